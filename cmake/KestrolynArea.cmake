@@ -1,0 +1,58 @@
+# kestrolyn_area(<target> [LINKS <libs...>])
+# Builds one static library from every .cpp under the calling folder (tests
+# "*_test.cpp" and benchmarks "*_bench.cpp" excluded), one test program from the
+# tests, and one benchmark program from the benchmarks.
+function(kestrolyn_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(KESTROLYN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(kestrolyn_area target)
+  cmake_parse_arguments(AREA "" "" "LINKS;TEST_LINKS" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(lib_sources "")
+  set(test_sources "")
+  set(bench_sources "")
+  foreach(src IN LISTS all_sources)
+    if(src MATCHES "_test\\.cpp$")
+      list(APPEND test_sources ${src})
+    elseif(src MATCHES "_bench\\.cpp$")
+      list(APPEND bench_sources ${src})
+    elseif(src MATCHES "/tools/" OR src MATCHES "/testdata/")
+      # generators and fixtures build on their own
+    else()
+      list(APPEND lib_sources ${src})
+    endif()
+  endforeach()
+
+  if(lib_sources)
+    add_library(${target} STATIC ${lib_sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${AREA_LINKS})
+    kestrolyn_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${AREA_LINKS})
+  endif()
+
+  if(KESTROLYN_TESTS AND test_sources)
+    add_executable(${target}_tests ${test_sources})
+    target_link_libraries(${target}_tests PRIVATE ${target} ${AREA_TEST_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target}_tests PRIVATE KESTROLYN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
+                               KESTROLYN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    kestrolyn_warnings(${target}_tests)
+    gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         PROPERTIES ENVIRONMENT "KESTROLYN_DATA_ROOT=${CMAKE_CURRENT_BINARY_DIR}/test-data-root")
+  endif()
+
+  if(KESTROLYN_BENCHMARKS AND bench_sources)
+    add_executable(${target}_bench ${bench_sources})
+    target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main)
+    kestrolyn_warnings(${target}_bench)
+  endif()
+endfunction()

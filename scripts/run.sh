@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, and installs the plug-in bundle into ~/.vst3.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build}
+"$root/scripts/setup.sh"
+BUILD_DIR=$build_dir "$root/scripts/build.sh"
+bundle="$build_dir/Kestrolyn One.vst3"
+dest="$HOME/.vst3"
+mkdir -p "$dest"
+rm -rf "$dest/Kestrolyn One.vst3"
+cp -r "$bundle" "$dest/"
+echo "Installed: $dest/Kestrolyn One.vst3"

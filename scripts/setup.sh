@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; only what is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config ccache git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  juce-modules-source
+  libboost-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
+  libboost-date-time-dev libboost-thread-dev
+  libpoco-dev libssl-dev zlib1g-dev
+  nlohmann-json3-dev librapidxml-dev libutfcpp-dev libmsgpack-cxx-dev
+  libeigen3-dev libhunspell-dev robin-map-dev
+  libsqlite3-0 libsqlite3-dev libsndfile1 libsndfile1-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libfreetype-dev libfontconfig1-dev libgl-dev libglu1-mesa-dev libasound2-dev
+  libflac-dev libvorbis-dev libcurl4-openssl-dev
+  xvfb xauth python3 python3-numpy python3-scipy
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+echo "setup: installing ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
