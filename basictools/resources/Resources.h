@@ -30,8 +30,8 @@ public:
     // Same search over an explicit primary folder and further folders.
     static bool FindFile(const std::string& path, std::string& folderOut, bool warnIfMissing,
                          const std::string& primaryFolder, const std::vector<std::string>& folders);
-    // FindFile over this instance's folders; on success fullPathOut is the
-    // found folder followed by the relative path.
+    // FindFile (warning on a miss) with fullPathOut as the out folder; on
+    // success fullPathOut becomes the found folder followed by the path.
     bool FindFilePath(const std::string& relativePath, std::string& fullPathOut);
 
     // A copy of the resources folder; logs an error while it is still empty.

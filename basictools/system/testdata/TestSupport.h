@@ -1,0 +1,100 @@
+#pragma once
+
+// Helpers for tests that need their own folders, environment or working directory.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrolyn-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Creates the folders and an empty or given file; returns its full path.
+    std::string MakeFile(const std::string& relativePath, const std::string& content = {}) const
+    {
+        const std::filesystem::path file = std::filesystem::path(path) / relativePath;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << content;
+        return file.string();
+    }
+    std::string MakeFolder(const std::string& relativePath) const
+    {
+        const std::filesystem::path folder = std::filesystem::path(path) / relativePath;
+        std::filesystem::create_directories(folder);
+        return folder.string();
+    }
+
+    std::string path; // no trailing "/"
+};
+
+// Sets (or, given nullopt, unsets) a variable and restores it afterwards.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* variable, std::optional<std::string> value)
+        : name(variable)
+    {
+        if (const char* old = std::getenv(variable))
+            previous = old;
+        Apply(value);
+    }
+    ~ScopedEnvironment() { Apply(previous); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory(const std::string& folder)
+        : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+    }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+
+} // namespace testsupport
