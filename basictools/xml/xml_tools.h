@@ -32,7 +32,7 @@ const char* GetAttributeNameForId(int id);
 bool ParseBool(std::string_view value, std::string_view nodeName, std::string_view attributeName);
 // Throws "Attribute empty for node ..." for a null attribute.
 bool GetBoolAttribute(const Attribute* attribute, std::string_view nodeName);
-// As above; a value "${NAME}" naming an entry of the numeric constants (any map
+// As above; a value "${NAME}" naming an entry of the numeric constants (a map
 // from std::string to double) is parsed as that number rounded to an integer.
 template <typename Constants>
 bool GetBoolAttribute(const Attribute* attribute, std::string_view nodeName, const Constants& constants);

@@ -1,6 +1,7 @@
 #include "basictools/xml/xml_tools.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLReader.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -442,6 +445,60 @@ TEST_F(Reader, UnusableFilesLeaveItNotLoaded)
     }
     const std::string bad = WriteFile("bad.xml", "<rootnode>");
     EXPECT_EQ(ThrownMessage([&] { Vellmar::XMLReader reader(bad); }).rfind("Failed to parse file: " + bad + "\n", 0), 0u);
+}
+
+// Captures log lines of every category; skips when the logger cannot be switched on.
+class LogCapture : public TempFolder, public CLog::Output
+{
+protected:
+    void SetUp() override
+    {
+        TempFolder::SetUp();
+        const std::string config = WriteFile("log.conf", "LogInRelease 1\nExtendedFilename 0\nOutputFile "
+                                                             + (folder / "log.txt").string() + "\n");
+        CLog& log = CLog::GetInstance();
+        {
+            std::lock_guard<std::mutex> lock(log.Mutex());
+            log.LoadConfiguration(config, "", false);
+        }
+        log.SetCategoryLevel("gui", 0);
+        log.SetCategoryLevel("description", 0);
+        log.SetOutput(this);
+        if (!log.IsActive("gui", 4))
+            GTEST_SKIP() << "logger not configurable";
+    }
+    void TearDown() override
+    {
+        CLog::GetInstance().SetOutput(nullptr);
+        CLog::DestroyInstance();
+        TempFolder::TearDown();
+    }
+    void WriteLine(const std::string& line) override { lines.push_back(line); }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(LogCapture, ReaderLogsWhyItIsNotLoaded)
+{
+    const std::string absent = (folder / "absent.xml").string();
+    { Vellmar::XMLReader reader(absent); }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("XMLReader.cpp:"), std::string::npos);
+    EXPECT_NE(lines[0].find(" [XMLReader]  File not found : " + absent), std::string::npos);
+
+    lines.clear();
+    const std::string noRoot = WriteFile("noroot.xml", "<other/>");
+    { Vellmar::XMLReader reader(noRoot); }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" [XMLReader]  Error on opening XML file : " + noRoot), std::string::npos);
+}
+
+TEST_F(LogCapture, EmptyFileIsNotLogged)
+{
+    xml_tools::Document document;
+    std::string text;
+    EXPECT_FALSE(xml_tools::ParseXMLFile(WriteFile("empty.xml", ""), document, text));
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(XmlFiles, ReadFileToStringIsBinaryAndWholeFile)
