@@ -1,5 +1,7 @@
 #include "basictools/resources/MultiThreadLoader.h"
 
+#include "basictools/system/testdata/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -105,6 +107,20 @@ TEST(MultiThreadLoader, FailureIsRememberedForEveryLaterCaller)
         EXPECT_EQ(later.Load(path, nullptr), MultiThreadLoader::Failed);
         EXPECT_EQ(reads, 0);
     }
+}
+
+TEST(MultiThreadLoader, ExceptionsAreLogged)
+{
+    testsupport::LogCapture log("description debug\n");
+    if (!testsupport::LogCapture::Active("description", 4))
+        GTEST_SKIP() << "this logger cannot be switched on by log.conf";
+    const std::string standardPath = UniquePath("standard.xml");
+    const std::string otherPath = UniquePath("other.xml");
+    TestLoader(([](void*) -> int { throw std::runtime_error("bad tag"); })).Load(standardPath, nullptr);
+    TestLoader(([](void*) -> int { throw 1; })).Load(otherPath, nullptr);
+    EXPECT_EQ(log.Matching(4, "[XML] Error on parse file " + standardPath + " : bad tag\n").size(), 1u);
+    EXPECT_EQ(log.Matching(4, "[XML] Error on parse file " + otherPath + "\n").size(), 1u);
+    EXPECT_EQ(log.Matching(4, "description").size(), 2u);
 }
 
 TEST(MultiThreadLoader, DifferentPathsLoadInParallel)

@@ -230,6 +230,103 @@ TEST(Resources, GetDataFolderParent)
     }
 }
 
+// Log texts, with "description" logging everything.
+class ResourcesLogTest : public ResourcesTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::LogCapture::Active("description", 0))
+            GTEST_SKIP() << "this logger cannot be switched on by log.conf";
+    }
+
+    testsupport::LogCapture log{"description debug\n"};
+};
+
+TEST_F(ResourcesLogTest, ConstructionAndSearchListLines)
+{
+    const std::string module = std::filesystem::canonical("/proc/self/exe").string();
+    const std::vector<std::string> list = Locator().GetSearchList();
+    const struct
+    {
+        int level;
+        std::string text;
+    } expected[] = {
+        {1, "[CONF] ProgramData Path : " + dataRoot + "\n"},
+        {2, "[CONF] GetDyLibFullPath filename:" + module + "\n"},
+        {2, "[CONF] productname:basictools_tests\n"},
+        {2, "[CONF] Get Current Binary Folder absolute path:" + list[0] + "\n"},
+        {2, "[CONF] Get Working copy resources folder:" + list[5] + "\n"},
+        {2, "[CONF] Get Program Data Product Absolute path:" + list[6] + "\n"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(log.Matching(e.level, e.text).size(), 1u);
+    }
+    EXPECT_TRUE(log.Matching(4, "[CONF] ProgramData not found").empty());
+}
+
+TEST_F(ResourcesLogTest, FoundFileLogsOneLine)
+{
+    temp.MakeFile("res/presets/a.txt");
+    temp.MakeFile("data-root/Vellmar/basictools_tests/presets/a.txt");
+    Locator().SetResourcesFolder(temp.path + "/res/");
+    std::string folder;
+    ASSERT_TRUE(Locator().FindFile("presets/a.txt", folder, true));
+    EXPECT_EQ(folder, temp.path + "/res/");
+    EXPECT_EQ(log.Matching(1, "[CONF] File found on " + temp.path + "/res/presets/a.txt\n").size(), 1u);
+    EXPECT_EQ(log.Matching(1, "[CONF] File found on ").size(), 1u);
+}
+
+TEST_F(ResourcesLogTest, MissingFileLogsEveryCandidate)
+{
+    const std::vector<std::string> list = Locator().GetSearchList();
+    ASSERT_EQ(list.size(), 8u);
+    std::string candidates;
+    for (const std::string& entry : list)
+        candidates += entry + "missing.txt\n";
+    Locator().SetResourcesFolder(temp.path + "/res");
+
+    for (const bool warn : {true, false}) {
+        SCOPED_TRACE(warn);
+        log.lines.clear();
+        std::string folder;
+        EXPECT_FALSE(Locator().FindFile("missing.txt", folder, warn));
+        const auto lines = log.Matching(warn ? 3 : 1, "[CONF] File not found on " + candidates + "\n");
+        EXPECT_EQ(lines.size(), 1u);
+        EXPECT_EQ(log.Matching(warn ? 3 : 1, temp.path + "/res/missing.txt").size(), 0u);
+
+        log.lines.clear();
+        EXPECT_FALSE(Locator().FindFile("/nowhere/missing.txt", folder, warn));
+        EXPECT_EQ(log.Matching(warn ? 3 : 1, "[CONF] File not found: /nowhere/missing.txt\n").size(), 1u);
+    }
+}
+
+TEST_F(ResourcesLogTest, UnsetResourcesFolderIsAnErrorEachTime)
+{
+    EXPECT_EQ(Locator().GetResourcesFolder(), "");
+    EXPECT_EQ(Locator().GetResourcesFolder(), "");
+    EXPECT_EQ(log.Matching(4, "Resources Folder not yet defined").size(), 2u);
+
+    // The library search reads the resources folder twice.
+    log.lines.clear();
+    EXPECT_THROW(Locator().FindLibraryFolder("sqlite"), std::runtime_error);
+    EXPECT_EQ(log.Matching(4, "Resources Folder not yet defined").size(), 2u);
+
+    log.lines.clear();
+    Locator().SetResourcesFolder("/r");
+    EXPECT_EQ(Locator().GetResourcesFolder(), "/r/");
+    EXPECT_TRUE(log.Matching(4, "Resources Folder not yet defined").empty());
+}
+
+TEST_F(ResourcesLogTest, AddNewResourcesPathLogsEvenWhenEmpty)
+{
+    Locator().AddNewResourcesPath("");
+    Locator().AddNewResourcesPath("/gui");
+    EXPECT_EQ(log.Matching(1, "AddNewResourcesPath : \n").size(), 1u);
+    EXPECT_EQ(log.Matching(1, "AddNewResourcesPath : /gui\n").size(), 1u);
+}
+
 // Copies of a small library, each with its own locator, placed and named by the test.
 class ResourcesModuleTest : public testing::Test
 {

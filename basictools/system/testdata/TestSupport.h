@@ -2,6 +2,8 @@
 
 // Helpers for tests that need their own folders, environment or working directory.
 
+#include "basictools/log/CLog.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -95,6 +98,50 @@ public:
 
 private:
     std::filesystem::path previous;
+};
+
+// Switches logging on through a "log.conf" of its own and collects the
+// finished lines; switches it off again afterwards.
+class LogCapture : public CLog::Output
+{
+public:
+    explicit LogCapture(const std::string& categoryLevels)
+    {
+        Configure("LogInRelease 1\nLogOutputColors 0\n" + categoryLevels);
+        CLog::GetInstance().SetOutput(this);
+    }
+    ~LogCapture() override
+    {
+        CLog::GetInstance().SetOutput(nullptr);
+        Configure("LogInRelease 0\n");
+    }
+
+    // False with a logger that a "log.conf" cannot switch on.
+    static bool Active(std::string_view category, int level) { return CLog::GetInstance().IsActive(category, level); }
+
+    void WriteLine(const std::string& line) override { lines.push_back(line); }
+    // The captured lines holding the text, written at the level.
+    std::vector<std::string> Matching(int level, const std::string& text) const
+    {
+        std::vector<std::string> found;
+        const std::string levelField = std::string(" | ") + CLog::LevelName(level);
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos && line.find(levelField) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    std::vector<std::string> lines;
+
+private:
+    void Configure(const std::string& text)
+    {
+        const std::string path = folder.MakeFile("log.conf", text);
+        CLog& log = CLog::GetInstance();
+        std::lock_guard<std::mutex> lock(log.Mutex());
+        log.LoadConfiguration(path, "", false);
+    }
+
+    TempFolder folder;
 };
 
 } // namespace testsupport
