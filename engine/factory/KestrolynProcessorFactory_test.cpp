@@ -1,0 +1,132 @@
+#include "processorsdk/IProcessorFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The engine library as a host sees it: loaded with dlopen, entered through its
+// one export.
+
+using namespace Vellmar::Processor;
+
+namespace {
+
+const std::string kLibraryPath = KESTROLYN_BINARY_DIR "/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so";
+
+struct Symbol
+{
+    char type;
+    std::string name;
+};
+
+// Defined symbols as nm lists them; the dynamic table when asked.
+std::vector<Symbol> ReadSymbols(bool dynamicTable)
+{
+    const std::string command =
+        std::string("nm ") + (dynamicTable ? "-D " : "") + "--defined-only '" + kLibraryPath + "' 2>/dev/null";
+    std::vector<Symbol> symbols;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return symbols;
+    char line[8192];
+    while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        if (fields >> address >> type >> name)
+            symbols.push_back({type[0], name});
+    }
+    return symbols;
+}
+
+bool IsFunction(char type)
+{
+    return type == 'T' || type == 't' || type == 'W' || type == 'w' || type == 'i';
+}
+
+// Template instances of the standard library and Boost are emitted with their
+// headers' default visibility; they are not ours.
+bool IsOurs(std::string_view name)
+{
+    static const char* const foreignPrefixes[] = {
+        "_ZSt",  "_ZNSt", "_ZNKSt", "_ZNSa", "_ZNKSa", "_ZNSs", "_ZNKSs", "_ZNSi", "_ZNKSi", "_ZNSo", "_ZNKSo",
+        "_ZNSd", "_ZNKSd", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx", "_ZN5boost", "_ZNK5boost",
+    };
+    for (const char* prefix : foreignPrefixes)
+        if (name.starts_with(prefix))
+            return false;
+    return name != "_init" && name != "_fini";
+}
+
+class EngineLibrary : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        library = dlopen(kLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library != nullptr)
+            getFactory = reinterpret_cast<GetProcessorFactoryFunction>(dlsym(library, kGetProcessorFactoryName));
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (library != nullptr)
+            dlclose(library);
+        library = nullptr;
+        getFactory = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(library, nullptr) << dlerror();
+        ASSERT_NE(getFactory, nullptr);
+    }
+
+    static inline void* library = nullptr;
+    static inline GetProcessorFactoryFunction getFactory = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EngineLibrary, EveryCallGivesANewFactoryWithTheSameTexts)
+{
+    std::unique_ptr<IProcessorFactory> first(getFactory());
+    std::unique_ptr<IProcessorFactory> second(getFactory());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+
+    for (IProcessorFactory* factory : {first.get(), second.get()}) {
+        EXPECT_EQ(factory->GetInterfaceLevel(), 9);
+        EXPECT_STREQ(factory->mVersionText, "1.0.6.6366");
+        EXPECT_STREQ(factory->mVendorText, "Vellmar");
+        EXPECT_STREQ(factory->mProductNameText, "Kestrolyn One");
+    }
+}
+
+TEST_F(EngineLibrary, TheFactoryIsTheOnlyFunctionExported)
+{
+    std::vector<std::string> exported;
+    for (const Symbol& symbol : ReadSymbols(true))
+        if (IsFunction(symbol.type) && IsOurs(symbol.name))
+            exported.push_back(symbol.name);
+    EXPECT_EQ(exported, std::vector<std::string>{"GetProcessorFactory"});
+
+    // The library's own functions are present, only hidden.
+    std::vector<std::string> hidden;
+    for (const Symbol& symbol : ReadSymbols(false))
+        if (IsFunction(symbol.type) && symbol.name.find("KestrolynProcessorFactory") != std::string::npos)
+            hidden.push_back(symbol.name);
+    ASSERT_FALSE(hidden.empty()) << "nm found no symbols";
+    for (const std::string& name : hidden) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dlsym(library, name.c_str()), nullptr);
+    }
+}
