@@ -2,6 +2,8 @@
 // plug-in instance. Deliverables without it keep their logger switched off.
 #include "basictools/log/CLog.h"
 
+#include "basictools/text/stlutils.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -9,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Words of a line, split at runs of blanks and tabs.
-std::vector<std::string> SplitWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    size_t begin = line.find_first_not_of(" \t");
-    while (begin != std::string::npos) {
-        const size_t end = line.find_first_of(" \t", begin);
-        words.push_back(line.substr(begin, end - begin));
-        begin = line.find_first_not_of(" \t", end);
-    }
-    return words;
-}
 
 // The XDG desktop folder ("XDG_DESKTOP_DIR" of user-dirs.dirs), else
 // ~/Desktop when it exists, else the home folder.
@@ -74,7 +63,7 @@ CLog::Settings CLog::ReadConfiguration(std::istream& file)
         std::erase_if(line, [](char c) { return c == '\n' || c == '\r'; });
         if (line.find_first_not_of(" \t") == std::string::npos || StartsWith(line, "//") || StartsWith(line, "#"))
             continue;
-        const std::vector<std::string> words = SplitWords(line);
+        const std::vector<std::string> words = stlutils::Split(line, " \t");
         if (words.size() != 2) {
             if (!StartsWith(words[0], "PERF_"))
                 PrintLine("## WARNING : this line is ignored as not well-formed " + line);
