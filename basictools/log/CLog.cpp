@@ -27,8 +27,6 @@ public:
     void SetTarget(std::streambuf* target)
     {
         std::lock_guard<std::mutex> lock(relayMutex);
-        if (current != nullptr)
-            current->pubsync();
         current = target;
     }
 

@@ -217,8 +217,6 @@ std::mutex& FirstCtorLastDtor::Mutex()
 void InitLogging()
 {
     std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
-    if (FirstCtorLastDtor::Id == 0) {
-    }
     ++FirstCtorLastDtor::Id;
 }
 

@@ -111,6 +111,7 @@ protected:
         log.LoadConfiguration(path, overridePath, true);
     }
 
+    CoutCapture out; // outlives the logger of each test
     TempFolder folder;
 };
 
@@ -118,7 +119,6 @@ protected:
 
 TEST_F(CLogTest, OffWithoutConfiguration)
 {
-    CoutCapture out;
     CLog& log = CLog::GetInstance();
     for (int level = 0; level <= 6; ++level) {
         EXPECT_FALSE(log.IsActive("gui", level));
@@ -139,7 +139,6 @@ TEST_F(CLogTest, OffWithoutConfiguration)
 
 TEST_F(CLogTest, ConfiguredAndUnlistedCategories)
 {
-    CoutCapture out;
     Load("LogInRelease 1\ngui info\n");
     EXPECT_EQ(out.Text(), "## LogInRelease : 1\n");
     CLog& log = CLog::GetInstance();
@@ -175,7 +174,7 @@ TEST_F(CLogTest, ReaderLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        CoutCapture out;
+        out.Clear();
         std::istringstream file(c.text);
         const CLog::Settings settings = CLog::ReadConfiguration(file);
         EXPECT_EQ(settings.categoryLevels, c.levels);
@@ -185,7 +184,6 @@ TEST_F(CLogTest, ReaderLines)
 
 TEST_F(CLogTest, ReaderKeys)
 {
-    CoutCapture out;
     std::istringstream file("LogRotate 2\nExtendedFilename 1\nCsvFormat 1\nLogOutputColors 0\n"
                             "OutputFile /tmp/x.txt\nLogInRelease 0\n");
     CLog::Settings settings = CLog::ReadConfiguration(file);
@@ -213,7 +211,6 @@ TEST_F(CLogTest, ReaderKeys)
 TEST_F(CLogTest, LevelNames)
 {
     const char* names[] = {"debug", "info", "notice", "warning", "error", "except", "assert"};
-    CoutCapture out;
     for (int level = 0; level < 7; ++level) {
         EXPECT_EQ(CLog::ParseLevel(names[level]), level);
         EXPECT_STREQ(CLog::LevelName(level), names[level]);
@@ -226,7 +223,6 @@ TEST_F(CLogTest, LevelNames)
 
 TEST_F(CLogTest, PlainLayout)
 {
-    CoutCapture out;
     Load("LogInRelease 1\nLogOutputColors 0\n");
     LineSink sink;
     CLog::GetInstance().SetOutput(&sink);
@@ -247,7 +243,6 @@ TEST_F(CLogTest, PlainLayout)
 
 TEST_F(CLogTest, CsvLayoutQuotesOnlyTheMessage)
 {
-    CoutCapture out;
     Load("LogInRelease 1\nCsvFormat 1\n");
     LineSink sink;
     CLog::GetInstance().SetOutput(&sink);
@@ -271,7 +266,6 @@ TEST_F(CLogTest, ConsoleColours)
         {2, "", esc + "[0m"},
         {6, "", esc + "[0m"},
     };
-    CoutCapture out;
     Load("LogInRelease 1\nc debug\n");
     LineSink sink;
     CLog::GetInstance().SetOutput(&sink);
@@ -294,7 +288,6 @@ TEST_F(CLogTest, ConsoleColours)
 
 TEST_F(CLogTest, SetCategoryLevel)
 {
-    CoutCapture out;
     Load("LogInRelease 1\n");
     out.Clear();
     CLog& log = CLog::GetInstance();
@@ -308,7 +301,6 @@ TEST_F(CLogTest, SetCategoryLevel)
 
 TEST_F(CLogTest, NewConfigurationReplacesTheWholeState)
 {
-    CoutCapture out;
     Load("LogInRelease 1\ngui debug\n");
     CLog& log = CLog::GetInstance();
     EXPECT_TRUE(log.IsActive("midi", 3));
@@ -322,10 +314,8 @@ TEST_F(CLogTest, NewConfigurationReplacesTheWholeState)
 TEST_F(CLogTest, OutputFileReceivesTheLines)
 {
     const std::string path = folder / "x.txt";
-    std::streambuf* console = nullptr;
+    std::streambuf* console = std::cout.rdbuf();
     {
-        CoutCapture out;
-        console = std::cout.rdbuf();
         Load("ExtendedFilename 0\nOutputFile " + path + "\n");
         EXPECT_EQ(out.Text(), "## ExtendedFilename : 0\n## OutputFile : " + path + "\n#### Redirect stdout to file " + path + "\n");
         CLog& log = CLog::GetInstance();
@@ -348,7 +338,6 @@ TEST_F(CLogTest, BareFileNameGoesToTheDesktop)
     ScopedEnv home("HOME", folder.path.c_str());
     ScopedEnv config("XDG_CONFIG_HOME", nullptr);
     fs::create_directory(folder / "Desktop");
-    CoutCapture out;
 
     Load("ExtendedFilename 0\nOutputFile x.txt\n");
     EXPECT_EQ(CLog::GetInstance().GetSettings().outputFilePath, folder / "Desktop/x.txt");
@@ -379,7 +368,6 @@ TEST_F(CLogTest, DateSuffixFollowsTheCalendarLayout)
 
 TEST_F(CLogTest, RotationCyclesThroughTheIndices)
 {
-    CoutCapture out;
     const std::string conf = "LogRotate 3\nOutputFile " + (folder / "x.txt") + "\n";
     const char* expected[] = {"x_0.txt", "x_1.txt", "x_2.txt", "x_0.txt"};
     for (int i = 0; i < 4; ++i) {
@@ -413,7 +401,6 @@ TEST_F(CLogTest, RotationCyclesThroughTheIndices)
 
 TEST_F(CLogTest, OverrideOpensAnotherFileAndClosesTheFirst)
 {
-    CoutCapture out;
     Load("ExtendedFilename 0\nOutputFile " + (folder / "first.txt") + "\n");
     CLog& log = CLog::GetInstance();
     {
@@ -439,7 +426,6 @@ TEST_F(CLogTest, OverrideOpensAnotherFileAndClosesTheFirst)
 
 TEST_F(CLogTest, ConcurrentWritersKeepLinesWhole)
 {
-    CoutCapture out;
     const std::string path = folder / "x.txt";
     Load("ExtendedFilename 0\nOutputFile " + path + "\n");
     CLog& log = CLog::GetInstance();
@@ -480,7 +466,6 @@ TEST_F(CLogTest, ConcurrentWritersKeepLinesWhole)
 
 TEST_F(CLogTest, RemovedSinkReceivesNothingMore)
 {
-    CoutCapture out;
     Load("LogInRelease 1\nLogOutputColors 0\n");
     struct CheckingSink : CLog::Output
     {
@@ -510,7 +495,6 @@ TEST_F(CLogTest, RemovedSinkReceivesNothingMore)
 
 TEST_F(CLogTest, LogCategoryErrorWritesLevelFour)
 {
-    CoutCapture out;
     Load("LogInRelease 1\nLogOutputColors 0\ngui error\n");
     LineSink sink;
     CLog::GetInstance().SetOutput(&sink);

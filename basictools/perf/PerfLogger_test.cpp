@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 using Vellmar::PerfLogger;
 using Vellmar::PerfLoggerConf;
@@ -67,6 +68,14 @@ protected:
             count += name == "PerfLogger";
         }
         return count;
+    }
+
+    // The thread names itself once it runs: wait (at most 5 s) for the count.
+    static int ReportThreadsOnceNamed(int expected)
+    {
+        for (int i = 0; i < 500 && ReportThreads() != expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ReportThreads();
     }
 
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
@@ -473,7 +482,7 @@ TEST_F(PerfLoggerTest, ReportThreadLivesWithTheLoggers)
     Logger* first = PerfLogger::RegisterLogger({"process"});
     Logger* second = PerfLogger::RegisterLogger({"FullProcess", "VoicesProcess", "StartVoice"});
     EXPECT_TRUE(first->IsEnabled());
-    EXPECT_EQ(ReportThreads(), 1);
+    EXPECT_EQ(ReportThreadsOnceNamed(1), 1);
     PerfLogger::UnregisterLogger(first);
     PerfLogger::UnregisterLogger(second);
     EXPECT_FALSE(PerfLogger::HasInstance());
