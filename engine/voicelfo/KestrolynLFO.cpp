@@ -97,8 +97,10 @@ void KestrolynLFO::RenderWaveform(const ProcessContext& context)
         const float t = (p > 0.5f ? std::max(1.0f - q, 0.0f) : std::min(q, 0.5f)) * 4.0f - 1.0f;
         triangleState = (t - triangleState) * c + triangleState;
         triangle[i] = triangleState;
-        // One step behind the phase.
-        square[i] = std::fmod(p + 1.0f - stepLength, 1.0f) >= 0.5f ? -1.0f : 1.0f;
+        // One step behind the phase; lagged lies in [0, 2), so 1 is taken off at most once
+        // (exactly what fmod by 1 gives).
+        const float lagged = p + 1.0f - stepLength;
+        square[i] = (lagged >= 1.0f ? lagged - 1.0f : lagged) >= 0.5f ? -1.0f : 1.0f;
         if (square[i] > previousSquare) {
             const uint32_t x = XorShift32(randomState);
             heldRandom = static_cast<float>(static_cast<double>(x) * 0x1p-32 * 2.0 - 1.0);
