@@ -34,7 +34,7 @@ public:
         virtual ~Output() = default;
     };
 
-    // The whole configuration, built by the reader and swapped in one piece.
+    // The whole configuration, built by the reader and swapped in as a whole.
     struct Settings
     {
         std::map<std::string, int, std::less<>> categoryLevels;

@@ -2,45 +2,16 @@
 // plug-in instance. Deliverables without it keep their logger switched off.
 #include "basictools/log/CLog.h"
 
+#include "basictools/resources/Resources.h"
+#include "basictools/system/KnownFolders.h"
 #include "basictools/text/stlutils.h"
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
 namespace {
-
-// The XDG desktop folder ("XDG_DESKTOP_DIR" of user-dirs.dirs), else
-// ~/Desktop when it exists, else the home folder.
-std::string DesktopFolder()
-{
-    const char* homeVariable = std::getenv("HOME");
-    const std::string home = homeVariable != nullptr ? homeVariable : "";
-    const char* configVariable = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = configVariable != nullptr && *configVariable != '\0' ? configVariable : home + "/.config";
-    std::ifstream dirs(config + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
-        const std::string key = "XDG_DESKTOP_DIR=";
-        if (line.rfind(key, 0) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
-        while (value.size() > 1 && value.back() == '/')
-            value.pop_back();
-        if (!value.empty() && value.front() == '/')
-            return value;
-    }
-    std::error_code error;
-    if (std::filesystem::is_directory(home + "/Desktop", error))
-        return home + "/Desktop";
-    return home;
-}
 
 bool StartsWith(const std::string& text, std::string_view prefix)
 {
@@ -172,8 +143,11 @@ void CLog::OpenOutputFile()
 {
     std::string path = settings.outputFilePath;
     if (!path.empty()) {
-        if (path.find_first_of("/\\") == std::string::npos)
-            path = DesktopFolder() + "/" + path;
+        if (path.find_first_of("/\\") == std::string::npos) {
+            std::string desktop;
+            GetKnownFolderPath(KnownFolder::Desktop, desktop);
+            path = desktop + "/" + path;
+        }
         if (settings.rotationCount > 0) {
             const int64_t count = settings.rotationCount;
             size_t point = path.rfind('.');
@@ -217,6 +191,14 @@ std::mutex& FirstCtorLastDtor::Mutex()
 void InitLogging()
 {
     std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
+    if (FirstCtorLastDtor::Id == 0) {
+        std::string folder;
+        if (Vellmar::Resources::GetInstance().FindFile("log.conf", folder, true)) {
+            CLog& log = CLog::GetInstance();
+            std::lock_guard<std::mutex> logLock(log.Mutex());
+            log.LoadConfiguration(folder + "log.conf", "", true);
+        }
+    }
     ++FirstCtorLastDtor::Id;
 }
 

@@ -1,5 +1,7 @@
 #include "basictools/log/CLog.h"
 
+#include "basictools/resources/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -335,8 +337,8 @@ TEST_F(CLogTest, OutputFileReceivesTheLines)
 
 TEST_F(CLogTest, BareFileNameGoesToTheDesktop)
 {
-    ScopedEnv home("HOME", folder.path.c_str());
-    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    // The per-user folders lie under the data root.
+    ScopedEnv root("KESTROLYN_DATA_ROOT", folder.path.c_str());
     fs::create_directory(folder / "Desktop");
 
     Load("ExtendedFilename 0\nOutputFile x.txt\n");
@@ -348,13 +350,6 @@ TEST_F(CLogTest, BareFileNameGoesToTheDesktop)
     EXPECT_TRUE(std::regex_match(name, std::regex("x\\.txt_20[0-9]{2}_[A-Z][a-z]{2}_[_1-3][0-9]_[0-9]{2}-[0-9]{2}-[0-9]{2}")))
         << name;
     EXPECT_TRUE(fs::exists(folder / "Desktop/" + name));
-
-    fs::create_directories(folder / "conf");
-    fs::create_directories(folder / "Bureau");
-    WriteFile(folder / "conf/user-dirs.dirs", "# user dirs\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
-    ScopedEnv xdg("XDG_CONFIG_HOME", (folder / "conf").c_str());
-    Load("ExtendedFilename 0\nOutputFile y.txt\n");
-    EXPECT_TRUE(fs::exists(folder / "Bureau/y.txt"));
 }
 
 TEST_F(CLogTest, DateSuffixFollowsTheCalendarLayout)
@@ -503,14 +498,30 @@ TEST_F(CLogTest, LogCategoryErrorWritesLevelFour)
     EXPECT_TRUE(sink.lines[0].ends_with("| gui         | error   | broken\n"));
 }
 
-TEST_F(CLogTest, LastInstanceDestroysTheLogger)
+TEST_F(CLogTest, FirstInstanceReadsTheConfiguration)
 {
+    WriteFile(folder / "log.conf", "LogInRelease 1\nLogOutputColors 0\ngui info\n");
+    Vellmar::Resources::GetInstance().SetResourcesFolder(folder.path);
     InitLogging();
+    CLog& log = CLog::GetInstance();
+    EXPECT_TRUE(log.IsActive("gui", 1));
+    EXPECT_NE(out.Text().find("## LogInRelease : 1\n"), std::string::npos);
+
+    // Later instances leave the configuration alone.
+    log.SetCategoryLevel("gui", 4);
     InitLogging();
-    CLog::GetInstance();
+    EXPECT_FALSE(log.IsActive("gui", 1));
+
     ReleaseLogging();
     EXPECT_TRUE(CLog::HasInstance());
     ReleaseLogging();
     EXPECT_FALSE(CLog::HasInstance());
     EXPECT_EQ(FirstCtorLastDtor::Id, 0);
+
+    // The next first instance reads the file again into a new logger.
+    InitLogging();
+    EXPECT_TRUE(CLog::GetInstance().IsActive("gui", 1));
+    ReleaseLogging();
+    EXPECT_FALSE(CLog::HasInstance());
+    Vellmar::Resources::DestroyInstance();
 }

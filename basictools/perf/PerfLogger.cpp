@@ -1,5 +1,8 @@
 #include "basictools/perf/PerfLogger.h"
 
+#include "basictools/resources/Resources.h"
+#include "basictools/system/ModuleLocation.h"
+#include "basictools/system/Paths.h"
 #include "basictools/timing/ThreadName.h"
 #include "basictools/timing/TimeStampCounter.h"
 
@@ -14,8 +17,6 @@
 #include <limits>
 #include <optional>
 #include <sstream>
-
-#include <dlfcn.h>
 
 namespace Vellmar {
 
@@ -63,34 +64,22 @@ std::optional<int64_t> ToNanoseconds(double x, const std::string& unit)
     return whole * factor;
 }
 
-// The module's own file, through an address inside it.
-std::string ModulePath()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModulePath), &info) == 0 || info.dli_fname == nullptr)
-        return {};
-    return info.dli_fname;
-}
-
-std::string FolderOf(std::string path)
-{
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    const size_t separator = path.rfind('/');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
-
-// "log.conf" beside the module, else two folders above it.
+// "log.conf" in the resource folders (misses not logged), else beside the
+// module, else two folders above it.
 PerfLoggerConf::KeyTable ReadConfigurationKeys()
 {
-    std::string folder = FolderOf(ModulePath());
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::ifstream file(folder + "/log.conf");
-        if (file.is_open())
-            return PerfLoggerConf::ReadKeys(file);
-        folder = FolderOf(FolderOf(folder));
+    std::string path;
+    std::string found;
+    if (Resources::GetInstance().FindFile("log.conf", found, false)) {
+        path = found + "log.conf";
+    } else {
+        const std::string folder = GetFolderFromPath(GetDyLibFullPath());
+        path = folder + "/log.conf";
+        if (!std::ifstream(path).is_open())
+            path = GetFolderFromPath(GetFolderFromPath(folder)) + "/log.conf";
     }
-    return {};
+    std::ifstream file(path);
+    return file.is_open() ? PerfLoggerConf::ReadKeys(file) : PerfLoggerConf::KeyTable{};
 }
 
 std::string Centred(const std::string& text, size_t width)
