@@ -59,14 +59,14 @@ public:
     // Owner: the voice start. Starts voice's glide from where the last note
     // is (or was heading, with "StartFromLastTarget") toward note, retuned
     // by the tuning client when one is given. The first note after a reset
-    // does not glide. Voices beyond VoiceCount are ignored. Tuning needs
-    // `float GetRetuningSemitones(int note, int channel) const`.
+    // does not glide. Voices beyond VoiceCount are ignored. Tuning is the
+    // synth's MtsEspClient (or a stand-in with its GetRetuningSemitones).
     template <typename Tuning>
     void StartNote(uint32_t voice, float note, const Tuning* tuning, uint8_t channel)
     {
         if (voice >= VoiceCount)
             return;
-        const int noteNumber = StoreNote(voice, note, channel);
+        const uint8_t noteNumber = StoreNote(voice, note, channel);
         float pitch = note;
         if (tuning != nullptr)
             pitch += tuning->GetRetuningSemitones(noteNumber, channel);
@@ -117,7 +117,7 @@ public:
 
     bool IsContinuousTuning() const { return continuousTuning; }
     // Note number and MIDI channel of the voice's last note.
-    int GetVoiceNote(uint32_t voice) const { return voice < VoiceCount ? notes[voice] : 0; }
+    uint8_t GetVoiceNote(uint32_t voice) const { return voice < VoiceCount ? notes[voice] : 0; }
     uint8_t GetVoiceChannel(uint32_t voice) const { return voice < VoiceCount ? channels[voice] : 0; }
     // The pitch the next note on the voice starts from; -1 after a reset.
     float GetLastPitch(uint32_t voice) const { return voice < VoiceCount ? lastPitch[voice] : kNoPitch; }
@@ -187,12 +187,11 @@ private:
     }
     static float ClampPitch(float pitch) { return std::clamp(pitch, 0.0f, 127.0f); }
 
-    int StoreNote(uint32_t voice, float note, uint8_t channel)
+    uint8_t StoreNote(uint32_t voice, float note, uint8_t channel)
     {
-        const int noteNumber = static_cast<int>(std::clamp(note, 0.0f, 127.0f));
-        notes[voice] = static_cast<uint8_t>(noteNumber);
+        notes[voice] = static_cast<uint8_t>(std::clamp(note, 0.0f, 127.0f));
         channels[voice] = channel;
-        return noteNumber;
+        return notes[voice];
     }
 
     void BeginGlide(uint32_t voice, float pitch)

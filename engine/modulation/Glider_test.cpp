@@ -24,7 +24,7 @@ void ExpectGlideSeconds(int blocks, double seconds)
 
 struct FakeTuning
 {
-    float GetRetuningSemitones(int note, int channel) const { return note == 64 && channel == 2 ? 0.5f : offset; }
+    float GetRetuningSemitones(uint8_t note, uint8_t channel) const { return note == 64 && channel == 2 ? 0.5f : offset; }
     float offset = 0.0f;
 };
 
