@@ -22,6 +22,8 @@ struct ModulationPolicy
 // Src1_Amount" .. "Modulations_Dst40_Src2_Activated"). Amounts map normalized
 // 0..1 to -1..+1, except slots 22 and 78 (destinations 11 and 39, source 0),
 // which map to 0..1. Constructing allocates the buffers (one value per block).
+// Run it with RunModule on a context without channels (no inputs, no outputs)
+// once per block, after the sources were written.
 class ModulationsManager : public PolyModulations<2, 40, 8, 0, ModulationPolicy>
 {
 public:
