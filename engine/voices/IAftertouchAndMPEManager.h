@@ -72,8 +72,8 @@ public:
     virtual void SetGlobalPressure(float value) = 0;
     virtual void SetVoiceBrightness(uint32_t voice, float value) = 0;
 
-    // Sample rate and the samples between two UpdateBlock calls.
-    void Prepare(float sampleRate, uint32_t samplesPerBlock);
+    // Sample rate and the samples between two UpdateBlock calls (the synth's Prepare).
+    void PrepareSmoothers(float sampleRate, uint32_t samplesPerBlock);
 
     // From the voice-start hook: joins the voice to the channel's list (a
     // legato start first takes it out of another channel's list) and sets its
@@ -171,7 +171,7 @@ void IAftertouchAndMPEManager<N>::ForEachSmoother(Fn fn)
 }
 
 template <uint32_t N>
-void IAftertouchAndMPEManager<N>::Prepare(float sampleRate, uint32_t samplesPerBlock)
+void IAftertouchAndMPEManager<N>::PrepareSmoothers(float sampleRate, uint32_t samplesPerBlock)
 {
     ForEachSmoother([&](dsp::SmootherSRL& smoother) {
         smoother.SetSampleRate(sampleRate);

@@ -23,7 +23,7 @@ public:
         uint8_t voice, note, channel;
     };
 
-    FakeExpressionSynth() { Prepare(kSampleRate, kBlock); }
+    FakeExpressionSynth() { PrepareSmoothers(kSampleRate, kBlock); }
 
     void SetPressureMode(bool global) override { pressureModes.push_back(global); }
     void FindVoices(uint8_t note, uint8_t channel, ScratchList& out) override
