@@ -72,7 +72,7 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
     const std::uint32_t groups = (paddedLength / factor + 3) / 4;
 
     phases.resize(factor);
-    for (AlignedFloatVector& phase : phases) {
+    for (AlignedFloatArray& phase : phases) {
         phase.assign(4 * std::size_t{groups}, 0.0f);
     }
     for (std::uint32_t j = 0; j < taps; ++j) {

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/oversampling/AlignedFloatVector.h"
+#include "engine/dsp/AlignedArray.h"
 #include "engine/tables/ResamplerIirSets.h"
 
 namespace Vellmar::dsp {
@@ -52,17 +52,17 @@ public:
 
 private:
     std::uint32_t factor = 0;
-    std::vector<AlignedFloatVector> phases;
+    std::vector<AlignedFloatArray> phases;
     std::uint32_t paddedLength = 0;
     // Input samples kept between interpolation blocks: P, or 4 G when that is larger (L = 1).
     std::uint32_t upKeep = 0;
-    AlignedFloatVector upHistory;        // upKeep kept samples, then the current block
+    AlignedFloatArray upHistory;        // upKeep kept samples, then the current block
     float upGainFir = 0.0f;              // L
-    AlignedFloatVector reversedKernel;   // kernelLength floats
+    AlignedFloatArray reversedKernel;   // kernelLength floats
     std::uint32_t kernelLength = 0;      // K
     std::uint32_t keep = 0;              // K - 1
-    AlignedFloatVector downHistory;      // keep kept samples, then the current block
-    AlignedFloatVector alignScratch;     // aligned copy of a misaligned decimation window
+    AlignedFloatArray downHistory;      // keep kept samples, then the current block
+    AlignedFloatArray alignScratch;     // aligned copy of a misaligned decimation window
     std::uint32_t maxBlock = 0;
 };
 
@@ -133,7 +133,7 @@ private:
     std::vector<SectionPair> alpha;       // denominator (a1, a2) per section
     std::vector<SectionPair> upState;     // (s1, s2) per section
     std::vector<SectionPair> downState;
-    AlignedFloatVector groupScratch;      // R filtered samples of the current decimation group
+    AlignedFloatArray groupScratch;      // R filtered samples of the current decimation group
     std::uint32_t sections = 0;
     PolyphaseFir fir;
 };
