@@ -51,7 +51,7 @@ public:
     void Reset(T value) { SetValue(value); }
 
 protected:
-    explicit Smoother(T timeSeconds) : time(timeSeconds) {}
+    explicit Smoother(T timeSeconds = T(0)) : time(timeSeconds) {}
     Smoother(const Smoother&) = default;
     Smoother& operator=(const Smoother&) = default;
 

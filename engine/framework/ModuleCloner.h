@@ -40,30 +40,17 @@ public:
 
     explicit ModuleCloner(std::string name)
         requires(D == 0)
-        : ModuleCloner(std::move(name), std::array<DispersionEntry, D>{})
+        : ModuleCloner(AdoptEntries{}, std::move(name), std::vector<DispersionEntry>{})
     {
     }
     // Takes the dispersion entries over and sends every clone its value of
     // each once (an entry without values gives every clone 0). Allocates.
     ModuleCloner(std::string name, std::array<DispersionEntry, D> entries)
-        : Module(std::move(name), 0, 0), clones(MakeClones(std::make_index_sequence<N>{})), dispersion(std::move(entries))
+        requires(D > 0)
+        : ModuleCloner(AdoptEntries{}, std::move(name),
+                       std::vector<DispersionEntry>(std::make_move_iterator(entries.begin()),
+                                                    std::make_move_iterator(entries.end())))
     {
-        SetChannelCounts((N + A) * clones[0].GetInputCount(), (N + A) * clones[0].GetOutputCount());
-        const auto& cloneParameters = clones[0].GetParameters();
-        parameterCountOfT = static_cast<uint32_t>(cloneParameters.size());
-        parameters.reserve(cloneParameters.size() + D);
-        parameters.insert(parameters.end(), cloneParameters.begin(), cloneParameters.end());
-        for (uint32_t k = 0; k < D; ++k)
-            parameters.emplace_back("DispersionSeed" + std::to_string(k + 1), 100.0f, 0.0f, 1.0f);
-        changedFlags.assign(parameters.size(), 0);
-        for (DispersionEntry& entry : dispersion)
-        {
-            if (!entry.disperser)
-                entry.disperser = std::make_unique<TableDisperser>();
-            if (entry.disperser->values.empty())
-                entry.disperser->values.assign(N, 0.0f);
-            SendDispersion(entry);
-        }
     }
     ~ModuleCloner() override = default;
 
@@ -201,6 +188,30 @@ public:
     }
 
 private:
+    struct AdoptEntries
+    {
+    };
+    ModuleCloner(AdoptEntries, std::string name, std::vector<DispersionEntry> entries)
+        : Module(std::move(name), 0, 0), clones(MakeClones(std::make_index_sequence<N>{})), dispersion(std::move(entries))
+    {
+        SetChannelCounts((N + A) * clones[0].GetInputCount(), (N + A) * clones[0].GetOutputCount());
+        const auto& cloneParameters = clones[0].GetParameters();
+        parameterCountOfT = static_cast<uint32_t>(cloneParameters.size());
+        parameters.reserve(cloneParameters.size() + D);
+        parameters.insert(parameters.end(), cloneParameters.begin(), cloneParameters.end());
+        for (uint32_t k = 0; k < D; ++k)
+            parameters.emplace_back("DispersionSeed" + std::to_string(k + 1), 100.0f, 0.0f, 1.0f);
+        changedFlags.assign(parameters.size(), 0);
+        for (DispersionEntry& entry : dispersion)
+        {
+            if (!entry.disperser)
+                entry.disperser = std::make_unique<TableDisperser>();
+            if (entry.disperser->values.empty())
+                entry.disperser->values.assign(N, 0.0f);
+            SendDispersion(entry);
+        }
+    }
+
     template <size_t>
     static T MakeClone()
     {
@@ -249,7 +260,7 @@ private:
     std::vector<uint8_t> changedFlags;
     std::array<T, N> clones;
     bool clonesActive = true;
-    std::array<DispersionEntry, D> dispersion;
+    std::vector<DispersionEntry> dispersion;  // D entries
     uint32_t parameterCountOfT = 0;
 };
 

@@ -1,0 +1,147 @@
+#pragma once
+
+// Helpers for tests that need their own folders, environment or working directory.
+
+#include "basictools/log/CLog.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrolyn-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Creates the folders and an empty or given file; returns its full path.
+    std::string MakeFile(const std::string& relativePath, const std::string& content = {}) const
+    {
+        const std::filesystem::path file = std::filesystem::path(path) / relativePath;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << content;
+        return file.string();
+    }
+    std::string MakeFolder(const std::string& relativePath) const
+    {
+        const std::filesystem::path folder = std::filesystem::path(path) / relativePath;
+        std::filesystem::create_directories(folder);
+        return folder.string();
+    }
+
+    std::string path; // no trailing "/"
+};
+
+// Sets (or, given nullopt, unsets) a variable and restores it afterwards.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* variable, std::optional<std::string> value)
+        : name(variable)
+    {
+        if (const char* old = std::getenv(variable))
+            previous = old;
+        Apply(value);
+    }
+    ~ScopedEnvironment() { Apply(previous); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory(const std::string& folder)
+        : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+    }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+
+// Switches logging on through a "log.conf" of its own and collects the
+// finished lines; switches it off again afterwards.
+class LogCapture : public CLog::Output
+{
+public:
+    explicit LogCapture(const std::string& categoryLevels)
+    {
+        Configure("LogInRelease 1\nLogOutputColors 0\n" + categoryLevels);
+        CLog::GetInstance().SetOutput(this);
+    }
+    ~LogCapture() override
+    {
+        CLog::GetInstance().SetOutput(nullptr);
+        Configure("LogInRelease 0\n");
+    }
+
+    // False with a logger that a "log.conf" cannot switch on.
+    static bool Active(std::string_view category, int level) { return CLog::GetInstance().IsActive(category, level); }
+
+    void WriteLine(const std::string& line) override { lines.push_back(line); }
+    // The captured lines holding the text, written at the level.
+    std::vector<std::string> Matching(int level, const std::string& text) const
+    {
+        std::vector<std::string> found;
+        const std::string levelField = std::string(" | ") + CLog::LevelName(level);
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos && line.find(levelField) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    std::vector<std::string> lines;
+
+private:
+    void Configure(const std::string& text)
+    {
+        const std::string path = folder.MakeFile("log.conf", text);
+        CLog& log = CLog::GetInstance();
+        std::lock_guard<std::mutex> lock(log.Mutex());
+        log.LoadConfiguration(path, "", false);
+    }
+
+    TempFolder folder;
+};
+
+} // namespace testsupport
