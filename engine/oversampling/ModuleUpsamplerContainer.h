@@ -101,8 +101,11 @@ public:
     // not exist. Allocates.
     std::uint32_t AddInternalConnection(std::uint32_t sourceOutput, std::uint32_t destInput,
                                         ConnectionMode mode = ConnectionMode::Filter) {
-        if (sourceOutput >= childOutputs[0].size() || destInput >= childInputs[1].size()) {
+        if (sourceOutput >= childOutputs[0].size()) {
             return RefuseConnection("AddInternalConnection", 0, sourceOutput);
+        }
+        if (destInput >= childInputs[1].size()) {
+            return RefuseConnection("AddInternalConnection", 1, destInput);
         }
         internalConnections[0].emplace_back(0, sourceOutput, 1, destInput, mode);
         internalDirectory.emplace_back(0u, static_cast<std::uint32_t>(internalConnections[0].size() - 1));

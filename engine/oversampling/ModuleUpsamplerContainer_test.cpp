@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/framework/FakeModule_test.h"
 #include "engine/framework/UnitModule.h"
 #include "engine/oversampling/ResamplingFilter.h"
 
@@ -136,7 +137,14 @@ TEST(ModuleUpsamplerContainer, InitRunsEachChildAtItsEffectiveFactor) {
     }
 }
 
+bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("audio_engine") != std::string::npos && line.find(text) != std::string::npos;
+    });
+}
+
 TEST(ModuleUpsamplerContainer, BrokenLimitsAreRefused) {
+    testing::LogCapture capture;
     const auto containerHolder = MakeContainer(2, 4);
     Container& container = *containerHolder;
     EXPECT_FALSE(container.SetOversamplingFactor(0, 0, false));
@@ -164,6 +172,12 @@ TEST(ModuleUpsamplerContainer, BrokenLimitsAreRefused) {
     EXPECT_EQ(bus.Output(0), std::vector<float>(kBlock, -9.0f));
     EXPECT_EQ(container.GetChild<0>().processCalls, 0);
     EXPECT_TRUE(container.Process(bus.Context()));
+
+    if (capture.Active()) {
+        EXPECT_TRUE(AnyLineHas(capture.lines, "SetOversamplingFactor: factor 33 for child 1 of \"Core\" refused"));
+        EXPECT_TRUE(AnyLineHas(capture.lines, "AddInputConnection: channel 3 of child 0 in \"Core\" does not exist"));
+        EXPECT_TRUE(AnyLineHas(capture.lines, "Process: block of 9 samples refused by \"Core\" prepared for 8"));
+    }
 }
 
 TEST(ModuleUpsamplerContainer, InputConnectionsConvertByMode) {

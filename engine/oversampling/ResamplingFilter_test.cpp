@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/framework/FakeModule_test.h"
 #include "engine/tables/ResamplerFactors.h"
 #include "engine/tables/ResamplerFirKernels.h"
 
@@ -439,7 +441,14 @@ TEST(ResamplingFilter, CopiesAndSelfMovesKeepTheHistory) {
     }
 }
 
+bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("audio_engine") != std::string::npos && line.find(text) != std::string::npos;
+    });
+}
+
 TEST(ResamplingFilter, BrokenLimitsAreRefusedWithoutWriting) {
+    testing::LogCapture capture;
     float in[64] = {};
     float out[64];
     std::fill(std::begin(out), std::end(out), 7.0f);
@@ -470,6 +479,12 @@ TEST(ResamplingFilter, BrokenLimitsAreRefusedWithoutWriting) {
     EXPECT_FALSE(fir.SetupIir(shortSet));
     EXPECT_EQ(fir.GetKind(), ResamplerKind::Fir);
     EXPECT_TRUE(fir.Upsample(in, out, 8));
+
+    if (capture.Active()) {
+        EXPECT_TRUE(AnyLineHas(capture.lines, "ResamplingFilter::Upsample: 9 samples exceed the block limit of 8"));
+        EXPECT_TRUE(AnyLineHas(capture.lines, "ResamplingFilter::Downsample: nothing loaded for kind 2"));
+        EXPECT_TRUE(AnyLineHas(capture.lines, "ResamplingFilter::SetFirKernel: kernel of 1 taps for factor 33 refused"));
+    }
 }
 
 TEST(ResamplingFilter, GivenIirSetIsUsedWithItsLatency) {
