@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/framework/ProcessContext.h"
 #include "engine/voices/CpuUsageLimiter.h"
 #include "engine/voices/MtsEspClient.h"
 #include "engine/voices/NoteInfo.h"
@@ -114,6 +115,8 @@ public:
     // One MIDI message; only note-on (0x9n) and note-off (0x8n, or 0x9n with
     // velocity 0) are handled, others and note numbers above 127 are ignored.
     void HandleNoteEvent(uint8_t status, uint8_t data1, uint8_t data2);
+    // HandleNoteEvent for every MIDI event (type 1 or 2) of the queue, in order.
+    void HandleNoteEvents(const dsp::EventQueue& queue);
     // The number of voices over budget by the newest measurements: with A
     // active voices, B and C the newest per-voice and base costs in percent,
     // projected = A B + C; above min(1.05 budget, 100) with B > 0.0001, the
@@ -533,6 +536,16 @@ void IVoiceManager<N, V, U>::HandleNoteEvent(uint8_t status, uint8_t data1, uint
         --heldKeyCount;
     }
     NoteOff(note);
+}
+
+template <uint32_t N, typename V, uint32_t U>
+void IVoiceManager<N, V, U>::HandleNoteEvents(const dsp::EventQueue& queue)
+{
+    for (uint32_t i = 0; i < queue.count && i < dsp::EventQueue::kCapacity; ++i) {
+        const dsp::EngineEvent& event = queue.events[i];
+        if (event.type == 1 || event.type == 2)
+            HandleNoteEvent(event.status, event.data1, event.data2);
+    }
 }
 
 template <uint32_t N, typename V, uint32_t U>

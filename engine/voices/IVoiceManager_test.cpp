@@ -52,6 +52,28 @@ TEST(VoiceManagerEvents, ChannelAndReleaseVelocityReachTheRecord)
     EXPECT_EQ(synth.GetVoiceInfo(0).note.velocity, 33);
 }
 
+TEST(VoiceManagerEvents, AQueueIsHandledInOrder)
+{
+    auto midi = [](uint32_t type, uint8_t status, uint8_t data1, uint8_t data2) {
+        dsp::EngineEvent event;
+        event.type = type;
+        event.status = status;
+        event.data1 = data1;
+        event.data2 = data2;
+        return event;
+    };
+    dsp::EventQueue queue;
+    queue.Push(midi(1, 0x90, 60, 100));
+    queue.Push(midi(1, 0xB0, 64, 127));
+    queue.Push(midi(2, 0x90, 62, 100));
+    queue.Push(midi(0, 0x90, 64, 100));  // never written: not an event
+    queue.Push(midi(1, 0x80, 60, 0));
+    FakeVoiceSynth synth;
+    synth.HandleNoteEvents(queue);
+    EXPECT_EQ(synth.starts, (std::vector<Start>{{0, 60, false}, {1, 62, false}}));
+    EXPECT_EQ(synth.releases, std::vector<uint32_t>{0});
+}
+
 TEST(VoiceManagerPoly, ReuseNoteRestartsTheSoundingVoiceThenPrefersItsLastVoice)
 {
     FakeVoiceSynth synth;

@@ -1,17 +1,18 @@
 #include "engine/voices/MtsEspClient.h"
 
+#include "basictools/system/KnownFolders.h"
+
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace Vellmar::engine {
 
 namespace {
 
 template <typename Fn>
-void Bind(void* handle, const char* name, Fn& fn)
+void Bind(const DynamicLibrary& module, const char* name, Fn& fn)
 {
-    fn = reinterpret_cast<Fn>(dlsym(handle, name));
+    fn = reinterpret_cast<Fn>(module.GetSymbol(name));
 }
 
 }  // namespace
@@ -19,20 +20,17 @@ void Bind(void* handle, const char* name, Fn& fn)
 MtsEspLibrary::MtsEspLibrary(const std::string& file)
     : path(file)
 {
-    if (path.empty())
+    if (path.empty() || !module.Load(path))
         return;
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        return;
-    Bind(handle, "MTS_RegisterClient", registerClient);
-    Bind(handle, "MTS_DeregisterClient", deregisterClient);
-    Bind(handle, "MTS_HasMaster", hasMaster);
-    Bind(handle, "MTS_ShouldFilterNote", shouldFilterNote);
-    Bind(handle, "MTS_ShouldFilterNoteMultiChannel", shouldFilterNoteMultiChannel);
-    Bind(handle, "MTS_GetTuningTable", getTuningTable);
-    Bind(handle, "MTS_GetMultiChannelTuningTable", getMultiChannelTuningTable);
-    Bind(handle, "MTS_UseMultiChannelTuning", useMultiChannelTuning);
-    Bind(handle, "MTS_GetScaleName", getScaleName);
+    Bind(module, "MTS_RegisterClient", registerClient);
+    Bind(module, "MTS_DeregisterClient", deregisterClient);
+    Bind(module, "MTS_HasMaster", hasMaster);
+    Bind(module, "MTS_ShouldFilterNote", shouldFilterNote);
+    Bind(module, "MTS_ShouldFilterNoteMultiChannel", shouldFilterNoteMultiChannel);
+    Bind(module, "MTS_GetTuningTable", getTuningTable);
+    Bind(module, "MTS_GetMultiChannelTuningTable", getMultiChannelTuningTable);
+    Bind(module, "MTS_UseMultiChannelTuning", useMultiChannelTuning);
+    Bind(module, "MTS_GetScaleName", getScaleName);
     if (getTuningTable != nullptr)
         globalTable = getTuningTable();
     if (getMultiChannelTuningTable != nullptr) {
@@ -41,16 +39,17 @@ MtsEspLibrary::MtsEspLibrary(const std::string& file)
     }
 }
 
-MtsEspLibrary::~MtsEspLibrary()
-{
-    if (handle != nullptr)
-        dlclose(handle);
-}
+MtsEspLibrary::~MtsEspLibrary() = default;
 
 std::string MtsEspLibrary::GetDefaultPath()
 {
     const char* value = std::getenv(kPathVariable);
-    return value != nullptr && value[0] != '\0' ? std::string(value) : std::string(kDefaultPath);
+    if (value != nullptr && value[0] != '\0')
+        return value;
+    std::string folder;
+    if (!GetKnownFolderPath(KnownFolder::ProgramFilesCommon, folder))
+        folder = "/usr/local/lib";
+    return folder + "/" + kFileName;
 }
 
 const MtsEspLibrary& MtsEspLibrary::GetShared()
@@ -64,8 +63,8 @@ MtsEspClient::MtsEspClient()
 {
 }
 
-MtsEspClient::MtsEspClient(const MtsEspLibrary& lib)
-    : library(lib)
+MtsEspClient::MtsEspClient(const MtsEspLibrary& shared)
+    : library(shared)
 {
     if (library.registerClient != nullptr)
         library.registerClient();

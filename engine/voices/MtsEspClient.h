@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/system/DynamicLibrary.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,14 +11,15 @@ namespace Vellmar::engine {
 // function may be missing; a missing function is never called, and a missing
 // library or "MTS_HasMaster" means no tuning master.
 //
-// Default file: "/usr/local/lib/libMTS.so"; the environment variable
-// KESTROLYN_MTS_LIBRARY, read when the shared instance is created, names
-// another file (tests point it at a fake).
+// Default file: "libMTS.so" in the common program files folder
+// ("/usr/local/lib"); the environment variable KESTROLYN_MTS_LIBRARY, read
+// when the shared instance is created, names another file (tests point it at
+// a fake).
 class MtsEspLibrary
 {
 public:
     static constexpr const char* kPathVariable = "KESTROLYN_MTS_LIBRARY";
-    static constexpr const char* kDefaultPath = "/usr/local/lib/libMTS.so";
+    static constexpr const char* kFileName = "libMTS.so";
     static constexpr uint32_t kNoteCount = 128;
     static constexpr uint32_t kChannelCount = 16;
 
@@ -38,13 +41,14 @@ public:
     MtsEspLibrary(const MtsEspLibrary&) = delete;
     MtsEspLibrary& operator=(const MtsEspLibrary&) = delete;
 
-    // KESTROLYN_MTS_LIBRARY when set and not empty, else kDefaultPath.
+    // KESTROLYN_MTS_LIBRARY when set and not empty, else kFileName in the
+    // common program files folder.
     static std::string GetDefaultPath();
     // The process-wide library, loaded from GetDefaultPath on the first call
     // (allocates and touches files: call it at construction, never while processing).
     static const MtsEspLibrary& GetShared();
 
-    bool IsLoaded() const { return handle != nullptr; }
+    bool IsLoaded() const { return module.IsLoaded(); }
     const std::string& GetPath() const { return path; }
 
     RegisterClientFn registerClient = nullptr;
@@ -63,7 +67,7 @@ public:
 
 private:
     std::string path;
-    void* handle = nullptr;
+    DynamicLibrary module;
 };
 
 // One registration with the tuning library, created with the synth graph and
