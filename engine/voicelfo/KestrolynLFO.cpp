@@ -91,6 +91,8 @@ void KestrolynLFO::RenderWaveform(const ProcessContext& context)
     float* square = SquareArray();
     float* random = RandomArray();
     const float c = smoothingCoefficient;
+    // Only the rendered steps: phases past them are stale, and running the smoothing and
+    // the draws over those would shift the state and draw twice in a cycle.
     for (uint32_t i = 0; i < n; ++i) {
         const float p = phases[i];
         const float q = stepped ? std::floor(p * steps) * stepLength : p;
