@@ -50,18 +50,23 @@ public:
         Buffer(group, lane)[-1] = kConnectedMarker;
     }
 
-    bool Run(uint32_t samples)
+    ProcessContext Context(uint32_t samples)
     {
-        float* out[4] = {outputs[0].data(), outputs[1].data(), outputs[2].data(), outputs[3].data()};
+        for (uint32_t l = 0; l < 4; ++l)
+            outputPointers[l] = outputs[l].data();
         ProcessContext context;
         context.inputs = pointers.data();
         context.inputCount = Filter::kInputCount;
-        context.outputs = out;
+        context.outputs = outputPointers.data();
         context.outputCount = Filter::kOutputCount;
         context.sampleCount = samples;
-        return RunModule(filter, context);
+        return context;
     }
+    // The owner protocol: apply, process, clear the flags.
+    bool Run(uint32_t samples) { return RunModule(filter, Context(samples)); }
     bool Run() { return Run(blockSize); }
+    // Only the parameter step of a block.
+    void Apply() { filter.ApplyParameterChanges(Context(blockSize)); }
 
     const std::vector<float>& Output(uint32_t lane) const { return outputs[lane]; }
 
@@ -72,6 +77,7 @@ private:
     std::array<std::vector<float>, Filter::kInputCount> buffers;
     std::array<float*, Filter::kInputCount> pointers{};
     std::array<std::vector<float>, 4> outputs;
+    std::array<float*, 4> outputPointers{};
 };
 
 }  // namespace Vellmar::dsp::filtertest

@@ -47,6 +47,27 @@ constexpr float kHighPassStart1 = 0.0055f;
 constexpr float kHighPassStart2 = -0.0055f;
 constexpr float kHighPassHz = 15.0f;
 
+// Soft clip of four values: the clip table through the InterpolateTable rule inside
+// -3.5 .. 3.5, the floor below (and for NaN), the linear extension above.
+inline Lanes SoftClipLanes(Lanes x)
+{
+    const Lanes below = _mm_cmpnge_ps(x, dsp::Broadcast(kClipStart));  // also NaN
+    const Lanes above = _mm_cmpgt_ps(x, dsp::Broadcast(kClipEnd));
+    const Lanes inside = dsp::LaneMin(dsp::LaneMax(x, dsp::Broadcast(kClipStart)), dsp::Broadcast(kClipEnd));
+    const Lanes t = (inside - kClipStart) * kClipScale;
+    const __m128i index = _mm_cvttps_epi32(t);  // at most 39: t stays within 0 .. 39
+    const Lanes f = t - _mm_cvtepi32_ps(index);
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const Lanes a = _mm_setr_ps(kClipTable[at[0]], kClipTable[at[1]], kClipTable[at[2]], kClipTable[at[3]]);
+    const Lanes b = _mm_setr_ps(kClipTable[at[0] + 1], kClipTable[at[1] + 1], kClipTable[at[2] + 1], kClipTable[at[3] + 1]);
+    const Lanes c = _mm_setr_ps(kClipTable[at[0] + 2], kClipTable[at[1] + 2], kClipTable[at[2] + 2], kClipTable[at[3] + 2]);
+    const Lanes d = _mm_setr_ps(kClipTable[at[0] + 3], kClipTable[at[1] + 3], kClipTable[at[2] + 3], kClipTable[at[3] + 3]);
+    const Lanes curve = dsp::BlendFourPoints(a, b, c, d, f);
+    const Lanes linear = 0.14693148f * x + 1.0151777f;
+    return dsp::LaneSelect(below, dsp::Broadcast(kClipFloor), dsp::LaneSelect(above, linear, curve));
+}
+
 // NaN gives 0.
 inline float ClampUnit(float x)
 {
@@ -131,11 +152,7 @@ float KestrolynVCFVec<V>::CutoffToControl(float f)
 template <uint32_t V>
 float KestrolynVCFVec<V>::SoftClip(float x)
 {
-    if (!(x >= kClipStart))
-        return kClipFloor;
-    if (x > kClipEnd)
-        return 0.14693148f * x + 1.0151777f;
-    return dsp::InterpolateTable(kClipTable, kClipStart, kClipScale, x);
+    return dsp::LaneGet(SoftClipLanes(dsp::Broadcast(x)), 0);
 }
 
 template <uint32_t V>
@@ -394,11 +411,7 @@ template <uint32_t V>
 Lanes KestrolynVCFVec<V>::OutputStage(Lanes core, Lanes envelope, Lanes lfo)
 {
     const Lanes vca = dsp::LaneMax((ampLfoDepth * lfo + ampLfoOffset) * envelope, _mm_setzero_ps());
-    alignas(16) float staged[4];
-    _mm_store_ps(staged, gainStaging * core);
-    for (float& value : staged)
-        value = SoftClip(value);
-    const Lanes s = _mm_load_ps(staged);
+    const Lanes s = SoftClipLanes(gainStaging * core);
     bruteFeedback = feedbackBlocker.Process(s * vca);
     const Lanes h = highPassB0 * s + highPassZ1;
     highPassZ1 = highPassB1 * s - highPassA1 * h + highPassZ2;

@@ -118,6 +118,19 @@ inline LaneMatrix4 InvertMatrix4(const LaneMatrix4& a)
     return adj;
 }
 
+// Four-point blend of table values a, b, c, d at fraction f: b at f = 0, c at f = 1. For
+// float and for Lanes.
+template <typename T>
+inline T BlendFourPoints(T a, T b, T c, T d, T f)
+{
+    return (((((d - a) * 2.5f - (c - b) * 7.5f + ((c - b) * 3.0f + a - d) * f) * f + ((c - b) * 4.5f - (d - a) * 1.5f)) * f +
+             ((c + a) * 0.5f - b)) *
+                f +
+            (c - a) * 0.5f) *
+               f +
+           b;
+}
+
 // Four-point interpolation over table y: t = (x - x0) k, i = trunc(t), f = t - i; the
 // result runs from y[i + 1] at f = 0 to y[i + 2] at f = 1. The caller keeps i + 3 within
 // the table.
@@ -125,17 +138,7 @@ inline float InterpolateTable(const float* y, float x0, float k, float x)
 {
     const float t = (x - x0) * k;
     const int i = static_cast<int>(t);
-    const float f = t - static_cast<float>(i);
-    const float a = y[i];
-    const float b = y[i + 1];
-    const float c = y[i + 2];
-    const float d = y[i + 3];
-    return (((((d - a) * 2.5f - (c - b) * 7.5f + ((c - b) * 3.0f + a - d) * f) * f + ((c - b) * 4.5f - (d - a) * 1.5f)) * f +
-             ((c + a) * 0.5f - b)) *
-                f +
-            (c - a) * 0.5f) *
-               f +
-           b;
+    return BlendFourPoints(y[i], y[i + 1], y[i + 2], y[i + 3], t - static_cast<float>(i));
 }
 
 // Flush-to-zero and denormals-are-zero for the lifetime of the guard; the previous control
