@@ -5,9 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <fstream>
+#include <iosfwd>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -15,11 +18,15 @@
 // (log in release or standard output redirected) and its level is at least the
 // level configured for its category (3 for a category met for the first time).
 // Levels: 0 debug, 1 info, 2 notice, 3 warning, 4 error, 5 except, 6 assert.
+//
+// The core (this header, CLog.cpp) carries no configuration reader: without
+// CLogConfiguration.cpp linked in, nothing can switch logging on.
 class CLog : public Vellmar::CSingleton<CLog>
 {
 public:
     // Additional line sink (the editor's log view). Receives each finished line
-    // with its end-of-line, on the writing thread.
+    // with its end-of-line, on the writing thread, serialised with the other
+    // outputs; SetOutput(nullptr) returns only once no Write is using the sink.
     class Output
     {
     public:
@@ -27,25 +34,33 @@ public:
         virtual ~Output() = default;
     };
 
-    // The whole configuration, built by the reader and swapped in one piece.
+    // The whole configuration, built by the reader and swapped in as a whole.
     struct Settings
     {
         std::map<std::string, int, std::less<>> categoryLevels;
-        std::string outputFilePath;
+        std::string outputFilePath; // after opening: the decorated path used
         int rotationCount = 0;
         bool extendedFileName = true;
-        bool logInRelease = false;
+        bool logInRelease = false; // console output switch
         bool outputColours = true;
-        bool stdoutRedirected = false;
+        bool stdoutRedirected = false; // set when the output file was opened
         bool csvFormat = false;
         std::ofstream outputFile;
     };
 
     ~CLog() override;
 
-    // Any thread; with logging off costs two flag tests.
-    bool IsActive(std::string_view category, int level);
-    // Writes one line built from the stream's text.
+    // Any thread, the audio thread included. With logging off it costs the two
+    // flag loads; otherwise it may add the category (level 3) and allocate.
+    bool IsActive(std::string_view category, int level)
+    {
+        if (!logInRelease.load(std::memory_order_relaxed) && !stdoutRedirected.load(std::memory_order_relaxed))
+            return false;
+        return IsCategoryActive(category, level);
+    }
+
+    // Any thread. Writes one line built from the stream's text to the file or
+    // the console, and to the sink.
     void Write(std::string_view category, int level, const std::ostringstream& message);
 
     // Values are inserted one after the other (no separators) only when the
@@ -61,33 +76,77 @@ public:
         log.Write(category, level, stream);
     }
 
-    // The caller holds Mutex(). Reads "log.conf" into fresh settings and swaps them in.
+    // Configuration reader (CLogConfiguration.cpp). The caller holds Mutex().
+    // Reads "log.conf" into fresh settings, swaps them in, then opens the output
+    // file (the override, when not empty, replaces its path).
     void LoadConfiguration(const std::string& configurationPath, const std::string& outputFileOverride, bool verbose);
-    // Takes the mutex itself.
+    // Parses "log.conf" text into fresh settings; echoes the known keys and
+    // reports malformed lines on the standard output.
+    static Settings ReadConfiguration(std::istream& file);
+    // The suffix of an extended log file name for a logger created at the time
+    // (100 ns ticks since 1970-01-01 UTC, shown in local time),
+    // e.g. "_2024_Jan__5_14-03-22".
+    static std::string DateSuffix(int64_t ticks);
+
+    // Takes Mutex() itself; adds the category when absent.
     void SetCategoryLevel(std::string_view category, int level);
+    // Exact level name to number; any other text is reported and gives 4.
     static int ParseLevel(std::string_view name);
+    // Empty for a level outside 0..6.
     static const char* LevelName(int level);
     // Installs one sink, or removes the current one when given null.
     void SetOutput(Output* output);
 
     std::mutex& Mutex() { return mutex; }
+    // The caller holds Mutex(); the category levels are read with GetCategoryLevels.
     const Settings& GetSettings() const { return settings; }
+    // Snapshot of the category table (IsActive may extend it at any time).
+    std::map<std::string, int, std::less<>> GetCategoryLevels() const;
 
 protected:
     friend class Vellmar::CSingleton<CLog>;
     CLog();
 
 private:
-    int consoleOwned = 0;
-    std::atomic<Output*> output{nullptr};
+    bool IsCategoryActive(std::string_view category, int level);
+    std::string FormatLine(std::string_view category, int level, std::string_view message) const;
+    // Configuration reader side.
+    void ReplaceSettings(Settings&& fresh);
+    void OpenOutputFile();
+    // writeMutex held: points the standard output at the open file, or gives
+    // it back its earlier buffer.
+    void RedirectStdout();
+    void RestoreStdout();
+
+    // There is no console window to own on this platform: console output is
+    // the process's standard output.
+    Output* output = nullptr; // guarded by writeMutex
     uint8_t categoryWidth = 11;
-    Settings settings;
+    Settings settings; // changed under mutex + writeMutex; categoryLevels also under tableMutex
     int64_t startTime = 0; // 100 ns ticks since 1970-01-01 UTC
     std::mutex mutex;
+    // Mirrors of the two switches, read without a lock.
+    std::atomic<bool> logInRelease{false};
+    std::atomic<bool> stdoutRedirected{false};
+    mutable std::shared_mutex tableMutex; // categoryLevels
+    std::recursive_mutex writeMutex;      // outputs, sink, write-side settings (a sink may log)
+    std::streambuf* previousStdout = nullptr; // guarded by writeMutex
 };
 
 // Logs the message at level 4 under the category.
 void LogCategoryError(const std::string& category, const std::string& message);
 
-// First plug-in instance: reads "log.conf" found through the resource folders.
+// Plug-in instance count of the process (CLogConfiguration.cpp).
+struct FirstCtorLastDtor
+{
+    static std::mutex& Mutex();
+    static inline int Id = 0; // guarded by Mutex()
+};
+
+// Each plug-in instance's construction: the first instance of the process
+// (count 0) reads "log.conf" found through the resource folders; then counts
+// the instance.
 void InitLogging();
+// Each plug-in instance's destruction: uncounts it; the last one destroys the
+// logger, so that the next first instance reads "log.conf" again.
+void ReleaseLogging();

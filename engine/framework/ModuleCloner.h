@@ -47,8 +47,9 @@ public:
     // each once (an entry without values gives every clone 0). Allocates.
     ModuleCloner(std::string name, std::array<DispersionEntry, D> entries)
         requires(D > 0)
-        : ModuleCloner(AdoptEntries{}, std::move(name), std::vector<DispersionEntry>(std::make_move_iterator(entries.begin()),
-                                                                     std::make_move_iterator(entries.end())))
+        : ModuleCloner(AdoptEntries{}, std::move(name),
+                       std::vector<DispersionEntry>(std::make_move_iterator(entries.begin()),
+                                                    std::make_move_iterator(entries.end())))
     {
     }
     ~ModuleCloner() override = default;

@@ -123,6 +123,20 @@ TEST(ModuleContainerTest, OutOfRangeNameMessageCountsTheMissingParameters)
               "ModuleParam are initialized");
 }
 
+TEST(ModuleContainerTest, OutOfRangeNameIsLoggedAsAnEngineError)
+{
+    testing::LogCapture capture;
+    if (!capture.Active())
+        GTEST_SKIP() << "this logger cannot be switched on by log.conf";
+    LfoContainer container("A", 4, 2, std::vector<std::string>{"Mix", "Rate", "Depth"});
+    char text[16];
+    ParameterNameBuffer buffer(text, sizeof(text));
+    container.GetParameterName(30, buffer);
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_NE(capture.lines[0].find("audio_engine"), std::string::npos);
+    EXPECT_NE(capture.lines[0].find(DescribeContainerNameOutOfBounds(30, 25, 3)), std::string::npos);
+}
+
 TEST(ModuleContainerTest, EmptyNamesAddNoPrefix)
 {
     LfoContainer unnamed("", 4, 2, std::vector<std::string>{"Mix"});

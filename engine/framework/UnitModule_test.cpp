@@ -157,6 +157,20 @@ TEST_F(UnitModuleTest, SkippedBlockKeepsPendingChanges)
     }
 }
 
+TEST_F(UnitModuleTest, RefusedBlocksAreLoggedOncePerPreparation)
+{
+    testing::LogCapture capture;
+    if (!capture.Active())
+        GTEST_SKIP() << "this logger cannot be switched on by log.conf";
+    EXPECT_FALSE(ProcessBlock(3));
+    EXPECT_FALSE(ProcessBlock(2, 48));
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_NE(capture.lines[0].find("audio_engine"), std::string::npos);
+    module.Init(44100.0f, 44);
+    EXPECT_FALSE(ProcessBlock(2, 48));
+    EXPECT_EQ(capture.lines.size(), 2u);
+}
+
 TEST_F(UnitModuleTest, ProcessResultIsReportedAndFlagsAreClearedEitherWay)
 {
     module.processResult = false;

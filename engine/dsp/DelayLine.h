@@ -1,0 +1,191 @@
+#pragma once
+
+#include "engine/dsp/AlignedArray.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace Vellmar::dsp {
+
+// slot wrapped into 0 .. length - 1 (length > 0): one addition or subtraction for slots
+// within one length of the ring, a remainder only beyond that.
+constexpr std::int32_t WrapRingIndex(std::int32_t slot, std::int32_t length)
+{
+    if (slot < 0) {
+        slot += length;
+        if (slot < 0)
+            slot = length - 1 - (-(slot + 1)) % length;
+    } else if (slot >= length) {
+        slot -= length;
+        if (slot >= length)
+            slot %= length;
+    }
+    return slot;
+}
+
+// Circular sample buffer read at integer or fractional delays. Clear is lazy: it marks the
+// whole ring unwritten, and unwritten slots read as the fill value until written again, so
+// a reset costs the same for any length. Resize allocates (Prepare only, std::bad_alloc on
+// failure); everything else is allocation-free. Reads and writes on a line never resized
+// do nothing and give the fill value.
+template <typename T>
+class DelayLineBase
+{
+public:
+    DelayLineBase() = default;
+    DelayLineBase(const DelayLineBase&) = default;
+    DelayLineBase(DelayLineBase&&) noexcept = default;
+    DelayLineBase& operator=(const DelayLineBase&) = default;
+    DelayLineBase& operator=(DelayLineBase&&) noexcept = default;
+    virtual ~DelayLineBase() = default;
+
+    // A ring of length zeros, all unwritten; owners size it for their longest delay plus 5.
+    void Resize(std::int32_t samples)
+    {
+        const std::int32_t count = std::max<std::int32_t>(samples, 0);
+        storage.clear();
+        storage.resize(static_cast<std::size_t>(count), T(0));
+        length = count;
+        writeIndex = 0;
+        allpassState = T(0);
+        unwrittenStart = 0;
+        unwrittenEnd = count;
+        prepared = true;
+    }
+
+    std::int32_t GetLength() const { return length; }
+    std::int32_t GetWriteIndex() const { return writeIndex; }
+    T GetFillValue() const { return fillValue; }
+    // True after Resize, false after Clear; informational only.
+    bool IsPrepared() const { return prepared; }
+    const T* GetData() const { return storage.data(); }
+
+    // Marks every slot unwritten (reading as fill) without touching the samples.
+    void Clear(T fill = T(0))
+    {
+        unwrittenStart = 0;
+        unwrittenEnd = length;
+        writeIndex = 0;
+        allpassState = T(0);
+        fillValue = fill;
+        prepared = false;
+    }
+
+    void Write(T x)
+    {
+        if (length <= 0)
+            return;
+        storage[static_cast<std::size_t>(writeIndex)] = x;
+        if (writeIndex == unwrittenStart && writeIndex < unwrittenEnd)
+            unwrittenStart = writeIndex + 1;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+
+    // The sample written delay writes ago (1 = the newest); delays outside 1..length wrap
+    // into the ring. Read before writing the current sample.
+    T Read(std::int32_t delay) const
+    {
+        if (length <= 0)
+            return fillValue;
+        const std::int32_t slot = WrapRingIndex(writeIndex - delay, length);
+        if (slot >= unwrittenStart && slot < unwrittenEnd)
+            return fillValue;
+        return storage[static_cast<std::size_t>(slot)];
+    }
+
+    // Linear interpolation between delay and delay + 1, fraction in [0, 1).
+    T ReadLinear(std::int32_t delay, T fraction) const
+    {
+        const T a = Read(delay);
+        const T b = Read(delay + 1);
+        return (b - a) * fraction + a;
+    }
+
+    // First-order allpass interpolation; stateful, so read each line this way once per sample.
+    T ReadAllpass(std::int32_t delay, T fraction)
+    {
+        const T eta = (T(1) - fraction) / (T(1) + fraction);
+        const T y = eta * Read(delay) + Read(delay + 1) - eta * allpassState;
+        allpassState = y;
+        return y;
+    }
+
+    // Fifth-order polynomial through delay - 1 .. delay + 2; exact at fraction 0 and 1.
+    // Reads one slot newer than delay, so delay must be at least 1.
+    T ReadPoly5(std::int32_t delay, T fraction) const
+    {
+        const T p = Read(delay - 1);
+        const T s0 = Read(delay);
+        const T s1 = Read(delay + 1);
+        const T s2 = Read(delay + 2);
+        const T f = fraction;
+        return s0 + f * (T(0.5) * (s1 - p) +
+                         f * (T(0.5) * (s1 + p) - s0 +
+                              f * (T(4.5) * (s1 - s0) - T(1.5) * (s2 - p) +
+                                   f * (T(2.5) * (s2 - p) - T(7.5) * (s1 - s0) + f * (T(3) * (s1 - s0) + p - s2)))));
+    }
+
+private:
+    AlignedArray<T> storage;
+    bool prepared = false;
+    std::int32_t length = 0;
+    std::int32_t writeIndex = 0;
+    T allpassState = T(0);
+    std::int32_t unwrittenStart = 0;
+    std::int32_t unwrittenEnd = 0;
+    T fillValue = T(0);
+};
+
+// Plain ring of doubles (the envelope follower's RMS window); its owner keeps the window
+// sum. Resize allocates; the rest does not.
+class DelayLineDouble
+{
+public:
+    DelayLineDouble() = default;
+    DelayLineDouble(const DelayLineDouble&) = default;
+    DelayLineDouble(DelayLineDouble&&) noexcept = default;
+    DelayLineDouble& operator=(const DelayLineDouble&) = default;
+    DelayLineDouble& operator=(DelayLineDouble&&) noexcept = default;
+    virtual ~DelayLineDouble() = default;
+
+    // count zeros, write index 0.
+    void Resize(std::int32_t count)
+    {
+        const std::int32_t size = std::max<std::int32_t>(count, 0);
+        storage.resize(static_cast<std::size_t>(size), 0.0);
+        std::fill(storage.begin(), storage.end(), 0.0);
+        length = size;
+        writeIndex = 0;
+    }
+
+    std::int32_t GetLength() const { return length; }
+    std::int32_t GetWriteIndex() const { return writeIndex; }
+    double* GetData() { return storage.data(); }
+
+    // Stores x at the write index and advances it.
+    void Write(double x)
+    {
+        if (length <= 0)
+            return;
+        storage[static_cast<std::size_t>(writeIndex)] = x;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+
+    // The slot written writesBack writes ago, 1..length (0 when empty).
+    double Read(std::int32_t writesBack) const
+    {
+        if (length <= 0)
+            return 0.0;
+        return storage[static_cast<std::size_t>(WrapRingIndex(writeIndex - writesBack, length))];
+    }
+
+private:
+    std::vector<double> storage;
+    std::int32_t length = 0;
+    std::int32_t writeIndex = 0;
+};
+
+}  // namespace Vellmar::dsp

@@ -1,0 +1,140 @@
+#include "engine/dsp/DelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Vellmar::dsp {
+namespace {
+
+constexpr std::int32_t kLength = 8;
+
+// A line of kLength holding 1 .. kLength (newest last), then cleared with fill.
+DelayLineBase<float> ClearedAfterUse(float fill)
+{
+    DelayLineBase<float> line;
+    line.Resize(kLength);
+    for (int i = 1; i <= kLength; ++i)
+        line.Write(static_cast<float>(i));
+    line.Clear(fill);
+    return line;
+}
+
+TEST(DelayLineBase, ClearMakesOldSamplesReadAsTheFillValue)
+{
+    for (const float fill : {0.0f, -0.5f}) {
+        SCOPED_TRACE(fill);
+        DelayLineBase<float> line = ClearedAfterUse(fill);
+        EXPECT_FALSE(line.IsPrepared());
+        for (std::int32_t delay = 1; delay <= kLength; ++delay)
+            EXPECT_EQ(line.Read(delay), fill) << "delay " << delay;
+
+        line.Write(7.0f);
+        EXPECT_EQ(line.Read(1), 7.0f);
+        EXPECT_EQ(line.Read(2), fill);
+        EXPECT_EQ(line.Read(kLength), fill);
+    }
+}
+
+TEST(DelayLineBase, AfterLengthWritesEveryReadIsAWrittenSample)
+{
+    DelayLineBase<float> line = ClearedAfterUse(-1.0f);
+    for (int i = 0; i < kLength; ++i)
+        line.Write(100.0f + static_cast<float>(i));
+    for (std::int32_t delay = 1; delay <= kLength; ++delay)
+        EXPECT_EQ(line.Read(delay), 100.0f + static_cast<float>(kLength - delay)) << "delay " << delay;
+    // The ring keeps turning.
+    line.Write(200.0f);
+    EXPECT_EQ(line.Read(1), 200.0f);
+    EXPECT_EQ(line.Read(kLength), 101.0f);
+}
+
+TEST(DelayLineBase, ResizeGivesAnUnwrittenRingOfZeros)
+{
+    DelayLineBase<float> line;
+    EXPECT_EQ(line.Read(1), 0.0f);
+    line.Write(1.0f);  // no ring yet: ignored
+    line.Resize(5);
+    EXPECT_TRUE(line.IsPrepared());
+    EXPECT_EQ(line.GetLength(), 5);
+    EXPECT_EQ(line.GetWriteIndex(), 0);
+    for (std::int32_t delay = 1; delay <= 5; ++delay)
+        EXPECT_EQ(line.Read(delay), 0.0f);
+}
+
+TEST(DelayLineBase, DelaysOutsideTheRingWrap)
+{
+    DelayLineBase<float> line;
+    line.Resize(kLength);
+    for (int i = 1; i <= kLength; ++i)
+        line.Write(static_cast<float>(i));
+    struct Case
+    {
+        std::int32_t delay;
+        std::int32_t same;
+    };
+    for (const Case c : {Case{kLength + 1, 1}, Case{3 * kLength + 2, 2}, Case{0, kLength}, Case{-1, kLength - 1},
+                         Case{-2 * kLength - 3, kLength - 3}}) {
+        SCOPED_TRACE(c.delay);
+        EXPECT_EQ(line.Read(c.delay), line.Read(c.same));
+    }
+}
+
+TEST(DelayLineBase, FractionalReads)
+{
+    DelayLineBase<float> line;
+    line.Resize(kLength);
+    // Newest first: Read(1) = 8, Read(2) = 3, Read(3) = 5, Read(4) = 2.
+    for (const float x : {1.0f, 4.0f, 9.0f, 0.5f, 2.0f, 5.0f, 3.0f, 8.0f})
+        line.Write(x);
+
+    EXPECT_EQ(line.ReadLinear(2, 0.0f), line.Read(2));
+    EXPECT_FLOAT_EQ(line.ReadLinear(2, 0.25f), 3.0f + 0.25f * (5.0f - 3.0f));
+
+    for (const std::int32_t delay : {1, 2, 4}) {
+        SCOPED_TRACE(delay);
+        EXPECT_EQ(line.ReadPoly5(delay, 0.0f), line.Read(delay));
+        EXPECT_EQ(line.ReadPoly5(delay, 1.0f), line.Read(delay + 1));
+    }
+
+    // Allpass with f = 0: eta = 1, Read(d) + Read(d + 1) minus the previous output.
+    EXPECT_FLOAT_EQ(line.ReadAllpass(2, 0.0f), 3.0f + 5.0f);
+    EXPECT_FLOAT_EQ(line.ReadAllpass(2, 0.0f), 3.0f + 5.0f - 8.0f);
+    // With f = 0.5: eta = 1/3.
+    line.Clear(0.0f);
+    line.Write(3.0f);
+    line.Write(6.0f);
+    EXPECT_FLOAT_EQ(line.ReadAllpass(1, 0.5f), 6.0f / 3.0f + 3.0f);
+}
+
+TEST(DelayLineBase, CopiesOwnTheirSamples)
+{
+    DelayLineBase<float> line;
+    line.Resize(4);
+    line.Write(1.0f);
+    DelayLineBase<float> copy = line;
+    line.Write(2.0f);
+    copy.Write(5.0f);
+    EXPECT_EQ(line.Read(1), 2.0f);
+    EXPECT_EQ(copy.Read(1), 5.0f);
+    EXPECT_EQ(copy.Read(2), 1.0f);
+    EXPECT_NE(copy.GetData(), line.GetData());
+}
+
+TEST(DelayLineDouble, ResizeZeroesAndReadsCountBackFromTheWriteIndex)
+{
+    DelayLineDouble line;
+    line.Resize(4);
+    for (const double x : {1.0, 2.0, 3.0, 4.0, 5.0})
+        line.Write(x);
+    EXPECT_EQ(line.Read(1), 5.0);
+    EXPECT_EQ(line.Read(4), 2.0);
+
+    line.Resize(4);
+    EXPECT_EQ(line.GetWriteIndex(), 0);
+    for (std::int32_t back = 1; back <= 4; ++back)
+        EXPECT_EQ(line.Read(back), 0.0);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp
