@@ -48,11 +48,11 @@ uint32_t SequenceStepGenerator::NextStep()
 
     if (position < 0)
     {
-        position = (mode == kForward || mode == kBackAndForthFromBottom) ? 0 : static_cast<int32_t>(n - 1);
+        position = (walkMode == kForward || walkMode == kBackAndForthFromBottom) ? 0 : static_cast<int32_t>(n - 1);
         return static_cast<uint32_t>(WrapToLength(int64_t{startOffset} + position));
     }
 
-    if (mode == kBackAndForthFromBottom || mode == kBackAndForthFromTop)
+    if (walkMode == kBackAndForthFromBottom || walkMode == kBackAndForthFromTop)
     {
         const int32_t u = WrapToLength(int64_t{startOffset} + position);
         if (!ascending && u == 0)
@@ -79,8 +79,8 @@ uint32_t SequenceStepGenerator::NextStep()
 
     // Kept reduced: the owner only ever uses the position modulo the length.
     position = WrapToLength(int64_t{position} + direction + n);
-    passEnded = (position == 0 && (mode == kBackward || (mode == kBackAndForthFromBottom && !ascending))) ||
-                (position == n - 1 && (mode == kForward || (mode == kBackAndForthFromTop && ascending)));
+    passEnded = (position == 0 && (walkMode == kBackward || (walkMode == kBackAndForthFromBottom && !ascending))) ||
+                (position == n - 1 && (walkMode == kForward || (walkMode == kBackAndForthFromTop && ascending)));
     if (passEnded)
         ++completedPasses;
     return static_cast<uint32_t>(WrapToLength(int64_t{startOffset} + position));
@@ -91,7 +91,7 @@ void SequenceStepGenerator::ResetWalk()
     position = -1;
     completedPasses = 0;
     passEnded = false;
-    ascending = mode == kForward || mode == kBackAndForthFromBottom;
+    ascending = walkMode == kForward || walkMode == kBackAndForthFromBottom;
     direction = ascending ? 1 : -1;
 }
 
@@ -157,7 +157,7 @@ void ArpNoteSequence::AppendOctaveCopies(uint32_t noteCount, uint32_t wholeOctav
 void ArpNoteSequence::SortWorkByNote()
 {
     // Counting sort: stable, and needs no buffer beyond the reserved scratch.
-    std::array<uint32_t, 129> starts{};
+    std::array<uint32_t, 257> starts{};  // one bucket per byte value
     for (const SequenceNote& entry : work)
         ++starts[entry.note + 1u];
     for (size_t i = 1; i < starts.size(); ++i)
@@ -230,7 +230,8 @@ void ArpNoteSequence::KeepPlace()
         const SequenceNote& entry = built[static_cast<size_t>(i)];
         if (entry.note == lastPlayed.note && entry.octave == lastPlayed.octave)
         {
-            position = i;
+            // The walk adds the start offset when it chooses an entry.
+            position = WrapToLength(int64_t{i} - startOffset);
             if (direction == 0)
             {
                 direction = ascending ? -1 : 1;
@@ -240,7 +241,7 @@ void ArpNoteSequence::KeepPlace()
         }
     }
 
-    const bool backAndForth = mode == kBackAndForthFromBottom || mode == kBackAndForthFromTop;
+    const bool backAndForth = walkMode == kBackAndForthFromBottom || walkMode == kBackAndForthFromTop;
     if (backAndForth && !repeatEnds && position == n)
     {
         position = n - 2;

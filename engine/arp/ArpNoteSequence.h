@@ -50,8 +50,8 @@ public:
 
     void SetLength(uint32_t entries) { length = entries; }
     uint32_t GetLength() const { return length; }
-    void SetMode(int32_t walkMode) { mode = walkMode; }
-    int32_t GetMode() const { return mode; }
+    void SetWalkMode(int32_t value) { walkMode = value; }
+    int32_t GetWalkMode() const { return walkMode; }
     void SetPosition(int32_t walkPosition) { position = walkPosition; }
     int32_t GetPosition() const { return position; }
     void SetDirection(int32_t walkDirection) { direction = walkDirection; }
@@ -75,7 +75,7 @@ protected:
     int32_t WrapToLength(int64_t value) const;
 
     uint32_t length = 1;
-    int32_t mode = kForward;
+    int32_t walkMode = kForward;
     int32_t position = 0;  // -1: not started
     int32_t direction = 1;
     bool repeatEnds = false;

@@ -1,15 +1,21 @@
 #include "engine/arp/ArpNoteSequence.h"
 
+#include "basictools/log/CLog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace Vellmar::engine {
 namespace {
 
-constexpr uint8_t C4 = 60, D4 = 62, E4 = 64, G4 = 67, C5 = 72, E5 = 76, E6 = 88;
+constexpr uint8_t C4 = 60, D4 = 62, E4 = 64, G4 = 67, B4 = 71, C5 = 72, E5 = 76, E6 = 88;
 
 TEST(NoteStack, AFullStackDropsTheOldestQuarterOrRefusesTheEntry)
 {
@@ -32,6 +38,42 @@ TEST(NoteStack, AFullStackDropsTheOldestQuarterOrRefusesTheEntry)
     EXPECT_EQ(refusing.Count(), 128u);
     EXPECT_EQ(refusing[127].note, 127);
     EXPECT_EQ(refusing[127].channel, 127 % 16);
+}
+
+TEST(NoteStack, AFullStackLogsTheDiscardAndTheRefusal)
+{
+    struct Sink : CLog::Output
+    {
+        void WriteLine(const std::string& line) override { lines.push_back(line); }
+        std::vector<std::string> lines;
+    };
+    std::string pattern = (std::filesystem::temp_directory_path() / "notestack_log_XXXXXX").string();
+    const std::filesystem::path folder = mkdtemp(pattern.data());
+    std::ofstream(folder / "log.conf") << "LogInRelease 1\nLogOutputColors 0\naudio_engine debug\n";
+    CLog::DestroyInstance();
+    CLog& log = CLog::GetInstance();
+    {
+        std::lock_guard<std::mutex> lock(log.Mutex());
+        log.LoadConfiguration((folder / "log.conf").string(), "", false);
+    }
+    Sink sink;
+    log.SetOutput(&sink);
+
+    NoteStack stack;
+    for (uint32_t i = 0; i <= NoteStack::kCapacity; ++i)
+        stack.Push({static_cast<uint8_t>(i), 1, 0}, true);
+    while (stack.Count() < NoteStack::kCapacity)
+        stack.Push({1, 1, 0}, true);
+    stack.Push({2, 1, 0}, false);
+
+    log.SetOutput(nullptr);
+    CLog::DestroyInstance();
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_TRUE(sink.lines[0].ends_with(" | audio_engine | notice  | NoteStack is full, discarding 25% of the queue\n"))
+        << sink.lines[0];
+    EXPECT_TRUE(sink.lines[1].ends_with(" | audio_engine | error   | NoteStack is full, note could not be push\n"))
+        << sink.lines[1];
 }
 
 TEST(NoteStack, RemovalKeepsArrivalOrderAndSearchMatchesNoteAndChannel)
@@ -76,7 +118,7 @@ TEST(SequenceStepGenerator, WalksFromAResetInEachMode)
     {
         SCOPED_TRACE(c.name);
         SequenceStepGenerator walk;
-        walk.SetMode(c.mode);
+        walk.SetWalkMode(c.mode);
         walk.SetRepeatEnds(c.repeatEnds);
         walk.SetLength(c.length);
         walk.ResetWalk();
@@ -90,7 +132,7 @@ TEST(SequenceStepGenerator, WalksFromAResetInEachMode)
 TEST(SequenceStepGenerator, BackwardPassesEndOnEveryStepThatPlaysTheFirstEntry)
 {
     SequenceStepGenerator walk;
-    walk.SetMode(SequenceStepGenerator::kBackward);
+    walk.SetWalkMode(SequenceStepGenerator::kBackward);
     walk.SetLength(4);
     walk.ResetWalk();
     for (int step = 0; step < 12; ++step)
@@ -220,6 +262,26 @@ TEST_F(SequenceFixture, ReleasingAnotherNoteKeepsThePlayedOnesSuccessor)
     EXPECT_EQ(Play(3), (std::vector<uint8_t>{G4, D4, E4}));
 }
 
+TEST_F(SequenceFixture, KeepingPlaceAllowsForTheStartOffset)
+{
+    sequence.SetStartOffset(1);
+    Hold({C4, E4, G4, B4});
+    EXPECT_EQ(Play(2), (std::vector<uint8_t>{E4, G4}));
+    sequence.HeldNotes().RemoveAt(static_cast<uint32_t>(sequence.HeldNotes().Find(C4, 0)));
+    sequence.Rebuild(true);
+    EXPECT_EQ(Play(3), (std::vector<uint8_t>{B4, E4, G4}));
+}
+
+TEST_F(SequenceFixture, AWalkRestartedBeforeAChangeStillStartsAtTheBeginning)
+{
+    Hold({C4, E4, G4});
+    EXPECT_EQ(Play(2), (std::vector<uint8_t>{C4, E4}));
+    sequence.ResetWalk();
+    sequence.HeldNotes().Push({B4, 100, 0}, true);
+    sequence.Rebuild(true);
+    EXPECT_EQ(Play(4), (std::vector<uint8_t>{C4, E4, G4, B4}));
+}
+
 TEST_F(SequenceFixture, NoteRepeatsAndStartOffsets)
 {
     struct RepeatCase
@@ -258,7 +320,7 @@ TEST_F(SequenceFixture, APassLimitSilencesTheSequenceAfterItsPasses)
 
 TEST_F(SequenceFixture, BackAndForthOverOneHeldNoteKeepsReturningIt)
 {
-    sequence.SetMode(SequenceStepGenerator::kBackAndForthFromBottom);
+    sequence.SetWalkMode(SequenceStepGenerator::kBackAndForthFromBottom);
     sequence.SetRepeatEnds(true);
     Hold({E4});
     EXPECT_EQ(Play(5), (std::vector<uint8_t>(5, E4)));
