@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -316,6 +317,26 @@ TEST_F(SequenceFixture, APassLimitSilencesTheSequenceAfterItsPasses)
 
     sequence.SetPassLimit(2, false);
     EXPECT_TRUE(sequence.IsLive());
+}
+
+TEST(ArpNoteSequence, TheRedrawnRandomPatternPlaysEveryNoteOncePerCycle)
+{
+    ArpNoteSequence sequence;
+    sequence.SetPatterns({18});
+    sequence.Reset();
+    for (const uint8_t note : {C4, E4, G4, B4})
+        sequence.HeldNotes().Push({note, 100, 0}, true);
+    sequence.Build();
+    for (int cycle = 0; cycle < 5; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        std::vector<uint8_t> notes;
+        for (int step = 0; step < 4; ++step)
+            notes.push_back(sequence.PlayNextEntry().note);
+        std::sort(notes.begin(), notes.end());
+        EXPECT_EQ(notes, (std::vector<uint8_t>{C4, E4, G4, B4}));
+        EXPECT_EQ(sequence.GetLength(), 4u);
+    }
 }
 
 TEST_F(SequenceFixture, BackAndForthOverOneHeldNoteKeepsReturningIt)
