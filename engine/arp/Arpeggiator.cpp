@@ -14,7 +14,6 @@ namespace {
 constexpr int32_t kLinearKind = 1;
 constexpr uint8_t kNoteOffStatus = 0x80;
 constexpr uint8_t kNoteOnStatus = 0x90;
-constexpr uint32_t kRateSyncedIndex = 3;
 
 }  // namespace
 
@@ -86,33 +85,13 @@ void Arpeggiator::AppendArpeggiatorParameters()
     AppendParameter(ModuleParam("CurrentMIDINote", 129.0f, 0.0f, 1.0f));
 }
 
-void Arpeggiator::InstallBarResetClock(std::unique_ptr<IBarResetClock> clock)
-{
-    barClock = std::move(clock);
-    if (!barClock)
-        return;
-    dsp::UnitModule& module = barClock->GetModule();
-    module.SetParameterPlain(kRateSyncedIndex, GetParameter(kBarRetrigRates).GetPlain());
-    if (preparedBlockSize == 0)
-        return;
-    module.PrepareModule(preparedSampleRate, preparedBlockSize);
-    module.ResetState(true);
-    module.SetResetPending(true);
-    module.SetAllParametersChanged(true);
-}
-
 void Arpeggiator::Prepare(float sampleRate, uint32_t blockSize)
 {
     dsp::IGenerator::Prepare(sampleRate, blockSize);
-    preparedSampleRate = sampleRate;
-    preparedBlockSize = blockSize;
-    if (!barClock)
-        return;
-    dsp::UnitModule& module = barClock->GetModule();
-    module.PrepareModule(sampleRate, blockSize);
-    module.ResetState(true);
-    module.SetResetPending(true);
-    module.SetAllParametersChanged(true);
+    barReseter.PrepareModule(sampleRate, blockSize);
+    barReseter.ResetState(true);
+    barReseter.SetResetPending(true);
+    barReseter.SetAllParametersChanged(true);
 }
 
 void Arpeggiator::ResetState(bool full)
@@ -122,14 +101,10 @@ void Arpeggiator::ResetState(bool full)
     stepsSinceRetrigger = 0;
     pressedKeys.Clear();
     pendingRelease = false;  // its key is gone
-    if (barClock)
-    {
-        dsp::UnitModule& module = barClock->GetModule();
-        module.ResetState(full);
-        module.SetResetPending(true);
-        if (full)
-            module.SetAllParametersChanged(true);
-    }
+    barReseter.ResetState(full);
+    barReseter.SetResetPending(true);
+    if (full)
+        barReseter.SetAllParametersChanged(true);
     ArpNoteSequence::Reset();
 }
 
@@ -147,10 +122,8 @@ void Arpeggiator::ResetPosition()
 
 void Arpeggiator::ResetBarClock()
 {
-    if (!barClock)
-        return;
-    barClock->GetModule().ResetState(false);
-    barClock->GetModule().SetResetPending(true);
+    barReseter.ResetState(false);
+    barReseter.SetResetPending(true);
 }
 
 void Arpeggiator::ForgetTransportAndResetPhase()
@@ -315,8 +288,8 @@ bool Arpeggiator::ApplyParameterChanges(const dsp::ProcessContext& context)
         SetStartOffset(GetStartOffsetSteps());
     }
 
-    if (IsParameterChanged(kBarRetrigRates) && barClock)
-        barClock->GetModule().SetParameterPlain(kRateSyncedIndex, GetParameter(kBarRetrigRates).GetPlain());
+    if (IsParameterChanged(kBarRetrigRates))
+        barReseter.SetParameterPlain(kRateSynced, GetParameter(kBarRetrigRates).GetPlain());
 
     if (IsParameterChanged(kPitchScale) || IsParameterChanged(kUserScale))
         ApplyScale();
@@ -347,21 +320,20 @@ bool Arpeggiator::ApplyParameterChanges(const dsp::ProcessContext& context)
         }
     }
 
-    if (PlainInt(kRetrigMode) == 1 && GetParameter(kOffOn).GetNormalized() > 0.5f && barClock)
+    if (PlainInt(kRetrigMode) == 1 && GetParameter(kOffOn).GetNormalized() > 0.5f)
     {
         dsp::ProcessContext clockContext = context;
         clockContext.inputs = nullptr;
         clockContext.inputCount = 0;
         clockContext.outputs = nullptr;
         clockContext.outputCount = 0;
-        dsp::UnitModule& module = barClock->GetModule();
-        if (module.ApplyParameterChanges(clockContext))
+        if (barReseter.ApplyParameterChanges(clockContext))
         {
-            module.Process(clockContext);
-            module.SetResetPending(false);
-            module.SetAllParametersChanged(false);
+            barReseter.Process(clockContext);
+            barReseter.SetResetPending(false);
+            barReseter.SetAllParametersChanged(false);
         }
-        if (barClock->IsBarBoundary() && IsLive() && !keyResetThisBlock)
+        if (barReseter.IsBarBoundary() && IsLive() && !keyResetThisBlock)
         {
             ResetPhase();
             forceReleaseAtNextStep = true;

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/arp/ArpNoteSequence.h"
-#include "engine/arp/BarResetClock.h"
 #include "engine/arp/NoteStack.h"
 #include "engine/arp/ScaleQuantizer.h"
 #include "engine/dsp/IGenerator.h"
+#include "engine/lfo/BarReseter.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ namespace Vellmar::engine {
 // Inputs: 8 modulation inputs, first sample read once per block: 0 rate, 1 gate,
 // 2 transpose, 3 spread, 4 velocity amount, 5 random amount, 6 start offset,
 // 7 pattern repeat. No outputs. Audio thread; allocates only while the graph is
-// built (constructor, SetPatterns, InstallBarResetClock) and in Prepare.
+// built (constructor, SetPatterns) and in Prepare.
 class Arpeggiator : public dsp::IGenerator, public ArpNoteSequence
 {
 public:
@@ -79,15 +78,11 @@ public:
     explicit Arpeggiator(std::string name);
     ~Arpeggiator() override;
 
-    // Graph building: the bar-reset generator that "RetrigMode" 1 follows. Without
-    // one, bar retriggering does nothing. Prepared here when the arpeggiator is.
-    void InstallBarResetClock(std::unique_ptr<IBarResetClock> clock);
     // Replaces the clock seed of the gate, octave and velocity randomness.
     void SetRandomSeed(uint32_t seed) { stepSeed = seed; }
 
     using dsp::Module::Reset;
     using ArpNoteSequence::Reset;
-    using ArpNoteSequence::SetStartOffset;
 
     void Prepare(float sampleRate, uint32_t blockSize) override;
     // Restarts the walk; queued note-offs for whatever sounds leave at the start
@@ -170,7 +165,7 @@ private:
     dsp::EngineEvent pendingReleaseEvent;
     bool accumulate = false;
     bool holdResetPending = false;
-    std::unique_ptr<IBarResetClock> barClock;
+    dsp::BarReseter barReseter;  // bar boundaries for "RetrigMode" 1
     bool keyResetThisBlock = false;
     bool keyRetriggerPending = false;
     std::array<int32_t, 16> stepRetrigLengths{};
@@ -183,8 +178,6 @@ private:
     bool forceReleaseAtNextStep = false;
     ScaleTable scaleTable;
     dsp::EventQueue* output = nullptr;  // this block's output queue
-    float preparedSampleRate = 0.0f;
-    uint32_t preparedBlockSize = 0;
 };
 
 // The synth's arpeggiator: up and down patterns, and "Pattern" choosing the walk

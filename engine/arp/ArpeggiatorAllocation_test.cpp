@@ -98,6 +98,10 @@ TEST(ArpeggiatorAllocation, BlocksAllocateNothingEvenAtTheLargestSequence)
                 module->SetParameterNormalized(Arpeggiator::kRepeatNote, static_cast<float>(block % 4) / 4.0f);
             if (block % 113 == 0 && module == &arp)
                 module->SetParameterNormalized(LegacyArpeggiatorAdapter::kPattern, static_cast<float>(block % 4) / 4.0f);
+            if (block % 89 == 0)
+                module->SetParameterNormalized(Arpeggiator::kRetrigMode, static_cast<float>(block % 4) / 4.0f);
+            context.playing = block > 100;
+            context.songPosition = static_cast<float>(block) * 0.002f;
             if (block == 1500)
                 module->Reset(true);
             dsp::RunModule(*module, context);

@@ -97,7 +97,12 @@ public:
         context.midiIn = &in;
         context.midiOut = &out;
         context.sampleCount = kBlockSize;
+        context.tempo = tempo;
+        context.playing = playing;
+        context.songPosition = static_cast<float>(songPosition);
         dsp::RunModule(*arp, context);
+        if (playing)
+            songPosition += tempo / 60.0 * kBlockSize / kSampleRate;
 
         std::vector<Midi> events;
         for (uint32_t i = 0; i < out.count; ++i)
@@ -142,6 +147,9 @@ public:
     float Output(uint32_t index) { return arp->GetParameter(index).GetPlain(); }
 
     std::unique_ptr<Arpeggiator> arp;
+    float tempo = 120.0f;
+    bool playing = false;
+    double songPosition = 0.0;  // quarter notes
 
 private:
     void Track(const Midi& midi)
@@ -463,49 +471,31 @@ TEST(Arpeggiator, RandomPatternPlaysEachHeldNoteOncePerCycle)
     EXPECT_EQ(cycle, (std::vector<uint8_t>{C4, E4, G4, B4}));
 }
 
-// Bar clock whose boundary the test sets.
-class FakeBarClock : public dsp::UnitModule, public IBarResetClock
+TEST(Arpeggiator, BarRetriggerRestartsTheWalkAtEveryBarPeriod)
 {
-public:
-    FakeBarClock() : dsp::UnitModule("BarReseter", 0, 0, std::vector<std::string>(14, "p")) {}
-    dsp::UnitModule& GetModule() override { return *this; }
-    bool IsBarBoundary() const override { return boundary; }
-    void Prepare(float, uint32_t) override {}
-    void ResetState(bool) override { ++resets; }
-    bool ApplyParameterChanges(const dsp::ProcessContext&) override { return true; }
-    bool Process(const dsp::ProcessContext& context) override
+    // 960 beats per minute: 1/64 beat per block, so the shortest bar period
+    // (1/16 bar, a quarter beat) spans 16 blocks, four steps.
+    struct BarCase
     {
-        ++processed;
-        EXPECT_EQ(context.inputCount, 0u);
-        EXPECT_EQ(context.outputCount, 0u);
-        return true;
+        const char* name;
+        Settings settings;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<BarCase> cases{
+        {"every 1/16 bar", {{Arpeggiator::kRetrigMode, 1}, {Arpeggiator::kBarRetrigRates, 0}},
+         {C4, E4, G4, B4, C4, E4, G4, B4, C4, E4}},
+        {"every 1/8 bar", {{Arpeggiator::kRetrigMode, 1}, {Arpeggiator::kBarRetrigRates, 1}},
+         {C4, E4, G4, B4, C5, C4, E4, G4, C4, E4}},
+        {"no retrigger", {}, {C4, E4, G4, B4, C5, C4, E4, G4, B4, C5}},
+    };
+    for (const BarCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig rig(std::make_unique<Arpeggiator>("Arp"), c.settings);
+        rig.tempo = 960.0f;
+        rig.playing = true;
+        EXPECT_EQ(rig.PlayNotes(10, Press({C4, E4, G4, B4, C5})), c.expected);
     }
-
-    bool boundary = false;
-    int resets = 0;
-    int processed = 0;
-};
-
-TEST(Arpeggiator, BarRetriggerRestartsTheWalkAtABarBoundary)
-{
-    auto arp = std::make_unique<Arpeggiator>("Arp");
-    auto owned = std::make_unique<FakeBarClock>();
-    FakeBarClock& clock = *owned;
-    arp->InstallBarResetClock(std::move(owned));
-    Rig rig(std::move(arp), {{Arpeggiator::kRetrigMode, 1}, {Arpeggiator::kBarRetrigRates, 8}});
-
-    EXPECT_EQ(rig.PlayNotes(2, Press({C4, E4, G4})), (std::vector<uint8_t>{C4, E4}));
-    EXPECT_EQ(clock.GetParameter(3).GetPlain(), 8.0f);
-    EXPECT_GT(clock.processed, 0);
-    clock.boundary = true;
-    EXPECT_EQ(rig.Block(), (std::vector<Midi>{Off(E4), On(C4)}));
-    clock.boundary = false;
-    EXPECT_EQ(rig.PlayNotes(3), (std::vector<uint8_t>{E4, G4, C4}));
-
-    rig.Set(Arpeggiator::kRetrigMode, 0);
-    const int processed = clock.processed;
-    rig.PlayNotes(1);
-    EXPECT_EQ(clock.processed, processed);
 }
 
 TEST(Arpeggiator, ResetReleasesWhatSoundsInTheNextBlock)
