@@ -106,6 +106,9 @@ bool InterpND<T, N>::BuildRuns(Axis& axis) const
         axis.runStarts.push_back(start);
         start += run.knotCount - 1;
     }
+    axis.inverseSpacing.resize(k.size() - 1);
+    for (std::size_t i = 0; i + 1 < k.size(); ++i)
+        axis.inverseSpacing[i] = T(1) / (k[i + 1] - k[i]);
     for (const Run& run : axis.runs) {
         if (run.knotCount == 1)
             return false;
@@ -179,52 +182,16 @@ bool InterpND<T, N>::Load(const std::string& path)
 }
 
 template <typename T, int N>
-std::int32_t InterpND<T, N>::FindSegment(int d, T x) const
-{
-    const Axis& axis = axes[d];
-    const std::int32_t boundaryCount = static_cast<std::int32_t>(axis.boundaries.size());
-    std::int32_t r = 0;
-    if (boundaryCount != 2)
-        while (r < boundaryCount - 2 && x > axis.boundaries[r + 1])
-            ++r;
-    const Run& run = axis.runs[r];
-    // Kept within the run's segments: a NaN or a value off the run lands on its ends.
-    T t = std::floor((x + run.negatedFirstKnot) * run.scale);
-    const T lastSegment = static_cast<T>(run.knotCount - 2);
-    if (!(t > T(0)))
-        t = T(0);
-    else if (t > lastSegment)
-        t = lastSegment;
-    std::int32_t index = axis.runStarts[r] + static_cast<std::int32_t>(t);
-    if (axis.knots[index] >= axis.boundaries[r + 1])
-        --index;
-    return index;
-}
-
-template <typename T, int N>
-T InterpND<T, N>::Evaluate(T x) const
-    requires(N == 1)
-{
-    if (!valid)
-        return T(0);
-    const std::int32_t index = FindSegment(0, x);
-    const T s = x - axes[0].knots[index];
-    const T* c = coefficients.data() + 4 * index;
-    return ((c[3] * s + c[2]) * s + c[1]) * s + c[0];
-}
-
-template <typename T, int N>
 T InterpND<T, N>::Evaluate(T p, T q) const
     requires(N == 2)
 {
     if (!valid)
         return T(0);
-    const std::vector<T>& k0 = axes[0].knots;
     const std::vector<T>& k1 = axes[1].knots;
     const std::int32_t i0 = FindSegment(0, p);
     const std::int32_t i1 = FindSegment(1, q);
-    const T u0 = (p - k0[i0]) / (k0[i0 + 1] - k0[i0]);
-    const T u1 = (q - k1[i1]) / (k1[i1 + 1] - k1[i1]);
+    const T u0 = CellCoordinate(0, i0, p);
+    const T u1 = CellCoordinate(1, i1, q);
     const T* cell = coefficients.data() + 16 * (static_cast<std::size_t>(i0) * k1.size() + i1);
     T w[4];
     for (int k = 0; k < 4; ++k)
@@ -299,23 +266,13 @@ bool SplineInterp2D<T>::Load(const std::string& path)
 }
 
 template <typename T>
-T SplineInterp2D<T>::EvaluateCell(std::int32_t i0, std::int32_t i1, T u0, T u1) const
-{
-    const T* g = regrouped.data() + 16 * (static_cast<std::size_t>(i0) * this->axes[1].knots.size() + i1);
-    const Float4 w = ((Load4(g + 12) * u1 + Load4(g + 8)) * u1 + Load4(g + 4)) * u1 + Load4(g);
-    return ((w[3] * u0 + w[2]) * u0 + w[1]) * u0 + w[0];
-}
-
-template <typename T>
 T SplineInterp2D<T>::Evaluate(T p, T q) const
 {
     if (!this->valid)
         return T(0);
-    const std::vector<T>& k0 = this->axes[0].knots;
-    const std::vector<T>& k1 = this->axes[1].knots;
     const std::int32_t i0 = this->FindSegment(0, p);
     const std::int32_t i1 = this->FindSegment(1, q);
-    return EvaluateCell(i0, i1, (p - k0[i0]) / (k0[i0 + 1] - k0[i0]), (q - k1[i1]) / (k1[i1 + 1] - k1[i1]));
+    return EvaluateCell(i0, i1, this->CellCoordinate(0, i0, p), this->CellCoordinate(1, i1, q));
 }
 
 template class InterpND<float, 1>;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/dsp/AlignedArray.h"
+#include "engine/oscillator/Lanes.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@ public:
         std::vector<T> boundaries;
         std::vector<Run> runs;                // one per pair of consecutive boundaries
         std::vector<std::int32_t> runStarts;  // knot index at which each run starts
+        std::vector<T> inverseSpacing;        // 1 / (knot i + 1 - knot i), per segment
     };
 
     InterpND() = default;
@@ -63,11 +66,44 @@ public:
 
     // Knot index of the segment holding x, for x within the axis's range; a valid table
     // only. Always a segment start of x's run, so the next knot exists.
-    std::int32_t FindSegment(int d, T x) const;
+    std::int32_t FindSegment(int d, T x) const
+    {
+        const Axis& axis = axes[d];
+        const std::int32_t boundaryCount = static_cast<std::int32_t>(axis.boundaries.size());
+        std::int32_t r = 0;
+        if (boundaryCount != 2)
+            while (r < boundaryCount - 2 && x > axis.boundaries[r + 1])
+                ++r;
+        const Run& run = axis.runs[r];
+        // Kept within the run's segments: a NaN or a value off the run lands on its ends.
+        T t = std::floor((x + run.negatedFirstKnot) * run.scale);
+        const T lastSegment = static_cast<T>(run.knotCount - 2);
+        if (!(t > T(0)))
+            t = T(0);
+        else if (t > lastSegment)
+            t = lastSegment;
+        std::int32_t index = axis.runStarts[r] + static_cast<std::int32_t>(t);
+        if (axis.knots[index] >= axis.boundaries[r + 1])
+            --index;
+        return index;
+    }
+    // Position of x within segment `index` of axis d, 0 at its knot and 1 at the next.
+    T CellCoordinate(int d, std::int32_t index, T x) const
+    {
+        return (x - axes[d].knots[index]) * axes[d].inverseSpacing[index];
+    }
 
     // Valid tables only (0 otherwise); the caller clamps arguments to the range first.
     T Evaluate(T x) const
-        requires(N == 1);
+        requires(N == 1)
+    {
+        if (!valid)
+            return T(0);
+        const std::int32_t index = FindSegment(0, x);
+        const T s = x - axes[0].knots[index];
+        const T* c = coefficients.data() + 4 * index;
+        return ((c[3] * s + c[2]) * s + c[1]) * s + c[0];
+    }
     T Evaluate(T p, T q) const
         requires(N == 2);
 
@@ -113,7 +149,12 @@ public:
     bool Load(const std::string& path) override;
 
     // Cell (i0, i1) at cell coordinates u0, u1 in [0, 1]; a valid table only.
-    T EvaluateCell(std::int32_t i0, std::int32_t i1, T u0, T u1) const;
+    T EvaluateCell(std::int32_t i0, std::int32_t i1, T u0, T u1) const
+    {
+        const T* g = regrouped.data() + 16 * (static_cast<std::size_t>(i0) * this->axes[1].knots.size() + i1);
+        const Float4 w = ((Load4(g + 12) * u1 + Load4(g + 8)) * u1 + Load4(g + 4)) * u1 + Load4(g);
+        return ((w[3] * u0 + w[2]) * u0 + w[1]) * u0 + w[0];
+    }
     // Segment search, cell coordinates and EvaluateCell; valid tables only (0 otherwise).
     T Evaluate(T p, T q) const;
 
