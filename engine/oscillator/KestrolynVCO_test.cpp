@@ -2,6 +2,8 @@
 
 #include "basictools/resources/Resources.h"
 #include "engine/framework/FakeModule_test.h"
+#include "engine/framework/ModuleCloner.h"
+#include "engine/framework/TableDisperser.h"
 #include "engine/framework/ParameterNameBuffer.h"
 #include "engine/oscillator/OscillatorTestSupport_test.h"
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 namespace Vellmar::Processor {
@@ -305,6 +308,33 @@ TEST_F(VcoTest, ConnectedModulationInputsOffsetTheirParameters)
     EXPECT_FLOAT_EQ(vco->GetControlValues().metalizerDepthTarget, 1.0f);
 }
 
+// Without Ultrasaw amount the saw mix is the blocked main saw whatever the Ultrasaw LFOs
+// do; with it, the comparator pulses of the two detuned saws join in.
+TEST_F(VcoTest, UltrasawJoinsOnlyWithItsAmount)
+{
+    auto slowRate = Make(4242u);
+    auto fastRate = Make(4242u);
+    auto thick = Make(4242u);
+    for (Vco* v : {slowRate.get(), fastRate.get(), thick.get()}) {
+        for (std::uint32_t i = Vco::kVolumeSubOsc; i <= Vco::kVolumeNoise; ++i)
+            v->SetParameterNormalized(i, i == Vco::kVolumeSaw ? 1.0f : 0.0f);
+        v->SetParameterPlain(Vco::kFreq, 441.0f);
+    }
+    slowRate->SetParameterNormalized(Vco::kUltrasawRate, 0.0f);
+    fastRate->SetParameterNormalized(Vco::kUltrasawRate, 1.0f);
+    thick->SetParameterNormalized(Vco::kUltrasawAmount, 0.8f);
+    const std::vector<float> slow = Render(8800, slowRate.get());
+    const std::vector<float> fast = Render(8800, fastRate.get());
+    const std::vector<float> thickened = Render(8800, thick.get());
+    EXPECT_EQ(slow, fast);
+    double difference = 0.0;
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        ASSERT_LT(std::fabs(thickened[i]), 8.0f);
+        difference += std::fabs(thickened[i] - slow[i]);
+    }
+    EXPECT_GT(difference / slow.size(), 0.05);
+}
+
 TEST_F(VcoTest, SeedsDecideTheRandomSources)
 {
     auto twin = Make(4242u);
@@ -362,6 +392,37 @@ TEST_F(VcoTest, ShortBlocksWriteNoFurtherThanTheirLength)
     ASSERT_TRUE(dsp::testing::RunBlock(*vco, in, out, 40));
     EXPECT_NE(out[0][39], 7.0f);
     EXPECT_EQ(out[0][40], 7.0f);
+}
+
+// Eight voices under the cloner, each with its own dispersion values: the pitch spread
+// detunes the voices apart.
+TEST(VcoClonerTest, EightDispersedVoicesRunUnderTheCloner)
+{
+    Resources::GetInstance().AddNewResourcesPath(RepositoryResources());
+    constexpr std::uint32_t kBlock = 88;
+    dsp::ModuleCloner<Vco, 8, 0, 12> voices("KestrolynVCO", dsp::MakeOscillatorDispersion());
+    voices.Init(88200.0f, kBlock);
+    for (const std::uint32_t amount : {Vco::kDispVintageAmount, Vco::kDispPitchAmount})
+        voices.SetParameterNormalized(amount, 1.0f);
+    voices.SetParameterNormalized(Vco::kVolumeSaw, 1.0f);
+    voices.SetParameterPlain(Vco::kFreq, 1000.0f);
+    Channels in(8 * Vco::kInputCount, kBlock), out(8, kBlock);
+    for (int b = 0; b < 4; ++b)
+        ASSERT_TRUE(dsp::testing::RunBlock(voices, in, out, kBlock));
+    std::set<float> frequencies;
+    for (std::uint32_t j = 0; j < 8; ++j) {
+        SCOPED_TRACE(j);
+        const Vco& voice = voices.GetClone(j);
+        const float deviation = dsp::kOscillatorDispersion[0][j];
+        EXPECT_FLOAT_EQ(voice.GetControlValues().pitchDeviation, deviation);
+        EXPECT_FLOAT_EQ(voice.GetControlValues().baseFrequency, (deviation * 0.025f + 0.25f) * 1000.0f);
+        frequencies.insert(voice.GetPhaseGenerator().GetFrequency());
+        double energy = 0.0;
+        for (std::uint32_t i = 0; i < kBlock; ++i)
+            energy += out[j][i] * out[j][i];
+        EXPECT_GT(energy, 1.0);
+    }
+    EXPECT_EQ(frequencies.size(), 8u);
 }
 
 // A broken table file among the resources: the Metalizer stays silent and says so once per
