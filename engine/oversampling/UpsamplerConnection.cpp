@@ -1,0 +1,190 @@
+#include "engine/oversampling/UpsamplerConnection.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Vellmar::dsp::upsampler {
+namespace {
+
+// Buffer of header + samples floats (new floats 0), connected marker 0.
+void SizeBuffer(AlignedFloatArray& buffer, std::size_t samples) {
+    buffer.resize(kBufferHeaderFloats + samples, 0.0f);
+    buffer[kBufferHeaderFloats - 1] = 0.0f;
+}
+
+bool ResamplerFits(const Connection& connection, std::uint32_t factor) {
+    return factor > 1 && connection.resampler.GetFactor() == factor &&
+           (connection.kind == ResamplerKind::Iir || connection.kind == ResamplerKind::Fir);
+}
+
+}  // namespace
+
+Connection::Connection(ConnectionMode modeIn, int forwardsMarkIn)
+    : mode(modeIn), forwardsMark(forwardsMarkIn != 0 ? 1 : 0) {}
+
+void Connection::ResetState() noexcept {
+    resampler.Clear();
+    lastValue = 0.0f;
+    delayLine.Clear(0.0f);
+}
+
+void Connection::SetDelay(std::int32_t samples) {
+    delay = samples;
+    delayLine.Resize(samples + 5);
+    delayLine.Clear(0.0f);
+    prefillOnFirstBlock = false;
+}
+
+void Connection::RebuildResampler(std::uint32_t factor, std::uint32_t maxBlock, const ResamplerOverrides& overrides) {
+    if (factor <= 1 || mode != ConnectionMode::Filter ||
+        (kind != ResamplerKind::Iir && kind != ResamplerKind::Fir)) {
+        return;
+    }
+    const int ratio = static_cast<int>(factor);
+    if (kind == ResamplerKind::Iir) {
+        const auto found = overrides.iir.find(factor);
+        resampler = found != overrides.iir.end() ? ResamplingFilter(ratio, found->second)
+                                                 : ResamplingFilter(ratio, ResamplerKind::Iir, maxBlock);
+        return;
+    }
+    const auto found = overrides.fir.find(factor);
+    if (found != overrides.fir.end()) {
+        ResamplingFilter built;
+        if (built.SetFirKernel(found->second, ratio, maxBlock)) {
+            resampler = std::move(built);
+            return;
+        }
+    }
+    resampler = ResamplingFilter(ratio, ResamplerKind::Fir, maxBlock);
+}
+
+InputConnection::InputConnection(std::uint32_t sourceIn, std::uint32_t destChildIn, std::uint32_t destInputIn,
+                                 ConnectionMode modeIn, int forwardsMarkIn)
+    : Connection(modeIn, forwardsMarkIn), source(sourceIn), destChild(destChildIn), destInput(destInputIn) {}
+
+void InputConnection::Prepare(std::uint32_t factorIn, std::uint32_t blockSize, const ResamplerOverrides& overrides) {
+    delay = 0;
+    factor = factorIn;
+    SizeBuffer(buffer, std::size_t{factor} * blockSize);
+    RebuildResampler(factor, factor * blockSize, overrides);
+    sameAs = kNotShared;
+}
+
+OutputConnection::OutputConnection(std::uint32_t sourceChildIn, std::uint32_t sourceOutputIn, std::uint32_t outputIn,
+                                   ConnectionMode modeIn)
+    : Connection(modeIn, 0), output(outputIn), sourceChild(sourceChildIn), sourceOutput(sourceOutputIn) {}
+
+void OutputConnection::Prepare(std::uint32_t factor, std::uint32_t blockSize, const ResamplerOverrides& overrides) {
+    delay = 0;
+    RebuildResampler(factor, factor * blockSize, overrides);
+    sameAs = kNotShared;
+}
+
+InternalConnection::InternalConnection(std::uint32_t sourceChildIn, std::uint32_t sourceOutputIn,
+                                       std::uint32_t destChildIn, std::uint32_t destInputIn, ConnectionMode modeIn)
+    : Connection(modeIn, 0),
+      sourceChild(sourceChildIn),
+      sourceOutput(sourceOutputIn),
+      destChild(destChildIn),
+      destInput(destInputIn) {}
+
+void InternalConnection::ResetState() noexcept {
+    Connection::ResetState();
+    if (buffer.size() > kBufferHeaderFloats) {
+        std::fill(buffer.begin() + kBufferHeaderFloats, buffer.end(), 0.0f);
+    }
+}
+
+void InternalConnection::Prepare(std::uint32_t sourceFactorIn, std::uint32_t destFactorIn, std::uint32_t blockSize,
+                                 const ResamplerOverrides& overrides) {
+    delay = 0;
+    sourceFactor = sourceFactorIn;
+    destFactor = destFactorIn;
+    const std::uint32_t lower = std::min(sourceFactor, destFactor);
+    const std::uint32_t ratio = std::max(sourceFactor, destFactor) / std::max(lower, 1u);
+    SizeBuffer(buffer, std::size_t{destFactor} * blockSize);
+    // Each call converts lower x block samples at the lower rate; the ratio alone is too few
+    // when the lower factor exceeds it.
+    RebuildResampler(ratio, std::max(ratio, lower) * blockSize, overrides);
+    sameAs = kNotShared;
+}
+
+void UpsampleConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
+                        Connection& connection) noexcept {
+    ConnectionMode mode = connection.mode;
+    if (mode == ConnectionMode::Filter && !ResamplerFits(connection, factor)) {
+        mode = ConnectionMode::Hold;
+    }
+    switch (mode) {
+        case ConnectionMode::Value:
+            if (n > 0) {
+                destination[0] = source[0];
+            }
+            return;
+        case ConnectionMode::Filter:
+            connection.resampler.Upsample(source, destination, n);
+            return;
+        case ConnectionMode::Hold:
+            for (std::uint32_t i = 0; i < n; ++i) {
+                std::fill_n(destination + std::size_t{i} * factor, factor, source[i]);
+            }
+            return;
+        case ConnectionMode::Linear: {
+            const float step = 1.0f / static_cast<float>(factor);
+            float previous = connection.lastValue;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                float* group = destination + std::size_t{i} * factor;
+                for (std::uint32_t j = 0; j < factor; ++j) {
+                    const float t = static_cast<float>(j) * step;
+                    group[j] = (1.0f - t) * previous + t * source[i];
+                }
+                previous = source[i];
+            }
+            connection.lastValue = previous;
+            return;
+        }
+    }
+}
+
+void DownsampleConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
+                          Connection& connection) noexcept {
+    ConnectionMode mode = connection.mode;
+    if (mode == ConnectionMode::Filter && !ResamplerFits(connection, factor)) {
+        mode = ConnectionMode::Hold;
+    }
+    switch (mode) {
+        case ConnectionMode::Value:
+            if (n > 0) {
+                destination[0] = source[0];
+            }
+            return;
+        case ConnectionMode::Filter:
+            connection.resampler.Downsample(source, destination, n);
+            return;
+        case ConnectionMode::Hold:
+        case ConnectionMode::Linear:
+            for (std::uint32_t i = 0; i < n; ++i) {
+                destination[i] = source[std::size_t{i} * factor];
+            }
+            return;
+    }
+}
+
+bool DelayConnection(const float* input, float* output, std::uint32_t count, Connection& connection,
+                     bool resetPending) noexcept {
+    if (connection.delay == 0) {
+        return false;
+    }
+    DelayLineBase<float>& line = connection.delayLine;
+    if (resetPending && connection.prefillOnFirstBlock && count > 0) {
+        line.Clear(input[0]);
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float x = input[i];
+        output[i] = line.Read(connection.delay);
+        line.Write(x);
+    }
+    return true;
+}
+
+}  // namespace Vellmar::dsp::upsampler
