@@ -154,11 +154,11 @@ KestrolynVCO::KestrolynVCO(std::string name, bool clockSeeded, std::uint32_t see
       ultrasaw2("PolyBlepSaw"),
       pulse("PolyBlepSquare"),
       subSquare("PolyBlepSquare"),
-      phaseRandom(clockSeeded ? dsp::Xorshift32::ClockSeed() : seed),
-      noiseRandom(clockSeeded ? dsp::Xorshift32::ClockSeed() : seed + 1u),
-      metalizerRandom(clockSeeded ? dsp::Xorshift32::ClockSeed() : seed + 2u),
-      ultrasawRandom{dsp::Xorshift32(clockSeeded ? dsp::Xorshift32::ClockSeed() : seed + 3u),
-                     dsp::Xorshift32(clockSeeded ? dsp::Xorshift32::ClockSeed() : seed + 4u)},
+      phaseRandom(clockSeeded ? dsp::NextClockSeed() : seed),
+      noiseRandom(clockSeeded ? dsp::NextClockSeed() : seed + 1u),
+      metalizerRandom(clockSeeded ? dsp::NextClockSeed() : seed + 2u),
+      ultrasawRandom{dsp::Xorshift32(clockSeeded ? dsp::NextClockSeed() : seed + 3u),
+                     dsp::Xorshift32(clockSeeded ? dsp::NextClockSeed() : seed + 4u)},
       curveA(dsp::MakeUltrasawLfoCurve()),
       curveB(dsp::MakeSubShapeCurve())
 {

@@ -356,6 +356,16 @@ TEST_F(VcoTest, SeedsDecideTheRandomSources)
     }
     EXPECT_GT(energy / a.size(), 0.01);
     EXPECT_LT(std::fabs(mean / a.size()), 0.05);
+
+    // Clock-seeded voices built one after the other never share their sources.
+    std::vector<std::unique_ptr<Vco>> clocked;
+    for (int k = 0; k < 2; ++k) {
+        clocked.push_back(std::make_unique<Vco>("Osc1"));
+        clocked.back()->Init(kRate, kBlock);
+        for (std::uint32_t i = Vco::kVolumeSubOsc; i <= Vco::kVolumeNoise; ++i)
+            clocked.back()->SetParameterNormalized(i, i == Vco::kVolumeNoise ? 1.0f : 0.0f);
+    }
+    EXPECT_NE(Render(512, clocked[0].get()), Render(512, clocked[1].get()));
 }
 
 TEST_F(VcoTest, EverySourceTogetherStaysFiniteAndBounded)

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <complex>
-#include <set>
 
 namespace Vellmar::dsp {
 namespace {
@@ -122,15 +121,6 @@ TEST(Xorshift32, FollowsTheRecurrenceAndDrawsFromTheUnitInterval)
         ASSERT_GE(u, 0.0f);
         ASSERT_LT(u, 1.0f);
     }
-}
-
-TEST(Xorshift32, ClockSeedsBuiltInOneLoopDiffer)
-{
-    std::set<std::uint32_t> seeds;
-    for (int i = 0; i < 1000; ++i)
-        seeds.insert(Xorshift32::ClockSeed());
-    EXPECT_EQ(seeds.size(), 1000u);
-    EXPECT_EQ(seeds.count(0u), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/ClockSeed.h"
+
 #include <cstdint>
 
 namespace Vellmar::dsp {
@@ -10,20 +12,10 @@ namespace Vellmar::dsp {
 class Xorshift32
 {
 public:
-    explicit Xorshift32(std::uint32_t seed = ClockSeed()) : state(seed != 0 ? seed : 1u) {}
+    // The default seed is the engine's clock seed (never shared within a process).
+    explicit Xorshift32(std::uint32_t seed = NextClockSeed()) : state(seed != 0 ? seed : 1u) {}
 
-    // Microseconds of the steady clock, truncated to 32 bits. Successive calls in one
-    // process never return the same value (a call within the same microsecond as the one
-    // before gets the next value), and never 0. Any thread.
-    static std::uint32_t ClockSeed();
-
-    std::uint32_t NextBits()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
+    std::uint32_t NextBits() { return XorShift32(state); }
     // Next draw x 2^-32 in [0, 1), kept to the 24 bits a float holds so that rounding
     // never reaches 1.
     float NextUnit() { return static_cast<float>(NextBits() >> 8) * 5.9604645e-08f; }
