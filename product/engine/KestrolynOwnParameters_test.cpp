@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::Processor {
@@ -123,6 +124,20 @@ TEST(KestrolynOwnParametersTest, NamesSitAtTheirFlatIndices)
     std::set<std::string> names;
     for (const ModuleParam& parameter : AllParameters())
         EXPECT_TRUE(names.insert(parameter.GetName()).second) << parameter.GetName();
+
+    // The index names the rest of the engine uses.
+    const std::pair<uint32_t, uint32_t> indices[] = {
+        {kVst3PitchBend, 2483}, {kSynthMasterVolume, 2491}, {kVuLevelRight, 2499}, {kMpePitchBendFirst, 2500},
+        {kMpeAftertouchFirst, 2516}, {kMpeBrightnessFirst, 2532}, {kPlayMode, 2548}, {kDetune, 2553},
+        {kFineTune, 2561}, {kCutoff, 2563}, {kAmtLfoAmp, 2568}, {kFeedbackAmpEnvelope, 2573},
+        {kAssignMode, 2574}, {kDispersionConfFirst, 2575}, {kDispersionEnvelopeConfFirst, 2591},
+        {kDispersionLedFirst, 2597}, {kOwnParameterCount, 2605},
+    };
+    for (const auto& [index, flatIndex] : indices)
+    {
+        SCOPED_TRACE(flatIndex);
+        EXPECT_EQ(kOwnParameterFlatBase + index, flatIndex);
+    }
 
     EXPECT_EQ(CountOwnParameters(GetConstructionHelperGlobalRows()) + CountOwnParameters(GetMpeChannelRows()), 65u);
     EXPECT_EQ(CountOwnParameters(GetProcessorOwnRows()), 57u);
