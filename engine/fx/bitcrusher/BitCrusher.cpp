@@ -1,23 +1,16 @@
 #include "engine/fx/bitcrusher/BitCrusher.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace Vellmar::dsp {
 
 namespace {
-
-const std::vector<std::string> kParameterNames = {
-    "Wet",    "Bitdepth",       "Downsample",   "Frequency", "StereoBC",       "Aliasing",
-    "Jitter", "JitterRate",     "JitterMode",   "Mode",      "Scale",          "ConfDownSample",
-    "ConfAliasing", "ConfScale", "ConfFeedbackOn", "InGainCompensated",
-};
 
 float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
 {
@@ -40,7 +33,7 @@ uint32_t ClockSeed()
 
 }  // namespace
 
-BitCrusher::BitCrusher() : UnitModule("BitCrusher", 10, 4, kParameterNames), random(ClockSeed())
+BitCrusher::BitCrusher() : UnitModule("BitCrusher", 10, 4, ParameterNameList(BitCrusherParamNames)), random(ClockSeed())
 {
     GetParameter(kBitdepth).SetMapping(13, 1.5f, 16.0f, 1.0f, 0.5f, false);
     GetParameter(kDownsample).SetMapping(4, 1.0f, 80.0f, 3.0f, 0.5f, false);

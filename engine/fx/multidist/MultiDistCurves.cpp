@@ -1,5 +1,7 @@
 #include "engine/fx/multidist/MultiDistCurves.h"
 
+#include "engine/fx/TransferCurves.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,7 +20,7 @@ float Sine(float y)
            (((18361.0f * y2 + 3177720.0f) * y2 + 2.779207e8f) * y2 + 1.151134e10f);
 }
 
-// Integral over v of Segment(x0, y0, x1, y1, v, k), one antiderivative.
+// Integral over v of ExpCurveSegment(x0, y0, x1, y1, v, k), one antiderivative.
 double SegmentIntegral(double x0, double y0, double x1, double y1, double k, double v)
 {
     if (k > 0.0)
@@ -215,23 +217,6 @@ float Rational(float x) { return 2.0501223f * x / (std::fabs(0.83233666f * x) * 
 
 }  // namespace
 
-float Segment(float x0, float y0, float x1, float y1, float v, float k)
-{
-    if (x0 == x1)
-        return (y0 + y1) * 0.5f;
-    if (k > 0.0f)
-    {
-        v = x0 + x1 - v;
-        k = -k;
-        std::swap(y0, y1);
-    }
-    const float t = (v - x0) / (x1 - x0);
-    float y = y0 + (y1 - y0) * std::expm1(k * t) / std::expm1(k);
-    if (std::isnan(y))
-        y = y1;
-    return std::clamp(y, std::min(y0, y1), std::max(y0, y1));
-}
-
 float Curve(int32_t type, float x)
 {
     const float a = std::fabs(x);
@@ -249,35 +234,35 @@ float Curve(int32_t type, float x)
         }
         return 2.0f * x;
     case 2: return a <= 0.5f ? 2.0f * x : s;
-    case 3: return a >= 1.0f ? s : s * Segment(0.0f, 0.0f, 1.0f, 1.0f, a, -4.5781655f);
+    case 3: return a >= 1.0f ? s : s * ExpCurveSegment(0.0f, 0.0f, 1.0f, 1.0f, a, -4.5781655f);
     case 4:
         if (x < -1.0f)
             return -0.5821325f;
         if (x < -0.9375f)
-            return Segment(-1.0f, -0.5821325f, -0.9375f, -0.6023055f, x, 2.0f);
+            return ExpCurveSegment(-1.0f, -0.5821325f, -0.9375f, -0.6023055f, x, 2.0f);
         if (x < -0.25f)
-            return Segment(-0.9375f, -0.6023055f, -0.25f, -1.0f, x, 1.2114142f);
+            return ExpCurveSegment(-0.9375f, -0.6023055f, -0.25f, -1.0f, x, 1.2114142f);
         if (x < 0.0f)
-            return Segment(-0.25f, -1.0f, 0.0f, 0.0f, x, 0.7714677f);
+            return ExpCurveSegment(-0.25f, -1.0f, 0.0f, 0.0f, x, 0.7714677f);
         if (x < 0.058495f)
             return 5.4193144f * x;
         if (x < 0.718663f)
-            return Segment(0.058495f, 0.3170028f, 0.718663f, 1.0f, x, -2.2265773f);
+            return ExpCurveSegment(0.058495f, 0.3170028f, 0.718663f, 1.0f, x, -2.2265773f);
         if (x < 1.0f)
-            return Segment(0.718663f, 1.0f, 1.0f, 0.9052924f, x, -0.34447402f);
+            return ExpCurveSegment(0.718663f, 1.0f, 1.0f, 0.9052924f, x, -0.34447402f);
         return 0.9052924f;
     case 5:
         if (x < -0.5f)
             return -1.0f;
         if (x < -0.125f)
-            return Segment(-0.5f, -1.0f, -0.125f, -0.5f, x, -2.6771033f);
+            return ExpCurveSegment(-0.5f, -1.0f, -0.125f, -0.5f, x, -2.6771033f);
         if (x < 0.0f)
             return 4.0f * x;
         if (x < 0.375f)
             return 1.3333334f * x;
         if (x >= 0.625f)
             return 1.0f;
-        return Segment(0.375f, 0.5f, 0.625f, 1.0f, x, -3.3231502f);
+        return ExpCurveSegment(0.375f, 0.5f, 0.625f, 1.0f, x, -3.3231502f);
     case 6:
         for (int32_t i = 0; i < 10; ++i)
         {
@@ -285,11 +270,11 @@ float Curve(int32_t type, float x)
             if (a < 0.05625f * (p + 1.0f))
             {
                 const float k = (i % 2 == 0) ? -3.6384306f : 3.6384306f;
-                return s * Segment(0.05625f * p, 0.09375f * p, 0.05625f * (p + 1.0f), 0.09375f * (p + 1.0f), a, k);
+                return s * ExpCurveSegment(0.05625f * p, 0.09375f * p, 0.05625f * (p + 1.0f), 0.09375f * (p + 1.0f), a, k);
             }
         }
         if (a < 1.0f)
-            return s * Segment(0.5625f, 0.9375f, 1.0f, 1.0f, a, -15.788583f);
+            return s * ExpCurveSegment(0.5625f, 0.9375f, 1.0f, 1.0f, a, -15.788583f);
         return s;
     case 7:
         if (x > 0.0f)
@@ -297,8 +282,8 @@ float Curve(int32_t type, float x)
         {
             const float u = (2.0f * x - std::trunc(2.0f * x)) * 0.5f;
             if (u > -0.25f)
-                return Segment(0.0f, 0.0f, -0.25f, -1.0f, u, -4.7152257f);
-            return Segment(-0.25f, -1.0f, -0.5f, 0.0f, u, 4.7152257f);
+                return ExpCurveSegment(0.0f, 0.0f, -0.25f, -1.0f, u, -4.7152257f);
+            return ExpCurveSegment(-0.25f, -1.0f, -0.5f, 0.0f, u, 4.7152257f);
         }
     case 8:
     {
@@ -313,25 +298,25 @@ float Curve(int32_t type, float x)
     }
     case 9:
         if (a < 0.125f)
-            return s * Segment(0.0f, 0.0f, 0.125f, 0.25f, a, -4.72403f);
+            return s * ExpCurveSegment(0.0f, 0.0f, 0.125f, 0.25f, a, -4.72403f);
         if (a < 0.25f)
-            return s * Segment(0.125f, 0.25f, 0.25f, 0.0f, a, 4.72403f);
+            return s * ExpCurveSegment(0.125f, 0.25f, 0.25f, 0.0f, a, 4.72403f);
         if (a < 1.0f)
-            return s * Segment(0.25f, 0.0f, 1.0f, 1.0f, a, -13.693368f);
+            return s * ExpCurveSegment(0.25f, 0.0f, 1.0f, 1.0f, a, -13.693368f);
         return s;
     case 10:
         if (a < 0.06552262f)
-            return s * Segment(0.0f, 0.0f, 0.06552262f, 0.29668674f, a, -1.9456403f);
+            return s * ExpCurveSegment(0.0f, 0.0f, 0.06552262f, 0.29668674f, a, -1.9456403f);
         if (a < 0.079563186f)
-            return s * Segment(0.06552262f, 0.29668674f, 0.079563186f, 0.49246988f, a, 4.524576f);
+            return s * ExpCurveSegment(0.06552262f, 0.29668674f, 0.079563186f, 0.49246988f, a, 4.524576f);
         if (a < 0.3978159f)
-            return s * Segment(0.079563186f, 0.49246988f, 0.3978159f, 0.935241f, a, -1.4062476f);
+            return s * ExpCurveSegment(0.079563186f, 0.49246988f, 0.3978159f, 0.935241f, a, -1.4062476f);
         if (a < 0.5444617f)
-            return s * Segment(0.3978159f, 0.935241f, 0.5444617f, 1.0f, a, -0.6786957f);
+            return s * ExpCurveSegment(0.3978159f, 0.935241f, 0.5444617f, 1.0f, a, -0.6786957f);
         return s;
     case 11:
         if (a < 0.125f)
-            return s * Segment(0.0f, 0.0f, 0.125f, 0.25f, a, -2.999285f);
+            return s * ExpCurveSegment(0.0f, 0.0f, 0.125f, 0.25f, a, -2.999285f);
         if (a < 0.1875f)
             return s * 0.25f;
         if (a < 0.5625f)
@@ -345,7 +330,7 @@ float Curve(int32_t type, float x)
         if (a < 0.375f)
             return s * (4.0f * (a - 0.25f) + 0.25f);
         if (a < 1.0f)
-            return s * Segment(0.375f, 0.75f, 1.0f, 1.0f, a, -10.496884f);
+            return s * ExpCurveSegment(0.375f, 0.75f, 1.0f, 1.0f, a, -10.496884f);
         return s;
     case 13:
         if (x > 0.75f)

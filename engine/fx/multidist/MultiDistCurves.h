@@ -26,11 +26,6 @@ float Antiderivative(int32_t type, float x);
 // its end values. 0 for a type outside 0..15.
 float CompensationDb(int32_t type, float driveDb);
 
-// y0 + (y1 - y0) (e^(k t) - 1) / (e^k - 1), t = (v - x0) / (x1 - x0), clamped
-// between y0 and y1; (y0 + y1) / 2 when x0 = x1. A positive k is evaluated in
-// the mirrored form.
-float Segment(float x0, float y0, float x1, float y1, float v, float k);
-
 // The compensation tables, indexed [type][entry] (generated source).
 extern const std::array<std::array<float, kCompensationEntries>, kCurveTypeCount> kCompensationDb;
 

@@ -1,16 +1,13 @@
 #include "engine/fx/overdrive/OverdrivePedal.h"
 
+#include "engine/tables/fxnames/EffectParamNames.h"
+
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <vector>
 
 namespace Vellmar::dsp {
 
 namespace {
-
-const std::vector<std::string> kParameterNames = {"DryWet", "Drive", "Tone", "Level",
-                                                  "Stereo", "InGainCompensated", "ClippingLED"};
 
 float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
 {
@@ -26,7 +23,7 @@ float* Channel(float* const* buffers, uint32_t count, uint32_t index)
 
 }  // namespace
 
-OverdrivePedal::OverdrivePedal() : UnitModule("Dravo", 6, 2, kParameterNames)
+OverdrivePedal::OverdrivePedal() : UnitModule("Dravo", 6, 2, ParameterNameList(OverdrivePedalParamNames))
 {
     GetParameter(kStereo).SetNormalized(1.0f);
     GetParameter(kInGainCompensated).SetMapping(1, -40.0f, 40.0f, 1.0f, 0.5f, false);

@@ -3,12 +3,11 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/wavefolder/FoldKernels.h"
 #include "engine/fx/wavefolder/OversamplingLowpass.h"
+#include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace Vellmar::dsp {
 
@@ -28,14 +27,9 @@ float* Channel(float* const* buffers, uint32_t count, uint32_t index)
     return (buffers != nullptr && index < count) ? buffers[index] : nullptr;
 }
 
-const std::vector<std::string> kParameterNames = {
-    "Type",     "Wet",         "Drive",           "OutputGain",        "Overload",          "Stereo",
-    "Upsmp",    "AntiAl",      "AutoComp",        "eConfFeedbackOn",   "ConfGainStagingIn", "ConfGainStagingOut",
-};
-
 }  // namespace
 
-Wavefolder::Wavefolder() : UnitModule("Wavefolder", 6, 4, kParameterNames)
+Wavefolder::Wavefolder() : UnitModule("Wavefolder", 6, 4, ParameterNameList(WavefolderParamNames))
 {
     GetParameter(kStereo).MakeStepped(2.0f, 0.0f, 1.0f);
     GetParameter(kUpsmp).SetNormalized(1.0f);

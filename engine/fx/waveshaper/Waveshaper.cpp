@@ -3,19 +3,16 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/wavefolder/OversamplingLowpass.h"
 #include "engine/fx/waveshaper/SoftClipKernels.h"
+#include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <vector>
 
 namespace Vellmar::dsp {
 
 namespace {
 
 constexpr float kDbToNeper = 0.115129255f;  // ln(10) / 20
-
-const std::vector<std::string> kParameterNames = {"Drive", "OutGain", "Wet", "Overload", "Stereo", "AutoComp"};
 
 float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
 {
@@ -33,7 +30,7 @@ float DbToGain(float db) { return std::pow(10.0f, db * 0.05f); }
 
 }  // namespace
 
-Waveshaper::Waveshaper() : UnitModule("Waveshaper", 4, 2, kParameterNames)
+Waveshaper::Waveshaper() : UnitModule("Waveshaper", 4, 2, ParameterNameList(WaveshaperParamNames))
 {
     GetParameter(kStereo).MakeStepped(2.0f, 0.0f, 1.0f);
 }
