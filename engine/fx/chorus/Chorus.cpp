@@ -334,10 +334,10 @@ void Chorus::RunLfos(const ProcessContext& context, uint32_t count)
 bool Chorus::Process(const ProcessContext& context)
 {
     const uint32_t n = context.sampleCount;
-    float* outLeft = fxio::Output(context, 0);
-    float* outRight = fxio::Output(context, 1);
-    const float* left = fxio::Input(context, 0);
-    const float* right = fxio::Input(context, 1);
+    float* outLeft = OutputOrNull(context, 0);
+    float* outRight = OutputOrNull(context, 1);
+    const float* left = InputOrNull(context, 0);
+    const float* right = InputOrNull(context, 1);
     if (n == 0)
         return true;
     if (left == nullptr && right == nullptr)

@@ -2,6 +2,7 @@
 
 #include "engine/framework/ModuleParam.h"
 #include "engine/framework/ProcessContext.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/lfo/LFO.h"
 
 #include <algorithm>
@@ -9,23 +10,13 @@
 
 namespace Vellmar::dsp::fxio {
 
-// Buffer access of the modulation effects. A channel beyond the context's
-// counts, or a null pointer, is absent. Nothing here allocates.
-
-inline float* Input(const ProcessContext& context, uint32_t index)
-{
-    return context.inputs != nullptr && index < context.inputCount ? context.inputs[index] : nullptr;
-}
-
-inline float* Output(const ProcessContext& context, uint32_t index)
-{
-    return context.outputs != nullptr && index < context.outputCount ? context.outputs[index] : nullptr;
-}
+// Modulation inputs, silence and LFO completion for the modulation effects.
+// Nothing here allocates.
 
 // A modulation input that is present and carries the connected marker.
 inline float* ConnectedInput(const ProcessContext& context, uint32_t index)
 {
-    float* input = Input(context, index);
+    float* input = InputOrNull(context, index);
     return IsConnected(input) ? input : nullptr;
 }
 

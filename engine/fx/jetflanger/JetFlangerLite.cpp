@@ -2,6 +2,8 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/chorus/EffectIO.h"
+#include "engine/tables/fxnames/EffectNoteLengths.h"
+#include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,21 +16,6 @@ namespace {
 
 constexpr int32_t kLinearKind = 1;
 constexpr int32_t kExponentialKind = 4;
-
-// Synced LFO cycle lengths in bars, longest first.
-constexpr std::array<float, 28> kSyncedLengths{
-    8.0f,        6.0f,       16.0f / 3.0f, 4.0f,         3.0f,       8.0f / 3.0f,  2.0f,
-    1.5f,        4.0f / 3.0f, 1.0f,        0.75f,        2.0f / 3.0f, 0.5f,        0.375f,
-    1.0f / 3.0f, 0.25f,      0.1875f,      1.0f / 6.0f,  0.125f,     0.09375f,     1.0f / 12.0f,
-    0.0625f,     0.046875f,  1.0f / 24.0f, 0.03125f,     0.0234375f, 1.0f / 48.0f, 0.015625f};
-
-const std::vector<std::string>& OwnParameterNames()
-{
-    static const std::vector<std::string> names{"MixWet",     "Regen",       "AutoRateUnSync",
-                                                "AutoRateSync", "AutoSync",  "AutoDepth",
-                                                "ManualRange", "ReverseMod", "Stereo Input Mix"};
-    return names;
-}
 
 uint32_t Own(JetFlangerLite::Parameter index) { return static_cast<uint32_t>(index) - LFO::kParameterCount; }
 
@@ -161,12 +148,13 @@ float BucketBrigade::Process(float w, float dt)
     return std::clamp(f0 - sum + 7.36f, -2.3f, 1.8f);
 }
 
-JetFlangerLite::JetFlangerLite(std::string name) : ModuleContainer(std::move(name), 4, 2, OwnParameterNames())
+JetFlangerLite::JetFlangerLite(std::string name)
+    : ModuleContainer(std::move(name), 4, 2, ParameterNameList(JetFlangerParameterNames))
 {
     GetOwnParameter(Own(kMixWet)).SetMapping(kExponentialKind, 0.0f, 1.0f, -1.87f, 0.5f, false);
     GetOwnParameter(Own(kRegen)).SetMapping(kExponentialKind, 0.0f, 1.0f, 2.0f, 0.5f, false);
     GetOwnParameter(Own(kAutoRateUnSync)).SetMapping(kExponentialKind, 0.016835f, 5.0f, 6.0f, 0.5f, false);
-    GetOwnParameter(Own(kAutoRateSync)).MakeStepped(static_cast<float>(kSyncedLengths.size()), 0.0f, 1.0f);
+    GetOwnParameter(Own(kAutoRateSync)).MakeStepped(static_cast<float>(JetFlangerSyncedRates.size()), 0.0f, 1.0f);
     GetOwnParameter(Own(kAutoDepth)).SetMapping(kLinearKind, 0.0f, kControlVoltageTop, 1.0f, 0.5f, false);
     GetOwnParameter(Own(kManualRange)).SetMapping(kLinearKind, 0.0f, 5.264f, 1.0f, 0.5f, false);
     GetOwnParameter(Own(kReverseMod)).MakeStepped(2.0f, 0.0f, 1.0f);
@@ -178,7 +166,7 @@ JetFlangerLite::JetFlangerLite(std::string name) : ModuleContainer(std::move(nam
     lfo.SetParameterPlain(LFO::kWaveform, static_cast<float>(LFO::kTriangle));
     lfo.SetParameterPlain(IGenerator::kRateUnSynced, 0.5f);
     lfo.SetParameterPlain(LFO::kStereo, 1.0f);
-    lfo.SetRateTables(kSyncedLengths);
+    lfo.SetRateTables(JetFlangerSyncedRates);
 }
 
 JetFlangerLite::~JetFlangerLite() = default;
@@ -348,10 +336,10 @@ void JetFlangerLite::RunBuckets(uint32_t n)
 bool JetFlangerLite::Process(const ProcessContext& context)
 {
     const uint32_t n = context.sampleCount;
-    float* outLeft = fxio::Output(context, 0);
-    float* outRight = fxio::Output(context, 1);
-    const float* left = fxio::Input(context, 0);
-    const float* right = fxio::Input(context, 1);
+    float* outLeft = OutputOrNull(context, 0);
+    float* outRight = OutputOrNull(context, 1);
+    const float* left = InputOrNull(context, 0);
+    const float* right = InputOrNull(context, 1);
     if (n == 0)
         return true;
     if (left == nullptr && right == nullptr)

@@ -150,7 +150,7 @@ void Phaser::SetCoefficientTargets(const ProcessContext& context)
     if (sweepOn)
     {
         LFO& lfo = GetLfo();
-        float* lfoInputs[1] = {fxio::Input(context, 3)};
+        float* lfoInputs[1] = {InputOrNull(context, 3)};
         float* lfoOutputs[2] = {lfoValues[0], lfoValues[1]};
         ProcessContext lfoContext = context;
         lfoContext.inputs = lfoInputs;
@@ -202,9 +202,9 @@ void Phaser::RunChain(ChainState& chain, const float* input, float* output, cons
 bool Phaser::Process(const ProcessContext& context)
 {
     const uint32_t n = context.sampleCount;
-    float* outputs[kChannels] = {fxio::Output(context, 0), fxio::Output(context, 1)};
-    const float* left = fxio::Input(context, 0);
-    const float* right = fxio::Input(context, 1);
+    float* outputs[kChannels] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
+    const float* left = InputOrNull(context, 0);
+    const float* right = InputOrNull(context, 1);
     if (n == 0)
         return true;
     if (left == nullptr && right == nullptr)

@@ -1,6 +1,7 @@
 #include "engine/fx/stereopan/MultibandSplitter.h"
 
 #include "engine/fx/chorus/EffectIO.h"
+#include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +14,10 @@ namespace {
 
 constexpr int32_t kLinearKind = 1;
 
-const std::vector<std::string>& ParameterNames()
-{
-    static const std::vector<std::string> names{"LowMidCrossover", "MidHighCrossover", "LowOnOff", "HighOnOff",
-                                                "Stereo"};
-    return names;
-}
-
 }  // namespace
 
-MultibandSplitter::MultibandSplitter(std::string name) : UnitModule(std::move(name), 2, kOutputCount, ParameterNames())
+MultibandSplitter::MultibandSplitter(std::string name)
+    : UnitModule(std::move(name), 2, kOutputCount, ParameterNameList(MultibandSplitterParameterNames))
 {
     GetParameter(kLowMidCrossover).SetMapping(kLinearKind, 30.0f, 3000.0f, 1.0f, 0.5f, false);
     GetParameter(kMidHighCrossover).SetMapping(kLinearKind, 300.0f, 15000.0f, 1.0f, 0.5f, false);
@@ -130,21 +125,21 @@ void MultibandSplitter::ProcessChannel(uint32_t c, const float* input, float* lo
 bool MultibandSplitter::Process(const ProcessContext& context)
 {
     const uint32_t n = context.sampleCount;
-    const float* inputs[kChannels] = {fxio::Input(context, 0), fxio::Input(context, 1)};
+    const float* inputs[kChannels] = {InputOrNull(context, 0), InputOrNull(context, 1)};
     if (inputs[1] == nullptr)
         inputs[1] = inputs[0];
     if (inputs[0] == nullptr)
         inputs[0] = inputs[1];
     for (uint32_t c = 0; c < kChannels; ++c)
     {
-        float* lowOut = fxio::Output(context, kLowLeft + c);
-        float* midOut = fxio::Output(context, kMidLeft + c);
-        float* highOut = fxio::Output(context, kHighLeft + c);
+        float* lowOut = OutputOrNull(context, kLowLeft + c);
+        float* midOut = OutputOrNull(context, kMidLeft + c);
+        float* highOut = OutputOrNull(context, kHighLeft + c);
         if (c >= channelCount)
         {
             // One channel: the right outputs carry the left ones.
-            const float* sources[3] = {fxio::Output(context, kLowLeft), fxio::Output(context, kMidLeft),
-                                       fxio::Output(context, kHighLeft)};
+            const float* sources[3] = {OutputOrNull(context, kLowLeft), OutputOrNull(context, kMidLeft),
+                                       OutputOrNull(context, kHighLeft)};
             float* targets[3] = {lowOut, midOut, highOut};
             for (uint32_t band = 0; band < 3; ++band)
             {

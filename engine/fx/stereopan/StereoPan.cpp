@@ -121,10 +121,10 @@ bool StereoPan::ApplyParameterChanges(const ProcessContext& context)
 bool StereoPan::Process(const ProcessContext& context)
 {
     const uint32_t n = context.sampleCount;
-    float* outLeft = fxio::Output(context, 0);
-    float* outRight = fxio::Output(context, 1);
-    float* left = fxio::Input(context, 0);
-    float* right = fxio::Input(context, 1);
+    float* outLeft = OutputOrNull(context, 0);
+    float* outRight = OutputOrNull(context, 1);
+    float* left = InputOrNull(context, 0);
+    float* right = InputOrNull(context, 1);
     if (n == 0)
         return true;
     if (left == nullptr && right == nullptr)
@@ -141,7 +141,7 @@ bool StereoPan::Process(const ProcessContext& context)
     amountSmoother.ProcessBlock(amountBuffer, n);
 
     LFO& lfo = GetLfo();
-    float* lfoInputs[2] = {fxio::Input(context, 2), nullptr};
+    float* lfoInputs[2] = {InputOrNull(context, 2), nullptr};
     float* lfoOutputs[2] = {lfoBuffers[0], lfoBuffers[1]};
     ProcessContext lfoContext = context;
     lfoContext.inputs = lfoInputs;
