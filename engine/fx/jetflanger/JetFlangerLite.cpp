@@ -307,7 +307,7 @@ void JetFlangerLite::RunBuckets(uint32_t n)
     const float regenScale = regen * 0.74397755f;
     for (uint32_t c = 0; c < kChannels; ++c)
     {
-        ChannelState state = channels[c];
+        ChannelState& state = channels[c];
         const float* rate = clockRates[c];
         const float* filtered = filteredInputs[c];
         float* out = bucketOutputs[c];
@@ -329,7 +329,6 @@ void JetFlangerLite::RunBuckets(uint32_t n)
             r = filters.regenHighPassB.Process(r, state.regenHighPassB);
             state.regeneration = filters.regenLowPass.Process(r, state.regenLowPass) * 0.52723f;
         }
-        channels[c] = state;
     }
 }
 
