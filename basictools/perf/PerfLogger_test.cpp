@@ -70,7 +70,8 @@ protected:
         return count;
     }
 
-    // The thread names itself once it runs: wait (at most 5 s) for the count.
+    // The thread names itself once it runs, and a joined thread can linger in
+    // /proc for a moment: wait (at most 5 s) for the count.
     static int ReportThreadsOnceNamed(int expected)
     {
         for (int i = 0; i < 500 && ReportThreads() != expected; ++i)
@@ -486,7 +487,7 @@ TEST_F(PerfLoggerTest, ReportThreadLivesWithTheLoggers)
     PerfLogger::UnregisterLogger(first);
     PerfLogger::UnregisterLogger(second);
     EXPECT_FALSE(PerfLogger::HasInstance());
-    EXPECT_EQ(ReportThreads(), 0);
+    EXPECT_EQ(ReportThreadsOnceNamed(0), 0);
 
     // The next registration reads the configuration again.
     setenv("PERF_LOGGER", "0", 1);

@@ -1,0 +1,324 @@
+#include "engine/filter/FilterCircuit.h"
+
+#include "engine/tables/DiodeLimitConstants.h"
+
+namespace Vellmar::dsp {
+
+namespace {
+
+constexpr float kSupplyVolts = 12.0f;
+constexpr float kConvergenceVolts = 1e-6f;
+constexpr float kLog2E = 1.442695f;
+
+// 1 / k, 1 / Vc of diodes 1 to 4.
+constexpr float kInverseExponents[kDiodeCount] = {0.1356048f, 0.0904032f, 0.0904032f, 0.1356048f};
+constexpr float kInverseThresholds[kDiodeCount] = {0.3846154f, 0.5263158f, 0.5263158f, 0.3846154f};
+constexpr float kThresholds[kDiodeCount] = {2.6f, 1.9f, 1.9f, 2.6f};
+
+inline Lanes LimitConstant(int diode)
+{
+    const int row = diode == 0 || diode == 3 ? 0 : 1;
+    return _mm_load_ps(DiodeLimitConstants[row].data());
+}
+
+template <int M, int P>
+void StoreBroadcast(const Eigen::Matrix<double, M, P>& source, Lanes* destination)
+{
+    for (int r = 0; r < M; ++r)
+        for (int c = 0; c < P; ++c)
+            destination[r * P + c] = Broadcast(static_cast<float>(source(r, c)));
+}
+
+template <int Loops, int Ports, int M>
+void StoreCoefficients(const WaveMatrices<Loops, Ports>& w, LaneNetworkCoefficients<M>& out)
+{
+    static_assert(Ports - kDiodeCount == M);
+    StoreBroadcast(w.E, out.E);
+    StoreBroadcast(w.K, out.K.m);
+    StoreBroadcast(w.F, out.F);
+    StoreBroadcast(w.G, out.G);
+}
+
+inline void DiodeCurrents(const Lanes v[kDiodeCount], Lanes i[kDiodeCount])
+{
+    for (int j = 0; j < kDiodeCount; ++j)
+        i[j] = kDiodeSaturationCurrent * (FastPow2(kDiodeExponents[j] * v[j] * kLog2E) - 1.0f);
+}
+
+// Sum over the listed columns of row r of an M-column lane matrix times a.
+template <int M, int N>
+inline Lanes RowProduct(const Lanes* matrix, int r, const Lanes* a, const int (&columns)[N])
+{
+    Lanes sum = matrix[r * M + columns[0]] * a[columns[0]];
+    for (int k = 1; k < N; ++k)
+        sum = sum + matrix[r * M + columns[k]] * a[columns[k]];
+    return sum;
+}
+
+template <int M>
+inline Lanes CurrentProduct(const LaneNetworkCoefficients<M>& n, int r, const Lanes i[kDiodeCount])
+{
+    const Lanes* g = n.G + r * kDiodeCount;
+    return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
+}
+
+// One Newton step on v = p + K i(v); updates v and returns the summed movement per lane.
+inline Lanes NewtonStep(Lanes v[kDiodeCount], const Lanes p[kDiodeCount], const LaneMatrix4& k)
+{
+    Lanes current[kDiodeCount];
+    Lanes slope[kDiodeCount];
+    for (int j = 0; j < kDiodeCount; ++j)
+    {
+        const Lanes e = FastPow2(kDiodeExponents[j] * v[j] * kLog2E);
+        current[j] = kDiodeSaturationCurrent * (e - 1.0f);
+        slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e;
+    }
+    LaneMatrix4 jacobian;
+    Lanes residual[kDiodeCount];
+    for (int r = 0; r < kDiodeCount; ++r)
+    {
+        Lanes sum = p[r];
+        for (int c = 0; c < kDiodeCount; ++c)
+        {
+            jacobian.m[r * 4 + c] = k.m[r * 4 + c] * slope[c];
+            sum = sum + k.m[r * 4 + c] * current[c];
+        }
+        jacobian.m[r * 5] = jacobian.m[r * 5] - 1.0f;
+        residual[r] = sum - v[r];
+    }
+    const LaneMatrix4 inverse = InvertMatrix4(jacobian);
+    Lanes moved = _mm_setzero_ps();
+    for (int r = 0; r < kDiodeCount; ++r)
+    {
+        const Lanes* row = inverse.m + r * 4;
+        const Lanes next = v[r] - (row[0] * residual[0] + row[1] * residual[1] + row[2] * residual[2] + row[3] * residual[3]);
+        moved = moved + LaneAbs(v[r] - next);
+        v[r] = next;
+    }
+    return moved;
+}
+
+}  // namespace
+
+void LimitDiodeVoltages(Lanes voltages[kDiodeCount])
+{
+    for (int j = 0; j < kDiodeCount; ++j)
+    {
+        const Lanes v = voltages[j];
+        const Lanes limited = kInverseExponents[j] * FastLog(1.0f + LimitConstant(j) * v * kInverseThresholds[j]);
+        voltages[j] = LaneSelect(_mm_cmpgt_ps(v, Broadcast(kThresholds[j])), limited, v);
+    }
+}
+
+FilterCircuit::FilterCircuit()
+{
+    resonanceBlocker.SetState(kResonanceBlockerStart);
+    coreBlocker.SetState(kCoreBlockerStart);
+}
+
+void FilterCircuit::Prepare(float sampleRate)
+{
+    capacitors = ComputeCapacitorPortResistances(sampleRate);
+    BuildNetworkA();
+    BuildNetworkB();
+    resonanceBlocker.SetSampleRate(sampleRate);
+    coreBlocker.SetSampleRate(sampleRate);
+    SelectMode(selectedMode);
+}
+
+void FilterCircuit::BuildNetworkA()
+{
+    scalarsA = ComputeNetworkAScalars(capacitors);
+    kB = Broadcast(scalarsA.kB);
+    qB = Broadcast(scalarsA.qB);
+    kO = Broadcast(scalarsA.kO);
+    const NetworkALoopMatrix loops = NetworkALoops();
+    for (int mode : {0, 2, 1})
+        StoreCoefficients(ComputeWaveMatrices(loops, NetworkAPortResistances(capacitors, scalarsA, mode)), networkA[mode]);
+}
+
+void FilterCircuit::BuildNetworkB()
+{
+    scalarsB = ComputeNetworkBScalars(capacitors);
+    gB = Broadcast(scalarsB.gB);
+    kYB = Broadcast(scalarsB.kY);
+    qYB = Broadcast(scalarsB.qY);
+    StoreCoefficients(ComputeWaveMatrices(NetworkBLoops(), NetworkBPortResistances(capacitors, scalarsB)), networkB);
+}
+
+void FilterCircuit::SelectMode(int mode)
+{
+    if (mode < 0 || mode > 2)
+        return;
+    selectedMode = mode;
+    const NodeScalars& n = scalarsA.modes[mode];
+    gX = Broadcast(n.gX);
+    gY = Broadcast(n.gY);
+    gZ = Broadcast(n.gZ);
+    kX = Broadcast(n.kX);
+    qX = Broadcast(n.qX);
+    kY = Broadcast(n.kY);
+    qY = Broadcast(n.qY);
+    kZ = Broadcast(n.kZ);
+    qZ = Broadcast(n.qZ);
+}
+
+void FilterCircuit::ResetState(bool full)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        ResetLane(lane, full);
+}
+
+void FilterCircuit::ResetLane(int lane, bool full)
+{
+    if (full)
+    {
+        LaneSet(state.diodeVoltage[0], lane, 1.2f);
+        LaneSet(state.diodeVoltage[1], lane, 0.8f);
+        LaneSet(state.diodeVoltage[2], lane, 0.8f);
+        LaneSet(state.diodeVoltage[3], lane, 1.2f);
+    }
+    LaneSet(state.inputCapState, lane, kInputCapRest);
+    LaneSet(state.biasCapState, lane, kBiasCapRest);
+    LaneSet(state.outputCapState, lane, kOutputCapRest);
+    LaneSet(state.feedbackCapState, lane, 0.0f);
+    LaneSet(state.resonanceFeedback, lane, 0.0f);
+    resonanceBlocker.SetLaneState(lane, kResonanceBlockerStart);
+    coreBlocker.SetLaneState(lane, kCoreBlockerStart);
+}
+
+void FilterCircuit::SetCoreCapacitors(int lane, float state1, float state2, float state3)
+{
+    LaneSet(state.coreCapState1, lane, state1);
+    LaneSet(state.coreCapState2, lane, state2);
+    LaneSet(state.coreCapState3, lane, state3);
+}
+
+int FilterCircuit::SolveDiodes(const Lanes p[kDiodeCount], const LaneMatrix4& k)
+{
+    Lanes v[kDiodeCount] = {state.diodeVoltage[0], state.diodeVoltage[1], state.diodeVoltage[2], state.diodeVoltage[3]};
+    Lanes moved = NewtonStep(v, p, k);
+    int steps = 1;
+    const Lanes tolerance = Broadcast(kConvergenceVolts);
+    while (steps < kMaxNewtonSteps && _mm_movemask_ps(_mm_cmpgt_ps(moved, tolerance)) != 0)
+    {
+        LimitDiodeVoltages(v);
+        moved = NewtonStep(v, p, k);
+        ++steps;
+    }
+    for (int j = 0; j < kDiodeCount; ++j)
+        state.diodeVoltage[j] = v[j];
+    return steps;
+}
+
+Lanes FilterCircuit::CommonTail(Lanes voltage)
+{
+    state.resonanceFeedback = resonanceBlocker.Process(-resonanceGain * voltage);
+    return kOutputScale * coreBlocker.Process(voltage);
+}
+
+Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
+{
+    const FilterCircuitState s = state;
+    const NetworkACoefficients& n = networkA[selectedMode];
+    constexpr int M = NetworkACoefficients::kOther;
+
+    const Lanes x = gX * inX;
+    const Lanes c = -x - s.inputCapState;
+    const Lanes bb = (1.0f - kB) * s.biasCapState + kSupplyVolts * kB;
+    const Lanes wX = (1.0f - qX) * (-bb) + qX * c;
+    const Lanes y = gY * inY;
+    const Lanes yTree = -y - s.feedbackCapState;
+    const Lanes wY = (1.0f - qY) * s.resonanceFeedback + qY * yTree;
+    const Lanes z = gZ * inZ;
+    const Lanes zTree = -z - s.coreCapState2;
+    const Lanes wZ = (1.0f - qZ) * (-s.outputCapState) + qZ * zTree;
+
+    // Ports 4 to 12; the resistor ports 5 and 12 send 0 and are left out of the products.
+    const Lanes zero = _mm_setzero_ps();
+    const Lanes a[M] = {s.coreCapState1, zero, wX, biasCurrent1, biasCurrent2, wY, wZ, s.coreCapState3, zero};
+    static constexpr int kUsed[] = {0, 2, 3, 4, 5, 6, 7};
+
+    Lanes p[kDiodeCount];
+    for (int r = 0; r < kDiodeCount; ++r)
+        p[r] = RowProduct<M>(n.E, r, a, kUsed);
+    SolveDiodes(p, n.K);
+    Lanes i[kDiodeCount];
+    DiodeCurrents(state.diodeVoltage, i);
+
+    const Lanes r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
+    const Lanes r6 = RowProduct<M>(n.F, 2, a, kUsed) + CurrentProduct(n, 2, i);
+    const Lanes r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
+    const Lanes r10 = RowProduct<M>(n.F, 6, a, kUsed) + CurrentProduct(n, 6, i);
+    const Lanes r11 = RowProduct<M>(n.F, 7, a, kUsed) + CurrentProduct(n, 7, i);
+
+    state.coreCapState1 = r4;
+    state.coreCapState3 = r11;
+    state.biasCapState = (1.0f - qB) * bb - (qX * c + qX * bb + r6) * qB + kSupplyVolts * kB - kB * s.biasCapState;
+    state.inputCapState = ((1.0f - qX) * (-bb) + (qX - 1.0f) * c + r6 + x) * (kX - 1.0f) + kX * s.inputCapState;
+    state.feedbackCapState =
+        (r9 + (qY - 1.0f) * yTree + (1.0f - qY) * s.resonanceFeedback) * (kY - 1.0f) + (kY - 1.0f) * y + kY * s.feedbackCapState;
+    const Lanes zSum = qZ * zTree + qZ * s.outputCapState + r10;
+    state.outputCapState = (kO - 1.0f) * zSum + kO * s.outputCapState;
+    state.coreCapState2 = ((qZ - 1.0f) * zTree + (1.0f - qZ) * (-s.outputCapState) + r10) * (kZ - 1.0f) + (kZ - 1.0f) * z +
+                          kZ * s.coreCapState2;
+
+    return CommonTail(-0.5f * kO * (s.outputCapState + zSum));
+}
+
+Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
+{
+    const FilterCircuitState s = state;
+    const NetworkBCoefficients& n = networkB;
+    constexpr int M = NetworkBCoefficients::kOther;
+
+    // This network keeps capacitor 2's wave negated: the negation here and the one at the
+    // store below give the plain capacitor rule.
+    const Lanes w7 = -s.coreCapState2;
+    const Lanes t = -gB * input;
+    const Lanes bb = (1.0f - kB) * s.biasCapState + kSupplyVolts * kB;
+    const Lanes yTree = -s.feedbackCapState;
+    const Lanes wY = (1.0f - qYB) * s.resonanceFeedback + qYB * yTree;
+
+    // Ports 4 to 15; the resistor ports 6 and 14 send 0 and are left out of the products.
+    const Lanes zero = _mm_setzero_ps();
+    const Lanes a[M] = {wY, s.coreCapState1, zero, w7, t, -bb, biasCurrent1, biasCurrent2, -s.outputCapState,
+                        s.coreCapState3, zero, s.inputCapState};
+    static constexpr int kUsed[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11};
+
+    Lanes p[kDiodeCount];
+    for (int r = 0; r < kDiodeCount; ++r)
+        p[r] = RowProduct<M>(n.E, r, a, kUsed);
+    SolveDiodes(p, n.K);
+    Lanes i[kDiodeCount];
+    DiodeCurrents(state.diodeVoltage, i);
+
+    const Lanes r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
+    const Lanes r5 = RowProduct<M>(n.F, 1, a, kUsed) + CurrentProduct(n, 1, i);
+    const Lanes r7 = RowProduct<M>(n.F, 3, a, kUsed) + CurrentProduct(n, 3, i);
+    const Lanes r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
+    const Lanes r12 = RowProduct<M>(n.F, 8, a, kUsed) + CurrentProduct(n, 8, i);
+    const Lanes r13 = RowProduct<M>(n.F, 9, a, kUsed) + CurrentProduct(n, 9, i);
+    const Lanes r15 = RowProduct<M>(n.F, 11, a, kUsed) + CurrentProduct(n, 11, i);
+
+    state.coreCapState1 = r5;
+    state.coreCapState2 = -r7;
+    state.coreCapState3 = r13;
+    state.inputCapState = r15;
+    state.biasCapState = (1.0f - qB) * bb - r9 * qB + kSupplyVolts * kB - kB * s.biasCapState;
+    state.feedbackCapState =
+        (r4 + (1.0f - qYB) * s.resonanceFeedback + (qYB - 1.0f) * yTree) * (kYB - 1.0f) + kYB * s.feedbackCapState;
+    state.outputCapState = (kO - 1.0f) * r12 + kO * s.outputCapState;
+
+    return CommonTail(-0.5f * kO * (s.outputCapState + r12));
+}
+
+Lanes FilterCircuit::StateSum() const
+{
+    const FilterCircuitState& s = state;
+    return s.diodeVoltage[0] + s.diodeVoltage[1] + s.diodeVoltage[2] + s.diodeVoltage[3] + s.inputCapState +
+           s.biasCapState + s.coreCapState1 + s.coreCapState2 + s.coreCapState3 + s.feedbackCapState + s.outputCapState +
+           s.resonanceFeedback;
+}
+
+}  // namespace Vellmar::dsp

@@ -1,0 +1,130 @@
+#pragma once
+
+// Per-sample solution of the voice filter's circuit model for four voices at once (one per
+// lane): the waves of the capacitors and of the RC trees at nodes X, Y and Z enter the
+// adaptor of FilterNetworks.h, the four diodes at its root are solved by Newton-Raphson
+// iteration (K-method), and the reflected waves update every capacitor. Network A serves
+// modes 0 to 2 (input at node X, Y or Z), network B mode 3. Prepare computes the matrices;
+// stepping allocates nothing, locks nothing and calls no library exp or log.
+
+#include "engine/filter/DcBlocker1Hz.h"
+#include "engine/filter/FilterNetworks.h"
+#include "engine/filter/LaneMath.h"
+
+namespace Vellmar::dsp {
+
+// E (4 x M), K (4 x 4), F (M x M), G (M x 4) of one network configuration, row by row,
+// every entry broadcast to four lanes. Row r of F and G belongs to port r + 4.
+template <int M>
+struct LaneNetworkCoefficients
+{
+    static constexpr int kOther = M;
+    Lanes E[kDiodeCount * M];
+    LaneMatrix4 K;
+    Lanes F[M * M];
+    Lanes G[M * kDiodeCount];
+};
+using NetworkACoefficients = LaneNetworkCoefficients<kNetworkAPorts - kDiodeCount>;
+using NetworkBCoefficients = LaneNetworkCoefficients<kNetworkBPorts - kDiodeCount>;
+
+// Wave states kept from sample to sample; both networks read and write the same ones, so a
+// mode change continues from the current state.
+struct FilterCircuitState
+{
+    Lanes diodeVoltage[kDiodeCount];  // volts, diodes 1 to 4
+    Lanes inputCapState;              // 2.2 uF input capacitor
+    Lanes biasCapState;               // 47 uF bias capacitor
+    Lanes coreCapState1;              // 1.5 nF capacitor 1
+    Lanes coreCapState2;              // 1.5 nF capacitor of node Z
+    Lanes coreCapState3;              // 1.5 nF capacitor 3
+    Lanes feedbackCapState;           // 2.2 uF capacitor of node Y
+    Lanes outputCapState;             // 0.68 uF output capacitor
+    Lanes resonanceFeedback;          // DC-blocked resonance signal into node Y
+};
+
+// Diode law i = Is (e^(k v) - 1).
+inline constexpr float kDiodeSaturationCurrent = 2.52e-9f;
+inline constexpr float kDiodeExponents[kDiodeCount] = {7.37437f, 11.061555f, 11.061555f, 7.37437f};
+inline constexpr int kMaxNewtonSteps = 9;
+
+// Voltage limiting before every Newton step but the first: a voltage above its threshold
+// Vc (2.6 V for diodes 1 and 4, 1.9 V for 2 and 3) becomes (1 / k) ln(1 + Ec v / Vc),
+// Ec = e^(k Vc).
+void LimitDiodeVoltages(Lanes voltages[kDiodeCount]);
+
+class FilterCircuit
+{
+public:
+    // Reset values of the wave states (volts as waves).
+    static constexpr float kInputCapRest = 8.040386f;
+    static constexpr float kBiasCapRest = 10.88664f;
+    static constexpr float kOutputCapRest = 4.875001f;
+    static constexpr double kResonanceBlockerStart = 0.055;
+    static constexpr double kCoreBlockerStart = -0.027;
+    static constexpr float kOutputScale = 2.888f;
+
+    FilterCircuit();
+
+    // Capacitor port resistances, both networks and the DC blockers for sampleRate (Hz).
+    void Prepare(float sampleRate);
+    void BuildNetworkA();
+    void BuildNetworkB();
+    // Points network A at the set of mode 0, 1 or 2 and copies that mode's node scalars into
+    // the ones in use; other modes change nothing.
+    void SelectMode(int mode);
+
+    // Rest values of every lane (the core capacitors are left alone); full also resets the
+    // diode voltages to 1.2, 0.8, 0.8, 1.2.
+    void ResetState(bool full);
+    void ResetLane(int lane, bool full);
+    void SetCoreCapacitors(int lane, float state1, float state2, float state3);
+    // Gain of the resonance path of one lane.
+    void SetResonanceGain(int lane, float gain) { LaneSet(resonanceGain, lane, gain); }
+    Lanes GetResonanceGain() const { return resonanceGain; }
+
+    // One sample of network A: exactly one node input carries the signal. biasCurrent1/2 are
+    // the bias currents times the source port resistance. Returns the core output.
+    Lanes StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2);
+    // One sample of network B (mode 3).
+    Lanes StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2);
+
+    // Solves v = p + K i(v) for the diode voltages, starting from the stored ones, by at most
+    // kMaxNewtonSteps Newton steps (every lane steps while any lane has moved by more than
+    // 1e-6 V in total). Stores and keeps the last result whether or not it converged.
+    // Returns the number of steps made.
+    int SolveDiodes(const Lanes p[kDiodeCount], const LaneMatrix4& k);
+
+    // Sum of every wave state: non-finite in exactly the lanes that hold a non-finite state.
+    Lanes StateSum() const;
+
+    FilterCircuitState& GetState() { return state; }
+    const FilterCircuitState& GetState() const { return state; }
+    const CapacitorPortResistances& GetCapacitors() const { return capacitors; }
+    const NetworkAScalars& GetNetworkAScalars() const { return scalarsA; }
+    const NetworkBScalars& GetNetworkBScalars() const { return scalarsB; }
+    const NetworkACoefficients& GetNetworkA(int mode) const { return networkA[mode]; }
+    const NetworkBCoefficients& GetNetworkB() const { return networkB; }
+    int GetSelectedMode() const { return selectedMode; }
+
+private:
+    Lanes CommonTail(Lanes voltage);
+
+    FilterCircuitState state{};
+    Lanes resonanceGain{};
+    DcBlocker1Hz resonanceBlocker;
+    DcBlocker1Hz coreBlocker;
+
+    CapacitorPortResistances capacitors;
+    NetworkAScalars scalarsA;
+    NetworkBScalars scalarsB;
+    NetworkACoefficients networkA[3]{};
+    NetworkBCoefficients networkB{};
+    int selectedMode = 0;  // set of network A in use
+
+    // Scalars in use, broadcast.
+    Lanes gX{}, gY{}, gZ{}, kX{}, qX{}, kY{}, qY{}, kZ{}, qZ{};
+    Lanes kB{}, qB{}, kO{};
+    Lanes gB{}, kYB{}, qYB{};
+};
+
+}  // namespace Vellmar::dsp

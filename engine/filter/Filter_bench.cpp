@@ -1,0 +1,88 @@
+#include "engine/filter/KestrolynVCFVec.h"
+#include "engine/framework/Module.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace Vellmar;
+using Filter = Processor::KestrolynVCFVec<1>;
+
+// One filter object (four lanes) run block after block at a rate with `lanes` voices playing
+// a resonant, modulated saw-like signal. items_per_second counts samples of one voice;
+// voice_samples_per_second multiplies by the playing voices; realtime_x is how many times
+// faster than real time one object runs at that rate.
+void FilterBlocks(benchmark::State& state)
+{
+    const auto rate = static_cast<float>(state.range(0));
+    const auto block = static_cast<uint32_t>(state.range(1));
+    const auto lanes = static_cast<uint32_t>(state.range(2));
+    const auto mode = static_cast<float>(state.range(3));
+
+    Filter filter("");
+    filter.Init(rate, block);
+    filter.SetParameterPlain(Filter::kCutoff, 1500.0f);
+    filter.SetParameterPlain(Filter::kResonance, 1.2f);
+    filter.SetParameterPlain(Filter::kMode, mode);
+    filter.SetParameterPlain(Filter::kAmtEnvCutoff, 0.3f);
+
+    std::vector<std::vector<float>> audio(4, std::vector<float>(block)), envelope(4, std::vector<float>(block, 1.0f));
+    std::vector<std::vector<float>> outputs(4, std::vector<float>(block));
+    std::array<float*, Filter::kInputCount> inputs{};
+    std::array<float*, 4> out{};
+    for (uint32_t l = 0; l < 4; ++l)
+    {
+        if (l < lanes)
+        {
+            inputs[l] = audio[l].data();
+            inputs[4 + l] = envelope[l].data();  // cutoff envelope
+            inputs[8 + l] = envelope[l].data();  // amplifier envelope
+        }
+        out[l] = outputs[l].data();
+    }
+    dsp::ProcessContext context;
+    context.inputs = inputs.data();
+    context.inputCount = Filter::kInputCount;
+    context.outputs = out.data();
+    context.outputCount = 4;
+    context.sampleCount = block;
+
+    std::array<float, 4> phase{};
+    for (auto _ : state)
+    {
+        for (uint32_t l = 0; l < lanes; ++l)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                phase[l] += 110.0f * static_cast<float>(l + 1) / rate;
+                phase[l] -= phase[l] >= 1.0f ? 1.0f : 0.0f;
+                audio[l][i] = (2.0f * phase[l] - 1.0f) * 0.5f;
+            }
+        dsp::RunModule(filter, context);
+        benchmark::DoNotOptimize(outputs[0].data());
+    }
+    const auto samples = static_cast<double>(state.iterations()) * block;
+    state.SetItemsProcessed(static_cast<int64_t>(samples));
+    state.counters["voice_samples_per_second"] = benchmark::Counter(samples * lanes, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(samples / rate, benchmark::Counter::kIsRate);
+}
+
+// {rate, block, lanes, mode}: host rates with their control blocks, then the rates the core
+// runs the filter at (four times 44.1 and 48 kHz, blocks four times as long).
+BENCHMARK(FilterBlocks)
+    ->ArgNames({"rate", "block", "lanes", "mode"})
+    ->Args({44100, 44, 1, 0})
+    ->Args({44100, 44, 4, 0})
+    ->Args({48000, 48, 1, 0})
+    ->Args({48000, 48, 4, 0})
+    ->Args({176400, 176, 1, 0})
+    ->Args({176400, 176, 4, 0})
+    ->Args({192000, 192, 1, 0})
+    ->Args({192000, 192, 4, 0})
+    ->Args({176400, 176, 4, 3})
+    ->Args({192000, 192, 4, 3});
+
+}  // namespace

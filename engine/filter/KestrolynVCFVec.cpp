@@ -1,0 +1,555 @@
+#include "engine/filter/KestrolynVCFVec.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::Processor {
+
+using dsp::Lanes;
+
+namespace {
+
+// Wave states of the three core capacitors at the circuit's operating point, over the cutoff
+// control value (InterpolateTable from 16.336422, scale 1.0184873).
+constexpr float kOperatingStart = 16.336422f;
+constexpr float kOperatingEnd = 36.955235f;
+constexpr float kOperatingScale = 1.0184873f;
+constexpr float kCoreCap1Table[25] = {
+    -4.543902f,  -4.543902f, -4.6121325f, -4.6770406f, -4.730455f,  -4.762653f,  -4.786838f, -4.794554f, -4.80227f,
+    -4.8007107f, -4.7939606f, -4.78721f,  -4.7768745f, -4.7622457f, -4.741488f,  -4.7207303f, -4.6999726f, -4.6693587f,
+    -4.62641f,   -4.5834613f, -4.5405126f, -4.368705f, -4.1513286f, -4.1513286f, -4.1513286f};
+constexpr float kCoreCap2Table[25] = {
+    4.898758f,  4.898758f,  4.8394604f, 4.7829885f, 4.7362914f, 4.707868f,  4.6850824f, 4.6718183f, 4.6585536f,
+    4.650519f,  4.6454105f, 4.640302f,  4.6417727f, 4.647886f,  4.6540003f, 4.660115f,  4.666229f,  4.6764445f,
+    4.6917925f, 4.7071404f, 4.7224884f, 4.8006682f, 4.9010673f, 4.9010673f, 4.9010673f};
+constexpr float kCoreCap3Table[25] = {
+    -5.265698f,  -5.265698f, -5.3896003f, -5.5115905f, -5.6269646f, -5.7106647f, -5.7828283f, -5.8319736f, -5.8811183f,
+    -5.918689f,  -5.949781f, -5.980873f,  -6.0038533f, -6.0196238f, -6.0302315f, -6.0408387f, -6.0514464f, -6.05087f,
+    -6.0362973f, -6.0217247f, -6.007152f, -5.8542337f, -5.652392f,  -5.652392f,  -5.652392f};
+
+// Soft clip curve over -3.5 .. 3.5 (InterpolateTable, scale 5.571429).
+constexpr float kClipStart = -3.5f;
+constexpr float kClipEnd = 3.5f;
+constexpr float kClipScale = 5.571429f;
+constexpr float kClipFloor = -1.01967f;
+constexpr float kClipTable[43] = {
+    -1.01967f,  -1.01967f,  -1.01963f,  -1.01957f,  -1.0195f,   -1.01942f,  -1.01932f,  -1.01921f,  -1.01899f,
+    -1.01822f,  -1.01686f,  -1.01477f,  -1.01017f,  -1.00229f,  -0.986837f, -0.959048f, -0.909159f, -0.821604f,
+    -0.675749f, -0.456999f, -0.167369f, 0.158348f,  0.464958f,  0.71128f,   0.88982f,   1.00965f,   1.09122f,
+    1.14931f,   1.19299f,   1.22872f,   1.26041f,   1.28942f,   1.31717f,   1.34441f,   1.37116f,   1.39753f,
+    1.42393f,   1.45031f,   1.47669f,   1.50307f,   1.52944f,   1.52944f,   1.52944f};
+
+constexpr double kFeedbackBlockerStart = 0.0055;
+constexpr float kHighPassStart1 = 0.0055f;
+constexpr float kHighPassStart2 = -0.0055f;
+constexpr float kHighPassHz = 15.0f;
+
+// Soft clip of four values: the clip table through the InterpolateTable rule inside
+// -3.5 .. 3.5, the floor below (and for NaN), the linear extension above.
+inline Lanes SoftClipLanes(Lanes x)
+{
+    const Lanes below = _mm_cmpnge_ps(x, dsp::Broadcast(kClipStart));  // also NaN
+    const Lanes above = _mm_cmpgt_ps(x, dsp::Broadcast(kClipEnd));
+    const Lanes inside = dsp::LaneMin(dsp::LaneMax(x, dsp::Broadcast(kClipStart)), dsp::Broadcast(kClipEnd));
+    const Lanes t = (inside - kClipStart) * kClipScale;
+    const __m128i index = _mm_cvttps_epi32(t);  // at most 39: t stays within 0 .. 39
+    const Lanes f = t - _mm_cvtepi32_ps(index);
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const Lanes a = _mm_setr_ps(kClipTable[at[0]], kClipTable[at[1]], kClipTable[at[2]], kClipTable[at[3]]);
+    const Lanes b = _mm_setr_ps(kClipTable[at[0] + 1], kClipTable[at[1] + 1], kClipTable[at[2] + 1], kClipTable[at[3] + 1]);
+    const Lanes c = _mm_setr_ps(kClipTable[at[0] + 2], kClipTable[at[1] + 2], kClipTable[at[2] + 2], kClipTable[at[3] + 2]);
+    const Lanes d = _mm_setr_ps(kClipTable[at[0] + 3], kClipTable[at[1] + 3], kClipTable[at[2] + 3], kClipTable[at[3] + 3]);
+    const Lanes curve = dsp::BlendFourPoints(a, b, c, d, f);
+    const Lanes linear = 0.14693148f * x + 1.0151777f;
+    return dsp::LaneSelect(below, dsp::Broadcast(kClipFloor), dsp::LaneSelect(above, linear, curve));
+}
+
+// NaN gives 0.
+inline float ClampUnit(float x)
+{
+    if (!(x >= 0.0f))
+        return 0.0f;
+    return x > 1.0f ? 1.0f : x;
+}
+
+inline const float* InputAt(const dsp::ProcessContext& context, uint32_t channel)
+{
+    if (context.inputs == nullptr || channel >= context.inputCount)
+        return nullptr;
+    return context.inputs[channel];
+}
+
+inline float FirstSample(const dsp::ProcessContext& context, uint32_t channel)
+{
+    const float* input = InputAt(context, channel);
+    return input != nullptr ? input[0] : 0.0f;
+}
+
+inline uint32_t Channel(uint32_t group, uint32_t lane) { return 4 * group + lane; }
+
+std::vector<dsp::ModuleParam> MakeParameters()
+{
+    constexpr int32_t kLinear = 1;
+    constexpr int32_t kExponential = 4;
+    std::vector<dsp::ModuleParam> list;
+    list.reserve(28);
+    list.emplace_back("Cutoff", kExponential, 20.0f, 20000.0f, 6.0f);
+    list.emplace_back("Resonance", kExponential, 0.0f, 1.9265f, -3.1f);
+    list.emplace_back("BruteFactor", kLinear, 0.0f, 3.8442798f, 0.0f);
+    list.emplace_back("AmtEnvCutoff", kLinear, -1.0f, 1.0f, 0.0f);
+    list.emplace_back("AmtKbd", kLinear, 0.0f, 2.0f, 0.0f);
+    list.emplace_back("Mode", 4.0f, 0.0f, 1.0f);
+    list.emplace_back("AmtLfoCutoff", kLinear, -1.0f, 1.0f, 0.0f);
+    list.emplace_back("AmtLfoAmp", kLinear, -1.0f, 1.0f, 0.0f);
+    list.emplace_back("DispVintageAmount");
+    list.emplace_back("DispCutoffAmount");
+    list.emplace_back("DispFeedbackAmount");
+    list.emplace_back("DispGainStagingAmount");
+    for (const char* base : {"ConfDispCutoff", "ConfDispResonance", "ConfDispBruteFactor", "ConfDispGain"})
+        for (char digit = '0'; digit <= '3'; ++digit)
+            list.emplace_back(std::string(base) + digit, kLinear, -1.0f, 1.0f, 0.0f);
+    // Effective defaults: plain 0 everywhere but "Cutoff", "Resonance", "BruteFactor" and
+    // "DispGainStagingAmount", which stay at their minimum.
+    for (size_t i = 0; i < list.size(); ++i)
+        if (i != 0 && i != 1 && i != 2 && i != 11)
+            list[i].SetPlain(0.0f);
+    return list;
+}
+
+}  // namespace
+
+template <uint32_t V>
+KestrolynVCFVec<V>::KestrolynVCFVec(std::string name) : UnitModule(std::move(name), kInputCount, kOutputCount, MakeParameters())
+{
+    feedbackBlocker.SetState(kFeedbackBlockerStart);
+    highPassZ1 = dsp::Broadcast(kHighPassStart1);
+    highPassZ2 = dsp::Broadcast(kHighPassStart2);
+    for (uint32_t l = 0; l < kLanes; ++l)
+    {
+        cutoffSmoothers[l].SetTime(0.01);
+        bruteSmoothers[l].SetTime(0.01);
+        ampLfoSmoothers[l].SetTime(0.05);
+    }
+}
+
+template <uint32_t V>
+KestrolynVCFVec<V>::~KestrolynVCFVec() = default;
+
+template <uint32_t V>
+float KestrolynVCFVec<V>::CutoffToControl(float f)
+{
+    if (f < 400.0f)
+        return 0.008476947f * f + 16.78012f - 7179.8643f / (f * f);
+    if (f < 6000.0f)
+        return 13.884081f * std::pow(1.0f + 0.010636172f * f, 0.22378133f);
+    return (((8.8878e-16f * f - 5.1925096e-11f) * f + 1.09292e-6f) * f - 0.008571733f) * f + 57.462624f;
+}
+
+template <uint32_t V>
+float KestrolynVCFVec<V>::SoftClip(float x)
+{
+    return dsp::LaneGet(SoftClipLanes(dsp::Broadcast(x)), 0);
+}
+
+template <uint32_t V>
+std::array<float, 3> KestrolynVCFVec<V>::CoreCapacitorOperatingPoint(float control)
+{
+    const float d = std::clamp(control, kOperatingStart, kOperatingEnd);
+    return {dsp::InterpolateTable(kCoreCap1Table, kOperatingStart, kOperatingScale, d),
+            dsp::InterpolateTable(kCoreCap2Table, kOperatingStart, kOperatingScale, d),
+            dsp::InterpolateTable(kCoreCap3Table, kOperatingStart, kOperatingScale, d)};
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::Prepare(float rate, uint32_t blockSize)
+{
+    feedbackBlocker.SetSampleRate(rate);
+    circuit.Prepare(rate);
+    sampleRate = rate;
+
+    const float w = (1.0f / rate) * 6.2831855f * kHighPassHz;
+    const float s = std::sin(w);
+    const float c = std::cos(w);
+    const float alpha = 0.7072136f * s;
+    const float a0 = 1.0f + alpha;
+    highPassB0 = highPassB2 = dsp::Broadcast((1.0f + c) / 2.0f / a0);
+    highPassB1 = dsp::Broadcast(-(1.0f + c) / a0);
+    highPassA1 = dsp::Broadcast(-2.0f * c / a0);
+    highPassA2 = dsp::Broadcast((1.0f - alpha) / a0);
+
+    for (uint32_t l = 0; l < kLanes; ++l)
+    {
+        cutoffSmoothers[l].SetSampleRate(rate);
+        cutoffSmoothers[l].SetStepsPerCall(1);
+        bruteSmoothers[l].SetSampleRate(rate);
+        bruteSmoothers[l].SetStepsPerCall(blockSize);
+        ampLfoSmoothers[l].SetSampleRate(rate);
+        ampLfoSmoothers[l].SetStepsPerCall(blockSize);
+        cutoffSmoothers[l].UpdateCoefficients();
+        bruteSmoothers[l].UpdateCoefficients();
+        ampLfoSmoothers[l].UpdateCoefficients();
+    }
+    AllocateLaneBuffers(blockSize);
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::AllocateLaneBuffers(uint32_t n)
+{
+    laneStride = n == 0 ? 4 : ((n - 1) & ~3u) + 4;
+    laneBuffers.assign(12 * static_cast<size_t>(laneStride), 0.0f);
+    zeroBuffer.assign(laneStride, 0.0f);
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::ResetOutputStageLane(int lane)
+{
+    feedbackBlocker.SetLaneState(lane, kFeedbackBlockerStart);
+    dsp::LaneSet(highPassZ1, lane, kHighPassStart1);
+    dsp::LaneSet(highPassZ2, lane, kHighPassStart2);
+    dsp::LaneSet(lowPassState, lane, 0.0f);
+    dsp::LaneSet(bruteFeedback, lane, 0.0f);
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::JumpBlockSmoothers(uint32_t lane)
+{
+    bruteSmoothers[lane].SetValue(GetParameter(kBruteFactor).GetNormalized());
+    ampLfoSmoothers[lane].SetValue(GetParameter(kAmtLfoAmp).GetNormalized());
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::ResetState(bool full)
+{
+    circuit.ResetState(full);
+    for (uint32_t l = 0; l < kLanes; ++l)
+    {
+        ResetOutputStageLane(static_cast<int>(l));
+        JumpBlockSmoothers(l);
+        resetPending[l] = 1;
+    }
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::ResetLane(uint32_t lane)
+{
+    assert(lane < kLanes);
+    if (lane >= kLanes)
+        return;
+    circuit.ResetLane(static_cast<int>(lane), false);
+    ResetOutputStageLane(static_cast<int>(lane));
+    JumpBlockSmoothers(lane);
+    resetPending[lane] = 1;
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::UpdateResonance(uint32_t l, const dsp::ProcessContext& context)
+{
+    const float* modulation = InputAt(context, Channel(kResonanceMod, l));
+    const bool connected = dsp::IsConnected(modulation);
+    const bool recompute = IsParameterChanged(kResonance) || IsParameterChanged(kDispFeedbackAmount) ||
+                           IsParameterChanged(kDispVintageAmount) || IsParameterChanged(kMode) ||
+                           IsParameterChanged(kConfDispResonance0 + l) || connected || modWasConnected[l] != 0;
+    if (recompute)
+    {
+        const float spread = GetParameter(kDispFeedbackAmount).GetPlain() * vintage * ConfDisp(kConfDispResonance0, l);
+        const float a = 1.0f + 0.0225f * spread;
+        dsp::ModuleParam& resonance = GetParameter(kResonance);
+        const float r = connected ? resonance.GetPlainWithOffset(modulation[0]) : resonance.GetPlain();
+        circuit.SetResonanceGain(static_cast<int>(l), mode != 0 ? r * a : r * (1.0232749f + 0.023023685f * spread));
+
+        // First-order low-pass at 14000 + 149.2589 (D - 1) Hz.
+        const float d = std::exp(2.0f * a * r);
+        const float k = std::tan(((d - 1.0f) * 468.9106f + 43982.297f) / sampleRate);
+        const float b = k / (k + 1.0f);
+        dsp::LaneSet(lowPassB0, static_cast<int>(l), b);
+        dsp::LaneSet(lowPassB1, static_cast<int>(l), b);
+        dsp::LaneSet(lowPassA1, static_cast<int>(l), (k - 1.0f) / (k + 1.0f));
+    }
+    modWasConnected[l] = connected ? 1 : 0;
+}
+
+template <uint32_t V>
+bool KestrolynVCFVec<V>::ApplyParameterChanges(const dsp::ProcessContext& context)
+{
+    activeCount = idleCount = 0;
+    for (uint32_t l = 0; l < kLanes; ++l)
+    {
+        if (InputAt(context, Channel(kAudio, l)) != nullptr)
+            activeLanes[activeCount++] = static_cast<uint8_t>(l);
+        else
+            idleLanes[idleCount++] = static_cast<uint8_t>(l);
+    }
+
+    if (IsParameterChanged(kDispVintageAmount))
+        vintage = GetParameter(kDispVintageAmount).GetPlain();
+
+    const bool vintageChanged = IsParameterChanged(kDispVintageAmount);
+    const bool gainAmountChanged = IsParameterChanged(kDispGainStagingAmount) || vintageChanged;
+    for (uint32_t l = 0; l < kLanes; ++l)
+        if (gainAmountChanged || IsParameterChanged(kConfDispGain0 + l))
+            dsp::LaneSet(gainStaging, static_cast<int>(l),
+                         1.0f + 0.5f * GetParameter(kDispGainStagingAmount).GetPlain() * vintage *
+                                    ConfDisp(kConfDispGain0, l));
+
+    if (IsParameterChanged(kMode))
+    {
+        const float plain = GetParameter(kMode).GetPlain();
+        mode = std::clamp(static_cast<int>(plain >= 0.0f ? plain : 0.0f), 0, 3);
+        circuit.SelectMode(mode);
+    }
+    if (IsParameterChanged(kAmtKbd))
+        keyTrackAmount = GetParameter(kAmtKbd).GetPlain();
+
+    for (uint32_t l = 0; l < kLanes; ++l)
+        UpdateResonance(l, context);
+
+    const float bruteNormalized = GetParameter(kBruteFactor).GetNormalized();
+    const float ampLfoNormalized = GetParameter(kAmtLfoAmp).GetNormalized();
+    const float cutoffSpread = GetParameter(kDispCutoffAmount).GetPlain() * vintage;
+    const float feedbackSpread = GetParameter(kDispFeedbackAmount).GetPlain() * vintage;
+    auto plainWithModulation = [&](uint32_t index, uint32_t channel) {
+        const float* modulation = InputAt(context, channel);
+        dsp::ModuleParam& parameter = GetParameter(index);
+        return dsp::IsConnected(modulation) ? parameter.GetPlainWithOffset(modulation[0]) : parameter.GetPlain();
+    };
+
+    for (uint32_t k = 0; k < activeCount; ++k)
+    {
+        const uint32_t l = activeLanes[k];
+        const int lane = static_cast<int>(l);
+        bruteSmoothers[l].SetTarget(bruteNormalized);
+        ampLfoSmoothers[l].SetTarget(ampLfoNormalized);
+        const float b = bruteSmoothers[l].Next();
+        const float j = ampLfoSmoothers[l].Next();
+
+        const float g = GetParameter(kBruteFactor).NormalizedToPlain(ClampUnit(b + FirstSample(context, Channel(kBruteFactorMod, l)))) *
+                        (1.0f + 0.5f * feedbackSpread * ConfDisp(kConfDispBruteFactor0, l));
+        dsp::LaneSet(bruteGain, lane, g);
+        dsp::LaneSet(outputGain, lane, 1.0f - 0.13475217f * g);
+
+        envAmount[l] = 50.0f * plainWithModulation(kAmtEnvCutoff, Channel(kAmtEnvCutoffMod, l));
+        lfoAmount[l] = 19.0f * plainWithModulation(kAmtLfoCutoff, Channel(kAmtLfoCutoffMod, l));
+
+        const float depth = GetParameter(kAmtLfoAmp).NormalizedToPlain(ClampUnit(j + FirstSample(context, Channel(kAmtLfoAmpMod, l))));
+        dsp::LaneSet(ampLfoDepth, lane, depth);
+        dsp::LaneSet(ampLfoOffset, lane, 1.0f - std::fabs(depth));
+
+        cutoffHz[l] = plainWithModulation(kCutoff, Channel(kCutoffMod, l)) *
+                      (1.0f + 0.25f * cutoffSpread * ConfDisp(kConfDispCutoff0, l));
+    }
+
+    for (uint32_t k = 0; k < activeCount; ++k)
+    {
+        const uint32_t l = activeLanes[k];
+        const float note = FirstSample(context, Channel(kKeyNote, l));
+        float f = cutoffHz[l];
+        if (keyTrackAmount > 0.0f)
+            f *= std::exp2(keyTrackAmount * note * 0.083333336f);
+        f = std::clamp(f, 1.0f, 20000.0f);
+        if (!(f >= 1.0f))
+            f = 1.0f;  // NaN from a NaN modulation or note
+        const float control = CutoffToControl(f);
+
+        dsp::SmootherLPF& smoother = cutoffSmoothers[l];
+        smoother.SetTarget(control);
+        if (keyTrackAmount > 0.0f && note != lastKeyNote[l])
+        {
+            smoother.SetValue(control);
+            lastKeyNote[l] = note;
+        }
+        if (resetPending[l] != 0)
+        {
+            smoother.SetValue(control);
+            const std::array<float, 3> caps = CoreCapacitorOperatingPoint(control);
+            circuit.SetCoreCapacitors(static_cast<int>(l), caps[0], caps[1], caps[2]);
+            lastKeyNote[l] = note;
+        }
+    }
+
+    resetPending.fill(0);
+    return true;
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::ComputeBiasCurrents(uint32_t lane, uint32_t n, const float* envelope, const float* lfo)
+{
+    const float* control = LaneBuffer(2, lane);
+    float* current1 = LaneBuffer(0, lane);
+    float* current2 = LaneBuffer(1, lane);
+    const Lanes envelopeAmount = dsp::Broadcast(envAmount[lane]);
+    const Lanes lfoDepth = dsp::Broadcast(lfoAmount[lane]);
+
+    auto load = [n](const float* source, uint32_t k) -> Lanes {
+        if (source == nullptr)
+            return _mm_setzero_ps();
+        if (k + 4 <= n)
+            return _mm_loadu_ps(source + k);
+        alignas(16) float tail[4] = {};
+        for (uint32_t i = k; i < n; ++i)
+            tail[i - k] = source[i];
+        return _mm_load_ps(tail);
+    };
+
+    for (uint32_t k = 0; k < n; k += 4)
+    {
+        Lanes x = load(envelope, k) * envelopeAmount + _mm_load_ps(control + k) + load(lfo, k) * lfoDepth;
+        x = dsp::LaneMin(dsp::LaneMax(x, dsp::Broadcast(-2.0f)), dsp::Broadcast(116.0f));
+        const Lanes p =
+            ((((5.079416e-8f * x - 1.4458733e-5f) * x + 0.001352686f) * x - 0.04225089f) * x + 1.3677909f) * x + 0.025973521f;
+        const Lanes e = dsp::FastExp(0.023245905f - 0.036644183f * p);
+        const Lanes i1 = 0.002876939f / (e + 1.0f);
+        _mm_store_ps(current1 + k, i1 * dsp::kCurrentSourcePortResistance);
+        _mm_store_ps(current2 + k, (0.0028346905f - 0.9932512f * i1) * dsp::kCurrentSourcePortResistance);
+    }
+}
+
+template <uint32_t V>
+Lanes KestrolynVCFVec<V>::OutputStage(Lanes core, Lanes envelope, Lanes lfo)
+{
+    const Lanes vca = dsp::LaneMax((ampLfoDepth * lfo + ampLfoOffset) * envelope, _mm_setzero_ps());
+    const Lanes s = SoftClipLanes(gainStaging * core);
+    bruteFeedback = feedbackBlocker.Process(s * vca);
+    const Lanes h = highPassB0 * s + highPassZ1;
+    highPassZ1 = highPassB1 * s - highPassA1 * h + highPassZ2;
+    highPassZ2 = highPassB2 * s - highPassA2 * h;
+    return -h * vca * outputGain;
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::RecoverLanes(int laneMask, uint32_t sample)
+{
+    for (int lane = 0; lane < static_cast<int>(kLanes); ++lane)
+    {
+        if ((laneMask & (1 << lane)) == 0)
+            continue;
+        circuit.ResetLane(lane, true);
+        const float control = LaneBuffer(2, biasSourceLane[lane])[sample];
+        const std::array<float, 3> caps = CoreCapacitorOperatingPoint(std::isfinite(control) ? control : kOperatingStart);
+        circuit.SetCoreCapacitors(lane, caps[0], caps[1], caps[2]);
+        ResetOutputStageLane(lane);
+    }
+}
+
+template <uint32_t V>
+template <int Mode>
+void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, const float* const* ampEnvelope,
+                                        const float* const* ampLfo, float* const* outputs)
+{
+    const float* current1[kLanes];
+    const float* current2[kLanes];
+    for (uint32_t l = 0; l < kLanes; ++l)
+    {
+        current1[l] = LaneBuffer(0, l);
+        current2[l] = LaneBuffer(1, l);
+    }
+    const Lanes zero = _mm_setzero_ps();
+    alignas(16) float out[4];
+
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const Lanes x = _mm_setr_ps(audio[0][i], audio[1][i], audio[2][i], audio[3][i]);
+        const Lanes envelope = _mm_setr_ps(ampEnvelope[0][i], ampEnvelope[1][i], ampEnvelope[2][i], ampEnvelope[3][i]);
+        const Lanes lfo = _mm_setr_ps(ampLfo[0][i], ampLfo[1][i], ampLfo[2][i], ampLfo[3][i]);
+        const Lanes j1 = _mm_setr_ps(current1[0][i], current1[1][i], current1[2][i], current1[3][i]);
+        const Lanes j2 = _mm_setr_ps(current2[0][i], current2[1][i], current2[2][i], current2[3][i]);
+
+        Lanes core;
+        if constexpr (Mode == 0)
+        {
+            const Lanes u = kInputGain * x;
+            const Lanes y = lowPassB0 * u + lowPassState;
+            lowPassState = lowPassB1 * u - lowPassA1 * y;
+            core = circuit.StepNetworkA(bruteGain * bruteFeedback + y, zero, zero, j1, j2);
+        }
+        else
+        {
+            const Lanes v = bruteGain * bruteFeedback + kInputGain * x;
+            if constexpr (Mode == 1)
+                core = circuit.StepNetworkA(zero, v, zero, j1, j2);
+            else if constexpr (Mode == 2)
+                core = circuit.StepNetworkA(zero, zero, v, j1, j2);
+            else
+                core = circuit.StepNetworkB(v, j1, j2);
+        }
+        Lanes result = OutputStage(core, envelope, lfo);
+
+        // A lane whose state went non-finite starts again from rest and outputs 0.
+        const int broken = dsp::NonFiniteLanes(result + circuit.StateSum() + bruteFeedback + highPassZ1 + highPassZ2 + lowPassState);
+        if (broken != 0)
+        {
+            RecoverLanes(broken, i);
+            const Lanes keep = _mm_castsi128_ps(_mm_setr_epi32((broken & 1) ? 0 : -1, (broken & 2) ? 0 : -1,
+                                                               (broken & 4) ? 0 : -1, (broken & 8) ? 0 : -1));
+            result = _mm_and_ps(result, keep);
+        }
+
+        _mm_store_ps(out, result);
+        for (uint32_t l = 0; l < kLanes; ++l)
+            if (outputs[l] != nullptr)
+                outputs[l][i] = out[l];
+    }
+}
+
+template <uint32_t V>
+bool KestrolynVCFVec<V>::Process(const dsp::ProcessContext& context)
+{
+    assert(context.sampleCount <= laneStride);
+    const uint32_t n = std::min(context.sampleCount, laneStride);
+    if (n == 0)
+        return true;
+    dsp::ScopedFlushDenormals flushDenormals;
+
+    for (uint32_t k = 0; k < activeCount; ++k)
+    {
+        const uint32_t l = activeLanes[k];
+        cutoffSmoothers[l].ProcessBlock(LaneBuffer(2, l), n);
+        ComputeBiasCurrents(l, n, InputAt(context, Channel(kCutoffEnvelope, l)), InputAt(context, Channel(kCutoffLfo, l)));
+        biasSourceLane[l] = static_cast<uint8_t>(l);
+    }
+    if (activeCount > 0)
+    {
+        const uint32_t source = activeLanes[0];
+        for (uint32_t k = 0; k < idleCount; ++k)
+        {
+            const uint32_t l = idleLanes[k];
+            std::copy_n(LaneBuffer(0, source), n, LaneBuffer(0, l));
+            std::copy_n(LaneBuffer(1, source), n, LaneBuffer(1, l));
+            biasSourceLane[l] = static_cast<uint8_t>(source);
+        }
+    }
+
+    const float* audio[kLanes];
+    const float* ampEnvelope[kLanes];
+    const float* ampLfo[kLanes];
+    float* outputs[kLanes];
+    const float* zero = zeroBuffer.data();
+    for (uint32_t l = 0; l < kLanes; ++l)
+    {
+        const float* voice = InputAt(context, Channel(kAudio, l));
+        auto orZero = [&](uint32_t group) {
+            const float* input = InputAt(context, Channel(group, l));
+            return voice != nullptr && input != nullptr ? input : zero;
+        };
+        audio[l] = voice != nullptr ? voice : zero;
+        ampEnvelope[l] = orZero(kAmpEnvelope);
+        ampLfo[l] = orZero(kAmpLfo);
+        outputs[l] = context.outputs != nullptr && l < context.outputCount ? context.outputs[l] : nullptr;
+    }
+
+    switch (mode)
+    {
+    case 0: ProcessSamples<0>(n, audio, ampEnvelope, ampLfo, outputs); break;
+    case 1: ProcessSamples<1>(n, audio, ampEnvelope, ampLfo, outputs); break;
+    case 2: ProcessSamples<2>(n, audio, ampEnvelope, ampLfo, outputs); break;
+    default: ProcessSamples<3>(n, audio, ampEnvelope, ampLfo, outputs); break;
+    }
+    return true;
+}
+
+template class KestrolynVCFVec<1>;
+
+}  // namespace Vellmar::Processor

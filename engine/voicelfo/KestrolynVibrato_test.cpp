@@ -1,0 +1,74 @@
+#include "engine/voicelfo/KestrolynVibrato.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Vellmar::dsp {
+namespace {
+
+constexpr float kRate = 48000.0f;
+constexpr uint32_t kBlock = 48;
+
+// One cycle at 50 Hz: 960 samples, phase 0.25 at sample 240.
+std::vector<float> RenderCycle(int32_t waveform)
+{
+    KestrolynVibrato vibrato;
+    vibrato.SetParameterPlain(IGenerator::kRateUnSynced, 50.0f);
+    vibrato.SetParameterPlain(KestrolynVibrato::kWaveform, static_cast<float>(waveform));
+    vibrato.Init(kRate, kBlock);
+    std::vector<float> cycle(960);
+    for (uint32_t b = 0; b < 960 / kBlock; ++b) {
+        float* outputs[1] = {cycle.data() + b * kBlock};
+        ProcessContext context;
+        context.outputs = outputs;
+        context.outputCount = 1;
+        context.sampleCount = kBlock;
+        EXPECT_TRUE(RunModule(vibrato, context));
+    }
+    return cycle;
+}
+
+TEST(KestrolynVibratoTest, WaveformsOverOneCycle)
+{
+    struct Case
+    {
+        int32_t waveform;
+        size_t sample;
+        float expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {1, 0, -1.9045686f, 1e-5f}, {1, 240, 0.0404f, 1e-4f}, {1, 480, 1.9379702f, 1e-5f},
+        {1, 720, 0.0404f, 1e-4f},   {0, 0, -1.0f, 0.0f},      {0, 479, -1.0f, 0.0f},
+        {0, 481, 0.0f, 0.0f},       {0, 959, 0.0f, 0.0f},     {2, 0, 0.0f, 0.0f},
+        {2, 479, 0.0f, 0.0f},       {2, 481, 1.0f, 0.0f},     {2, 959, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "waveform " << c.waveform << " sample " << c.sample);
+        const std::vector<float> cycle = RenderCycle(c.waveform);
+        EXPECT_NEAR(cycle[c.sample], c.expected, c.tolerance);
+    }
+    // Symmetric around half a cycle.
+    const std::vector<float> smooth = RenderCycle(1);
+    for (size_t i = 1; i < 480; i += 37)
+        EXPECT_NEAR(smooth[i], smooth[960 - i], 1e-4f) << "sample " << i;
+}
+
+TEST(KestrolynVibratoTest, ParameterLayout)
+{
+    KestrolynVibrato vibrato;
+    EXPECT_EQ(vibrato.GetInputCount(), 0u);
+    EXPECT_EQ(vibrato.GetOutputCount(), 1u);
+    ASSERT_EQ(vibrato.GetParameterCount(), 15u);
+    EXPECT_EQ(vibrato.GetParameter(14).GetName(), "Waveform");
+    EXPECT_EQ(vibrato.GetParameter(14).GetSteps(), 3.0f);
+    EXPECT_EQ(vibrato.GetParameter(IGenerator::kMode).PeekPlain(), 2.0f);
+    const ModuleParam& rate = vibrato.GetParameter(IGenerator::kRateUnSynced);
+    EXPECT_FLOAT_EQ(rate.NormalizedToPlain(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(rate.NormalizedToPlain(1.0f), 50.0f);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp
