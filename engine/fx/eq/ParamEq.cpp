@@ -285,20 +285,67 @@ bool ParamEq<Bands>::ApplyParameterChanges(const ProcessContext& context)
 }
 
 template <uint32_t Bands>
+void ParamEq<Bands>::BandFilter::ProcessBlock(const float* source, float* destination, uint32_t count,
+                                              uint32_t channel)
+{
+    float s1 = state[channel][0];
+    float s2 = state[channel][1];
+    for (uint32_t n = 0; n < count; ++n)
+        destination[n] = Step(source[n], n, s1, s2);
+    state[channel][0] = s1;
+    state[channel][1] = s2;
+}
+
+template <uint32_t Bands>
+void ParamEq<Bands>::BandFilter::ProcessBlock(const float* source0, const float* source1, float* destination0,
+                                              float* destination1, uint32_t count)
+{
+    float a1 = state[0][0];
+    float a2 = state[0][1];
+    float b1 = state[1][0];
+    float b2 = state[1][1];
+    for (uint32_t n = 0; n < count; ++n) {
+        const float x0 = source0[n];
+        const float x1 = source1[n];
+        const float y0 = Step(x0, n, a1, a2);
+        const float y1 = Step(x1, n, b1, b2);
+        destination0[n] = y0;
+        destination1[n] = y1;
+    }
+    state[0][0] = a1;
+    state[0][1] = a2;
+    state[1][0] = b1;
+    state[1][1] = b2;
+}
+
+template <uint32_t Bands>
 void ParamEq<Bands>::ProcessChannel(const float* source, float* destination, uint32_t channel, uint32_t count)
 {
-    bool any = false;
     for (uint32_t b = 0; b < Bands; ++b) {
         if (!enabled[b])
             continue;
-        BandFilter& band = bands[b];
-        for (uint32_t n = 0; n < count; ++n)
-            destination[n] = band.ProcessSample(source[n], n, channel);
+        bands[b].ProcessBlock(source, destination, count, channel);
         source = destination;
-        any = true;
     }
-    if (!any && source != destination)
+    if (source != destination)
         std::copy_n(source, count, destination);
+}
+
+template <uint32_t Bands>
+void ParamEq<Bands>::ProcessStereo(const float* source0, const float* source1, float* destination0,
+                                   float* destination1, uint32_t count)
+{
+    for (uint32_t b = 0; b < Bands; ++b) {
+        if (!enabled[b])
+            continue;
+        bands[b].ProcessBlock(source0, source1, destination0, destination1, count);
+        source0 = destination0;
+        source1 = destination1;
+    }
+    if (source0 != destination0)
+        std::copy_n(source0, count, destination0);
+    if (source1 != destination1)
+        std::copy_n(source1, count, destination1);
 }
 
 template <uint32_t Bands>
@@ -314,26 +361,28 @@ bool ParamEq<Bands>::Process(const ProcessContext& context)
     if (in1 == nullptr)
         in1 = in0;
 
-    auto run = [&](const float* source, float* destination, uint32_t channel) {
-        if (source == nullptr) {
-            std::fill_n(destination, count, 0.0f);
-            source = destination;
-        }
-        ProcessChannel(source, destination, channel, count);
+    // A missing source reads as silence: the destination is zeroed and filtered in place.
+    auto source = [count](const float* input, float* destination) -> const float* {
+        if (input != nullptr)
+            return input;
+        std::fill_n(destination, count, 0.0f);
+        return destination;
     };
 
     if (stereo) {
-        if (out0 != nullptr)
-            run(in0, out0, 0);
-        if (out1 != nullptr)
-            run(in1, out1, 1);
+        if (out0 != nullptr && out1 != nullptr)
+            ProcessStereo(source(in0, out0), source(in1, out1), out0, out1, count);
+        else if (out0 != nullptr)
+            ProcessChannel(source(in0, out0), out0, 0, count);
+        else if (out1 != nullptr)
+            ProcessChannel(source(in1, out1), out1, 1, count);
         return true;
     }
     // One channel: equalised once, then mirrored so output 1 never keeps stale samples.
     float* first = out0 != nullptr ? out0 : out1;
     if (first == nullptr)
         return true;
-    run(in0, first, 0);
+    ProcessChannel(source(in0, first), first, 0, count);
     if (out1 != nullptr && out1 != first)
         std::copy_n(first, count, out1);
     return true;

@@ -84,17 +84,13 @@ public:
 
         float ProcessSample(float x, uint32_t n, uint32_t channel)
         {
-            const float r = ramps[kR][n];
-            const float g = ramps[kG][n];
-            float& s1 = state[channel][0];
-            float& s2 = state[channel][1];
-            const float hp = (x - (2.0f * r + g) * s1 - s2) * ramps[kD][n];
-            const float bp = s1 + g * hp;
-            s1 = bp + g * hp;
-            const float lp = s2 + g * bp;
-            s2 = lp + g * bp;
-            return ramps[kBandMix][n] * bp + ramps[kLowMix][n] * lp + ramps[kHighMix][n] * hp;
+            return Step(x, n, state[channel][0], state[channel][1]);
         }
+        // ProcessSample over count samples of one channel; destination may be source.
+        void ProcessBlock(const float* source, float* destination, uint32_t count, uint32_t channel);
+        // Both channels at once (two independent recursions run side by side).
+        void ProcessBlock(const float* source0, const float* source1, float* destination0, float* destination1,
+                          uint32_t count);
 
         float GetTarget(Coefficient k) const { return target[k]; }
         float GetCurrent(Coefficient k) const { return current[k]; }
@@ -105,6 +101,18 @@ public:
 
     private:
         static float DesignD(float r, float g) { return 1.0f / ((2.0f * r + g) * g + 1.0f); }
+
+        float Step(float x, uint32_t n, float& s1, float& s2) const
+        {
+            const float r = ramps[kR][n];
+            const float g = ramps[kG][n];
+            const float hp = (x - (2.0f * r + g) * s1 - s2) * ramps[kD][n];
+            const float bp = s1 + g * hp;
+            s1 = bp + g * hp;
+            const float lp = s2 + g * bp;
+            s2 = lp + g * bp;
+            return ramps[kBandMix][n] * bp + ramps[kLowMix][n] * lp + ramps[kHighMix][n] * hp;
+        }
 
         int32_t type = 0;
         float gainFactor = 0.0f;
@@ -148,7 +156,11 @@ public:
 
 private:
     float BandValue(const ProcessContext& context, uint32_t parameter, uint32_t input);
+    // The enabled bands in series from source into destination (in place after the first);
+    // a copy when none is enabled. One channel with the band state of `channel`, or both.
     void ProcessChannel(const float* source, float* destination, uint32_t channel, uint32_t count);
+    void ProcessStereo(const float* source0, const float* source1, float* destination0, float* destination1,
+                       uint32_t count);
 
     float inverseSampleRate = 1.0f;
     bool stereo = true;
