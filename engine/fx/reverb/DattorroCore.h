@@ -54,6 +54,9 @@ public:
 
     explicit DattorroCore(std::string name = "");
     ~DattorroCore() override;
+    // The output taps point into the core's own lines.
+    DattorroCore(const DattorroCore&) = delete;
+    DattorroCore& operator=(const DattorroCore&) = delete;
 
     void Prepare(float sampleRate, uint32_t blockSize) override;
     // Clears lines and damping, jumps the smoothers to the unmodulated values.

@@ -32,7 +32,7 @@ std::vector<ModuleParam> MakeOwnParameters()
     return parameters;
 }
 
-const float* ChannelOrNull(float* const* channels, uint32_t count, uint32_t index)
+float* ChannelOrNull(float* const* channels, uint32_t count, uint32_t index)
 {
     return channels != nullptr && index < count ? channels[index] : nullptr;
 }
@@ -179,7 +179,7 @@ bool Reverb::Process(const ProcessContext& context)
 
     float* coreInputs[6] = {monoBlock, nullptr, nullptr, nullptr, nullptr, nullptr};
     for (uint32_t k = 1; k < 6; ++k)
-        coreInputs[k] = const_cast<float*>(ChannelOrNull(context.inputs, context.inputCount, kFirstCoreInput + k - 1));
+        coreInputs[k] = ChannelOrNull(context.inputs, context.inputCount, kFirstCoreInput + k - 1);
     ProcessContext coreContext = context;
     coreContext.inputs = coreInputs;
     coreContext.inputCount = 6;
