@@ -1,9 +1,9 @@
 #include "engine/lfo/LFO.h"
 
+#include "engine/dsp/ClockSeed.h"
+
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -17,31 +17,11 @@ constexpr float kPerDegree = 1.0f / 360.0f;
 constexpr float kFadeExponentScale = 14.42695f;  // 10 / ln 2
 constexpr float kMinimumSmoothSeconds = 1e-12f;
 
-// Microseconds of the steady clock, truncated to 32 bits; every call returns
-// a seed no earlier call returned, and never 0 (the xorshift would stay 0).
-uint32_t ClockSeed()
-{
-    static std::atomic<uint32_t> lastSeed{0};
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    uint32_t seed = static_cast<uint32_t>(micros.count());
-    uint32_t previous = lastSeed.load(std::memory_order_relaxed);
-    for (;;) {
-        uint32_t candidate = seed;
-        if (candidate == 0 || candidate - previous - 1 > 0x7fffffffu)
-            candidate = previous + 1;  // not after the previous seed
-        if (candidate == 0)
-            candidate = 1;
-        if (lastSeed.compare_exchange_weak(previous, candidate, std::memory_order_relaxed))
-            return candidate;
-    }
-}
-
 float Fraction(float x) { return x - std::trunc(x); }
 
 }  // namespace
 
-LFO::LFO(std::string name) : IGenerator(std::move(name), 3, 2, kParameterCount), randomState(ClockSeed())
+LFO::LFO(std::string name) : IGenerator(std::move(name), 3, 2, kParameterCount), randomState(NextClockSeed())
 {
     AppendParameter(ModuleParam("Waveform", 6.0f, 0.0f, 1.0f));
     AppendParameter(ModuleParam("Amp"));

@@ -1,7 +1,7 @@
 #include "engine/voicelfo/KestrolynLFO.h"
 
 #include "engine/dsp/BlockBuffers.h"
-#include "engine/voicelfo/ClockSeed.h"
+#include "engine/dsp/ClockSeed.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/framework/ModuleCloner.h"
 #include "engine/tables/TempoSyncTables.h"
-#include "engine/voicelfo/ClockSeed.h"
+#include "engine/dsp/ClockSeed.h"
 
 #include <gtest/gtest.h>
 

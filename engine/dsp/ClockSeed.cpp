@@ -1,4 +1,4 @@
-#include "engine/voicelfo/ClockSeed.h"
+#include "engine/dsp/ClockSeed.h"
 
 #include <atomic>
 #include <chrono>
