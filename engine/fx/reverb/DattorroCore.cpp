@@ -71,14 +71,14 @@ DattorroCore::DattorroCore(std::string name)
     : UnitModule(std::move(name), 6, 2, MakeParameters()), predelaySmoother(0.5), decaySmoother(0.05),
       sizeSmoother(0.5), depthSmoother(0.05)
 {
-    struct TapSpec
+    struct TapLayout
     {
         bool fromAllpass;
         uint32_t element;
         float base;
         float sign;
     };
-    constexpr TapSpec kTaps[kTapCount] = {
+    constexpr TapLayout kTaps[kTapCount] = {
         // left
         {false, kT1, 266.0f, 1.0f},
         {false, kT1, 2974.0f, 1.0f},
@@ -97,10 +97,10 @@ DattorroCore::DattorroCore(std::string name)
         {false, kU1, 121.0f, -1.0f},
     };
     for (uint32_t k = 0; k < kTapCount; ++k) {
-        const TapSpec& spec = kTaps[k];
-        taps[k].line = spec.fromAllpass ? &allpasses[spec.element].line : &delays[spec.element].line;
-        taps[k].base = spec.base;
-        taps[k].sign = spec.sign;
+        const TapLayout& layout = kTaps[k];
+        taps[k].line = layout.fromAllpass ? &allpasses[layout.element].line : &delays[layout.element].line;
+        taps[k].base = layout.base;
+        taps[k].sign = layout.sign;
     }
 
     SetParameterNormalized(kPredelay, 0.0001f);
