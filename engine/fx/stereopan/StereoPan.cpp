@@ -61,8 +61,8 @@ StereoPan::StereoPan(std::string name) : ModuleContainer(std::move(name), 5, 2, 
     MultibandSplitter& splitter = GetSplitter();
     splitter.SetParameterNormalized(MultibandSplitter::kLowMidCrossover, 0.0f);
     splitter.SetParameterNormalized(MultibandSplitter::kMidHighCrossover, 0.0f);
-    splitter.SetParameterNormalized(MultibandSplitter::kLowOnOff, 1.0f);
-    splitter.SetParameterNormalized(MultibandSplitter::kHighOnOff, 0.0f);
+    splitter.SetParameterNormalized(MultibandSplitter::kLowOn, 1.0f);
+    splitter.SetParameterNormalized(MultibandSplitter::kHighOn, 0.0f);
     splitter.SetParameterNormalized(MultibandSplitter::kStereo, 1.0f);
 }
 

@@ -3,7 +3,7 @@
 #include "engine/dsp/AlignedArray.h"
 #include "engine/dsp/Smoother.h"
 #include "engine/framework/ModuleContainer.h"
-#include "engine/fx/stereopan/MultibandSplitter.h"
+#include "engine/fx/bandsplitter/MultibandSplitter.h"
 #include "engine/lfo/LFO.h"
 
 #include <array>
