@@ -1,5 +1,6 @@
 #include "engine/framework/Module.h"
 #include "engine/fx/compressor/Compressor.h"
+#include "engine/fx/multiband/MultibandCompressor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,5 +79,25 @@ void CompressorStereo(benchmark::State& state)
     RunBlocks(state, compressor, Compressor::kInputChannels);
 }
 BENCHMARK(CompressorStereo)->ArgNames({"linked", "lookahead"})->Args({0, 0})->Args({1, 0})->Args({0, 1});
+
+void MultibandCompressorStereo(benchmark::State& state)
+{
+    MultibandCompressor compressor;
+    compressor.SetParameterPlain(MultibandCompressor::kLowOnOff, static_cast<float>(state.range(0)));
+    compressor.SetParameterPlain(MultibandCompressor::kHighOnOff, static_cast<float>(state.range(0)));
+    compressor.SetParameterPlain(MultibandCompressor::kRMS, 1.0f);
+    compressor.SetParameterPlain(MultibandCompressor::kInput, 0.0f);
+    for (uint32_t offset : {MultibandCompressor::kLowBandOffset, MultibandCompressor::kMidBandOffset,
+                            MultibandCompressor::kHighBandOffset})
+    {
+        compressor.SetParameterPlain(offset + CompressorUpDown::kRatioAbove, 4.0f);
+        compressor.SetParameterPlain(offset + CompressorUpDown::kRatioBelow, 2.0f);
+        compressor.SetParameterPlain(offset + CompressorUpDown::kThresholdAbove, -18.0f);
+        compressor.SetParameterPlain(offset + CompressorUpDown::kThresholdBelow, -40.0f);
+    }
+    compressor.Init(kRate, kBlock);
+    RunBlocks(state, compressor, MultibandCompressor::kInputChannels);
+}
+BENCHMARK(MultibandCompressorStereo)->ArgNames({"allbands"})->Arg(0)->Arg(1);
 
 }  // namespace
