@@ -14,7 +14,7 @@
 #include "engine/dsp/AlignedArray.h"
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/framework/ModuleContainer.h"
-#include "engine/oversampling/StackFunction.h"
+#include "engine/dsp/StackFunction.h"
 #include "engine/oversampling/UpsamplerConnection.h"
 #include "engine/tables/ResamplerFactors.h"
 

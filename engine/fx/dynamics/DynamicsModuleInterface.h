@@ -4,7 +4,7 @@
 #include "engine/framework/ModuleContainer.h"
 #include "engine/framework/UnitModule.h"
 #include "engine/fx/dynamics/DynamicsTools.h"
-#include "engine/fx/dynamics/StackFunction.h"
+#include "engine/dsp/StackFunction.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/fx/dynamics/StackFunction.h"
+#include "engine/dsp/StackFunction.h"
 
 #include <gtest/gtest.h>
 

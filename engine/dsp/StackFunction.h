@@ -111,6 +111,10 @@ public:
     ~stack_function() { Destroy(); }
 
     explicit operator bool() const noexcept { return !empty; }
+    bool IsEmpty() const noexcept { return empty; }
+
+    // Destroys the held callable.
+    void Reset() noexcept { Destroy(); }
 
     R operator()(Args... args) const
     {
