@@ -17,9 +17,6 @@ using Processor::KestrolynCore;
 using Vco = Processor::KestrolynVCO;
 using Vcf = Processor::KestrolynVCFVec<1>;
 
-// The core with `voices` voices (from voice 0) playing saws with every oscillator source, Ultrasaw and
-// Metalizer engaged, a resonant filter with envelope and LFO on the cutoff, in the engine's
-// control blocks. realtime_factor: seconds of host-rate audio rendered per second of CPU.
 // Runs clones 0 to count - 1 of a cloner on their slices of the child's context, the way the
 // synth drives the core's children (only the clones of playing voices).
 template <typename Cloner>
@@ -40,6 +37,10 @@ void RunFirstClones(Cloner& cloner, const dsp::ProcessContext& context, uint32_t
     cloner.SetAllParametersChanged(false);
 }
 
+// The core with `voices` voices (from voice 0) playing saws with every oscillator source,
+// Ultrasaw and Metalizer engaged, a resonant filter with envelope and LFO on the cutoff, in the
+// engine's control blocks. realtime_factor: seconds of host-rate audio rendered per second of
+// CPU.
 void CoreVoices(benchmark::State& state, bool activeClonesOnly)
 {
     const auto rate = static_cast<float>(state.range(0));
