@@ -4,6 +4,7 @@
 // register. GCC vector arithmetic works on __m128 directly (+ - * /, a scalar operand is
 // broadcast); the helpers below add what the operators lack. Nothing here allocates.
 
+#include "engine/dsp/DenormalGuard.h"
 #include <immintrin.h>
 
 #include <cstdint>
@@ -141,18 +142,5 @@ inline float InterpolateTable(const float* y, float x0, float k, float x)
     return BlendFourPoints(y[i], y[i + 1], y[i + 2], y[i + 3], t - static_cast<float>(i));
 }
 
-// Flush-to-zero and denormals-are-zero for the lifetime of the guard; the previous control
-// word comes back on destruction.
-class ScopedFlushDenormals
-{
-public:
-    ScopedFlushDenormals() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040u); }
-    ~ScopedFlushDenormals() { _mm_setcsr(saved); }
-    ScopedFlushDenormals(const ScopedFlushDenormals&) = delete;
-    ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
-
-private:
-    unsigned int saved;
-};
 
 }  // namespace Vellmar::dsp

@@ -4,7 +4,7 @@
 #include "basictools/resources/Resources.h"
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/dsp/PhaseFraction.h"
-#include "engine/oscillator/DenormalGuard.h"
+#include "engine/dsp/DenormalGuard.h"
 #include "engine/oscillator/FastMath.h"
 #include "engine/oscillator/Lanes.h"
 #include "engine/oscillator/OscillatorCurves.h"
