@@ -5,7 +5,6 @@
 #include "engine/fx/TransferCurves.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -342,9 +341,6 @@ void MultiModeFilter::ComputeCoefficients(float cutoffHz)
 
 bool MultiModeFilter::ApplyParameterChanges(const ProcessContext& context)
 {
-    if (!prepared)
-        return true;
-
     if (IsParameterChanged(kConfBypassOnOpen)) {
         bypassOnOpen = GetParameter(kConfBypassOnOpen).GetNormalized() > 0.5f;
         // Switched off while open: filter again from cleared states.
@@ -359,6 +355,8 @@ bool MultiModeFilter::ApplyParameterChanges(const ProcessContext& context)
         fadeOnModeChange = GetParameter(kConfFadeOnModeChange).GetNormalized() > 0.5f;
     if (IsParameterChanged(kStereo))
         stereo = GetParameter(kStereo).GetNormalized() > 0.5f;
+    if (!prepared)
+        return true;
 
     if (IsResetPending()) {
         ApplyMode();
