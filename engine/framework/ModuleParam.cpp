@@ -38,7 +38,7 @@ ModuleParam::ModuleParam(std::string name_, int32_t kind_, float lowerBound_, fl
       lowerBound(lowerBound_), upperBound(upperBound_)
 {
     InitUnusedSlots(mapping);
-    RestartAtZero();
+    RestartAtZero(lowerBound);
 }
 
 void ModuleParam::SetMapping(int32_t kind_, float lowerBound_, float upperBound_, float curveA, float curveB,
@@ -52,10 +52,10 @@ void ModuleParam::SetMapping(int32_t kind_, float lowerBound_, float upperBound_
     kind = kind_;
     lowerBound = lowerBound_;
     upperBound = upperBound_;
-    RestartAtZero();
+    RestartAtZero(lowerBound);
 }
 
-void ModuleParam::MakeStepped(float steps_, float start, float step_)
+void ModuleParam::MakeStepped(float steps_, float start, float step_, bool plainAtLowerBound)
 {
     kind = kSteppedKind;
     steps = steps_;
@@ -63,15 +63,17 @@ void ModuleParam::MakeStepped(float steps_, float start, float step_)
     const float end = start + (steps_ - 1.0f) * step_;
     lowerBound = std::min(start, end);
     upperBound = std::max(start, end);
-    RestartAtZero();
+    RestartAtZero(plainAtLowerBound ? lowerBound : start);
 }
 
-// Normalized 0 and the plain value it stands for (the start of a stepped
-// parameter, the lower bound of an ordinary curve), both in step.
-void ModuleParam::RestartAtZero()
+// Normalized 0 with the given plain value, both taken as current. The plain
+// value is the start of a stepped parameter or the lower bound, even where a
+// reversed or descending mapping reads normalized 0 elsewhere: modules rely on
+// those construction values.
+void ModuleParam::RestartAtZero(float plainValue)
 {
     normalized = 0.0f;
-    plain = NormalizedToPlain(0.0f);
+    plain = plainValue;
     newer = kInStep;
 }
 

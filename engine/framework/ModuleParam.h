@@ -40,7 +40,7 @@ public:
     // Steps and step stay. Throws CException for an unknown kind (also 18).
     void SetMapping(int32_t kind, float lowerBound, float upperBound, float curveA, float curveB, bool reverse);
     // Turns the parameter into a stepped one; values restart at normalized 0.
-    void MakeStepped(float steps, float start, float step);
+    void MakeStepped(float steps, float start, float step, bool plainAtLowerBound = false);
 
     float NormalizedToPlain(float normalized) const;
     float PlainToNormalized(float plain) const;
@@ -79,7 +79,7 @@ public:
 private:
     float SteppedToPlain(float normalized) const;
     const float* ConnectedInput(const ProcessContext& context, uint32_t inputIndex) const;
-    void RestartAtZero();
+    void RestartAtZero(float plainValue);
 
     MappingTools::RangedPotardMapping mapping;
     std::string name;

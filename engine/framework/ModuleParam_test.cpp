@@ -69,7 +69,10 @@ TEST(ModuleParamTest, RawAndCurveKindsMapBetweenTheirBounds)
     ModuleParam reversed("Level");
     reversed.SetMapping(1, 0.0f, 10.0f, 0.0f, 0.5f, true);
     ExpectConversions(reversed, {{0.0f, 10.0f}, {0.25f, 7.5f}, {1.0f, 0.0f}});
-    EXPECT_FLOAT_EQ(reversed.GetPlain(), 10.0f);
+    // SetMapping restarts the plain value at the lower bound, also when reversed.
+    ModuleParam restarted("Level");
+    restarted.SetMapping(1, 0.0f, 10.0f, 0.0f, 0.5f, true);
+    EXPECT_FLOAT_EQ(restarted.GetPlain(), 0.0f);
 }
 
 TEST(ModuleParamTest, UnknownMappingKindThrows)

@@ -146,7 +146,7 @@ bool UnitModule::SetParameterSteps(uint32_t index, float steps, float start, flo
 {
     if (!CheckIndex("UnitModule::SetParameterSteps", index))
         return false;
-    parameters[index].MakeStepped(steps, start, step);
+    parameters[index].MakeStepped(steps, start, step, true);
     changedFlags[index] = 1;
     anyChanged = true;
     return true;

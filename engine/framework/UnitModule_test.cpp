@@ -231,11 +231,14 @@ TEST_F(UnitModuleTest, IndicesBeyondTheParametersAreRefused)
     EXPECT_TRUE(ChangedFlags().empty());
 }
 
-TEST_F(UnitModuleTest, SteppedParameterRestartsAtItsStart)
+TEST_F(UnitModuleTest, SteppedParameterRestartsAtItsLowerBound)
 {
+    // Descending steps 2, 1, 0: normalized 0 with the plain value at the lower bound.
     ASSERT_TRUE(module.SetParameterSteps(2, 3.0f, 2.0f, -1.0f));
     EXPECT_TRUE(module.IsParameterChanged(2));
     EXPECT_FLOAT_EQ(module.GetParameterNormalized(2), 0.0f);
+    EXPECT_FLOAT_EQ(module.GetParameter(2).GetPlain(), 0.0f);
+    module.SetParameterNormalized(2, 0.0f);
     EXPECT_FLOAT_EQ(module.GetParameter(2).GetPlain(), 2.0f);
     module.SetParameterNormalized(2, 1.0f);
     EXPECT_FLOAT_EQ(module.GetParameter(2).GetPlain(), 0.0f);

@@ -1,0 +1,113 @@
+#include "engine/fx/overdrive/OverdrivePedal.h"
+
+#include "engine/tables/fxnames/EffectParamNames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vellmar::dsp {
+
+namespace {
+
+float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
+{
+    if (input < context.inputCount && context.inputs != nullptr && IsConnected(context.inputs[input]))
+        return parameter.GetPlainWithOffset(context.inputs[input][0]);
+    return parameter.GetPlain();
+}
+
+float* Channel(float* const* buffers, uint32_t count, uint32_t index)
+{
+    return (buffers != nullptr && index < count) ? buffers[index] : nullptr;
+}
+
+}  // namespace
+
+OverdrivePedal::OverdrivePedal() : UnitModule("Dravo", 6, 2, ParameterNameList(OverdrivePedalParamNames))
+{
+    GetParameter(kStereo).SetNormalized(1.0f);
+    GetParameter(kInGainCompensated).SetMapping(1, -40.0f, 40.0f, 1.0f, 0.5f, false);
+    GetParameter(kInGainCompensated).SetPlain(0.0f);
+}
+
+OverdrivePedal::~OverdrivePedal() = default;
+
+void OverdrivePedal::Prepare(float sampleRate, uint32_t blockSize)
+{
+    circuit.Prepare(sampleRate);
+    lambda = 1.0f - std::exp(-5.0f / sampleRate);
+    for (SmootherLPF& smoother : smoothers)
+    {
+        smoother.SetSampleRate(sampleRate);
+        smoother.SetStepsPerCall(std::max(blockSize, 1u));
+        smoother.UpdateCoefficients();
+    }
+}
+
+void OverdrivePedal::ResetState(bool)
+{
+    circuit.SetDrive(0.0f);
+    circuit.SetTone(0.0f);
+    states = {};
+    envelope = 0.0f;
+    for (uint32_t i = 0; i < kSmoothedCount; ++i)
+        smoothers[i].SetValue(GetParameter(kDryWet + i).GetPlain());
+    SetParameterNormalized(kClippingLED, 0.0f);
+}
+
+bool OverdrivePedal::ApplyParameterChanges(const ProcessContext&)
+{
+    if (IsParameterChanged(kStereo))
+        channelCount = GetParameter(kStereo).GetNormalized() >= 0.5f ? 2 : 1;
+    if (IsParameterChanged(kInGainCompensated))
+    {
+        inputGain = std::pow(10.0f, GetParameter(kInGainCompensated).GetPlain() * 0.05f);
+        inverseInputGain = 1.0f / inputGain;
+    }
+    return true;
+}
+
+bool OverdrivePedal::Process(const ProcessContext& context)
+{
+    std::array<float, kSmoothedCount> values{};
+    for (uint32_t i = 0; i < kSmoothedCount; ++i)
+    {
+        smoothers[i].SetTarget(PlainWithModulation(GetParameter(kDryWet + i), context, 2 + i));
+        values[i] = smoothers[i].Next();
+    }
+    const float dryWet = values[0];
+    const float drive = values[1];
+    const float tone = values[2];
+    const float level = values[3];
+
+    if (drive != circuit.GetDrive())
+        circuit.SetDrive(drive);
+    if (tone != circuit.GetTone())
+        circuit.SetTone(tone);
+
+    const float wetGain = level * 0.9783966f * dryWet * inverseInputGain;
+    const float dryGain = 1.0f - dryWet;
+    const uint32_t frames = context.sampleCount;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(channelCount); ++i)
+    {
+        const float* input = Channel(context.inputs, context.inputCount, i);
+        float* output = Channel(context.outputs, context.outputCount, i);
+        if (input == nullptr || output == nullptr)
+            continue;
+        OverdriveCircuit::State& state = states[i];
+        for (uint32_t k = 0; k < frames; ++k)
+        {
+            const float x = input[k];
+            if (i == 0)
+                envelope += (std::fabs(x) - envelope) * lambda;
+            const float z = circuit.Process(state, x, inputGain);
+            output[k] = z * wetGain + dryGain * x;
+        }
+    }
+
+    const float led = GetParameter(kDrive).GetNormalized() * envelope * 3.1565657f - 0.010101011f;
+    SetParameterNormalized(kClippingLED, std::clamp(led, 0.0f, 1.0f));
+    return true;
+}
+
+}  // namespace Vellmar::dsp

@@ -1,0 +1,830 @@
+#include "engine/oscillator/KestrolynVCO.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "engine/dsp/BlockBuffers.h"
+#include "engine/dsp/PhaseFraction.h"
+#include "engine/oscillator/DenormalGuard.h"
+#include "engine/oscillator/FastMath.h"
+#include "engine/oscillator/Lanes.h"
+#include "engine/oscillator/OscillatorCurves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <xmmintrin.h>
+
+namespace Vellmar::Processor {
+
+using dsp::Float4;
+using dsp::ModuleParam;
+using dsp::ProcessContext;
+
+namespace {
+
+constexpr int kLinear = 1;
+constexpr int kExponential = 4;
+
+std::vector<ModuleParam> OscillatorParameters()
+{
+    std::vector<ModuleParam> p;
+    p.reserve(KestrolynVCO::kParameterCount);
+    p.emplace_back("Freq", kLinear, 10.0f, 3000.0f, 1.0f);
+    p.emplace_back("SubOscWave", 2.0f, 0.0f, 1.0f);
+    p.emplace_back("SubOscOctave", 2.0f, -1.0f, -1.0f);
+    p.emplace_back("UltrasawAmount");
+    p.emplace_back("UltrasawRate", kExponential, 0.005f, 43.0f, 5.2f);
+    p.emplace_back("PulseWidth", kLinear, 0.52f, 0.13f, 1.0f);
+    p.emplace_back("AmtEnvPW", kLinear, 1.0f, -1.0f, 1.0f);
+    p.emplace_back("Metalizer", kLinear, -10.95f, 8.2f, 1.0f);
+    p.emplace_back("AmtEnvMet", kLinear, -1.0f, 1.0f, 1.0f);
+    p.emplace_back("AmtLfoPWMet", kLinear, -1.0f, 1.0f, 1.0f);
+    p.emplace_back("AmtLfoPitch", kExponential, -1.0f, 1.0f, 5.0f);
+    p.emplace_back("VibratoAmount");
+    p.emplace_back("GenerateOutput", 2.0f, 0.0f, 1.0f);
+    for (const char* name : {"VolumeSubOsc", "VolumeSaw", "VolumeSquare", "VolumeTriangle", "VolumeNoise"})
+        p.emplace_back(name, kExponential, 0.0f, 1.0f, 2.0f);
+    for (const char* name : {"DispVintageAmount", "DispPitchAmount", "DispWaveShapersAmount", "DispGainStagingAmount"})
+        p.emplace_back(name);
+    for (const char* name : {"ConfDispPitch", "ConfDispSubOscVol", "ConfDispSawVol", "ConfDispSawAmount",
+                             "ConfDispSawRate", "ConfDispSquareVol", "ConfDispSquarePW", "ConfDispTriangleVol",
+                             "ConfDispTriangleAmount", "ConfDispNoiseVol", "ConfDispMetalizerGainStaging",
+                             "ConfDispRawSawHP"})
+        p.emplace_back(name, kLinear, -1.0f, 1.0f, 1.0f);
+    return p;
+}
+
+struct StageConstants
+{
+    float gain, a, b, c, d, s, m, h, t;
+};
+
+// Four transistor stages of the Metalizer wavefolder, applied in order.
+constexpr StageConstants kFolderStages[4] = {
+    {0.5278819f, 3.3587742f, -0.077050865f, -0.0040146112f, -20.54998f, 2.1329257f, 19.983559f, 0.055676758f,
+     1.9347795f},
+    {0.5374192f, 3.3320756f, -0.09522152f, -0.012681276f, -20.498278f, 2.2105727f, 20.304764f, 0.054479465f,
+     1.9041729f},
+    {0.52523047f, 3.3429923f, -0.09046638f, -0.012658417f, -20.479525f, 2.2549653f, 20.281822f, 0.053490654f,
+     1.9063268f},
+    {0.5332314f, 3.373142f, -0.11313975f, 0.0006393194f, -20.513569f, 2.1519365f, 20.541498f, 0.062961593f,
+     1.8822279f},
+};
+
+// Seven-segment curves over 0 .. 1 (breakpoints k / 6; the eighth value repeats the seventh).
+using SegmentCurve = float[8];
+constexpr SegmentCurve kMetalizerDepthCurve = {0.0f, 0.093f, 0.132f, 0.35f, 0.761f, 0.897f, 1.0f, 1.0f};
+constexpr SegmentCurve kMetalizerOffsetCurve = {0.0f, -0.406f, -0.727f, -1.69f, -2.37f, -3.01f, -3.3f, -3.3f};
+constexpr SegmentCurve kUltrasawRateCurve = {0.03f,    0.03599f,  0.5005005f, 0.6423983f,
+                                             0.959002f, 3.211991f, 37.77472f,  37.77472f};
+
+float LookUp(const SegmentCurve& curve, float x)
+{
+    const float position = (x > 0.0f ? std::min(x, 1.0f) : 0.0f) * 6.0f;
+    const int i = static_cast<int>(position);
+    return curve[i] + (position - static_cast<float>(i)) * (curve[i + 1] - curve[i]);
+}
+
+// Pulse-width offset over frequency (Hz).
+float PulseWidthOffset(float f)
+{
+    return (0.0161761f - 8.12466e-5f * f) / (1.0f + 0.0126317f * f - 1.08059e-5f * f * f);
+}
+
+float ClampWidth(float width) { return std::clamp(width, 0.001f, 0.99f); }
+
+// Triangle 2 |2p - 1| - 1 in [-1, 1].
+template <typename T>
+inline T Triangle(T phase)
+{
+    return 2.0f * dsp::Abs(2.0f * phase - 1.0f) - 1.0f;
+}
+
+// One wavefolder stage on one sample or four lanes.
+template <typename T, typename Stage>
+inline T FolderStep(T x, const Stage& stage)
+{
+    const T one = T{} + 1.0f;
+    const T b = stage.gain * x + stage.c;
+    const T sigma = b > 0.0f ? one : -one;
+    const T h = stage.h + b;
+    const T a = (2.0f * stage.s * stage.m) * sigma * h + stage.d + stage.m * sigma * b;
+    const T omega = dsp::WrightOmega(a);
+    return -stage.a * (0.025864f * stage.t * sigma * omega - 2.0f * stage.s * h + stage.b);
+}
+
+const float* Channel(const ProcessContext& context, std::uint32_t index)
+{
+    return context.inputs != nullptr && index < context.inputCount ? context.inputs[index] : nullptr;
+}
+
+// Runs one sub-module on the caller's context with its own channel tables: Apply, then
+// Process when Apply agrees and the channel counts fit; the reset flag and the changed
+// flags are cleared either way.
+void RunSubModule(dsp::UnitModule& module, const ProcessContext& caller, float* const* inputs,
+                  std::uint32_t inputCount, float* const* outputs, std::uint32_t outputCount, std::uint32_t count)
+{
+    ProcessContext context = caller;
+    context.inputs = inputs;
+    context.inputCount = inputCount;
+    context.outputs = outputs;
+    context.outputCount = outputCount;
+    context.sampleCount = count;
+    if (module.ApplyParameterChanges(context) && module.GetInputCount() >= inputCount &&
+        module.GetOutputCount() >= outputCount)
+        module.Process(context);
+    module.SetResetPending(false);
+    module.SetAllParametersChanged(false);
+}
+
+}  // namespace
+
+// ---- Construction
+
+KestrolynVCO::KestrolynVCO(std::string name) : KestrolynVCO(std::move(name), true, 0) {}
+
+KestrolynVCO::KestrolynVCO(std::string name, std::uint32_t seed) : KestrolynVCO(std::move(name), false, seed) {}
+
+KestrolynVCO::KestrolynVCO(std::string name, bool clockSeeded, std::uint32_t seed)
+    : UnitModule(std::move(name), kInputCount, 1, OscillatorParameters()),
+      phaseGenerator("PolyBlepPhaseGen"),
+      rawSaw("PolyBlepSaw"),
+      mainSaw("PolyBlepSaw"),
+      ultrasaw1("PolyBlepSaw"),
+      ultrasaw2("PolyBlepSaw"),
+      pulse("PolyBlepSquare"),
+      subSquare("PolyBlepSquare"),
+      phaseRandom(clockSeeded ? dsp::NextClockSeed() : seed),
+      noiseRandom(clockSeeded ? dsp::NextClockSeed() : seed + 1u),
+      metalizerRandom(clockSeeded ? dsp::NextClockSeed() : seed + 2u),
+      ultrasawRandom{dsp::Xorshift32(clockSeeded ? dsp::NextClockSeed() : seed + 3u),
+                     dsp::Xorshift32(clockSeeded ? dsp::NextClockSeed() : seed + 4u)},
+      curveA(dsp::MakeUltrasawLfoCurve()),
+      curveB(dsp::MakeSubShapeCurve())
+{
+    for (std::size_t k = 0; k < folder.size(); ++k) {
+        const StageConstants& c = kFolderStages[k];
+        folder[k] = {c.gain, c.a, c.b, c.c, c.d, c.s, c.m, c.h, c.t};
+    }
+
+    levelSmoothers.fill(dsp::SmootherLPF(0.005));
+    depthSmoother = dsp::SmootherLPF(0.005);
+    comparatorSmoothers.fill(dsp::SmootherSRL(8.8e-6f, 1.0f));
+    pulseWidthSmoother = dsp::SmootherSRL(0.025f, 0.475f);
+
+    // Stored as plain values, newer than their normalized form.
+    GetParameter(kMetalizer).SetPlain(0.0f);
+    GetParameter(kVibratoAmount).SetPlain(0.0f);
+    for (std::uint32_t i = kConfDispPitch; i <= kConfDispRawSawHP; ++i)
+        GetParameter(i).SetPlain(0.0f);
+    GetParameter(kPulseWidth).SetNormalized(0.0f);
+
+    ConfigureSubModules();
+    LoadMetalizerTable();
+    SetParameterNormalized(kGenerateOutput, 1.0f);
+}
+
+KestrolynVCO::~KestrolynVCO() = default;
+
+void KestrolynVCO::ConfigureSubModules()
+{
+    using Gen = dsp::PolyBlepPhaseGenBase<1>;
+    using Saw = dsp::PolyBlepSawBase<1>;
+    using Square = dsp::PolyBlepSquareBase<1>;
+    phaseGenerator.SetParameterNormalized(Gen::kOn, 1.0f);
+    phaseGenerator.SetParameterMapping(Gen::kFrequency, kLinear, 0.01f, 40000.0f, 1.0f, 0.5f, false);
+    phaseGenerator.SetParameterNormalized(Gen::kPhase0, phaseRandom.NextUnit());
+    for (Saw* saw : {&rawSaw, &mainSaw, &ultrasaw1, &ultrasaw2}) {
+        saw->SetParameterNormalized(Saw::kOn, 1.0f);
+        saw->SetParameterNormalized(Saw::kAAOn, saw == &rawSaw ? 0.0f : 1.0f);
+    }
+    for (Square* square : {&pulse, &subSquare}) {
+        square->SetParameterNormalized(Square::kOn, 1.0f);
+        square->SetParameterNormalized(Square::kAAOn, 1.0f);
+        square->SetParameterNormalized(Square::kPulseWidth, 0.5f);
+    }
+    pulse.SetParameterNormalized(Square::kPWMOn, 1.0f);
+}
+
+void KestrolynVCO::LoadMetalizerTable()
+{
+    Resources& resources = Resources::GetInstance();
+    resources.EnsureInitialised();
+    std::string folderFound;
+    std::string path;
+    if (resources.FindFile(kMetalizerTableFile, folderFound, true))
+        path = folderFound + kMetalizerTableFile;
+    metalizerTable.Load(path);
+    if (!metalizerTable.IsValid())
+        CLog::Log("audio_engine", 4, "KestrolynVCO: Metalizer table \"", path.empty() ? kMetalizerTableFile : path,
+                  "\" missing or malformed, the Metalizer source stays silent");
+}
+
+// ---- Preparation
+
+template <typename Sub>
+void KestrolynVCO::PrepareSubModule(Sub& module, float rate, std::uint32_t length)
+{
+    module.PrepareModule(rate, length);
+    module.ResetState(true);
+    module.SetResetPending(true);
+    module.SetAllParametersChanged(true);
+}
+
+void KestrolynVCO::Prepare(float rate, std::uint32_t length)
+{
+    blockSize = length;
+    sampleRate = rate;
+    dsp::AllocateBlockBuffers(length, work, signal);
+
+    PrepareSubModule(phaseGenerator, rate, length);
+    PrepareSubModule(rawSaw, rate, length);
+    PrepareSubModule(mainSaw, rate, length);
+    PrepareSubModule(ultrasaw1, rate, length);
+    PrepareSubModule(ultrasaw2, rate, length);
+    PrepareSubModule(pulse, rate, length);
+    PrepareSubModule(subSquare, rate, length);
+
+    const double r = rate;
+    dsp::DesignOnePoleHighPass(metalizerStageBlocker, 3.0, r);
+    dsp::DesignOnePoleHighPass(metalizerOutputBlocker, 5.0, r);
+    dsp::DesignOnePoleHighPass(sawMixBlocker, 8.0, r);
+    dsp::DesignOnePoleHighPass(rawSawBlocker, control.rawSawCornerHz, r);
+    dsp::DesignOnePoleHighPass(mainSawBlocker, 1.89, r);
+    dsp::DesignOnePoleHighPass(subBlocker, 8.0, r);
+    dsp::DesignResonantLowPass(metalizerNoiseFilter, 5500.0, r);
+    dsp::DesignOnePoleLowPass(noiseLowPass, 15000.0, r);
+    dsp::DesignOnePoleLowPass(rectifiedSawLowPass, 7957.747, r);
+    dsp::DesignOnePoleHighPass(pulseBlocker, 3.0, r);
+    dsp::DesignPulseBandFilter(pulseBandFilter, 7110.0, r);
+    dsp::DesignOnePoleLowPass(subLowPass1, GetParameter(kSubOscOctave).PeekNormalized() > 0.5f ? 15915.494 : 10610.329,
+                              r);
+    dsp::DesignOnePoleLowPass(subLowPass2, 15915.494, r);
+    dsp::DesignOnePoleLowPass(subLowPass3, 219.22168, r);
+    for (auto& lowPass : comparatorLowPass)
+        dsp::DesignOnePoleLowPass(lowPass, 30000.0, r);
+
+    control.lfoIncrement1 = 0.078f / rate;
+    control.lfoIncrement2 = control.ultrasawRate / rate;
+
+    pulseWidthSmoother.SetSampleRate(rate);
+    pulseWidthSmoother.UpdateCoefficients();
+    for (auto& smoother : comparatorSmoothers) {
+        smoother.SetSampleRate(rate);
+        smoother.UpdateCoefficients();
+    }
+    for (auto& smoother : levelSmoothers) {
+        smoother.SetSampleRate(rate);
+        smoother.UpdateCoefficients();
+    }
+    depthSmoother.SetSampleRate(rate);
+    depthSmoother.UpdateCoefficients();
+
+    // Channel tables. The phase generator's event inputs are its own event outputs (read
+    // only by a hard-sync slave); the sub square's phase is chosen per block.
+    phaseGeneratorInputs = {signal[kEventFlag], signal[kUntilEvent], signal[kSinceEvent], nullptr};
+    phaseGeneratorOutputs = {signal[kMasterPhase], signal[kMasterIncrement], signal[kEventFlag], signal[kUntilEvent],
+                             signal[kSinceEvent]};
+    sawInputs = {signal[kPhase], signal[kIncrement], signal[kEventFlag], signal[kUntilEvent], signal[kSinceEvent]};
+    ultrasawInputs1 = {signal[kUltrasawPhase1], signal[kIncrement], signal[kEventFlag], signal[kUntilEvent],
+                       signal[kSinceEvent]};
+    ultrasawInputs2 = {signal[kUltrasawPhase2], signal[kIncrement], signal[kEventFlag], signal[kUntilEvent],
+                       signal[kSinceEvent]};
+    pulseInputs = {signal[kPhase],      signal[kIncrement],  signal[kEventFlag],
+                   signal[kUntilEvent], signal[kSinceEvent], signal[kPulseWidthSignal]};
+    subInputs = {signal[kOctavePhase], signal[kOctaveIncrement], signal[kEventFlag],
+                 signal[kUntilEvent],  signal[kSinceEvent],      nullptr};
+    rawSawOutput[0] = signal[kRawSaw];
+    mainSawOutput[0] = signal[kMainSaw];
+    ultrasawOutput1[0] = signal[kUltrasaw1];
+    ultrasawOutput2[0] = signal[kUltrasaw2];
+    pulseOutput[0] = signal[kPulseOutput];
+    subOutput[0] = signal[kSubOutput];
+}
+
+void KestrolynVCO::ResetSubModules()
+{
+    for (dsp::UnitModule* module : std::initializer_list<dsp::UnitModule*>{
+             &phaseGenerator, &rawSaw, &mainSaw, &ultrasaw1, &ultrasaw2, &pulse, &subSquare}) {
+        module->ResetState(true);
+        module->SetResetPending(true);
+        module->SetAllParametersChanged(true);
+    }
+}
+
+void KestrolynVCO::ResetState(bool full)
+{
+    if (full) {
+        ResetSubModules();
+        control.lfoPhase1 = phaseRandom.NextUnit();
+        control.lfoPhase2 = phaseRandom.NextUnit();
+    }
+    metalizerStageBlocker.Reset();
+    metalizerOutputBlocker.Reset();
+    sawMixBlocker.Reset();
+    subBlocker.Reset();
+    rawSawBlocker.Reset();
+    mainSawBlocker.Reset();
+    metalizerNoiseFilter.Reset();
+    noiseLowPass.Reset();
+
+    const float v = control.vintage;
+    const float shapers = GetParameter(kDispWaveShapersAmount).GetPlain();
+    const auto startLevel = [&](std::uint32_t level, std::uint32_t deviation) {
+        return GetParameterNormalized(level) * (GetParameter(deviation).GetPlain() * shapers * v + 1.0f);
+    };
+    levelSmoothers[kSubSource].Reset(startLevel(kVolumeSubOsc, kConfDispSubOscVol));
+    levelSmoothers[kSawSource].Reset(startLevel(kVolumeSaw, kConfDispSawVol));
+    levelSmoothers[kPulseSource].Reset(startLevel(kVolumeSquare, kConfDispSquareVol));
+    levelSmoothers[kMetalizerSource].Reset(startLevel(kVolumeTriangle, kConfDispTriangleVol));
+    levelSmoothers[kNoiseSource].Reset(startLevel(kVolumeNoise, kConfDispNoiseVol));
+
+    control.pulseWidthOffset = PulseWidthOffset(GetParameter(kFreq).GetPlain());
+    control.pulseWidth = ClampWidth((control.pulseWidthOffset + GetParameter(kPulseWidth).GetPlain()) *
+                                   (GetParameter(kConfDispSquarePW).GetPlain() * shapers * v + 1.0f));
+    pulseWidthSmoother.Reset(control.pulseWidth);
+
+    depthSmoother.Reset(LookUp(kMetalizerDepthCurve,
+                               GetParameterNormalized(kMetalizer) *
+                                   (GetParameter(kConfDispTriangleAmount).GetPlain() * shapers * v + 1.0f)));
+
+    pulseBlocker.Reset();
+    pulseBandFilter.Reset();
+    rectifiedSawLowPass.Reset();
+
+    control.ultrasawRate = LookUp(kUltrasawRateCurve, GetParameterNormalized(kUltrasawRate));
+    control.lfoIncrement2 = sampleRate > 0.0f ? control.ultrasawRate / sampleRate : 0.0f;
+
+    for (auto& lowPass : comparatorLowPass)
+        lowPass.Reset();
+    for (auto& smoother : comparatorSmoothers)
+        smoother.Reset(0.0f);
+    subLowPass1.Reset();
+    subLowPass2.Reset();
+    subLowPass3.Reset();
+}
+
+// ---- Parameters
+
+float KestrolynVCO::ModulatedPlain(const ProcessContext& context, std::uint32_t parameter, std::uint32_t input)
+{
+    const float* modulation = Channel(context, input);
+    ModuleParam& p = GetParameter(parameter);
+    return dsp::IsConnected(modulation) ? p.GetPlainWithOffset(modulation[0]) : p.GetPlain();
+}
+
+void KestrolynVCO::ApplyChangedParameters()
+{
+    const auto changed = [this](std::initializer_list<std::uint32_t> indices) {
+        for (std::uint32_t i : indices)
+            if (IsParameterChanged(i))
+                return true;
+        return false;
+    };
+    const auto plain = [this](std::uint32_t i) { return GetParameter(i).GetPlain(); };
+
+    if (changed({kConfDispPitch}))
+        control.pitchDeviation = plain(kConfDispPitch);
+    if (changed({kDispVintageAmount}))
+        control.vintage = plain(kDispVintageAmount);
+    const float v = control.vintage;
+
+    if (changed({kConfDispMetalizerGainStaging, kDispWaveShapersAmount, kDispVintageAmount})) {
+        const float s = plain(kDispWaveShapersAmount) * v * plain(kConfDispMetalizerGainStaging);
+        const float scale = 1.0f + 0.1f * s;
+        for (std::size_t k = 0; k < folder.size(); ++k) {
+            folder[k].gain = kFolderStages[k].gain * scale;
+            folder[k].a = kFolderStages[k].a * scale;
+            folder[k].b = kFolderStages[k].b * scale;
+            folder[k].c = kFolderStages[k].c * scale;
+        }
+    }
+    if (changed({kConfDispRawSawHP, kDispWaveShapersAmount, kDispVintageAmount})) {
+        const float deviation = GetParameterNormalized(kConfDispRawSawHP);
+        const float x = GetParameterNormalized(kDispWaveShapersAmount) * deviation * v;
+        const float t = deviation > 0.0f ? 10.0f : -0.5f;
+        control.rawSawCornerHz = 1.89 + static_cast<double>(x * t);
+        dsp::DesignOnePoleHighPass(rawSawBlocker, control.rawSawCornerHz, sampleRate);
+        control.rawSawOffset = -0.035f - 0.25f * x;
+    }
+    if (changed({kFreq, kDispPitchAmount, kDispVintageAmount, kConfDispPitch})) {
+        control.baseFrequency = std::clamp(
+            (control.pitchDeviation * v * 0.025f * plain(kDispPitchAmount) + 0.25f) * plain(kFreq), 0.01f, 40000.0f);
+        control.pulseWidthOffset = PulseWidthOffset(control.baseFrequency);
+    }
+    if (changed({kDispVintageAmount, kDispWaveShapersAmount, kDispGainStagingAmount, kConfDispSubOscVol,
+                 kConfDispSawVol, kConfDispSawAmount, kConfDispSawRate, kConfDispSquareVol, kConfDispSquarePW,
+                 kConfDispTriangleVol, kConfDispTriangleAmount, kConfDispNoiseVol})) {
+        const float shapers = plain(kDispWaveShapersAmount);
+        const float gains = plain(kDispGainStagingAmount);
+        control.metalizerAmountFactor = plain(kConfDispTriangleAmount) * shapers * v + 1.0f;
+        control.ultrasawRateFactor = plain(kConfDispSawRate) * v * 0.05f * shapers + 1.0f;
+        control.ultrasawAmountFactor = plain(kConfDispSawAmount) * shapers * v + 1.0f;
+        control.metalizerLevelFactor = plain(kConfDispTriangleVol) * gains * v + 1.0f;
+        control.sawLevelFactor = plain(kConfDispSawVol) * gains * v + 1.0f;
+        control.noiseLevelFactor = plain(kConfDispNoiseVol) * gains * v + 1.0f;
+        control.pulseWidthFactor = plain(kConfDispSquarePW) * shapers * v + 1.0f;
+        control.pulseLevelFactor = plain(kConfDispSquareVol) * gains * v + 1.0f;
+        control.subLevelFactor = plain(kConfDispSubOscVol) * gains * v + 1.0f;
+    }
+    if (changed({kSubOscOctave})) {
+        dsp::DesignOnePoleLowPass(subLowPass1, GetParameterNormalized(kSubOscOctave) <= 0.5f ? 10610.329 : 15915.494,
+                                  sampleRate);
+        dsp::DesignOnePoleLowPass(subLowPass2, 15915.494, sampleRate);
+    }
+    if (changed({kSubOscWave}))
+        control.subWave = static_cast<int>(plain(kSubOscWave));
+}
+
+bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
+{
+    const float* lfo = Channel(context, kLfoIn);
+    const float* envelope = Channel(context, kEnvelopeIn);
+    const float* vibrato = Channel(context, kVibratoIn);
+    if (IsAnyParameterChanged())
+        ApplyChangedParameters();
+    // The gate follows the inputs of every block, so a context that loses its LFO or
+    // envelope channel silences the voice instead of reading through a null pointer.
+    control.gate = GetParameter(kGenerateOutput).GetPlain() > 0.5f && lfo != nullptr && envelope != nullptr;
+
+    const float m = GetParameter(kMetalizer).GetModulatedNormalized(context, kMetalizerMod) *
+                    control.metalizerAmountFactor;
+    control.metalizerOffset = LookUp(kMetalizerOffsetCurve, m);
+    control.metalizerDepthTarget = LookUp(kMetalizerDepthCurve, m);
+    depthSmoother.SetTarget(control.metalizerDepthTarget);
+
+    control.ultrasawRate = ModulatedPlain(context, kUltrasawRate, kUltrasawRateMod) * control.ultrasawRateFactor;
+    control.lfoIncrement2 = control.ultrasawRate / sampleRate;
+    control.ultrasawAmount = GetParameter(kUltrasawAmount).GetModulatedNormalized(context, kUltrasawAmountMod) *
+                             control.ultrasawAmountFactor;
+
+    control.metalizerLevel =
+        ModulatedPlain(context, kVolumeTriangle, kVolumeTriangleMod) * control.metalizerLevelFactor * 1.25f;
+    control.metalizerSilent = control.metalizerLevel == 0.0f || lfo == nullptr || envelope == nullptr;
+    control.sawLevel = ModulatedPlain(context, kVolumeSaw, kVolumeSawMod) * control.sawLevelFactor * 1.4426994f;
+    control.sawSilent = control.sawLevel == 0.0f;
+    control.noiseLevel = ModulatedPlain(context, kVolumeNoise, kVolumeNoiseMod) * control.noiseLevelFactor * 2.2496f;
+    control.noiseSilent = control.noiseLevel == 0.0f;
+
+    control.pulseWidth = ClampWidth((ModulatedPlain(context, kPulseWidth, kPulseWidthMod) + control.pulseWidthOffset) *
+                                    control.pulseWidthFactor);
+    pulse.SetParameterNormalized(dsp::PolyBlepSquareBase<1>::kPulseWidth, control.pulseWidth);
+    control.pulseLevel =
+        ModulatedPlain(context, kVolumeSquare, kVolumeSquareMod) * control.pulseLevelFactor * 5.3862734f;
+    control.subLevel = ModulatedPlain(context, kVolumeSubOsc, kVolumeSubOscMod) * control.subLevelFactor;
+    control.subSilent = control.subLevel == 0.0f;
+
+    control.envelopeToWidth = ModulatedPlain(context, kAmtEnvPW, kAmtEnvPWMod) * 0.259f;
+    const float envelopeToMetalizer = ModulatedPlain(context, kAmtEnvMet, kAmtEnvMetMod);
+    control.envelopeToMetalizer = envelopeToMetalizer * (envelopeToMetalizer > 0.0f ? -4.8825f : -5.25f);
+    const float lfoAmount = ModulatedPlain(context, kAmtLfoPWMet, kAmtLfoPWMetMod);
+    control.lfoToMetalizer = lfoAmount * -4.41f;
+    control.lfoToWidth = lfoAmount * 0.5f;
+    control.vibratoAmount = ModulatedPlain(context, kVibratoAmount, kVibratoAmountMod);
+    const float lfoToPitch = ModulatedPlain(context, kAmtLfoPitch, kAmtLfoPitchMod);
+    control.lfoToPitch = lfoToPitch * 7.096f;
+    control.pitchModulation = control.vibratoAmount != 0.0f || lfoToPitch != 0.0f;
+
+    levelSmoothers[kSubSource].SetTarget(control.subLevel);
+    levelSmoothers[kSawSource].SetTarget(control.sawLevel);
+    levelSmoothers[kPulseSource].SetTarget(control.pulseLevel);
+    levelSmoothers[kMetalizerSource].SetTarget(control.metalizerLevel);
+    levelSmoothers[kNoiseSource].SetTarget(control.noiseLevel);
+
+    const std::uint32_t count = std::min(context.sampleCount, blockSize);
+    levelSmoothers[kSubSource].ProcessBlock(signal[kSubLevel], count);
+    levelSmoothers[kSawSource].ProcessBlock(signal[kSawLevel], count);
+    levelSmoothers[kPulseSource].ProcessBlock(signal[kPulseLevel], count);
+    levelSmoothers[kMetalizerSource].ProcessBlock(signal[kMetalizerLevel], count);
+    levelSmoothers[kNoiseSource].ProcessBlock(signal[kNoiseLevel], count);
+    depthSmoother.ProcessBlock(signal[kMetalizerDepth], count);
+
+    float frequency = control.baseFrequency;
+    if (control.gate) {
+        pulseWidthSmoother.SetTarget(
+            ClampWidth(lfo[0] * control.lfoToWidth + control.pulseWidth + envelope[0] * control.envelopeToWidth));
+        pulseWidthSmoother.ProcessBlock(signal[kPulseWidthSignal], count);
+        if (control.pitchModulation) {
+            const float vibratoSample = vibrato != nullptr ? vibrato[0] : 0.0f;
+            frequency = std::exp2((lfo[0] * control.lfoToPitch + vibratoSample * control.vibratoAmount) * 0.25f) *
+                        control.baseFrequency;
+        }
+    }
+    phaseGenerator.SetParameterPlain(dsp::PolyBlepPhaseGenBase<1>::kFrequency, frequency);
+    return true;
+}
+
+// ---- Signal path
+
+bool KestrolynVCO::Process(const ProcessContext& context)
+{
+    const dsp::ScopedFlushDenormals flushDenormals;
+    const std::uint32_t count = std::min(context.sampleCount, blockSize);
+
+    RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
+    if (control.gate) {
+        const std::uint32_t groups = count / 4;
+        dsp::ScalePhaseBlock(groups, _mm_set1_ps(4.0f), _mm_setzero_ps(), signal[kMasterPhase],
+                             signal[kMasterIncrement], signal[kPhase], signal[kIncrement]);
+        dsp::ScalePhaseBlock(groups, _mm_set1_ps(2.0f), _mm_setzero_ps(), signal[kMasterPhase],
+                             signal[kMasterIncrement], signal[kOctavePhase], signal[kOctaveIncrement]);
+        for (std::uint32_t i = groups * 4; i < count; ++i) {
+            signal[kPhase][i] = dsp::PhaseFraction(4.0f * signal[kMasterPhase][i]);
+            signal[kIncrement][i] = 4.0f * signal[kMasterIncrement][i];
+            signal[kOctavePhase][i] = dsp::PhaseFraction(2.0f * signal[kMasterPhase][i]);
+            signal[kOctaveIncrement][i] = 2.0f * signal[kMasterIncrement][i];
+        }
+    }
+    RenderLfos(count);
+
+    float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
+    if (!control.gate || output == nullptr)
+        return true;
+
+    RenderSaws(context, count);
+    RenderMetalizer(count, Channel(context, kLfoIn), Channel(context, kEnvelopeIn));
+    RenderSub(context, count);
+    RenderNoise(count);
+    RenderPulse(context, count);
+
+    const float* pulseSignal = signal[kPulseOutput];
+    const float* sawMix = signal[kSawMix];
+    const float* sub = signal[kSubOutput];
+    const float* noise = signal[kNoise];
+    const float* metalizer = signal[kMetalizerOutput];
+    const float* pulseLevel = signal[kPulseLevel];
+    const float* sawLevel = signal[kSawLevel];
+    const float* subLevel = signal[kSubLevel];
+    const float* noiseLevel = signal[kNoiseLevel];
+    const float* metalizerLevel = signal[kMetalizerLevel];
+    for (std::uint32_t i = 0; i < count; ++i)
+        output[i] = (pulseSignal[i] * pulseLevel[i] + sawLevel[i] * sawMix[i] + subLevel[i] * sub[i]) * 0.22333333f +
+                    noiseLevel[i] * noise[i] * 1.34f + metalizerLevel[i] * metalizer[i] * 0.36545455f;
+    return true;
+}
+
+// Two triangles: LFO 1 at 0.078 Hz and LFO 2 at the Ultrasaw rate.
+void KestrolynVCO::RenderLfos(std::uint32_t count)
+{
+    float* outputs[2] = {signal[kLfo1], signal[kLfo2]};
+    float* phases[2] = {&control.lfoPhase1, &control.lfoPhase2};
+    const float increments[2] = {control.lfoIncrement1, control.lfoIncrement2};
+    for (int j = 0; j < 2; ++j) {
+        float phase = *phases[j];
+        const float increment = increments[j];
+        std::uint32_t i = 0;
+        if (count >= 4) {
+            Float4 lanes = dsp::Fraction(dsp::Broadcast4(phase) + Float4{1.0f, 2.0f, 3.0f, 4.0f} * increment);
+            const Float4 step = dsp::Broadcast4(4.0f * increment);
+            dsp::Store4(outputs[j], Triangle(lanes));
+            for (i = 4; i + 4 <= count; i += 4) {
+                lanes = dsp::Fraction(lanes + step);
+                dsp::Store4(outputs[j] + i, Triangle(lanes));
+            }
+            phase = lanes[3];
+        }
+        for (; i < count; ++i) {
+            phase = dsp::Fraction(phase + increment);
+            outputs[j][i] = Triangle(phase);
+        }
+        *phases[j] = phase;
+    }
+}
+
+void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count)
+{
+    RunSubModule(rawSaw, context, sawInputs.data(), 5, rawSawOutput, 1, count);
+    RunSubModule(mainSaw, context, sawInputs.data(), 5, mainSawOutput, 1, count);
+
+    const float offset = control.rawSawOffset;
+    float* raw = signal[kRawSawSignal];
+    float* main = signal[kMainSawSignal];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        raw[i] = static_cast<float>(rawSawBlocker.Process(signal[kRawSaw][i])) * 3.66f + offset;
+        main[i] = static_cast<float>(mainSawBlocker.Process(signal[kMainSaw][i])) * 3.66f + offset;
+    }
+
+    const float low = curveA.GetLowerBound(0);
+    const float high = curveA.GetUpperBound(0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        signal[kShapedLfo1][i] = curveA.Evaluate(std::clamp(signal[kLfo1][i], low, high));
+        signal[kShapedLfo2][i] = curveA.Evaluate(std::clamp(signal[kLfo2][i], low, high));
+    }
+
+    // Phase offsets of the two Ultrasaw saws and the parts of the shaped LFOs beyond the
+    // offset range.
+    const auto offsets = [&](auto shaped, auto phase, auto& offsetOut, auto& psiOut, auto& excessOut) {
+        using T = decltype(shaped);
+        const T zero{};
+        const T c = dsp::Clamp(shaped, zero - 0.351f, zero + 0.334f);
+        offsetOut = 1.0f - (0.5f * (c + 0.0085f) / 0.3425f + 0.5f);
+        psiOut = dsp::Fraction(phase + offsetOut);
+        excessOut = shaped < -0.351f ? 5.2272696f * shaped + 1.8347718f
+                                     : (shaped > 0.334f ? 5.2272696f * shaped - 1.745908f : zero);
+    };
+    const Signal shapedOf[2] = {kShapedLfo1, kShapedLfo2};
+    const Signal offsetOf[2] = {kOffset1, kOffset2};
+    const Signal psiOf[2] = {kUltrasawPhase1, kUltrasawPhase2};
+    const Signal excessOf[2] = {kExcess1, kExcess2};
+    for (int j = 0; j < 2; ++j) {
+        std::uint32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            Float4 offset4, psi4, excess4;
+            offsets(dsp::Load4(signal[shapedOf[j]] + i), dsp::Load4(signal[kPhase] + i), offset4, psi4, excess4);
+            dsp::Store4(signal[offsetOf[j]] + i, offset4);
+            dsp::Store4(signal[psiOf[j]] + i, psi4);
+            dsp::Store4(signal[excessOf[j]] + i, excess4);
+        }
+        for (; i < count; ++i)
+            offsets(signal[shapedOf[j]][i], signal[kPhase][i], signal[offsetOf[j]][i], signal[psiOf[j]][i],
+                    signal[excessOf[j]][i]);
+    }
+
+    float* mix = signal[kSawMix];
+    if (control.sawSilent) {
+        std::fill_n(mix, count, 0.0f);
+        return;
+    }
+    RunSubModule(ultrasaw1, context, ultrasawInputs1.data(), 5, ultrasawOutput1, 1, count);
+    RunSubModule(ultrasaw2, context, ultrasawInputs2.data(), 5, ultrasawOutput2, 1, count);
+
+    const float amount = control.ultrasawAmount;
+    if (!(amount > 0.0f)) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            mix[i] = sawMixBlocker.Process(main[i] - 4.87f * amount);
+        return;
+    }
+    const float* t1 = signal[kOffset1];
+    const float* t2 = signal[kOffset2];
+    const float* psi1 = signal[kUltrasawPhase1];
+    const float* psi2 = signal[kUltrasawPhase2];
+    const float* x1 = signal[kExcess1];
+    const float* x2 = signal[kExcess2];
+    const float* saw1 = signal[kUltrasaw1];
+    const float* saw2 = signal[kUltrasaw2];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const bool wrapped1 = t1[i] >= psi1[i];
+        const bool wrapped2 = t2[i] >= psi2[i];
+        const float o1 = x1[i] - (saw1[i] + 1.0f) * 1.92f - (wrapped1 ? 0.0f : 1.18f);
+        const float o2 = x2[i] - (saw2[i] + 1.0f) * 1.92f - (wrapped2 ? 0.0f : 1.18f);
+        comparatorSmoothers[0].SetTarget(o1);
+        float f = comparatorSmoothers[0].Next();
+        comparatorSmoothers[1].SetTarget(o2);
+        float e = comparatorSmoothers[1].Next();
+        const float r1 = ultrasawRandom[0].NextUnit();
+        const float r2 = ultrasawRandom[1].NextUnit();
+        if (wrapped1)
+            comparatorLowPass[0].state = f + 1.9f + 2.0f * r1;
+        else
+            f = comparatorLowPass[0].Process(f);
+        if (wrapped2)
+            comparatorLowPass[1].state = e + 1.9f + 2.0f * r2;
+        else
+            e = comparatorLowPass[1].Process(e);
+        mix[i] = sawMixBlocker.Process(main[i] - (e + f + 4.87f) * amount);
+    }
+}
+
+void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope)
+{
+    const float* raw = signal[kRawSawSignal];
+    float* input = signal[kMetalizerInput];
+    if (!control.metalizerSilent || (!control.subSilent && control.subWave == 1)) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            input[i] = (rectifiedSawLowPass.Process(2.0f * std::fabs(raw[i])) - 5.0f) * 1.05f + 0.18f;
+    }
+    float* output = signal[kMetalizerOutput];
+    // An unusable table leaves the source silent.
+    if (control.metalizerSilent || !metalizerTable.IsValid() || lfo == nullptr || envelope == nullptr) {
+        std::fill_n(output, count, 0.0f);
+        return;
+    }
+
+    float* stage = signal[kMetalizerStage];
+    const float low0 = metalizerTable.GetLowerBound(0);
+    const float high0 = metalizerTable.GetUpperBound(0);
+    const float low1 = metalizerTable.GetLowerBound(1);
+    const float high1 = metalizerTable.GetUpperBound(1);
+    const float lfoAmount = control.lfoToMetalizer;
+    const float envelopeAmount = control.envelopeToMetalizer;
+    const float offset = control.metalizerOffset;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float noise =
+            metalizerNoiseFilter.Process(static_cast<float>(metalizerRandom.NextBits()) * 3.7252902e-13f - 0.0008f);
+        const float p = std::clamp(input[i], low0, high0);
+        const float q = std::clamp(lfo[i] * lfoAmount + offset + envelope[i] * envelopeAmount, low1, high1);
+        const std::int32_t i0 = metalizerTable.FindSegment(0, p);
+        const std::int32_t i1 = metalizerTable.FindSegment(1, q);
+        stage[i] = metalizerTable.EvaluateCell(i0, i1, metalizerTable.CellCoordinate(0, i0, p),
+                                               metalizerTable.CellCoordinate(1, i1, q)) +
+                   noise;
+    }
+
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Float4 x = dsp::Load4(stage + i);
+        for (const FolderStage& folderStage : folder)
+            x = FolderStep(x, folderStage);
+        dsp::Store4(stage + i, x);
+    }
+    for (; i < count; ++i) {
+        float x = stage[i];
+        for (const FolderStage& folderStage : folder)
+            x = FolderStep(x, folderStage);
+        stage[i] = x;
+    }
+
+    // Depth crossfade between the folded and the direct signal: the two gains per sample
+    // four at a time (they hold the divisions), then the filters sample by sample.
+    const float* depth = signal[kMetalizerDepth];
+    float* foldedGain = signal[kMetalizerOutput];
+    float* directGain = signal[kMetalizerDepthGains];
+    const auto gains = [](auto d, auto& folded, auto& direct) {
+        const auto e1 = 2.495e7f * d / (50000.0f * d + 499.0f);
+        const auto e2 = 5e9f * (1.0f - d) / (50000.0f * (1.0f - d) + 100000.0f);
+        folded = 15.0f * (-10000.0f * e1) / (16980.0f * e1 + 6.98e7f);
+        direct = 3.006012f * 1.2412935f * 40200.0f * e2 / (49900.0f * e2 + 40200.0f * e2 + 2.00598e9f);
+    };
+    std::uint32_t g = 0;
+    for (; g + 4 <= count; g += 4) {
+        Float4 folded, direct;
+        gains(dsp::Load4(depth + g), folded, direct);
+        dsp::Store4(foldedGain + g, folded);
+        dsp::Store4(directGain + g, direct);
+    }
+    for (; g < count; ++g)
+        gains(depth[g], foldedGain[g], directGain[g]);
+    for (std::uint32_t j = 0; j < count; ++j) {
+        const float c = metalizerStageBlocker.Process(stage[j]);
+        output[j] = metalizerOutputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
+    }
+}
+
+float KestrolynVCO::ShapeSub(float x, float s, float k)
+{
+    if (s >= 0.0f)
+        x = subLowPass1.Process(-x);
+    const float y = subLowPass2.Process((x + k) * 0.5f);
+    const float z = std::clamp(y + k, dsp::kSubShapeLow, dsp::kSubShapeHigh);
+    const float w = curveB.Evaluate(z);
+    return 22.0f * subLowPass3.Process(w) + w;
+}
+
+void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
+{
+    float* sub = signal[kSubOutput];
+    if (control.subSilent) {
+        std::fill_n(sub, count, 0.0f);
+        return;
+    }
+    const bool twoOctaves = GetParameter(kSubOscOctave).GetPlain() <= -1.5f;
+    if (control.subWave == 0) {
+        subInputs[0] = twoOctaves ? signal[kMasterPhase] : signal[kOctavePhase];
+        subInputs[1] = twoOctaves ? signal[kMasterIncrement] : signal[kOctaveIncrement];
+        RunSubModule(subSquare, context, subInputs.data(), 6, subOutput, 1, count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            sub[i] *= 5.7439046f;
+    } else {
+        const float* octavePhase = signal[kOctavePhase];
+        const float* masterPhase = signal[kMasterPhase];
+        const float* metalizerInput = signal[kMetalizerInput];
+        const float* raw = signal[kRawSawSignal];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const float b = octavePhase[i] <= 0.5f ? -1.306f : 1.557f;
+            if (!twoOctaves) {
+                sub[i] = ShapeSub(metalizerInput[i], b, b);
+                continue;
+            }
+            const float c = masterPhase[i] <= 0.5f ? -12.0f : 0.0f;
+            float d;
+            if (b >= 0.0f)
+                d = c != 0.0f ? 1.4921f : -1.749f;
+            else
+                d = c != 0.0f ? -1.363f : 1.467f;
+            sub[i] = ShapeSub(raw[i], c, d);
+        }
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        sub[i] = subBlocker.Process(sub[i]);
+}
+
+void KestrolynVCO::RenderNoise(std::uint32_t count)
+{
+    float* noise = signal[kNoise];
+    if (control.noiseSilent) {
+        std::fill_n(noise, count, 0.0f);
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        noise[i] = noiseLowPass.Process(2.0f * noiseRandom.NextUnit() - 1.0f);
+}
+
+void KestrolynVCO::RenderPulse(const ProcessContext& context, std::uint32_t count)
+{
+    RunSubModule(pulse, context, pulseInputs.data(), 6, pulseOutput, 1, count);
+    float* output = signal[kPulseOutput];
+    for (std::uint32_t i = 0; i < count; ++i)
+        output[i] = pulseBandFilter.Process(pulseBlocker.Process(output[i]));
+}
+
+}  // namespace Vellmar::Processor

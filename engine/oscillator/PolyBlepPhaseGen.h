@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/framework/UnitModule.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Vellmar::dsp {
+
+template <int Voices>
+class PolyBlepPhaseGenBase;
+
+// Phase ramp at a given frequency with the event bookkeeping hard sync needs: per sample
+// the phase (cycles, [0, 1)), its increment, an event flag, and the samples until the
+// next and since the last event (kNoEvent when none is known). As a master it reports its
+// own wraps; as a slave it jumps to "HSPhase0" on its master's events and passes the
+// master's timing on. Audio thread; allocates nothing after construction.
+template <>
+class PolyBlepPhaseGenBase<1> : public UnitModule
+{
+public:
+    enum Parameter : std::uint32_t
+    {
+        kOn,         // raw: runs when >= 0.5
+        kFrequency,  // Hz, linear 0.01 .. 40000
+        kPhase0,     // start phase, taken on ResetState and on a change of "on"
+        kHSMaster,   // report own wraps as events
+        kHSSlave,    // jump to "HSPhase0" on the event input
+        kHSPhase0,   // phase taken at a sync reset
+        kFMOn,       // add input 3 (Hz) to the frequency per sample
+        kParameterCount
+    };
+    enum Input : std::uint32_t
+    {
+        kEventIn,            // master's event flag
+        kUntilIn,            // master's samples until its next event
+        kSinceIn,            // master's samples since its last event
+        kFrequencyOffsetIn,  // Hz, used with "FMOn"
+        kInputCount
+    };
+    enum Output : std::uint32_t
+    {
+        kPhaseOut,
+        kIncrementOut,
+        kEventOut,
+        kUntilOut,
+        kSinceOut,
+        kOutputCount
+    };
+
+    explicit PolyBlepPhaseGenBase(std::string name);
+
+    // Current running phase and block increment (f / sample rate).
+    float GetPhase() const { return phase; }
+    float GetIncrement() const { return increment; }
+    float GetFrequency() const { return frequency; }
+
+    void Prepare(float sampleRate, std::uint32_t blockSize) override;
+    // Phase = normalized "Phase0".
+    void ResetState(bool full) override;
+    bool ApplyParameterChanges(const ProcessContext& context) override;
+    // Needs the five outputs; missing event inputs count as no events, a missing
+    // frequency offset as 0 Hz.
+    bool Process(const ProcessContext& context) override;
+
+private:
+    void ProcessFree(std::uint32_t count, float* const* out, const float* offsetHz);
+    void ProcessSynced(std::uint32_t count, float* const* out, const float* const* in);
+
+    float sampleRate = 0.0f;
+    float inverseSampleRate = 0.0f;
+    float frequency = -1.0f;       // Hz as last applied
+    float syncPhase = -1.0f;       // "HSPhase0"
+    float increment = 0.0f;        // f / sample rate
+    float inverseIncrement = 0.0f; // 1 / |increment|, kept when f is 0
+    float phase = 0.0f;
+    bool on = false;
+    bool master = false;
+    bool slave = false;
+    bool fm = false;
+};
+
+}  // namespace Vellmar::dsp

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tools/render/MidiFile.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::RenderTool {
+
+struct TimedParameter
+{
+    double seconds = 0.0;
+    uint32_t index = 0;
+    float value = 0.0f;  // normalized
+};
+
+// What to send to the engine and when, both lists in ascending time.
+struct Schedule
+{
+    std::vector<MidiMessage> midi;
+    std::vector<TimedParameter> parameters;
+    MidiSequence timing;  // tempo map and length for the transport
+};
+
+// Engine parameters that carry the controllers a host forwards as values.
+inline constexpr std::string_view kPitchBendParameter = "VST3_PitchBend";
+inline constexpr std::string_view kModWheelParameter = "VST3_CtrlModWheel";
+inline constexpr std::string_view kSustainParameter = "VST3_CtrlSustainOnOff";
+inline constexpr std::string_view kAfterTouchParameter = "VST3_AfterTouch";
+
+// A 14-bit pitch-bend value as a normalized value of a -1..1 parameter: 0 at
+// 0, exactly 0.5 at the centre 8192, 1 at 16383.
+float PitchBendToNormalized(uint32_t value14);
+// Normalized value of a stepped parameter with `count` values at `value`.
+float SteppedNormalized(uint32_t value, uint32_t count);
+
+// The sequence's messages for an engine with these parameter names. Pitch
+// bend, modulation wheel (CC 1), sustain pedal (CC 64) and channel pressure
+// become the engine's controller parameters, as the plug-in module forwards
+// them; without such a parameter the message goes as MIDI, with one note.
+// Allocates.
+Schedule ScheduleSequence(const MidiSequence& sequence, std::span<const std::string> names,
+                          std::vector<std::string>& notes);
+
+// The demo: chords, a held arpeggio, a gliding mono line with a bend, and an
+// effect on, at 120 bpm over 11 s.
+MidiSequence MakeDemoSequence();
+// A demo parameter change; the parameter is found by SearchParameter.
+struct DemoSetting
+{
+    double seconds;
+    std::string_view fragments[2];  // an empty second fragment is left out
+    float value;                    // normalized
+};
+std::span<const DemoSetting> GetDemoSettings();
+// The demo's messages and settings; a setting whose parameter the engine lacks
+// is skipped with one note.
+Schedule ScheduleDemo(std::span<const std::string> names, std::vector<std::string>& notes);
+
+// Named normalized values set in the first block, after the schedule's own
+// start values. False when a name is unknown (the message lists names
+// containing it) or a value lies outside 0..1.
+bool AddSettings(Schedule& schedule, std::span<const std::pair<std::string, float>> settings,
+                 std::span<const std::string> names, std::string& error);
+
+}  // namespace Vellmar::RenderTool
