@@ -6,6 +6,7 @@
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
+#include "engine/fx/pitchdelay/SampleMath.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -23,7 +24,7 @@ constexpr float kCutoffLimit = 0.495f;             // of the sample rate
 constexpr float kFixedHeadRamp = 0.5001f;          // R of the fixed head
 constexpr float kShortestSyncedSeconds = 1e-4f;
 
-float Fraction(float x) { return x - std::trunc(x); }
+float Fraction(float x) { return FractionFast(x); }
 
 // (4/pi - 4/pi^2 |angle|) angle for an angle of 2 pi frac(t), folded into -pi..pi.
 float ParabolicSine(float t)
@@ -36,7 +37,7 @@ float ParabolicSine(float t)
 
 float ReadLinearAt(const DelayLineBase<float>& line, float position)
 {
-    const float whole = std::trunc(position);
+    const float whole = TruncateFast(position);
     return line.ReadLinear(static_cast<int32_t>(whole), position - whole);
 }
 
@@ -414,7 +415,7 @@ bool PitchShiftDelay::Process(const ProcessContext& context)
         float delayed[2];
         for (int32_t c = 0; c < 2; ++c) {
             const float d = std::min(std::max(positions[c], minDelaySamples), maxDelaySamples);
-            const float whole = std::trunc(d);
+            const float whole = TruncateFast(d);
             delayed[c] = interpolate ? mainLines[c].ReadPoly5(static_cast<int32_t>(whole), d - whole)
                                      : mainLines[c].Read(static_cast<int32_t>(whole));
         }
@@ -423,6 +424,8 @@ bool PitchShiftDelay::Process(const ProcessContext& context)
         const float u2 = NextRandom();
         const float spread = detuneSmoother.Next();
         const float bypass = bypassFade.Next();
+        const bool movingHeads = bypass < 1.0f;
+        const bool fixedHead = bypass > 0.0f;
 
         for (int32_t c = 0; c < channels; ++c) {
             HeadState& head = heads[c];
@@ -449,30 +452,48 @@ bool PitchShiftDelay::Process(const ProcessContext& context)
             f.pos0 = f.window * r0 + head.spray0 + 1.0f;
             f.pos1 = f.window * rampR1[c] + head.spray1 + 1.0f;
             f.pos2 = kFixedHeadRamp * f.window + 1.0f;
-            f.gain0 = Fade(f0, fade);
-            f.gain1 = Fade(f1, fade);
-            f.gain2 = Fade(f2, fade);
+            // A head whose weight is 0 this sample is neither faded nor read.
+            f.gain0 = movingHeads ? Fade(f0, fade) : 0.0f;
+            f.gain1 = movingHeads ? Fade(f1, fade) : 0.0f;
+            f.gain2 = fixedHead ? Fade(f2, fade) : 0.0f;
         }
 
+        auto movingRead = [](const DelayLineBase<float>& line, const HeadFrame& f) {
+            return ReadLinearAt(line, f.pos1) * f.gain1 + ReadLinearAt(line, f.pos0) * f.gain0;
+        };
+        auto fixedRead = [](const DelayLineBase<float>& line, const HeadFrame& f) {
+            return ReadLinearAt(line, f.pos2) * f.gain2;
+        };
         float shifted[2] = {0.0f, 0.0f};
         {
             const DelayLineBase<float>& line = pitchLines[0];
-            const HeadFrame& f = frames[0];
-            shifted[0] = (ReadLinearAt(line, f.pos1) * f.gain1 + ReadLinearAt(line, f.pos0) * f.gain0) * (1.0f - bypass) +
-                         ReadLinearAt(line, f.pos2) * f.gain2 * bypass;
+            if (movingHeads)
+                shifted[0] = movingRead(line, frames[0]) * (1.0f - bypass);
+            if (fixedHead)
+                shifted[0] += fixedRead(line, frames[0]) * bypass;
             pitchLines[0].Write(delayed[0]);
         }
         if (channels == 2) {
             // Channel 1 blends channel 0's head geometry with its own by the detune spread.
             const DelayLineBase<float>& line = pitchLines[1];
-            const HeadFrame& a = frames[0];
-            const HeadFrame& b = frames[1];
-            const float moving =
-                (1.0f - spread) * (ReadLinearAt(line, a.pos1) * a.gain1 + ReadLinearAt(line, a.pos0) * a.gain0) +
-                spread * (ReadLinearAt(line, b.pos1) * b.gain1 + ReadLinearAt(line, b.pos0) * b.gain0);
-            const float fixed =
-                (1.0f - spread) * ReadLinearAt(line, a.pos2) * a.gain2 + spread * ReadLinearAt(line, b.pos2) * b.gain2;
-            shifted[1] = (1.0f - bypass) * moving + bypass * fixed;
+            const bool ownGeometry = spread > 0.0f;
+            const bool firstGeometry = spread < 1.0f;
+            if (movingHeads) {
+                float moving = 0.0f;
+                if (firstGeometry)
+                    moving = (1.0f - spread) * movingRead(line, frames[0]);
+                if (ownGeometry)
+                    moving += spread * movingRead(line, frames[1]);
+                shifted[1] = (1.0f - bypass) * moving;
+            }
+            if (fixedHead) {
+                float fixed = 0.0f;
+                if (firstGeometry)
+                    fixed = (1.0f - spread) * fixedRead(line, frames[0]);
+                if (ownGeometry)
+                    fixed += spread * fixedRead(line, frames[1]);
+                shifted[1] += bypass * fixed;
+            }
             pitchLines[1].Write(delayed[1]);
         }
 

@@ -4,6 +4,7 @@
 #include "engine/dsp/ClockSeed.h"
 #include "engine/fx/pitchdelay/DelayFxInputs.h"
 
+#include "engine/fx/pitchdelay/SampleMath.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -245,7 +246,7 @@ bool SuperUnison::Process(const ProcessContext& context)
             float voices = 0.0f;
             for (int32_t v = 0; v < voiceCount; ++v) {
                 const float d = std::max(voiceDepths[c][v][t] * detuneDepth[t], 1.0f);
-                const float whole = std::floor(d);
+                const float whole = TruncateFast(d);  // d >= 1
                 voices += line.ReadLinear(static_cast<int32_t>(whole), d - whole);
             }
             line.Write(filtered);

@@ -5,6 +5,7 @@
 #include "engine/fx/tape/TapeEchoLite.h"
 #include "engine/fx/tape/TapeToneTables.h"
 
+#include "engine/fx/pitchdelay/SampleMath.h"
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +22,11 @@ constexpr float kCutoffLimit = 0.495f;  // of the sample rate
 constexpr float kPhasePerDraw = 1.4629181e-9f;
 constexpr float kUnitPerDraw = 2.3283064e-10f;
 
-float Fraction(float x) { return x - std::trunc(x); }
+float Fraction(float x) { return FractionFast(x); }
 
 float ReadPoly5At(const DelayLineBase<float>& line, float position)
 {
-    const float whole = std::floor(position);
+    const float whole = FloorFast(position);
     return line.ReadPoly5(static_cast<int32_t>(whole), position - whole);
 }
 
@@ -216,7 +217,7 @@ TapeEchoLite::Playback TapeEchoLite::PlayFrame(uint32_t frame, float drift)
     Playback play{};
     for (int32_t c = 0; c < 2; ++c) {
         const float base = echoTimes[c] - headOffset[c];
-        const auto back = static_cast<int32_t>(std::clamp(std::floor(base), 1.0f, maxDelay));
+        const auto back = static_cast<int32_t>(std::clamp(FloorFast(base), 1.0f, maxDelay));
         recirculated[c] = 0.9f * historyLines[c].Read(back) + speed;
         historyLines[c].Write(speed);
 
