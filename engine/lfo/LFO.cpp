@@ -196,7 +196,10 @@ void LFO::RenderWaveform(const ProcessContext& context)
         float frequency = GetRateBuffer()[0];
         if (IsSynced())
             frequency = (1.0f / 240.0f) / frequency * context.tempo;
-        SetSmoothTime(GetParameter(kSmooth).GetPlain() / frequency);
+        // A stopped clock (tempo or rate 0) keeps the last smoothing time.
+        const float smoothTime = GetParameter(kSmooth).GetPlain() / frequency;
+        if (frequency > 0.0f && std::isfinite(smoothTime))
+            SetSmoothTime(smoothTime);
     }
 
     float phaseOffset = 0.0f;

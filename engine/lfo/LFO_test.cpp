@@ -243,6 +243,12 @@ TEST_F(LFOTest, SmoothingOffAtZeroAndLinkedToThePeriod)
     lfo->SetParameterPlain(IGenerator::kRateUnSynced, 4.0f);
     RunBlock();
     EXPECT_DOUBLE_EQ(lfo->GetSmoothTime(), 0.25);
+
+    // A rate of 0 keeps the last time and the output finite.
+    lfo->SetParameterPlain(IGenerator::kRateUnSynced, 0.0f);
+    RunBlock();
+    EXPECT_DOUBLE_EQ(lfo->GetSmoothTime(), 0.25);
+    EXPECT_TRUE(std::isfinite(Left()));
 }
 
 TEST_F(LFOTest, SmoothingGlidesFromZeroAndFeedsBack)

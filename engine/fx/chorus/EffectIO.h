@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/framework/ModuleParam.h"
+#include "engine/framework/ProcessContext.h"
+#include "engine/fx/ChannelAccess.h"
+#include "engine/lfo/LFO.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Vellmar::dsp::fxio {
+
+// Modulation inputs, silence and LFO completion for the modulation effects.
+// Nothing here allocates.
+
+// A modulation input that is present and carries the connected marker.
+inline float* ConnectedInput(const ProcessContext& context, uint32_t index)
+{
+    float* input = InputOrNull(context, index);
+    return IsConnected(input) ? input : nullptr;
+}
+
+// The plain value, offset by the first sample of a connected modulation input
+// (normalized, clamped to 0..1), once per block.
+inline float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t index)
+{
+    const float* modulation = ConnectedInput(context, index);
+    return modulation != nullptr ? parameter.GetPlainWithOffset(modulation[0]) : parameter.GetPlain();
+}
+
+// Zeros into each present output.
+inline void Silence(float* left, float* right, uint32_t count)
+{
+    if (left != nullptr)
+        std::fill(left, left + count, 0.0f);
+    if (right != nullptr)
+        std::fill(right, right + count, 0.0f);
+}
+
+// Completes what an LFO left unwritten after a run over count samples: at
+// control rate only sample 0 is written (spread over the block when
+// perSample), and a mono LFO writes no right output (the left one is copied).
+inline void CompleteLfoOutputs(const LFO& lfo, float* left, float* right, uint32_t count, bool perSample)
+{
+    if (count == 0)
+        return;
+    const bool controlRate = lfo.GetParameter(IGenerator::kControlRate).PeekPlain() >= 0.5f;
+    const uint32_t written = controlRate && !perSample ? 1u : count;
+    if (controlRate && perSample)
+        std::fill(left + 1, left + count, left[0]);
+    if (lfo.GetChannelCount() < 2)
+        std::copy(left, left + written, right);
+    else if (controlRate && perSample)
+        std::fill(right + 1, right + count, right[0]);
+}
+
+}  // namespace Vellmar::dsp::fxio
