@@ -247,6 +247,8 @@ TEST_F(OctaverDelayTest, AbsentChannelsAndExtremesStayFinite)
         EXPECT_TRUE(testing::AllFinite(out.left));
         EXPECT_LT(testing::PeakOf(out.left), 50.0f);
     }
+    octaver.Init(0.0f, kBlock);
+    EXPECT_FALSE(rig.RunBlock(nullptr, nullptr));
 }
 
 }  // namespace

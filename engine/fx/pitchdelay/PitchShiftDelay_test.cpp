@@ -266,6 +266,29 @@ TEST_F(PitchShiftDelayTest, UnpreparedModuleRefusesBlocks)
     EXPECT_FALSE(rig.RunBlock(nullptr, nullptr));
 }
 
+TEST_F(PitchShiftDelayTest, CutoffsAboveNyquistStayStable)
+{
+    for (float rate : {32000.0f, 22050.0f, 16000.0f}) {
+        SCOPED_TRACE(rate);
+        P low("LowRate");
+        low.SetRandomSeed(5u);
+        low.SetParameterPlain(P::kPitchShift, 0.0f);
+        low.SetParameterPlain(P::kDetune, 0.0f);
+        low.SetParameterNormalized(P::kLPFreq, 1.0f);
+        low.SetParameterNormalized(P::kHPFreq, 1.0f);
+        low.SetParameterPlain(P::kFeedback, 0.9f);
+        low.Init(rate, kBlock);
+        DelayFxRig lowRig(low, kBlock, 2);
+        std::vector<float> noise(static_cast<size_t>(rate));
+        uint32_t state = 17;
+        for (float& v : noise)
+            v = static_cast<float>(XorShift32(state)) * 2.3283064e-10f - 0.5f;
+        const auto out = lowRig.Render(noise, noise);
+        EXPECT_TRUE(testing::AllFinite(out.left));
+        EXPECT_LT(testing::PeakOf(out.left), 10.0f);
+    }
+}
+
 TEST_F(PitchShiftDelayTest, ExtremeSettingsStayFinite)
 {
     const struct

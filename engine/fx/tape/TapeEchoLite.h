@@ -103,6 +103,9 @@ public:
     float GetPreviousWow() const { return previousWow; }
     // Tone of the channel's last UpdateTapeTone: F1, Q1, F2, Q2.
     std::array<float, 4> GetTapeTone(int32_t channel) const { return toneValues[channel]; }
+    // Playback head of the last frame: offset (samples) and blend of the summed head.
+    float GetHeadOffset(int32_t channel) const { return headOffset[channel]; }
+    float GetHeadBlend(int32_t channel) const { return headBlend[channel]; }
     const EnvFollower& GetEnvFollower() const { return envFollower; }
 
     // Lines for 4 s of tape and 162 ms of head, nine scratch blocks, the

@@ -179,6 +179,35 @@ TEST(TapeEchoWow, DepthKeepsTheSegmentOfTheBlockStart)
     }
 }
 
+TEST_F(TapeEchoLiteTest, HeadOffsetFollowsTheEchoTime)
+{
+    const struct
+    {
+        float delayMs;
+        float type;        // delay type
+        float offset0;     // samples
+        float blend0;
+        float offset1;
+    } rows[] = {
+        {100.0f, 0.0f, 0.1f * 0.09130434f * 48000.0f, (0.00301f - 0.0131f * 0.1f) * 2.0f, 0.1f * 0.09130434f * 48000.0f},
+        {40.0f, 0.0f, 0.06f * 0.09130434f * 48000.0f, (0.00301f - 0.0131f * 0.06f) * 2.0f, 0.06f * 0.09130434f * 48000.0f},
+        {500.0f, 0.0f, 0.162f * 0.09130434f * 48000.0f, (0.00301f - 0.0131f * 0.162f) * 2.0f, 0.162f * 0.09130434f * 48000.0f},
+        {100.0f, 1.0f, 0.1f * 0.09130434f * 48000.0f, (0.00301f - 0.0131f * 0.1f) * 2.0f, 0.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.delayMs << " ms, type " << row.type);
+        auto head = MakeTape();
+        head->SetParameterPlain(T::kDelayTime, row.delayMs);
+        head->SetParameterPlain(T::kDelayType, row.type);
+        head->Init(kRate, kBlock);
+        DelayFxRig headRig(*head, kBlock, T::kInputCount);
+        ASSERT_TRUE(headRig.RunBlock(nullptr, nullptr));
+        EXPECT_NEAR(head->GetHeadOffset(0), row.offset0, 0.01f);
+        EXPECT_NEAR(head->GetHeadBlend(0), row.blend0, 1e-6f);
+        EXPECT_NEAR(head->GetHeadOffset(1), row.offset1, 0.01f);
+    }
+}
+
 TEST_F(TapeEchoLiteTest, WowAmplitudes)
 {
     Start();
@@ -234,6 +263,15 @@ TEST(TapeEchoSaturation, BoundedOddAndNearlyLinearWhenSmall)
         ASSERT_LE(std::fabs(y), 1.0f) << x;
         ASSERT_GE(y, previous - 1e-6f) << x;  // flat at the top, up to rounding
         previous = y;
+    }
+    const struct
+    {
+        float u;  // 1.08 x the tape sample
+        float z;
+    } rows[] = {{1.0f, 0.7777778f}, {2.0f, 0.984127f}, {3.0f, 1.0f}, {-2.0f, -0.984127f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.u);
+        EXPECT_NEAR(T::Saturate(row.u / 1.08f), row.z, 1e-5f);
     }
     EXPECT_EQ(T::Saturate(100.0f), 1.0f);
     EXPECT_EQ(T::Saturate(-100.0f), -1.0f);
@@ -405,6 +443,27 @@ TEST_F(TapeEchoLiteTest, EmptyBlocksAndUnpreparedModules)
 
     Start(0.0f);
     EXPECT_FALSE(rig.RunBlock(nullptr, nullptr));
+}
+
+TEST_F(TapeEchoLiteTest, FiltersAboveNyquistStayStable)
+{
+    for (float rate : {32000.0f, 22050.0f}) {
+        SCOPED_TRACE(rate);
+        auto low = MakeTape(8u);
+        low->SetParameterNormalized(T::kLPFreq, 1.0f);
+        low->SetParameterNormalized(T::kHPFreq, 0.0f);
+        low->SetParameterPlain(T::kDelayTime, 60.0f);
+        low->SetParameterPlain(T::kIntensity, 0.8f);
+        low->Init(rate, kBlock);
+        DelayFxRig lowRig(*low, kBlock, T::kInputCount);
+        std::vector<float> noise(static_cast<size_t>(rate) * 2);
+        uint32_t state = 23;
+        for (float& v : noise)
+            v = static_cast<float>(XorShift32(state)) * 2.3283064e-10f - 0.5f;
+        const auto out = lowRig.Render(noise, noise);
+        EXPECT_TRUE(testing::AllFinite(out.left));
+        EXPECT_LT(testing::PeakOf(out.left), 5.0f);
+    }
 }
 
 TEST_F(TapeEchoLiteTest, ModulatedExtremesStayFinite)
