@@ -350,6 +350,48 @@ TEST_F(KestrolynParameterTest, SixtyFifthOutputEventIsDroppedAndReported)
     EXPECT_EQ(Synth().GetOutputParameterEvents().GetCount(), 1u);
 }
 
+TEST_F(KestrolynParameterTest, MeterRunsOnlyWhenArmedShownOnlineAndNotLoading)
+{
+    const struct
+    {
+        const char* step;
+        float presetLoading;  // < 0: leave as it is
+        float guiVisible;
+        int32_t offline;
+        bool metered;
+    } rows[] = {
+        {"before any preset load", -1.0f, 1.0f, 0, false},
+        {"after a load", 0.0f, 1.0f, 0, true},
+        {"editor hidden", -1.0f, 0.0f, 0, false},
+        {"offline", -1.0f, 1.0f, 1, false},
+        {"during a load", 1.0f, 1.0f, 0, false},
+        {"after the next load", 0.0f, 1.0f, 0, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        if (row.presetLoading >= 0.0f)
+            Set(Own(kPresetLoading), row.presetLoading);
+        Set(Own(kGuiVisible), row.guiVisible);
+        // Silence meters as 0: a level left at 0.7 shows the meter did not run.
+        Set(Own(kVuLevelLeft), 0.7f);
+        Set(Own(kVuLevelRight), 0.7f);
+        Block(row.offline);
+        const float expected = row.metered ? 0.0f : 0.7f;
+        EXPECT_EQ(Synth().GetParameterNormalized(Own(kVuLevelLeft)), expected);
+        EXPECT_EQ(Synth().GetParameterNormalized(Own(kVuLevelRight)), expected);
+    }
+}
+
+TEST_F(KestrolynParameterTest, TuningMasterPresenceIsWrittenEveryBlock)
+{
+    ASSERT_NE(Synth().GetTuningClient(), nullptr);
+    Set(Own(kMtsHasMaster), 1.0f);
+    Synth().SetAllParametersChanged(false);
+    Block();
+    EXPECT_EQ(Synth().GetParameterNormalized(Own(kMtsHasMaster)), Synth().GetTuningClient()->HasMaster() ? 1.0f : 0.0f);
+}
+
 TEST_F(KestrolynParameterTest, ShellDefaultsForDataTooltipsAndPackets)
 {
     char text[4] = {'x', 'y', 'z', 0};
