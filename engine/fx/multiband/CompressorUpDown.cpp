@@ -1,6 +1,7 @@
 #include "engine/fx/multiband/CompressorUpDown.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/fx/multiband/FastDecibels.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ bool CompressorUpDown::ApplyDynamicsParameters(const ProcessContext& context)
 {
     const bool first = IsResetPending();
     const float amount = Plain(kAmount);
-    const float outputGain = ModulatedPlain(GetParameter(kOutputGain), context, kOutputGainModulationInput);
+    const float outputGain = fxio::PlainWithModulation(GetParameter(kOutputGain), context, kOutputGainModulationInput);
     if (first)
         outputGainSmoother.SetValue(std::pow(10.0f, outputGain * amount * 0.0005f));
     if (IsParameterChanged(kBelowEnabled))
@@ -232,12 +233,12 @@ void CompressorUpDown::ProcessDynamics(const ProcessContext& context)
     const float gIn = inputGainSmoother.Next();
     outputGainSmoother.ProcessBlock(outputRamp, n);
 
-    const float* in0 = InputChannel(context, 0);
-    const float* in1 = InputChannel(context, 1);
+    const float* in0 = InputOrNull(context, 0);
+    const float* in1 = InputOrNull(context, 1);
     const bool stereo = in1 != nullptr;
     SetGainChannelCount(stereo ? 2u : 1u);
-    const float* key0 = InputChannel(context, 2);
-    const float* key1 = InputChannel(context, 3);
+    const float* key0 = InputOrNull(context, 2);
+    const float* key1 = InputOrNull(context, 3);
     if (in0 == nullptr)
         in0 = silence;
     if (key0 == nullptr)
@@ -275,7 +276,7 @@ void CompressorUpDown::ProcessDynamics(const ProcessContext& context)
     const uint32_t passes = stereo && !linked ? 2u : 1u;
     const bool gateUpward = rms && rb > 1.0f;
     const float knee = kneeWidth;
-    float* out[2] = {OutputChannel(context, 0), OutputChannel(context, 1)};
+    float* out[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
 
     for (uint32_t c = 0; c < passes; ++c)
     {
