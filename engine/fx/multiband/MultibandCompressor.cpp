@@ -229,7 +229,7 @@ bool MultibandCompressor::Process(const ProcessContext& context)
     const float* const bandMid[2] = {bandMidLeft, bandMidRight};
     for (uint32_t c = 0; c < channelCount; ++c)
     {
-        float* out = context.outputs != nullptr && c < context.outputCount ? context.outputs[c] : nullptr;
+        float* out = OutputOrNull(context, c);
         if (out == nullptr)
             continue;
         const float inverse = inverseCompensationGain;
