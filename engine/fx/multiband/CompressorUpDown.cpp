@@ -2,6 +2,7 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/ChannelAccess.h"
+#include "engine/fx/dynamics/DynamicsParameters.h"
 #include "engine/fx/multiband/FastDecibels.h"
 
 #include <algorithm>
@@ -12,15 +13,9 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
-
-ModuleParam Linear(const char* name, float lower, float upper) { return ModuleParam(name, kLinearKind, lower, upper, 1.0f); }
-ModuleParam Exponential(const char* name, float curve, float lower, float upper)
-{
-    return ModuleParam(name, kExponentialKind, lower, upper, curve);
-}
-ModuleParam Stepped(const char* name) { return ModuleParam(name, 2.0f, 0.0f, 1.0f); }
+using dynamics::Exponential;
+using dynamics::Linear;
+using dynamics::Stepped;
 
 std::vector<ModuleParam> MakeParameters()
 {

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/ChannelAccess.h"
+#include "engine/fx/dynamics/DynamicsParameters.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <cmath>
@@ -13,8 +14,8 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
+using dynamics::kExponentialKind;
+using dynamics::kLinearKind;
 
 std::vector<ModuleParam> MakeOwnParameters()
 {
