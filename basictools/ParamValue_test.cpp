@@ -1,6 +1,7 @@
 #include "basictools/ParamValue.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -201,39 +202,11 @@ TEST(ParamValue, MoveTakesBufferAndLeavesFloatZero)
 
 namespace {
 
-struct CapturedLines : CLog::Output
-{
-    void WriteLine(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
-
+// Logging on, every line captured.
 class ParamValueLog : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() / ("paramvalue_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        Configure("LogInRelease 1\nLogOutputColors 0\n");
-        CLog::GetInstance().SetOutput(&captured);
-    }
-    void TearDown() override
-    {
-        CLog::GetInstance().SetOutput(nullptr);
-        Configure("LogInRelease 0\n");
-        std::filesystem::remove_all(folder);
-    }
-    void Configure(const std::string& text)
-    {
-        const std::filesystem::path path = folder / "log.conf";
-        std::ofstream(path) << text;
-        CLog& log = CLog::GetInstance();
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        log.LoadConfiguration(path.string(), "", false);
-    }
-
-    std::filesystem::path folder;
-    CapturedLines captured;
+    testsupport::LogCapture captured{""};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "basictools/log/CLog.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,75 +23,11 @@ namespace {
 
 const std::string esc(1, '\x1b');
 
-// Captures what the standard output stream receives while it lives.
-class CoutCapture
-{
-public:
-    CoutCapture() : previous(std::cout.rdbuf(text.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(previous); }
-    std::string Text() const { return text.str(); }
-    void Clear() { text.str({}); }
-
-private:
-    std::ostringstream text;
-    std::streambuf* previous;
-};
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "clog_test_XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-// Sets an environment variable for its lifetime, then restores it.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-struct LineSink : CLog::Output
-{
-    void WriteLine(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
+using testsupport::CoutCapture;
+using testsupport::LineSink;
+using testsupport::ReadFile;
+using testsupport::ScopedEnvironment;
+using testsupport::TempFolder;
 
 class CLogTest : public ::testing::Test
 {
@@ -106,11 +43,7 @@ protected:
     // Loads a configuration written from the text.
     void Load(const std::string& text, const std::string& overridePath = {})
     {
-        const std::string path = folder / "log.conf";
-        WriteFile(path, text);
-        CLog& log = CLog::GetInstance();
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        log.LoadConfiguration(path, overridePath, true);
+        testsupport::LoadLogConfiguration(folder, text, overridePath, true);
     }
 
     CoutCapture out; // outlives the logger of each test
@@ -338,7 +271,7 @@ TEST_F(CLogTest, OutputFileReceivesTheLines)
 TEST_F(CLogTest, BareFileNameGoesToTheDesktop)
 {
     // The per-user folders lie under the data root.
-    ScopedEnv root("KESTROLYN_DATA_ROOT", folder.path.c_str());
+    ScopedEnvironment root("KESTROLYN_DATA_ROOT", folder.path);
     fs::create_directory(folder / "Desktop");
 
     Load("ExtendedFilename 0\nOutputFile x.txt\n");
@@ -354,7 +287,7 @@ TEST_F(CLogTest, BareFileNameGoesToTheDesktop)
 
 TEST_F(CLogTest, DateSuffixFollowsTheCalendarLayout)
 {
-    ScopedEnv tz("TZ", "UTC");
+    ScopedEnvironment tz("TZ", "UTC");
     tzset();
     EXPECT_EQ(CLog::DateSuffix(int64_t{1704463402} * 10000000), "_2024_Jan__5_14-03-22");
     EXPECT_EQ(CLog::DateSuffix(int64_t{1705327402} * 10000000 + 9999999), "_2024_Jan_15_14-03-22");
@@ -379,7 +312,7 @@ TEST_F(CLogTest, RotationCyclesThroughTheIndices)
 
     for (const char* counter : {"garbage", ""}) {
         SCOPED_TRACE(counter);
-        WriteFile(folder / "x_N.txt", counter);
+        folder.MakeFile("x_N.txt", counter);
         Load(conf);
         EXPECT_EQ(CLog::GetInstance().GetSettings().outputFilePath, folder / "x_0.txt");
     }
@@ -389,7 +322,7 @@ TEST_F(CLogTest, RotationCyclesThroughTheIndices)
 
     // A dot in a folder name is no extension point.
     fs::create_directory(folder / "dir.d");
-    WriteFile(folder / "dir.d/log_N", "0");
+    folder.MakeFile("dir.d/log_N", "0");
     Load("LogRotate 2\nOutputFile " + (folder / "dir.d/log") + "\n");
     EXPECT_EQ(CLog::GetInstance().GetSettings().outputFilePath, folder / "dir.d/log_1");
 }
@@ -500,7 +433,7 @@ TEST_F(CLogTest, LogCategoryErrorWritesLevelFour)
 
 TEST_F(CLogTest, FirstInstanceReadsTheConfiguration)
 {
-    WriteFile(folder / "log.conf", "LogInRelease 1\nLogOutputColors 0\ngui info\n");
+    folder.MakeFile("log.conf", "LogInRelease 1\nLogOutputColors 0\ngui info\n");
     Vellmar::Resources::GetInstance().SetResourcesFolder(folder.path);
     InitLogging();
     CLog& log = CLog::GetInstance();

@@ -1,5 +1,6 @@
 #include "basictools/perf/PerfLogger.h"
 
+#include "basictools/testing/TestSupport.h"
 #include "basictools/timing/TimeStampCounter.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,7 @@ const std::string esc(1, '\x1b');
 const char* const perfKeys[] = {"PERF_LOGGER",        "PERF_LOGGER_COLOR",  "PERF_HISTO",     "PERF_HISTO_HEIGHT",
                                 "PERF_HISTO_NB_BARS", "PERF_HISTO_CHARSET", "PERF_HISTO_MIN", "PERF_HISTO_MAX"};
 
-class CoutCapture
-{
-public:
-    CoutCapture() : previous(std::cout.rdbuf(text.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(previous); }
-    std::string Text() const { return text.str(); }
-
-private:
-    std::ostringstream text;
-    std::streambuf* previous;
-};
+using testsupport::CoutCapture;
 
 // Clears every "PERF_" variable for the test and restores them afterwards.
 class PerfLoggerTest : public ::testing::Test
@@ -42,21 +33,10 @@ class PerfLoggerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* key : perfKeys) {
-            const char* value = std::getenv(key);
-            saved.emplace_back(key, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(key);
-        }
+        for (const char* key : perfKeys)
+            cleared.push_back(std::make_unique<testsupport::ScopedEnvironment>(key, std::nullopt));
     }
-    void TearDown() override
-    {
-        for (auto& [key, value] : saved) {
-            if (value)
-                setenv(key, value->c_str(), 1);
-            else
-                unsetenv(key);
-        }
-    }
+    void TearDown() override { cleared.clear(); }
 
     static int ReportThreads()
     {
@@ -79,7 +59,7 @@ protected:
         return ReportThreads();
     }
 
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    std::vector<std::unique_ptr<testsupport::ScopedEnvironment>> cleared;
     std::atomic<int32_t> buffer{0};
 };
 

@@ -1,6 +1,6 @@
 #include "basictools/resources/MultiThreadLoader.h"
 
-#include "basictools/system/testdata/TestSupport.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "basictools/resources/Resources.h"
 
 #include "basictools/system/DynamicLibrary.h"
-#include "basictools/system/testdata/TestSupport.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "basictools/text/Version.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -75,23 +76,13 @@ TEST(NaturalLess, CaseInsensitiveWithNumericRuns)
 namespace {
 
 // Captures "common" log lines; skips when the logger cannot be switched on.
-class CommonLogCapture : public ::testing::Test, public CLog::Output
+class CommonLogCapture : public ::testing::Test, public testsupport::LineSink
 {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("version_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
-        const auto config = folder / "log.conf";
-        std::ofstream(config) << "LogInRelease 1\nExtendedFilename 0\nOutputFile " << (folder / "log.txt").string()
-                              << "\n";
+        testsupport::LoadLogConfiguration(folder, "LogInRelease 1\nExtendedFilename 0\nOutputFile " + (folder / "log.txt") + "\n");
         CLog& log = CLog::GetInstance();
-        {
-            std::lock_guard<std::mutex> lock(log.Mutex());
-            log.LoadConfiguration(config.string(), "", false);
-        }
         log.SetCategoryLevel("common", 0);
         log.SetOutput(this);
         if (!log.IsActive("common", 2))
@@ -102,11 +93,7 @@ protected:
     {
         CLog::GetInstance().SetOutput(nullptr);
         CLog::DestroyInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
-
-    void WriteLine(const std::string& line) override { lines.push_back(line); }
 
     bool Logged(const std::string& text) const
     {
@@ -116,8 +103,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path folder;
-    std::vector<std::string> lines;
+    testsupport::TempFolder folder;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "basictools/timing/CTiming.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/testing/TestSupport.h"
 #include "basictools/timing/ThreadName.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 
 namespace {
 
-struct LineSink : CLog::Output
-{
-    void WriteLine(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
-
 // A console logger with "timing" at info and a sink, on a fresh CLog.
 class TimingTest : public ::testing::Test
 {
@@ -30,22 +25,13 @@ protected:
     void SetUp() override
     {
         CLog::DestroyInstance();
-        previousStdout = std::cout.rdbuf(console.rdbuf());
-        const std::string path = (std::filesystem::temp_directory_path() / ("timing_test_" + std::to_string(getpid()) + ".conf")).string();
-        std::ofstream(path) << "LogInRelease 1\nLogOutputColors 0\ntiming info\n";
-        CLog& log = CLog::GetInstance();
-        {
-            std::lock_guard<std::mutex> lock(log.Mutex());
-            log.LoadConfiguration(path, "", true);
-        }
-        std::remove(path.c_str());
-        log.SetOutput(&sink);
+        testsupport::LoadLogConfiguration(folder, "LogInRelease 1\nLogOutputColors 0\ntiming info\n", "", true);
+        CLog::GetInstance().SetOutput(&sink);
     }
     void TearDown() override
     {
         CLog::GetInstance().SetOutput(nullptr);
         CLog::DestroyInstance();
-        std::cout.rdbuf(previousStdout);
     }
 
     std::string Message(size_t i) const
@@ -54,9 +40,9 @@ protected:
         return line.substr(line.rfind(" | ") + 3);
     }
 
-    std::ostringstream console;
-    std::streambuf* previousStdout = nullptr;
-    LineSink sink;
+    testsupport::CoutCapture console;
+    testsupport::TempFolder folder;
+    testsupport::LineSink sink;
 };
 
 // A timer whose interval is set by the test.

@@ -1,5 +1,7 @@
 #include "basictools/xml/XMLUtils.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,23 +14,7 @@ namespace {
 using Vellmar::CException;
 using Constants = std::map<std::string, double>;
 
-std::string MessageOf(const CException& exception)
-{
-    const std::string text = exception.what();
-    return text.substr(0, text.rfind('('));
-}
-
-template <typename Function>
-std::string ThrownMessage(Function&& function)
-{
-    try {
-        function();
-    } catch (const CException& exception) {
-        return MessageOf(exception);
-    }
-    ADD_FAILURE() << "no CException thrown";
-    return {};
-}
+using testsupport::ThrownMessage;
 
 // A knob with its predefined style, parsed from one text that outlives them.
 struct Knob

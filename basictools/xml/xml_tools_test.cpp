@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/XMLReader.h"
 
 #include <gtest/gtest.h>
@@ -23,49 +24,19 @@ namespace {
 namespace fs = std::filesystem;
 using Vellmar::CException;
 
-// The message part of a CException text, which ends with "(<source>:<line>)".
-std::string MessageOf(const CException& exception)
-{
-    const std::string text = exception.what();
-    return text.substr(0, text.rfind('('));
-}
-
-template <typename Function>
-std::string ThrownMessage(Function&& function)
-{
-    try {
-        function();
-    } catch (const CException& exception) {
-        return MessageOf(exception);
-    }
-    ADD_FAILURE() << "no CException thrown";
-    return {};
-}
+using testsupport::ThrownMessage;
 
 class TempFolder : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    std::string WriteFile(const std::string& name, const std::string& content) const
     {
-        std::string pattern = (fs::temp_directory_path() / "xml_tools_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        return temp.MakeFile(name, content);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    static std::string ReadFile(const std::string& path) { return testsupport::ReadFile(path); }
 
-    std::string WriteFile(const std::string& name, const std::string& content)
-    {
-        const std::string path = (folder / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path folder;
+    testsupport::TempFolder temp;
+    const fs::path folder{temp.path};
 };
 
 // A parsed text that outlives its document.
@@ -453,14 +424,8 @@ class LogCapture : public TempFolder, public CLog::Output
 protected:
     void SetUp() override
     {
-        TempFolder::SetUp();
-        const std::string config = WriteFile("log.conf", "LogInRelease 1\nExtendedFilename 0\nOutputFile "
-                                                             + (folder / "log.txt").string() + "\n");
+        testsupport::LoadLogConfiguration(temp, "LogInRelease 1\nExtendedFilename 0\nOutputFile " + (temp / "log.txt") + "\n");
         CLog& log = CLog::GetInstance();
-        {
-            std::lock_guard<std::mutex> lock(log.Mutex());
-            log.LoadConfiguration(config, "", false);
-        }
         log.SetCategoryLevel("gui", 0);
         log.SetCategoryLevel("description", 0);
         log.SetOutput(this);
@@ -471,7 +436,6 @@ protected:
     {
         CLog::GetInstance().SetOutput(nullptr);
         CLog::DestroyInstance();
-        TempFolder::TearDown();
     }
     void WriteLine(const std::string& line) override { lines.push_back(line); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/framework/ModuleParam.h"
 #include "engine/framework/ProcessContext.h"
 
 #include <cstdint>
@@ -20,6 +21,11 @@ inline float* InputOrNull(const ProcessContext& context, uint32_t channel)
     return channel < context.inputCount && context.inputs != nullptr ? context.inputs[channel] : nullptr;
 }
 
+inline float* AuxOutputOrNull(const ProcessContext& context, uint32_t channel)
+{
+    return channel < context.auxOutputCount && context.auxOutputs != nullptr ? context.auxOutputs[channel] : nullptr;
+}
+
 // count samples of source into destination (overlap allowed); a null source writes zeros,
 // a null destination nothing.
 inline void CopyOrSilence(float* destination, const float* source, uint32_t count)
@@ -38,5 +44,24 @@ inline void MirrorLeftOutput(const ProcessContext& context)
 {
     CopyOrSilence(OutputOrNull(context, 1), OutputOrNull(context, 0), context.sampleCount);
 }
+
+namespace fxio {
+
+// A modulation input that is present and carries the connected marker.
+inline float* ConnectedInput(const ProcessContext& context, uint32_t index)
+{
+    float* input = InputOrNull(context, index);
+    return IsConnected(input) ? input : nullptr;
+}
+
+// The plain value, offset by the first sample of a connected modulation input
+// (normalized, clamped to 0..1), once per block.
+inline float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t index)
+{
+    const float* modulation = ConnectedInput(context, index);
+    return modulation != nullptr ? parameter.GetPlainWithOffset(modulation[0]) : parameter.GetPlain();
+}
+
+}  // namespace fxio
 
 }  // namespace Vellmar::dsp

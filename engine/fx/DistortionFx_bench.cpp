@@ -2,6 +2,7 @@
 #include "engine/fx/bitcrusher/BitCrusher.h"
 #include "engine/fx/multidist/MultiDist.h"
 #include "engine/fx/overdrive/OverdrivePedal.h"
+#include "engine/fx/testing/BenchSupport.h"
 #include "engine/fx/wavefolder/Wavefolder.h"
 #include "engine/fx/waveshaper/Waveshaper.h"
 
@@ -14,8 +15,9 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;  // the engine's block at 48 kHz
+using bench::kBlock;
+using bench::kRate;
+
 constexpr uint32_t kChannels = 10;
 
 // Stereo audio on inputs 0 and 1 (the other inputs silent and unconnected),
@@ -38,16 +40,7 @@ struct Rig
             inputs[1][k] = 0.7f * std::sin(0.029f * t + 1.0f) + 0.2f * std::sin(0.41f * t);
         }
     }
-    ProcessContext Context(uint32_t inputCount)
-    {
-        ProcessContext context;
-        context.inputs = inputs;
-        context.inputCount = inputCount;
-        context.outputs = outputs;
-        context.outputCount = 2;
-        context.sampleCount = kBlock;
-        return context;
-    }
+    ProcessContext Context(uint32_t inputCount) { return bench::BlockContext(inputs, inputCount, outputs, 2); }
     std::vector<std::vector<float>> store;
     std::vector<std::vector<float>> outputStore;
     float* inputs[kChannels] = {};
@@ -67,8 +60,7 @@ void Run(benchmark::State& state, Module& module, uint32_t inputCount)
         RunModule(module, context);
         benchmark::DoNotOptimize(rig.outputs[0][kBlock - 1]);
     }
-    const double seconds = static_cast<double>(state.iterations()) * kBlock / kRate;
-    state.counters["realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    bench::ReportRealTime(state);
 }
 
 void WavefolderTriangle(benchmark::State& state)

@@ -1,4 +1,5 @@
 #include "engine/fx/StereoEnhancer.h"
+#include "engine/fx/testing/BenchSupport.h"
 #include "engine/fx/variant/BypassedModule.h"
 #include "engine/fx/variant/ModuleVariant.h"
 
@@ -11,15 +12,10 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;
-
+using bench::kBlock;
+using bench::kRate;
 // "realtime": seconds of 48 kHz stereo audio rendered per second of CPU time.
-void ReportRealTime(benchmark::State& state)
-{
-    const double samples = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["realtime"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
-}
+using bench::ReportRealTime;
 
 // Stereo input (a sine on the left, another on the right) and two outputs.
 struct StereoBlock
@@ -33,13 +29,7 @@ struct StereoBlock
     }
     ProcessContext Context(float* const* inputs, uint32_t inputCount)
     {
-        ProcessContext context;
-        context.inputs = inputs;
-        context.inputCount = inputCount;
-        context.outputs = outputs;
-        context.outputCount = 2;
-        context.sampleCount = kBlock;
-        return context;
+        return bench::BlockContext(inputs, inputCount, outputs, 2);
     }
     std::vector<float> left, right, outLeft, outRight, modulation;
     float* outputs[2] = {outLeft.data(), outRight.data()};

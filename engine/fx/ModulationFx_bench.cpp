@@ -3,6 +3,7 @@
 #include "engine/fx/jetflanger/JetFlangerLite.h"
 #include "engine/fx/phaser/Phaser.h"
 #include "engine/fx/stereopan/StereoPan.h"
+#include "engine/fx/testing/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,8 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;
+using bench::kBlock;
+using bench::kRate;
 constexpr uint32_t kBlocksPerSignal = 1000;  // one second of input, looped
 
 // Runs an effect block after block on a stereo signal (two detuned sines
@@ -27,16 +28,13 @@ void RunEffect(benchmark::State& state, Effect& effect, uint32_t inputCount)
 {
     effect.Init(kRate, kBlock);
     std::array<std::vector<float>, 2> signal;
-    uint32_t noise = 0x12345678u;
+    bench::XorShiftNoise noise;
     for (uint32_t c = 0; c < 2; ++c)
     {
         signal[c].resize(kBlock * kBlocksPerSignal);
         for (size_t t = 0; t < signal[c].size(); ++t)
         {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const float white = static_cast<float>(noise) * 0x1p-32f - 0.5f;
+            const float white = noise.Next();
             signal[c][t] = 0.4f * std::sin(0.0577f * (1.0f + 0.01f * c) * t) + 0.05f * white;
         }
     }
@@ -50,12 +48,7 @@ void RunEffect(benchmark::State& state, Effect& effect, uint32_t inputCount)
     inputs[1] = audio[1].data() + 4;
     std::array<float*, 2> outputs{inputs[0], inputs[1]};
 
-    ProcessContext context;
-    context.inputs = inputs.data();
-    context.inputCount = inputCount;
-    context.outputs = outputs.data();
-    context.outputCount = 2;
-    context.sampleCount = kBlock;
+    const ProcessContext context = bench::BlockContext(inputs.data(), inputCount, outputs.data(), 2);
 
     uint32_t block = 0;
     for (auto _ : state)
@@ -68,8 +61,7 @@ void RunEffect(benchmark::State& state, Effect& effect, uint32_t inputCount)
         benchmark::DoNotOptimize(outputs[1][0]);
         block = (block + 1) % kBlocksPerSignal;
     }
-    const double seconds = static_cast<double>(state.iterations()) * kBlock / kRate;
-    state.counters["realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    bench::ReportRealTime(state);
 }
 
 void ChorusThreeVoices(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include "engine/fx/envfollower/EnvFollower.h"
 #include "engine/fx/eq/ParamEq.h"
 #include "engine/fx/reverb/Reverb.h"
+#include "engine/fx/testing/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,8 @@ namespace {
 
 using namespace Vellmar::dsp;
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;
+using bench::kBlock;
+using bench::kRate;
 constexpr uint32_t kMaxInputs = 18;
 constexpr uint32_t kMaxOutputs = 6;
 
@@ -29,15 +30,10 @@ struct Buffers
 {
     Buffers()
     {
-        uint32_t x = 0x12345678u;
-        for (auto& channel : inputs) {
-            for (float& v : channel) {
-                x ^= x << 13;
-                x ^= x >> 17;
-                x ^= x << 5;
-                v = static_cast<float>(x) * 2.3283064e-10f - 0.5f;
-            }
-        }
+        bench::XorShiftNoise noise;
+        for (auto& channel : inputs)
+            for (float& v : channel)
+                v = noise.Next();
         for (uint32_t k = 2; k < kMaxInputs; ++k)
             std::fill(inputs[k].begin(), inputs[k].end(), 0.0f);
         for (uint32_t k = 0; k < kMaxInputs; ++k)
@@ -61,20 +57,15 @@ void RunEffect(benchmark::State& state, Module& module, uint32_t inputs, uint32_
     Buffers buffers;
     if (connected != kNoInput)
         buffers.inputs[connected][3] = kConnectedMarker;
-    ProcessContext context;
-    context.inputs = buffers.inputPointers.data();
-    context.inputCount = inputs;
-    context.outputs = buffers.outputPointers.data();
-    context.outputCount = outputs;
-    context.sampleCount = kBlock;
+    ProcessContext context =
+        bench::BlockContext(buffers.inputPointers.data(), inputs, buffers.outputPointers.data(), outputs);
     context.tempo = 120.0f;
     for (auto _ : state) {
         RunModule(module, context);
         benchmark::DoNotOptimize(buffers.outputs[0].data());
         benchmark::ClobberMemory();
     }
-    const double samples = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["realtime_x"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
+    bench::ReportRealTime(state, "realtime_x");
 }
 
 void ReverbEffect(benchmark::State& state)

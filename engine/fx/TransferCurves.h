@@ -1,12 +1,30 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace Vellmar::dsp {
 
 // Transfer-curve helpers of the effects: pure single-precision functions, no state, no
 // failure, safe on any thread.
+
+// Linear interpolation in a table sampled at the whole positions 0 .. N - 1: a position at
+// or below 0 (or NaN) gives the first entry, one at or past N - 1 the last.
+template <std::size_t N>
+inline float InterpolateTable(const std::array<float, N>& table, float x)
+{
+    static_assert(N >= 2);
+    if (!(x > 0.0f))
+        return table.front();
+    if (x >= static_cast<float>(N - 1))
+        return table.back();
+    const auto i = static_cast<int32_t>(x);
+    const float fraction = x - static_cast<float>(i);
+    return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * fraction;
+}
 
 // One segment from (x0, y0) to (x1, y1) with an exponential bend of curvature k: k < 0
 // rises quickly from (x0, y0) and flattens towards (x1, y1); k > 0 is the same shape

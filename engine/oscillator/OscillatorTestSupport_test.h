@@ -2,12 +2,16 @@
 
 #include "engine/framework/Module.h"
 #include "engine/framework/ProcessContext.h"
+#include "engine/oscillator/PolyBlepResidual.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace Vellmar::dsp::testing {
@@ -52,6 +56,42 @@ inline bool RunBlock(Module& module, const Channels& inputs, const Channels& out
     context.sampleCount = count;
     return RunModule(module, context);
 }
+
+// A PolyBLEP shape module, on with residuals at 44.1 kHz, fed with hand-made channels:
+// phase, increment, event flag, samples until and since (no events), then its own.
+template <typename Shape, std::uint32_t InputCount>
+class BlepShapeRig : public ::testing::Test
+{
+protected:
+    static constexpr std::uint32_t kBlock = 4096;
+
+    explicit BlepShapeRig(std::string name) : shape(std::move(name))
+    {
+        shape.Init(44100.0f, kBlock);
+        shape.SetParameterNormalized(Shape::kOn, 1.0f);
+        shape.SetParameterNormalized(Shape::kAAOn, 1.0f);
+        in.Fill(3, kNoEvent);
+        in.Fill(4, kNoEvent);
+    }
+    // A wrapped ramp from phase0 rising by delta a sample, with delta as its increment.
+    void Ramp(double phase0, double delta, std::uint32_t count)
+    {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const double phase = phase0 + delta * i;
+            in[0][i] = static_cast<float>(phase - std::floor(phase));
+            in[1][i] = static_cast<float>(delta);
+        }
+    }
+    std::vector<float> Run(std::uint32_t count)
+    {
+        EXPECT_TRUE(RunBlock(shape, in, out, count));
+        return std::vector<float>(out[0], out[0] + count);
+    }
+
+    Shape shape;
+    Channels in{InputCount, kBlock};
+    Channels out{1, kBlock};
+};
 
 // Fundamental of a periodic signal from its normalized autocorrelation: the shortest lag
 // between sampleRate / maxHz and sampleRate / minHz whose correlation comes within 2 % of

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/PhaseFraction.h"
 #include "engine/oscillator/Lanes.h"
+#include "engine/oscillator/PolyBlepModuleSupport.h"
 #include "engine/oscillator/PolyBlepResidual.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::vector<ModuleParam> PhaseGenParameters()
     return parameters;
 }
 
-inline bool IsSet(ModuleParam& parameter) { return parameter.GetPlain() >= 0.5f; }
+using polyblep::IsSet;
 
 }  // namespace
 
@@ -89,9 +90,8 @@ bool PolyBlepPhaseGenBase<1>::Process(const ProcessContext& context)
         return true;
     }
 
-    const float* in[kInputCount] = {};
-    for (std::uint32_t k = 0; k < kInputCount && context.inputs != nullptr && k < context.inputCount; ++k)
-        in[k] = context.inputs[k];
+    const float* in[kInputCount];
+    polyblep::GatherInputs(context, in);
     const float* offsetHz = fm ? in[kFrequencyOffsetIn] : nullptr;
 
     const bool hasEvents = in[kEventIn] != nullptr && in[kUntilIn] != nullptr && in[kSinceIn] != nullptr;

@@ -1,6 +1,7 @@
 #include "engine/oscillator/PolyBlepSaw.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/oscillator/PolyBlepModuleSupport.h"
 #include "engine/oscillator/PolyBlepResidual.h"
 #include "engine/oscillator/PolyBlepSync.h"
 
@@ -15,7 +16,7 @@ using polyblep::Direction;
 
 std::vector<std::string> SawParameterNames() { return {"on", "HSSlave", "HSPhase0", "AAOn", "FMOn"}; }
 
-inline bool IsSet(ModuleParam& parameter) { return parameter.GetPlain() >= 0.5f; }
+using polyblep::IsSet;
 
 // Correction S of a free-running saw (output = 2 phase - 1 - S): residuals of the wrap
 // ahead and the wrap behind. threshold = 2 |increment|, k = 1 / |increment|.
@@ -120,9 +121,8 @@ bool PolyBlepSawBase<1>::Process(const ProcessContext& context)
         std::fill_n(out, count, 0.0f);
         return true;
     }
-    const float* in[kInputCount] = {};
-    for (std::uint32_t k = 0; k < kInputCount && context.inputs != nullptr && k < context.inputCount; ++k)
-        in[k] = context.inputs[k];
+    const float* in[kInputCount];
+    polyblep::GatherInputs(context, in);
     if (in[kPhaseIn] == nullptr || in[kIncrementIn] == nullptr)
         return false;
 

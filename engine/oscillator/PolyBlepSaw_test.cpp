@@ -32,37 +32,12 @@ TEST(PolyBlepResidual, MatchesItsStatedValuesAndRisesMonotonically)
         EXPECT_EQ(lanes[k], PolyBlepResidual(0.5f * static_cast<float>(k)));
 }
 
-// A saw fed with hand-made channels: phase, increment, event flag, samples until and since.
-class SawTest : public ::testing::Test
+class SawTest : public testing::BlepShapeRig<Saw, 5>
 {
 protected:
-    static constexpr std::uint32_t kBlock = 4096;
+    SawTest() : BlepShapeRig("PolyBlepSaw") {}
 
-    SawTest()
-    {
-        saw.Init(44100.0f, kBlock);
-        saw.SetParameterNormalized(Saw::kOn, 1.0f);
-        saw.SetParameterNormalized(Saw::kAAOn, 1.0f);
-        in.Fill(3, kNoEvent);
-        in.Fill(4, kNoEvent);
-    }
-    void Ramp(double phase0, double delta, std::uint32_t count)
-    {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const double phase = phase0 + delta * i;
-            in[0][i] = static_cast<float>(phase - std::floor(phase));
-            in[1][i] = static_cast<float>(delta);
-        }
-    }
-    std::vector<float> Run(std::uint32_t count)
-    {
-        EXPECT_TRUE(testing::RunBlock(saw, in, out, count));
-        return std::vector<float>(out[0], out[0] + count);
-    }
-
-    Saw saw{"PolyBlepSaw"};
-    Channels in{5, kBlock};
-    Channels out{1, kBlock};
+    Saw& saw = shape;
 };
 
 TEST_F(SawTest, FreeSawIsNaiveAwayFromItsWrapsAndMeetsZeroAtThem)

@@ -1,6 +1,7 @@
 #include "engine/oscillator/PolyBlepSquare.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/oscillator/PolyBlepModuleSupport.h"
 #include "engine/oscillator/PolyBlepResidual.h"
 #include "engine/oscillator/PolyBlepSync.h"
 
@@ -18,7 +19,7 @@ std::vector<std::string> SquareParameterNames()
     return {"on", "HSSlave", "HSPhase0", "AAOn", "PulseWidth", "PWMOn", "FMOn"};
 }
 
-inline bool IsSet(ModuleParam& parameter) { return parameter.GetPlain() >= 0.5f; }
+using polyblep::IsSet;
 
 // Phase distance past the falling edge: wrap(phase - width).
 template <typename T>
@@ -189,9 +190,8 @@ bool PolyBlepSquareBase<1>::Process(const ProcessContext& context)
         std::fill_n(out, count, 0.0f);
         return true;
     }
-    const float* in[kInputCount] = {};
-    for (std::uint32_t k = 0; k < kInputCount && context.inputs != nullptr && k < context.inputCount; ++k)
-        in[k] = context.inputs[k];
+    const float* in[kInputCount];
+    polyblep::GatherInputs(context, in);
     if (in[kPhaseIn] == nullptr || in[kIncrementIn] == nullptr)
         return false;
     const float* widthIn = pwm ? in[kWidthIn] : nullptr;

@@ -13,37 +13,13 @@ namespace {
 using Square = PolyBlepSquareBase<1>;
 using testing::Channels;
 
-class SquareTest : public ::testing::Test
+// The rig with the sixth channel for the pulse width, starting at width 0.5.
+class SquareTest : public testing::BlepShapeRig<Square, 6>
 {
 protected:
-    static constexpr std::uint32_t kBlock = 4096;
+    SquareTest() : BlepShapeRig("PolyBlepSquare") { square.SetParameterNormalized(Square::kPulseWidth, 0.5f); }
 
-    SquareTest()
-    {
-        square.Init(44100.0f, kBlock);
-        square.SetParameterNormalized(Square::kOn, 1.0f);
-        square.SetParameterNormalized(Square::kAAOn, 1.0f);
-        square.SetParameterNormalized(Square::kPulseWidth, 0.5f);
-        in.Fill(3, kNoEvent);
-        in.Fill(4, kNoEvent);
-    }
-    void Ramp(double phase0, double delta, std::uint32_t count)
-    {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const double phase = phase0 + delta * i;
-            in[0][i] = static_cast<float>(phase - std::floor(phase));
-            in[1][i] = static_cast<float>(delta);
-        }
-    }
-    std::vector<float> Run(std::uint32_t count)
-    {
-        EXPECT_TRUE(testing::RunBlock(square, in, out, count));
-        return std::vector<float>(out[0], out[0] + count);
-    }
-
-    Square square{"PolyBlepSquare"};
-    Channels in{6, kBlock};
-    Channels out{1, kBlock};
+    Square& square = shape;
 };
 
 TEST_F(SquareTest, BothEdgesOfTheSquareMeetZeroFromTheirNaiveLevels)

@@ -17,6 +17,14 @@ bool ResamplerFits(const Connection& connection, std::uint32_t factor) {
            (connection.kind == ResamplerKind::Iir || connection.kind == ResamplerKind::Fir);
 }
 
+// The connection's mode; a filter whose resampler does not fit the factor holds instead.
+ConnectionMode EffectiveMode(const Connection& connection, std::uint32_t factor) {
+    if (connection.mode == ConnectionMode::Filter && !ResamplerFits(connection, factor)) {
+        return ConnectionMode::Hold;
+    }
+    return connection.mode;
+}
+
 }  // namespace
 
 Connection::Connection(ConnectionMode modeIn, int forwardsMarkIn)
@@ -111,11 +119,7 @@ void InternalConnection::Prepare(std::uint32_t sourceFactorIn, std::uint32_t des
 
 void UpsampleConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
                         Connection& connection) noexcept {
-    ConnectionMode mode = connection.mode;
-    if (mode == ConnectionMode::Filter && !ResamplerFits(connection, factor)) {
-        mode = ConnectionMode::Hold;
-    }
-    switch (mode) {
+    switch (EffectiveMode(connection, factor)) {
         case ConnectionMode::Value:
             if (n > 0) {
                 destination[0] = source[0];
@@ -148,11 +152,7 @@ void UpsampleConnection(const float* source, float* destination, std::uint32_t n
 
 void DownsampleConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
                           Connection& connection) noexcept {
-    ConnectionMode mode = connection.mode;
-    if (mode == ConnectionMode::Filter && !ResamplerFits(connection, factor)) {
-        mode = ConnectionMode::Hold;
-    }
-    switch (mode) {
+    switch (EffectiveMode(connection, factor)) {
         case ConnectionMode::Value:
             if (n > 0) {
                 destination[0] = source[0];

@@ -1,5 +1,6 @@
 #include "basictools/math/mapping/PotardMappingVariant.h"
 #include "basictools/math/mapping/TablePotardMapping.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,7 @@
 
 using namespace Vellmar::MappingTools;
 
-namespace {
-
-std::string MessageOf(const Vellmar::CException& e)
-{
-    // what() is the message followed by "(<source>:<line>)".
-    const std::string text = e.what();
-    return text.substr(0, text.rfind('('));
-}
-
-} // namespace
+using testsupport::MessageOf;
 
 TEST(PotardMappingVariant, KindNumbersBuildTheirCurves)
 {

@@ -1,5 +1,6 @@
 #include "engine/fx/bandsplitter/MultibandSplitter.h"
 
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
@@ -7,15 +8,6 @@
 #include <utility>
 
 namespace Vellmar::dsp {
-
-namespace {
-
-float* Channel(float* const* channels, uint32_t count, uint32_t index)
-{
-    return channels != nullptr && index < count ? channels[index] : nullptr;
-}
-
-}  // namespace
 
 void MultibandSplitter::Crossover::Clear()
 {
@@ -82,18 +74,18 @@ bool MultibandSplitter::ApplyParameterChanges(const ProcessContext&)
 
 void MultibandSplitter::ProcessChannel(const ProcessContext& context, uint32_t c, uint32_t count)
 {
-    const float* input = Channel(context.inputs, context.inputCount, c);
-    float* low = Channel(context.outputs, context.outputCount, kLowLeft + c);
-    float* mid = Channel(context.outputs, context.outputCount, kMidLeft + c);
-    float* high = Channel(context.outputs, context.outputCount, kHighLeft + c);
+    const float* input = InputOrNull(context, c);
+    float* low = OutputOrNull(context, kLowLeft + c);
+    float* mid = OutputOrNull(context, kMidLeft + c);
+    float* high = OutputOrNull(context, kHighLeft + c);
     if (channelCount == 1) {
         // Split once into whichever output of each band exists; Process mirrors it.
         if (low == nullptr)
-            low = Channel(context.outputs, context.outputCount, kLowRight);
+            low = OutputOrNull(context, kLowRight);
         if (mid == nullptr)
-            mid = Channel(context.outputs, context.outputCount, kMidRight);
+            mid = OutputOrNull(context, kMidRight);
         if (high == nullptr)
-            high = Channel(context.outputs, context.outputCount, kHighRight);
+            high = OutputOrNull(context, kHighRight);
     }
 
     Crossover& first = crossovers[0];
@@ -133,8 +125,8 @@ bool MultibandSplitter::Process(const ProcessContext& context)
     if (channelCount == 1) {
         // One channel: its bands go to the right outputs too, never left stale.
         for (uint32_t band = 0; band < 3; ++band) {
-            const float* left = Channel(context.outputs, context.outputCount, 2 * band);
-            float* right = Channel(context.outputs, context.outputCount, 2 * band + 1);
+            const float* left = OutputOrNull(context, 2 * band);
+            float* right = OutputOrNull(context, 2 * band + 1);
             if (left != nullptr && right != nullptr && right != left)
                 std::copy_n(left, count, right);
         }

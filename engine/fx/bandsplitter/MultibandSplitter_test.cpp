@@ -1,6 +1,7 @@
 #include "engine/fx/bandsplitter/MultibandSplitter.h"
 
 #include "engine/framework/Module.h"
+#include "engine/fx/testing/TestSignals_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,8 @@ using Splitter = MultibandSplitter;
 constexpr float kRate = 48000.0f;
 constexpr uint32_t kBlock = 48;
 
-float Noise(uint32_t i, uint32_t salt)
-{
-    uint32_t x = i * 2654435761u + salt * 40503u + 1u;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<float>(x) * 2.3283064e-10f - 0.5f;
-}
-float Impulse(uint32_t i) { return i == 0 ? 1.0f : 0.0f; }
+using testsignals::Impulse;
+using testsignals::Noise;
 
 // Runs a splitter block by block; outputs are pre-filled with 42 so that an unwritten
 // channel shows. present[k] false hands a null output k.

@@ -1,6 +1,7 @@
 #include "engine/fx/bitcrusher/BitCrusher.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
@@ -12,17 +13,7 @@ namespace Vellmar::dsp {
 
 namespace {
 
-float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
-{
-    if (input < context.inputCount && context.inputs != nullptr && IsConnected(context.inputs[input]))
-        return parameter.GetPlainWithOffset(context.inputs[input][0]);
-    return parameter.GetPlain();
-}
-
-float* Channel(float* const* buffers, uint32_t count, uint32_t index)
-{
-    return (buffers != nullptr && index < count) ? buffers[index] : nullptr;
-}
+using fxio::PlainWithModulation;
 
 // Wall-clock microseconds since 1970, low 32 bits.
 uint32_t ClockSeed()
@@ -249,12 +240,12 @@ bool BitCrusher::Process(const ProcessContext& context)
 
     for (uint32_t i = 0; i < static_cast<uint32_t>(channelCount); ++i)
     {
-        const float* input = Channel(context.inputs, context.inputCount, i);
-        float* output = Channel(context.outputs, context.outputCount, i);
+        const float* input = InputOrNull(context, i);
+        float* output = OutputOrNull(context, i);
         if (input == nullptr || output == nullptr)
             continue;
-        const float* feedbackReturn = feedback ? Channel(context.inputs, context.inputCount, i + 8) : nullptr;
-        float* feedbackSend = feedback ? Channel(context.outputs, context.outputCount, i + 2) : nullptr;
+        const float* feedbackReturn = feedback ? InputOrNull(context, i + 8) : nullptr;
+        float* feedbackSend = feedback ? OutputOrNull(context, i + 2) : nullptr;
 
         for (uint32_t k = 0; k < frames; ++k)
             crushed[k] = input[k] * inputGain;

@@ -10,23 +10,8 @@
 
 namespace Vellmar::dsp::fxio {
 
-// Modulation inputs, silence and LFO completion for the modulation effects.
-// Nothing here allocates.
-
-// A modulation input that is present and carries the connected marker.
-inline float* ConnectedInput(const ProcessContext& context, uint32_t index)
-{
-    float* input = InputOrNull(context, index);
-    return IsConnected(input) ? input : nullptr;
-}
-
-// The plain value, offset by the first sample of a connected modulation input
-// (normalized, clamped to 0..1), once per block.
-inline float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t index)
-{
-    const float* modulation = ConnectedInput(context, index);
-    return modulation != nullptr ? parameter.GetPlainWithOffset(modulation[0]) : parameter.GetPlain();
-}
+// Silence and LFO completion for the modulation effects (ConnectedInput and
+// PlainWithModulation come with ChannelAccess.h). Nothing here allocates.
 
 // Zeros into each present output.
 inline void Silence(float* left, float* right, uint32_t count)

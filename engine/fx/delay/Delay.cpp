@@ -1,6 +1,7 @@
 #include "engine/fx/delay/Delay.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 
 #include <algorithm>
@@ -34,11 +35,6 @@ std::vector<ModuleParam> MakeParameters()
     parameters.emplace_back("DelayFineMs", 6, -50.0f, 50.0f, 3.0f);
     parameters.emplace_back("VibratoMaxAmount", 1, 0.0f, 100.0f, 1.0f);
     return parameters;
-}
-
-float* Channel(float* const* channels, uint32_t count, uint32_t index)
-{
-    return channels != nullptr && index < count ? channels[index] : nullptr;
 }
 
 }  // namespace
@@ -254,10 +250,10 @@ bool Delay::Process(const ProcessContext& context)
         DesignLowPass();
     }
 
-    const float* inLeft = Channel(context.inputs, context.inputCount, kLeftInput);
-    const float* inRight = Channel(context.inputs, context.inputCount, kRightInput);
-    float* outLeft = Channel(context.outputs, context.outputCount, 0);
-    float* outRight = Channel(context.outputs, context.outputCount, 1);
+    const float* inLeft = InputOrNull(context, kLeftInput);
+    const float* inRight = InputOrNull(context, kRightInput);
+    float* outLeft = OutputOrNull(context, 0);
+    float* outRight = OutputOrNull(context, 1);
     const bool rightPresent = inRight != nullptr;
 
     auto read = [this](const DelayLineBase<float>& line, float d) {

@@ -1,6 +1,7 @@
 #include "engine/fx/delay/Delay.h"
 
 #include "engine/framework/Module.h"
+#include "engine/fx/testing/TestSignals_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,9 @@ constexpr uint32_t kBlock = 48;
 
 using Source = std::function<float(uint32_t)>;
 
-float Impulse(uint32_t i) { return i == 0 ? 1.0f : 0.0f; }
-float Silence(uint32_t) { return 0.0f; }
-float Noise(uint32_t i)
-{
-    uint32_t x = i * 2654435761u + 7u;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<float>(x) * 2.3283064e-10f - 0.5f;
-}
+using testsignals::Impulse;
+using testsignals::Silence;
+float Noise(uint32_t i) { return testsignals::IndexNoise(i, 7u); }
 
 // Runs a delay block by block at a tempo; every input carries the four-float header of a
 // modulation buffer. Outputs are pre-filled with 42 so that an unwritten sample shows.

@@ -1,6 +1,7 @@
 #include "engine/fx/envfollower/EnvFollower.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace Vellmar::dsp {
 namespace {
 
 constexpr float kLongestWindowMs = 100.0f;
-
-float* Channel(float* const* channels, uint32_t count, uint32_t index)
-{
-    return channels != nullptr && index < count ? channels[index] : nullptr;
-}
 
 }  // namespace
 
@@ -64,7 +60,7 @@ void EnvFollower::ResetState(bool)
 bool EnvFollower::ApplyParameterChanges(const ProcessContext& context)
 {
     ModuleParam& gain = GetParameter(kGain);
-    const float* gainInput = Channel(context.inputs, context.inputCount, kGainInput);
+    const float* gainInput = InputOrNull(context, kGainInput);
     const float gainDb = IsConnected(gainInput) ? gain.GetPlainWithOffset(gainInput[0]) : gain.GetPlain();
     const float gainFactor = std::pow(10.0f, gainDb * 0.05f);
     if (IsResetPending())
@@ -103,8 +99,8 @@ bool EnvFollower::Process(const ProcessContext& context)
     if (count == 0)
         return true;
 
-    const float* channel0 = Channel(context.inputs, context.inputCount, kFirstInput);
-    const float* channel1 = Channel(context.inputs, context.inputCount, kSecondInput);
+    const float* channel0 = InputOrNull(context, kFirstInput);
+    const float* channel1 = InputOrNull(context, kSecondInput);
     if (channel1 == nullptr)
         channel1 = channel0;
     if (GetParameter(kSource).GetPlain() == 1.0f && context.sidechainCount != 0 && context.sidechainInputs != nullptr) {
@@ -113,7 +109,7 @@ bool EnvFollower::Process(const ProcessContext& context)
         if (channel1 == nullptr)
             channel1 = channel0;
     }
-    float* output = Channel(context.outputs, context.outputCount, 0);
+    float* output = OutputOrNull(context, 0);
     float* destination = controlRate || output == nullptr ? controlRateBlock : output;
 
     gainSmoother.ProcessBlock(gainBlock, count);
@@ -161,8 +157,8 @@ bool EnvFollower::Process(const ProcessContext& context)
 
     const bool clip = GetParameter(kClipOutput).GetPlain() > 0.5f;
     const bool feedbacks = GetParameter(kEnableFeedbacks).GetPlain() > 0.5f;
-    float* gainedCopy = Channel(context.auxOutputs, context.auxOutputCount, auxOutputIndex);
-    float* envelopeCopy = Channel(context.auxOutputs, context.auxOutputCount, auxOutputIndex + 1);
+    float* gainedCopy = AuxOutputOrNull(context, auxOutputIndex);
+    float* envelopeCopy = AuxOutputOrNull(context, auxOutputIndex + 1);
     if (controlRate) {
         float value = destination[0];
         if (clip)

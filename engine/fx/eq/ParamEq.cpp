@@ -1,6 +1,7 @@
 #include "engine/fx/eq/ParamEq.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +33,6 @@ std::vector<ModuleParam> MakeParameters()
     for (uint32_t b = 1; b <= Bands; ++b)
         parameters.emplace_back("Q" + std::to_string(b), 1, 0.1f, 20.0f, 1.0f);
     return parameters;
-}
-
-float* Channel(float* const* channels, uint32_t count, uint32_t index)
-{
-    return channels != nullptr && index < count ? channels[index] : nullptr;
 }
 
 // Square root of the linear gain of gainDb x scale.
@@ -354,10 +350,10 @@ bool ParamEq<Bands>::Process(const ProcessContext& context)
     const uint32_t count = context.sampleCount;
     if (count == 0)
         return true;
-    const float* in0 = Channel(context.inputs, context.inputCount, 0);
-    const float* in1 = Channel(context.inputs, context.inputCount, 1);
-    float* out0 = Channel(context.outputs, context.outputCount, 0);
-    float* out1 = Channel(context.outputs, context.outputCount, 1);
+    const float* in0 = InputOrNull(context, 0);
+    const float* in1 = InputOrNull(context, 1);
+    float* out0 = OutputOrNull(context, 0);
+    float* out1 = OutputOrNull(context, 1);
     if (in1 == nullptr)
         in1 = in0;
 

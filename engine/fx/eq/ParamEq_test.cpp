@@ -1,6 +1,7 @@
 #include "engine/fx/eq/ParamEq.h"
 
 #include "engine/framework/Module.h"
+#include "engine/fx/testing/TestSignals_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,8 @@ using Band = Eq::BandFilter;
 constexpr float kRate = 48000.0f;
 constexpr uint32_t kBlock = 48;
 
-float Noise(uint32_t i, uint32_t salt)
-{
-    uint32_t x = i * 2654435761u + salt * 40503u + 1u;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<float>(x) * 2.3283064e-10f - 0.5f;
-}
+using testsignals::Impulse;
+using testsignals::Noise;
 
 // Runs an equaliser block by block on two input channels and keeps both outputs; output
 // buffers are pre-filled with 42 so an unwritten channel shows.
@@ -65,7 +60,6 @@ struct EqRun
     std::vector<float> wet[2];
 };
 
-float Impulse(uint32_t i) { return i == 0 ? 1.0f : 0.0f; }
 
 // Gain in dB at frequencyHz of the first output, from its impulse response.
 double ResponseDb(const std::vector<float>& impulseResponse, double frequencyHz)

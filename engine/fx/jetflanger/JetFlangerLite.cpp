@@ -29,6 +29,26 @@ FirstOrderSection HighPassSection(double sampleRate, double k)
     return section;
 }
 
+// A bilinear third-order section: denominator terms d1 warp, d2 warp^2 and d3 warp^3
+// (warp the pre-warped 2 fs constant), numerator b0 = b3 = outerB and b1 = b2 = innerB,
+// all normalized by the denominator's leading sum.
+ThirdOrderSection ThirdOrderLowPass(double warp, double d1, double d2, double d3, double outerB, double innerB)
+{
+    const double o = d1 * warp;
+    const double t = d2 * warp * warp;
+    const double q = d3 * warp * warp * warp;
+    const double u = 1.0 / (1.0 + o + t + q);
+    ThirdOrderSection section;
+    section.a1 = static_cast<float>((3.0 + o - t - 3.0 * q) * u);
+    section.a2 = static_cast<float>((3.0 - o - t + 3.0 * q) * u);
+    section.a3 = static_cast<float>((1.0 - o + t - q) * u);
+    section.b0 = static_cast<float>(outerB * u);
+    section.b3 = section.b0;
+    section.b1 = static_cast<float>(innerB * u);
+    section.b2 = section.b1;
+    return section;
+}
+
 FirstOrderSection LowPassSection(double sampleRate, double k)
 {
     const double g = sampleRate * k;
@@ -77,29 +97,10 @@ JetFlangerFilterSet JetFlangerFilterSet::Design(double sr)
     set.inputLowPass.a2 = static_cast<float>((K * K - kTwoOmega0 * K + kOmega0Squared) / D);
 
     const double m = kWarp14k / std::tan(0.5 * kWarp14k / sr);
-    const double o = 9.462594457946725e-6 * m;
-    const double t = 9.471978209345218e-11 * m * m;
-    const double q = 2.818488562251638e-16 * m * m * m;
-    const double u = 1.0 / (1.0 + o + t + q);
-    set.outputA.a1 = static_cast<float>((3.0 + o - t - 3.0 * q) * u);
-    set.outputA.a2 = static_cast<float>((3.0 - o - t + 3.0 * q) * u);
-    set.outputA.a3 = static_cast<float>((1.0 - o + t - q) * u);
-    set.outputA.b0 = static_cast<float>(-1.000431052565412 * u);
-    set.outputA.b3 = set.outputA.b0;
-    set.outputA.b1 = static_cast<float>(-3.001293157696235 * u);
-    set.outputA.b2 = set.outputA.b1;
-
-    const double A = 2.147780311111264e-5 * K;
-    const double C = 2.866020602968163e-10 * K * K;
-    const double Q = 1.349645547014801e-15 * K * K * K;
-    const double v = 1.0 / (1.0 + A + C + Q);
-    set.outputB.a1 = static_cast<float>((3.0 + A - C - 3.0 * Q) * v);
-    set.outputB.a2 = static_cast<float>((3.0 - A - C + 3.0 * Q) * v);
-    set.outputB.a3 = static_cast<float>((1.0 - A + C - Q) * v);
-    set.outputB.b0 = static_cast<float>(-1.000269465427823 * v);
-    set.outputB.b3 = set.outputB.b0;
-    set.outputB.b1 = static_cast<float>(-3.000808396283469 * v);
-    set.outputB.b2 = set.outputB.b1;
+    set.outputA = ThirdOrderLowPass(m, 9.462594457946725e-6, 9.471978209345218e-11, 2.818488562251638e-16,
+                                    -1.000431052565412, -3.001293157696235);
+    set.outputB = ThirdOrderLowPass(K, 2.147780311111264e-5, 2.866020602968163e-10, 1.349645547014801e-15,
+                                    -1.000269465427823, -3.000808396283469);
 
     set.bucketHighPass = HighPassSection(sr, 0.04390481114387512);
     set.outputHighPass = HighPassSection(sr, 0.6366197466850281);

@@ -1,6 +1,7 @@
 #include "engine/fx/multidist/MultiDist.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/fx/multidist/MultiDistCurves.h"
 
 #include <algorithm>
@@ -15,17 +16,7 @@ namespace {
 constexpr float kDbToNeper = 0.115129255f;  // ln(10) / 20
 constexpr float kAntiAliasThreshold = 0.0001f;
 
-float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
-{
-    if (input < context.inputCount && context.inputs != nullptr && IsConnected(context.inputs[input]))
-        return parameter.GetPlainWithOffset(context.inputs[input][0]);
-    return parameter.GetPlain();
-}
-
-float* Channel(float* const* buffers, uint32_t count, uint32_t index)
-{
-    return (buffers != nullptr && index < count) ? buffers[index] : nullptr;
-}
+using fxio::PlainWithModulation;
 
 ModuleParam Linear(const char* name, float lower, float upper)
 {
@@ -217,12 +208,12 @@ bool MultiDist::Process(const ProcessContext& context)
 
     for (uint32_t i = 0; i < static_cast<uint32_t>(channelCount); ++i)
     {
-        const float* input = Channel(context.inputs, context.inputCount, i);
-        float* output = Channel(context.outputs, context.outputCount, i);
+        const float* input = InputOrNull(context, i);
+        float* output = OutputOrNull(context, i);
         if (input == nullptr || output == nullptr)
             continue;
-        const float* feedbackReturn = feedback ? Channel(context.inputs, context.inputCount, i + 3) : nullptr;
-        float* feedbackSend = feedback ? Channel(context.outputs, context.outputCount, i + 2) : nullptr;
+        const float* feedbackReturn = feedback ? InputOrNull(context, i + 3) : nullptr;
+        float* feedbackSend = feedback ? OutputOrNull(context, i + 2) : nullptr;
 
         for (uint32_t k = 0; k < frames; ++k)
             preCurve[k] = input[k] * std::exp(drive[k] * kDbToNeper);

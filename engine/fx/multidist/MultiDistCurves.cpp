@@ -382,14 +382,8 @@ float CompensationDb(int32_t type, float driveDb)
     if (type < 0 || type >= kCurveTypeCount)
         return 0.0f;
     const std::array<float, kCompensationEntries>& table = kCompensationDb[static_cast<size_t>(type)];
-    const float x = (driveDb + 60.0f) * 0.33333334f;
-    if (!(x > 0.0f))
-        return table.front();
-    if (x >= static_cast<float>(kCompensationEntries - 1))
-        return table.back();
-    const auto i = static_cast<int32_t>(x);
-    const float fraction = x - static_cast<float>(i);
-    return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * fraction;
+    // 3 dB steps from -60 dB.
+    return InterpolateTable(table, (driveDb + 60.0f) * 0.33333334f);
 }
 
 }  // namespace Vellmar::dsp::multidist

@@ -29,11 +29,6 @@ protected:
         dist.SetParameterNormalized(MultiDist::kConfUpsamp, 0.0f);
     }
     void Start() { dist.Init(kRate, kBlock); }
-    void Ramp(uint32_t channel, float from, float to)
-    {
-        for (uint32_t k = 0; k < kBlock; ++k)
-            rig.Input(channel)[k] = from + (to - from) * static_cast<float>(k) / (kBlock - 1);
-    }
 
     MultiDist dist;
     DistortionRig rig;
@@ -65,7 +60,7 @@ TEST_F(MultiDistTest, ParametersInOrderWithTheirDefaults)
 
 TEST_F(MultiDistTest, HardClipDoublesAndClipsAtOne)
 {
-    Ramp(0, -1.0f, 1.0f);
+    rig.Ramp(0, -1.0f, 1.0f);
     Start();
     rig.Run(dist);
     for (uint32_t k = 0; k < kBlock; ++k)
@@ -162,7 +157,7 @@ TEST_F(MultiDistTest, TypeChangeUsesTheNewAntiderivativeOfThePreviousInput)
 
 TEST_F(MultiDistTest, AntiAliasingSwitchedOnUsesThePreviousBlocksLastInput)
 {
-    Ramp(0, 0.0f, 0.45f);
+    rig.Ramp(0, 0.0f, 0.45f);
     Start();
     rig.Run(dist);
     dist.SetParameterNormalized(MultiDist::kConfAntiAl, 1.0f);

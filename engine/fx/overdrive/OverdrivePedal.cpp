@@ -1,5 +1,6 @@
 #include "engine/fx/overdrive/OverdrivePedal.h"
 
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
@@ -9,17 +10,7 @@ namespace Vellmar::dsp {
 
 namespace {
 
-float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
-{
-    if (input < context.inputCount && context.inputs != nullptr && IsConnected(context.inputs[input]))
-        return parameter.GetPlainWithOffset(context.inputs[input][0]);
-    return parameter.GetPlain();
-}
-
-float* Channel(float* const* buffers, uint32_t count, uint32_t index)
-{
-    return (buffers != nullptr && index < count) ? buffers[index] : nullptr;
-}
+using fxio::PlainWithModulation;
 
 }  // namespace
 
@@ -90,8 +81,8 @@ bool OverdrivePedal::Process(const ProcessContext& context)
     const uint32_t frames = context.sampleCount;
     for (uint32_t i = 0; i < static_cast<uint32_t>(channelCount); ++i)
     {
-        const float* input = Channel(context.inputs, context.inputCount, i);
-        float* output = Channel(context.outputs, context.outputCount, i);
+        const float* input = InputOrNull(context, i);
+        float* output = OutputOrNull(context, i);
         if (input == nullptr || output == nullptr)
             continue;
         OverdriveCircuit::State& state = states[i];

@@ -1,6 +1,7 @@
 #include "engine/fx/reverb/DattorroCore.h"
 
 #include "engine/framework/Module.h"
+#include "engine/fx/testing/TestSignals_test.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +52,9 @@ struct CoreRun
     std::vector<float> right;
 };
 
-float Impulse(uint32_t i) { return i == 0 ? 1.0f : 0.0f; }
-float Silence(uint32_t) { return 0.0f; }
-float Noise(uint32_t i)
-{
-    uint32_t x = i * 2654435761u + 12345u;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<float>(x) * 2.3283064e-10f - 0.5f;
-}
+using testsignals::Impulse;
+using testsignals::Silence;
+float Noise(uint32_t i) { return testsignals::IndexNoise(i, 12345u); }
 
 double Energy(const std::vector<float>& v, size_t from, size_t to)
 {

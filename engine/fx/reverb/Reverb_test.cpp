@@ -1,6 +1,7 @@
 #include "engine/fx/reverb/Reverb.h"
 
 #include "engine/framework/Module.h"
+#include "engine/fx/testing/TestSignals_test.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ namespace {
 constexpr float kRate = 48000.0f;
 constexpr uint32_t kBlock = 48;
 
-float Noise(uint32_t i, uint32_t salt)
-{
-    uint32_t x = i * 2654435761u + salt * 40503u + 1u;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<float>(x) * 2.3283064e-10f - 0.5f;
-}
+using testsignals::Noise;
 
 // A reverb (or its bare core) fed block by block; every input channel has the
 // four-float header of a modulation buffer in front of it.

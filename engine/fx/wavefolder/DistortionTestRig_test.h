@@ -39,6 +39,12 @@ public:
         for (uint32_t k = 0; k < frames; ++k)
             inputs[channel][k] = value;
     }
+    // A straight line from `from` at the first frame to `to` at the last.
+    void Ramp(uint32_t channel, float from, float to)
+    {
+        for (uint32_t k = 0; k < frames; ++k)
+            inputs[channel][k] = from + (to - from) * static_cast<float>(k) / (frames - 1);
+    }
     // A modulation source: marker set, the whole block at the offset.
     void Connect(uint32_t channel, float offset)
     {

@@ -1,5 +1,7 @@
 #include "engine/fx/wavefolder/FoldKernels.h"
 
+#include "engine/fx/TransferCurves.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -70,14 +72,8 @@ float TriangleFoldAntiAliased(float a, float b)
 float CompensationDb(bool sineFold, float driveDb)
 {
     const std::array<float, kCompensationEntries>& table = sineFold ? kSineCompensationDb : kTriangleCompensationDb;
-    const float x = (driveDb + 60.0f) / 3.0f;
-    if (!(x > 0.0f))
-        return table.front();
-    if (x >= static_cast<float>(kCompensationEntries - 1))
-        return table.back();
-    const auto i = static_cast<int32_t>(x);
-    const float fraction = x - static_cast<float>(i);
-    return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * fraction;
+    // 3 dB steps from -60 dB.
+    return InterpolateTable(table, (driveDb + 60.0f) / 3.0f);
 }
 
 }  // namespace Vellmar::dsp::fold

@@ -1,6 +1,7 @@
 #include "engine/fx/wavefolder/Wavefolder.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/fx/wavefolder/FoldKernels.h"
 #include "engine/fx/wavefolder/OversamplingLowpass.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
@@ -15,17 +16,7 @@ namespace {
 
 constexpr float kDbToNeper = 0.115129255f;  // ln(10) / 20
 
-float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
-{
-    if (input < context.inputCount && context.inputs != nullptr && IsConnected(context.inputs[input]))
-        return parameter.GetPlainWithOffset(context.inputs[input][0]);
-    return parameter.GetPlain();
-}
-
-float* Channel(float* const* buffers, uint32_t count, uint32_t index)
-{
-    return (buffers != nullptr && index < count) ? buffers[index] : nullptr;
-}
+using fxio::PlainWithModulation;
 
 }  // namespace
 
@@ -179,12 +170,12 @@ bool Wavefolder::Process(const ProcessContext& context)
 
     for (uint32_t i = 0; i < static_cast<uint32_t>(channelCount); ++i)
     {
-        const float* input = Channel(context.inputs, context.inputCount, i);
-        float* output = Channel(context.outputs, context.outputCount, i);
+        const float* input = InputOrNull(context, i);
+        float* output = OutputOrNull(context, i);
         if (input == nullptr || output == nullptr)
             continue;
-        const float* feedbackReturn = feedback ? Channel(context.inputs, context.inputCount, i + 4) : nullptr;
-        float* feedbackSend = feedback ? Channel(context.outputs, context.outputCount, i + 2) : nullptr;
+        const float* feedbackReturn = feedback ? InputOrNull(context, i + 4) : nullptr;
+        float* feedbackSend = feedback ? OutputOrNull(context, i + 2) : nullptr;
 
         for (uint32_t k = 0; k < frames; ++k)
             preFold[k] = input[k] * drive[k] * drivePowQuarter[k];

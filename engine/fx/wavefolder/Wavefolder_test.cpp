@@ -95,11 +95,6 @@ protected:
         folder.SetParameterNormalized(Wavefolder::kAntiAl, 0.0f);
     }
     void Start() { folder.Init(kRate, kBlock); }
-    void Ramp(uint32_t channel, float from, float to)
-    {
-        for (uint32_t k = 0; k < kBlock; ++k)
-            rig.Input(channel)[k] = from + (to - from) * static_cast<float>(k) / (kBlock - 1);
-    }
 
     Wavefolder folder;
     DistortionRig rig;
@@ -127,8 +122,8 @@ TEST_F(WavefolderTest, ParametersInOrderWithTheirDefaults)
 
 TEST_F(WavefolderTest, TriangleFoldPassesTheUnitRangeAndAntiAliasingAveragesNeighbours)
 {
-    Ramp(0, -0.9f, 0.9f);
-    Ramp(1, 0.8f, -0.8f);
+    rig.Ramp(0, -0.9f, 0.9f);
+    rig.Ramp(1, 0.8f, -0.8f);
     Start();
     rig.Run(folder);
     for (uint32_t k = 0; k < kBlock; ++k)
@@ -149,7 +144,7 @@ TEST_F(WavefolderTest, DryMixAndSineFold)
 {
     folder.SetParameterNormalized(Wavefolder::kWet, 0.0f);
     folder.SetParameterPlain(Wavefolder::kConfGainStagingIn, 30.0f);
-    Ramp(0, -3.0f, 3.0f);
+    rig.Ramp(0, -3.0f, 3.0f);
     Start();
     rig.Run(folder);
     for (uint32_t k = 0; k < kBlock; ++k)

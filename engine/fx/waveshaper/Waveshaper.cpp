@@ -1,6 +1,7 @@
 #include "engine/fx/waveshaper/Waveshaper.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/fx/wavefolder/OversamplingLowpass.h"
 #include "engine/fx/waveshaper/SoftClipKernels.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
@@ -14,17 +15,7 @@ namespace {
 
 constexpr float kDbToNeper = 0.115129255f;  // ln(10) / 20
 
-float PlainWithModulation(ModuleParam& parameter, const ProcessContext& context, uint32_t input)
-{
-    if (input < context.inputCount && context.inputs != nullptr && IsConnected(context.inputs[input]))
-        return parameter.GetPlainWithOffset(context.inputs[input][0]);
-    return parameter.GetPlain();
-}
-
-float* Channel(float* const* buffers, uint32_t count, uint32_t index)
-{
-    return (buffers != nullptr && index < count) ? buffers[index] : nullptr;
-}
+using fxio::PlainWithModulation;
 
 float DbToGain(float db) { return std::pow(10.0f, db * 0.05f); }
 
@@ -100,8 +91,8 @@ bool Waveshaper::Process(const ProcessContext& context)
 
     for (uint32_t i = 0; i < static_cast<uint32_t>(channelCount); ++i)
     {
-        const float* input = Channel(context.inputs, context.inputCount, i);
-        float* output = Channel(context.outputs, context.outputCount, i);
+        const float* input = InputOrNull(context, i);
+        float* output = OutputOrNull(context, i);
         if (input == nullptr || output == nullptr)
             continue;
         ChannelState& state = channels[i];

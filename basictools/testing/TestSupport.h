@@ -1,13 +1,22 @@
 #pragma once
 
-// Helpers for tests that need their own folders, environment or working directory.
+// Helpers for tests: their own folders, environment and working directory,
+// captured standard output and log lines, thrown messages. Header-only, for
+// *_test.cpp files.
 
+#include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -48,9 +57,18 @@ public:
         std::filesystem::create_directories(folder);
         return folder.string();
     }
+    // The full path of a name inside the folder (nothing is created).
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
 
     std::string path; // no trailing "/"
 };
+
+// The whole content of a file, byte for byte; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 // Sets (or, given nullopt, unsets) a variable and restores it afterwards.
 class ScopedEnvironment
@@ -100,9 +118,45 @@ private:
     std::filesystem::path previous;
 };
 
+// Redirects what the standard output stream receives into a string while it lives.
+class CoutCapture
+{
+public:
+    CoutCapture() : previous(std::cout.rdbuf(text.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(previous); }
+    CoutCapture(const CoutCapture&) = delete;
+    CoutCapture& operator=(const CoutCapture&) = delete;
+
+    std::string Text() const { return text.str(); }
+    void Clear() { text.str({}); }
+
+private:
+    std::ostringstream text;
+    std::streambuf* previous;
+};
+
+// Collects the finished log lines it is given.
+struct LineSink : CLog::Output
+{
+    void WriteLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// Writes the text as "log.conf" in the folder and loads it into the logger;
+// returns the file's path.
+inline std::string LoadLogConfiguration(const TempFolder& folder, const std::string& text,
+                                        const std::string& outputFileOverride = {}, bool verbose = false)
+{
+    const std::string path = folder.MakeFile("log.conf", text);
+    CLog& log = CLog::GetInstance();
+    std::lock_guard<std::mutex> lock(log.Mutex());
+    log.LoadConfiguration(path, outputFileOverride, verbose);
+    return path;
+}
+
 // Switches logging on through a "log.conf" of its own and collects the
 // finished lines; switches it off again afterwards.
-class LogCapture : public CLog::Output
+class LogCapture : public LineSink
 {
 public:
     explicit LogCapture(const std::string& categoryLevels)
@@ -119,7 +173,6 @@ public:
     // False with a logger that a "log.conf" cannot switch on.
     static bool Active(std::string_view category, int level) { return CLog::GetInstance().IsActive(category, level); }
 
-    void WriteLine(const std::string& line) override { lines.push_back(line); }
     // The captured lines holding the text, written at the level.
     std::vector<std::string> Matching(int level, const std::string& text) const
     {
@@ -130,18 +183,31 @@ public:
                 found.push_back(line);
         return found;
     }
-    std::vector<std::string> lines;
 
 private:
-    void Configure(const std::string& text)
-    {
-        const std::string path = folder.MakeFile("log.conf", text);
-        CLog& log = CLog::GetInstance();
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        log.LoadConfiguration(path, "", false);
-    }
+    void Configure(const std::string& text) { LoadLogConfiguration(folder, text); }
 
     TempFolder folder;
 };
+
+// The message part of a CException text, which ends with "(<source>:<line>)".
+inline std::string MessageOf(const Vellmar::CException& exception)
+{
+    const std::string text = exception.what();
+    return text.substr(0, text.rfind('('));
+}
+
+// The message of the CException the function throws; a test failure when it throws none.
+template <typename Function>
+std::string ThrownMessage(Function&& function)
+{
+    try {
+        function();
+    } catch (const Vellmar::CException& exception) {
+        return MessageOf(exception);
+    }
+    ADD_FAILURE() << "no CException thrown";
+    return {};
+}
 
 } // namespace testsupport
