@@ -1,4 +1,5 @@
 #include "engine/fx/bus/FX9Container.h"
+#include "engine/fx/testing/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,8 @@
 namespace Vellmar::Processor {
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;  // the engine's block at 48 kHz
+using dsp::bench::kBlock;
+using dsp::bench::kRate;
 
 constexpr uint32_t kSignalBlocks = 64;
 
@@ -34,11 +35,7 @@ struct Rig
             inputs[c] = store[c].data() + 4;
         outputs[0] = outputStore[0].data();
         outputs[1] = outputStore[1].data();
-        context.inputs = inputs.data();
-        context.inputCount = inputCount;
-        context.outputs = outputs;
-        context.outputCount = 2;
-        context.sampleCount = kBlock;
+        context = dsp::bench::BlockContext(inputs.data(), inputCount, outputs, 2);
     }
     void Fill(uint32_t block)
     {
@@ -66,8 +63,7 @@ void Run(benchmark::State& state, dsp::Module& module, uint32_t inputCount)
         dsp::RunModule(module, rig.context);
         benchmark::DoNotOptimize(rig.outputs[0][kBlock - 1]);
     }
-    const double seconds = static_cast<double>(state.iterations()) * kBlock / kRate;
-    state.counters["realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    dsp::bench::ReportRealTime(state);
 }
 
 // One slot running effect type state.range(0), half wet.

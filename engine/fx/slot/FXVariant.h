@@ -1,8 +1,5 @@
 #pragma once
 
-// First: renames a section type that would clash with the ensemble chorus's.
-#include "engine/fx/slot/JetFlangerLiteHeader.h"
-
 #include "engine/dsp/AlignedArray.h"
 #include "engine/dsp/Smoother.h"
 #include "engine/fx/bitcrusher/BitCrusher.h"
@@ -13,6 +10,7 @@
 #include "engine/fx/ensemble/EnsembleChorus.h"
 #include "engine/fx/eq/ParamEq.h"
 #include "engine/fx/flanger/Flanger.h"
+#include "engine/fx/jetflanger/JetFlangerLite.h"
 #include "engine/fx/multiband/MultibandCompressor.h"
 #include "engine/fx/multimodefilter/MultiModeFilterPresetLumoraFX.h"
 #include "engine/fx/octaver/OctaverDelay.h"
