@@ -373,10 +373,12 @@ private:
 
     void ProcessInputConnections(const ProcessContext& context, std::uint32_t n, bool resetPending) {
         for (InputConnection& c : inputConnections) {
+            float*& entry = childInputs[c.destChild][c.destInput];
+            // An absent source reads as absent, not as the previous block's conversion.
             if (c.source >= context.inputCount || context.inputs == nullptr || context.inputs[c.source] == nullptr) {
+                entry = nullptr;
                 continue;
             }
-            float*& entry = childInputs[c.destChild][c.destInput];
             if (!c.enabled) {
                 entry = nullptr;
                 continue;
