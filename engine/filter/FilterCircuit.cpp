@@ -254,7 +254,7 @@ Lanes FilterCircuit::CommonTail(Lanes voltage)
     return kOutputScale * coreBlocker.Process(voltage);
 }
 
-Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
+[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
 {
     const FilterCircuitState s = state;
     const NetworkACoefficients& n = networkA[selectedMode];
@@ -308,7 +308,7 @@ Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCur
     return CommonTail(-0.5f * kO * (s.outputCapState + zSum));
 }
 
-Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
+[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
 {
     const FilterCircuitState s = state;
     const NetworkBCoefficients& n = networkB;
