@@ -141,7 +141,7 @@ public:
     // Preparation (owner's Prepare, after Init sized everything) ----------------------------
 
     // Delays input connection index by samples (destination rate) through a fresh ring of
-    // samples + 5 zeros; prefill off. False and logged for an unknown index or a negative
+    // samples zeros; prefill off. False and logged for an unknown index or a negative
     // delay. Allocates.
     bool SetConnectionDelay(std::uint32_t index, std::int32_t samples) {
         if (index >= inputConnections.size() || samples < 0) {
