@@ -39,69 +39,95 @@ void StoreCoefficients(const WaveMatrices<Loops, Ports>& w, LaneNetworkCoefficie
     StoreBroadcast(w.G, out.G);
 }
 
-inline void DiodeCurrents(const Lanes v[kDiodeCount], Lanes i[kDiodeCount])
+[[gnu::always_inline]] inline void DiodeCurrents(const Lanes v[kDiodeCount], Lanes i[kDiodeCount])
 {
+    #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
         i[j] = kDiodeSaturationCurrent * (FastPow2(kDiodeExponents[j] * v[j] * kLog2E) - 1.0f);
 }
 
 // Sum over the listed columns of row r of an M-column lane matrix times a.
 template <int M, int N>
-inline Lanes RowProduct(const Lanes* matrix, int r, const Lanes* a, const int (&columns)[N])
+[[gnu::always_inline]] inline Lanes RowProduct(const Lanes* matrix, int r, const Lanes* a, const int (&columns)[N])
 {
     Lanes sum = matrix[r * M + columns[0]] * a[columns[0]];
+    #pragma GCC unroll 16
     for (int k = 1; k < N; ++k)
         sum = sum + matrix[r * M + columns[k]] * a[columns[k]];
     return sum;
 }
 
 template <int M>
-inline Lanes CurrentProduct(const LaneNetworkCoefficients<M>& n, int r, const Lanes i[kDiodeCount])
+[[gnu::always_inline]] inline Lanes CurrentProduct(const LaneNetworkCoefficients<M>& n, int r, const Lanes i[kDiodeCount])
 {
     const Lanes* g = n.G + r * kDiodeCount;
     return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
 }
 
 // One Newton step on v = p + K i(v); updates v and returns the summed movement per lane.
-inline Lanes NewtonStep(Lanes v[kDiodeCount], const Lanes p[kDiodeCount], const LaneMatrix4& k)
+// The Jacobian system is solved by elimination, without pivoting like the cofactor inverse
+// it replaces, at a fraction of the inverse's work.
+[[gnu::always_inline]] inline Lanes NewtonStep(Lanes v[kDiodeCount], const Lanes p[kDiodeCount], const LaneMatrix4& k)
 {
     Lanes current[kDiodeCount];
     Lanes slope[kDiodeCount];
+    #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
     {
         const Lanes e = FastPow2(kDiodeExponents[j] * v[j] * kLog2E);
         current[j] = kDiodeSaturationCurrent * (e - 1.0f);
         slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e;
     }
-    LaneMatrix4 jacobian;
-    Lanes residual[kDiodeCount];
+    Lanes a[16];
+    Lanes b[kDiodeCount];
+    #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
     {
         Lanes sum = p[r];
+        #pragma GCC unroll 16
         for (int c = 0; c < kDiodeCount; ++c)
         {
-            jacobian.m[r * 4 + c] = k.m[r * 4 + c] * slope[c];
+            a[r * 4 + c] = k.m[r * 4 + c] * slope[c];
             sum = sum + k.m[r * 4 + c] * current[c];
         }
-        jacobian.m[r * 5] = jacobian.m[r * 5] - 1.0f;
-        residual[r] = sum - v[r];
+        a[r * 5] = a[r * 5] - 1.0f;
+        b[r] = sum - v[r];
     }
-    const LaneMatrix4 inverse = InvertMatrix4(jacobian);
-    Lanes moved = _mm_setzero_ps();
-    for (int r = 0; r < kDiodeCount; ++r)
+    Lanes pivot[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int col = 0; col < kDiodeCount; ++col)
     {
-        const Lanes* row = inverse.m + r * 4;
-        const Lanes next = v[r] - (row[0] * residual[0] + row[1] * residual[1] + row[2] * residual[2] + row[3] * residual[3]);
+        pivot[col] = 1.0f / a[col * 5];
+        #pragma GCC unroll 16
+        for (int r = col + 1; r < kDiodeCount; ++r)
+        {
+            const Lanes l = a[r * 4 + col] * pivot[col];
+            #pragma GCC unroll 16
+            for (int c = col + 1; c < kDiodeCount; ++c)
+                a[r * 4 + c] = a[r * 4 + c] - l * a[col * 4 + c];
+            b[r] = b[r] - l * b[col];
+        }
+    }
+    Lanes moved = _mm_setzero_ps();
+    #pragma GCC unroll 16
+    for (int r = kDiodeCount - 1; r >= 0; --r)
+    {
+        Lanes sum = b[r];
+        #pragma GCC unroll 16
+        for (int c = r + 1; c < kDiodeCount; ++c)
+            sum = sum - a[r * 4 + c] * b[c];
+        b[r] = sum * pivot[r];  // the step of diode r
+        const Lanes next = v[r] - b[r];
         moved = moved + LaneAbs(v[r] - next);
         v[r] = next;
     }
     return moved;
 }
 
-}  // namespace
-
-void LimitDiodeVoltages(Lanes voltages[kDiodeCount])
+// Voltage limiting before every Newton step but the first.
+[[gnu::always_inline]] inline void LimitVoltages(Lanes voltages[kDiodeCount])
 {
+    #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
     {
         const Lanes v = voltages[j];
@@ -109,6 +135,25 @@ void LimitDiodeVoltages(Lanes voltages[kDiodeCount])
         voltages[j] = LaneSelect(_mm_cmpgt_ps(v, Broadcast(kThresholds[j])), limited, v);
     }
 }
+
+// SolveDiodes on plain voltages; returns the number of steps.
+[[gnu::always_inline]] inline int SolveVoltages(Lanes v[kDiodeCount], const Lanes p[kDiodeCount], const LaneMatrix4& k)
+{
+    Lanes moved = NewtonStep(v, p, k);
+    int steps = 1;
+    const Lanes tolerance = Broadcast(kConvergenceVolts);
+    while (steps < kMaxNewtonSteps && _mm_movemask_ps(_mm_cmpgt_ps(moved, tolerance)) != 0)
+    {
+        LimitVoltages(v);
+        moved = NewtonStep(v, p, k);
+        ++steps;
+    }
+    return steps;
+}
+
+}  // namespace
+
+void LimitDiodeVoltages(Lanes voltages[kDiodeCount]) { LimitVoltages(voltages); }
 
 FilterCircuit::FilterCircuit()
 {
@@ -197,15 +242,7 @@ void FilterCircuit::SetCoreCapacitors(int lane, float state1, float state2, floa
 int FilterCircuit::SolveDiodes(const Lanes p[kDiodeCount], const LaneMatrix4& k)
 {
     Lanes v[kDiodeCount] = {state.diodeVoltage[0], state.diodeVoltage[1], state.diodeVoltage[2], state.diodeVoltage[3]};
-    Lanes moved = NewtonStep(v, p, k);
-    int steps = 1;
-    const Lanes tolerance = Broadcast(kConvergenceVolts);
-    while (steps < kMaxNewtonSteps && _mm_movemask_ps(_mm_cmpgt_ps(moved, tolerance)) != 0)
-    {
-        LimitDiodeVoltages(v);
-        moved = NewtonStep(v, p, k);
-        ++steps;
-    }
+    const int steps = SolveVoltages(v, p, k);
     for (int j = 0; j < kDiodeCount; ++j)
         state.diodeVoltage[j] = v[j];
     return steps;
@@ -217,7 +254,7 @@ Lanes FilterCircuit::CommonTail(Lanes voltage)
     return kOutputScale * coreBlocker.Process(voltage);
 }
 
-Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
+[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
 {
     const FilterCircuitState s = state;
     const NetworkACoefficients& n = networkA[selectedMode];
@@ -240,11 +277,16 @@ Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCur
     static constexpr int kUsed[] = {0, 2, 3, 4, 5, 6, 7};
 
     Lanes p[kDiodeCount];
+    #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    SolveDiodes(p, n.K);
+    Lanes v[kDiodeCount] = {s.diodeVoltage[0], s.diodeVoltage[1], s.diodeVoltage[2], s.diodeVoltage[3]};
+    SolveVoltages(v, p, n.K);
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+        state.diodeVoltage[j] = v[j];
     Lanes i[kDiodeCount];
-    DiodeCurrents(state.diodeVoltage, i);
+    DiodeCurrents(v, i);
 
     const Lanes r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
     const Lanes r6 = RowProduct<M>(n.F, 2, a, kUsed) + CurrentProduct(n, 2, i);
@@ -266,7 +308,7 @@ Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCur
     return CommonTail(-0.5f * kO * (s.outputCapState + zSum));
 }
 
-Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
+[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
 {
     const FilterCircuitState s = state;
     const NetworkBCoefficients& n = networkB;
@@ -287,11 +329,16 @@ Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCur
     static constexpr int kUsed[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11};
 
     Lanes p[kDiodeCount];
+    #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    SolveDiodes(p, n.K);
+    Lanes v[kDiodeCount] = {s.diodeVoltage[0], s.diodeVoltage[1], s.diodeVoltage[2], s.diodeVoltage[3]};
+    SolveVoltages(v, p, n.K);
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+        state.diodeVoltage[j] = v[j];
     Lanes i[kDiodeCount];
-    DiodeCurrents(state.diodeVoltage, i);
+    DiodeCurrents(v, i);
 
     const Lanes r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
     const Lanes r5 = RowProduct<M>(n.F, 1, a, kUsed) + CurrentProduct(n, 1, i);

@@ -503,6 +503,16 @@ bool KestrolynVCFVec<V>::Process(const dsp::ProcessContext& context)
         return true;
     dsp::ScopedFlushDenormals flushDenormals;
 
+    // With no voice playing every output is silent; the circuit is left as it stands, as
+    // when the synth skips a group of four idle voices.
+    if (activeCount == 0)
+    {
+        for (uint32_t l = 0; l < kLanes && context.outputs != nullptr && l < context.outputCount; ++l)
+            if (context.outputs[l] != nullptr)
+                std::fill_n(context.outputs[l], n, 0.0f);
+        return true;
+    }
+
     for (uint32_t k = 0; k < activeCount; ++k)
     {
         const uint32_t l = activeLanes[k];

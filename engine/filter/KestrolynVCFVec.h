@@ -97,6 +97,7 @@ public:
     void Prepare(float sampleRate, uint32_t blockSize) override;
     void ResetState(bool full) override;
     bool ApplyParameterChanges(const dsp::ProcessContext& context) override;
+    // With no active lane the outputs are zeroed and every state is left as it is.
     bool Process(const dsp::ProcessContext& context) override;
 
     // Bias currents of one lane for n samples (times the source port resistance) from its

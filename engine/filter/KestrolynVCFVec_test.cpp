@@ -272,6 +272,45 @@ TEST(KestrolynVCFVec, IdleLaneIsSilentAndBorrowsTheBiasCurrents)
     EXPECT_EQ(NonFiniteLanes(h.filter.GetCircuit().StateSum()), 0);
 }
 
+TEST(KestrolynVCFVec, WithNoVoicePlayingTheOutputsAreSilentAndTheCircuitRests)
+{
+    FilterHarness h;
+    h.filter.SetParameterPlain(Filter::kCutoff, 3000.0f);
+    h.filter.SetParameterPlain(Filter::kResonance, 1.0f);
+    for (int block = 0; block < 5; ++block)
+    {
+        FillSine(h.Buffer(Filter::kAudio, 2), h.blockSize, block * h.blockSize, 0.01, 0.8f);
+        h.Run();
+    }
+    ASSERT_GT(PeakOf(h.Output(2)), 0.01f);
+    for (uint32_t l = 0; l < 4; ++l)
+        h.Detach(Filter::kAudio, l);
+    const FilterCircuitState before = h.filter.GetCircuit().GetState();
+    for (int block = 0; block < 3; ++block)
+    {
+        h.Run();
+        ASSERT_EQ(h.filter.GetActiveLaneCount(), 0u);
+        for (uint32_t l = 0; l < 4; ++l)
+            EXPECT_EQ(h.Output(l), std::vector<float>(h.blockSize, 0.0f)) << "lane " << l;
+    }
+    const FilterCircuitState& after = h.filter.GetCircuit().GetState();
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_EQ(LaneGet(after.diodeVoltage[0], lane), LaneGet(before.diodeVoltage[0], lane));
+        EXPECT_EQ(LaneGet(after.coreCapState2, lane), LaneGet(before.coreCapState2, lane));
+        EXPECT_EQ(LaneGet(after.outputCapState, lane), LaneGet(before.outputCapState, lane));
+    }
+
+    // The next note on a lane starts from the reset lane as usual.
+    h.filter.ResetLane(2);
+    h.Attach(Filter::kAudio, 2);
+    FillSine(h.Buffer(Filter::kAudio, 2), h.blockSize, 0, 0.01, 0.8f);
+    h.Run();
+    EXPECT_EQ(h.filter.GetActiveLaneCount(), 1u);
+    EXPECT_GT(PeakOf(h.Output(2)), 0.0f);
+    EXPECT_EQ(NonFiniteLanes(h.filter.GetCircuit().StateSum()), 0);
+}
+
 TEST(KestrolynVCFVec, BlocksNotAMultipleOfFourGetEveryBiasCurrent)
 {
     constexpr uint32_t kBlock = 8;

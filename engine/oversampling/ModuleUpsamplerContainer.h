@@ -141,7 +141,7 @@ public:
     // Preparation (owner's Prepare, after Init sized everything) ----------------------------
 
     // Delays input connection index by samples (destination rate) through a fresh ring of
-    // samples + 5 zeros; prefill off. False and logged for an unknown index or a negative
+    // samples zeros; prefill off. False and logged for an unknown index or a negative
     // delay. Allocates.
     bool SetConnectionDelay(std::uint32_t index, std::int32_t samples) {
         if (index >= inputConnections.size() || samples < 0) {
@@ -373,10 +373,12 @@ private:
 
     void ProcessInputConnections(const ProcessContext& context, std::uint32_t n, bool resetPending) {
         for (InputConnection& c : inputConnections) {
+            float*& entry = childInputs[c.destChild][c.destInput];
+            // An absent source reads as absent, not as the previous block's conversion.
             if (c.source >= context.inputCount || context.inputs == nullptr || context.inputs[c.source] == nullptr) {
+                entry = nullptr;
                 continue;
             }
-            float*& entry = childInputs[c.destChild][c.destInput];
             if (!c.enabled) {
                 entry = nullptr;
                 continue;

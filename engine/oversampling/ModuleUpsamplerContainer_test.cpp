@@ -368,6 +368,36 @@ TEST(ModuleUpsamplerContainer, DisabledConnectionsCarryNothing) {
     EXPECT_EQ(bus.Output(0), std::vector<float>(kBlock, -9.0f));
 }
 
+TEST(ModuleUpsamplerContainer, AbsentHostInputsReachTheChildAsAbsent) {
+    struct Case {
+        std::uint32_t factor;
+        ConnectionMode mode;
+    };
+    const Case cases[] = {{1, ConnectionMode::Hold}, {2, ConnectionMode::Hold}, {2, ConnectionMode::Filter}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "factor " << c.factor << ", mode " << static_cast<int>(c.mode));
+        const auto containerHolder = MakeContainer(1, c.factor);
+        Container& container = *containerHolder;
+        container.AddInputConnection(0, 1, 1, c.mode, 0);
+        container.AddInputConnection(3, 1, 2, c.mode, 0);
+        container.Init(44100.0f, kBlock);
+
+        Bus bus;
+        bus.Fill(0, Ramp(1.0f));
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        ASSERT_NE(container.GetChildInputs(1)[1], nullptr);
+        ASSERT_NE(container.GetChildInputs(1)[2], nullptr);
+
+        // Input 0 goes missing and input 3 lies beyond the context's count.
+        bus.inputs_[0] = nullptr;
+        ProcessContext context = bus.Context();
+        context.inputCount = 3;
+        ASSERT_TRUE(RunModule(container, context));
+        EXPECT_EQ(container.GetChildInputs(1)[1], nullptr);
+        EXPECT_EQ(container.GetChildInputs(1)[2], nullptr);
+    }
+}
+
 TEST(ModuleUpsamplerContainer, DelayedConnectionsStartFromTheirFillValue) {
     const auto containerHolder = MakeContainer(1, 2);
     Container& container = *containerHolder;

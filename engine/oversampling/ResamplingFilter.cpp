@@ -33,6 +33,7 @@ inline bool IsAligned16(const float* pointer) noexcept {
 PolyphaseFir::PolyphaseFir(PolyphaseFir&& other) noexcept
     : factor(std::exchange(other.factor, 0u)),
       phases(std::exchange(other.phases, {})),
+      broadcastPhases(std::exchange(other.broadcastPhases, {})),
       paddedLength(std::exchange(other.paddedLength, 0u)),
       upKeep(std::exchange(other.upKeep, 0u)),
       upHistory(std::exchange(other.upHistory, {})),
@@ -48,6 +49,7 @@ PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
     if (this != &other) {
         factor = std::exchange(other.factor, 0u);
         phases = std::exchange(other.phases, {});
+        broadcastPhases = std::exchange(other.broadcastPhases, {});
         paddedLength = std::exchange(other.paddedLength, 0u);
         upKeep = std::exchange(other.upKeep, 0u);
         upHistory = std::exchange(other.upHistory, {});
@@ -78,6 +80,13 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
     for (std::uint32_t j = 0; j < taps; ++j) {
         const std::uint32_t position = j / factor;
         phases[j % factor][(position & ~3u) + 3 - (position & 3u)] = kernel[j];
+    }
+    broadcastPhases.resize(factor);
+    for (std::uint32_t p = 0; p < factor; ++p) {
+        broadcastPhases[p].assign(16 * std::size_t{groups}, 0.0f);
+        for (std::uint32_t m = 0; m < 4 * groups; ++m) {
+            std::fill_n(broadcastPhases[p].data() + 4 * m, 4, phases[p][(m & ~3u) + 3 - (m & 3u)]);
+        }
     }
 
     // The oldest sample a group reads is 4 G - 1 positions back; only L = 1 makes that exceed P.
@@ -116,9 +125,40 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     float* history = upHistory.data();
     std::memcpy(history + upKeep, input, n * sizeof(float));
     const std::uint32_t groups = GetGroupCount();
-    for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t taps = 4 * groups;
+    const float* x = history + upKeep;
+    const __m128 gain = _mm_set1_ps(upGainFir);
+    std::uint32_t i = 0;
+    // Four consecutive inputs at a time: each coefficient meets four samples in one vector,
+    // so no sum across lanes is needed.
+    alignas(16) float sums[4 * MaxResamplerFactor];
+    const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
+    for (; fourAtATime && i + 4 <= n; i += 4) {
+        for (std::uint32_t p = 0; p < factor; ++p) {
+            const float* coefficients = broadcastPhases[p].data();
+            __m128 sum = _mm_setzero_ps();
+            for (std::uint32_t m = 0; m < taps; ++m) {
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(coefficients + 4 * m), _mm_loadu_ps(x + i - m)));
+            }
+            _mm_store_ps(sums + 4 * p, _mm_mul_ps(gain, sum));
+        }
+        float* out = output + std::size_t{i} * factor;
+        if (factor == 2) {
+            const __m128 even = _mm_load_ps(sums);
+            const __m128 odd = _mm_load_ps(sums + 4);
+            _mm_storeu_ps(out, _mm_unpacklo_ps(even, odd));
+            _mm_storeu_ps(out + 4, _mm_unpackhi_ps(even, odd));
+        } else {
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                for (std::uint32_t p = 0; p < factor; ++p) {
+                    out[k * factor + p] = sums[4 * p + k];
+                }
+            }
+        }
+    }
+    for (; i < n; ++i) {
         // Group g pairs with x[i - 4g - 3] .. x[i - 4g], loaded in memory order.
-        const float* newest = history + upKeep + i - 3;
+        const float* newest = x + i - 3;
         for (std::uint32_t p = 0; p < factor; ++p) {
             const float* coefficients = phases[p].data();
             __m128 sum = _mm_setzero_ps();

@@ -53,6 +53,8 @@ public:
 private:
     std::uint32_t factor = 0;
     std::vector<AlignedFloatArray> phases;
+    // Per phase, coefficient m (the tap of x[i - m]) broadcast to four floats, 4 G of them.
+    std::vector<AlignedFloatArray> broadcastPhases;
     std::uint32_t paddedLength = 0;
     // Input samples kept between interpolation blocks: P, or 4 G when that is larger (L = 1).
     std::uint32_t upKeep = 0;

@@ -33,14 +33,19 @@ Connection::Connection(ConnectionMode modeIn, int forwardsMarkIn)
 void Connection::ResetState() noexcept {
     resampler.Clear();
     lastValue = 0.0f;
-    delayLine.Clear(0.0f);
+    ClearDelay(0.0f);
 }
 
 void Connection::SetDelay(std::int32_t samples) {
     delay = samples;
-    delayLine.Resize(samples + 5);
-    delayLine.Clear(0.0f);
+    delayRing.assign(static_cast<std::size_t>(std::max(samples, 0)), 0.0f);
+    delayIndex = 0;
     prefillOnFirstBlock = false;
+}
+
+void Connection::ClearDelay(float fill) noexcept {
+    std::fill(delayRing.begin(), delayRing.end(), fill);
+    delayIndex = 0;
 }
 
 void Connection::RebuildResampler(std::uint32_t factor, std::uint32_t maxBlock, const ResamplerOverrides& overrides) {
@@ -175,15 +180,32 @@ bool DelayConnection(const float* input, float* output, std::uint32_t count, Con
     if (connection.delay == 0) {
         return false;
     }
-    DelayLineBase<float>& line = connection.delayLine;
     if (resetPending && connection.prefillOnFirstBlock && count > 0) {
-        line.Clear(input[0]);
+        connection.ClearDelay(input[0]);
     }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const float x = input[i];
-        output[i] = line.Read(connection.delay);
-        line.Write(x);
+    const auto length = static_cast<std::uint32_t>(connection.delayRing.size());
+    if (length == 0) {
+        std::fill_n(output, count, 0.0f);
+        return true;
     }
+    float* ring = connection.delayRing.data();
+    std::uint32_t index = connection.delayIndex;
+    // The ring holds exactly the last delay inputs, so the slot read is the one written next;
+    // runs up to the ring's end go at once (input and output may be the same buffer).
+    for (std::uint32_t i = 0; i < count;) {
+        const std::uint32_t run = std::min(count - i, length - index);
+        for (std::uint32_t k = 0; k < run; ++k) {
+            const float x = input[i + k];
+            output[i + k] = ring[index + k];
+            ring[index + k] = x;
+        }
+        i += run;
+        index += run;
+        if (index == length) {
+            index = 0;
+        }
+    }
+    connection.delayIndex = index;
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/dsp/AlignedArray.h"
-#include "engine/dsp/DelayLine.h"
 #include "engine/oversampling/ResamplingFilter.h"
 #include "engine/tables/ResamplerIirSets.h"
 
@@ -45,9 +44,11 @@ struct Connection {
     // with fill value 0.
     virtual void ResetState() noexcept;
 
-    // Replaces the delay (samples at the destination rate) with a ring of delay + 5 zeros.
+    // Replaces the delay (samples at the destination rate) with a ring of that many zeros.
     // Allocates.
     void SetDelay(std::int32_t samples);
+    // Every ring slot set to fill, the ring restarted at its first slot.
+    void ClearDelay(float fill) noexcept;
 
     ResamplingFilter resampler{2, ResamplerKind::Iir, 0};  // rebuilt by Prepare in Filter mode
     float lastValue = 0.0f;                                // Linear mode: previous input sample
@@ -56,7 +57,8 @@ struct Connection {
     int forwardsMark;                                      // 1: copy the source's connected marker
     bool enabled = true;
     std::int32_t delay = 0;                                // 0: none
-    DelayLineBase<float> delayLine;
+    AlignedFloatArray delayRing;                           // the last delay inputs, oldest at delayIndex
+    std::uint32_t delayIndex = 0;
     bool prefillOnFirstBlock = false;                      // restart the ring filled with sample 0
 
 protected:
