@@ -1,12 +1,12 @@
 // The delay-based effects on stereo noise at 48 kHz in 48-sample blocks, run by the
 // owner's protocol. "realtime_x": seconds of audio rendered per second of CPU time.
 
-#include "engine/dsp/ClockSeed.h"
 #include "engine/framework/Module.h"
 #include "engine/fx/octaver/OctaverDelay.h"
 #include "engine/fx/pitchdelay/PitchShiftDelay.h"
 #include "engine/fx/superunison/SuperUnison.h"
 #include "engine/fx/tape/TapeEchoLite.h"
+#include "engine/fx/testing/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,8 @@ namespace {
 
 using namespace Vellmar::dsp;
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;
+using bench::kBlock;
+using bench::kRate;
 constexpr uint32_t kInputs = 11;
 
 // Two noise channels, then unconnected modulation inputs with their header floats.
@@ -27,10 +27,10 @@ struct Channels
 {
     Channels()
     {
-        uint32_t state = 0x9E3779B9u;
+        bench::XorShiftNoise noise(0x9E3779B9u);
         for (uint32_t k = 0; k < kInputs; ++k) {
             for (uint32_t i = 0; i < kBlock; ++i)
-                inputs[k][4 + i] = k < 2 ? static_cast<float>(XorShift32(state)) * 2.3283064e-10f - 0.5f : 0.0f;
+                inputs[k][4 + i] = k < 2 ? noise.Next() : 0.0f;
             inputPointers[k] = inputs[k].data() + 4;
         }
         for (uint32_t k = 0; k < 2; ++k)
@@ -47,20 +47,15 @@ void Run(benchmark::State& state, Module& module, uint32_t inputCount)
 {
     module.Init(kRate, kBlock);
     Channels channels;
-    ProcessContext context;
-    context.inputs = channels.inputPointers.data();
-    context.inputCount = inputCount;
-    context.outputs = channels.outputPointers.data();
-    context.outputCount = 2;
-    context.sampleCount = kBlock;
+    ProcessContext context =
+        bench::BlockContext(channels.inputPointers.data(), inputCount, channels.outputPointers.data(), 2);
     context.tempo = 120.0f;
     for (auto _ : state) {
         RunModule(module, context);
         benchmark::DoNotOptimize(channels.outputs[0].data());
         benchmark::ClobberMemory();
     }
-    const double seconds = static_cast<double>(state.iterations()) * kBlock / kRate;
-    state.counters["realtime_x"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    bench::ReportRealTime(state, "realtime_x");
 }
 
 void PitchShiftDelayFifth(benchmark::State& state)

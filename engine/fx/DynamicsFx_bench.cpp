@@ -1,6 +1,7 @@
 #include "engine/framework/Module.h"
 #include "engine/fx/compressor/Compressor.h"
 #include "engine/fx/multiband/MultibandCompressor.h"
+#include "engine/fx/testing/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,8 @@ namespace {
 
 using namespace Vellmar::dsp;
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;  // the engine's control block at 48 kHz
+using bench::kBlock;
+using bench::kRate;
 
 // A second of stereo test signal: two detuned tones with a 4 Hz amplitude
 // swing, so the detectors keep moving between attack and release.
@@ -44,21 +45,14 @@ void RunBlocks(benchmark::State& state, Module& module, uint32_t inputCount)
         float* inputs[10] = {const_cast<float*>(signal.left.data() + position),
                              const_cast<float*>(signal.right.data() + position)};
         float* outputs[2] = {outLeft.data(), outRight.data()};
-        ProcessContext context;
-        context.inputs = inputs;
-        context.inputCount = inputCount;
-        context.outputs = outputs;
-        context.outputCount = 2;
-        context.sampleCount = kBlock;
-        RunModule(module, context);
+        RunModule(module, bench::BlockContext(inputs, inputCount, outputs, 2));
         benchmark::DoNotOptimize(outLeft.data());
         benchmark::ClobberMemory();
         position += kBlock;
         if (position + kBlock > signal.left.size())
             position = 0;
     }
-    state.counters["realtime_x"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+    bench::ReportRealTime(state, "realtime_x");
 }
 
 void CompressorStereo(benchmark::State& state)

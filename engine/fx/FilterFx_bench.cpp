@@ -1,6 +1,7 @@
 #include "engine/fx/ensemble/EnsembleChorus.h"
 #include "engine/fx/multimodefilter/MultiModeFilter.h"
 #include "engine/fx/multimodefilter/MultiModeFilterPresetLumoraFX.h"
+#include "engine/fx/testing/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,15 +12,9 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
-
 // "realtime": seconds of 48 kHz stereo audio rendered per second of CPU time.
-void ReportRealTime(benchmark::State& state)
-{
-    const double samples = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["realtime"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
-}
+using bench::kRate;
+constexpr uint32_t kBlock = 64;
 
 // Two input channels of tones, room for seven inputs (the FM one a slow sine), two outputs.
 struct StereoIo
@@ -34,16 +29,7 @@ struct StereoIo
         for (uint32_t c = 0; c < 7; ++c)
             inputs[c] = store[c].data() + 4;
     }
-    ProcessContext Context(uint32_t inputCount)
-    {
-        ProcessContext context;
-        context.inputs = inputs;
-        context.inputCount = inputCount;
-        context.outputs = outputs;
-        context.outputCount = 2;
-        context.sampleCount = kBlock;
-        return context;
-    }
+    ProcessContext Context(uint32_t inputCount) { return bench::BlockContext(inputs, inputCount, outputs, 2, kBlock); }
     std::vector<std::vector<float>> store;
     std::vector<float> outLeft, outRight;
     float* inputs[7] = {};
@@ -58,7 +44,7 @@ void RunBlocks(benchmark::State& state, M& module, const ProcessContext& context
         benchmark::DoNotOptimize(context.outputs[0]);
         benchmark::DoNotOptimize(context.outputs[1]);
     }
-    ReportRealTime(state);
+    bench::ReportRealTime(state, "realtime", kBlock);
 }
 
 // Chorus mode 0 with noise, distortion and the crossfade on.
@@ -113,7 +99,7 @@ void MultiModeFilterSwept(benchmark::State& state)
         benchmark::DoNotOptimize(io.outLeft.data());
         benchmark::DoNotOptimize(io.outRight.data());
     }
-    ReportRealTime(state);
+    bench::ReportRealTime(state, "realtime", kBlock);
 }
 BENCHMARK(MultiModeFilterSwept)
     ->ArgNames({"mode", "audioFM"})

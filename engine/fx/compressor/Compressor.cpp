@@ -1,6 +1,8 @@
 #include "engine/fx/compressor/Compressor.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
+#include "engine/fx/dynamics/DynamicsParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,15 +12,9 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
-
-ModuleParam Linear(const char* name, float lower, float upper) { return ModuleParam(name, kLinearKind, lower, upper, 1.0f); }
-ModuleParam Exponential(const char* name, float curve, float lower, float upper)
-{
-    return ModuleParam(name, kExponentialKind, lower, upper, curve);
-}
-ModuleParam Stepped(const char* name) { return ModuleParam(name, 2.0f, 0.0f, 1.0f); }
+using dynamics::Exponential;
+using dynamics::Linear;
+using dynamics::Stepped;
 
 std::vector<ModuleParam> MakeParameters()
 {
@@ -197,29 +193,29 @@ bool Compressor::ApplyDynamicsParameters(const ProcessContext&)
 void Compressor::ProcessDynamics(const ProcessContext& context)
 {
     const uint32_t frames = context.sampleCount;
-    const float* in1 = InputChannel(context, 1);
+    const float* in1 = InputOrNull(context, 1);
     const bool stereoNow = stereo && in1 != nullptr;
-    const float* in[2] = {InputChannel(context, 0), stereoNow ? in1 : silence};
+    const float* in[2] = {InputOrNull(context, 0), stereoNow ? in1 : silence};
     if (in[0] == nullptr)
         in[0] = silence;
-    const float* side1 = InputChannel(context, kSideChainInput + 1);
+    const float* side1 = InputOrNull(context, kSideChainInput + 1);
     const bool stereoKey = sideChain && stereoNow && side1 != nullptr;
-    const float* side0 = InputChannel(context, kSideChainInput);
+    const float* side0 = InputOrNull(context, kSideChainInput);
     if (side0 == nullptr)
         side0 = silence;
     if (side1 == nullptr)
         side1 = silence;
-    float* out[2] = {OutputChannel(context, 0), stereoNow ? OutputChannel(context, 1) : nullptr};
+    float* out[2] = {OutputOrNull(context, 0), stereoNow ? OutputOrNull(context, 1) : nullptr};
 
-    wetSmoother.SetTarget(ModulatedPlain(GetParameter(kWet), context, kWetModulationInput));
+    wetSmoother.SetTarget(fxio::PlainWithModulation(GetParameter(kWet), context, kWetModulationInput));
     wetSmoother.ProcessBlock(wetBuffer, frames);
-    thresholdSmoother.SetTarget(ModulatedPlain(GetParameter(kThreshold), context, kThresholdModulationInput));
-    ratioSmoother.SetTarget(ModulatedPlain(GetParameter(kRatio), context, kRatioModulationInput));
+    thresholdSmoother.SetTarget(fxio::PlainWithModulation(GetParameter(kThreshold), context, kThresholdModulationInput));
+    ratioSmoother.SetTarget(fxio::PlainWithModulation(GetParameter(kRatio), context, kRatioModulationInput));
 
     SmootherAR& gainSmoother = GainSmoother();
     SmootherAR& levelSmoother = LevelSmoother();
     gainSmoother.releaseCoefficient =
-        TimeToCoefficient(ModulatedPlain(GetParameter(kRelease), context, kReleaseModulationInput), sampleRate);
+        TimeToCoefficient(fxio::PlainWithModulation(GetParameter(kRelease), context, kReleaseModulationInput), sampleRate);
 
     const float ratio = ratioSmoother.Next();
     const float c = infiniteRatio ? 0.0f : 1.0f / ratio;

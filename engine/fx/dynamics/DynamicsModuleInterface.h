@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "engine/framework/ModuleContainer.h"
 #include "engine/framework/UnitModule.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/fx/dynamics/DynamicsTools.h"
 #include "engine/dsp/StackFunction.h"
 
@@ -99,10 +100,10 @@ public:
             const uint32_t frames = context.sampleCount;
             for (uint32_t c = 0; c < gainChannelCount; ++c)
             {
-                float* output = OutputChannel(context, c);
+                float* output = OutputOrNull(context, c);
                 if (output == nullptr)
                     continue;
-                const float* input = InputChannel(context, c);
+                const float* input = InputOrNull(context, c);
                 if (input == nullptr)
                 {
                     std::memset(output, 0, frames * sizeof(float));

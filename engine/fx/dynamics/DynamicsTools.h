@@ -1,8 +1,5 @@
 #pragma once
 
-#include "engine/framework/ModuleParam.h"
-#include "engine/framework/ProcessContext.h"
-
 #include <cstdint>
 
 namespace Vellmar::dsp {
@@ -42,24 +39,6 @@ public:
 
     // 1 - exp(-1 / (ms x 0.001 x sampleRate)) for ms > 0, else 1.
     static float TimeToCoefficient(float ms, float sampleRate);
-
-    // Channel k of the context, null when absent or beyond the counts.
-    static const float* InputChannel(const ProcessContext& context, uint32_t k)
-    {
-        return context.inputs != nullptr && k < context.inputCount ? context.inputs[k] : nullptr;
-    }
-    static float* OutputChannel(const ProcessContext& context, uint32_t k)
-    {
-        return context.outputs != nullptr && k < context.outputCount ? context.outputs[k] : nullptr;
-    }
-
-    // Plain value of the parameter, offset by the first sample of input k when
-    // that input is a connected modulation source (read once per block).
-    static float ModulatedPlain(ModuleParam& parameter, const ProcessContext& context, uint32_t k)
-    {
-        const float* input = InputChannel(context, k);
-        return IsConnected(input) ? parameter.GetPlainWithOffset(input[0]) : parameter.GetPlain();
-    }
 };
 
 }  // namespace Vellmar::dsp

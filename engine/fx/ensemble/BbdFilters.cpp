@@ -4,20 +4,20 @@
 
 namespace Vellmar::dsp {
 
-FirstOrderSection DesignBbdHighPass(float c)
+BbdFirstOrderSection DesignBbdHighPass(float c)
 {
     const float d = static_cast<float>(1.0 / (static_cast<double>(c) + 1.0));
-    FirstOrderSection section;
+    BbdFirstOrderSection section;
     section.b0 = d * c;
     section.b1 = -d * c;
     section.a1 = (1.0f - c) * d;
     return section;
 }
 
-FirstOrderSection DesignBbdLowPass(float e)
+BbdFirstOrderSection DesignBbdLowPass(float e)
 {
     const float h = 1.0f / (1.0f / e + 1.0f);
-    FirstOrderSection section;
+    BbdFirstOrderSection section;
     section.b0 = h;
     section.b1 = h;
     section.a1 = h - h / e;

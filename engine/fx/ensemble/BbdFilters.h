@@ -9,7 +9,7 @@ namespace Vellmar::dsp {
 // Filter sections of the bucket-brigade chorus. All run in transposed direct form with
 // y = b0 x + s1, s_k = b_k x - a_k y + s_(k+1). Plain data, no allocation, any thread.
 
-struct FirstOrderSection
+struct BbdFirstOrderSection
 {
     float b0 = 0.0f;
     float b1 = 0.0f;
@@ -47,9 +47,9 @@ struct PoleCascade
 
 // First-order high-pass by the bilinear transform without prewarping; c = 2 x sample rate
 // x time constant.
-FirstOrderSection DesignBbdHighPass(float c);
+BbdFirstOrderSection DesignBbdHighPass(float c);
 // First-order low-pass, prewarped: e = tan(pi x corner / sample rate).
-FirstOrderSection DesignBbdLowPass(float e);
+BbdFirstOrderSection DesignBbdLowPass(float e);
 // All-pole low-pass K / (1 + A1 s + ... + AN s^N) by the bilinear transform prewarped at
 // angularHz (exact there), computed in double. poles[k - 1] is Ak.
 template <size_t N>

@@ -48,7 +48,7 @@ TEST(BbdFilters, FirstOrderCornersAndNoiseBandPass)
         struct Row
         {
             const char* name;
-            FirstOrderSection section;
+            BbdFirstOrderSection section;
             double cornerHz;
         };
         const Row rows[] = {
@@ -59,7 +59,7 @@ TEST(BbdFilters, FirstOrderCornersAndNoiseBandPass)
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message() << row.name << " at " << rate);
-            FirstOrderSection section = row.section;
+            BbdFirstOrderSection section = row.section;
             EXPECT_NEAR(ResponseDb([&](float x) { return section.Process(x); }, row.cornerHz, rate), -3.0103, 0.01);
         }
         SCOPED_TRACE(::testing::Message() << "noise band-pass at " << rate);

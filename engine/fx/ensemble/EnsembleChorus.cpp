@@ -160,7 +160,7 @@ bool EnsembleChorus::ApplyParameterChanges(const ProcessContext& context)
     const uint32_t own = GetChildParameterTotal();
     const auto changed = [&](uint32_t index) { return IsOwnParameterChanged(index - own); };
     const auto parameter = [&](uint32_t index) -> ModuleParam& { return GetOwnParameter(index - own); };
-    const bool depthConnected = context.inputCount > kDepthModInput && IsConnected(InputOrNull(context, kDepthModInput));
+    const bool depthConnected = fxio::ConnectedInput(context, kDepthModInput) != nullptr;
     LFO& lfo = GetLFO();
 
     const bool modeChanged = changed(kModeSelector);
@@ -212,8 +212,7 @@ bool EnsembleChorus::ApplyParameterChanges(const ProcessContext& context)
 void EnsembleChorus::ComputeGains(const ProcessContext& context, uint32_t count)
 {
     ModuleParam& wetMix = GetOwnParameter(kWetMix - GetChildParameterTotal());
-    const bool wetConnected = context.inputCount > kWetMixModInput && IsConnected(InputOrNull(context, kWetMixModInput));
-    const float target = wetConnected ? wetMix.GetPlainWithOffset(context.inputs[kWetMixModInput][0]) : wetMix.GetPlain();
+    const float target = fxio::PlainWithModulation(wetMix, context, kWetMixModInput);
     const bool firstBlock = IsResetPending();
     if (firstBlock)
         wetSmoother.SetValue(target);

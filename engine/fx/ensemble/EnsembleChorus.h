@@ -92,12 +92,12 @@ public:
 private:
     struct Channel
     {
-        FirstOrderSection inputHighPass;
+        BbdFirstOrderSection inputHighPass;
         PoleCascade<4> inputLowPass;
-        FirstOrderSection inputSmoothing;
-        FirstOrderSection outputHighPass;
+        BbdFirstOrderSection inputSmoothing;
+        BbdFirstOrderSection outputHighPass;
         PoleCascade<5> outputLowPass;
-        FirstOrderSection outputSmoothing;
+        BbdFirstOrderSection outputSmoothing;
         PoleCascade<2> noiseBandPass;
         BucketBrigadeLine line;
     };

@@ -1,5 +1,6 @@
 #include "engine/fx/ensemble/EnsembleChorus.h"
 
+#include "engine/fx/testing/TestSignals_test.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +261,6 @@ TEST(EnsembleChorus, ClockSetsTheLineDelay)
 
 TEST(EnsembleChorus, NoiseAndDistortion)
 {
-    const auto silence = [](uint32_t) { return 0.0f; };
     const auto peak = [](const std::vector<float>& y) {
         float m = 0.0f;
         for (float v : y)
@@ -273,7 +273,7 @@ TEST(EnsembleChorus, NoiseAndDistortion)
         rig.SetPlain(C::kDistA, 0.5f);
         rig.SetPlain(C::kDistB, 0.3f);
         rig.Init(44100.0f);
-        const auto out = rig.Render(4410, silence);
+        const auto out = rig.Render(4410, testsignals::Silence);
         EXPECT_TRUE(rig->IsDistortionOn());
         EXPECT_EQ(rig->GetNoiseGain(), 0.0f);
         EXPECT_NEAR(rig->GetNoiseLevel(), 0.0008f, 1e-7f);
@@ -299,7 +299,7 @@ TEST(EnsembleChorus, NoiseAndDistortion)
             ChorusRig rig;
             rig.SetPlain(C::kNoiseGaindB, gainsDb[k]);
             rig.Init();
-            outputs[k] = rig.Render(4800, silence);
+            outputs[k] = rig.Render(4800, testsignals::Silence);
             EXPECT_NEAR(rig->GetNoiseGain(), std::pow(10.0f, gainsDb[k] / 20.0f), 1e-5f);
         }
         EXPECT_GT(peak(outputs[0][0]), 1e-5f);

@@ -1,6 +1,8 @@
 #include "engine/fx/multiband/CompressorUpDown.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/fx/ChannelAccess.h"
+#include "engine/fx/dynamics/DynamicsParameters.h"
 #include "engine/fx/multiband/FastDecibels.h"
 
 #include <algorithm>
@@ -11,15 +13,9 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
-
-ModuleParam Linear(const char* name, float lower, float upper) { return ModuleParam(name, kLinearKind, lower, upper, 1.0f); }
-ModuleParam Exponential(const char* name, float curve, float lower, float upper)
-{
-    return ModuleParam(name, kExponentialKind, lower, upper, curve);
-}
-ModuleParam Stepped(const char* name) { return ModuleParam(name, 2.0f, 0.0f, 1.0f); }
+using dynamics::Exponential;
+using dynamics::Linear;
+using dynamics::Stepped;
 
 std::vector<ModuleParam> MakeParameters()
 {
@@ -169,7 +165,7 @@ bool CompressorUpDown::ApplyDynamicsParameters(const ProcessContext& context)
 {
     const bool first = IsResetPending();
     const float amount = Plain(kAmount);
-    const float outputGain = ModulatedPlain(GetParameter(kOutputGain), context, kOutputGainModulationInput);
+    const float outputGain = fxio::PlainWithModulation(GetParameter(kOutputGain), context, kOutputGainModulationInput);
     if (first)
         outputGainSmoother.SetValue(std::pow(10.0f, outputGain * amount * 0.0005f));
     if (IsParameterChanged(kBelowEnabled))
@@ -232,12 +228,12 @@ void CompressorUpDown::ProcessDynamics(const ProcessContext& context)
     const float gIn = inputGainSmoother.Next();
     outputGainSmoother.ProcessBlock(outputRamp, n);
 
-    const float* in0 = InputChannel(context, 0);
-    const float* in1 = InputChannel(context, 1);
+    const float* in0 = InputOrNull(context, 0);
+    const float* in1 = InputOrNull(context, 1);
     const bool stereo = in1 != nullptr;
     SetGainChannelCount(stereo ? 2u : 1u);
-    const float* key0 = InputChannel(context, 2);
-    const float* key1 = InputChannel(context, 3);
+    const float* key0 = InputOrNull(context, 2);
+    const float* key1 = InputOrNull(context, 3);
     if (in0 == nullptr)
         in0 = silence;
     if (key0 == nullptr)
@@ -275,7 +271,7 @@ void CompressorUpDown::ProcessDynamics(const ProcessContext& context)
     const uint32_t passes = stereo && !linked ? 2u : 1u;
     const bool gateUpward = rms && rb > 1.0f;
     const float knee = kneeWidth;
-    float* out[2] = {OutputChannel(context, 0), OutputChannel(context, 1)};
+    float* out[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
 
     for (uint32_t c = 0; c < passes; ++c)
     {

@@ -10,11 +10,9 @@ namespace Vellmar::dsp {
 // Rational approximations of the dB conversions used per sample by the band
 // compressor; no log10 or pow. Allocation-free.
 
-// About 10^(dB / 20), within 0.1 %; 0 dB gives 1 + 8e-6. Valid down to about -758 dB
-// (smaller values give the smallest normal float) and up to about 700 dB.
-inline float FastDbToGain(float db)
+// About 2^p; p below -126 counts as -126.
+inline float RationalPow2(float p)
 {
-    const float p = db * 0.1660964f;
     const float offset = p < 0.0f ? 1.0f : 0.0f;
     const float q = std::max(p, -126.0f);
     const float z = q - std::trunc(q) + offset;
@@ -22,18 +20,15 @@ inline float FastDbToGain(float db)
     return std::bit_cast<float>(static_cast<uint32_t>(bits));
 }
 
+// About 10^(dB / 20), within 0.1 %; 0 dB gives 1 + 8e-6. Valid down to about -758 dB
+// (smaller values give the smallest normal float) and up to about 700 dB.
+inline float FastDbToGain(float db) { return RationalPow2(db * 0.1660964f); }
+
 // Block form: p is computed as dB x 0.05 x 3.321928. destination may be source.
 inline void FastDbToGainBlock(float* destination, const float* source, uint32_t count)
 {
     for (uint32_t n = 0; n < count; ++n)
-    {
-        const float p = source[n] * 0.05f * 3.321928f;
-        const float offset = p < 0.0f ? 1.0f : 0.0f;
-        const float q = std::max(p, -126.0f);
-        const float z = q - std::trunc(q) + offset;
-        const float bits = 8388608.0f * (q + 121.27406f + 27.728024f / (4.8425255f - z) - 1.4901291f * z);
-        destination[n] = std::bit_cast<float>(static_cast<uint32_t>(bits));
-    }
+        destination[n] = RationalPow2(source[n] * 0.05f * 3.321928f);
 }
 
 // About log2(x) for a positive normal x.

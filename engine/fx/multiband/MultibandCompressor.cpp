@@ -1,7 +1,8 @@
 #include "engine/fx/multiband/MultibandCompressor.h"
 
 #include "engine/dsp/BlockBuffers.h"
-#include "engine/fx/dynamics/DynamicsTools.h"
+#include "engine/fx/ChannelAccess.h"
+#include "engine/fx/dynamics/DynamicsParameters.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <cmath>
@@ -13,8 +14,8 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
+using dynamics::kExponentialKind;
+using dynamics::kLinearKind;
 
 std::vector<ModuleParam> MakeOwnParameters()
 {
@@ -23,11 +24,6 @@ std::vector<ModuleParam> MakeOwnParameters()
     for (std::string_view name : MultibandCompressorParamNames)
         list.emplace_back(std::string(name));
     return list;
-}
-
-float* MutableInput(const ProcessContext& context, uint32_t k)
-{
-    return context.inputs != nullptr && k < context.inputCount ? context.inputs[k] : nullptr;
 }
 
 }  // namespace
@@ -94,7 +90,7 @@ void MultibandCompressor::Prepare(float sampleRate, uint32_t blockSize)
 
 float MultibandCompressor::ModulatedOwn(uint32_t index, const ProcessContext& context, uint32_t input)
 {
-    return DynamicsTools::ModulatedPlain(Own(index), context, input);
+    return fxio::PlainWithModulation(Own(index), context, input);
 }
 
 bool MultibandCompressor::ApplyParameterChanges(const ProcessContext& context)
@@ -195,7 +191,7 @@ bool MultibandCompressor::Process(const ProcessContext& context)
     float* const preSplit[2] = {preSplitLeft, preSplitRight};
     for (uint32_t c = 0; c < channelCount; ++c)
     {
-        const float* in = MutableInput(context, c);
+        const float* in = InputOrNull(context, c);
         if (in == nullptr)
             in = silence;
         const float gain = compensationGain;
@@ -217,15 +213,15 @@ bool MultibandCompressor::Process(const ProcessContext& context)
     float* const bandLow[2] = {bandLowLeft, bandLowRight};
     float* const bandHigh[2] = {bandHighLeft, bandHighRight};
     if (lowOn)
-        RunBand(GetLowBand(), splitLowLeft, splitLowRight, MutableInput(context, kBandModulationInput), bandLowLeft,
+        RunBand(GetLowBand(), splitLowLeft, splitLowRight, InputOrNull(context, kBandModulationInput), bandLowLeft,
                 bandLowRight, context);
     else
         for (uint32_t c = 0; c < channelCount; ++c)
             std::memset(bandLow[c], 0, n * sizeof(float));
-    RunBand(GetMidBand(), splitMidLeft, splitMidRight, MutableInput(context, kBandModulationInput + 1), bandMidLeft,
+    RunBand(GetMidBand(), splitMidLeft, splitMidRight, InputOrNull(context, kBandModulationInput + 1), bandMidLeft,
             bandMidRight, context);
     if (highOn)
-        RunBand(GetHighBand(), splitHighLeft, splitHighRight, MutableInput(context, kBandModulationInput + 2),
+        RunBand(GetHighBand(), splitHighLeft, splitHighRight, InputOrNull(context, kBandModulationInput + 2),
                 bandHighLeft, bandHighRight, context);
     else
         for (uint32_t c = 0; c < channelCount; ++c)
@@ -234,7 +230,7 @@ bool MultibandCompressor::Process(const ProcessContext& context)
     const float* const bandMid[2] = {bandMidLeft, bandMidRight};
     for (uint32_t c = 0; c < channelCount; ++c)
     {
-        float* out = context.outputs != nullptr && c < context.outputCount ? context.outputs[c] : nullptr;
+        float* out = OutputOrNull(context, c);
         if (out == nullptr)
             continue;
         const float inverse = inverseCompensationGain;

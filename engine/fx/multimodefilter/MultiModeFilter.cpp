@@ -217,9 +217,7 @@ void MultiModeFilter::ResetState(bool)
 
 float MultiModeFilter::ModulatedPlain(const ProcessContext& context, uint32_t parameter, uint32_t input)
 {
-    ModuleParam& record = GetParameter(parameter);
-    const float* modulation = InputOrNull(context, input);
-    return IsConnected(modulation) ? record.GetPlainWithOffset(modulation[0]) : record.GetPlain();
+    return fxio::PlainWithModulation(GetParameter(parameter), context, input);
 }
 
 void MultiModeFilter::ApplyMode()

@@ -91,8 +91,7 @@ bool MultiModeFilterPresetLumoraFX::ApplyParameterChanges(const ProcessContext& 
 {
     const uint32_t own = GetChildParameterTotal();
     ModuleParam& wet = GetOwnParameter(kWet - own);
-    const float* wetModulation = context.inputCount > kWetModInput ? InputOrNull(context, kWetModInput) : nullptr;
-    const float target = IsConnected(wetModulation) ? wet.GetPlainWithOffset(wetModulation[0]) : wet.GetPlain();
+    const float target = fxio::PlainWithModulation(wet, context, kWetModInput);
     if (target != wetSmoother.GetTarget())
         wetSmoother.SetTarget(target);
     if (wetBuffer != nullptr)

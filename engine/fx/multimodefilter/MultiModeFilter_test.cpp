@@ -1,5 +1,7 @@
 #include "engine/fx/multimodefilter/MultiModeFilter.h"
 
+#include "engine/fx/testing/TestSignals_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +83,7 @@ public:
     // Gain in dB at frequencyHz from the response to a unit impulse.
     double ResponseDb(double frequencyHz, float rate = kRate, uint32_t samples = 96000)
     {
-        const std::vector<float> h = Render(samples, [](uint32_t i) { return i == 0 ? 1.0f : 0.0f; });
+        const std::vector<float> h = Render(samples, testsignals::Impulse);
         std::complex<double> sum = 0.0;
         const double w = 2.0 * M_PI * frequencyHz / rate;
         for (size_t n = 0; n < h.size(); ++n)
@@ -254,7 +256,7 @@ TEST(MultiModeFilter, CombsDelayBySampleRateOverCombFreq)
         rig->SetParameterNormalized(F::kQ, 1.0f);
         rig.SetPlain(F::kConfGainCompensationOn, 0.0f);
         rig.Init();
-        const std::vector<float> h = rig.Render(256, [](uint32_t i) { return i == 0 ? 1.0f : 0.0f; });
+        const std::vector<float> h = rig.Render(256, testsignals::Impulse);
         EXPECT_FLOAT_EQ(h[0], 1.0f);
         EXPECT_NEAR(h[48], 0.99f, 1e-6f);
         EXPECT_FLOAT_EQ(h[47], 0.0f);
@@ -327,7 +329,7 @@ TEST(MultiModeFilter, LevelCompensationScalesTheOutput)
     comb.SelectMode(20);
     comb->SetParameterNormalized(F::kQ, 1.0f);
     comb.Init();
-    const std::vector<float> h = comb.Render(64, [](uint32_t i) { return i == 0 ? 1.0f : 0.0f; });
+    const std::vector<float> h = comb.Render(64, testsignals::Impulse);
     EXPECT_FLOAT_EQ(h[0], 1.0f);
 }
 

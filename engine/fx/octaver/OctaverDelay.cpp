@@ -1,7 +1,7 @@
 #include "engine/fx/octaver/OctaverDelay.h"
 
 #include "engine/dsp/BlockBuffers.h"
-#include "engine/fx/pitchdelay/DelayFxInputs.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
@@ -94,7 +94,7 @@ void OctaverDelay::ResetState(bool)
 
 float OctaverDelay::Value(uint32_t index, const ProcessContext& context, uint32_t input)
 {
-    return ModulatedPlain(GetOwnParameter(index - kOwnFirst), context, input);
+    return fxio::PlainWithModulation(GetOwnParameter(index - kOwnFirst), context, input);
 }
 
 float OctaverDelay::Value(uint32_t index) { return GetOwnParameter(index - kOwnFirst).GetPlain(); }
@@ -129,9 +129,9 @@ bool OctaverDelay::ApplyParameterChanges(const ProcessContext& context)
     const float synced = Value(kDelayTimeSynced, context, kDelayTimeInput);
     const float delayMs = Value(kDelayTimeMs, context, kDelayTimeInput);
     const float offset = Value(kDelayOffset, context, kDelayOffsetInput);
-    const float delayConnected = ConnectedModulation(context, kDelayTimeInput) != nullptr ? 1.0f : 0.0f;
-    const float offsetConnected = ConnectedModulation(context, kDelayOffsetInput) != nullptr ? 1.0f : 0.0f;
-    const float pitchConnected = ConnectedModulation(context, kPitchShiftInput) != nullptr ? 1.0f : 0.0f;
+    const float delayConnected = fxio::ConnectedInput(context, kDelayTimeInput) != nullptr ? 1.0f : 0.0f;
+    const float offsetConnected = fxio::ConnectedInput(context, kDelayOffsetInput) != nullptr ? 1.0f : 0.0f;
+    const float pitchConnected = fxio::ConnectedInput(context, kPitchShiftInput) != nullptr ? 1.0f : 0.0f;
     for (PitchShiftDelay* child : {&first, &second}) {
         child->SetParameterPlain(PitchShiftDelay::kSpray, spray);
         child->SetParameterPlain(PitchShiftDelay::kDelayTimeSynced, synced);
@@ -189,8 +189,8 @@ bool OctaverDelay::Process(const ProcessContext& context)
     if (!prepared)
         return false;
     const uint32_t count = std::min(context.sampleCount, blockSize);
-    const float* inputs[2] = {InputChannel(context, 0), InputChannel(context, 1)};
-    float* outputs[2] = {OutputChannel(context, 0), OutputChannel(context, 1)};
+    const float* inputs[2] = {InputOrNull(context, 0), InputOrNull(context, 1)};
+    float* outputs[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
 
     for (int32_t c = 0; c < 2; ++c)
         for (uint32_t i = 0; i < count; ++i)

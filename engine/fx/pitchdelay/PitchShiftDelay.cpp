@@ -2,7 +2,7 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/dsp/ClockSeed.h"
-#include "engine/fx/pitchdelay/DelayFxInputs.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
@@ -381,8 +381,8 @@ bool PitchShiftDelay::Process(const ProcessContext& context)
                                GetParameter(kModOffsetConnected).GetPlain() > 0.5f || delayCurrent != delayTarget ||
                                offsetCurrent != offsetTarget;
     const uint32_t count = std::min(context.sampleCount, blockSize);
-    const float* inputs[2] = {InputChannel(context, 0), InputChannel(context, 1)};
-    float* outputs[2] = {OutputChannel(context, 0), OutputChannel(context, 1)};
+    const float* inputs[2] = {InputOrNull(context, 0), InputOrNull(context, 1)};
+    float* outputs[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
     const int32_t channels = channelCount;
 
     HeadFrame frames[2] = {};

@@ -2,7 +2,7 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/dsp/ClockSeed.h"
-#include "engine/fx/pitchdelay/DelayFxInputs.h"
+#include "engine/fx/ChannelAccess.h"
 
 #include "engine/fx/pitchdelay/SampleMath.h"
 #include <algorithm>
@@ -158,7 +158,7 @@ bool SuperUnison::ApplyParameterChanges(const ProcessContext& context)
         voiceGain = voiceGains[voiceCount - 1];
     }
 
-    const float rateValue = ModulatedPlain(GetOwnParameter(kRate - kOwnFirst), context, kRateInput);
+    const float rateValue = fxio::PlainWithModulation(GetOwnParameter(kRate - kOwnFirst), context, kRateInput);
     if (rateValue != lastRate) {
         lastRate = rateValue;
         rate = rateValue;
@@ -189,13 +189,13 @@ bool SuperUnison::ApplyParameterChanges(const ProcessContext& context)
         UpdateLowPass();
     }
 
-    const float depth = ModulatedPlain(GetOwnParameter(kDetune - kOwnFirst), context, kDetuneInput) * sampleRate * 0.001f;
+    const float depth = fxio::PlainWithModulation(GetOwnParameter(kDetune - kOwnFirst), context, kDetuneInput) * sampleRate * 0.001f;
     if (first)
         detuneSmoother.SetValue(depth);
     else
         detuneSmoother.SetTarget(depth);
 
-    const float wet = ModulatedPlain(GetOwnParameter(kWet - kOwnFirst), context, kWetInput);
+    const float wet = fxio::PlainWithModulation(GetOwnParameter(kWet - kOwnFirst), context, kWetInput);
     if (first)
         wetSmoother.SetValue(wet);
     else
@@ -238,7 +238,7 @@ bool SuperUnison::Process(const ProcessContext& context)
         }
 
     for (int32_t c = 0; c < 2; ++c) {
-        const float* input = InputChannel(context, static_cast<uint32_t>(c));
+        const float* input = InputOrNull(context, static_cast<uint32_t>(c));
         DelayLineBase<float>& line = lines[c];
         float* sum = wetSums[c];
         for (uint32_t t = 0; t < count; ++t) {
@@ -254,8 +254,8 @@ bool SuperUnison::Process(const ProcessContext& context)
         }
     }
 
-    float* const childInputs[3] = {wetSums[0], wetSums[1], InputChannel(context, kMidSideInput)};
-    float* const childOutputs[2] = {OutputChannel(context, 0), OutputChannel(context, 1)};
+    float* const childInputs[3] = {wetSums[0], wetSums[1], InputOrNull(context, kMidSideInput)};
+    float* const childOutputs[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
     ProcessContext childContext = context;
     childContext.sampleCount = count;
     childContext.inputs = childInputs;
@@ -270,8 +270,8 @@ bool SuperUnison::Process(const ProcessContext& context)
 
 void SuperUnison::MixDryWet(const ProcessContext& context, uint32_t count)
 {
-    const float* inputs[2] = {InputChannel(context, 0), InputChannel(context, 1)};
-    float* outputs[2] = {OutputChannel(context, 0), OutputChannel(context, 1)};
+    const float* inputs[2] = {InputOrNull(context, 0), InputOrNull(context, 1)};
+    float* outputs[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
     for (uint32_t t = 0; t < count; ++t) {
         const float angle = wetGain[t] * kQuarterTurn;
         const float dryGain = std::cos(angle);

@@ -2,7 +2,7 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/dsp/ClockSeed.h"
-#include "engine/fx/pitchdelay/DelayFxInputs.h"
+#include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
@@ -114,7 +114,7 @@ void TapeEchoLite::ResetState(bool full)
 
 float TapeEchoLite::ModulatedValue(uint32_t index, const ProcessContext& context, uint32_t input)
 {
-    return ModulatedPlain(GetParameter(index), context, input);
+    return fxio::PlainWithModulation(GetParameter(index), context, input);
 }
 
 float TapeEchoLite::SyncedDelaySeconds(float noteValue) const
@@ -238,13 +238,13 @@ bool TapeEchoLite::Process(const ProcessContext& context)
     if (count == 0)
         return true;
 
-    const float* in0 = InputChannel(context, 0);
-    const float* in1 = InputChannel(context, 1);
+    const float* in0 = InputOrNull(context, 0);
+    const float* in1 = InputOrNull(context, 1);
     if (in0 == nullptr)
         in0 = silence;
     if (in1 == nullptr)
         in1 = in0;
-    float* out[2] = {OutputChannel(context, 0), OutputChannel(context, 1)};
+    float* out[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
     for (int32_t c = 0; c < 2; ++c)
         if (out[c] == nullptr)
             out[c] = discard[c];
