@@ -1,8 +1,11 @@
-#include "engine/factory/KestrolynProcessorFactory.h"
+#include "product/engine/factory/KestrolynProcessorFactory.h"
 
 #include "basictools/log/CLog.h"
+#include "engine/factory/DsplibProcessor.h"
+#include "product/engine/KestrolynProcessor.h"
 
 #include <cstdio>
+#include <new>
 
 namespace Vellmar::Processor {
 
@@ -11,11 +14,20 @@ constexpr const char* kVersionText = "1.0.6.6366";
 constexpr const char* kVendorText = "Vellmar";
 constexpr const char* kProductNameText = "Kestrolyn One";
 
-// The synth processor is not part of the library yet: there is nothing to
-// create, which callers see as a failed allocation.
+using EngineProcessor = DsplibProcessor<KestrolynProcessor, 1>;
+
+// In 16-byte aligned memory that the processor's deleting destructor releases.
+// Null when the memory cannot be obtained or building the synth throws.
 IProcessor* NewProcessor()
 {
-    return nullptr;
+    try
+    {
+        return new (std::nothrow) EngineProcessor;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 }  // namespace
 

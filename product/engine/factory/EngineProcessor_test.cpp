@@ -1,0 +1,229 @@
+#include "processorsdk/IProcessorFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The engine's processor as a host drives it: loaded from the built library,
+// created by the factory, fed block by block in the host's calling order.
+
+using namespace Vellmar::Processor;
+
+namespace {
+
+const std::string kLibraryPath = KESTROLYN_BINARY_DIR "/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so";
+constexpr float kSampleRate = 48000.0f;
+
+class NullHandler : public IProcessorHandler
+{
+public:
+    void Log(const char* text, int32_t type) override { lines.push_back(std::to_string(type) + " " + text); }
+    void Dump(const uint8_t*, uint64_t) override {}
+
+    std::vector<std::string> lines;
+};
+
+class EngineProcessor : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { library = dlopen(kLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL); }
+    static void TearDownTestSuite()
+    {
+        if (library != nullptr)
+            dlclose(library);
+        library = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto getFactory = reinterpret_cast<GetProcessorFactoryFunction>(dlsym(library, kGetProcessorFactoryName));
+        ASSERT_NE(getFactory, nullptr);
+        factory.reset(getFactory());
+        ASSERT_EQ(factory->GetInterfaceLevel(), 9);
+        processor.reset(static_cast<IProcessor_V9*>(factory->CreateProcessor()));
+        ASSERT_NE(processor, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(processor.get()) % 16, 0u);
+        ASSERT_TRUE(processor->Init(&handler, nullptr, 0));
+        for (uint32_t i = 0; i < *processor->GetInfo(); ++i)
+        {
+            ParameterInfo info;
+            uint32_t id = 0;
+            if (processor->GetParameterInfoChecked(i, &id, &info))
+                indices[info.mName] = id;
+        }
+    }
+
+    // The host's set-up: block size for the rate into the record, then the rate.
+    void Prepare()
+    {
+        const uint32_t block = processor->GetBlockSize(kSampleRate);
+        processor->GetInfo_V6()->mBlockSize = block;
+        left.assign(block, 0.0f);
+        right.assign(block, 0.0f);
+        ASSERT_TRUE(processor->SetSampleRate(&kSampleRate));
+    }
+
+    uint32_t Index(const std::string& name)
+    {
+        const auto found = indices.find(name);
+        EXPECT_NE(found, indices.end()) << name;
+        return found != indices.end() ? found->second : 0;
+    }
+
+    // One block in the host's order; the block's audio is appended to `rendered`.
+    void Block(const std::map<std::string, float>& changes = {}, const std::vector<std::array<uint8_t, 3>>& midi = {})
+    {
+        const unsigned savedControl = _mm_getcsr();
+        _mm_setcsr(savedControl | 0x8040);
+        processor->ClearEventQueues();
+        for (const auto& [name, value] : changes)
+            EXPECT_TRUE(processor->SetParameterValue(Index(name), value)) << name;
+        processor->BeginEvents();
+        for (const auto& message : midi)
+            processor->PushMidiEvent(message.data());
+        float* outputs[2] = {left.data(), right.data()};
+        VellmarProcessData data;
+        data.mOutputs = outputs;
+        data.mOutputNumber = 2;
+        data.mSampleNumber = static_cast<uint32_t>(left.size());
+        data.mTransport.mSampleRate = kSampleRate;
+        EXPECT_TRUE(processor->Process(&data));
+        OutputParameterEvent* events = nullptr;
+        int32_t count = 0;
+        processor->GetOutputParameterEvents(&events, &count);
+        _mm_setcsr(savedControl);
+        rendered.insert(rendered.end(), left.begin(), left.end());
+    }
+    void Blocks(uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            Block();
+    }
+    uint32_t BlocksFor(float seconds) const { return static_cast<uint32_t>(seconds * kSampleRate / left.size()); }
+
+    // A held triangle on every voice's oscillator with the filter open, tuned
+    // to 440 Hz for A.
+    void HeldTriangle()
+    {
+        Block({{"VST3_PitchBend", 0.5f},
+               {"FineTune", 0.5f},
+               {"KestrolynVCO_VolumeTriangle", 1.0f},
+               {"AmpEnvs_Attack", 0.0f},
+               {"AmpEnvs_Sustain", 1.0f},
+               {"KestrolynVCF_Cutoff", 1.0f},
+               {"Cutoff", 1.0f}});
+    }
+
+    static bool AllFinite(const std::vector<float>& samples)
+    {
+        for (float sample : samples)
+            if (!std::isfinite(sample))
+                return false;
+        return true;
+    }
+    static float Peak(const std::vector<float>& samples, size_t from = 0)
+    {
+        float peak = 0.0f;
+        for (size_t i = from; i < samples.size(); ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
+        return peak;
+    }
+
+    static inline void* library = nullptr;
+    std::unique_ptr<IProcessorFactory> factory;
+    NullHandler handler;
+    std::unique_ptr<IProcessor_V9> processor;
+    std::map<std::string, uint32_t> indices;
+    std::vector<float> left;
+    std::vector<float> right;
+    std::vector<float> rendered;  // left channel of every block
+};
+
+}  // namespace
+
+TEST_F(EngineProcessor, InterfaceAsTheHostSeesIt)
+{
+    EXPECT_EQ(*processor->GetInfo(), 2607u);
+    EXPECT_EQ(processor->GetParameterCount(), 2607u);
+    EXPECT_EQ(processor->GetInfoLevel(), 9u);
+    const Info_V6* info = processor->GetInfo_V6();
+    EXPECT_EQ(info->mMinSampleRate, 44100.0f);
+    EXPECT_EQ(info->mMaxSampleRate, 384000.0f);
+    EXPECT_EQ(info->mBlockSize, 44u);
+    EXPECT_EQ(processor->GetBlockSize(48000.0f), 48u);
+    EXPECT_EQ(processor->GetBlockSize(44100.0f), 44u);
+
+    EXPECT_EQ(indices.size(), 2607u) << "every index has a distinct name";
+    EXPECT_EQ(Index("ToolTipUpdate"), 2605u);
+    EXPECT_EQ(Index("ToolTipText"), 2606u);
+    EXPECT_EQ(Index("Panic"), 2488u);
+    EXPECT_EQ(Index("FineTune"), 2561u);
+    ParameterInfo text;
+    ASSERT_TRUE(processor->GetParameterInfo(2606, &text));
+    EXPECT_EQ(text.mValueKind, 0u);
+    EXPECT_EQ(text.mDataSize, 256u);
+    ParameterInfo past;
+    uint32_t id = 77;
+    EXPECT_FALSE(processor->GetParameterInfoChecked(2607, &id, &past));
+    EXPECT_EQ(id, 77u);
+
+    // No synth parameter carries data.
+    char bytes[16] = {};
+    uint32_t size = sizeof bytes;
+    EXPECT_FALSE(processor->GetParameterValueText(10, bytes, &size));
+    EXPECT_EQ(size, 0u);
+    size = sizeof bytes;
+    EXPECT_TRUE(processor->GetParameterValueText(2606, bytes, &size));
+    EXPECT_EQ(size, sizeof bytes);
+
+    // The synth writes empty tooltips.
+    EXPECT_TRUE(processor->SetParameterValue(2605, 12.0f));
+    OutputPacket* packets = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(processor->GetOutputPackets(&packets, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(packets[0].mId, 2606u);
+    ASSERT_EQ(packets[0].mSize, 256u);
+    EXPECT_EQ(std::vector<uint8_t>(packets[0].mData, packets[0].mData + 256), std::vector<uint8_t>(256, 0));
+    EXPECT_FALSE(processor->GetOutputPackets(&packets, &count));
+    EXPECT_TRUE(processor->SetParameterValue(2605, 2607.0f));
+    EXPECT_FALSE(processor->GetOutputPackets(&packets, &count));
+    EXPECT_FALSE(processor->SetParameterValue(2606, 0.5f));
+    EXPECT_FALSE(processor->SetParameterValue(2607, 0.5f));
+
+    float value = 0.5f;
+    EXPECT_TRUE(processor->SetParameterValue(Index("FineTune"), 0.5f));
+    EXPECT_TRUE(processor->GetParameterValue(Index("FineTune"), &value));
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_FALSE(processor->GetParameterValue(2607, &value));
+
+    Prepare();
+    processor->GetInfo_V6()->mBlockSize = 48;
+    EXPECT_EQ(processor->GetTotalLatency(), 48 + processor->GetProcessorLatency());
+    EXPECT_TRUE(handler.lines.empty());
+}
+
+TEST_F(EngineProcessor, SilentBeforeTheRateAndWithoutNotes)
+{
+    left.assign(48, 1.0f);
+    right.assign(48, 1.0f);
+    Block({}, {{0x90, 69, 100}});
+    EXPECT_EQ(Peak(rendered), 0.0f);
+
+    Prepare();
+    rendered.clear();
+    HeldTriangle();
+    Blocks(BlocksFor(0.5f));
+    EXPECT_TRUE(AllFinite(rendered));
+    EXPECT_EQ(Peak(rendered), 0.0f);
+}
