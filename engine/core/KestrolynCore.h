@@ -44,7 +44,7 @@ public:
     static constexpr uint32_t kFirstDelayedPosition = 4;
     static constexpr uint32_t kDelayedPositionCount = 4;
 
-    explicit KestrolynCore(std::string name);
+    explicit KestrolynCore(std::string name = {});
     ~KestrolynCore() override;
 
     // Voice connections -------------------------------------------------------------------

@@ -19,10 +19,10 @@ constexpr int32_t kExponentialKind = 4;
 
 uint32_t Own(JetFlangerLite::Parameter index) { return static_cast<uint32_t>(index) - LFO::kParameterCount; }
 
-FirstOrderSection HighPassSection(double sampleRate, double k)
+JetFirstOrderSection HighPassSection(double sampleRate, double k)
 {
     const double g = sampleRate * k;
-    FirstOrderSection section;
+    JetFirstOrderSection section;
     section.c0 = static_cast<float>(g / (1.0 + g));
     section.c1 = -section.c0;
     section.c2 = static_cast<float>((1.0 - g) / (1.0 + g));
@@ -49,10 +49,10 @@ ThirdOrderSection ThirdOrderLowPass(double warp, double d1, double d2, double d3
     return section;
 }
 
-FirstOrderSection LowPassSection(double sampleRate, double k)
+JetFirstOrderSection LowPassSection(double sampleRate, double k)
 {
     const double g = sampleRate * k;
-    FirstOrderSection section;
+    JetFirstOrderSection section;
     section.c0 = static_cast<float>(1.0 / (1.0 + g));
     section.c1 = section.c0;
     section.c2 = static_cast<float>((1.0 - g) / (1.0 + g));

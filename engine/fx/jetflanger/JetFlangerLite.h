@@ -12,7 +12,7 @@
 namespace Vellmar::dsp {
 
 // Sections of the jet flanger, all in transposed direct form.
-struct FirstOrderSection
+struct JetFirstOrderSection
 {
     float c0 = 1.0f;
     float c1 = 0.0f;
@@ -62,11 +62,11 @@ struct JetFlangerFilterSet
     SecondOrderSection inputLowPass;    // two real poles near 22.6 kHz, pre-warped at 12 kHz
     ThirdOrderSection outputA;          // pre-warped at 14 kHz
     ThirdOrderSection outputB;          // pre-warped at 12 kHz
-    FirstOrderSection bucketHighPass;   // about 7.25 Hz, on the bucket output
-    FirstOrderSection outputHighPass;   // 0.5 Hz
-    FirstOrderSection regenHighPassA;   // 380 Hz
-    FirstOrderSection regenHighPassB;   // 11 Hz
-    FirstOrderSection regenLowPass;     // 7600 Hz
+    JetFirstOrderSection bucketHighPass;   // about 7.25 Hz, on the bucket output
+    JetFirstOrderSection outputHighPass;   // 0.5 Hz
+    JetFirstOrderSection regenHighPassA;   // 380 Hz
+    JetFirstOrderSection regenHighPassB;   // 11 Hz
+    JetFirstOrderSection regenLowPass;     // 7600 Hz
 
     // Designed in double precision, stored as floats.
     static JetFlangerFilterSet Design(double sampleRate);
