@@ -1,0 +1,168 @@
+#include "product/engine/KestrolynSynthFixture_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+namespace Vellmar::Processor {
+namespace {
+
+using testing::Own;
+using ADSR = dsp::KestrolynADSR;
+
+constexpr uint32_t kAmpEnvelopeFirst = 21;
+constexpr uint32_t kOscillatorFirst = 42;
+
+// Needs the oscillator and filter core: the place holder makes no sound.
+constexpr bool kCoreSounds = !std::is_same_v<KestrolynCoreModule, interim::CoreStandIn>;
+
+class KestrolynSoundTest : public testing::SynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!kCoreSounds)
+            GTEST_SKIP() << "the oscillator and filter core is a place holder";
+    }
+
+    KestrolynSoundTest()
+    {
+        SetPlain(Own(kFineTune), 440.0f);
+        Set(Own(kCutoff), 1.0f);
+        Set(kAmpEnvelopeFirst + ADSR::kSustain, 1.0f);
+        Set(kOscillatorFirst + KestrolynVCO::kVolumeSaw, 0.8f);
+    }
+
+    // Renders `blocks` blocks and keeps the left channel.
+    std::vector<float> Render(uint32_t blocks)
+    {
+        std::vector<float> rendered;
+        rendered.reserve(blocks * kBlock);
+        for (uint32_t b = 0; b < blocks; ++b)
+        {
+            Block();
+            rendered.insert(rendered.end(), left.begin(), left.end());
+        }
+        return rendered;
+    }
+
+    // Fundamental in Hz from the rising zero crossings of the signal minus its mean.
+    static float MeasurePitch(const std::vector<float>& signal)
+    {
+        double mean = 0.0;
+        for (float x : signal)
+            mean += x;
+        mean /= static_cast<double>(signal.size());
+        double first = -1.0, last = -1.0;
+        uint32_t crossings = 0;
+        for (size_t i = 1; i < signal.size(); ++i)
+        {
+            const double a = signal[i - 1] - mean;
+            const double b = signal[i] - mean;
+            if (a < 0.0 && b >= 0.0)
+            {
+                const double t = static_cast<double>(i - 1) + a / (a - b);
+                if (first < 0.0)
+                    first = t;
+                last = t;
+                ++crossings;
+            }
+        }
+        if (crossings < 2)
+            return 0.0f;
+        return static_cast<float>((crossings - 1) * kSampleRate / (last - first));
+    }
+};
+
+TEST_F(KestrolynSoundTest, NoteSixtyNineSoundsAtTheFineTunePitch)
+{
+    const struct
+    {
+        float fineTune;
+        uint8_t note;
+        float hertz;
+    } rows[] = {{440.0f, 69, 440.0f}, {440.0f, 81, 880.0f}, {400.0f, 69, 400.0f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << row.fineTune << " Hz, note " << int(row.note));
+        SetPlain(Own(kFineTune), row.fineTune);
+        NoteOn(row.note);
+        Render(100);  // past the attack and the connections' start
+        const std::vector<float> steady = Render(500);
+        EXPECT_GT(*std::max_element(steady.begin(), steady.end()), 0.01f);
+        EXPECT_NEAR(MeasurePitch(steady), row.hertz, row.hertz * 0.002f);
+        NoteOff(row.note);
+        Render(200);
+    }
+}
+
+TEST_F(KestrolynSoundTest, SilentWithoutNotesAndFiniteWithThem)
+{
+    for (float x : Render(50))
+        ASSERT_EQ(x, 0.0f);
+
+    Poly();
+    Set(Own(kVintageAmount), 1.0f);
+    Set(Own(kDispGainStagingAmount), 1.0f);
+    Set(Own(kDispEnvelopesAmount), 1.0f);
+    Set(88 + KestrolynVCFVec<1>::kResonance, 1.0f);
+    for (uint8_t n = 0; n < 8; ++n)
+        NoteOn(static_cast<uint8_t>(24 + 11 * n), 127);
+    for (float x : Render(1000))
+        ASSERT_TRUE(std::isfinite(x));
+    for (uint8_t n = 0; n < 8; ++n)
+        NoteOff(static_cast<uint8_t>(24 + 11 * n));
+    for (float x : Render(100))
+        ASSERT_TRUE(std::isfinite(x));
+}
+
+TEST_F(KestrolynSoundTest, PanicSilencesAtOnce)
+{
+    NoteOn(60);
+    const std::vector<float> before = Render(50);
+    ASSERT_GT(*std::max_element(before.begin(), before.end()), 0.01f);
+    Set(Own(kPanic), 1.0f);
+    for (float x : Render(10))
+        ASSERT_EQ(x, 0.0f);
+}
+
+TEST_F(KestrolynSoundTest, MasterVolumeRampsAfterTheFixedBusGain)
+{
+    NoteOn(60);
+    Render(50);
+    auto gains = [&] {
+        std::vector<float> g;
+        const float* mix = Synth().GetChannel(KestrolynProcessor::Channel::kMixLeft);
+        for (uint32_t i = 0; i < kBlock; ++i)
+            if (std::fabs(mix[i]) > 1e-4f)
+                g.push_back(left[i] / mix[i]);
+        return g;
+    };
+    Block();
+    for (float g : gains())
+        EXPECT_NEAR(g, 1.25892541179f, 1e-5f);  // 0 dB: the bus output +2 dB
+
+    SetPlain(Own(kSynthMasterVolume), -6.0f);
+    Block();
+    const std::vector<float> ramp = gains();
+    ASSERT_FALSE(ramp.empty());
+    EXPECT_LT(ramp.back(), ramp.front());
+    EXPECT_GT(ramp.back(), 1.25892541179f * 0.5011872f);  // 5 ms have not passed
+    Blocks(40);
+    for (float g : gains())
+        EXPECT_NEAR(g, 1.25892541179f * 0.5011872f, 1e-4f);
+
+    SetPlain(Own(kSynthMasterVolume), 0.0f);
+    Synth().ResetState(false);  // jumps
+    NoteOn(62);
+    Block();
+    Block();
+    for (float g : gains())
+        EXPECT_NEAR(g, 1.25892541179f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace Vellmar::Processor
