@@ -1,4 +1,5 @@
 #include "processorsdk/IProcessorFactory.h"
+#include "product/engine/KestrolynGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The engine's processor as a host drives it: loaded from the built library,
@@ -22,6 +25,8 @@ namespace {
 
 const std::string kLibraryPath = KESTROLYN_BINARY_DIR "/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so";
 constexpr float kSampleRate = 48000.0f;
+// The library's voices sound only with the oscillator and filter core in place.
+constexpr bool kCoreSounds = !std::is_same_v<KestrolynCoreModule, interim::CoreStandIn>;
 
 class NullHandler : public IProcessorHandler
 {
@@ -111,16 +116,15 @@ protected:
     }
     uint32_t BlocksFor(float seconds) const { return static_cast<uint32_t>(seconds * kSampleRate / left.size()); }
 
-    // A held triangle on every voice's oscillator with the filter open, tuned
-    // to 440 Hz for A.
-    void HeldTriangle()
+    // A saw on every voice's oscillator, full amplitude sustain, the filter
+    // open, pitch bend centred and "FineTune" at 440 Hz for A.
+    void HeldSaw()
     {
         Block({{"VST3_PitchBend", 0.5f},
                {"FineTune", 0.5f},
-               {"KestrolynVCO_VolumeTriangle", 1.0f},
+               {"KestrolynVCO_VolumeSaw", 0.8f},
                {"AmpEnvs_Attack", 0.0f},
                {"AmpEnvs_Sustain", 1.0f},
-               {"KestrolynVCF_Cutoff", 1.0f},
                {"Cutoff", 1.0f}});
     }
 
@@ -137,6 +141,33 @@ protected:
         for (size_t i = from; i < samples.size(); ++i)
             peak = std::max(peak, std::fabs(samples[i]));
         return peak;
+    }
+
+    // Frequency from the rising zero crossings (interpolated) of the samples
+    // from `from` on, after removing their mean.
+    static double MeasureFrequency(const std::vector<float>& samples, size_t from)
+    {
+        double mean = 0.0;
+        for (size_t i = from; i < samples.size(); ++i)
+            mean += samples[i];
+        mean /= static_cast<double>(samples.size() - from);
+        double first = -1.0;
+        double last = -1.0;
+        int periods = -1;
+        for (size_t i = from + 1; i < samples.size(); ++i)
+        {
+            const double a = samples[i - 1] - mean;
+            const double b = samples[i] - mean;
+            if (a < 0.0 && b >= 0.0)
+            {
+                const double crossing = static_cast<double>(i - 1) + a / (a - b);
+                if (first < 0.0)
+                    first = crossing;
+                last = crossing;
+                ++periods;
+            }
+        }
+        return periods > 0 ? periods * kSampleRate / (last - first) : 0.0;
     }
 
     static inline void* library = nullptr;
@@ -222,8 +253,32 @@ TEST_F(EngineProcessor, SilentBeforeTheRateAndWithoutNotes)
 
     Prepare();
     rendered.clear();
-    HeldTriangle();
+    HeldSaw();
     Blocks(BlocksFor(0.5f));
     EXPECT_TRUE(AllFinite(rendered));
     EXPECT_EQ(Peak(rendered), 0.0f);
+}
+
+TEST_F(EngineProcessor, NoteSixtyNineSoundsAtFourHundredForty)
+{
+    if (!kCoreSounds)
+        GTEST_SKIP() << "the oscillator and filter core is a place holder";
+    Prepare();
+    HeldSaw();
+    Block({}, {{0x90, 69, 100}});
+    Blocks(BlocksFor(1.5f));
+    ASSERT_TRUE(AllFinite(rendered));
+    const size_t settled = static_cast<size_t>(0.5f * kSampleRate);
+    EXPECT_GT(Peak(rendered, settled), 0.01f);
+    EXPECT_NEAR(MeasureFrequency(rendered, settled), 440.0, 0.5);
+
+    // "Panic" silences the held note.
+    Block({{"Panic", 1.0f}});
+    Block({{"Panic", 0.0f}});
+    rendered.clear();
+    Blocks(BlocksFor(0.25f));
+    EXPECT_TRUE(AllFinite(rendered));
+    EXPECT_LT(Peak(rendered), 1e-6f);
+
+    processor->Reset();
 }
