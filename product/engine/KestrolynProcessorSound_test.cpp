@@ -16,18 +16,9 @@ using ADSR = dsp::KestrolynADSR;
 constexpr uint32_t kAmpEnvelopeFirst = 21;
 constexpr uint32_t kOscillatorFirst = 42;
 
-// Needs the oscillator and filter core: the place holder makes no sound.
-constexpr bool kCoreSounds = !std::is_same_v<KestrolynCoreModule, interim::CoreStandIn>;
-
 class KestrolynSoundTest : public testing::SynthFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!kCoreSounds)
-            GTEST_SKIP() << "the oscillator and filter core is a place holder";
-    }
-
     KestrolynSoundTest()
     {
         SetPlain(Own(kFineTune), 440.0f);

@@ -25,8 +25,6 @@ namespace {
 
 const std::string kLibraryPath = KESTROLYN_BINARY_DIR "/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so";
 constexpr float kSampleRate = 48000.0f;
-// The library's voices sound only with the oscillator and filter core in place.
-constexpr bool kCoreSounds = !std::is_same_v<KestrolynCoreModule, interim::CoreStandIn>;
 
 class NullHandler : public IProcessorHandler
 {
@@ -261,8 +259,6 @@ TEST_F(EngineProcessor, SilentBeforeTheRateAndWithoutNotes)
 
 TEST_F(EngineProcessor, NoteSixtyNineSoundsAtFourHundredForty)
 {
-    if (!kCoreSounds)
-        GTEST_SKIP() << "the oscillator and filter core is a place holder";
     Prepare();
     HeldSaw();
     Block({}, {{0x90, 69, 100}});
