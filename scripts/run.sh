@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and installs the plug-in bundle into ~/.vst3.
+# Sets up the machine, builds, installs the plug-in bundle into ~/.vst3 and
+# renders the demo phrase through the installed engine library.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
@@ -11,3 +12,8 @@ mkdir -p "$dest"
 rm -rf "$dest/Kestrolyn One.vst3"
 cp -r "$bundle" "$dest/"
 echo "Installed: $dest/Kestrolyn One.vst3"
+wav="$build_dir/kestrolyn-demo.wav"
+"$build_dir/tools/render/kestrolyn_render" \
+  --engine "$dest/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so" \
+  --demo --out "$wav"
+echo "Rendered the demo phrase: $wav"
