@@ -1,19 +1,17 @@
 #include "processorsdk/IProcessorFactory.h"
-#include "product/engine/KestrolynGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 // The engine's processor as a host drives it: loaded from the built library,
