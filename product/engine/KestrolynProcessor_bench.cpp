@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Vellmar::Processor {
@@ -19,12 +21,44 @@ void ReportRate(benchmark::State& state)
     state.counters["realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 
+// Sets a parameter by name, normalized or plain; false when there is none.
+bool SetByName(KestrolynProcessor& synth, const std::string& name, float value, bool plain)
+{
+    for (uint32_t i = 0; i < synth.GetParameterCount(); ++i)
+    {
+        char text[128] = {};
+        dsp::ParameterNameBuffer buffer(text, sizeof text);
+        synth.GetParameterName(i, buffer);
+        if (name == text)
+            return plain ? synth.SetParameterPlain(i, value) : synth.SetParameterNormalized(i, value);
+    }
+    return false;
+}
+
+// The effect bus on, with distortion, chorus, delay and reverb in its four slots, fully wet.
+void EngageEffects(benchmark::State& state, KestrolynProcessor& synth)
+{
+    constexpr float kTypes[] = {15.0f, 5.0f, 2.0f, 1.0f};
+    bool found = SetByName(synth, "FX_Enable", 1.0f, false);
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::string slot = "FX" + std::to_string(k + 1);
+        found = SetByName(synth, slot + "_ModuleType", kTypes[k], true) && found;
+        found = SetByName(synth, slot + "_Dry_Wet", 1.0f, false) && found;
+    }
+    if (!found)
+        state.SkipWithError("effect parameter not found");
+}
+
 // The whole synth with `voices` held notes (poly play, oscillator levels and
-// amplitude sustain up), one control block per iteration.
+// amplitude sustain up), one control block per iteration; a second argument of
+// 1 engages the four effect slots.
 void HeldVoices(benchmark::State& state)
 {
     const auto voices = static_cast<uint32_t>(state.range(0));
     auto synth = std::make_unique<KestrolynProcessor>();
+    if (state.range(1) != 0)
+        EngageEffects(state, *synth);
     synth->Init(kRate, kBlock);
     synth->SetParameterNormalized(kOwnParameterFlatBase + kVst3PitchBend, 0.5f);
     synth->SetParameterPlain(kOwnParameterFlatBase + kPlayMode, 3.0f);
@@ -58,7 +92,7 @@ void HeldVoices(benchmark::State& state)
     }
     ReportRate(state);
 }
-BENCHMARK(HeldVoices)->Arg(0)->Arg(1)->Arg(8);
+BENCHMARK(HeldVoices)->Args({0, 0})->Args({1, 0})->Args({8, 0})->Args({8, 1});
 
 }  // namespace
 }  // namespace Vellmar::Processor
