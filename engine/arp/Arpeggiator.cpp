@@ -11,7 +11,8 @@ namespace Vellmar::engine {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
+using dsp::kLinearKind;
+
 constexpr uint8_t kNoteOffStatus = 0x80;
 constexpr uint8_t kNoteOnStatus = 0x90;
 

@@ -10,8 +10,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 constexpr float kTimeCurve = 6.0f;
 
 constexpr float kDefaultAttackTarget = 0.529f;

@@ -8,6 +8,10 @@
 
 namespace Vellmar::dsp {
 
+// Mapping kinds the engine's parameters use most (the curve kinds of CreatePotardMapping).
+inline constexpr int32_t kLinearKind = 1;
+inline constexpr int32_t kExponentialKind = 4;
+
 // One parameter of an engine module: its name, how a normalized position
 // (0 to 1) maps to the plain value the DSP uses, and both values with a record
 // of which was written last; the other form is computed only when read.

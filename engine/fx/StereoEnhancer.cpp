@@ -11,7 +11,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
 constexpr uint32_t kMixModulationInput = 2;
 
 std::vector<ModuleParam> MakeParameters()

@@ -11,7 +11,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPerDegree = 1.0f / 360.0f;
 constexpr float kFadeExponentScale = 14.42695f;  // 10 / ln 2

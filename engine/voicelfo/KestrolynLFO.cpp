@@ -11,7 +11,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kExponentialKind = 4;
 constexpr int32_t kLastWaveform = 5;
 
 // One-pole corner of the staircase smoothing: c = 1045.17 / sample rate.

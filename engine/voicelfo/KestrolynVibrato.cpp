@@ -6,7 +6,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kExponentialKind = 4;
 constexpr int32_t kLastWaveform = 2;
 
 // The truncated plain value within 0..last (NaN gives 0).

@@ -15,8 +15,9 @@ namespace Vellmar::Processor {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
+using dsp::kExponentialKind;
+using dsp::kLinearKind;
+
 
 std::vector<dsp::ModuleParam> MakeBusParameters()
 {

@@ -13,7 +13,8 @@ namespace Vellmar::Processor {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
+using dsp::kLinearKind;
+
 
 std::vector<dsp::ModuleParam> MakeOwnParameters(const std::string& filterName)
 {

@@ -8,7 +8,8 @@ namespace Vellmar::Processor {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
+using dsp::kLinearKind;
+
 
 std::vector<dsp::ModuleParam> MakeDistortionParameters()
 {

@@ -8,8 +8,6 @@ namespace Vellmar::dsp::dynamics {
 
 // Parameter records for the dynamics effects' lists. Allocate (the name).
 
-inline constexpr int32_t kLinearKind = 1;
-inline constexpr int32_t kExponentialKind = 4;
 
 inline ModuleParam Linear(const char* name, float lower, float upper)
 {

@@ -15,8 +15,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kOutputScale = 1.15f;
 constexpr double kCentreDelayMs = 3.2930934;

@@ -9,7 +9,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
 constexpr uint32_t kOwnMinDelay = 0;
 constexpr uint32_t kOwnDepthFlanger = 1;
 

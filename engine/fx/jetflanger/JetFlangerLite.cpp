@@ -14,8 +14,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 
 uint32_t Own(JetFlangerLite::Parameter index) { return static_cast<uint32_t>(index) - LFO::kParameterCount; }
 

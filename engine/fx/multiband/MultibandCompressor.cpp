@@ -14,9 +14,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-using dynamics::kExponentialKind;
-using dynamics::kLinearKind;
-
 std::vector<ModuleParam> MakeOwnParameters()
 {
     std::vector<ModuleParam> list;

@@ -12,8 +12,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 constexpr float kPi = 3.1415927f;
 constexpr float kCombFeedbackScale = 0.99f;
 // Coefficients are computed for at most this fraction of the sample rate, so rates below

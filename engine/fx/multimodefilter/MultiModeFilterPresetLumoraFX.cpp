@@ -12,7 +12,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kExponentialKind = 4;
 
 std::vector<ModuleParam> MakeParameters()
 {

@@ -16,8 +16,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 constexpr uint32_t kOwnFirst = OctaverDelay::kMode;
 
 std::vector<ModuleParam> MakeOwnParameters()

@@ -11,8 +11,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 constexpr float kTwoPi = 6.2831855f;
 
 uint32_t Own(Phaser::Parameter index) { return static_cast<uint32_t>(index) - LFO::kParameterCount; }

@@ -15,8 +15,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kButterworthAlpha = 0.70710355f;  // sin(w) / (2 Q) with Q = 0.7071

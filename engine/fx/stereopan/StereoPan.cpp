@@ -12,7 +12,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
 constexpr float kQuarterPi = 0.7853982f;
 constexpr uint32_t kFirstOwn = StereoPan::kAmount;
 

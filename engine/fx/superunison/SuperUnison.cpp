@@ -14,8 +14,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
 constexpr uint32_t kOwnFirst = SuperUnison::kVoices;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfInverseQ = 0.5f * 1.4142135f;

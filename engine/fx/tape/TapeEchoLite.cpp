@@ -14,9 +14,7 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLinearKind = 1;
 constexpr int32_t kPolynomialKind = 2;
-constexpr int32_t kExponentialKind = 4;
 constexpr int32_t kBipolarExpKind = 5;
 constexpr int32_t kBipolarPolynomialKind = 6;
 constexpr float kTwoPi = 6.2831855f;
