@@ -4,6 +4,8 @@
 
 namespace Vellmar::dsp {
 
+class FilterPairKernel;
+
 // First-order 1 Hz high-pass of four lanes in double precision (two pairs of two), by the
 // bilinear transform with the tangent replaced by its argument: a = pi / rate,
 // b0 = 1 / (1 + a), b1 = -b0, a1 = (a - 1) / (a + 1); y = b0 x + s, s = b1 x - a1 y.
@@ -49,6 +51,8 @@ public:
     }
 
 private:
+    friend class FilterPairKernel;
+
     __m128d b0v = _mm_setzero_pd();
     __m128d b1v = _mm_setzero_pd();
     __m128d a1v = _mm_setzero_pd();

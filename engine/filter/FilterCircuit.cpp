@@ -6,15 +6,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr float kSupplyVolts = 12.0f;
-constexpr float kConvergenceVolts = 1e-6f;
-constexpr float kLog2E = 1.442695f;
-
-// 1 / k, 1 / Vc of diodes 1 to 4.
-constexpr float kInverseExponents[kDiodeCount] = {0.1356048f, 0.0904032f, 0.0904032f, 0.1356048f};
-constexpr float kInverseThresholds[kDiodeCount] = {0.3846154f, 0.5263158f, 0.5263158f, 0.3846154f};
-constexpr float kThresholds[kDiodeCount] = {2.6f, 1.9f, 1.9f, 2.6f};
-
 inline Lanes LimitConstant(int diode)
 {
     const int row = diode == 0 || diode == 3 ? 0 : 1;
@@ -43,7 +34,7 @@ void StoreCoefficients(const WaveMatrices<Loops, Ports>& w, LaneNetworkCoefficie
 {
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
-        i[j] = kDiodeSaturationCurrent * (FastPow2(kDiodeExponents[j] * v[j] * kLog2E) - 1.0f);
+        i[j] = kDiodeSaturationCurrent * (FastPow2(kDiodeExponents[j] * v[j] * kDiodeLog2E) - 1.0f);
 }
 
 // Sum over the listed columns of row r of an M-column lane matrix times a.
@@ -74,7 +65,7 @@ template <int M>
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
     {
-        const Lanes e = FastPow2(kDiodeExponents[j] * v[j] * kLog2E);
+        const Lanes e = FastPow2(kDiodeExponents[j] * v[j] * kDiodeLog2E);
         current[j] = kDiodeSaturationCurrent * (e - 1.0f);
         slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e;
     }
@@ -131,8 +122,8 @@ template <int M>
     for (int j = 0; j < kDiodeCount; ++j)
     {
         const Lanes v = voltages[j];
-        const Lanes limited = kInverseExponents[j] * FastLog(1.0f + LimitConstant(j) * v * kInverseThresholds[j]);
-        voltages[j] = LaneSelect(_mm_cmpgt_ps(v, Broadcast(kThresholds[j])), limited, v);
+        const Lanes limited = kDiodeInverseExponents[j] * FastLog(1.0f + LimitConstant(j) * v * kDiodeInverseThresholds[j]);
+        voltages[j] = LaneSelect(_mm_cmpgt_ps(v, Broadcast(kDiodeThresholds[j])), limited, v);
     }
 }
 
@@ -141,7 +132,7 @@ template <int M>
 {
     Lanes moved = NewtonStep(v, p, k);
     int steps = 1;
-    const Lanes tolerance = Broadcast(kConvergenceVolts);
+    const Lanes tolerance = Broadcast(kNewtonToleranceVolts);
     while (steps < kMaxNewtonSteps && _mm_movemask_ps(_mm_cmpgt_ps(moved, tolerance)) != 0)
     {
         LimitVoltages(v);

@@ -46,11 +46,22 @@ struct FilterCircuitState
 inline constexpr float kDiodeSaturationCurrent = 2.52e-9f;
 inline constexpr float kDiodeExponents[kDiodeCount] = {7.37437f, 11.061555f, 11.061555f, 7.37437f};
 inline constexpr int kMaxNewtonSteps = 9;
+// The iteration goes on while a lane's steps summed over the four diodes exceed this (V).
+inline constexpr float kNewtonToleranceVolts = 1e-6f;
+inline constexpr float kDiodeLog2E = 1.442695f;
+// Supply of the bias network (V).
+inline constexpr float kSupplyVolts = 12.0f;
 
 // Voltage limiting before every Newton step but the first: a voltage above its threshold
 // Vc (2.6 V for diodes 1 and 4, 1.9 V for 2 and 3) becomes (1 / k) ln(1 + Ec v / Vc),
 // Ec = e^(k Vc).
 void LimitDiodeVoltages(Lanes voltages[kDiodeCount]);
+// Vc, 1 / Vc and 1 / k of diodes 1 to 4.
+inline constexpr float kDiodeThresholds[kDiodeCount] = {2.6f, 1.9f, 1.9f, 2.6f};
+inline constexpr float kDiodeInverseThresholds[kDiodeCount] = {0.3846154f, 0.5263158f, 0.5263158f, 0.3846154f};
+inline constexpr float kDiodeInverseExponents[kDiodeCount] = {0.1356048f, 0.0904032f, 0.0904032f, 0.1356048f};
+
+class FilterPairKernel;
 
 class FilterCircuit
 {
@@ -107,6 +118,8 @@ public:
     int GetSelectedMode() const { return selectedMode; }
 
 private:
+    friend class FilterPairKernel;
+
     Lanes CommonTail(Lanes voltage);
 
     FilterCircuitState state{};

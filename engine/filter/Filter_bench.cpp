@@ -85,4 +85,78 @@ BENCHMARK(FilterBlocks)
     ->Args({176400, 176, 4, 3})
     ->Args({192000, 192, 4, 3});
 
+// Two filter objects with four playing voices each, as the synth runs voices 0 to 3 and 4
+// to 7: one after the other (paired 0) or through RunPair (paired 1). realtime_x is for the
+// eight voices together.
+void FilterPairBlocks(benchmark::State& state)
+{
+    const auto rate = static_cast<float>(state.range(0));
+    const auto block = static_cast<uint32_t>(state.range(1));
+    const auto mode = static_cast<float>(state.range(2));
+    const bool paired = state.range(3) != 0;
+
+    struct Object
+    {
+        Filter filter{""};
+        std::vector<std::vector<float>> audio, envelope, outputs;
+        std::array<float*, Filter::kInputCount> inputs{};
+        std::array<float*, 4> out{};
+        dsp::ProcessContext context;
+    };
+    std::array<Object, 2> objects;
+    for (Object& o : objects)
+    {
+        o.filter.Init(rate, block);
+        o.filter.SetParameterPlain(Filter::kCutoff, 1500.0f);
+        o.filter.SetParameterPlain(Filter::kResonance, 1.2f);
+        o.filter.SetParameterPlain(Filter::kMode, mode);
+        o.filter.SetParameterPlain(Filter::kAmtEnvCutoff, 0.3f);
+        o.audio.assign(4, std::vector<float>(block));
+        o.envelope.assign(4, std::vector<float>(block, 1.0f));
+        o.outputs.assign(4, std::vector<float>(block));
+        for (uint32_t l = 0; l < 4; ++l)
+        {
+            o.inputs[l] = o.audio[l].data();
+            o.inputs[4 + l] = o.envelope[l].data();
+            o.inputs[8 + l] = o.envelope[l].data();
+            o.out[l] = o.outputs[l].data();
+        }
+        o.context.inputs = o.inputs.data();
+        o.context.inputCount = Filter::kInputCount;
+        o.context.outputs = o.out.data();
+        o.context.outputCount = 4;
+        o.context.sampleCount = block;
+    }
+
+    std::array<float, 8> phase{};
+    for (auto _ : state)
+    {
+        for (uint32_t v = 0; v < 8; ++v)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                phase[v] += 55.0f * static_cast<float>(v + 1) / rate;
+                phase[v] -= phase[v] >= 1.0f ? 1.0f : 0.0f;
+                objects[v / 4].audio[v % 4][i] = (2.0f * phase[v] - 1.0f) * 0.5f;
+            }
+        if (paired)
+            Filter::RunPair(objects[0].filter, objects[0].context, objects[1].filter, objects[1].context);
+        else
+            for (Object& o : objects)
+                dsp::RunModule(o.filter, o.context);
+        benchmark::DoNotOptimize(objects[0].outputs[0].data());
+        benchmark::DoNotOptimize(objects[1].outputs[0].data());
+    }
+    const auto samples = static_cast<double>(state.iterations()) * block;
+    state.SetItemsProcessed(static_cast<int64_t>(samples));
+    state.counters["realtime_x"] = benchmark::Counter(samples / rate, benchmark::Counter::kIsRate);
+}
+
+// {rate, block, mode, paired}: the rate the core runs the filter at for a 48 kHz host.
+BENCHMARK(FilterPairBlocks)
+    ->ArgNames({"rate", "block", "mode", "paired"})
+    ->Args({192000, 192, 0, 0})
+    ->Args({192000, 192, 0, 1})
+    ->Args({192000, 192, 3, 0})
+    ->Args({192000, 192, 3, 1});
+
 }  // namespace

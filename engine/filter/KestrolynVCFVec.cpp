@@ -1,5 +1,9 @@
 #include "engine/filter/KestrolynVCFVec.h"
 
+#include "engine/filter/FilterPair.h"
+#include "engine/filter/SoftClipCurve.h"
+#include "engine/framework/Module.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -9,6 +13,11 @@
 namespace Vellmar::Processor {
 
 using dsp::Lanes;
+using dsp::kClipEnd;
+using dsp::kClipFloor;
+using dsp::kClipScale;
+using dsp::kClipStart;
+using dsp::kClipTable;
 
 namespace {
 
@@ -29,18 +38,6 @@ constexpr float kCoreCap3Table[25] = {
     -5.265698f,  -5.265698f, -5.3896003f, -5.5115905f, -5.6269646f, -5.7106647f, -5.7828283f, -5.8319736f, -5.8811183f,
     -5.918689f,  -5.949781f, -5.980873f,  -6.0038533f, -6.0196238f, -6.0302315f, -6.0408387f, -6.0514464f, -6.05087f,
     -6.0362973f, -6.0217247f, -6.007152f, -5.8542337f, -5.652392f,  -5.652392f,  -5.652392f};
-
-// Soft clip curve over -3.5 .. 3.5 (InterpolateTable, scale 5.571429).
-constexpr float kClipStart = -3.5f;
-constexpr float kClipEnd = 3.5f;
-constexpr float kClipScale = 5.571429f;
-constexpr float kClipFloor = -1.01967f;
-constexpr float kClipTable[43] = {
-    -1.01967f,  -1.01967f,  -1.01963f,  -1.01957f,  -1.0195f,   -1.01942f,  -1.01932f,  -1.01921f,  -1.01899f,
-    -1.01822f,  -1.01686f,  -1.01477f,  -1.01017f,  -1.00229f,  -0.986837f, -0.959048f, -0.909159f, -0.821604f,
-    -0.675749f, -0.456999f, -0.167369f, 0.158348f,  0.464958f,  0.71128f,   0.88982f,   1.00965f,   1.09122f,
-    1.14931f,   1.19299f,   1.22872f,   1.26041f,   1.28942f,   1.31717f,   1.34441f,   1.37116f,   1.39753f,
-    1.42393f,   1.45031f,   1.47669f,   1.50307f,   1.52944f,   1.52944f,   1.52944f};
 
 constexpr double kFeedbackBlockerStart = 0.0055;
 constexpr float kHighPassStart1 = 0.0055f;
@@ -495,13 +492,13 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
 }
 
 template <uint32_t V>
-bool KestrolynVCFVec<V>::Process(const dsp::ProcessContext& context)
+bool KestrolynVCFVec<V>::BeginSamples(const dsp::ProcessContext& context, SampleInputs& inputs)
 {
     assert(context.sampleCount <= laneStride);
     const uint32_t n = std::min(context.sampleCount, laneStride);
+    inputs.n = n;
     if (n == 0)
-        return true;
-    dsp::ScopedFlushDenormals flushDenormals;
+        return false;
 
     // With no voice playing every output is silent; the circuit is left as it stands, as
     // when the synth skips a group of four idle voices.
@@ -510,7 +507,7 @@ bool KestrolynVCFVec<V>::Process(const dsp::ProcessContext& context)
         for (uint32_t l = 0; l < kLanes && context.outputs != nullptr && l < context.outputCount; ++l)
             if (context.outputs[l] != nullptr)
                 std::fill_n(context.outputs[l], n, 0.0f);
-        return true;
+        return false;
     }
 
     for (uint32_t k = 0; k < activeCount; ++k)
@@ -520,22 +517,15 @@ bool KestrolynVCFVec<V>::Process(const dsp::ProcessContext& context)
         ComputeBiasCurrents(l, n, InputAt(context, Channel(kCutoffEnvelope, l)), InputAt(context, Channel(kCutoffLfo, l)));
         biasSourceLane[l] = static_cast<uint8_t>(l);
     }
-    if (activeCount > 0)
+    const uint32_t source = activeLanes[0];
+    for (uint32_t k = 0; k < idleCount; ++k)
     {
-        const uint32_t source = activeLanes[0];
-        for (uint32_t k = 0; k < idleCount; ++k)
-        {
-            const uint32_t l = idleLanes[k];
-            std::copy_n(LaneBuffer(0, source), n, LaneBuffer(0, l));
-            std::copy_n(LaneBuffer(1, source), n, LaneBuffer(1, l));
-            biasSourceLane[l] = static_cast<uint8_t>(source);
-        }
+        const uint32_t l = idleLanes[k];
+        std::copy_n(LaneBuffer(0, source), n, LaneBuffer(0, l));
+        std::copy_n(LaneBuffer(1, source), n, LaneBuffer(1, l));
+        biasSourceLane[l] = static_cast<uint8_t>(source);
     }
 
-    const float* audio[kLanes];
-    const float* ampEnvelope[kLanes];
-    const float* ampLfo[kLanes];
-    float* outputs[kLanes];
     const float* zero = zeroBuffer.data();
     for (uint32_t l = 0; l < kLanes; ++l)
     {
@@ -544,20 +534,83 @@ bool KestrolynVCFVec<V>::Process(const dsp::ProcessContext& context)
             const float* input = InputAt(context, Channel(group, l));
             return voice != nullptr && input != nullptr ? input : zero;
         };
-        audio[l] = voice != nullptr ? voice : zero;
-        ampEnvelope[l] = orZero(kAmpEnvelope);
-        ampLfo[l] = orZero(kAmpLfo);
-        outputs[l] = context.outputs != nullptr && l < context.outputCount ? context.outputs[l] : nullptr;
-    }
-
-    switch (mode)
-    {
-    case 0: ProcessSamples<0>(n, audio, ampEnvelope, ampLfo, outputs); break;
-    case 1: ProcessSamples<1>(n, audio, ampEnvelope, ampLfo, outputs); break;
-    case 2: ProcessSamples<2>(n, audio, ampEnvelope, ampLfo, outputs); break;
-    default: ProcessSamples<3>(n, audio, ampEnvelope, ampLfo, outputs); break;
+        inputs.audio[l] = voice != nullptr ? voice : zero;
+        inputs.ampEnvelope[l] = orZero(kAmpEnvelope);
+        inputs.ampLfo[l] = orZero(kAmpLfo);
+        inputs.outputs[l] = context.outputs != nullptr && l < context.outputCount ? context.outputs[l] : nullptr;
     }
     return true;
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::RunSamples(const SampleInputs& in)
+{
+    switch (mode)
+    {
+    case 0: ProcessSamples<0>(in.n, in.audio, in.ampEnvelope, in.ampLfo, in.outputs); break;
+    case 1: ProcessSamples<1>(in.n, in.audio, in.ampEnvelope, in.ampLfo, in.outputs); break;
+    case 2: ProcessSamples<2>(in.n, in.audio, in.ampEnvelope, in.ampLfo, in.outputs); break;
+    default: ProcessSamples<3>(in.n, in.audio, in.ampEnvelope, in.ampLfo, in.outputs); break;
+    }
+}
+
+template <uint32_t V>
+bool KestrolynVCFVec<V>::Process(const dsp::ProcessContext& context)
+{
+    dsp::ScopedFlushDenormals flushDenormals;
+    SampleInputs inputs;
+    if (BeginSamples(context, inputs))
+        RunSamples(inputs);
+    return true;
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::RunPair(KestrolynVCFVec& first, const dsp::ProcessContext& firstContext, KestrolynVCFVec& second,
+                                 const dsp::ProcessContext& secondContext)
+{
+    auto fits = [](const KestrolynVCFVec& filter, const dsp::ProcessContext& context) {
+        return context.sampleCount <= filter.GetMaxBlockSize() && context.inputCount <= filter.GetInputCount() &&
+               context.outputCount <= filter.GetOutputCount();
+    };
+    if (!dsp::FilterPairKernel::IsSupported() || !fits(first, firstContext) || !fits(second, secondContext))
+    {
+        dsp::RunModule(first, firstContext);
+        dsp::RunModule(second, secondContext);
+        return;
+    }
+    if (!first.ApplyParameterChanges(firstContext))
+    {
+        dsp::RunModule(second, secondContext);
+        return;
+    }
+    if (!second.ApplyParameterChanges(secondContext))
+    {
+        first.Process(firstContext);
+        first.SetResetPending(false);
+        first.SetAllParametersChanged(false);
+        return;
+    }
+
+    {
+        dsp::ScopedFlushDenormals flushDenormals;
+        SampleInputs a, b;
+        const bool runFirst = first.BeginSamples(firstContext, a);
+        const bool runSecond = second.BeginSamples(secondContext, b);
+        if (runFirst && runSecond && a.n == b.n && first.mode == second.mode)
+            dsp::FilterPairKernel::Run(first, a, second, b);
+        else
+        {
+            if (runFirst)
+                first.RunSamples(a);
+            if (runSecond)
+                second.RunSamples(b);
+        }
+    }
+    for (KestrolynVCFVec* filter : {&first, &second})
+    {
+        filter->SetResetPending(false);
+        filter->SetAllParametersChanged(false);
+    }
 }
 
 template class KestrolynVCFVec<1>;

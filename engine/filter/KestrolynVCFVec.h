@@ -100,6 +100,12 @@ public:
     // With no active lane the outputs are zeroed and every state is left as it is.
     bool Process(const dsp::ProcessContext& context) override;
 
+    // Runs two objects as dsp::RunModule would run first and then second, with the same
+    // outputs and states. When both have playing voices, the same mode and block size, and
+    // the processor has AVX2, their sample loops run together as eight lanes.
+    static void RunPair(KestrolynVCFVec& first, const dsp::ProcessContext& firstContext, KestrolynVCFVec& second,
+                        const dsp::ProcessContext& secondContext);
+
     // Bias currents of one lane for n samples (times the source port resistance) from its
     // cutoffControl buffer and the given envelope and LFO (null: 0).
     void ComputeBiasCurrents(uint32_t lane, uint32_t n, const float* envelope, const float* lfo);
@@ -120,6 +126,23 @@ public:
     const float* GetCutoffControl(uint32_t lane) const { return LaneBuffer(2, lane); }
 
 private:
+    friend class dsp::FilterPairKernel;
+
+    // Lane pointers of one block's sample loop; absent inputs point at zeroBuffer, absent
+    // outputs are null.
+    struct SampleInputs
+    {
+        uint32_t n = 0;
+        const float* audio[kLanes];
+        const float* ampEnvelope[kLanes];
+        const float* ampLfo[kLanes];
+        float* outputs[kLanes];
+    };
+
+    // Block work of Process before the sample loop (smoothers, bias currents). False when
+    // nothing is left to do: an empty block, or no active lane (outputs already zeroed).
+    bool BeginSamples(const dsp::ProcessContext& context, SampleInputs& inputs);
+    void RunSamples(const SampleInputs& inputs);
     void AllocateLaneBuffers(uint32_t n);
     float* LaneBuffer(uint32_t k, uint32_t lane) { return laneBuffers.data() + (4 * k + lane) * laneStride; }
     const float* LaneBuffer(uint32_t k, uint32_t lane) const { return laneBuffers.data() + (4 * k + lane) * laneStride; }

@@ -374,16 +374,20 @@ void KestrolynProcessor::ActiveFiltersCallback(const dsp::ProcessContext& contex
     if (context.inputCount == FilterCloner::kCloneCount * kInputsPerClone &&
         context.outputCount == FilterCloner::kCloneCount * kOutputsPerClone)
     {
-        for (uint32_t i = 0; i < activeFilterCloneCount; ++i)
-        {
-            const uint32_t k = activeFilterClones[i];
+        auto cloneContext = [&](uint32_t k) {
             dsp::ProcessContext clone = context;
             clone.inputs = context.inputs + k * kInputsPerClone;
             clone.inputCount = kInputsPerClone;
             clone.outputs = context.outputs + k * kOutputsPerClone;
             clone.outputCount = kOutputsPerClone;
-            dsp::RunModule(filters.GetClone(k), clone);
-        }
+            return clone;
+        };
+        // Both clones playing: one pass over eight lanes where the processor allows it.
+        if (activeFilterCloneCount == 2)
+            KestrolynVCFVec<1>::RunPair(filters.GetClone(0), cloneContext(0), filters.GetClone(1), cloneContext(1));
+        else
+            for (uint32_t i = 0; i < activeFilterCloneCount; ++i)
+                dsp::RunModule(filters.GetClone(activeFilterClones[i]), cloneContext(activeFilterClones[i]));
     }
     filters.SetResetPending(false);
     filters.SetAllParametersChanged(false);

@@ -1,0 +1,629 @@
+#include "engine/filter/FilterPair.h"
+
+#include "engine/filter/SoftClipCurve.h"
+#include "engine/tables/DiodeLimitConstants.h"
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+// Everything here runs inside Run, which is built for x86-64-v3; the helpers carry the same
+// target so that they inline into it.
+#define KESTROLYN_PAIR_INLINE [[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline
+
+namespace Vellmar::dsp {
+
+namespace {
+
+using Wide = __m256;
+constexpr int kOtherA = NetworkACoefficients::kOther;
+constexpr int kOtherB = NetworkBCoefficients::kOther;
+
+// Lanes 0 to 3 from low, 4 to 7 from high.
+KESTROLYN_PAIR_INLINE Wide Join(Lanes low, Lanes high) { return _mm256_set_m128(high, low); }
+KESTROLYN_PAIR_INLINE __m256d Join(__m128d low, __m128d high) { return _mm256_set_m128d(high, low); }
+KESTROLYN_PAIR_INLINE Lanes LowHalf(Wide a) { return _mm256_castps256_ps128(a); }
+KESTROLYN_PAIR_INLINE Lanes HighHalf(Wide a) { return _mm256_extractf128_ps(a, 1); }
+KESTROLYN_PAIR_INLINE __m128d LowHalf(__m256d a) { return _mm256_castpd256_pd128(a); }
+KESTROLYN_PAIR_INLINE __m128d HighHalf(__m256d a) { return _mm256_extractf128_pd(a, 1); }
+
+KESTROLYN_PAIR_INLINE Lanes Half(int h, Wide a) { return h == 0 ? LowHalf(a) : HighHalf(a); }
+
+KESTROLYN_PAIR_INLINE Wide Splat(float value) { return _mm256_set1_ps(value); }
+KESTROLYN_PAIR_INLINE Wide WideMax(Wide a, Wide b) { return _mm256_max_ps(a, b); }
+KESTROLYN_PAIR_INLINE Wide WideMin(Wide a, Wide b) { return _mm256_min_ps(a, b); }
+KESTROLYN_PAIR_INLINE Wide WideAbs(Wide a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+// mask ? a : b, mask lanes all ones or all zeros.
+KESTROLYN_PAIR_INLINE Wide WideSelect(Wide mask, Wide a, Wide b) { return _mm256_blendv_ps(b, a, mask); }
+
+// FastPow2 and FastLog of LaneMath.h, eight lanes.
+KESTROLYN_PAIR_INLINE Wide WidePow2(Wide x)
+{
+    const Wide clamped = _mm256_max_ps(x, _mm256_set1_ps(-126.0f));
+    const __m256i truncated = _mm256_cvttps_epi32(clamped);
+    const __m256i negative = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ));
+    const __m256i n = _mm256_add_epi32(truncated, negative);
+    const Wide f = clamped - _mm256_cvtepi32_ps(n);
+    const Wide poly = ((0.07944154f * f + 0.22741129f) * f + 0.6931472f) * f + 1.0f;
+    const __m256i exponent = _mm256_slli_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(127)), 23);
+    return poly * _mm256_castsi256_ps(exponent);
+}
+
+KESTROLYN_PAIR_INLINE Wide WideLog(Wide y)
+{
+    const __m256i bits = _mm256_castps_si256(y);
+    const Wide m = _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(static_cast<int32_t>(0x807FFFFFu))),
+                                                       _mm256_set1_epi32(0x3F000000)));
+    const Wide log2 = _mm256_cvtepi32_ps(bits) * 1.1920929e-7f - 124.22552f - 1.4980303f * m - 1.72588f / (0.35208872f + m);
+    return 0.6931472f * log2;
+}
+
+// BlendFourPoints of LaneMath.h, eight lanes.
+KESTROLYN_PAIR_INLINE Wide WideBlendFourPoints(Wide a, Wide b, Wide c, Wide d, Wide f)
+{
+    return (((((d - a) * 2.5f - (c - b) * 7.5f + ((c - b) * 3.0f + a - d) * f) * f + ((c - b) * 4.5f - (d - a) * 1.5f)) * f +
+             ((c + a) * 0.5f - b)) *
+                f +
+            (c - a) * 0.5f) *
+               f +
+           b;
+}
+
+// Coefficients of one DcBlocker1Hz per half, each broadcast over the half's four lanes.
+struct WideBlockerCoefficients
+{
+    __m256d b0[2], b1[2], a1[2];
+};
+
+template <int M>
+struct WideNetwork
+{
+    Wide E[kDiodeCount * M];
+    Wide K[16];
+    Wide F[M * M];
+    Wide G[M * kDiodeCount];
+};
+
+// Every state the sample loop changes.
+struct WideState
+{
+    Wide diodeVoltage[kDiodeCount];
+    Wide inputCapState, biasCapState, coreCapState1, coreCapState2, coreCapState3, feedbackCapState, outputCapState;
+    Wide resonanceFeedback;
+    Wide bruteFeedback, lowPassState, highPassZ1, highPassZ2;
+    __m256d resonanceBlocker[2], coreBlocker[2], feedbackBlocker[2];  // [half], lanes 0 to 3 of the half
+};
+
+// Block values of both objects.
+struct WideConstants
+{
+    Wide gX, gY, gZ, kX, qX, kY, qY, kZ, qZ, kB, qB, kO, gB, kYB, qYB;
+    Wide resonanceGain;
+    Wide limit[kDiodeCount];
+    Wide bruteGain, outputGain, gainStaging, ampLfoDepth, ampLfoOffset;
+    Wide lowPassB0, lowPassB1, lowPassA1;
+    Wide highPassB0, highPassB1, highPassB2, highPassA1, highPassA2;
+    WideBlockerCoefficients resonanceBlocker, coreBlocker, feedbackBlocker;
+};
+
+template <int M>
+KESTROLYN_PAIR_INLINE void JoinNetwork(const LaneNetworkCoefficients<M>& low, const LaneNetworkCoefficients<M>& high,
+                                       WideNetwork<M>& out)
+{
+    for (int i = 0; i < kDiodeCount * M; ++i)
+        out.E[i] = Join(low.E[i], high.E[i]);
+    for (int i = 0; i < 16; ++i)
+        out.K[i] = Join(low.K.m[i], high.K.m[i]);
+    for (int i = 0; i < M * M; ++i)
+        out.F[i] = Join(low.F[i], high.F[i]);
+    for (int i = 0; i < M * kDiodeCount; ++i)
+        out.G[i] = Join(low.G[i], high.G[i]);
+}
+
+// DcBlocker1Hz::Process of both halves.
+KESTROLYN_PAIR_INLINE Wide BlockDc(const WideBlockerCoefficients& c, __m256d (&state)[2], Wide input)
+{
+    const __m256d x0 = _mm256_cvtps_pd(LowHalf(input));
+    const __m256d x1 = _mm256_cvtps_pd(HighHalf(input));
+    const __m256d y0 = c.b0[0] * x0 + state[0];
+    const __m256d y1 = c.b0[1] * x1 + state[1];
+    state[0] = c.b1[0] * x0 - c.a1[0] * y0;
+    state[1] = c.b1[1] * x1 - c.a1[1] * y1;
+    return Join(_mm256_cvtpd_ps(y0), _mm256_cvtpd_ps(y1));
+}
+
+KESTROLYN_PAIR_INLINE void DiodeCurrents(const Wide v[kDiodeCount], Wide i[kDiodeCount])
+{
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+        i[j] = kDiodeSaturationCurrent * (WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E) - 1.0f);
+}
+
+template <int M, int N>
+KESTROLYN_PAIR_INLINE Wide RowProduct(const Wide* matrix, int r, const Wide* a, const int (&columns)[N])
+{
+    Wide sum = matrix[r * M + columns[0]] * a[columns[0]];
+    #pragma GCC unroll 16
+    for (int k = 1; k < N; ++k)
+        sum = sum + matrix[r * M + columns[k]] * a[columns[k]];
+    return sum;
+}
+
+template <int M>
+KESTROLYN_PAIR_INLINE Wide CurrentProduct(const WideNetwork<M>& n, int r, const Wide i[kDiodeCount])
+{
+    const Wide* g = n.G + r * kDiodeCount;
+    return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
+}
+
+// The Newton step of FilterCircuit, eight lanes; returns the summed movement per lane.
+KESTROLYN_PAIR_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
+{
+    Wide current[kDiodeCount];
+    Wide slope[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+    {
+        const Wide e = WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E);
+        current[j] = kDiodeSaturationCurrent * (e - 1.0f);
+        slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e;
+    }
+    Wide a[16];
+    Wide b[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int r = 0; r < kDiodeCount; ++r)
+    {
+        Wide sum = p[r];
+        #pragma GCC unroll 16
+        for (int c = 0; c < kDiodeCount; ++c)
+        {
+            a[r * 4 + c] = k[r * 4 + c] * slope[c];
+            sum = sum + k[r * 4 + c] * current[c];
+        }
+        a[r * 5] = a[r * 5] - 1.0f;
+        b[r] = sum - v[r];
+    }
+    Wide pivot[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int col = 0; col < kDiodeCount; ++col)
+    {
+        pivot[col] = 1.0f / a[col * 5];
+        #pragma GCC unroll 16
+        for (int r = col + 1; r < kDiodeCount; ++r)
+        {
+            const Wide l = a[r * 4 + col] * pivot[col];
+            #pragma GCC unroll 16
+            for (int c = col + 1; c < kDiodeCount; ++c)
+                a[r * 4 + c] = a[r * 4 + c] - l * a[col * 4 + c];
+            b[r] = b[r] - l * b[col];
+        }
+    }
+    Wide moved = _mm256_setzero_ps();
+    #pragma GCC unroll 16
+    for (int r = kDiodeCount - 1; r >= 0; --r)
+    {
+        Wide sum = b[r];
+        #pragma GCC unroll 16
+        for (int c = r + 1; c < kDiodeCount; ++c)
+            sum = sum - a[r * 4 + c] * b[c];
+        b[r] = sum * pivot[r];
+        const Wide next = v[r] - b[r];
+        moved = moved + WideAbs(v[r] - next);
+        v[r] = next;
+    }
+    return moved;
+}
+
+KESTROLYN_PAIR_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide limit[kDiodeCount])
+{
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+    {
+        const Wide v = voltages[j];
+        const Wide limited = kDiodeInverseExponents[j] * WideLog(1.0f + limit[j] * v * kDiodeInverseThresholds[j]);
+        voltages[j] = WideSelect(_mm256_cmp_ps(v, Splat(kDiodeThresholds[j]), _CMP_GT_OQ), limited, v);
+    }
+}
+
+// Bit 0 when a lane of the low half moved more than the tolerance, bit 1 for the high half.
+KESTROLYN_PAIR_INLINE int MovingHalves(Wide moved)
+{
+    const int lanes = _mm256_movemask_ps(_mm256_cmp_ps(moved, Splat(kNewtonToleranceVolts), _CMP_GT_OQ));
+    return ((lanes & 0x0F) != 0 ? 1 : 0) | ((lanes & 0xF0) != 0 ? 2 : 0);
+}
+
+alignas(32) constexpr int32_t kHalfMasks[4][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1, -1, -1, 0, 0, 0, 0}, {0, 0, 0, 0, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}};
+
+// SolveVoltages of FilterCircuit per half: a half whose lanes have all converged keeps its
+// voltages while the other half steps on.
+KESTROLYN_PAIR_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k, const Wide limit[kDiodeCount])
+{
+    int moving = MovingHalves(NewtonStep(v, p, k));
+    int steps = 1;
+    while (steps < kMaxNewtonSteps && moving != 0)
+    {
+        Wide next[kDiodeCount] = {v[0], v[1], v[2], v[3]};
+        LimitVoltages(next, limit);
+        const Wide moved = NewtonStep(next, p, k);
+        const Wide keep = _mm256_load_ps(reinterpret_cast<const float*>(kHalfMasks[moving]));
+        #pragma GCC unroll 16
+        for (int j = 0; j < kDiodeCount; ++j)
+            v[j] = WideSelect(keep, next[j], v[j]);
+        moving &= MovingHalves(moved);
+        ++steps;
+    }
+}
+
+KESTROLYN_PAIR_INLINE Wide CommonTail(WideState& state, const WideConstants& c, Wide voltage)
+{
+    state.resonanceFeedback = BlockDc(c.resonanceBlocker, state.resonanceBlocker, -c.resonanceGain * voltage);
+    return FilterCircuit::kOutputScale * BlockDc(c.coreBlocker, state.coreBlocker, voltage);
+}
+
+// FilterCircuit::StepNetworkA, eight lanes.
+KESTROLYN_PAIR_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c, const WideNetwork<kOtherA>& n, Wide inX,
+                                        Wide inY, Wide inZ, Wide biasCurrent1, Wide biasCurrent2)
+{
+    const WideState s = state;
+    constexpr int M = kOtherA;
+
+    const Wide x = c.gX * inX;
+    const Wide cc = -x - s.inputCapState;
+    const Wide bb = (1.0f - c.kB) * s.biasCapState + kSupplyVolts * c.kB;
+    const Wide wX = (1.0f - c.qX) * (-bb) + c.qX * cc;
+    const Wide y = c.gY * inY;
+    const Wide yTree = -y - s.feedbackCapState;
+    const Wide wY = (1.0f - c.qY) * s.resonanceFeedback + c.qY * yTree;
+    const Wide z = c.gZ * inZ;
+    const Wide zTree = -z - s.coreCapState2;
+    const Wide wZ = (1.0f - c.qZ) * (-s.outputCapState) + c.qZ * zTree;
+
+    const Wide zero = _mm256_setzero_ps();
+    const Wide a[M] = {s.coreCapState1, zero, wX, biasCurrent1, biasCurrent2, wY, wZ, s.coreCapState3, zero};
+    static constexpr int kUsed[] = {0, 2, 3, 4, 5, 6, 7};
+
+    Wide p[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int r = 0; r < kDiodeCount; ++r)
+        p[r] = RowProduct<M>(n.E, r, a, kUsed);
+    SolveVoltages(state.diodeVoltage, p, n.K, c.limit);
+    Wide i[kDiodeCount];
+    DiodeCurrents(state.diodeVoltage, i);
+
+    const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
+    const Wide r6 = RowProduct<M>(n.F, 2, a, kUsed) + CurrentProduct(n, 2, i);
+    const Wide r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
+    const Wide r10 = RowProduct<M>(n.F, 6, a, kUsed) + CurrentProduct(n, 6, i);
+    const Wide r11 = RowProduct<M>(n.F, 7, a, kUsed) + CurrentProduct(n, 7, i);
+
+    state.coreCapState1 = r4;
+    state.coreCapState3 = r11;
+    state.biasCapState = (1.0f - c.qB) * bb - (c.qX * cc + c.qX * bb + r6) * c.qB + kSupplyVolts * c.kB - c.kB * s.biasCapState;
+    state.inputCapState = ((1.0f - c.qX) * (-bb) + (c.qX - 1.0f) * cc + r6 + x) * (c.kX - 1.0f) + c.kX * s.inputCapState;
+    state.feedbackCapState = (r9 + (c.qY - 1.0f) * yTree + (1.0f - c.qY) * s.resonanceFeedback) * (c.kY - 1.0f) +
+                             (c.kY - 1.0f) * y + c.kY * s.feedbackCapState;
+    const Wide zSum = c.qZ * zTree + c.qZ * s.outputCapState + r10;
+    state.outputCapState = (c.kO - 1.0f) * zSum + c.kO * s.outputCapState;
+    state.coreCapState2 = ((c.qZ - 1.0f) * zTree + (1.0f - c.qZ) * (-s.outputCapState) + r10) * (c.kZ - 1.0f) +
+                          (c.kZ - 1.0f) * z + c.kZ * s.coreCapState2;
+
+    return CommonTail(state, c, -0.5f * c.kO * (s.outputCapState + zSum));
+}
+
+// FilterCircuit::StepNetworkB, eight lanes.
+KESTROLYN_PAIR_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c, const WideNetwork<kOtherB>& n, Wide input,
+                                        Wide biasCurrent1, Wide biasCurrent2)
+{
+    const WideState s = state;
+    constexpr int M = kOtherB;
+
+    const Wide w7 = -s.coreCapState2;
+    const Wide t = -c.gB * input;
+    const Wide bb = (1.0f - c.kB) * s.biasCapState + kSupplyVolts * c.kB;
+    const Wide yTree = -s.feedbackCapState;
+    const Wide wY = (1.0f - c.qYB) * s.resonanceFeedback + c.qYB * yTree;
+
+    const Wide zero = _mm256_setzero_ps();
+    const Wide a[M] = {wY, s.coreCapState1, zero, w7, t, -bb, biasCurrent1, biasCurrent2, -s.outputCapState,
+                       s.coreCapState3, zero, s.inputCapState};
+    static constexpr int kUsed[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11};
+
+    Wide p[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int r = 0; r < kDiodeCount; ++r)
+        p[r] = RowProduct<M>(n.E, r, a, kUsed);
+    SolveVoltages(state.diodeVoltage, p, n.K, c.limit);
+    Wide i[kDiodeCount];
+    DiodeCurrents(state.diodeVoltage, i);
+
+    const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
+    const Wide r5 = RowProduct<M>(n.F, 1, a, kUsed) + CurrentProduct(n, 1, i);
+    const Wide r7 = RowProduct<M>(n.F, 3, a, kUsed) + CurrentProduct(n, 3, i);
+    const Wide r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
+    const Wide r12 = RowProduct<M>(n.F, 8, a, kUsed) + CurrentProduct(n, 8, i);
+    const Wide r13 = RowProduct<M>(n.F, 9, a, kUsed) + CurrentProduct(n, 9, i);
+    const Wide r15 = RowProduct<M>(n.F, 11, a, kUsed) + CurrentProduct(n, 11, i);
+
+    state.coreCapState1 = r5;
+    state.coreCapState2 = -r7;
+    state.coreCapState3 = r13;
+    state.inputCapState = r15;
+    state.biasCapState = (1.0f - c.qB) * bb - r9 * c.qB + kSupplyVolts * c.kB - c.kB * s.biasCapState;
+    state.feedbackCapState =
+        (r4 + (1.0f - c.qYB) * s.resonanceFeedback + (c.qYB - 1.0f) * yTree) * (c.kYB - 1.0f) + c.kYB * s.feedbackCapState;
+    state.outputCapState = (c.kO - 1.0f) * r12 + c.kO * s.outputCapState;
+
+    return CommonTail(state, c, -0.5f * c.kO * (s.outputCapState + r12));
+}
+
+// SoftClipLanes of the filter, eight lanes.
+KESTROLYN_PAIR_INLINE Wide SoftClip(Wide x)
+{
+    const Wide below = _mm256_cmp_ps(x, Splat(kClipStart), _CMP_NGE_UQ);  // also NaN
+    const Wide above = _mm256_cmp_ps(x, Splat(kClipEnd), _CMP_GT_OQ);
+    const Wide inside = WideMin(WideMax(x, Splat(kClipStart)), Splat(kClipEnd));
+    const Wide t = (inside - kClipStart) * kClipScale;
+    const __m256i index = _mm256_cvttps_epi32(t);
+    const Wide f = t - _mm256_cvtepi32_ps(index);
+    const Wide a = _mm256_i32gather_ps(kClipTable, index, 4);
+    const Wide b = _mm256_i32gather_ps(kClipTable + 1, index, 4);
+    const Wide c = _mm256_i32gather_ps(kClipTable + 2, index, 4);
+    const Wide d = _mm256_i32gather_ps(kClipTable + 3, index, 4);
+    const Wide curve = WideBlendFourPoints(a, b, c, d, f);
+    const Wide linear = 0.14693148f * x + 1.0151777f;
+    return WideSelect(below, Splat(kClipFloor), WideSelect(above, linear, curve));
+}
+
+KESTROLYN_PAIR_INLINE Wide OutputStage(WideState& state, const WideConstants& c, Wide core, Wide envelope, Wide lfo)
+{
+    const Wide vca = WideMax((c.ampLfoDepth * lfo + c.ampLfoOffset) * envelope, _mm256_setzero_ps());
+    const Wide s = SoftClip(c.gainStaging * core);
+    state.bruteFeedback = BlockDc(c.feedbackBlocker, state.feedbackBlocker, s * vca);
+    const Wide h = c.highPassB0 * s + state.highPassZ1;
+    state.highPassZ1 = c.highPassB1 * s - c.highPassA1 * h + state.highPassZ2;
+    state.highPassZ2 = c.highPassB2 * s - c.highPassA2 * h;
+    return -h * vca * c.outputGain;
+}
+
+KESTROLYN_PAIR_INLINE Wide StateSum(const WideState& s)
+{
+    return s.diodeVoltage[0] + s.diodeVoltage[1] + s.diodeVoltage[2] + s.diodeVoltage[3] + s.inputCapState +
+           s.biasCapState + s.coreCapState1 + s.coreCapState2 + s.coreCapState3 + s.feedbackCapState + s.outputCapState +
+           s.resonanceFeedback;
+}
+
+// Lane l of sample i from eight lane pointers.
+KESTROLYN_PAIR_INLINE Wide Gather(const float* const (&lanes)[8], uint32_t i)
+{
+    return _mm256_setr_ps(lanes[0][i], lanes[1][i], lanes[2][i], lanes[3][i], lanes[4][i], lanes[5][i], lanes[6][i],
+                          lanes[7][i]);
+}
+
+KESTROLYN_PAIR_INLINE __m256d JoinBroadcast(__m128d value) { return Join(value, value); }
+
+}  // namespace
+
+bool FilterPairKernel::IsSupported() { return __builtin_cpu_supports("x86-64-v3"); }
+
+template <typename W>
+[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::LoadState(W& wide, const Filter& first, const Filter& second)
+{
+    const FilterCircuitState& a = first.circuit.state;
+    const FilterCircuitState& b = second.circuit.state;
+    for (int j = 0; j < kDiodeCount; ++j)
+        wide.diodeVoltage[j] = Join(a.diodeVoltage[j], b.diodeVoltage[j]);
+    wide.inputCapState = Join(a.inputCapState, b.inputCapState);
+    wide.biasCapState = Join(a.biasCapState, b.biasCapState);
+    wide.coreCapState1 = Join(a.coreCapState1, b.coreCapState1);
+    wide.coreCapState2 = Join(a.coreCapState2, b.coreCapState2);
+    wide.coreCapState3 = Join(a.coreCapState3, b.coreCapState3);
+    wide.feedbackCapState = Join(a.feedbackCapState, b.feedbackCapState);
+    wide.outputCapState = Join(a.outputCapState, b.outputCapState);
+    wide.resonanceFeedback = Join(a.resonanceFeedback, b.resonanceFeedback);
+    wide.bruteFeedback = Join(first.bruteFeedback, second.bruteFeedback);
+    wide.lowPassState = Join(first.lowPassState, second.lowPassState);
+    wide.highPassZ1 = Join(first.highPassZ1, second.highPassZ1);
+    wide.highPassZ2 = Join(first.highPassZ2, second.highPassZ2);
+    const Filter* filters[2] = {&first, &second};
+    for (int h = 0; h < 2; ++h)
+    {
+        const FilterCircuit& circuit = filters[h]->circuit;
+        wide.resonanceBlocker[h] = Join(circuit.resonanceBlocker.low, circuit.resonanceBlocker.high);
+        wide.coreBlocker[h] = Join(circuit.coreBlocker.low, circuit.coreBlocker.high);
+        wide.feedbackBlocker[h] = Join(filters[h]->feedbackBlocker.low, filters[h]->feedbackBlocker.high);
+    }
+}
+
+template <typename W>
+[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::StoreState(const W& wide, Filter& first, Filter& second)
+{
+    Filter* filters[2] = {&first, &second};
+    for (int h = 0; h < 2; ++h)
+    {
+        Filter& filter = *filters[h];
+        FilterCircuitState& s = filter.circuit.state;
+        for (int j = 0; j < kDiodeCount; ++j)
+            s.diodeVoltage[j] = Half(h, wide.diodeVoltage[j]);
+        s.inputCapState = Half(h, wide.inputCapState);
+        s.biasCapState = Half(h, wide.biasCapState);
+        s.coreCapState1 = Half(h, wide.coreCapState1);
+        s.coreCapState2 = Half(h, wide.coreCapState2);
+        s.coreCapState3 = Half(h, wide.coreCapState3);
+        s.feedbackCapState = Half(h, wide.feedbackCapState);
+        s.outputCapState = Half(h, wide.outputCapState);
+        s.resonanceFeedback = Half(h, wide.resonanceFeedback);
+        filter.bruteFeedback = Half(h, wide.bruteFeedback);
+        filter.lowPassState = Half(h, wide.lowPassState);
+        filter.highPassZ1 = Half(h, wide.highPassZ1);
+        filter.highPassZ2 = Half(h, wide.highPassZ2);
+        filter.circuit.resonanceBlocker.low = LowHalf(wide.resonanceBlocker[h]);
+        filter.circuit.resonanceBlocker.high = HighHalf(wide.resonanceBlocker[h]);
+        filter.circuit.coreBlocker.low = LowHalf(wide.coreBlocker[h]);
+        filter.circuit.coreBlocker.high = HighHalf(wide.coreBlocker[h]);
+        filter.feedbackBlocker.low = LowHalf(wide.feedbackBlocker[h]);
+        filter.feedbackBlocker.high = HighHalf(wide.feedbackBlocker[h]);
+    }
+}
+
+template <typename C>
+[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::LoadConstants(C& wide, const Filter& first, const Filter& second)
+{
+    const FilterCircuit& a = first.circuit;
+    const FilterCircuit& b = second.circuit;
+    wide.gX = Join(a.gX, b.gX);
+    wide.gY = Join(a.gY, b.gY);
+    wide.gZ = Join(a.gZ, b.gZ);
+    wide.kX = Join(a.kX, b.kX);
+    wide.qX = Join(a.qX, b.qX);
+    wide.kY = Join(a.kY, b.kY);
+    wide.qY = Join(a.qY, b.qY);
+    wide.kZ = Join(a.kZ, b.kZ);
+    wide.qZ = Join(a.qZ, b.qZ);
+    wide.kB = Join(a.kB, b.kB);
+    wide.qB = Join(a.qB, b.qB);
+    wide.kO = Join(a.kO, b.kO);
+    wide.gB = Join(a.gB, b.gB);
+    wide.kYB = Join(a.kYB, b.kYB);
+    wide.qYB = Join(a.qYB, b.qYB);
+    wide.resonanceGain = Join(a.resonanceGain, b.resonanceGain);
+    for (int j = 0; j < kDiodeCount; ++j)
+    {
+        const Lanes limit = _mm_load_ps(DiodeLimitConstants[j == 0 || j == 3 ? 0 : 1].data());
+        wide.limit[j] = Join(limit, limit);
+    }
+    wide.bruteGain = Join(first.bruteGain, second.bruteGain);
+    wide.outputGain = Join(first.outputGain, second.outputGain);
+    wide.gainStaging = Join(first.gainStaging, second.gainStaging);
+    wide.ampLfoDepth = Join(first.ampLfoDepth, second.ampLfoDepth);
+    wide.ampLfoOffset = Join(first.ampLfoOffset, second.ampLfoOffset);
+    wide.lowPassB0 = Join(first.lowPassB0, second.lowPassB0);
+    wide.lowPassB1 = Join(first.lowPassB1, second.lowPassB1);
+    wide.lowPassA1 = Join(first.lowPassA1, second.lowPassA1);
+    wide.highPassB0 = Join(first.highPassB0, second.highPassB0);
+    wide.highPassB1 = Join(first.highPassB1, second.highPassB1);
+    wide.highPassB2 = Join(first.highPassB2, second.highPassB2);
+    wide.highPassA1 = Join(first.highPassA1, second.highPassA1);
+    wide.highPassA2 = Join(first.highPassA2, second.highPassA2);
+    const DcBlocker1Hz* blockers[3][2] = {{&a.resonanceBlocker, &b.resonanceBlocker},
+                                          {&a.coreBlocker, &b.coreBlocker},
+                                          {&first.feedbackBlocker, &second.feedbackBlocker}};
+    WideBlockerCoefficients* coefficients[3] = {&wide.resonanceBlocker, &wide.coreBlocker, &wide.feedbackBlocker};
+    for (int k = 0; k < 3; ++k)
+        for (int h = 0; h < 2; ++h)
+        {
+            coefficients[k]->b0[h] = JoinBroadcast(blockers[k][h]->b0v);
+            coefficients[k]->b1[h] = JoinBroadcast(blockers[k][h]->b1v);
+            coefficients[k]->a1[h] = JoinBroadcast(blockers[k][h]->a1v);
+        }
+}
+
+template <int Mode>
+[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::RunMode(Filter& first, const Filter::SampleInputs& firstInputs,
+                                                                 Filter& second, const Filter::SampleInputs& secondInputs)
+{
+    constexpr uint32_t kLanes = Filter::kLanes;
+    WideConstants c;
+    LoadConstants(c, first, second);
+    using Network = std::conditional_t<Mode == 3, WideNetwork<kOtherB>, WideNetwork<kOtherA>>;
+    Network network;
+    if constexpr (Mode == 3)
+        JoinNetwork(first.circuit.networkB, second.circuit.networkB, network);
+    else
+        JoinNetwork(first.circuit.networkA[first.circuit.selectedMode], second.circuit.networkA[second.circuit.selectedMode],
+                    network);
+    WideState state;
+    LoadState(state, first, second);
+
+    const float* audio[8];
+    const float* ampEnvelope[8];
+    const float* ampLfo[8];
+    const float* current1[8];
+    const float* current2[8];
+    float* outputs[8];
+    for (uint32_t l = 0; l < kLanes; ++l)
+    {
+        audio[l] = firstInputs.audio[l];
+        audio[kLanes + l] = secondInputs.audio[l];
+        ampEnvelope[l] = firstInputs.ampEnvelope[l];
+        ampEnvelope[kLanes + l] = secondInputs.ampEnvelope[l];
+        ampLfo[l] = firstInputs.ampLfo[l];
+        ampLfo[kLanes + l] = secondInputs.ampLfo[l];
+        current1[l] = first.LaneBuffer(0, l);
+        current1[kLanes + l] = second.LaneBuffer(0, l);
+        current2[l] = first.LaneBuffer(1, l);
+        current2[kLanes + l] = second.LaneBuffer(1, l);
+        outputs[l] = firstInputs.outputs[l];
+        outputs[kLanes + l] = secondInputs.outputs[l];
+    }
+
+    const Wide zero = _mm256_setzero_ps();
+    alignas(32) float out[8];
+    const uint32_t n = firstInputs.n;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const Wide x = Gather(audio, i);
+        const Wide envelope = Gather(ampEnvelope, i);
+        const Wide lfo = Gather(ampLfo, i);
+        const Wide j1 = Gather(current1, i);
+        const Wide j2 = Gather(current2, i);
+
+        Wide core;
+        if constexpr (Mode == 0)
+        {
+            const Wide u = Filter::kInputGain * x;
+            const Wide y = c.lowPassB0 * u + state.lowPassState;
+            state.lowPassState = c.lowPassB1 * u - c.lowPassA1 * y;
+            core = StepNetworkA(state, c, network, c.bruteGain * state.bruteFeedback + y, zero, zero, j1, j2);
+        }
+        else
+        {
+            const Wide v = c.bruteGain * state.bruteFeedback + Filter::kInputGain * x;
+            if constexpr (Mode == 1)
+                core = StepNetworkA(state, c, network, zero, v, zero, j1, j2);
+            else if constexpr (Mode == 2)
+                core = StepNetworkA(state, c, network, zero, zero, v, j1, j2);
+            else
+                core = StepNetworkB(state, c, network, v, j1, j2);
+        }
+        Wide result = OutputStage(state, c, core, envelope, lfo);
+
+        // As in the four-lane loop: a broken lane restarts from rest and outputs 0.
+        const Wide sum = result + StateSum(state) + state.bruteFeedback + state.highPassZ1 + state.highPassZ2 + state.lowPassState;
+        const Wide difference = sum - sum;
+        const int broken = _mm256_movemask_ps(_mm256_cmp_ps(difference, difference, _CMP_UNORD_Q));
+        if (broken != 0)
+        {
+            StoreState(state, first, second);
+            if ((broken & 0x0F) != 0)
+                first.RecoverLanes(broken & 0x0F, i);
+            if ((broken & 0xF0) != 0)
+                second.RecoverLanes(broken >> 4, i);
+            LoadState(state, first, second);
+            const __m256i lanesBroken = _mm256_and_si256(_mm256_set1_epi32(broken), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128));
+            result = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(lanesBroken, _mm256_setzero_si256())), result);
+        }
+
+        _mm256_store_ps(out, result);
+        for (uint32_t l = 0; l < 8; ++l)
+            if (outputs[l] != nullptr)
+                outputs[l][i] = out[l];
+    }
+    StoreState(state, first, second);
+}
+
+[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::Run(Filter& first, const Filter::SampleInputs& firstInputs,
+                                                             Filter& second, const Filter::SampleInputs& secondInputs)
+{
+    switch (first.mode)
+    {
+    case 0: RunMode<0>(first, firstInputs, second, secondInputs); break;
+    case 1: RunMode<1>(first, firstInputs, second, secondInputs); break;
+    case 2: RunMode<2>(first, firstInputs, second, secondInputs); break;
+    default: RunMode<3>(first, firstInputs, second, secondInputs); break;
+    }
+}
+
+}  // namespace Vellmar::dsp
+
+#undef KESTROLYN_PAIR_INLINE
