@@ -115,15 +115,22 @@ template <int M>
     return moved;
 }
 
-// Voltage limiting before every Newton step but the first.
+// Voltage limiting before every Newton step but the first. Voltages at or below their
+// thresholds pass unchanged, so the logarithms are only taken when some lane is above.
 [[gnu::always_inline]] inline void LimitVoltages(Lanes voltages[kDiodeCount])
 {
+    Lanes above[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+        above[j] = _mm_cmpgt_ps(voltages[j], Broadcast(kDiodeThresholds[j]));
+    if (_mm_movemask_ps(_mm_or_ps(_mm_or_ps(above[0], above[1]), _mm_or_ps(above[2], above[3]))) == 0)
+        return;
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
     {
         const Lanes v = voltages[j];
         const Lanes limited = kDiodeInverseExponents[j] * FastLog(1.0f + LimitConstant(j) * v * kDiodeInverseThresholds[j]);
-        voltages[j] = LaneSelect(_mm_cmpgt_ps(v, Broadcast(kDiodeThresholds[j])), limited, v);
+        voltages[j] = LaneSelect(above[j], limited, v);
     }
 }
 

@@ -214,14 +214,22 @@ KESTROLYN_PAIR_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCo
     return moved;
 }
 
+// Voltages at or below their thresholds pass unchanged, so the logarithms are only taken
+// when some lane is above.
 KESTROLYN_PAIR_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide limit[kDiodeCount])
 {
+    Wide above[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+        above[j] = _mm256_cmp_ps(voltages[j], Splat(kDiodeThresholds[j]), _CMP_GT_OQ);
+    if (_mm256_testz_ps(_mm256_or_ps(_mm256_or_ps(above[0], above[1]), _mm256_or_ps(above[2], above[3])), _mm256_set1_ps(-0.0f)))
+        return;
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
     {
         const Wide v = voltages[j];
         const Wide limited = kDiodeInverseExponents[j] * WideLog(1.0f + limit[j] * v * kDiodeInverseThresholds[j]);
-        voltages[j] = WideSelect(_mm256_cmp_ps(v, Splat(kDiodeThresholds[j]), _CMP_GT_OQ), limited, v);
+        voltages[j] = WideSelect(above[j], limited, v);
     }
 }
 
@@ -400,6 +408,44 @@ KESTROLYN_PAIR_INLINE Wide Gather(const float* const (&lanes)[8], uint32_t i)
                           lanes[7][i]);
 }
 
+// Rows in, columns out: row l of each half becomes lane l of the four results.
+KESTROLYN_PAIR_INLINE void Transpose(const Wide rows[4], Wide columns[4])
+{
+    const Wide t0 = _mm256_unpacklo_ps(rows[0], rows[1]);
+    const Wide t1 = _mm256_unpacklo_ps(rows[2], rows[3]);
+    const Wide t2 = _mm256_unpackhi_ps(rows[0], rows[1]);
+    const Wide t3 = _mm256_unpackhi_ps(rows[2], rows[3]);
+    columns[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+    columns[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+    columns[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+    columns[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
+
+// Samples i to i + 3 of eight lane pointers, one vector per sample.
+KESTROLYN_PAIR_INLINE void LoadFour(const float* const (&lanes)[8], uint32_t i, Wide samples[4])
+{
+    Wide rows[4];
+    #pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l)
+        rows[l] = _mm256_loadu2_m128(lanes[l + 4] + i, lanes[l] + i);
+    Transpose(rows, samples);
+}
+
+// Results of samples i to i + 3 to the outputs that are present.
+KESTROLYN_PAIR_INLINE void StoreFour(const Wide results[4], uint32_t i, float* const (&outputs)[8])
+{
+    Wide lanes[4];
+    Transpose(results, lanes);
+    #pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l)
+    {
+        if (outputs[l] != nullptr)
+            _mm_storeu_ps(outputs[l] + i, LowHalf(lanes[l]));
+        if (outputs[l + 4] != nullptr)
+            _mm_storeu_ps(outputs[l + 4] + i, HighHalf(lanes[l]));
+    }
+}
+
 KESTROLYN_PAIR_INLINE __m256d JoinBroadcast(__m128d value) { return Join(value, value); }
 
 }  // namespace
@@ -558,56 +604,83 @@ template <int Mode>
     }
 
     const Wide zero = _mm256_setzero_ps();
-    alignas(32) float out[8];
     const uint32_t n = firstInputs.n;
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < n; i += 4)
     {
-        const Wide x = Gather(audio, i);
-        const Wide envelope = Gather(ampEnvelope, i);
-        const Wide lfo = Gather(ampLfo, i);
-        const Wide j1 = Gather(current1, i);
-        const Wide j2 = Gather(current2, i);
-
-        Wide core;
-        if constexpr (Mode == 0)
+        // Four samples at a time; a shorter last group reads and writes sample by sample.
+        const uint32_t count = n - i < 4 ? n - i : 4;
+        Wide x[4], envelope[4], lfo[4], j1[4], j2[4], result[4];
+        if (count == 4)
         {
-            const Wide u = Filter::kInputGain * x;
-            const Wide y = c.lowPassB0 * u + state.lowPassState;
-            state.lowPassState = c.lowPassB1 * u - c.lowPassA1 * y;
-            core = StepNetworkA(state, c, network, c.bruteGain * state.bruteFeedback + y, zero, zero, j1, j2);
+            LoadFour(audio, i, x);
+            LoadFour(ampEnvelope, i, envelope);
+            LoadFour(ampLfo, i, lfo);
+            LoadFour(current1, i, j1);
+            LoadFour(current2, i, j2);
         }
         else
+            for (uint32_t k = 0; k < count; ++k)
+            {
+                x[k] = Gather(audio, i + k);
+                envelope[k] = Gather(ampEnvelope, i + k);
+                lfo[k] = Gather(ampLfo, i + k);
+                j1[k] = Gather(current1, i + k);
+                j2[k] = Gather(current2, i + k);
+            }
+
+        for (uint32_t k = 0; k < count; ++k)
         {
-            const Wide v = c.bruteGain * state.bruteFeedback + Filter::kInputGain * x;
-            if constexpr (Mode == 1)
-                core = StepNetworkA(state, c, network, zero, v, zero, j1, j2);
-            else if constexpr (Mode == 2)
-                core = StepNetworkA(state, c, network, zero, zero, v, j1, j2);
+            Wide core;
+            if constexpr (Mode == 0)
+            {
+                const Wide u = Filter::kInputGain * x[k];
+                const Wide y = c.lowPassB0 * u + state.lowPassState;
+                state.lowPassState = c.lowPassB1 * u - c.lowPassA1 * y;
+                core = StepNetworkA(state, c, network, c.bruteGain * state.bruteFeedback + y, zero, zero, j1[k], j2[k]);
+            }
             else
-                core = StepNetworkB(state, c, network, v, j1, j2);
-        }
-        Wide result = OutputStage(state, c, core, envelope, lfo);
+            {
+                const Wide v = c.bruteGain * state.bruteFeedback + Filter::kInputGain * x[k];
+                if constexpr (Mode == 1)
+                    core = StepNetworkA(state, c, network, zero, v, zero, j1[k], j2[k]);
+                else if constexpr (Mode == 2)
+                    core = StepNetworkA(state, c, network, zero, zero, v, j1[k], j2[k]);
+                else
+                    core = StepNetworkB(state, c, network, v, j1[k], j2[k]);
+            }
+            result[k] = OutputStage(state, c, core, envelope[k], lfo[k]);
 
-        // As in the four-lane loop: a broken lane restarts from rest and outputs 0.
-        const Wide sum = result + StateSum(state) + state.bruteFeedback + state.highPassZ1 + state.highPassZ2 + state.lowPassState;
-        const Wide difference = sum - sum;
-        const int broken = _mm256_movemask_ps(_mm256_cmp_ps(difference, difference, _CMP_UNORD_Q));
-        if (broken != 0)
-        {
-            StoreState(state, first, second);
-            if ((broken & 0x0F) != 0)
-                first.RecoverLanes(broken & 0x0F, i);
-            if ((broken & 0xF0) != 0)
-                second.RecoverLanes(broken >> 4, i);
-            LoadState(state, first, second);
-            const __m256i lanesBroken = _mm256_and_si256(_mm256_set1_epi32(broken), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128));
-            result = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(lanesBroken, _mm256_setzero_si256())), result);
+            // As in the four-lane loop: a broken lane restarts from rest and outputs 0.
+            const Wide sum =
+                result[k] + StateSum(state) + state.bruteFeedback + state.highPassZ1 + state.highPassZ2 + state.lowPassState;
+            const Wide difference = sum - sum;
+            const int broken = _mm256_movemask_ps(_mm256_cmp_ps(difference, difference, _CMP_UNORD_Q));
+            if (broken != 0)
+            {
+                StoreState(state, first, second);
+                if ((broken & 0x0F) != 0)
+                    first.RecoverLanes(broken & 0x0F, i + k);
+                if ((broken & 0xF0) != 0)
+                    second.RecoverLanes(broken >> 4, i + k);
+                LoadState(state, first, second);
+                const __m256i lanesBroken =
+                    _mm256_and_si256(_mm256_set1_epi32(broken), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128));
+                result[k] = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(lanesBroken, _mm256_setzero_si256())),
+                                             result[k]);
+            }
         }
 
-        _mm256_store_ps(out, result);
-        for (uint32_t l = 0; l < 8; ++l)
-            if (outputs[l] != nullptr)
-                outputs[l][i] = out[l];
+        if (count == 4)
+            StoreFour(result, i, outputs);
+        else
+            for (uint32_t k = 0; k < count; ++k)
+            {
+                alignas(32) float out[8];
+                _mm256_store_ps(out, result[k]);
+                for (uint32_t l = 0; l < 8; ++l)
+                    if (outputs[l] != nullptr)
+                        outputs[l][i + k] = out[l];
+            }
     }
     StoreState(state, first, second);
 }
