@@ -52,17 +52,32 @@ inline Lanes SoftClipLanes(Lanes x)
     const Lanes above = _mm_cmpgt_ps(x, dsp::Broadcast(kClipEnd));
     const Lanes inside = dsp::LaneMin(dsp::LaneMax(x, dsp::Broadcast(kClipStart)), dsp::Broadcast(kClipEnd));
     const Lanes t = (inside - kClipStart) * kClipScale;
-    const __m128i index = _mm_cvttps_epi32(t);  // at most 39: t stays within 0 .. 39
+    const __m128i index = _mm_cvttps_epi32(t);  // at most 39: t stays within 0 .. 39, index + 3 within the table
     const Lanes f = t - _mm_cvtepi32_ps(index);
     alignas(16) int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-    const Lanes a = _mm_setr_ps(kClipTable[at[0]], kClipTable[at[1]], kClipTable[at[2]], kClipTable[at[3]]);
-    const Lanes b = _mm_setr_ps(kClipTable[at[0] + 1], kClipTable[at[1] + 1], kClipTable[at[2] + 1], kClipTable[at[3] + 1]);
-    const Lanes c = _mm_setr_ps(kClipTable[at[0] + 2], kClipTable[at[1] + 2], kClipTable[at[2] + 2], kClipTable[at[3] + 2]);
-    const Lanes d = _mm_setr_ps(kClipTable[at[0] + 3], kClipTable[at[1] + 3], kClipTable[at[2] + 3], kClipTable[at[3] + 3]);
+    // The four table points of each lane in one load, turned into one vector per point.
+    Lanes a = _mm_loadu_ps(kClipTable + at[0]);
+    Lanes b = _mm_loadu_ps(kClipTable + at[1]);
+    Lanes c = _mm_loadu_ps(kClipTable + at[2]);
+    Lanes d = _mm_loadu_ps(kClipTable + at[3]);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
     const Lanes curve = dsp::BlendFourPoints(a, b, c, d, f);
     const Lanes linear = 0.14693148f * x + 1.0151777f;
     return dsp::LaneSelect(below, dsp::Broadcast(kClipFloor), dsp::LaneSelect(above, linear, curve));
+}
+
+// Sample i of four lane pointers.
+inline Lanes GatherLanes(const float* const* lanes, uint32_t i) { return _mm_setr_ps(lanes[0][i], lanes[1][i], lanes[2][i], lanes[3][i]); }
+
+// Samples i to i + 3 of four lane pointers, one vector per sample.
+inline void LoadFour(const float* const* lanes, uint32_t i, Lanes samples[4])
+{
+    samples[0] = _mm_loadu_ps(lanes[0] + i);
+    samples[1] = _mm_loadu_ps(lanes[1] + i);
+    samples[2] = _mm_loadu_ps(lanes[2] + i);
+    samples[3] = _mm_loadu_ps(lanes[3] + i);
+    _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
 }
 
 // NaN gives 0.
@@ -444,50 +459,79 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
         current2[l] = LaneBuffer(1, l);
     }
     const Lanes zero = _mm_setzero_ps();
-    alignas(16) float out[4];
-
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < n; i += 4)
     {
-        const Lanes x = _mm_setr_ps(audio[0][i], audio[1][i], audio[2][i], audio[3][i]);
-        const Lanes envelope = _mm_setr_ps(ampEnvelope[0][i], ampEnvelope[1][i], ampEnvelope[2][i], ampEnvelope[3][i]);
-        const Lanes lfo = _mm_setr_ps(ampLfo[0][i], ampLfo[1][i], ampLfo[2][i], ampLfo[3][i]);
-        const Lanes j1 = _mm_setr_ps(current1[0][i], current1[1][i], current1[2][i], current1[3][i]);
-        const Lanes j2 = _mm_setr_ps(current2[0][i], current2[1][i], current2[2][i], current2[3][i]);
-
-        Lanes core;
-        if constexpr (Mode == 0)
+        // Four samples at a time; a shorter last group reads and writes sample by sample.
+        const uint32_t count = std::min(n - i, 4u);
+        Lanes x[4], envelope[4], lfo[4], j1[4], j2[4], result[4];
+        if (count == 4)
         {
-            const Lanes u = kInputGain * x;
-            const Lanes y = lowPassB0 * u + lowPassState;
-            lowPassState = lowPassB1 * u - lowPassA1 * y;
-            core = circuit.StepNetworkA(bruteGain * bruteFeedback + y, zero, zero, j1, j2);
+            LoadFour(audio, i, x);
+            LoadFour(ampEnvelope, i, envelope);
+            LoadFour(ampLfo, i, lfo);
+            LoadFour(current1, i, j1);
+            LoadFour(current2, i, j2);
         }
         else
+            for (uint32_t k = 0; k < count; ++k)
+            {
+                x[k] = GatherLanes(audio, i + k);
+                envelope[k] = GatherLanes(ampEnvelope, i + k);
+                lfo[k] = GatherLanes(ampLfo, i + k);
+                j1[k] = GatherLanes(current1, i + k);
+                j2[k] = GatherLanes(current2, i + k);
+            }
+
+        for (uint32_t k = 0; k < count; ++k)
         {
-            const Lanes v = bruteGain * bruteFeedback + kInputGain * x;
-            if constexpr (Mode == 1)
-                core = circuit.StepNetworkA(zero, v, zero, j1, j2);
-            else if constexpr (Mode == 2)
-                core = circuit.StepNetworkA(zero, zero, v, j1, j2);
+            Lanes core;
+            if constexpr (Mode == 0)
+            {
+                const Lanes u = kInputGain * x[k];
+                const Lanes y = lowPassB0 * u + lowPassState;
+                lowPassState = lowPassB1 * u - lowPassA1 * y;
+                core = circuit.StepNetworkA(bruteGain * bruteFeedback + y, zero, zero, j1[k], j2[k]);
+            }
             else
-                core = circuit.StepNetworkB(v, j1, j2);
-        }
-        Lanes result = OutputStage(core, envelope, lfo);
+            {
+                const Lanes v = bruteGain * bruteFeedback + kInputGain * x[k];
+                if constexpr (Mode == 1)
+                    core = circuit.StepNetworkA(zero, v, zero, j1[k], j2[k]);
+                else if constexpr (Mode == 2)
+                    core = circuit.StepNetworkA(zero, zero, v, j1[k], j2[k]);
+                else
+                    core = circuit.StepNetworkB(v, j1[k], j2[k]);
+            }
+            result[k] = OutputStage(core, envelope[k], lfo[k]);
 
-        // A lane whose state went non-finite starts again from rest and outputs 0.
-        const int broken = dsp::NonFiniteLanes(result + circuit.StateSum() + bruteFeedback + highPassZ1 + highPassZ2 + lowPassState);
-        if (broken != 0)
+            // A lane whose state went non-finite starts again from rest and outputs 0.
+            const int broken =
+                dsp::NonFiniteLanes(result[k] + circuit.StateSum() + bruteFeedback + highPassZ1 + highPassZ2 + lowPassState);
+            if (broken != 0)
+            {
+                RecoverLanes(broken, i + k);
+                const Lanes keep = _mm_castsi128_ps(_mm_setr_epi32((broken & 1) ? 0 : -1, (broken & 2) ? 0 : -1,
+                                                                   (broken & 4) ? 0 : -1, (broken & 8) ? 0 : -1));
+                result[k] = _mm_and_ps(result[k], keep);
+            }
+        }
+
+        if (count == 4)
         {
-            RecoverLanes(broken, i);
-            const Lanes keep = _mm_castsi128_ps(_mm_setr_epi32((broken & 1) ? 0 : -1, (broken & 2) ? 0 : -1,
-                                                               (broken & 4) ? 0 : -1, (broken & 8) ? 0 : -1));
-            result = _mm_and_ps(result, keep);
+            _MM_TRANSPOSE4_PS(result[0], result[1], result[2], result[3]);
+            for (uint32_t l = 0; l < kLanes; ++l)
+                if (outputs[l] != nullptr)
+                    _mm_storeu_ps(outputs[l] + i, result[l]);
         }
-
-        _mm_store_ps(out, result);
-        for (uint32_t l = 0; l < kLanes; ++l)
-            if (outputs[l] != nullptr)
-                outputs[l][i] = out[l];
+        else
+            for (uint32_t k = 0; k < count; ++k)
+            {
+                alignas(16) float out[4];
+                _mm_store_ps(out, result[k]);
+                for (uint32_t l = 0; l < kLanes; ++l)
+                    if (outputs[l] != nullptr)
+                        outputs[l][i + k] = out[l];
+            }
     }
 }
 
