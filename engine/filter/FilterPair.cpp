@@ -1,73 +1,19 @@
 #include "engine/filter/FilterPair.h"
 
 #include "engine/filter/SoftClipCurve.h"
+#include "engine/filter/WideLaneMath.h"
 #include "engine/tables/DiodeLimitConstants.h"
 
 #include <immintrin.h>
 
 #include <type_traits>
 
-// Everything here runs inside Run, which is built for x86-64-v3; the helpers carry the same
-// target so that they inline into it.
-#define KESTROLYN_PAIR_INLINE [[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline
-
 namespace Vellmar::dsp {
 
 namespace {
 
-using Wide = __m256;
 constexpr int kOtherA = NetworkACoefficients::kOther;
 constexpr int kOtherB = NetworkBCoefficients::kOther;
-
-// Lanes 0 to 3 from low, 4 to 7 from high.
-KESTROLYN_PAIR_INLINE Wide Join(Lanes low, Lanes high) { return _mm256_set_m128(high, low); }
-KESTROLYN_PAIR_INLINE __m256d Join(__m128d low, __m128d high) { return _mm256_set_m128d(high, low); }
-KESTROLYN_PAIR_INLINE Lanes LowHalf(Wide a) { return _mm256_castps256_ps128(a); }
-KESTROLYN_PAIR_INLINE Lanes HighHalf(Wide a) { return _mm256_extractf128_ps(a, 1); }
-KESTROLYN_PAIR_INLINE __m128d LowHalf(__m256d a) { return _mm256_castpd256_pd128(a); }
-KESTROLYN_PAIR_INLINE __m128d HighHalf(__m256d a) { return _mm256_extractf128_pd(a, 1); }
-
-KESTROLYN_PAIR_INLINE Lanes Half(int h, Wide a) { return h == 0 ? LowHalf(a) : HighHalf(a); }
-
-KESTROLYN_PAIR_INLINE Wide Splat(float value) { return _mm256_set1_ps(value); }
-KESTROLYN_PAIR_INLINE Wide WideMax(Wide a, Wide b) { return _mm256_max_ps(a, b); }
-KESTROLYN_PAIR_INLINE Wide WideMin(Wide a, Wide b) { return _mm256_min_ps(a, b); }
-KESTROLYN_PAIR_INLINE Wide WideAbs(Wide a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
-// mask ? a : b, mask lanes all ones or all zeros.
-KESTROLYN_PAIR_INLINE Wide WideSelect(Wide mask, Wide a, Wide b) { return _mm256_blendv_ps(b, a, mask); }
-
-// FastPow2 and FastLog of LaneMath.h, eight lanes.
-KESTROLYN_PAIR_INLINE Wide WidePow2(Wide x)
-{
-    const Wide clamped = _mm256_max_ps(x, _mm256_set1_ps(-126.0f));
-    const __m256i truncated = _mm256_cvttps_epi32(clamped);
-    const __m256i negative = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ));
-    const __m256i n = _mm256_add_epi32(truncated, negative);
-    const Wide f = clamped - _mm256_cvtepi32_ps(n);
-    const Wide poly = ((0.07944154f * f + 0.22741129f) * f + 0.6931472f) * f + 1.0f;
-    const __m256i exponent = _mm256_slli_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(127)), 23);
-    return poly * _mm256_castsi256_ps(exponent);
-}
-
-KESTROLYN_PAIR_INLINE Wide WideLog(Wide y)
-{
-    const __m256i bits = _mm256_castps_si256(y);
-    const Wide m = _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(static_cast<int32_t>(0x807FFFFFu))),
-                                                       _mm256_set1_epi32(0x3F000000)));
-    const Wide log2 = _mm256_cvtepi32_ps(bits) * 1.1920929e-7f - 124.22552f - 1.4980303f * m - 1.72588f / (0.35208872f + m);
-    return 0.6931472f * log2;
-}
-
-// BlendFourPoints of LaneMath.h, eight lanes.
-KESTROLYN_PAIR_INLINE Wide WideBlendFourPoints(Wide a, Wide b, Wide c, Wide d, Wide f)
-{
-    return (((((d - a) * 2.5f - (c - b) * 7.5f + ((c - b) * 3.0f + a - d) * f) * f + ((c - b) * 4.5f - (d - a) * 1.5f)) * f +
-             ((c + a) * 0.5f - b)) *
-                f +
-            (c - a) * 0.5f) *
-               f +
-           b;
-}
 
 // Coefficients of one DcBlocker1Hz per half, each broadcast over the half's four lanes.
 struct WideBlockerCoefficients
@@ -107,7 +53,7 @@ struct WideConstants
 };
 
 template <int M>
-KESTROLYN_PAIR_INLINE void JoinNetwork(const LaneNetworkCoefficients<M>& low, const LaneNetworkCoefficients<M>& high,
+KESTROLYN_WIDE_INLINE void JoinNetwork(const LaneNetworkCoefficients<M>& low, const LaneNetworkCoefficients<M>& high,
                                        WideNetwork<M>& out)
 {
     for (int i = 0; i < kDiodeCount * M; ++i)
@@ -121,7 +67,7 @@ KESTROLYN_PAIR_INLINE void JoinNetwork(const LaneNetworkCoefficients<M>& low, co
 }
 
 // DcBlocker1Hz::Process of both halves.
-KESTROLYN_PAIR_INLINE Wide BlockDc(const WideBlockerCoefficients& c, __m256d (&state)[2], Wide input)
+KESTROLYN_WIDE_INLINE Wide BlockDc(const WideBlockerCoefficients& c, __m256d (&state)[2], Wide input)
 {
     const __m256d x0 = _mm256_cvtps_pd(LowHalf(input));
     const __m256d x1 = _mm256_cvtps_pd(HighHalf(input));
@@ -132,7 +78,7 @@ KESTROLYN_PAIR_INLINE Wide BlockDc(const WideBlockerCoefficients& c, __m256d (&s
     return Join(_mm256_cvtpd_ps(y0), _mm256_cvtpd_ps(y1));
 }
 
-KESTROLYN_PAIR_INLINE void DiodeCurrents(const Wide v[kDiodeCount], Wide i[kDiodeCount])
+KESTROLYN_WIDE_INLINE void DiodeCurrents(const Wide v[kDiodeCount], Wide i[kDiodeCount])
 {
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
@@ -140,7 +86,7 @@ KESTROLYN_PAIR_INLINE void DiodeCurrents(const Wide v[kDiodeCount], Wide i[kDiod
 }
 
 template <int M, int N>
-KESTROLYN_PAIR_INLINE Wide RowProduct(const Wide* matrix, int r, const Wide* a, const int (&columns)[N])
+KESTROLYN_WIDE_INLINE Wide RowProduct(const Wide* matrix, int r, const Wide* a, const int (&columns)[N])
 {
     Wide sum = matrix[r * M + columns[0]] * a[columns[0]];
     #pragma GCC unroll 16
@@ -150,14 +96,14 @@ KESTROLYN_PAIR_INLINE Wide RowProduct(const Wide* matrix, int r, const Wide* a, 
 }
 
 template <int M>
-KESTROLYN_PAIR_INLINE Wide CurrentProduct(const WideNetwork<M>& n, int r, const Wide i[kDiodeCount])
+KESTROLYN_WIDE_INLINE Wide CurrentProduct(const WideNetwork<M>& n, int r, const Wide i[kDiodeCount])
 {
     const Wide* g = n.G + r * kDiodeCount;
     return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
 }
 
 // The Newton step of FilterCircuit, eight lanes; returns the summed movement per lane.
-KESTROLYN_PAIR_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
+KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
 {
     Wide current[kDiodeCount];
     Wide slope[kDiodeCount];
@@ -216,7 +162,7 @@ KESTROLYN_PAIR_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCo
 
 // Voltages at or below their thresholds pass unchanged, so the logarithms are only taken
 // when some lane is above.
-KESTROLYN_PAIR_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide limit[kDiodeCount])
+KESTROLYN_WIDE_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide limit[kDiodeCount])
 {
     Wide above[kDiodeCount];
     #pragma GCC unroll 16
@@ -234,7 +180,7 @@ KESTROLYN_PAIR_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide 
 }
 
 // Bit 0 when a lane of the low half moved more than the tolerance, bit 1 for the high half.
-KESTROLYN_PAIR_INLINE int MovingHalves(Wide moved)
+KESTROLYN_WIDE_INLINE int MovingHalves(Wide moved)
 {
     const int lanes = _mm256_movemask_ps(_mm256_cmp_ps(moved, Splat(kNewtonToleranceVolts), _CMP_GT_OQ));
     return ((lanes & 0x0F) != 0 ? 1 : 0) | ((lanes & 0xF0) != 0 ? 2 : 0);
@@ -245,7 +191,7 @@ alignas(32) constexpr int32_t kHalfMasks[4][8] = {
 
 // SolveVoltages of FilterCircuit per half: a half whose lanes have all converged keeps its
 // voltages while the other half steps on.
-KESTROLYN_PAIR_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k, const Wide limit[kDiodeCount])
+KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k, const Wide limit[kDiodeCount])
 {
     int moving = MovingHalves(NewtonStep(v, p, k));
     int steps = 1;
@@ -263,14 +209,14 @@ KESTROLYN_PAIR_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiod
     }
 }
 
-KESTROLYN_PAIR_INLINE Wide CommonTail(WideState& state, const WideConstants& c, Wide voltage)
+KESTROLYN_WIDE_INLINE Wide CommonTail(WideState& state, const WideConstants& c, Wide voltage)
 {
     state.resonanceFeedback = BlockDc(c.resonanceBlocker, state.resonanceBlocker, -c.resonanceGain * voltage);
     return FilterCircuit::kOutputScale * BlockDc(c.coreBlocker, state.coreBlocker, voltage);
 }
 
 // FilterCircuit::StepNetworkA, eight lanes.
-KESTROLYN_PAIR_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c, const WideNetwork<kOtherA>& n, Wide inX,
+KESTROLYN_WIDE_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c, const WideNetwork<kOtherA>& n, Wide inX,
                                         Wide inY, Wide inZ, Wide biasCurrent1, Wide biasCurrent2)
 {
     const WideState s = state;
@@ -320,7 +266,7 @@ KESTROLYN_PAIR_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c
 }
 
 // FilterCircuit::StepNetworkB, eight lanes.
-KESTROLYN_PAIR_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c, const WideNetwork<kOtherB>& n, Wide input,
+KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c, const WideNetwork<kOtherB>& n, Wide input,
                                         Wide biasCurrent1, Wide biasCurrent2)
 {
     const WideState s = state;
@@ -366,7 +312,7 @@ KESTROLYN_PAIR_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c
 }
 
 // SoftClipLanes of the filter, eight lanes.
-KESTROLYN_PAIR_INLINE Wide SoftClip(Wide x)
+KESTROLYN_WIDE_INLINE Wide SoftClip(Wide x)
 {
     const Wide below = _mm256_cmp_ps(x, Splat(kClipStart), _CMP_NGE_UQ);  // also NaN
     const Wide above = _mm256_cmp_ps(x, Splat(kClipEnd), _CMP_GT_OQ);
@@ -383,7 +329,7 @@ KESTROLYN_PAIR_INLINE Wide SoftClip(Wide x)
     return WideSelect(below, Splat(kClipFloor), WideSelect(above, linear, curve));
 }
 
-KESTROLYN_PAIR_INLINE Wide OutputStage(WideState& state, const WideConstants& c, Wide core, Wide envelope, Wide lfo)
+KESTROLYN_WIDE_INLINE Wide OutputStage(WideState& state, const WideConstants& c, Wide core, Wide envelope, Wide lfo)
 {
     const Wide vca = WideMax((c.ampLfoDepth * lfo + c.ampLfoOffset) * envelope, _mm256_setzero_ps());
     const Wide s = SoftClip(c.gainStaging * core);
@@ -394,7 +340,7 @@ KESTROLYN_PAIR_INLINE Wide OutputStage(WideState& state, const WideConstants& c,
     return -h * vca * c.outputGain;
 }
 
-KESTROLYN_PAIR_INLINE Wide StateSum(const WideState& s)
+KESTROLYN_WIDE_INLINE Wide StateSum(const WideState& s)
 {
     return s.diodeVoltage[0] + s.diodeVoltage[1] + s.diodeVoltage[2] + s.diodeVoltage[3] + s.inputCapState +
            s.biasCapState + s.coreCapState1 + s.coreCapState2 + s.coreCapState3 + s.feedbackCapState + s.outputCapState +
@@ -402,27 +348,14 @@ KESTROLYN_PAIR_INLINE Wide StateSum(const WideState& s)
 }
 
 // Lane l of sample i from eight lane pointers.
-KESTROLYN_PAIR_INLINE Wide Gather(const float* const (&lanes)[8], uint32_t i)
+KESTROLYN_WIDE_INLINE Wide Gather(const float* const (&lanes)[8], uint32_t i)
 {
     return _mm256_setr_ps(lanes[0][i], lanes[1][i], lanes[2][i], lanes[3][i], lanes[4][i], lanes[5][i], lanes[6][i],
                           lanes[7][i]);
 }
 
-// Rows in, columns out: row l of each half becomes lane l of the four results.
-KESTROLYN_PAIR_INLINE void Transpose(const Wide rows[4], Wide columns[4])
-{
-    const Wide t0 = _mm256_unpacklo_ps(rows[0], rows[1]);
-    const Wide t1 = _mm256_unpacklo_ps(rows[2], rows[3]);
-    const Wide t2 = _mm256_unpackhi_ps(rows[0], rows[1]);
-    const Wide t3 = _mm256_unpackhi_ps(rows[2], rows[3]);
-    columns[0] = _mm256_shuffle_ps(t0, t1, 0x44);
-    columns[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
-    columns[2] = _mm256_shuffle_ps(t2, t3, 0x44);
-    columns[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
-}
-
 // Samples i to i + 3 of eight lane pointers, one vector per sample.
-KESTROLYN_PAIR_INLINE void LoadFour(const float* const (&lanes)[8], uint32_t i, Wide samples[4])
+KESTROLYN_WIDE_INLINE void LoadFour(const float* const (&lanes)[8], uint32_t i, Wide samples[4])
 {
     Wide rows[4];
     #pragma GCC unroll 4
@@ -432,7 +365,7 @@ KESTROLYN_PAIR_INLINE void LoadFour(const float* const (&lanes)[8], uint32_t i, 
 }
 
 // Results of samples i to i + 3 to the outputs that are present.
-KESTROLYN_PAIR_INLINE void StoreFour(const Wide results[4], uint32_t i, float* const (&outputs)[8])
+KESTROLYN_WIDE_INLINE void StoreFour(const Wide results[4], uint32_t i, float* const (&outputs)[8])
 {
     Wide lanes[4];
     Transpose(results, lanes);
@@ -446,11 +379,15 @@ KESTROLYN_PAIR_INLINE void StoreFour(const Wide results[4], uint32_t i, float* c
     }
 }
 
-KESTROLYN_PAIR_INLINE __m256d JoinBroadcast(__m128d value) { return Join(value, value); }
+KESTROLYN_WIDE_INLINE __m256d JoinBroadcast(__m128d value) { return Join(value, value); }
 
 }  // namespace
 
-bool FilterPairKernel::IsSupported() { return __builtin_cpu_supports("x86-64-v3"); }
+bool FilterPairKernel::IsSupported()
+{
+    static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("x86-64-v3"));
+    return supported;
+}
 
 template <typename W>
 [[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::LoadState(W& wide, const Filter& first, const Filter& second)
@@ -699,4 +636,4 @@ template <int Mode>
 
 }  // namespace Vellmar::dsp
 
-#undef KESTROLYN_PAIR_INLINE
+#undef KESTROLYN_WIDE_INLINE

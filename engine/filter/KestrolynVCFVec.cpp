@@ -2,6 +2,7 @@
 
 #include "engine/filter/FilterPair.h"
 #include "engine/filter/SoftClipCurve.h"
+#include "engine/filter/WideLaneMath.h"
 #include "engine/framework/Module.h"
 
 #include <algorithm>
@@ -78,6 +79,33 @@ inline void LoadFour(const float* const* lanes, uint32_t i, Lanes samples[4])
     samples[2] = _mm_loadu_ps(lanes[2] + i);
     samples[3] = _mm_loadu_ps(lanes[3] + i);
     _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
+}
+
+// Bias currents of ComputeBiasCurrents eight samples at a time, as long as eight remain;
+// returns how many samples it wrote. The same arithmetic lane by lane as the four-lane loop.
+[[gnu::target("arch=x86-64-v3")]] uint32_t WideBiasCurrents(const float* control, const float* envelope, const float* lfo,
+                                                            float envelopeAmount, float lfoAmount, uint32_t n,
+                                                            float* current1, float* current2)
+{
+    using dsp::Wide;
+    const Wide amount = dsp::Splat(envelopeAmount);
+    const Wide depth = dsp::Splat(lfoAmount);
+    const Wide zero = _mm256_setzero_ps();
+    uint32_t k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const Wide e = envelope != nullptr ? _mm256_loadu_ps(envelope + k) : zero;
+        const Wide m = lfo != nullptr ? _mm256_loadu_ps(lfo + k) : zero;
+        Wide x = e * amount + _mm256_loadu_ps(control + k) + m * depth;
+        x = dsp::WideMin(dsp::WideMax(x, dsp::Splat(-2.0f)), dsp::Splat(116.0f));
+        const Wide p =
+            ((((5.079416e-8f * x - 1.4458733e-5f) * x + 0.001352686f) * x - 0.04225089f) * x + 1.3677909f) * x + 0.025973521f;
+        const Wide g = dsp::WidePow2((0.023245905f - 0.036644183f * p) * 1.442695f);
+        const Wide i1 = 0.002876939f / (g + 1.0f);
+        _mm256_storeu_ps(current1 + k, i1 * dsp::kCurrentSourcePortResistance);
+        _mm256_storeu_ps(current2 + k, (0.0028346905f - 0.9932512f * i1) * dsp::kCurrentSourcePortResistance);
+    }
+    return k;
 }
 
 // NaN gives 0.
@@ -406,7 +434,10 @@ void KestrolynVCFVec<V>::ComputeBiasCurrents(uint32_t lane, uint32_t n, const fl
         return _mm_load_ps(tail);
     };
 
-    for (uint32_t k = 0; k < n; k += 4)
+    uint32_t k = dsp::FilterPairKernel::IsSupported()
+                     ? WideBiasCurrents(control, envelope, lfo, envAmount[lane], lfoAmount[lane], n, current1, current2)
+                     : 0;
+    for (; k < n; k += 4)
     {
         Lanes x = load(envelope, k) * envelopeAmount + _mm_load_ps(control + k) + load(lfo, k) * lfoDepth;
         x = dsp::LaneMin(dsp::LaneMax(x, dsp::Broadcast(-2.0f)), dsp::Broadcast(116.0f));
