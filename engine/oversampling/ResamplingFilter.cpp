@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "basictools/log/CLog.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/tables/ResamplerFactors.h"
 #include "engine/tables/ResamplerFirKernels.h"
 
@@ -22,11 +23,100 @@ inline float SumLanes(__m128 lanes) noexcept {
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 0x55)));
 }
 
-inline bool IsAligned16(const float* pointer) noexcept {
-    return (reinterpret_cast<std::uintptr_t>(pointer) & 15u) == 0;
-}
+// Eight floats; the baseline build runs each operation as two four-lane ones, the AVX2 build
+// as one. Element-wise products and sums round exactly as the four-lane intrinsics do.
+typedef float Lanes8 __attribute__((vector_size(32)));
+typedef float UnalignedLanes8 __attribute__((vector_size(32), aligned(4), may_alias));
+typedef std::int32_t Indices8 __attribute__((vector_size(32)));
+
+constexpr std::uint32_t kWide = 8;
 
 }  // namespace
+
+namespace fir_kernels {
+
+// Outputs for inputs 0 .. 16 k - 1 of the block (16 k <= n, the rest left to the caller):
+// output[i L + p] = gain * sum over m < taps of coefficients[p taps + m] x[i - m], each sum
+// formed in the order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
+KESTROLYN_SIMD_CLONES
+std::uint32_t InterpolateSixteens(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
+                                  const float* coefficients, std::uint32_t taps, float gain) noexcept {
+    std::uint32_t i = 0;
+    for (; i + 2 * kWide <= n; i += 2 * kWide) {
+        float* out = output + std::size_t{i} * factor;
+        const float* newest = x + i;
+        // Two phases at a time share their sample loads; four independent sums keep the adder busy.
+        for (std::uint32_t p = 0; p < factor; p += 2) {
+            const bool pair = p + 1 < factor;
+            const float* first = coefficients + std::size_t{p} * taps;
+            const float* second = pair ? first + taps : first;
+            Lanes8 a0 = {}, a1 = {}, b0 = {}, b1 = {};
+            for (std::uint32_t m = 0; m < taps; ++m) {
+                const Lanes8 low = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
+                const Lanes8 high = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
+                a0 += first[m] * low;
+                a1 += first[m] * high;
+                b0 += second[m] * low;
+                b1 += second[m] * high;
+            }
+            a0 = gain * a0;
+            a1 = gain * a1;
+            b0 = gain * b0;
+            b1 = gain * b1;
+            if (factor == 2) {
+                const Indices8 lowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
+                const Indices8 highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
+                *reinterpret_cast<UnalignedLanes8*>(out) = __builtin_shuffle(a0, b0, lowHalves);
+                *reinterpret_cast<UnalignedLanes8*>(out + kWide) = __builtin_shuffle(a0, b0, highHalves);
+                *reinterpret_cast<UnalignedLanes8*>(out + 2 * kWide) = __builtin_shuffle(a1, b1, lowHalves);
+                *reinterpret_cast<UnalignedLanes8*>(out + 3 * kWide) = __builtin_shuffle(a1, b1, highHalves);
+                continue;
+            }
+            for (std::uint32_t k = 0; k < kWide; ++k) {
+                out[k * factor + p] = a0[k];
+                out[(k + kWide) * factor + p] = a1[k];
+            }
+            if (pair) {
+                for (std::uint32_t k = 0; k < kWide; ++k) {
+                    out[k * factor + p + 1] = b0[k];
+                    out[(k + kWide) * factor + p + 1] = b1[k];
+                }
+            }
+        }
+    }
+    return i;
+}
+
+// n outputs from the phase streams: lane l of the four-lane inner product is the sum, in term
+// order, of coefficients[4 t + l] times the stream float offsets[4 t + l] + i; the output is
+// (lane 0 + lane 2) + (lane 1 + lane 3), the four-lane sum's order. Streams hold at least the
+// floats read for n rounded up to 8 outputs.
+KESTROLYN_SIMD_CLONES
+void DecimateEights(const float* streams, const float* coefficients, const std::int32_t* offsets,
+                    std::uint32_t terms, float* output, std::uint32_t n) noexcept {
+    for (std::uint32_t i = 0; i < n; i += kWide) {
+        const float* base = streams + i;
+        Lanes8 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        for (std::uint32_t t = 0; t < terms; ++t) {
+            const float* c = coefficients + 4 * std::size_t{t};
+            const std::int32_t* o = offsets + 4 * std::size_t{t};
+            s0 += c[0] * *reinterpret_cast<const UnalignedLanes8*>(base + o[0]);
+            s1 += c[1] * *reinterpret_cast<const UnalignedLanes8*>(base + o[1]);
+            s2 += c[2] * *reinterpret_cast<const UnalignedLanes8*>(base + o[2]);
+            s3 += c[3] * *reinterpret_cast<const UnalignedLanes8*>(base + o[3]);
+        }
+        const Lanes8 sum = (s0 + s2) + (s1 + s3);
+        if (i + kWide <= n) {
+            *reinterpret_cast<UnalignedLanes8*>(output + i) = sum;
+        } else {
+            for (std::uint32_t k = 0; i + k < n; ++k) {
+                output[i + k] = sum[k];
+            }
+        }
+    }
+}
+
+}  // namespace fir_kernels
 
 // PolyphaseFir
 
@@ -34,6 +124,8 @@ PolyphaseFir::PolyphaseFir(PolyphaseFir&& other) noexcept
     : factor(std::exchange(other.factor, 0u)),
       phases(std::exchange(other.phases, {})),
       broadcastPhases(std::exchange(other.broadcastPhases, {})),
+      phaseTaps(std::exchange(other.phaseTaps, {})),
+      upTaps(std::exchange(other.upTaps, 0u)),
       paddedLength(std::exchange(other.paddedLength, 0u)),
       upKeep(std::exchange(other.upKeep, 0u)),
       upHistory(std::exchange(other.upHistory, {})),
@@ -42,7 +134,10 @@ PolyphaseFir::PolyphaseFir(PolyphaseFir&& other) noexcept
       kernelLength(std::exchange(other.kernelLength, 0u)),
       keep(std::exchange(other.keep, 0u)),
       downHistory(std::exchange(other.downHistory, {})),
-      alignScratch(std::exchange(other.alignScratch, {})),
+      termCoefficients(std::exchange(other.termCoefficients, {})),
+      termOffsets(std::exchange(other.termOffsets, {})),
+      phaseStreams(std::exchange(other.phaseStreams, {})),
+      streamLength(std::exchange(other.streamLength, 0u)),
       maxBlock(std::exchange(other.maxBlock, 0u)) {}
 
 PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
@@ -50,6 +145,8 @@ PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
         factor = std::exchange(other.factor, 0u);
         phases = std::exchange(other.phases, {});
         broadcastPhases = std::exchange(other.broadcastPhases, {});
+        phaseTaps = std::exchange(other.phaseTaps, {});
+        upTaps = std::exchange(other.upTaps, 0u);
         paddedLength = std::exchange(other.paddedLength, 0u);
         upKeep = std::exchange(other.upKeep, 0u);
         upHistory = std::exchange(other.upHistory, {});
@@ -58,7 +155,10 @@ PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
         kernelLength = std::exchange(other.kernelLength, 0u);
         keep = std::exchange(other.keep, 0u);
         downHistory = std::exchange(other.downHistory, {});
-        alignScratch = std::exchange(other.alignScratch, {});
+        termCoefficients = std::exchange(other.termCoefficients, {});
+        termOffsets = std::exchange(other.termOffsets, {});
+        phaseStreams = std::exchange(other.phaseStreams, {});
+        streamLength = std::exchange(other.streamLength, 0u);
         maxBlock = std::exchange(other.maxBlock, 0u);
     }
     return *this;
@@ -89,6 +189,19 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
         }
     }
 
+    upTaps = 0;
+    for (std::uint32_t j = 0; j < taps; ++j) {
+        if (kernel[j] != 0.0f) {
+            upTaps = std::max(upTaps, j / factor + 1);
+        }
+    }
+    phaseTaps.assign(std::size_t{factor} * upTaps, 0.0f);
+    for (std::uint32_t p = 0; p < factor; ++p) {
+        for (std::uint32_t m = 0; m < upTaps; ++m) {
+            phaseTaps[std::size_t{p} * upTaps + m] = broadcastPhases[p][4 * std::size_t{m}];
+        }
+    }
+
     // The oldest sample a group reads is 4 G - 1 positions back; only L = 1 makes that exceed P.
     upKeep = std::max(paddedLength, 4 * groups);
     upHistory.assign(std::size_t{upKeep} + maxBlockIn, 0.0f);
@@ -101,7 +214,18 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
     }
     keep = kernelLength - 1;
     downHistory.assign(std::size_t{keep} + std::size_t{maxBlockIn} * factor, 0.0f);
-    alignScratch.assign(kernelLength, 0.0f);
+    // Reversed-kernel entry k (the tap of x[i L - j], j = K - 1 - k) belongs to lane k mod 4;
+    // its sample is entry keep / L - j / L + i of stream j mod L.
+    const std::uint32_t back = keep / factor;
+    streamLength = back + (maxBlockIn + kWide - 1) / kWide * kWide;
+    phaseStreams.assign(std::size_t{factor} * streamLength, 0.0f);
+    termCoefficients.assign(kernelLength, 0.0f);
+    termOffsets.assign(kernelLength, 0);
+    for (std::uint32_t k = 0; k < kernelLength; ++k) {
+        const std::uint32_t j = kernelLength - 1 - k;
+        termCoefficients[k] = reversedKernel[k];
+        termOffsets[k] = static_cast<std::int32_t>((j % factor) * streamLength + back - j / factor);
+    }
     maxBlock = maxBlockIn;
 }
 
@@ -133,6 +257,9 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     // so no sum across lanes is needed.
     alignas(16) float sums[4 * MaxResamplerFactor];
     const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
+    if (fourAtATime) {
+        i = fir_kernels::InterpolateSixteens(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+    }
     for (; fourAtATime && i + 4 <= n; i += 4) {
         for (std::uint32_t p = 0; p < factor; ++p) {
             const float* coefficients = broadcastPhases[p].data();
@@ -173,20 +300,26 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
 
 void PolyphaseFir::Decimate(const float* input, float* output, std::uint32_t n) noexcept {
     float* history = downHistory.data();
+    const std::size_t filled = keep + std::size_t{n} * factor;
     std::memcpy(history + keep, input, std::size_t{n} * factor * sizeof(float));
-    const float* kernel = reversedKernel.data();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const float* window = history + std::size_t{i} * factor;
-        if (!IsAligned16(window)) {
-            std::memcpy(alignScratch.data(), window, kernelLength * sizeof(float));
-            window = alignScratch.data();
+    // Stream q, entry e: x[(e - back) L - q], that is history[keep + (e - back) L - q]; floats
+    // before the history (never met by a kernel tap) and past the block are 0.
+    const std::uint32_t back = keep / factor;
+    const std::size_t entries = back + std::size_t{(n + kWide - 1) / kWide} * kWide;
+    for (std::uint32_t q = 0; q < factor; ++q) {
+        float* stream = phaseStreams.data() + std::size_t{q} * streamLength;
+        const std::size_t lead = keep - std::size_t{back} * factor;  // history index of entry 0 plus q
+        const std::size_t start = q > lead ? 1 : 0;
+        const std::size_t stop = std::min(entries, (filled - 1 + q - lead) / factor + 1);
+        std::fill(stream, stream + start, 0.0f);
+        const float* source = history + (lead + start * factor - q);
+        for (std::size_t e = start; e < stop; ++e, source += factor) {
+            stream[e] = *source;
         }
-        __m128 sum = _mm_setzero_ps();
-        for (std::uint32_t k = 0; k < kernelLength; k += 4) {
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(kernel + k), _mm_load_ps(window + k)));
-        }
-        output[i] = SumLanes(sum);
+        std::fill(stream + stop, stream + entries, 0.0f);
     }
+    fir_kernels::DecimateEights(phaseStreams.data(), termCoefficients.data(), termOffsets.data(), kernelLength / 4,
+                                output, n);
     std::memmove(history, history + std::size_t{n} * factor, keep * sizeof(float));
 }
 
