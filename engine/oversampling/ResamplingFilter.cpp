@@ -87,32 +87,66 @@ std::uint32_t InterpolateSixteens(const float* x, float* output, std::uint32_t n
     return i;
 }
 
-// n outputs from the phase streams: lane l of the four-lane inner product is the sum, in term
-// order, of coefficients[4 t + l] times the stream float offsets[4 t + l] + i; the output is
-// (lane 0 + lane 2) + (lane 1 + lane 3), the four-lane sum's order. Streams hold at least the
-// floats read for n rounded up to 8 outputs.
+// output[i] = the four-lane inner product of kernel (length floats) with the window at
+// history + i L: lane l sums the products of entries l, l + 4, ... in order, and the output is
+// (lane 0 + lane 2) + (lane 1 + lane 3). Windows may start anywhere (no alignment asked).
+// For L = 1, 2 or 4 one eight-float load covers the windows of two outputs, 4 / L apart;
+// pairedKernel repeats each group of four kernel entries for that.
 KESTROLYN_SIMD_CLONES
-void DecimateEights(const float* streams, const float* coefficients, const std::int32_t* offsets,
-                    std::uint32_t terms, float* output, std::uint32_t n) noexcept {
-    for (std::uint32_t i = 0; i < n; i += kWide) {
-        const float* base = streams + i;
-        Lanes8 s0 = {}, s1 = {}, s2 = {}, s3 = {};
-        for (std::uint32_t t = 0; t < terms; ++t) {
-            const float* c = coefficients + 4 * std::size_t{t};
-            const std::int32_t* o = offsets + 4 * std::size_t{t};
-            s0 += c[0] * *reinterpret_cast<const UnalignedLanes8*>(base + o[0]);
-            s1 += c[1] * *reinterpret_cast<const UnalignedLanes8*>(base + o[1]);
-            s2 += c[2] * *reinterpret_cast<const UnalignedLanes8*>(base + o[2]);
-            s3 += c[3] * *reinterpret_cast<const UnalignedLanes8*>(base + o[3]);
-        }
-        const Lanes8 sum = (s0 + s2) + (s1 + s3);
-        if (i + kWide <= n) {
-            *reinterpret_cast<UnalignedLanes8*>(output + i) = sum;
-        } else {
-            for (std::uint32_t k = 0; i + k < n; ++k) {
-                output[i + k] = sum[k];
+void DecimateWindows(const float* history, const float* kernel, const float* pairedKernel, std::uint32_t length,
+                     std::uint32_t factor, float* output, std::uint32_t n) noexcept {
+    const std::uint32_t steps = length / 4;
+    std::uint32_t i = 0;
+    if (factor == 1 || factor == 2 || factor == 4) {
+        const std::uint32_t d = 4 / factor;
+        for (; i + 2 * 4 <= n; i += 2 * 4) {
+            // Accumulator r holds outputs o_r and o_r + d; together they cover i .. i + 7.
+            std::uint32_t first[4];
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                first[r] = i + r % d + r / d * 2 * d;
+            }
+            const float* w0 = history + std::size_t{first[0]} * factor;
+            const float* w1 = history + std::size_t{first[1]} * factor;
+            const float* w2 = history + std::size_t{first[2]} * factor;
+            const float* w3 = history + std::size_t{first[3]} * factor;
+            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            for (std::uint32_t s = 0; s < steps; ++s) {
+                const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
+                a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
+                a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
+                a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
+                a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
+            }
+            const Lanes8 sums[4] = {a0, a1, a2, a3};
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                const Lanes8& a = sums[r];
+                output[first[r]] = (a[0] + a[2]) + (a[1] + a[3]);
+                output[first[r] + d] = (a[4] + a[6]) + (a[5] + a[7]);
             }
         }
+    }
+    for (; i + 4 <= n; i += 4) {
+        const float* w = history + std::size_t{i} * factor;
+        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+        for (std::uint32_t k = 0; k < length; k += 4) {
+            const __m128 c = _mm_load_ps(kernel + k);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(c, _mm_loadu_ps(w + k)));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(c, _mm_loadu_ps(w + factor + k)));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(c, _mm_loadu_ps(w + 2 * factor + k)));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(c, _mm_loadu_ps(w + 3 * factor + k)));
+        }
+        output[i] = SumLanes(a0);
+        output[i + 1] = SumLanes(a1);
+        output[i + 2] = SumLanes(a2);
+        output[i + 3] = SumLanes(a3);
+    }
+    for (; i < n; ++i) {
+        const float* w = history + std::size_t{i} * factor;
+        __m128 a = _mm_setzero_ps();
+        for (std::uint32_t k = 0; k < length; k += 4) {
+            a = _mm_add_ps(a, _mm_mul_ps(_mm_load_ps(kernel + k), _mm_loadu_ps(w + k)));
+        }
+        output[i] = SumLanes(a);
     }
 }
 
@@ -134,10 +168,7 @@ PolyphaseFir::PolyphaseFir(PolyphaseFir&& other) noexcept
       kernelLength(std::exchange(other.kernelLength, 0u)),
       keep(std::exchange(other.keep, 0u)),
       downHistory(std::exchange(other.downHistory, {})),
-      termCoefficients(std::exchange(other.termCoefficients, {})),
-      termOffsets(std::exchange(other.termOffsets, {})),
-      phaseStreams(std::exchange(other.phaseStreams, {})),
-      streamLength(std::exchange(other.streamLength, 0u)),
+      pairedKernel(std::exchange(other.pairedKernel, {})),
       maxBlock(std::exchange(other.maxBlock, 0u)) {}
 
 PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
@@ -155,10 +186,7 @@ PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
         kernelLength = std::exchange(other.kernelLength, 0u);
         keep = std::exchange(other.keep, 0u);
         downHistory = std::exchange(other.downHistory, {});
-        termCoefficients = std::exchange(other.termCoefficients, {});
-        termOffsets = std::exchange(other.termOffsets, {});
-        phaseStreams = std::exchange(other.phaseStreams, {});
-        streamLength = std::exchange(other.streamLength, 0u);
+        pairedKernel = std::exchange(other.pairedKernel, {});
         maxBlock = std::exchange(other.maxBlock, 0u);
     }
     return *this;
@@ -214,17 +242,10 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
     }
     keep = kernelLength - 1;
     downHistory.assign(std::size_t{keep} + std::size_t{maxBlockIn} * factor, 0.0f);
-    // Reversed-kernel entry k (the tap of x[i L - j], j = K - 1 - k) belongs to lane k mod 4;
-    // its sample is entry keep / L - j / L + i of stream j mod L.
-    const std::uint32_t back = keep / factor;
-    streamLength = back + (maxBlockIn + kWide - 1) / kWide * kWide;
-    phaseStreams.assign(std::size_t{factor} * streamLength, 0.0f);
-    termCoefficients.assign(kernelLength, 0.0f);
-    termOffsets.assign(kernelLength, 0);
+    pairedKernel.assign(2 * std::size_t{kernelLength}, 0.0f);
     for (std::uint32_t k = 0; k < kernelLength; ++k) {
-        const std::uint32_t j = kernelLength - 1 - k;
-        termCoefficients[k] = reversedKernel[k];
-        termOffsets[k] = static_cast<std::int32_t>((j % factor) * streamLength + back - j / factor);
+        pairedKernel[2 * (k & ~3u) + (k & 3u)] = reversedKernel[k];
+        pairedKernel[2 * (k & ~3u) + 4 + (k & 3u)] = reversedKernel[k];
     }
     maxBlock = maxBlockIn;
 }
@@ -300,26 +321,8 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
 
 void PolyphaseFir::Decimate(const float* input, float* output, std::uint32_t n) noexcept {
     float* history = downHistory.data();
-    const std::size_t filled = keep + std::size_t{n} * factor;
     std::memcpy(history + keep, input, std::size_t{n} * factor * sizeof(float));
-    // Stream q, entry e: x[(e - back) L - q], that is history[keep + (e - back) L - q]; floats
-    // before the history (never met by a kernel tap) and past the block are 0.
-    const std::uint32_t back = keep / factor;
-    const std::size_t entries = back + std::size_t{(n + kWide - 1) / kWide} * kWide;
-    for (std::uint32_t q = 0; q < factor; ++q) {
-        float* stream = phaseStreams.data() + std::size_t{q} * streamLength;
-        const std::size_t lead = keep - std::size_t{back} * factor;  // history index of entry 0 plus q
-        const std::size_t start = q > lead ? 1 : 0;
-        const std::size_t stop = std::min(entries, (filled - 1 + q - lead) / factor + 1);
-        std::fill(stream, stream + start, 0.0f);
-        const float* source = history + (lead + start * factor - q);
-        for (std::size_t e = start; e < stop; ++e, source += factor) {
-            stream[e] = *source;
-        }
-        std::fill(stream + stop, stream + entries, 0.0f);
-    }
-    fir_kernels::DecimateEights(phaseStreams.data(), termCoefficients.data(), termOffsets.data(), kernelLength / 4,
-                                output, n);
+    fir_kernels::DecimateWindows(history, reversedKernel.data(), pairedKernel.data(), kernelLength, factor, output, n);
     std::memmove(history, history + std::size_t{n} * factor, keep * sizeof(float));
 }
 

@@ -68,14 +68,9 @@ private:
     std::uint32_t kernelLength = 0;      // K
     std::uint32_t keep = 0;              // K - 1
     AlignedFloatArray downHistory;      // keep kept samples, then the current block
-    // Decimation terms in the order of the reversed kernel, four at a time (one per lane of
-    // the four-lane inner product): the coefficient and where its sample sits in phaseStreams.
-    AlignedFloatArray termCoefficients;
-    std::vector<std::int32_t> termOffsets;
-    // L streams of streamLength floats: entry keep / L + t of stream q is x[t L - q] of the
-    // current block (earlier blocks for t < 0), so consecutive outputs read consecutive floats.
-    AlignedFloatArray phaseStreams;
-    std::uint32_t streamLength = 0;
+    // Each group of four reversed-kernel entries twice over (2 K floats), for inner products
+    // of two decimation windows in one eight-float vector.
+    AlignedFloatArray pairedKernel;
     std::uint32_t maxBlock = 0;
 };
 
