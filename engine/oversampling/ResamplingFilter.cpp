@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "basictools/log/CLog.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/tables/ResamplerFactors.h"
 #include "engine/tables/ResamplerFirKernels.h"
 
@@ -22,11 +23,134 @@ inline float SumLanes(__m128 lanes) noexcept {
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 0x55)));
 }
 
-inline bool IsAligned16(const float* pointer) noexcept {
-    return (reinterpret_cast<std::uintptr_t>(pointer) & 15u) == 0;
-}
+// Eight floats; the baseline build runs each operation as two four-lane ones, the AVX2 build
+// as one. Element-wise products and sums round exactly as the four-lane intrinsics do.
+typedef float Lanes8 __attribute__((vector_size(32)));
+typedef float UnalignedLanes8 __attribute__((vector_size(32), aligned(4), may_alias));
+typedef std::int32_t Indices8 __attribute__((vector_size(32)));
+
+constexpr std::uint32_t kWide = 8;
 
 }  // namespace
+
+namespace fir_kernels {
+
+// Outputs for inputs 0 .. 16 k - 1 of the block (16 k <= n, the rest left to the caller):
+// output[i L + p] = gain * sum over m < taps of coefficients[p taps + m] x[i - m], each sum
+// formed in the order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
+KESTROLYN_SIMD_CLONES
+std::uint32_t InterpolateSixteens(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
+                                  const float* coefficients, std::uint32_t taps, float gain) noexcept {
+    std::uint32_t i = 0;
+    for (; i + 2 * kWide <= n; i += 2 * kWide) {
+        float* out = output + std::size_t{i} * factor;
+        const float* newest = x + i;
+        // Two phases at a time share their sample loads; four independent sums keep the adder busy.
+        for (std::uint32_t p = 0; p < factor; p += 2) {
+            const bool pair = p + 1 < factor;
+            const float* first = coefficients + std::size_t{p} * taps;
+            const float* second = pair ? first + taps : first;
+            Lanes8 a0 = {}, a1 = {}, b0 = {}, b1 = {};
+            for (std::uint32_t m = 0; m < taps; ++m) {
+                const Lanes8 low = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
+                const Lanes8 high = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
+                a0 += first[m] * low;
+                a1 += first[m] * high;
+                b0 += second[m] * low;
+                b1 += second[m] * high;
+            }
+            a0 = gain * a0;
+            a1 = gain * a1;
+            b0 = gain * b0;
+            b1 = gain * b1;
+            if (factor == 2) {
+                const Indices8 lowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
+                const Indices8 highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
+                *reinterpret_cast<UnalignedLanes8*>(out) = __builtin_shuffle(a0, b0, lowHalves);
+                *reinterpret_cast<UnalignedLanes8*>(out + kWide) = __builtin_shuffle(a0, b0, highHalves);
+                *reinterpret_cast<UnalignedLanes8*>(out + 2 * kWide) = __builtin_shuffle(a1, b1, lowHalves);
+                *reinterpret_cast<UnalignedLanes8*>(out + 3 * kWide) = __builtin_shuffle(a1, b1, highHalves);
+                continue;
+            }
+            for (std::uint32_t k = 0; k < kWide; ++k) {
+                out[k * factor + p] = a0[k];
+                out[(k + kWide) * factor + p] = a1[k];
+            }
+            if (pair) {
+                for (std::uint32_t k = 0; k < kWide; ++k) {
+                    out[k * factor + p + 1] = b0[k];
+                    out[(k + kWide) * factor + p + 1] = b1[k];
+                }
+            }
+        }
+    }
+    return i;
+}
+
+// output[i] = the four-lane inner product of kernel (length floats) with the window at
+// history + i L: lane l sums the products of entries l, l + 4, ... in order, and the output is
+// (lane 0 + lane 2) + (lane 1 + lane 3). Windows may start anywhere (no alignment asked).
+// For L = 1, 2 or 4 one eight-float load covers the windows of two outputs, 4 / L apart;
+// pairedKernel repeats each group of four kernel entries for that.
+KESTROLYN_SIMD_CLONES
+void DecimateWindows(const float* history, const float* kernel, const float* pairedKernel, std::uint32_t length,
+                     std::uint32_t factor, float* output, std::uint32_t n) noexcept {
+    const std::uint32_t steps = length / 4;
+    std::uint32_t i = 0;
+    if (factor == 1 || factor == 2 || factor == 4) {
+        const std::uint32_t d = 4 / factor;
+        for (; i + 2 * 4 <= n; i += 2 * 4) {
+            // Accumulator r holds outputs o_r and o_r + d; together they cover i .. i + 7.
+            std::uint32_t first[4];
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                first[r] = i + r % d + r / d * 2 * d;
+            }
+            const float* w0 = history + std::size_t{first[0]} * factor;
+            const float* w1 = history + std::size_t{first[1]} * factor;
+            const float* w2 = history + std::size_t{first[2]} * factor;
+            const float* w3 = history + std::size_t{first[3]} * factor;
+            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            for (std::uint32_t s = 0; s < steps; ++s) {
+                const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
+                a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
+                a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
+                a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
+                a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
+            }
+            const Lanes8 sums[4] = {a0, a1, a2, a3};
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                const Lanes8& a = sums[r];
+                output[first[r]] = (a[0] + a[2]) + (a[1] + a[3]);
+                output[first[r] + d] = (a[4] + a[6]) + (a[5] + a[7]);
+            }
+        }
+    }
+    for (; i + 4 <= n; i += 4) {
+        const float* w = history + std::size_t{i} * factor;
+        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+        for (std::uint32_t k = 0; k < length; k += 4) {
+            const __m128 c = _mm_load_ps(kernel + k);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(c, _mm_loadu_ps(w + k)));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(c, _mm_loadu_ps(w + factor + k)));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(c, _mm_loadu_ps(w + 2 * factor + k)));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(c, _mm_loadu_ps(w + 3 * factor + k)));
+        }
+        output[i] = SumLanes(a0);
+        output[i + 1] = SumLanes(a1);
+        output[i + 2] = SumLanes(a2);
+        output[i + 3] = SumLanes(a3);
+    }
+    for (; i < n; ++i) {
+        const float* w = history + std::size_t{i} * factor;
+        __m128 a = _mm_setzero_ps();
+        for (std::uint32_t k = 0; k < length; k += 4) {
+            a = _mm_add_ps(a, _mm_mul_ps(_mm_load_ps(kernel + k), _mm_loadu_ps(w + k)));
+        }
+        output[i] = SumLanes(a);
+    }
+}
+
+}  // namespace fir_kernels
 
 // PolyphaseFir
 
@@ -34,6 +158,8 @@ PolyphaseFir::PolyphaseFir(PolyphaseFir&& other) noexcept
     : factor(std::exchange(other.factor, 0u)),
       phases(std::exchange(other.phases, {})),
       broadcastPhases(std::exchange(other.broadcastPhases, {})),
+      phaseTaps(std::exchange(other.phaseTaps, {})),
+      upTaps(std::exchange(other.upTaps, 0u)),
       paddedLength(std::exchange(other.paddedLength, 0u)),
       upKeep(std::exchange(other.upKeep, 0u)),
       upHistory(std::exchange(other.upHistory, {})),
@@ -42,7 +168,7 @@ PolyphaseFir::PolyphaseFir(PolyphaseFir&& other) noexcept
       kernelLength(std::exchange(other.kernelLength, 0u)),
       keep(std::exchange(other.keep, 0u)),
       downHistory(std::exchange(other.downHistory, {})),
-      alignScratch(std::exchange(other.alignScratch, {})),
+      pairedKernel(std::exchange(other.pairedKernel, {})),
       maxBlock(std::exchange(other.maxBlock, 0u)) {}
 
 PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
@@ -50,6 +176,8 @@ PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
         factor = std::exchange(other.factor, 0u);
         phases = std::exchange(other.phases, {});
         broadcastPhases = std::exchange(other.broadcastPhases, {});
+        phaseTaps = std::exchange(other.phaseTaps, {});
+        upTaps = std::exchange(other.upTaps, 0u);
         paddedLength = std::exchange(other.paddedLength, 0u);
         upKeep = std::exchange(other.upKeep, 0u);
         upHistory = std::exchange(other.upHistory, {});
@@ -58,7 +186,7 @@ PolyphaseFir& PolyphaseFir::operator=(PolyphaseFir&& other) noexcept {
         kernelLength = std::exchange(other.kernelLength, 0u);
         keep = std::exchange(other.keep, 0u);
         downHistory = std::exchange(other.downHistory, {});
-        alignScratch = std::exchange(other.alignScratch, {});
+        pairedKernel = std::exchange(other.pairedKernel, {});
         maxBlock = std::exchange(other.maxBlock, 0u);
     }
     return *this;
@@ -89,6 +217,19 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
         }
     }
 
+    upTaps = 0;
+    for (std::uint32_t j = 0; j < taps; ++j) {
+        if (kernel[j] != 0.0f) {
+            upTaps = std::max(upTaps, j / factor + 1);
+        }
+    }
+    phaseTaps.assign(std::size_t{factor} * upTaps, 0.0f);
+    for (std::uint32_t p = 0; p < factor; ++p) {
+        for (std::uint32_t m = 0; m < upTaps; ++m) {
+            phaseTaps[std::size_t{p} * upTaps + m] = broadcastPhases[p][4 * std::size_t{m}];
+        }
+    }
+
     // The oldest sample a group reads is 4 G - 1 positions back; only L = 1 makes that exceed P.
     upKeep = std::max(paddedLength, 4 * groups);
     upHistory.assign(std::size_t{upKeep} + maxBlockIn, 0.0f);
@@ -101,7 +242,11 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
     }
     keep = kernelLength - 1;
     downHistory.assign(std::size_t{keep} + std::size_t{maxBlockIn} * factor, 0.0f);
-    alignScratch.assign(kernelLength, 0.0f);
+    pairedKernel.assign(2 * std::size_t{kernelLength}, 0.0f);
+    for (std::uint32_t k = 0; k < kernelLength; ++k) {
+        pairedKernel[2 * (k & ~3u) + (k & 3u)] = reversedKernel[k];
+        pairedKernel[2 * (k & ~3u) + 4 + (k & 3u)] = reversedKernel[k];
+    }
     maxBlock = maxBlockIn;
 }
 
@@ -133,6 +278,9 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     // so no sum across lanes is needed.
     alignas(16) float sums[4 * MaxResamplerFactor];
     const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
+    if (fourAtATime) {
+        i = fir_kernels::InterpolateSixteens(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+    }
     for (; fourAtATime && i + 4 <= n; i += 4) {
         for (std::uint32_t p = 0; p < factor; ++p) {
             const float* coefficients = broadcastPhases[p].data();
@@ -174,19 +322,7 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
 void PolyphaseFir::Decimate(const float* input, float* output, std::uint32_t n) noexcept {
     float* history = downHistory.data();
     std::memcpy(history + keep, input, std::size_t{n} * factor * sizeof(float));
-    const float* kernel = reversedKernel.data();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const float* window = history + std::size_t{i} * factor;
-        if (!IsAligned16(window)) {
-            std::memcpy(alignScratch.data(), window, kernelLength * sizeof(float));
-            window = alignScratch.data();
-        }
-        __m128 sum = _mm_setzero_ps();
-        for (std::uint32_t k = 0; k < kernelLength; k += 4) {
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(kernel + k), _mm_load_ps(window + k)));
-        }
-        output[i] = SumLanes(sum);
-    }
+    fir_kernels::DecimateWindows(history, reversedKernel.data(), pairedKernel.data(), kernelLength, factor, output, n);
     std::memmove(history, history + std::size_t{n} * factor, keep * sizeof(float));
 }
 

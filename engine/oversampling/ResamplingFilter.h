@@ -55,6 +55,10 @@ private:
     std::vector<AlignedFloatArray> phases;
     // Per phase, coefficient m (the tap of x[i - m]) broadcast to four floats, 4 G of them.
     std::vector<AlignedFloatArray> broadcastPhases;
+    // Phase after phase, upTaps coefficients each: coefficient m is the tap of x[i - m].
+    AlignedFloatArray phaseTaps;
+    // Positions per phase up to the last one holding a tap of the kernel in some phase.
+    std::uint32_t upTaps = 0;
     std::uint32_t paddedLength = 0;
     // Input samples kept between interpolation blocks: P, or 4 G when that is larger (L = 1).
     std::uint32_t upKeep = 0;
@@ -64,7 +68,9 @@ private:
     std::uint32_t kernelLength = 0;      // K
     std::uint32_t keep = 0;              // K - 1
     AlignedFloatArray downHistory;      // keep kept samples, then the current block
-    AlignedFloatArray alignScratch;     // aligned copy of a misaligned decimation window
+    // Each group of four reversed-kernel entries twice over (2 K floats), for inner products
+    // of two decimation windows in one eight-float vector.
+    AlignedFloatArray pairedKernel;
     std::uint32_t maxBlock = 0;
 };
 

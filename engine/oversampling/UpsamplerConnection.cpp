@@ -1,5 +1,7 @@
 #include "engine/oversampling/UpsamplerConnection.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -23,6 +25,42 @@ ConnectionMode EffectiveMode(const Connection& connection, std::uint32_t factor)
         return ConnectionMode::Hold;
     }
     return connection.mode;
+}
+
+// Each of the n source samples written factor times.
+void HoldSamples(const float* source, float* destination, std::uint32_t n, std::uint32_t factor) noexcept {
+    std::uint32_t i = 0;
+    if (factor == 2) {
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(source + i);
+            _mm_storeu_ps(destination + 2 * std::size_t{i}, _mm_unpacklo_ps(x, x));
+            _mm_storeu_ps(destination + 2 * std::size_t{i} + 4, _mm_unpackhi_ps(x, x));
+        }
+    } else if (factor == 4) {
+        for (; i < n; ++i) {
+            _mm_storeu_ps(destination + 4 * std::size_t{i}, _mm_set1_ps(source[i]));
+        }
+    }
+    for (; i < n; ++i) {
+        std::fill_n(destination + std::size_t{i} * factor, factor, source[i]);
+    }
+}
+
+// Exchanges count ring slots with the block: output takes the ring's floats, the ring the
+// input's. Input and output may be the same buffer; neither overlaps the ring.
+void SwapWithRing(const float* input, float* output, float* ring, std::uint32_t count) noexcept {
+    std::uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128 x = _mm_loadu_ps(input + k);
+        const __m128 delayed = _mm_loadu_ps(ring + k);
+        _mm_storeu_ps(output + k, delayed);
+        _mm_storeu_ps(ring + k, x);
+    }
+    for (; k < count; ++k) {
+        const float x = input[k];
+        output[k] = ring[k];
+        ring[k] = x;
+    }
 }
 
 }  // namespace
@@ -134,9 +172,7 @@ void UpsampleConnection(const float* source, float* destination, std::uint32_t n
             connection.resampler.Upsample(source, destination, n);
             return;
         case ConnectionMode::Hold:
-            for (std::uint32_t i = 0; i < n; ++i) {
-                std::fill_n(destination + std::size_t{i} * factor, factor, source[i]);
-            }
+            HoldSamples(source, destination, n, factor);
             return;
         case ConnectionMode::Linear: {
             const float step = 1.0f / static_cast<float>(factor);
@@ -194,11 +230,7 @@ bool DelayConnection(const float* input, float* output, std::uint32_t count, Con
     // runs up to the ring's end go at once (input and output may be the same buffer).
     for (std::uint32_t i = 0; i < count;) {
         const std::uint32_t run = std::min(count - i, length - index);
-        for (std::uint32_t k = 0; k < run; ++k) {
-            const float x = input[i + k];
-            output[i + k] = ring[index + k];
-            ring[index + k] = x;
-        }
+        SwapWithRing(input + i, output + i, ring + index, run);
         i += run;
         index += run;
         if (index == length) {
