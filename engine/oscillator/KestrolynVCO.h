@@ -238,7 +238,9 @@ private:
     float ModulatedPlain(const dsp::ProcessContext& context, std::uint32_t parameter, std::uint32_t input);
     void ApplyChangedParameters();
 
-    void RenderLfos(std::uint32_t count);
+    bool UltrasawEngaged() const;
+    void MixSources(float* output, std::uint32_t count) const;
+    void RenderLfos(std::uint32_t count, bool shaped);
     void RenderSaws(const dsp::ProcessContext& context, std::uint32_t count);
     void RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope);
     void RenderSub(const dsp::ProcessContext& context, std::uint32_t count);

@@ -22,6 +22,17 @@ inline void Store4(float* destination, Float4 value) { std::memcpy(destination, 
 
 inline Float4 Broadcast4(float value) { return Float4{value, value, value, value}; }
 
+// Writes value to count floats, four at a time (what std::fill_n writes).
+inline void FillLanes(float* destination, std::uint32_t count, float value)
+{
+    const Float4 lanes = Broadcast4(value);
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        Store4(destination + i, lanes);
+    for (; i < count; ++i)
+        destination[i] = value;
+}
+
 // Lane-wise and scalar helpers with one spelling for both forms.
 inline float Abs(float x) { return x < 0.0f ? -x : x; }
 inline Float4 Abs(Float4 x) { return x < 0.0f ? -x : x; }
