@@ -5,6 +5,7 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/dsp/PhaseFraction.h"
 #include "engine/dsp/DenormalGuard.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/oscillator/FastMath.h"
 #include "engine/oscillator/Lanes.h"
 #include "engine/oscillator/OscillatorCurves.h"
@@ -567,7 +568,7 @@ bool KestrolynVCO::Process(const ProcessContext& context)
 
 bool KestrolynVCO::UltrasawEngaged() const { return !control.sawSilent && control.ultrasawAmount > 0.0f; }
 
-void KestrolynVCO::MixSources(float* output, std::uint32_t count) const
+KESTROLYN_SIMD_CLONES void KestrolynVCO::MixSources(float* output, std::uint32_t count) const
 {
     const float* pulseSignal = signal[kPulseOutput];
     const float* sawMix = signal[kSawMix];
@@ -599,7 +600,7 @@ void KestrolynVCO::MixSources(float* output, std::uint32_t count) const
 // Two triangles: LFO 1 at 0.078 Hz and LFO 2 at the Ultrasaw rate. The phases always
 // advance; the triangles are written only when shaped (their one reader, the Ultrasaw,
 // runs).
-void KestrolynVCO::RenderLfos(std::uint32_t count, bool shaped)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderLfos(std::uint32_t count, bool shaped)
 {
     float* outputs[2] = {signal[kLfo1], signal[kLfo2]};
     float* phases[2] = {&control.lfoPhase1, &control.lfoPhase2};
@@ -632,7 +633,7 @@ void KestrolynVCO::RenderLfos(std::uint32_t count, bool shaped)
     }
 }
 
-void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count)
 {
     RunSubModule(rawSaw, context, sawInputs.data(), 5, rawSawOutput, 1, count);
     RunSubModule(mainSaw, context, sawInputs.data(), 5, mainSawOutput, 1, count);
@@ -685,9 +686,12 @@ void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count
         return;
     }
     const float amount = control.ultrasawAmount;
+    // Filters run on local copies, which the stores cannot alias.
+    dsp::FirstOrderSection<float> mixBlocker = sawMixBlocker;
     if (!(amount > 0.0f)) {
         for (i = 0; i < count; ++i)
-            mix[i] = sawMixBlocker.Process(main[i] - 4.87f * amount);
+            mix[i] = mixBlocker.Process(main[i] - 4.87f * amount);
+        sawMixBlocker = mixBlocker;
         return;
     }
 
@@ -751,32 +755,47 @@ void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count
     }
     const float* o1 = signal[kExcess1];
     const float* o2 = signal[kExcess2];
+    dsp::SmootherSRL smoother1 = comparatorSmoothers[0];
+    dsp::SmootherSRL smoother2 = comparatorSmoothers[1];
+    dsp::FirstOrderSection<float> lowPass1 = comparatorLowPass[0];
+    dsp::FirstOrderSection<float> lowPass2 = comparatorLowPass[1];
+    dsp::Xorshift32 random1 = ultrasawRandom[0];
+    dsp::Xorshift32 random2 = ultrasawRandom[1];
     for (i = 0; i < count; ++i) {
-        comparatorSmoothers[0].SetTarget(o1[i]);
-        float f = comparatorSmoothers[0].Next();
-        comparatorSmoothers[1].SetTarget(o2[i]);
-        float e = comparatorSmoothers[1].Next();
-        const float r1 = ultrasawRandom[0].NextUnit();
-        const float r2 = ultrasawRandom[1].NextUnit();
+        smoother1.SetTarget(o1[i]);
+        float f = smoother1.Next();
+        smoother2.SetTarget(o2[i]);
+        float e = smoother2.Next();
+        const float r1 = random1.NextUnit();
+        const float r2 = random2.NextUnit();
         if (t1[i] >= psi1[i])
-            comparatorLowPass[0].state = f + 1.9f + 2.0f * r1;
+            lowPass1.state = f + 1.9f + 2.0f * r1;
         else
-            f = comparatorLowPass[0].Process(f);
+            f = lowPass1.Process(f);
         if (t2[i] >= psi2[i])
-            comparatorLowPass[1].state = e + 1.9f + 2.0f * r2;
+            lowPass2.state = e + 1.9f + 2.0f * r2;
         else
-            e = comparatorLowPass[1].Process(e);
-        mix[i] = sawMixBlocker.Process(main[i] - (e + f + 4.87f) * amount);
+            e = lowPass2.Process(e);
+        mix[i] = mixBlocker.Process(main[i] - (e + f + 4.87f) * amount);
     }
+    comparatorSmoothers[0] = smoother1;
+    comparatorSmoothers[1] = smoother2;
+    comparatorLowPass[0] = lowPass1;
+    comparatorLowPass[1] = lowPass2;
+    ultrasawRandom[0] = random1;
+    ultrasawRandom[1] = random2;
+    sawMixBlocker = mixBlocker;
 }
 
-void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope)
 {
     const float* raw = signal[kRawSawSignal];
     float* input = signal[kMetalizerInput];
     if (!control.metalizerSilent || (!control.subSilent && control.subWave == 1)) {
+        dsp::FirstOrderSection<float> lowPass = rectifiedSawLowPass;
         for (std::uint32_t i = 0; i < count; ++i)
-            input[i] = (rectifiedSawLowPass.Process(2.0f * std::fabs(raw[i])) - 5.0f) * 1.05f + 0.18f;
+            input[i] = (lowPass.Process(2.0f * std::fabs(raw[i])) - 5.0f) * 1.05f + 0.18f;
+        rectifiedSawLowPass = lowPass;
     }
     float* output = signal[kMetalizerOutput];
     // An unusable table leaves the source silent.
@@ -793,9 +812,10 @@ void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const 
     const float lfoAmount = control.lfoToMetalizer;
     const float envelopeAmount = control.envelopeToMetalizer;
     const float offset = control.metalizerOffset;
+    dsp::BiquadSection noiseFilter = metalizerNoiseFilter;
+    dsp::Xorshift32 random = metalizerRandom;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const float noise =
-            metalizerNoiseFilter.Process(static_cast<float>(metalizerRandom.NextBits()) * 3.7252902e-13f - 0.0008f);
+        const float noise = noiseFilter.Process(static_cast<float>(random.NextBits()) * 3.7252902e-13f - 0.0008f);
         const float p = std::clamp(input[i], low0, high0);
         const float q = std::clamp(lfo[i] * lfoAmount + offset + envelope[i] * envelopeAmount, low1, high1);
         const std::int32_t i0 = metalizerTable.FindSegment(0, p);
@@ -804,6 +824,8 @@ void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const 
                                                metalizerTable.CellCoordinate(1, i1, q)) +
                    noise;
     }
+    metalizerNoiseFilter = noiseFilter;
+    metalizerRandom = random;
 
     std::uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -839,23 +861,18 @@ void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const 
     }
     for (; g < count; ++g)
         gains(depth[g], foldedGain[g], directGain[g]);
+    dsp::FirstOrderSection<float> stageBlocker = metalizerStageBlocker;
+    dsp::FirstOrderSection<float> outputBlocker = metalizerOutputBlocker;
     for (std::uint32_t j = 0; j < count; ++j) {
-        const float c = metalizerStageBlocker.Process(stage[j]);
-        output[j] = metalizerOutputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
+        const float c = stageBlocker.Process(stage[j]);
+        output[j] = outputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
     }
+    metalizerStageBlocker = stageBlocker;
+    metalizerOutputBlocker = outputBlocker;
 }
 
-float KestrolynVCO::ShapeSub(float x, float s, float k)
-{
-    if (s >= 0.0f)
-        x = subLowPass1.Process(-x);
-    const float y = subLowPass2.Process((x + k) * 0.5f);
-    const float z = std::clamp(y + k, dsp::kSubShapeLow, dsp::kSubShapeHigh);
-    const float w = curveB.Evaluate(z);
-    return 22.0f * subLowPass3.Process(w) + w;
-}
 
-void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
 {
     float* sub = signal[kSubOutput];
     if (control.subSilent) {
@@ -874,10 +891,21 @@ void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
         const float* masterPhase = signal[kMasterPhase];
         const float* metalizerInput = signal[kMetalizerInput];
         const float* raw = signal[kRawSawSignal];
+        dsp::FirstOrderSection<float> lowPass1 = subLowPass1;
+        dsp::FirstOrderSection<float> lowPass2 = subLowPass2;
+        dsp::FirstOrderSection<float> lowPass3 = subLowPass3;
+        const auto shape = [&](float x, float s, float k) {
+            if (s >= 0.0f)
+                x = lowPass1.Process(-x);
+            const float y = lowPass2.Process((x + k) * 0.5f);
+            const float z = std::clamp(y + k, dsp::kSubShapeLow, dsp::kSubShapeHigh);
+            const float w = curveB.Evaluate(z);
+            return 22.0f * lowPass3.Process(w) + w;
+        };
         for (std::uint32_t i = 0; i < count; ++i) {
             const float b = octavePhase[i] <= 0.5f ? -1.306f : 1.557f;
             if (!twoOctaves) {
-                sub[i] = ShapeSub(metalizerInput[i], b, b);
+                sub[i] = shape(metalizerInput[i], b, b);
                 continue;
             }
             const float c = masterPhase[i] <= 0.5f ? -12.0f : 0.0f;
@@ -886,30 +914,43 @@ void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
                 d = c != 0.0f ? 1.4921f : -1.749f;
             else
                 d = c != 0.0f ? -1.363f : 1.467f;
-            sub[i] = ShapeSub(raw[i], c, d);
+            sub[i] = shape(raw[i], c, d);
         }
+        subLowPass1 = lowPass1;
+        subLowPass2 = lowPass2;
+        subLowPass3 = lowPass3;
     }
+    dsp::FirstOrderSection<float> blocker = subBlocker;
     for (std::uint32_t i = 0; i < count; ++i)
-        sub[i] = subBlocker.Process(sub[i]);
+        sub[i] = blocker.Process(sub[i]);
+    subBlocker = blocker;
 }
 
-void KestrolynVCO::RenderNoise(std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderNoise(std::uint32_t count)
 {
     float* noise = signal[kNoise];
     if (control.noiseSilent) {
         dsp::FillLanes(noise, count, 0.0f);
         return;
     }
+    dsp::FirstOrderSection<float> lowPass = noiseLowPass;
+    dsp::Xorshift32 random = noiseRandom;
     for (std::uint32_t i = 0; i < count; ++i)
-        noise[i] = noiseLowPass.Process(2.0f * noiseRandom.NextUnit() - 1.0f);
+        noise[i] = lowPass.Process(2.0f * random.NextUnit() - 1.0f);
+    noiseLowPass = lowPass;
+    noiseRandom = random;
 }
 
-void KestrolynVCO::RenderPulse(const ProcessContext& context, std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& context, std::uint32_t count)
 {
     RunSubModule(pulse, context, pulseInputs.data(), 6, pulseOutput, 1, count);
     float* output = signal[kPulseOutput];
+    dsp::FirstOrderSection<float> blocker = pulseBlocker;
+    dsp::BiquadSection band = pulseBandFilter;
     for (std::uint32_t i = 0; i < count; ++i)
-        output[i] = pulseBandFilter.Process(pulseBlocker.Process(output[i]));
+        output[i] = band.Process(blocker.Process(output[i]));
+    pulseBlocker = blocker;
+    pulseBandFilter = band;
 }
 
 }  // namespace Vellmar::Processor

@@ -246,7 +246,6 @@ private:
     void RenderSub(const dsp::ProcessContext& context, std::uint32_t count);
     void RenderNoise(std::uint32_t count);
     void RenderPulse(const dsp::ProcessContext& context, std::uint32_t count);
-    float ShapeSub(float x, float s, float k);
 
     std::uint32_t blockSize = 0;
     float sampleRate = 0.0f;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace Vellmar::dsp {
 
@@ -32,6 +34,9 @@ inline void FillLanes(float* destination, std::uint32_t count, float value)
     for (; i < count; ++i)
         destination[i] = value;
 }
+
+// True when any lane of a comparison mask is set.
+inline bool AnyLane(Int4 mask) { return _mm_movemask_ps(std::bit_cast<__m128>(mask)) != 0; }
 
 // Lane-wise and scalar helpers with one spelling for both forms.
 inline float Abs(float x) { return x < 0.0f ? -x : x; }
