@@ -5,6 +5,7 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/dsp/PhaseFraction.h"
 #include "engine/dsp/DenormalGuard.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/oscillator/FastMath.h"
 #include "engine/oscillator/Lanes.h"
 #include "engine/oscillator/OscillatorCurves.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace Vellmar::Processor {
@@ -111,6 +113,17 @@ inline T FolderStep(T x, const Stage& stage)
     const T a = (2.0f * stage.s * stage.m) * sigma * h + stage.d + stage.m * sigma * b;
     const T omega = dsp::WrightOmega(a);
     return -stage.a * (0.025864f * stage.t * sigma * omega - 2.0f * stage.s * h + stage.b);
+}
+
+// A smoother's block: a settled smoother's block is its target (what ProcessBlock writes,
+// four lanes at a time), a gliding one renders and advances.
+template <typename Smoother>
+void RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count)
+{
+    if (smoother.GetCurrent() == smoother.GetTarget())
+        dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
+    else
+        smoother.ProcessBlock(destination, count);
 }
 
 const float* Channel(const ProcessContext& context, std::uint32_t index)
@@ -492,18 +505,18 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     levelSmoothers[kNoiseSource].SetTarget(control.noiseLevel);
 
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
-    levelSmoothers[kSubSource].ProcessBlock(signal[kSubLevel], count);
-    levelSmoothers[kSawSource].ProcessBlock(signal[kSawLevel], count);
-    levelSmoothers[kPulseSource].ProcessBlock(signal[kPulseLevel], count);
-    levelSmoothers[kMetalizerSource].ProcessBlock(signal[kMetalizerLevel], count);
-    levelSmoothers[kNoiseSource].ProcessBlock(signal[kNoiseLevel], count);
-    depthSmoother.ProcessBlock(signal[kMetalizerDepth], count);
+    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count);
+    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count);
+    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count);
+    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count);
+    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count);
+    RenderSmoother(depthSmoother, signal[kMetalizerDepth], count);
 
     float frequency = control.baseFrequency;
     if (control.gate) {
         pulseWidthSmoother.SetTarget(
             ClampWidth(lfo[0] * control.lfoToWidth + control.pulseWidth + envelope[0] * control.envelopeToWidth));
-        pulseWidthSmoother.ProcessBlock(signal[kPulseWidthSignal], count);
+        RenderSmoother(pulseWidthSmoother, signal[kPulseWidthSignal], count);
         if (control.pitchModulation) {
             const float vibratoSample = vibrato != nullptr ? vibrato[0] : 0.0f;
             frequency = std::exp2((lfo[0] * control.lfoToPitch + vibratoSample * control.vibratoAmount) * 0.25f) *
@@ -526,8 +539,10 @@ bool KestrolynVCO::Process(const ProcessContext& context)
         const std::uint32_t groups = count / 4;
         dsp::ScalePhaseBlock(groups, _mm_set1_ps(4.0f), _mm_setzero_ps(), signal[kMasterPhase],
                              signal[kMasterIncrement], signal[kPhase], signal[kIncrement]);
-        dsp::ScalePhaseBlock(groups, _mm_set1_ps(2.0f), _mm_setzero_ps(), signal[kMasterPhase],
-                             signal[kMasterIncrement], signal[kOctavePhase], signal[kOctaveIncrement]);
+        // The octave phase is read by the sub source only.
+        if (!control.subSilent)
+            dsp::ScalePhaseBlock(groups, _mm_set1_ps(2.0f), _mm_setzero_ps(), signal[kMasterPhase],
+                                 signal[kMasterIncrement], signal[kOctavePhase], signal[kOctaveIncrement]);
         for (std::uint32_t i = groups * 4; i < count; ++i) {
             signal[kPhase][i] = dsp::PhaseFraction(4.0f * signal[kMasterPhase][i]);
             signal[kIncrement][i] = 4.0f * signal[kMasterIncrement][i];
@@ -535,10 +550,11 @@ bool KestrolynVCO::Process(const ProcessContext& context)
             signal[kOctaveIncrement][i] = 2.0f * signal[kMasterIncrement][i];
         }
     }
-    RenderLfos(count);
 
     float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
-    if (!control.gate || output == nullptr)
+    const bool renders = control.gate && output != nullptr;
+    RenderLfos(count, renders && UltrasawEngaged());
+    if (!renders)
         return true;
 
     RenderSaws(context, count);
@@ -546,7 +562,14 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     RenderSub(context, count);
     RenderNoise(count);
     RenderPulse(context, count);
+    MixSources(output, count);
+    return true;
+}
 
+bool KestrolynVCO::UltrasawEngaged() const { return !control.sawSilent && control.ultrasawAmount > 0.0f; }
+
+KESTROLYN_SIMD_CLONES void KestrolynVCO::MixSources(float* output, std::uint32_t count) const
+{
     const float* pulseSignal = signal[kPulseOutput];
     const float* sawMix = signal[kSawMix];
     const float* sub = signal[kSubOutput];
@@ -557,14 +580,27 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     const float* subLevel = signal[kSubLevel];
     const float* noiseLevel = signal[kNoiseLevel];
     const float* metalizerLevel = signal[kMetalizerLevel];
-    for (std::uint32_t i = 0; i < count; ++i)
-        output[i] = (pulseSignal[i] * pulseLevel[i] + sawLevel[i] * sawMix[i] + subLevel[i] * sub[i]) * 0.22333333f +
-                    noiseLevel[i] * noise[i] * 1.34f + metalizerLevel[i] * metalizer[i] * 0.36545455f;
-    return true;
+    const auto mix = [](auto pulse, auto pulseGain, auto sawGain, auto saw, auto subGain, auto subSignal,
+                        auto noiseGain, auto noiseSignal, auto metalizerGain, auto metalizerSignal) {
+        return (pulse * pulseGain + sawGain * saw + subGain * subSignal) * 0.22333333f +
+               noiseGain * noiseSignal * 1.34f + metalizerGain * metalizerSignal * 0.36545455f;
+    };
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        dsp::Store4(output + i,
+                    mix(dsp::Load4(pulseSignal + i), dsp::Load4(pulseLevel + i), dsp::Load4(sawLevel + i),
+                        dsp::Load4(sawMix + i), dsp::Load4(subLevel + i), dsp::Load4(sub + i),
+                        dsp::Load4(noiseLevel + i), dsp::Load4(noise + i), dsp::Load4(metalizerLevel + i),
+                        dsp::Load4(metalizer + i)));
+    for (; i < count; ++i)
+        output[i] = mix(pulseSignal[i], pulseLevel[i], sawLevel[i], sawMix[i], subLevel[i], sub[i], noiseLevel[i],
+                        noise[i], metalizerLevel[i], metalizer[i]);
 }
 
-// Two triangles: LFO 1 at 0.078 Hz and LFO 2 at the Ultrasaw rate.
-void KestrolynVCO::RenderLfos(std::uint32_t count)
+// Two triangles: LFO 1 at 0.078 Hz and LFO 2 at the Ultrasaw rate. The phases always
+// advance; the triangles are written only when shaped (their one reader, the Ultrasaw,
+// runs).
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderLfos(std::uint32_t count, bool shaped)
 {
     float* outputs[2] = {signal[kLfo1], signal[kLfo2]};
     float* phases[2] = {&control.lfoPhase1, &control.lfoPhase2};
@@ -576,10 +612,16 @@ void KestrolynVCO::RenderLfos(std::uint32_t count)
         if (count >= 4) {
             Float4 lanes = dsp::Fraction(dsp::Broadcast4(phase) + Float4{1.0f, 2.0f, 3.0f, 4.0f} * increment);
             const Float4 step = dsp::Broadcast4(4.0f * increment);
-            dsp::Store4(outputs[j], Triangle(lanes));
-            for (i = 4; i + 4 <= count; i += 4) {
-                lanes = dsp::Fraction(lanes + step);
-                dsp::Store4(outputs[j] + i, Triangle(lanes));
+            const std::uint32_t end = count & ~3u;
+            if (shaped) {
+                dsp::Store4(outputs[j], Triangle(lanes));
+                for (i = 4; i < end; i += 4) {
+                    lanes = dsp::Fraction(lanes + step);
+                    dsp::Store4(outputs[j] + i, Triangle(lanes));
+                }
+            } else {
+                for (i = 4; i < end; i += 4)
+                    lanes = dsp::Fraction(lanes + step);
             }
             phase = lanes[3];
         }
@@ -591,29 +633,71 @@ void KestrolynVCO::RenderLfos(std::uint32_t count)
     }
 }
 
-void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count)
 {
     RunSubModule(rawSaw, context, sawInputs.data(), 5, rawSawOutput, 1, count);
     RunSubModule(mainSaw, context, sawInputs.data(), 5, mainSawOutput, 1, count);
 
+    // The two double-precision DC blockers stepped together, the raw saw's in lane 0 and
+    // the main saw's in lane 1: the products and sums of FirstOrderSection<double>.
     const float offset = control.rawSawOffset;
+    const float* rawIn = signal[kRawSaw];
+    const float* mainIn = signal[kMainSaw];
     float* raw = signal[kRawSawSignal];
     float* main = signal[kMainSawSignal];
-    for (std::uint32_t i = 0; i < count; ++i) {
-        raw[i] = static_cast<float>(rawSawBlocker.Process(signal[kRawSaw][i])) * 3.66f + offset;
-        main[i] = static_cast<float>(mainSawBlocker.Process(signal[kMainSaw][i])) * 3.66f + offset;
+    const __m128d b0 = _mm_set_pd(mainSawBlocker.b0, rawSawBlocker.b0);
+    const __m128d b1 = _mm_set_pd(mainSawBlocker.b1, rawSawBlocker.b1);
+    const __m128d a1 = _mm_set_pd(mainSawBlocker.a1, rawSawBlocker.a1);
+    __m128d state = _mm_set_pd(mainSawBlocker.state, rawSawBlocker.state);
+    const auto block = [&](__m128 pair) {
+        const __m128d x = _mm_cvtps_pd(pair);
+        const __m128d y = _mm_add_pd(_mm_mul_pd(b0, x), state);
+        state = _mm_sub_pd(_mm_mul_pd(b1, x), _mm_mul_pd(a1, y));
+        return _mm_cvtpd_ps(y);
+    };
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 r = _mm_loadu_ps(rawIn + i);
+        const __m128 m = _mm_loadu_ps(mainIn + i);
+        const __m128 low = _mm_unpacklo_ps(r, m);
+        const __m128 high = _mm_unpackhi_ps(r, m);
+        const __m128 y0 = block(low);
+        const __m128 y1 = block(_mm_movehl_ps(low, low));
+        const __m128 y2 = block(high);
+        const __m128 y3 = block(_mm_movehl_ps(high, high));
+        const __m128 y01 = _mm_movelh_ps(y0, y1);
+        const __m128 y23 = _mm_movelh_ps(y2, y3);
+        const Float4 rawBlocked = _mm_shuffle_ps(y01, y23, _MM_SHUFFLE(2, 0, 2, 0));
+        const Float4 mainBlocked = _mm_shuffle_ps(y01, y23, _MM_SHUFFLE(3, 1, 3, 1));
+        dsp::Store4(raw + i, rawBlocked * 3.66f + offset);
+        dsp::Store4(main + i, mainBlocked * 3.66f + offset);
+    }
+    for (; i < count; ++i) {
+        const __m128 y = block(_mm_unpacklo_ps(_mm_load_ss(rawIn + i), _mm_load_ss(mainIn + i)));
+        raw[i] = _mm_cvtss_f32(y) * 3.66f + offset;
+        main[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1))) * 3.66f + offset;
+    }
+    rawSawBlocker.state = _mm_cvtsd_f64(state);
+    mainSawBlocker.state = _mm_cvtsd_f64(_mm_unpackhi_pd(state, state));
+
+    float* mix = signal[kSawMix];
+    if (control.sawSilent) {
+        dsp::FillLanes(mix, count, 0.0f);
+        return;
+    }
+    const float amount = control.ultrasawAmount;
+    // Filters run on local copies, which the stores cannot alias.
+    dsp::FirstOrderSection<float> mixBlocker = sawMixBlocker;
+    if (!(amount > 0.0f)) {
+        for (i = 0; i < count; ++i)
+            mix[i] = mixBlocker.Process(main[i] - 4.87f * amount);
+        sawMixBlocker = mixBlocker;
+        return;
     }
 
-    const float low = curveA.GetLowerBound(0);
-    const float high = curveA.GetUpperBound(0);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        signal[kShapedLfo1][i] = curveA.Evaluate(std::clamp(signal[kLfo1][i], low, high));
-        signal[kShapedLfo2][i] = curveA.Evaluate(std::clamp(signal[kLfo2][i], low, high));
-    }
-
-    // Phase offsets of the two Ultrasaw saws and the parts of the shaped LFOs beyond the
-    // offset range.
-    const auto offsets = [&](auto shaped, auto phase, auto& offsetOut, auto& psiOut, auto& excessOut) {
+    // Ultrasaw. Phase offsets of its two saws and the parts of the shaped LFOs beyond the
+    // offset range, four samples at a time.
+    const auto offsets = [](auto shaped, auto phase, auto& offsetOut, auto& psiOut, auto& excessOut) {
         using T = decltype(shaped);
         const T zero{};
         const T c = dsp::Clamp(shaped, zero - 0.351f, zero + 0.334f);
@@ -622,81 +706,101 @@ void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count
         excessOut = shaped < -0.351f ? 5.2272696f * shaped + 1.8347718f
                                      : (shaped > 0.334f ? 5.2272696f * shaped - 1.745908f : zero);
     };
-    const Signal shapedOf[2] = {kShapedLfo1, kShapedLfo2};
+    const float low = curveA.GetLowerBound(0);
+    const float high = curveA.GetUpperBound(0);
+    const Signal lfoOf[2] = {kLfo1, kLfo2};
     const Signal offsetOf[2] = {kOffset1, kOffset2};
     const Signal psiOf[2] = {kUltrasawPhase1, kUltrasawPhase2};
     const Signal excessOf[2] = {kExcess1, kExcess2};
+    const float* phase = signal[kPhase];
     for (int j = 0; j < 2; ++j) {
-        std::uint32_t i = 0;
-        for (; i + 4 <= count; i += 4) {
+        const float* lfo = signal[lfoOf[j]];
+        float* offsetOut = signal[offsetOf[j]];
+        float* psiOut = signal[psiOf[j]];
+        float* excessOut = signal[excessOf[j]];
+        for (i = 0; i + 4 <= count; i += 4) {
+            const Float4 shaped =
+                curveA.Evaluate4(dsp::Clamp(dsp::Load4(lfo + i), dsp::Broadcast4(low), dsp::Broadcast4(high)));
             Float4 offset4, psi4, excess4;
-            offsets(dsp::Load4(signal[shapedOf[j]] + i), dsp::Load4(signal[kPhase] + i), offset4, psi4, excess4);
-            dsp::Store4(signal[offsetOf[j]] + i, offset4);
-            dsp::Store4(signal[psiOf[j]] + i, psi4);
-            dsp::Store4(signal[excessOf[j]] + i, excess4);
+            offsets(shaped, dsp::Load4(phase + i), offset4, psi4, excess4);
+            dsp::Store4(offsetOut + i, offset4);
+            dsp::Store4(psiOut + i, psi4);
+            dsp::Store4(excessOut + i, excess4);
         }
         for (; i < count; ++i)
-            offsets(signal[shapedOf[j]][i], signal[kPhase][i], signal[offsetOf[j]][i], signal[psiOf[j]][i],
-                    signal[excessOf[j]][i]);
+            offsets(curveA.Evaluate(std::clamp(lfo[i], low, high)), phase[i], offsetOut[i], psiOut[i], excessOut[i]);
     }
 
-    float* mix = signal[kSawMix];
-    if (control.sawSilent) {
-        std::fill_n(mix, count, 0.0f);
-        return;
-    }
     RunSubModule(ultrasaw1, context, ultrasawInputs1.data(), 5, ultrasawOutput1, 1, count);
     RunSubModule(ultrasaw2, context, ultrasawInputs2.data(), 5, ultrasawOutput2, 1, count);
 
-    const float amount = control.ultrasawAmount;
-    if (!(amount > 0.0f)) {
-        for (std::uint32_t i = 0; i < count; ++i)
-            mix[i] = sawMixBlocker.Process(main[i] - 4.87f * amount);
-        return;
-    }
+    // Comparator targets, four samples at a time, in place of the excesses.
     const float* t1 = signal[kOffset1];
     const float* t2 = signal[kOffset2];
     const float* psi1 = signal[kUltrasawPhase1];
     const float* psi2 = signal[kUltrasawPhase2];
-    const float* x1 = signal[kExcess1];
-    const float* x2 = signal[kExcess2];
-    const float* saw1 = signal[kUltrasaw1];
-    const float* saw2 = signal[kUltrasaw2];
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const bool wrapped1 = t1[i] >= psi1[i];
-        const bool wrapped2 = t2[i] >= psi2[i];
-        const float o1 = x1[i] - (saw1[i] + 1.0f) * 1.92f - (wrapped1 ? 0.0f : 1.18f);
-        const float o2 = x2[i] - (saw2[i] + 1.0f) * 1.92f - (wrapped2 ? 0.0f : 1.18f);
-        comparatorSmoothers[0].SetTarget(o1);
-        float f = comparatorSmoothers[0].Next();
-        comparatorSmoothers[1].SetTarget(o2);
-        float e = comparatorSmoothers[1].Next();
-        const float r1 = ultrasawRandom[0].NextUnit();
-        const float r2 = ultrasawRandom[1].NextUnit();
-        if (wrapped1)
-            comparatorLowPass[0].state = f + 1.9f + 2.0f * r1;
-        else
-            f = comparatorLowPass[0].Process(f);
-        if (wrapped2)
-            comparatorLowPass[1].state = e + 1.9f + 2.0f * r2;
-        else
-            e = comparatorLowPass[1].Process(e);
-        mix[i] = sawMixBlocker.Process(main[i] - (e + f + 4.87f) * amount);
+    const auto target = [](auto excess, auto saw, auto t, auto psi) {
+        using T = decltype(excess);
+        return excess - (saw + 1.0f) * 1.92f - (t >= psi ? T{} : T{} + 1.18f);
+    };
+    for (int j = 0; j < 2; ++j) {
+        float* o = signal[excessOf[j]];
+        const float* saw = signal[j == 0 ? kUltrasaw1 : kUltrasaw2];
+        const float* t = j == 0 ? t1 : t2;
+        const float* psi = j == 0 ? psi1 : psi2;
+        for (i = 0; i + 4 <= count; i += 4)
+            dsp::Store4(o + i, target(dsp::Load4(o + i), dsp::Load4(saw + i), dsp::Load4(t + i), dsp::Load4(psi + i)));
+        for (; i < count; ++i)
+            o[i] = target(o[i], saw[i], t[i], psi[i]);
     }
+    const float* o1 = signal[kExcess1];
+    const float* o2 = signal[kExcess2];
+    dsp::SmootherSRL smoother1 = comparatorSmoothers[0];
+    dsp::SmootherSRL smoother2 = comparatorSmoothers[1];
+    dsp::FirstOrderSection<float> lowPass1 = comparatorLowPass[0];
+    dsp::FirstOrderSection<float> lowPass2 = comparatorLowPass[1];
+    dsp::Xorshift32 random1 = ultrasawRandom[0];
+    dsp::Xorshift32 random2 = ultrasawRandom[1];
+    for (i = 0; i < count; ++i) {
+        smoother1.SetTarget(o1[i]);
+        float f = smoother1.Next();
+        smoother2.SetTarget(o2[i]);
+        float e = smoother2.Next();
+        const float r1 = random1.NextUnit();
+        const float r2 = random2.NextUnit();
+        if (t1[i] >= psi1[i])
+            lowPass1.state = f + 1.9f + 2.0f * r1;
+        else
+            f = lowPass1.Process(f);
+        if (t2[i] >= psi2[i])
+            lowPass2.state = e + 1.9f + 2.0f * r2;
+        else
+            e = lowPass2.Process(e);
+        mix[i] = mixBlocker.Process(main[i] - (e + f + 4.87f) * amount);
+    }
+    comparatorSmoothers[0] = smoother1;
+    comparatorSmoothers[1] = smoother2;
+    comparatorLowPass[0] = lowPass1;
+    comparatorLowPass[1] = lowPass2;
+    ultrasawRandom[0] = random1;
+    ultrasawRandom[1] = random2;
+    sawMixBlocker = mixBlocker;
 }
 
-void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope)
 {
     const float* raw = signal[kRawSawSignal];
     float* input = signal[kMetalizerInput];
     if (!control.metalizerSilent || (!control.subSilent && control.subWave == 1)) {
+        dsp::FirstOrderSection<float> lowPass = rectifiedSawLowPass;
         for (std::uint32_t i = 0; i < count; ++i)
-            input[i] = (rectifiedSawLowPass.Process(2.0f * std::fabs(raw[i])) - 5.0f) * 1.05f + 0.18f;
+            input[i] = (lowPass.Process(2.0f * std::fabs(raw[i])) - 5.0f) * 1.05f + 0.18f;
+        rectifiedSawLowPass = lowPass;
     }
     float* output = signal[kMetalizerOutput];
     // An unusable table leaves the source silent.
     if (control.metalizerSilent || !metalizerTable.IsValid() || lfo == nullptr || envelope == nullptr) {
-        std::fill_n(output, count, 0.0f);
+        dsp::FillLanes(output, count, 0.0f);
         return;
     }
 
@@ -708,9 +812,10 @@ void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const 
     const float lfoAmount = control.lfoToMetalizer;
     const float envelopeAmount = control.envelopeToMetalizer;
     const float offset = control.metalizerOffset;
+    dsp::BiquadSection noiseFilter = metalizerNoiseFilter;
+    dsp::Xorshift32 random = metalizerRandom;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const float noise =
-            metalizerNoiseFilter.Process(static_cast<float>(metalizerRandom.NextBits()) * 3.7252902e-13f - 0.0008f);
+        const float noise = noiseFilter.Process(static_cast<float>(random.NextBits()) * 3.7252902e-13f - 0.0008f);
         const float p = std::clamp(input[i], low0, high0);
         const float q = std::clamp(lfo[i] * lfoAmount + offset + envelope[i] * envelopeAmount, low1, high1);
         const std::int32_t i0 = metalizerTable.FindSegment(0, p);
@@ -719,6 +824,8 @@ void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const 
                                                metalizerTable.CellCoordinate(1, i1, q)) +
                    noise;
     }
+    metalizerNoiseFilter = noiseFilter;
+    metalizerRandom = random;
 
     std::uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -754,27 +861,22 @@ void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const 
     }
     for (; g < count; ++g)
         gains(depth[g], foldedGain[g], directGain[g]);
+    dsp::FirstOrderSection<float> stageBlocker = metalizerStageBlocker;
+    dsp::FirstOrderSection<float> outputBlocker = metalizerOutputBlocker;
     for (std::uint32_t j = 0; j < count; ++j) {
-        const float c = metalizerStageBlocker.Process(stage[j]);
-        output[j] = metalizerOutputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
+        const float c = stageBlocker.Process(stage[j]);
+        output[j] = outputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
     }
+    metalizerStageBlocker = stageBlocker;
+    metalizerOutputBlocker = outputBlocker;
 }
 
-float KestrolynVCO::ShapeSub(float x, float s, float k)
-{
-    if (s >= 0.0f)
-        x = subLowPass1.Process(-x);
-    const float y = subLowPass2.Process((x + k) * 0.5f);
-    const float z = std::clamp(y + k, dsp::kSubShapeLow, dsp::kSubShapeHigh);
-    const float w = curveB.Evaluate(z);
-    return 22.0f * subLowPass3.Process(w) + w;
-}
 
-void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
 {
     float* sub = signal[kSubOutput];
     if (control.subSilent) {
-        std::fill_n(sub, count, 0.0f);
+        dsp::FillLanes(sub, count, 0.0f);
         return;
     }
     const bool twoOctaves = GetParameter(kSubOscOctave).GetPlain() <= -1.5f;
@@ -789,10 +891,21 @@ void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
         const float* masterPhase = signal[kMasterPhase];
         const float* metalizerInput = signal[kMetalizerInput];
         const float* raw = signal[kRawSawSignal];
+        dsp::FirstOrderSection<float> lowPass1 = subLowPass1;
+        dsp::FirstOrderSection<float> lowPass2 = subLowPass2;
+        dsp::FirstOrderSection<float> lowPass3 = subLowPass3;
+        const auto shape = [&](float x, float s, float k) {
+            if (s >= 0.0f)
+                x = lowPass1.Process(-x);
+            const float y = lowPass2.Process((x + k) * 0.5f);
+            const float z = std::clamp(y + k, dsp::kSubShapeLow, dsp::kSubShapeHigh);
+            const float w = curveB.Evaluate(z);
+            return 22.0f * lowPass3.Process(w) + w;
+        };
         for (std::uint32_t i = 0; i < count; ++i) {
             const float b = octavePhase[i] <= 0.5f ? -1.306f : 1.557f;
             if (!twoOctaves) {
-                sub[i] = ShapeSub(metalizerInput[i], b, b);
+                sub[i] = shape(metalizerInput[i], b, b);
                 continue;
             }
             const float c = masterPhase[i] <= 0.5f ? -12.0f : 0.0f;
@@ -801,30 +914,43 @@ void KestrolynVCO::RenderSub(const ProcessContext& context, std::uint32_t count)
                 d = c != 0.0f ? 1.4921f : -1.749f;
             else
                 d = c != 0.0f ? -1.363f : 1.467f;
-            sub[i] = ShapeSub(raw[i], c, d);
+            sub[i] = shape(raw[i], c, d);
         }
+        subLowPass1 = lowPass1;
+        subLowPass2 = lowPass2;
+        subLowPass3 = lowPass3;
     }
+    dsp::FirstOrderSection<float> blocker = subBlocker;
     for (std::uint32_t i = 0; i < count; ++i)
-        sub[i] = subBlocker.Process(sub[i]);
+        sub[i] = blocker.Process(sub[i]);
+    subBlocker = blocker;
 }
 
-void KestrolynVCO::RenderNoise(std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderNoise(std::uint32_t count)
 {
     float* noise = signal[kNoise];
     if (control.noiseSilent) {
-        std::fill_n(noise, count, 0.0f);
+        dsp::FillLanes(noise, count, 0.0f);
         return;
     }
+    dsp::FirstOrderSection<float> lowPass = noiseLowPass;
+    dsp::Xorshift32 random = noiseRandom;
     for (std::uint32_t i = 0; i < count; ++i)
-        noise[i] = noiseLowPass.Process(2.0f * noiseRandom.NextUnit() - 1.0f);
+        noise[i] = lowPass.Process(2.0f * random.NextUnit() - 1.0f);
+    noiseLowPass = lowPass;
+    noiseRandom = random;
 }
 
-void KestrolynVCO::RenderPulse(const ProcessContext& context, std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& context, std::uint32_t count)
 {
     RunSubModule(pulse, context, pulseInputs.data(), 6, pulseOutput, 1, count);
     float* output = signal[kPulseOutput];
+    dsp::FirstOrderSection<float> blocker = pulseBlocker;
+    dsp::BiquadSection band = pulseBandFilter;
     for (std::uint32_t i = 0; i < count; ++i)
-        output[i] = pulseBandFilter.Process(pulseBlocker.Process(output[i]));
+        output[i] = band.Process(blocker.Process(output[i]));
+    pulseBlocker = blocker;
+    pulseBandFilter = band;
 }
 
 }  // namespace Vellmar::Processor

@@ -238,13 +238,14 @@ private:
     float ModulatedPlain(const dsp::ProcessContext& context, std::uint32_t parameter, std::uint32_t input);
     void ApplyChangedParameters();
 
-    void RenderLfos(std::uint32_t count);
+    bool UltrasawEngaged() const;
+    void MixSources(float* output, std::uint32_t count) const;
+    void RenderLfos(std::uint32_t count, bool shaped);
     void RenderSaws(const dsp::ProcessContext& context, std::uint32_t count);
     void RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope);
     void RenderSub(const dsp::ProcessContext& context, std::uint32_t count);
     void RenderNoise(std::uint32_t count);
     void RenderPulse(const dsp::ProcessContext& context, std::uint32_t count);
-    float ShapeSub(float x, float s, float k);
 
     std::uint32_t blockSize = 0;
     float sampleRate = 0.0f;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace Vellmar::dsp {
 
@@ -21,6 +23,20 @@ inline Float4 Load4(const float* source)
 inline void Store4(float* destination, Float4 value) { std::memcpy(destination, &value, sizeof(value)); }
 
 inline Float4 Broadcast4(float value) { return Float4{value, value, value, value}; }
+
+// Writes value to count floats, four at a time (what std::fill_n writes).
+inline void FillLanes(float* destination, std::uint32_t count, float value)
+{
+    const Float4 lanes = Broadcast4(value);
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        Store4(destination + i, lanes);
+    for (; i < count; ++i)
+        destination[i] = value;
+}
+
+// True when any lane of a comparison mask is set.
+inline bool AnyLane(Int4 mask) { return _mm_movemask_ps(std::bit_cast<__m128>(mask)) != 0; }
 
 // Lane-wise and scalar helpers with one spelling for both forms.
 inline float Abs(float x) { return x < 0.0f ? -x : x; }

@@ -12,12 +12,15 @@ namespace {
 
 using Vellmar::Processor::KestrolynVCO;
 
-// One oscillator voice with every source sounding, Ultrasaw and Metalizer engaged, driven
-// by a slow LFO and a held envelope, at the host rate and its control block size.
+// One oscillator voice driven by a slow LFO and a held envelope, at a given rate and block
+// size. Sources 0: every source sounding, Ultrasaw and Metalizer engaged; 1: saw and pulse
+// only, Ultrasaw off (the synth's held-voice set-up, at its oversampled rate); 2: saw and
+// pulse with Ultrasaw.
 void OscillatorVoice(benchmark::State& state)
 {
     const float sampleRate = static_cast<float>(state.range(0));
     const std::uint32_t block = static_cast<std::uint32_t>(state.range(1));
+    const auto sources = state.range(2);
     Vellmar::Resources::GetInstance().AddNewResourcesPath(
         (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources").string());
 
@@ -30,6 +33,13 @@ void OscillatorVoice(benchmark::State& state)
     vco.SetParameterNormalized(KestrolynVCO::kUltrasawRate, 0.5f);
     vco.SetParameterNormalized(KestrolynVCO::kMetalizer, 0.8f);
     vco.SetParameterPlain(KestrolynVCO::kFreq, 220.0f);
+    if (sources != 0) {
+        for (std::uint32_t i = KestrolynVCO::kVolumeSubOsc; i <= KestrolynVCO::kVolumeNoise; ++i)
+            vco.SetParameterNormalized(i, 0.0f);
+        vco.SetParameterNormalized(KestrolynVCO::kVolumeSaw, 0.8f);
+        vco.SetParameterNormalized(KestrolynVCO::kVolumeSquare, 0.5f);
+        vco.SetParameterNormalized(KestrolynVCO::kUltrasawAmount, sources == 2 ? 0.7f : 0.0f);
+    }
 
     constexpr std::uint32_t kHeader = Vellmar::dsp::kModulationHeaderFloats;
     std::vector<std::vector<float>> inputs(KestrolynVCO::kInputCount, std::vector<float>(block + kHeader, 0.0f));
@@ -61,6 +71,11 @@ void OscillatorVoice(benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter(samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(OscillatorVoice)->ArgNames({"rate", "block"})->Args({44100, 44})->Args({48000, 48});
+BENCHMARK(OscillatorVoice)
+    ->ArgNames({"rate", "block", "sources"})
+    ->Args({44100, 44, 0})
+    ->Args({48000, 48, 0})
+    ->Args({96000, 96, 1})
+    ->Args({96000, 96, 2});
 
 }  // namespace

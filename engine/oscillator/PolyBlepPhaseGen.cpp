@@ -1,6 +1,7 @@
 #include "engine/oscillator/PolyBlepPhaseGen.h"
 
 #include "engine/dsp/PhaseFraction.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/oscillator/Lanes.h"
 #include "engine/oscillator/PolyBlepModuleSupport.h"
 #include "engine/oscillator/PolyBlepResidual.h"
@@ -103,13 +104,13 @@ bool PolyBlepPhaseGenBase<1>::Process(const ProcessContext& context)
 }
 
 // Neither master nor slave (or a slave without event inputs): no events are reported.
-void PolyBlepPhaseGenBase<1>::ProcessFree(std::uint32_t count, float* const* out, const float* offsetHz)
+KESTROLYN_SIMD_CLONES void PolyBlepPhaseGenBase<1>::ProcessFree(std::uint32_t count, float* const* out, const float* offsetHz)
 {
     float* phaseOut = out[kPhaseOut];
     float* incrementOut = out[kIncrementOut];
-    std::fill_n(out[kEventOut], count, 0.0f);
-    std::fill_n(out[kUntilOut], count, kNoEvent);
-    std::fill_n(out[kSinceOut], count, kNoEvent);
+    FillLanes(out[kEventOut], count, 0.0f);
+    FillLanes(out[kUntilOut], count, kNoEvent);
+    FillLanes(out[kSinceOut], count, kNoEvent);
 
     if (offsetHz != nullptr) {
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -122,9 +123,9 @@ void PolyBlepPhaseGenBase<1>::ProcessFree(std::uint32_t count, float* const* out
         return;
     }
 
-    std::fill_n(incrementOut, count, increment);
+    FillLanes(incrementOut, count, increment);
     if (increment == 0.0f) {
-        std::fill_n(phaseOut, count, phase);
+        FillLanes(phaseOut, count, phase);
         return;
     }
     // Four samples at a time: the first group from the running phase, each later one

@@ -1,6 +1,7 @@
 #include "engine/oscillator/PolyBlepSaw.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/oscillator/PolyBlepModuleSupport.h"
 #include "engine/oscillator/PolyBlepResidual.h"
 #include "engine/oscillator/PolyBlepSync.h"
@@ -134,7 +135,7 @@ bool PolyBlepSawBase<1>::Process(const ProcessContext& context)
     return true;
 }
 
-void PolyBlepSawBase<1>::ProcessFree(std::uint32_t count, const float* phaseIn, const float* incrementIn,
+KESTROLYN_SIMD_CLONES void PolyBlepSawBase<1>::ProcessFree(std::uint32_t count, const float* phaseIn, const float* incrementIn,
                                      float* out) const
 {
     const float blockIncrement = incrementIn[0];
@@ -153,6 +154,11 @@ void PolyBlepSawBase<1>::ProcessFree(std::uint32_t count, const float* phaseIn, 
         const Float4 k = Broadcast4(1.0f / magnitude);
         for (; i + 4 <= count; i += 4) {
             const Float4 phase = Load4(phaseIn + i);
+            // With every lane away from the wraps the correction is exactly +0.
+            if (!AnyLane(((1.0f - phase) < threshold) | (phase < threshold))) {
+                Store4(out + i, phase * 2.0f - 1.0f);
+                continue;
+            }
             Store4(out + i, phase * 2.0f - 1.0f - FreeSawCorrection(phase, threshold, k));
         }
         for (; i < count; ++i)

@@ -1,6 +1,7 @@
 #include "engine/oscillator/PolyBlepSquare.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/oscillator/PolyBlepModuleSupport.h"
 #include "engine/oscillator/PolyBlepResidual.h"
 #include "engine/oscillator/PolyBlepSync.h"
@@ -225,7 +226,7 @@ inline float WidthSample(const float* widthIn, std::uint32_t i, float blockWidth
 
 }  // namespace
 
-void PolyBlepSquareBase<1>::ProcessFree(std::uint32_t count, const float* phaseIn, const float* incrementIn,
+KESTROLYN_SIMD_CLONES void PolyBlepSquareBase<1>::ProcessFree(std::uint32_t count, const float* phaseIn, const float* incrementIn,
                                         const float* widthIn, float* out) const
 {
     const float blockIncrement = incrementIn[0];
@@ -246,6 +247,13 @@ void PolyBlepSquareBase<1>::ProcessFree(std::uint32_t count, const float* phaseI
             const Float4 phase = Load4(phaseIn + i);
             const Float4 w = WidthLanes(widthIn, i, width4);
             const Float4 psi = PastFallingEdge(phase, w);
+            // With every lane away from both edges the correction is exactly +0.
+            const Int4 near = ((1.0f - phase) < threshold) | (phase < threshold) | (psi < threshold) |
+                              ((1.0f - psi) < threshold);
+            if (!AnyLane(near)) {
+                Store4(out + i, NaivePulse(phase, w));
+                continue;
+            }
             Store4(out + i, NaivePulse(phase, w) - FreePulseCorrection(phase, psi, threshold, k));
         }
         for (; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Vellmar::dsp {
@@ -103,6 +104,49 @@ public:
         const T s = x - axes[0].knots[index];
         const T* c = coefficients.data() + 4 * index;
         return ((c[3] * s + c[2]) * s + c[1]) * s + c[0];
+    }
+    // Four lanes of Evaluate, each rounded as the single-value form; valid tables only (0
+    // otherwise), the caller clamps the lanes to the range first.
+    Float4 Evaluate4(Float4 x) const
+        requires(N == 1 && std::is_same_v<T, float>)
+    {
+        if (!valid)
+            return Float4{};
+        const Axis& axis = axes[0];
+        std::int32_t index[4];
+        if (axis.boundaries.size() == 2) {
+            // One run: the segment search of FindSegment, with the run's ends applied before
+            // truncation so that truncation gives the floor.
+            const Run& run = axis.runs[0];
+            Float4 t = (x + run.negatedFirstKnot) * run.scale;
+            t = t > 0.0f ? t : Float4{};
+            t = Min(t, Broadcast4(static_cast<float>(run.knotCount - 2)));
+            const Int4 segment = __builtin_convertvector(t, Int4);
+            for (int k = 0; k < 4; ++k) {
+                index[k] = axis.runStarts[0] + segment[k];
+                if (axis.knots[index[k]] >= axis.boundaries[1])
+                    --index[k];
+            }
+        } else {
+            for (int k = 0; k < 4; ++k)
+                index[k] = FindSegment(0, x[k]);
+        }
+        const float* c = coefficients.data();
+        const Float4 r0 = Load4(c + 4 * index[0]);
+        const Float4 r1 = Load4(c + 4 * index[1]);
+        const Float4 r2 = Load4(c + 4 * index[2]);
+        const Float4 r3 = Load4(c + 4 * index[3]);
+        const Float4 low01 = __builtin_shuffle(r0, r1, Int4{0, 4, 1, 5});
+        const Float4 low23 = __builtin_shuffle(r2, r3, Int4{0, 4, 1, 5});
+        const Float4 high01 = __builtin_shuffle(r0, r1, Int4{2, 6, 3, 7});
+        const Float4 high23 = __builtin_shuffle(r2, r3, Int4{2, 6, 3, 7});
+        const Float4 c0 = __builtin_shuffle(low01, low23, Int4{0, 1, 4, 5});
+        const Float4 c1 = __builtin_shuffle(low01, low23, Int4{2, 3, 6, 7});
+        const Float4 c2 = __builtin_shuffle(high01, high23, Int4{0, 1, 4, 5});
+        const Float4 c3 = __builtin_shuffle(high01, high23, Int4{2, 3, 6, 7});
+        const std::vector<T>& knots = axis.knots;
+        const Float4 s = x - Float4{knots[index[0]], knots[index[1]], knots[index[2]], knots[index[3]]};
+        return ((c3 * s + c2) * s + c1) * s + c0;
     }
     T Evaluate(T p, T q) const
         requires(N == 2);
