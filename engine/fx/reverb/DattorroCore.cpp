@@ -3,6 +3,8 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/reverb/VectorSine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -57,17 +59,55 @@ void ReadRun(const DelayLineBase<float>& line, int32_t delay, uint32_t count, fl
     std::copy_n(data, count - first, out + first);
 }
 
+// sum[j] += sign x values[j], four at a time.
+void AddScaled(const float* values, float sign, float* sum, uint32_t count)
+{
+    const __m128 scale = _mm_set1_ps(sign);
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm_storeu_ps(sum + j, _mm_add_ps(_mm_loadu_ps(sum + j), _mm_mul_ps(scale, _mm_loadu_ps(values + j))));
+    for (; j < count; ++j)
+        sum[j] += sign * values[j];
+}
+
 // sum[j] += sign x the j-th value of the same run as ReadRun.
 void AccumulateRun(const DelayLineBase<float>& line, int32_t delay, uint32_t count, float sign, float* sum)
 {
     const int32_t length = line.GetLength();
-    const float* data = line.GetData() + WrapRingIndex(line.GetWriteIndex() - delay, length);
-    const uint32_t first = std::min(count, static_cast<uint32_t>(line.GetData() + length - data));
-    for (uint32_t j = 0; j < first; ++j)
-        sum[j] += sign * data[j];
-    const float* wrapped = line.GetData();
-    for (uint32_t j = first; j < count; ++j)
-        sum[j] += sign * wrapped[j - first];
+    const int32_t start = WrapRingIndex(line.GetWriteIndex() - delay, length);
+    const uint32_t first = std::min(count, static_cast<uint32_t>(length - start));
+    AddScaled(line.GetData() + start, sign, sum, first);
+    AddScaled(line.GetData(), sign, sum + first, count - first);
+}
+
+// y[j] = x[j] x scale[j] + offset[j], four at a time (y may be x).
+void MultiplyAdd(const float* x, const float* scale, const float* offset, float* y, uint32_t count)
+{
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm_storeu_ps(y + j, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(x + j), _mm_loadu_ps(scale + j)),
+                                        _mm_loadu_ps(offset + j)));
+    for (; j < count; ++j)
+        y[j] = x[j] * scale[j] + offset[j];
+}
+
+// The allpass step over a run, given the delayed samples: v = x - g d into written,
+// y = g v + d into y (y may be x).
+void AllpassSteps(const float* x, const float* delayed, float gain, float* written, float* y, uint32_t count)
+{
+    const __m128 g = _mm_set1_ps(gain);
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128 d = _mm_loadu_ps(delayed + j);
+        const __m128 v = _mm_sub_ps(_mm_loadu_ps(x + j), _mm_mul_ps(g, d));
+        _mm_storeu_ps(written + j, v);
+        _mm_storeu_ps(y + j, _mm_add_ps(_mm_mul_ps(g, v), d));
+    }
+    for (; j < count; ++j) {
+        const float v = x[j] - gain * delayed[j];
+        written[j] = v;
+        y[j] = gain * v + delayed[j];
+    }
 }
 
 void WriteRun(DelayLineBase<float>& line, const float* values, uint32_t count)
@@ -103,22 +143,23 @@ float DattorroCore::AllpassDelay::TickFixed(float x)
 
 void DattorroCore::AllpassDelay::TickRun(const float* x, const float* offsets, float* y, uint32_t count)
 {
+    // Every total is at least 1 here (see SteadyRunLimit), so truncation is the floor.
     const float* data = line.GetData();
     const int32_t ringLength = line.GetLength();
     const int32_t writeIndex = line.GetWriteIndex();
-    float v[kRunSamples];
+    float delayed[kRunSamples];
     for (uint32_t j = 0; j < count; ++j) {
         const float total = offsets[j] + lengthAsFloat;
-        const float whole = std::floor(total);
-        int32_t slot = writeIndex + static_cast<int32_t>(j) - static_cast<int32_t>(whole);
+        const int32_t whole = static_cast<int32_t>(total);
+        int32_t slot = writeIndex + static_cast<int32_t>(j) - whole;
         slot += slot < 0 ? ringLength : 0;
         int32_t older = slot - 1;
         older += older < 0 ? ringLength : 0;
         const float a = data[slot];
-        const float delayed = (data[older] - a) * (total - whole) + a;
-        v[j] = x[j] - gain * delayed;
-        y[j] = gain * v[j] + delayed;
+        delayed[j] = (data[older] - a) * (total - static_cast<float>(whole)) + a;
     }
+    float v[kRunSamples];
+    AllpassSteps(x, delayed, gain, v, y, count);
     WriteRun(line, v, count);
 }
 
@@ -127,10 +168,7 @@ void DattorroCore::AllpassDelay::TickFixedRun(const float* x, float* y, uint32_t
     float delayed[kRunSamples];
     float v[kRunSamples];
     ReadRun(line, length, count, delayed);
-    for (uint32_t j = 0; j < count; ++j) {
-        v[j] = x[j] - gain * delayed[j];
-        y[j] = gain * v[j] + delayed[j];
-    }
+    AllpassSteps(x, delayed, gain, v, y, count);
     WriteRun(line, v, count);
 }
 
@@ -569,8 +607,7 @@ void DattorroCore::RunTankSteadyRun(uint32_t first, uint32_t count, float* left,
     const int32_t run = static_cast<int32_t>(count);
 
     ReadRun(u2.line, u2.length - 1, count, crossing);
-    for (uint32_t j = 0; j < count; ++j)
-        crossing[j] = crossing[j] * decay[j] + diffused[j];
+    MultiplyAdd(crossing, decay, diffused, crossing, count);
     allpasses[kM1].TickRun(crossing, modulation1 + first, modulated, count);
     ReadRun(t1.line, t1.length, count, damped);
     WriteRun(t1.line, modulated, count);
@@ -588,9 +625,7 @@ void DattorroCore::RunTankSteadyRun(uint32_t first, uint32_t count, float* left,
     WriteRun(u1.line, damped, count);
     if (!u1BeforeWrites)
         ReadRun(u1.line, u1.length - 2 + run, count, crossing);
-
-    for (uint32_t j = 0; j < count; ++j)
-        crossing[j] = crossing[j] * decay[j] + diffused[j];
+    MultiplyAdd(crossing, decay, diffused, crossing, count);
     allpasses[kM2].TickRun(crossing, modulation2 + first, modulated, count);
     ReadRun(t2.line, t2.length, count, damped);
     WriteRun(t2.line, modulated, count);
