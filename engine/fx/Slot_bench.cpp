@@ -76,7 +76,8 @@ void SlotType(benchmark::State& state)
 }
 BENCHMARK(SlotType)->DenseRange(0, FXVariant::kEffectTypeCount - 1);
 
-// The bus in serial routing with four active slots: distortion, chorus, delay, reverb.
+// The bus in serial routing with four active slots: distortion, chorus, delay, reverb;
+// half wet (argument 0) or fully wet (1, as the synth benchmark runs them).
 void BusFourSlots(benchmark::State& state)
 {
     auto bus = std::make_unique<FX9Container<1, 0>>();
@@ -87,11 +88,11 @@ void BusFourSlots(benchmark::State& state)
     {
         const uint32_t first = k * FXVariant::kParameterCount;
         bus->SetParameterPlain(first + FXVariant::kModuleType, static_cast<float>(types[k]));
-        bus->SetParameterNormalized(first + FXVariant::kDryWet, 0.5f);
+        bus->SetParameterNormalized(first + FXVariant::kDryWet, state.range(0) != 0 ? 1.0f : 0.5f);
     }
     Run(state, *bus, FX9Container<1, 0>::kInputCount);
 }
-BENCHMARK(BusFourSlots);
+BENCHMARK(BusFourSlots)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace Vellmar::Processor

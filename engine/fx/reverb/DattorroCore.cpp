@@ -3,6 +3,8 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/reverb/VectorSine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -42,6 +44,78 @@ std::vector<ModuleParam> MakeParameters()
     return parameters;
 }
 
+constexpr uint32_t kRunSamples = 64;
+
+// The values Read(delay) gives over the next count samples of a fully written line that
+// gets one write after each read, taken before any of those writes: count <= delay <=
+// length. At most two contiguous stretches of the ring.
+void ReadRun(const DelayLineBase<float>& line, int32_t delay, uint32_t count, float* out)
+{
+    const int32_t length = line.GetLength();
+    const float* data = line.GetData();
+    const int32_t start = WrapRingIndex(line.GetWriteIndex() - delay, length);
+    const uint32_t first = std::min(count, static_cast<uint32_t>(length - start));
+    std::copy_n(data + start, first, out);
+    std::copy_n(data, count - first, out + first);
+}
+
+// sum[j] += sign x values[j], four at a time.
+void AddScaled(const float* values, float sign, float* sum, uint32_t count)
+{
+    const __m128 scale = _mm_set1_ps(sign);
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm_storeu_ps(sum + j, _mm_add_ps(_mm_loadu_ps(sum + j), _mm_mul_ps(scale, _mm_loadu_ps(values + j))));
+    for (; j < count; ++j)
+        sum[j] += sign * values[j];
+}
+
+// sum[j] += sign x the j-th value of the same run as ReadRun.
+void AccumulateRun(const DelayLineBase<float>& line, int32_t delay, uint32_t count, float sign, float* sum)
+{
+    const int32_t length = line.GetLength();
+    const int32_t start = WrapRingIndex(line.GetWriteIndex() - delay, length);
+    const uint32_t first = std::min(count, static_cast<uint32_t>(length - start));
+    AddScaled(line.GetData() + start, sign, sum, first);
+    AddScaled(line.GetData(), sign, sum + first, count - first);
+}
+
+// y[j] = x[j] x scale[j] + offset[j], four at a time (y may be x).
+void MultiplyAdd(const float* x, const float* scale, const float* offset, float* y, uint32_t count)
+{
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm_storeu_ps(y + j, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(x + j), _mm_loadu_ps(scale + j)),
+                                        _mm_loadu_ps(offset + j)));
+    for (; j < count; ++j)
+        y[j] = x[j] * scale[j] + offset[j];
+}
+
+// The allpass step over a run, given the delayed samples: v = x - g d into written,
+// y = g v + d into y (y may be x).
+void AllpassSteps(const float* x, const float* delayed, float gain, float* written, float* y, uint32_t count)
+{
+    const __m128 g = _mm_set1_ps(gain);
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128 d = _mm_loadu_ps(delayed + j);
+        const __m128 v = _mm_sub_ps(_mm_loadu_ps(x + j), _mm_mul_ps(g, d));
+        _mm_storeu_ps(written + j, v);
+        _mm_storeu_ps(y + j, _mm_add_ps(_mm_mul_ps(g, v), d));
+    }
+    for (; j < count; ++j) {
+        const float v = x[j] - gain * delayed[j];
+        written[j] = v;
+        y[j] = gain * v + delayed[j];
+    }
+}
+
+void WriteRun(DelayLineBase<float>& line, const float* values, uint32_t count)
+{
+    for (uint32_t j = 0; j < count; ++j)
+        line.Write(values[j]);
+}
+
 }  // namespace
 
 float DattorroCore::AllpassDelay::Tick(float x, float offset)
@@ -65,6 +139,37 @@ float DattorroCore::AllpassDelay::TickFixed(float x)
     const float v = x - gain * delayed;
     line.Write(v);
     return gain * v + delayed;
+}
+
+void DattorroCore::AllpassDelay::TickRun(const float* x, const float* offsets, float* y, uint32_t count)
+{
+    // Every total is at least 1 here (see SteadyRunLimit), so truncation is the floor.
+    const float* data = line.GetData();
+    const int32_t ringLength = line.GetLength();
+    const int32_t writeIndex = line.GetWriteIndex();
+    float delayed[kRunSamples];
+    for (uint32_t j = 0; j < count; ++j) {
+        const float total = offsets[j] + lengthAsFloat;
+        const int32_t whole = static_cast<int32_t>(total);
+        int32_t slot = writeIndex + static_cast<int32_t>(j) - whole;
+        slot += slot < 0 ? ringLength : 0;
+        int32_t older = slot - 1;
+        older += older < 0 ? ringLength : 0;
+        const float a = data[slot];
+        delayed[j] = (data[older] - a) * (total - static_cast<float>(whole)) + a;
+    }
+    float v[kRunSamples];
+    AllpassSteps(x, delayed, gain, v, y, count);
+    WriteRun(line, v, count);
+}
+
+void DattorroCore::AllpassDelay::TickFixedRun(const float* x, float* y, uint32_t count)
+{
+    float delayed[kRunSamples];
+    float v[kRunSamples];
+    ReadRun(line, length, count, delayed);
+    AllpassSteps(x, delayed, gain, v, y, count);
+    WriteRun(line, v, count);
 }
 
 DattorroCore::DattorroCore(std::string name)
@@ -153,6 +258,12 @@ void DattorroCore::Prepare(float rate, uint32_t block)
     }
     const float longestPredelay = std::max(kLongestPredelaySeconds, GetParameter(kPredelay).GetUpperBound());
     predelayLine.Resize(static_cast<int32_t>(longestPredelay * rate) + 5);
+    longestLine = predelayLine.GetLength();
+    for (const AllpassDelay& stage : allpasses)
+        longestLine = std::max(longestLine, stage.line.GetLength());
+    for (const TankDelay& delay : delays)
+        longestLine = std::max(longestLine, delay.line.GetLength());
+    samplesSinceClear = 0;
 
     for (SmootherLPF* smoother : {&predelaySmoother, &decaySmoother}) {
         smoother->SetSampleRate(rate);
@@ -179,6 +290,7 @@ void DattorroCore::ResetState(bool)
         stage.line.Clear();
     for (TankDelay& delay : delays)
         delay.line.Clear();
+    samplesSinceClear = 0;
 
     predelaySmoother.SetValue(GetParameter(kPredelay).GetPlain() * sampleRate);
     decaySmoother.SetValue(GetParameter(kDecay).GetPlain());
@@ -321,6 +433,16 @@ void DattorroCore::RunPredelay(const float* input, uint32_t count)
         return;
     }
     const int32_t k = static_cast<int32_t>(predelayBlock[last]);
+    if (tankRuns && k <= 0) {
+        std::copy_n(input, count, predelayedBlock);
+        WriteRun(predelayLine, input, count);
+        return;
+    }
+    if (LinesFullyWritten() && k >= static_cast<int32_t>(count) && k <= predelayLine.GetLength()) {
+        ReadRun(predelayLine, k, count, predelayedBlock);
+        WriteRun(predelayLine, input, count);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const float x = input[i];
         predelayedBlock[i] = k > 0 ? predelayLine.Read(k) : x;
@@ -413,6 +535,122 @@ void DattorroCore::RunTankSteady(uint32_t i, float x, float decay, float* left, 
     *right = r;
 }
 
+uint32_t DattorroCore::SteadyRunLimit(uint32_t count) const
+{
+    if (!LinesFullyWritten())
+        return 0;
+    int32_t limit = static_cast<int32_t>(std::min(count, kRunSamples));
+    // Reads that precede their own line's writes in the run: delays from lowest to highest.
+    auto before = [&limit](const DelayLineBase<float>& line, int32_t lowest, int32_t highest) {
+        limit = std::min(limit, lowest);
+        if (highest > line.GetLength())
+            limit = 0;
+    };
+    // Reads after all writes of the run: delay + run - 1 must stay within the ring.
+    auto after = [&limit](const DelayLineBase<float>& line, int32_t delay) {
+        limit = std::min(limit, line.GetLength() - delay + 1);
+        if (delay < 1)
+            limit = 0;
+    };
+    // The input diffusers run on their own, in runs of their own length.
+    for (uint32_t k = kID1; k <= kID4; ++k)
+        if (allpasses[k].length > allpasses[k].line.GetLength())
+            return 0;
+    before(allpasses[kS1].line, allpasses[kS1].length, allpasses[kS1].length);
+    before(allpasses[kS2].line, allpasses[kS2].length, allpasses[kS2].length);
+    before(delays[kT1].line, delays[kT1].length, delays[kT1].length);
+    before(delays[kT2].line, delays[kT2].length, delays[kT2].length);
+    before(delays[kU2].line, delays[kU2].length - 1, delays[kU2].length - 1);
+    const std::pair<uint32_t, const float*> modulated[2] = {{kM1, modulation1}, {kM2, modulation2}};
+    for (const auto& [k, offsets] : modulated) {
+        const auto [lowest, highest] = std::minmax_element(offsets, offsets + count);
+        const float length = allpasses[k].lengthAsFloat;
+        const float low = std::floor(*lowest + length);
+        const float high = std::floor(*highest + length);
+        if (!(low >= 1.0f) || !(high < static_cast<float>(allpasses[k].line.GetLength())))
+            return 0;
+        before(allpasses[k].line, static_cast<int32_t>(low), static_cast<int32_t>(high) + 1);
+    }
+    // U1 feeds half 2 after its write of the same sample: runs no longer than its length
+    // - 2 read it before their writes, longer ones after them.
+    const TankDelay& u1 = delays[kU1];
+    if (u1.length - 2 < limit)
+        after(u1.line, u1.length - 1);
+    for (const Tap& tap : taps)
+        after(*tap.line, tap.length);
+    return static_cast<uint32_t>(std::max(limit, 0));
+}
+
+void DattorroCore::DiffuseInPlace(float* block, uint32_t count)
+{
+    for (uint32_t k = kID1; k <= kID4; ++k) {
+        AllpassDelay& stage = allpasses[k];
+        const uint32_t run = std::min(kRunSamples, static_cast<uint32_t>(stage.length));
+        for (uint32_t first = 0; first < count; first += run)
+            stage.TickFixedRun(block + first, block + first, std::min(run, count - first));
+    }
+}
+
+void DattorroCore::RunTankSteadyRun(uint32_t first, uint32_t count, float* left, float* right)
+{
+    float crossing[kRunSamples];
+    float modulated[kRunSamples];
+    float damped[kRunSamples];
+    const float* diffused = predelayedBlock + first;
+    const float* decay = decayBlock + first;
+
+    const float e = dampingCoefficient;
+    TankDelay& t1 = delays[kT1];
+    TankDelay& u1 = delays[kU1];
+    TankDelay& t2 = delays[kT2];
+    TankDelay& u2 = delays[kU2];
+    const int32_t run = static_cast<int32_t>(count);
+
+    ReadRun(u2.line, u2.length - 1, count, crossing);
+    MultiplyAdd(crossing, decay, diffused, crossing, count);
+    allpasses[kM1].TickRun(crossing, modulation1 + first, modulated, count);
+    ReadRun(t1.line, t1.length, count, damped);
+    WriteRun(t1.line, modulated, count);
+    float state = damping1;
+    for (uint32_t j = 0; j < count; ++j) {
+        state = (1.0f - e) * damped[j] + e * state;
+        damped[j] = state;
+    }
+    damping1 = state;
+    allpasses[kS1].TickFixedRun(damped, damped, count);
+    // Half 2 reads U1 one write later than half 1 writes it.
+    const bool u1BeforeWrites = u1.length - 2 >= run;
+    if (u1BeforeWrites)
+        ReadRun(u1.line, u1.length - 2, count, crossing);
+    WriteRun(u1.line, damped, count);
+    if (!u1BeforeWrites)
+        ReadRun(u1.line, u1.length - 2 + run, count, crossing);
+    MultiplyAdd(crossing, decay, diffused, crossing, count);
+    allpasses[kM2].TickRun(crossing, modulation2 + first, modulated, count);
+    ReadRun(t2.line, t2.length, count, damped);
+    WriteRun(t2.line, modulated, count);
+    state = damping2;
+    for (uint32_t j = 0; j < count; ++j) {
+        state = (1.0f - e) * damped[j] + e * state;
+        damped[j] = state;
+    }
+    damping2 = state;
+    allpasses[kS2].TickFixedRun(damped, damped, count);
+    WriteRun(u2.line, damped, count);
+
+    // The taps see every write of the run.
+    float l[kRunSamples] = {};
+    float r[kRunSamples] = {};
+    for (uint32_t k = 0; k < kTapsPerSide; ++k)
+        AccumulateRun(*taps[k].line, taps[k].length + run - 1, count, taps[k].sign, l);
+    for (uint32_t k = kTapsPerSide; k < kTapCount; ++k)
+        AccumulateRun(*taps[k].line, taps[k].length + run - 1, count, taps[k].sign, r);
+    if (left != nullptr)
+        std::copy_n(l, count, left + first);
+    if (right != nullptr)
+        std::copy_n(r, count, right + first);
+}
+
 bool DattorroCore::Process(const ProcessContext& context)
 {
     const uint32_t count = context.sampleCount;
@@ -451,6 +689,14 @@ bool DattorroCore::Process(const ProcessContext& context)
 
     float* left = context.outputCount > 0 && context.outputs != nullptr ? context.outputs[0] : nullptr;
     float* right = context.outputCount > 1 && context.outputs != nullptr ? context.outputs[1] : nullptr;
+    const uint32_t run = sizeSmoother.IsGliding() ? 0 : SteadyRunLimit(count);
+    if (run > 0) {
+        DiffuseInPlace(predelayedBlock, count);
+        for (uint32_t first = 0; first < count; first += run)
+            RunTankSteadyRun(first, std::min(run, count - first), left, right);
+        AdvanceWriteCount(count);
+        return true;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         float l;
         float r;
@@ -463,6 +709,7 @@ bool DattorroCore::Process(const ProcessContext& context)
         if (right != nullptr)
             right[i] = r;
     }
+    AdvanceWriteCount(count);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/dsp/Smoother.h"
 #include "engine/framework/UnitModule.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,11 @@ public:
     bool ApplyParameterChanges(const ProcessContext& context) override;
     bool Process(const ProcessContext& context) override;
 
+    // Steady blocks run the tank stage by stage over runs of samples (the default), once
+    // every line holds a full lap of writes; off runs it one sample at a time, the reference
+    // order. Both give the same samples.
+    void SetTankRuns(bool enabled) { tankRuns = enabled; }
+
     float GetSampleRate() const { return sampleRate; }
     bool IsFrozen() const { return frozen; }
     float GetSize() const { return size; }
@@ -80,6 +86,10 @@ private:
     {
         float Tick(float x, float offset);
         float TickFixed(float x);
+        // Tick and TickFixed over a run of count samples (y may be x), for a fully written
+        // line whose every read lies before the run (see SteadyRunLimit).
+        void TickRun(const float* x, const float* offsets, float* y, uint32_t count);
+        void TickFixedRun(const float* x, float* y, uint32_t count);
 
         DelayLineBase<float> line;
         float gain = 0.0f;
@@ -113,6 +123,18 @@ private:
     void RunPredelay(const float* input, uint32_t count);
     void RunTankGliding(uint32_t i, float x, float decay, float* left, float* right);
     void RunTankSteady(uint32_t i, float x, float decay, float* left, float* right);
+    // Longest run (at most 64 samples) for which the steady tank can be run stage by stage:
+    // every read that precedes a write of its own run lies before the run, and no read
+    // reaches past a ring. 0 when that is not the case, or while a line is in its first lap.
+    uint32_t SteadyRunLimit(uint32_t count) const;
+    // The four input diffusers over a whole steady block, in place.
+    void DiffuseInPlace(float* block, uint32_t count);
+    void RunTankSteadyRun(uint32_t first, uint32_t count, float* left, float* right);
+    void AdvanceWriteCount(uint32_t count)
+    {
+        samplesSinceClear = static_cast<int32_t>(std::min<int64_t>(int64_t{samplesSinceClear} + count, longestLine));
+    }
+    bool LinesFullyWritten() const { return tankRuns && samplesSinceClear >= longestLine; }
 
     float sampleRate = kReferenceRate;
     uint32_t blockSize = 0;
@@ -150,6 +172,10 @@ private:
     float* silentBlock = nullptr;
     float* predelayedBlock = nullptr;
     float* excursionBlock = nullptr;
+
+    bool tankRuns = true;
+    int32_t longestLine = 0;        // capacity of the longest line, samples
+    int32_t samplesSinceClear = 0;  // writes each line has had since ResetState, saturating
 };
 
 }  // namespace Vellmar::dsp

@@ -176,6 +176,39 @@ TEST(DattorroCoreTest, PredelayShiftsTheOutput)
     }
 }
 
+TEST(DattorroCoreTest, TankRunsGiveTheSamplesOfTheSampleBySampleOrder)
+{
+    // Past the lines' first lap, with the size settled, frozen for a while and gliding.
+    const struct
+    {
+        float size;
+        float excursionMs;
+        float predelaySeconds;
+    } rows[] = {{1.0f, 0.8f, 0.0f}, {0.1f, 1.0f, 0.002f}, {1.9f, 0.45f, 0.0005f}, {0.5f, 0.0f, 0.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "size " << row.size);
+        CoreRun reference;
+        CoreRun runs;
+        reference.core.SetTankRuns(false);
+        for (CoreRun* run : {&reference, &runs}) {
+            run->core.SetParameterPlain(DattorroCore::kSize, row.size);
+            run->core.SetParameterPlain(DattorroCore::kExcursion, row.excursionMs);
+            run->core.SetParameterPlain(DattorroCore::kPredelay, row.predelaySeconds);
+            run->core.SetParameterPlain(DattorroCore::kSmoothTime, 0.05f);
+            run->Start();
+            run->Run(400, Noise);
+            run->core.SetParameterNormalized(DattorroCore::kFreeze, 1.0f);
+            run->Run(20, Noise);
+            run->core.SetParameterNormalized(DattorroCore::kFreeze, 0.0f);
+            run->Run(100, Noise);
+            run->core.SetParameterPlain(DattorroCore::kSize, 0.7f);
+            run->Run(200, Noise);
+        }
+        ASSERT_EQ(runs.left, reference.left);
+        ASSERT_EQ(runs.right, reference.right);
+    }
+}
+
 TEST(DattorroCoreTest, RatesOfTenKilohertzOrLessUseTheReferenceRate)
 {
     for (float rate : {0.0f, -48000.0f, 10000.0f, NAN}) {
