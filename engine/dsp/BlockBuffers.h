@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -24,6 +25,25 @@ constexpr std::uint32_t BlockStride(std::uint32_t frames)
 // storage has more room, moves to storage of exactly count floats (none for 0). Returns
 // the data start, null when count is 0.
 float* ResizeBlockStorage(AlignedFloatArray& storage, std::size_t count);
+
+// Writes value into count floats from destination (any alignment), four lanes per store.
+// The result equals std::fill_n; audio thread, allocates nothing.
+inline void FillBlock(float* destination, std::uint32_t count, float value)
+{
+    typedef float Lanes __attribute__((vector_size(16)));
+    const Lanes lanes = {value, value, value, value};
+    std::uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        std::memcpy(destination + i, &lanes, sizeof lanes);
+        std::memcpy(destination + i + 4, &lanes, sizeof lanes);
+        std::memcpy(destination + i + 8, &lanes, sizeof lanes);
+        std::memcpy(destination + i + 12, &lanes, sizeof lanes);
+    }
+    for (; i + 4 <= count; i += 4)
+        std::memcpy(destination + i, &lanes, sizeof lanes);
+    for (; i < count; ++i)
+        destination[i] = value;
+}
 
 // One buffer of BlockStride(frames) floats; out is null when frames is 0. Returns 1.
 std::uint32_t AllocateBlockBuffer(std::uint32_t frames, AlignedFloatArray& storage, float*& out);

@@ -179,7 +179,7 @@ void IGenerator::UpdateModulatedRate(const ProcessContext& context)
         IsConnected(context.inputs[rateModulationInput]))
         input = context.inputs[rateModulationInput];
     if (input == nullptr) {
-        std::fill_n(rates, count, rate);
+        FillBlock(rates, count, rate);
         return;
     }
     ModuleParam& parameter = GetParameter(synced ? rateParameterIndex : static_cast<uint32_t>(kRateUnSynced));
@@ -187,7 +187,7 @@ void IGenerator::UpdateModulatedRate(const ProcessContext& context)
         float value = parameter.GetPlainWithOffset(input[0]);
         if (synced)
             value = SyncedRate(ActiveTable(), value);
-        std::fill_n(rates, count, value);
+        FillBlock(rates, count, value);
         return;
     }
     parameter.FillModulatedBlock(context, rateModulationInput, rates);

@@ -1,7 +1,10 @@
 #include "engine/dsp/Smoother.h"
 
+#include "engine/dsp/BlockBuffers.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vellmar::dsp {
 
@@ -11,33 +14,63 @@ void SmootherSRL::UpdateCoefficients()
     step = static_cast<float>(static_cast<double>(range) * stepsPerCall / static_cast<double>(samplesPerTime));
 }
 
+namespace {
+
+typedef float FloatLanes __attribute__((vector_size(16)));
+
+// destination[k] = start +/- (k + 1) x step for k < count, optionally held at target
+// (min while rising, max while falling), four lanes at a time with the scalar rounding.
+template <bool Rising, bool Held>
+void RenderRamp(float* destination, std::uint32_t count, float start, float step, float target)
+{
+    auto value = [&](float position) {
+        const float v = Rising ? start + position * step : start - position * step;
+        if constexpr (!Held)
+            return v;
+        else if constexpr (Rising)
+            return std::min(v, target);
+        else
+            return std::max(v, target);
+    };
+    const FloatLanes targets = {target, target, target, target};
+    FloatLanes positions = {1.0f, 2.0f, 3.0f, 4.0f};
+    std::uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        FloatLanes v = Rising ? start + positions * step : start - positions * step;
+        if constexpr (Held && Rising)
+            v = targets < v ? targets : v;
+        else if constexpr (Held)
+            v = v < targets ? targets : v;
+        std::memcpy(destination + k, &v, sizeof v);
+        positions += 4.0f;
+    }
+    for (; k < count; ++k)
+        destination[k] = value(static_cast<float>(k + 1));
+}
+
+}  // namespace
+
 void SmootherSRL::ProcessBlock(float* destination, std::uint32_t count)
 {
     if (count == 0)
         return;
     if (current == target) {
-        std::fill_n(destination, count, target);
+        FillBlock(destination, count, target);
         return;
     }
     const float distance = target - current;
     const float start = current;
     const bool reachesTarget = std::fabs(distance) < static_cast<float>(count) * step;
     if (distance > 0.0f) {
-        if (!reachesTarget) {
-            for (std::uint32_t k = 0; k < count; ++k)
-                destination[k] = start + static_cast<float>(k + 1) * step;
-        } else {
-            for (std::uint32_t k = 0; k < count; ++k)
-                destination[k] = std::min(start + static_cast<float>(k + 1) * step, target);
-        }
+        if (!reachesTarget)
+            RenderRamp<true, false>(destination, count, start, step, target);
+        else
+            RenderRamp<true, true>(destination, count, start, step, target);
     } else {
-        if (!reachesTarget) {
-            for (std::uint32_t k = 0; k < count; ++k)
-                destination[k] = start - static_cast<float>(k + 1) * step;
-        } else {
-            for (std::uint32_t k = 0; k < count; ++k)
-                destination[k] = std::max(start - static_cast<float>(k + 1) * step, target);
-        }
+        if (!reachesTarget)
+            RenderRamp<false, false>(destination, count, start, step, target);
+        else
+            RenderRamp<false, true>(destination, count, start, step, target);
     }
     current = destination[count - 1];
 }
@@ -77,21 +110,36 @@ double SmootherLPF::RenderGlide(float* destination, std::uint32_t count, double 
         lane = power;
     }
 
+    // Two pairs of lanes per group with the scalar rounding; |offset| below the limit (or
+    // NaN) gives 0.
+    typedef double DoubleLanes __attribute__((vector_size(16)));
+    DoubleLanes lowDecays = {decay[0], decay[1]};
+    DoubleLanes highDecays = {decay[2], decay[3]};
+    DoubleLanes lowPositions = {1.0, 2.0};
+    DoubleLanes highPositions = {3.0, 4.0};
+    const DoubleLanes zero = {0.0, 0.0};
+    auto offsetOf = [&](DoubleLanes decays) {
+        const DoubleLanes offsets = decays + lag;
+        return (offsets >= limit) | (offsets <= -limit) ? offsets : zero;
+    };
     double last = base;
     const std::uint32_t wholeGroups = count / 4;
     for (std::uint32_t group = 0; group < wholeGroups; ++group) {
-        double values[4];
-        for (int lane = 0; lane < 4; ++lane) {
-            double offset = decay[lane] + lag;
-            if (!(std::fabs(offset) >= limit))
-                offset = 0.0;
-            values[lane] = base + static_cast<double>(group * 4 + lane + 1) * increment + offset;
-            decay[lane] *= coefficientPow4;
-        }
-        for (int lane = 0; lane < 4; ++lane)
-            destination[group * 4 + lane] = static_cast<float>(values[lane]);
-        last = values[3];
+        const DoubleLanes low = base + lowPositions * increment + offsetOf(lowDecays);
+        const DoubleLanes high = base + highPositions * increment + offsetOf(highDecays);
+        const FloatLanes rounded = {static_cast<float>(low[0]), static_cast<float>(low[1]),
+                                    static_cast<float>(high[0]), static_cast<float>(high[1])};
+        std::memcpy(destination + group * 4, &rounded, sizeof rounded);
+        lowDecays *= coefficientPow4;
+        highDecays *= coefficientPow4;
+        lowPositions += 4.0;
+        highPositions += 4.0;
+        last = high[1];
     }
+    decay[0] = lowDecays[0];
+    decay[1] = lowDecays[1];
+    decay[2] = highDecays[0];
+    decay[3] = highDecays[1];
     for (std::uint32_t k = wholeGroups * 4, lane = 0; k < count; ++k, ++lane) {
         double offset = decay[lane] + lag;
         if (!(std::fabs(offset) >= limit))
@@ -107,7 +155,7 @@ void SmootherLPF::ProcessBlock(float* destination, std::uint32_t count)
     if (count == 0)
         return;
     if (current == target) {
-        std::fill_n(destination, count, static_cast<float>(target));
+        FillBlock(destination, count, static_cast<float>(target));
         return;
     }
     current = RenderGlide(destination, count, target, 0.0, current - target, 0.0);
@@ -159,7 +207,7 @@ void SmootherInterpLPF::ProcessBlock(float* destination, std::uint32_t count)
     if (count == 0)
         return;
     if (current == target) {
-        std::fill_n(destination, count, static_cast<float>(target));
+        FillBlock(destination, count, static_cast<float>(target));
         return;
     }
     if (counter < segments - 1) {

@@ -3,7 +3,9 @@
 #include "engine/dsp/BlockBuffers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Vellmar::dsp {
@@ -22,14 +24,6 @@ constexpr float kDefaultReleaseTarget = -0.001f;
 constexpr double kAttackTimeFactor = 0.9585;
 constexpr float kQuarter = 0.25f;
 
-// Per-sample one-pole coefficient for a time constant of `samples`. A time
-// that is not positive and finite jumps at once.
-float OnePoleCoefficient(double samples)
-{
-    if (!(samples > 0.0) || !std::isfinite(samples))
-        return 1.0f;
-    return static_cast<float>(1.0 - std::exp(-1.0 / samples));
-}
 
 inline float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -68,6 +62,39 @@ KestrolynADSR::KestrolynADSR(std::string name) : UnitModule(std::move(name), 5, 
 
 KestrolynADSR::~KestrolynADSR() = default;
 
+float KestrolynADSR::OnePoleCoefficient(double samples)
+{
+    if (!(samples > 0.0) || !std::isfinite(samples))
+        return 1.0f;
+    return static_cast<float>(1.0 - std::exp(-1.0 / samples));
+}
+
+float KestrolynADSR::CoefficientMemo::Get(double samples)
+{
+    if (!(samples == lastSamples)) {
+        lastSamples = samples;
+        coefficient = OnePoleCoefficient(samples);
+    }
+    return coefficient;
+}
+
+template <typename SmootherType>
+void KestrolynADSR::BlockFill::Render(SmootherType& smoother, float* destination, uint32_t count)
+{
+    if (smoother.IsGliding()) {
+        smoother.ProcessBlock(destination, count);
+        filledCount = 0;
+        return;
+    }
+    // Settled: the block would be the target throughout.
+    const uint32_t bits = std::bit_cast<uint32_t>(static_cast<float>(smoother.GetTarget()));
+    if (filledCount != 0 && bits == filledBits && count <= filledCount)
+        return;
+    smoother.ProcessBlock(destination, count);
+    filledBits = bits;
+    filledCount = count;
+}
+
 void KestrolynADSR::Prepare(float sampleRate_, uint32_t blockSize_)
 {
     sampleRate = sampleRate_;
@@ -85,6 +112,8 @@ void KestrolynADSR::Prepare(float sampleRate_, uint32_t blockSize_)
     float* sustain = nullptr;
     AllocateBlockBuffers(blockSize, storage, gain, sustain);
     stride = BlockStride(blockSize);
+    gainFill = {};
+    sustainFill = {};
 }
 
 void KestrolynADSR::ResetState(bool)
@@ -137,22 +166,58 @@ bool KestrolynADSR::ApplyParameterChanges(const ProcessContext& context)
 
     const double rate = static_cast<double>(sampleRate);
     const float attackTime = EffectivePlain(context, kAttack) * attackMultiplier;
-    attackCoefficient = OnePoleCoefficient(static_cast<double>(attackTime) * kAttackTimeFactor * rate);
+    attackCoefficient = attackMemo.Get(static_cast<double>(attackTime) * kAttackTimeFactor * rate);
     const float decayTime = EffectivePlain(context, kDecay) * decayMultiplier * kQuarter;
-    decayCoefficient = OnePoleCoefficient(static_cast<double>(decayTime) * rate);
+    decayCoefficient = decayMemo.Get(static_cast<double>(decayTime) * rate);
 
     const float sustain = FiniteOr(EffectivePlain(context, kSustain), 0.0f);
     sustainSmoother.SetTarget(sustain);
     if (float* sustainArray = SustainArray())
-        sustainSmoother.ProcessBlock(sustainArray, blockSize);
+        sustainFill.Render(sustainSmoother, sustainArray, blockSize);
 
     const float releaseTime = EffectivePlain(context, kRelease) * releaseMultiplier * kQuarter;
-    releaseCoefficient = OnePoleCoefficient(static_cast<double>(releaseTime) * rate);
+    releaseCoefficient = releaseMemo.Get(static_cast<double>(releaseTime) * rate);
 
     if (float* gain = GainArray())
-        velocitySmoother.ProcessBlock(gain, std::min(context.sampleCount, blockSize));
+        gainFill.Render(velocitySmoother, gain, std::min(context.sampleCount, blockSize));
     return true;
 }
+
+namespace {
+
+typedef float FloatLanes __attribute__((vector_size(16)));
+
+// output[i] = gain[i] x (sustain[i] + offset) for i in [from, n), four lanes at a time.
+void RenderSustain(float* output, const float* gain, const float* sustain, float offset, uint32_t from, uint32_t n)
+{
+    uint32_t i = from;
+    for (; i + 4 <= n; i += 4) {
+        FloatLanes g;
+        FloatLanes s;
+        std::memcpy(&g, gain + i, sizeof g);
+        std::memcpy(&s, sustain + i, sizeof s);
+        const FloatLanes v = g * (s + offset);
+        std::memcpy(output + i, &v, sizeof v);
+    }
+    for (; i < n; ++i)
+        output[i] = gain[i] * (sustain[i] + offset);
+}
+
+// output[i] = gain[i] x level for i in [from, n), four lanes at a time.
+void RenderConstant(float* output, const float* gain, float level, uint32_t from, uint32_t n)
+{
+    uint32_t i = from;
+    for (; i + 4 <= n; i += 4) {
+        FloatLanes g;
+        std::memcpy(&g, gain + i, sizeof g);
+        const FloatLanes v = g * level;
+        std::memcpy(output + i, &v, sizeof v);
+    }
+    for (; i < n; ++i)
+        output[i] = gain[i] * level;
+}
+
+}  // namespace
 
 bool KestrolynADSR::Process(const ProcessContext& context)
 {
@@ -171,41 +236,66 @@ bool KestrolynADSR::Process(const ProcessContext& context)
     const float a = attackCoefficient;
     const float d = decayCoefficient;
     const float r = releaseCoefficient;
+    const float offset = residualOffset;
+    const float top = peak;
 
-    for (uint32_t i = 0; i < n; ++i) {
-        switch (state) {
+    // The segment machine one sample at a time, each segment in its own loop until it
+    // hands over; sustain and idle hold no further transition and run four lanes wide.
+    float x = level;
+    int32_t segment = state;
+    uint32_t i = 0;
+    auto write = [&](uint32_t k) {
+        if (output != nullptr)
+            output[k] = gain[k] * x;
+    };
+    while (i < n) {
+        switch (segment) {
             case kAttackState:
-                level = (attackTarget - level) * a + level;
-                if (level >= peak) {
-                    level = peak;
-                    state = kDecayState;
+                for (; i < n && segment == kAttackState; ++i) {
+                    x = (attackTarget - x) * a + x;
+                    if (x >= top) {
+                        x = top;
+                        segment = kDecayState;
+                    }
+                    write(i);
                 }
                 break;
-            case kDecayState: {
-                const float s = sustain[i] + residualOffset;
-                level = (s + decayTarget - level) * d + level;
-                if (!(level > s)) {
-                    level = s;
-                    state = kSustainState;
+            case kDecayState:
+                for (; i < n && segment == kDecayState; ++i) {
+                    const float s = sustain[i] + offset;
+                    x = (s + decayTarget - x) * d + x;
+                    if (!(x > s)) {
+                        x = s;
+                        segment = kSustainState;
+                    }
+                    write(i);
                 }
                 break;
-            }
             case kSustainState:
-                level = sustain[i] + residualOffset;
+                if (output != nullptr)
+                    RenderSustain(output, gain, sustain, offset, i, n);
+                x = sustain[n - 1] + offset;
+                i = n;
                 break;
             case kReleaseState:
-                level = (releaseTarget - level) * r + level;
-                if (!(level > 0.0f)) {
-                    level = 0.0f;
-                    state = kIdle;
+                for (; i < n && segment == kReleaseState; ++i) {
+                    x = (releaseTarget - x) * r + x;
+                    if (!(x > 0.0f)) {
+                        x = 0.0f;
+                        segment = kIdle;
+                    }
+                    write(i);
                 }
                 break;
             default:
+                if (output != nullptr)
+                    RenderConstant(output, gain, x, i, n);
+                i = n;
                 break;
         }
-        if (output != nullptr)
-            output[i] = gain[i] * level;
     }
+    level = x;
+    state = segment;
     GetParameter(kOutState).SetPlain(static_cast<float>(state));
     return true;
 }

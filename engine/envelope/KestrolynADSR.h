@@ -79,6 +79,27 @@ public:
     bool Process(const ProcessContext& context) override;
 
 private:
+    // The one-pole coefficient of a time constant in samples, recomputed only when the
+    // time changes.
+    struct CoefficientMemo
+    {
+        float Get(double samples);
+        double lastSamples = -1.0;
+        float coefficient = 1.0f;  // OnePoleCoefficient(-1)
+    };
+    // A block array rendered by a smoother: a settled smoother whose target already
+    // fills the array (nothing else writes it) leaves it as it is.
+    struct BlockFill
+    {
+        template <typename SmootherType>
+        void Render(SmootherType& smoother, float* destination, uint32_t count);
+        uint32_t filledBits = 0;   // the float the first filledCount samples hold
+        uint32_t filledCount = 0;  // 0: unknown contents
+    };
+
+    // Per-sample one-pole coefficient for a time constant of `samples`. A time
+    // that is not positive and finite jumps at once.
+    static float OnePoleCoefficient(double samples);
     // Plain value of a time or level parameter, offset by its connected input.
     float EffectivePlain(const ProcessContext& context, uint32_t index);
     float* GainArray() { return storage.empty() ? nullptr : storage.data(); }
@@ -98,8 +119,13 @@ private:
     float releaseMultiplier = 0.0f;
     SmootherSRL velocitySmoother{0.005f, 1.0f};
     SmootherInterpLPF sustainSmoother{0.01};
+    CoefficientMemo attackMemo;
+    CoefficientMemo decayMemo;
+    CoefficientMemo releaseMemo;
     AlignedFloatArray storage;  // velocity gain, then sustain, stride floats each
     uint32_t stride = 0;
+    BlockFill gainFill;
+    BlockFill sustainFill;
 };
 
 }  // namespace Vellmar::dsp
