@@ -1,5 +1,7 @@
 #include "engine/oversampling/UpsamplerConnection.h"
 
+#include "engine/dsp/SimdClones.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -46,15 +48,21 @@ void HoldSamples(const float* source, float* destination, std::uint32_t n, std::
     }
 }
 
+}  // namespace
+
+namespace connection_kernels {
+
 // Exchanges count ring slots with the block: output takes the ring's floats, the ring the
 // input's. Input and output may be the same buffer; neither overlaps the ring.
+KESTROLYN_SIMD_CLONES
 void SwapWithRing(const float* input, float* output, float* ring, std::uint32_t count) noexcept {
+    typedef float Lanes8 __attribute__((vector_size(32), aligned(4), may_alias));
     std::uint32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const __m128 x = _mm_loadu_ps(input + k);
-        const __m128 delayed = _mm_loadu_ps(ring + k);
-        _mm_storeu_ps(output + k, delayed);
-        _mm_storeu_ps(ring + k, x);
+    for (; k + 8 <= count; k += 8) {
+        const Lanes8 x = *reinterpret_cast<const Lanes8*>(input + k);
+        const Lanes8 delayed = *reinterpret_cast<const Lanes8*>(ring + k);
+        *reinterpret_cast<Lanes8*>(output + k) = delayed;
+        *reinterpret_cast<Lanes8*>(ring + k) = x;
     }
     for (; k < count; ++k) {
         const float x = input[k];
@@ -63,7 +71,7 @@ void SwapWithRing(const float* input, float* output, float* ring, std::uint32_t 
     }
 }
 
-}  // namespace
+}  // namespace connection_kernels
 
 Connection::Connection(ConnectionMode modeIn, int forwardsMarkIn)
     : mode(modeIn), forwardsMark(forwardsMarkIn != 0 ? 1 : 0) {}
@@ -230,7 +238,7 @@ bool DelayConnection(const float* input, float* output, std::uint32_t count, Con
     // runs up to the ring's end go at once (input and output may be the same buffer).
     for (std::uint32_t i = 0; i < count;) {
         const std::uint32_t run = std::min(count - i, length - index);
-        SwapWithRing(input + i, output + i, ring + index, run);
+        connection_kernels::SwapWithRing(input + i, output + i, ring + index, run);
         i += run;
         index += run;
         if (index == length) {
