@@ -90,35 +90,40 @@ std::uint32_t InterpolateSixteens(const float* x, float* output, std::uint32_t n
 // output[i] = the four-lane inner product of kernel (length floats) with the window at
 // history + i L: lane l sums the products of entries l, l + 4, ... in order, and the output is
 // (lane 0 + lane 2) + (lane 1 + lane 3). Windows may start anywhere (no alignment asked).
-// For L = 1, 2 or 4 one eight-float load covers the windows of two outputs, 4 / L apart;
+// For L = 2 or 4 one eight-float load covers the windows of two outputs, 4 / L apart;
 // pairedKernel repeats each group of four kernel entries for that.
 KESTROLYN_SIMD_CLONES
 void DecimateWindows(const float* history, const float* kernel, const float* pairedKernel, std::uint32_t length,
                      std::uint32_t factor, float* output, std::uint32_t n) noexcept {
     const std::uint32_t steps = length / 4;
     std::uint32_t i = 0;
-    if (factor == 1 || factor == 2 || factor == 4) {
+    if (factor == 2 || factor == 4) {
         const std::uint32_t d = 4 / factor;
-        for (; i + 2 * 4 <= n; i += 2 * 4) {
-            // Accumulator r holds outputs o_r and o_r + d; together they cover i .. i + 7.
-            std::uint32_t first[4];
-            for (std::uint32_t r = 0; r < 4; ++r) {
+        // Six accumulators of two outputs (o and o + d) cover twelve consecutive outputs.
+        constexpr std::uint32_t kPairs = 6;
+        for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
+            std::uint32_t first[kPairs];
+            for (std::uint32_t r = 0; r < kPairs; ++r) {
                 first[r] = i + r % d + r / d * 2 * d;
             }
             const float* w0 = history + std::size_t{first[0]} * factor;
             const float* w1 = history + std::size_t{first[1]} * factor;
             const float* w2 = history + std::size_t{first[2]} * factor;
             const float* w3 = history + std::size_t{first[3]} * factor;
-            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            const float* w4 = history + std::size_t{first[4]} * factor;
+            const float* w5 = history + std::size_t{first[5]} * factor;
+            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {};
             for (std::uint32_t s = 0; s < steps; ++s) {
                 const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
                 a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
                 a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
                 a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
                 a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
+                a4 += k * *reinterpret_cast<const UnalignedLanes8*>(w4 + 4 * s);
+                a5 += k * *reinterpret_cast<const UnalignedLanes8*>(w5 + 4 * s);
             }
-            const Lanes8 sums[4] = {a0, a1, a2, a3};
-            for (std::uint32_t r = 0; r < 4; ++r) {
+            const Lanes8 sums[kPairs] = {a0, a1, a2, a3, a4, a5};
+            for (std::uint32_t r = 0; r < kPairs; ++r) {
                 const Lanes8& a = sums[r];
                 output[first[r]] = (a[0] + a[2]) + (a[1] + a[3]);
                 output[first[r] + d] = (a[4] + a[6]) + (a[5] + a[7]);
