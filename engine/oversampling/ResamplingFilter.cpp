@@ -35,51 +35,52 @@ constexpr std::uint32_t kWide = 8;
 
 namespace fir_kernels {
 
-// Outputs for inputs 0 .. 16 k - 1 of the block (16 k <= n, the rest left to the caller):
+// Outputs for inputs 0 .. 24 k - 1 of the block (24 k <= n, the rest left to the caller):
 // output[i L + p] = gain * sum over m < taps of coefficients[p taps + m] x[i - m], each sum
 // formed in the order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
 KESTROLYN_SIMD_CLONES
-std::uint32_t InterpolateSixteens(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
-                                  const float* coefficients, std::uint32_t taps, float gain) noexcept {
+std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
+                                     const float* coefficients, std::uint32_t taps, float gain) noexcept {
+    constexpr std::uint32_t kInputs = 3 * kWide;
     std::uint32_t i = 0;
-    for (; i + 2 * kWide <= n; i += 2 * kWide) {
+    for (; i + kInputs <= n; i += kInputs) {
         float* out = output + std::size_t{i} * factor;
         const float* newest = x + i;
-        // Two phases at a time share their sample loads; four independent sums keep the adder busy.
+        // Two phases at a time share their sample loads; six independent sums keep the adder busy.
         for (std::uint32_t p = 0; p < factor; p += 2) {
             const bool pair = p + 1 < factor;
             const float* first = coefficients + std::size_t{p} * taps;
             const float* second = pair ? first + taps : first;
-            Lanes8 a0 = {}, a1 = {}, b0 = {}, b1 = {};
+            Lanes8 a0 = {}, a1 = {}, a2 = {}, b0 = {}, b1 = {}, b2 = {};
             for (std::uint32_t m = 0; m < taps; ++m) {
-                const Lanes8 low = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
-                const Lanes8 high = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
-                a0 += first[m] * low;
-                a1 += first[m] * high;
-                b0 += second[m] * low;
-                b1 += second[m] * high;
+                const Lanes8 x0 = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
+                const Lanes8 x1 = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
+                const Lanes8 x2 = *reinterpret_cast<const UnalignedLanes8*>(newest + 2 * kWide - m);
+                a0 += first[m] * x0;
+                a1 += first[m] * x1;
+                a2 += first[m] * x2;
+                b0 += second[m] * x0;
+                b1 += second[m] * x1;
+                b2 += second[m] * x2;
             }
-            a0 = gain * a0;
-            a1 = gain * a1;
-            b0 = gain * b0;
-            b1 = gain * b1;
+            const Lanes8 a[3] = {gain * a0, gain * a1, gain * a2};
+            const Lanes8 b[3] = {gain * b0, gain * b1, gain * b2};
             if (factor == 2) {
                 const Indices8 lowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
                 const Indices8 highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
-                *reinterpret_cast<UnalignedLanes8*>(out) = __builtin_shuffle(a0, b0, lowHalves);
-                *reinterpret_cast<UnalignedLanes8*>(out + kWide) = __builtin_shuffle(a0, b0, highHalves);
-                *reinterpret_cast<UnalignedLanes8*>(out + 2 * kWide) = __builtin_shuffle(a1, b1, lowHalves);
-                *reinterpret_cast<UnalignedLanes8*>(out + 3 * kWide) = __builtin_shuffle(a1, b1, highHalves);
+                for (std::uint32_t h = 0; h < 3; ++h) {
+                    *reinterpret_cast<UnalignedLanes8*>(out + 2 * h * kWide) = __builtin_shuffle(a[h], b[h], lowHalves);
+                    *reinterpret_cast<UnalignedLanes8*>(out + (2 * h + 1) * kWide) =
+                        __builtin_shuffle(a[h], b[h], highHalves);
+                }
                 continue;
             }
-            for (std::uint32_t k = 0; k < kWide; ++k) {
-                out[k * factor + p] = a0[k];
-                out[(k + kWide) * factor + p] = a1[k];
-            }
-            if (pair) {
+            for (std::uint32_t h = 0; h < 3; ++h) {
                 for (std::uint32_t k = 0; k < kWide; ++k) {
-                    out[k * factor + p + 1] = b0[k];
-                    out[(k + kWide) * factor + p + 1] = b1[k];
+                    out[(h * kWide + k) * factor + p] = a[h][k];
+                    if (pair) {
+                        out[(h * kWide + k) * factor + p + 1] = b[h][k];
+                    }
                 }
             }
         }
@@ -284,7 +285,7 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     alignas(16) float sums[4 * MaxResamplerFactor];
     const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
     if (fourAtATime) {
-        i = fir_kernels::InterpolateSixteens(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+        i = fir_kernels::InterpolateTwentyFours(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
     }
     for (; fourAtATime && i + 4 <= n; i += 4) {
         for (std::uint32_t p = 0; p < factor; ++p) {
