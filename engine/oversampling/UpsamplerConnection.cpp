@@ -39,8 +39,13 @@ void HoldSamples(const float* source, float* destination, std::uint32_t n, std::
             _mm_storeu_ps(destination + 2 * std::size_t{i} + 4, _mm_unpackhi_ps(x, x));
         }
     } else if (factor == 4) {
-        for (; i < n; ++i) {
-            _mm_storeu_ps(destination + 4 * std::size_t{i}, _mm_set1_ps(source[i]));
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(source + i);
+            float* group = destination + 4 * std::size_t{i};
+            _mm_storeu_ps(group, _mm_shuffle_ps(x, x, 0x00));
+            _mm_storeu_ps(group + 4, _mm_shuffle_ps(x, x, 0x55));
+            _mm_storeu_ps(group + 8, _mm_shuffle_ps(x, x, 0xaa));
+            _mm_storeu_ps(group + 12, _mm_shuffle_ps(x, x, 0xff));
         }
     }
     for (; i < n; ++i) {
@@ -217,6 +222,33 @@ void DownsampleConnection(const float* source, float* destination, std::uint32_t
             }
             return;
     }
+}
+
+bool HoldAndDelayConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
+                            Connection& connection, bool resetPending) noexcept {
+    const auto length = static_cast<std::uint32_t>(connection.delayRing.size());
+    const std::uint32_t count = n * factor;
+    if (connection.mode != ConnectionMode::Hold || connection.delay == 0 || factor == 0 || length == 0 ||
+        count < length || length % factor != 0 || connection.delayIndex % factor != 0) {
+        return false;
+    }
+    if (resetPending && connection.prefillOnFirstBlock) {
+        connection.ClearDelay(source[0]);
+    }
+    // The held block is H[t] = source[t / factor]; the first length outputs are the ring from
+    // delayIndex on, the rest H[0 .. count - length), and the ring keeps the last length
+    // samples of H in the slots the sample-by-sample exchange would leave them in.
+    float* ring = connection.delayRing.data();
+    const std::uint32_t index = connection.delayIndex;
+    std::copy(ring + index, ring + length, destination);
+    std::copy(ring, ring + index, destination + (length - index));
+    HoldSamples(source, destination + length, (count - length) / factor, factor);
+    const std::uint32_t next = (index + count) % length;
+    const std::uint32_t firstKept = (count - length) / factor;  // source index of H[count - length]
+    HoldSamples(source + firstKept, ring + next, (length - next) / factor, factor);
+    HoldSamples(source + firstKept + (length - next) / factor, ring, next / factor, factor);
+    connection.delayIndex = next;
+    return true;
 }
 
 bool DelayConnection(const float* input, float* output, std::uint32_t count, Connection& connection,
