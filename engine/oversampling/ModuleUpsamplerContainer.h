@@ -400,13 +400,26 @@ private:
             if (f == 1) {
                 entry = source;
             } else {
-                upsampler::UpsampleConnection(source, payload, n, f, c);
+                bool delayed = false;
+                if (c.mode == ConnectionMode::Value) {  // the conversion, without the call
+                    if (n > 0) {
+                        payload[0] = source[0];
+                    }
+                } else {
+                    delayed = c.delay != 0 && upsampler::HoldAndDelayConnection(source, payload, n, f, c, resetPending);
+                    if (!delayed) {
+                        upsampler::UpsampleConnection(source, payload, n, f, c);
+                    }
+                }
                 entry = payload;
                 if (c.forwardsMark == 1) {
                     ForwardMarker(source, payload);
                 }
+                if (delayed) {
+                    continue;
+                }
             }
-            if (upsampler::DelayConnection(entry, payload, f * n, c, resetPending)) {
+            if (c.delay != 0 && upsampler::DelayConnection(entry, payload, f * n, c, resetPending)) {
                 entry = payload;
             }
         }

@@ -429,6 +429,44 @@ TEST(ModuleUpsamplerContainer, DelayedConnectionsStartFromTheirFillValue) {
     EXPECT_EQ(Read(container.GetChildInputs(0)[0], kBlock), (std::vector<float>{4, 4, 4, 4, 5, 6, 7, 8}));
 }
 
+TEST(ModuleUpsamplerContainer, HeldAndDelayedConnectionsMatchTheSampleBySampleDelay) {
+    // Rings whose length and position are multiples of the factor are filled by the held
+    // conversion directly; the others go sample by sample. Both must give the held input
+    // delayed by the ring length, across blocks and with the block shorter than the ring.
+    struct Case {
+        std::uint32_t factor;
+        std::int32_t delay;
+        std::uint32_t samples;  // per block
+    };
+    const Case cases[] = {{4, 8, kBlock}, {4, 12, 5}, {2, 6, kBlock}, {2, 5, kBlock}, {4, 32, kBlock}, {4, 40, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "factor " << c.factor << ", delay " << c.delay << ", blocks of "
+                                          << c.samples);
+        const auto containerHolder = MakeContainer(1, c.factor);
+        Container& container = *containerHolder;
+        const std::uint32_t index = container.AddInputConnection(0, 1, 0, ConnectionMode::Hold, 0);
+        container.Init(44100.0f, kBlock);
+        ASSERT_TRUE(container.SetConnectionDelay(index, c.delay));
+        std::vector<float> held;
+        std::vector<float> seen;
+        Bus bus;
+        for (int block = 0; block < 6; ++block) {
+            const std::vector<float> input = Ramp(static_cast<float>(1 + 10 * block));
+            bus.Fill(0, input);
+            ASSERT_TRUE(RunModule(container, bus.Context(c.samples)));
+            for (std::uint32_t i = 0; i < c.samples; ++i) {
+                held.insert(held.end(), c.factor, input[i]);
+            }
+            const std::vector<float> out = Read(container.GetChildInputs(1)[0], c.factor * c.samples);
+            seen.insert(seen.end(), out.begin(), out.end());
+        }
+        for (std::size_t t = 0; t < seen.size(); ++t) {
+            const float expected = t < static_cast<std::size_t>(c.delay) ? 0.0f : held[t - c.delay];
+            ASSERT_EQ(seen[t], expected) << "sample " << t;
+        }
+    }
+}
+
 TEST(ModuleUpsamplerContainer, ResetClearsConversionStateAndOwnFlags) {
     const auto containerHolder = MakeContainer(1, 4);
     Container& container = *containerHolder;

@@ -35,51 +35,52 @@ constexpr std::uint32_t kWide = 8;
 
 namespace fir_kernels {
 
-// Outputs for inputs 0 .. 16 k - 1 of the block (16 k <= n, the rest left to the caller):
+// Outputs for inputs 0 .. 24 k - 1 of the block (24 k <= n, the rest left to the caller):
 // output[i L + p] = gain * sum over m < taps of coefficients[p taps + m] x[i - m], each sum
 // formed in the order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
 KESTROLYN_SIMD_CLONES
-std::uint32_t InterpolateSixteens(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
-                                  const float* coefficients, std::uint32_t taps, float gain) noexcept {
+std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
+                                     const float* coefficients, std::uint32_t taps, float gain) noexcept {
+    constexpr std::uint32_t kInputs = 3 * kWide;
     std::uint32_t i = 0;
-    for (; i + 2 * kWide <= n; i += 2 * kWide) {
+    for (; i + kInputs <= n; i += kInputs) {
         float* out = output + std::size_t{i} * factor;
         const float* newest = x + i;
-        // Two phases at a time share their sample loads; four independent sums keep the adder busy.
+        // Two phases at a time share their sample loads; six independent sums keep the adder busy.
         for (std::uint32_t p = 0; p < factor; p += 2) {
             const bool pair = p + 1 < factor;
             const float* first = coefficients + std::size_t{p} * taps;
             const float* second = pair ? first + taps : first;
-            Lanes8 a0 = {}, a1 = {}, b0 = {}, b1 = {};
+            Lanes8 a0 = {}, a1 = {}, a2 = {}, b0 = {}, b1 = {}, b2 = {};
             for (std::uint32_t m = 0; m < taps; ++m) {
-                const Lanes8 low = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
-                const Lanes8 high = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
-                a0 += first[m] * low;
-                a1 += first[m] * high;
-                b0 += second[m] * low;
-                b1 += second[m] * high;
+                const Lanes8 x0 = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
+                const Lanes8 x1 = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
+                const Lanes8 x2 = *reinterpret_cast<const UnalignedLanes8*>(newest + 2 * kWide - m);
+                a0 += first[m] * x0;
+                a1 += first[m] * x1;
+                a2 += first[m] * x2;
+                b0 += second[m] * x0;
+                b1 += second[m] * x1;
+                b2 += second[m] * x2;
             }
-            a0 = gain * a0;
-            a1 = gain * a1;
-            b0 = gain * b0;
-            b1 = gain * b1;
+            const Lanes8 a[3] = {gain * a0, gain * a1, gain * a2};
+            const Lanes8 b[3] = {gain * b0, gain * b1, gain * b2};
             if (factor == 2) {
                 const Indices8 lowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
                 const Indices8 highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
-                *reinterpret_cast<UnalignedLanes8*>(out) = __builtin_shuffle(a0, b0, lowHalves);
-                *reinterpret_cast<UnalignedLanes8*>(out + kWide) = __builtin_shuffle(a0, b0, highHalves);
-                *reinterpret_cast<UnalignedLanes8*>(out + 2 * kWide) = __builtin_shuffle(a1, b1, lowHalves);
-                *reinterpret_cast<UnalignedLanes8*>(out + 3 * kWide) = __builtin_shuffle(a1, b1, highHalves);
+                for (std::uint32_t h = 0; h < 3; ++h) {
+                    *reinterpret_cast<UnalignedLanes8*>(out + 2 * h * kWide) = __builtin_shuffle(a[h], b[h], lowHalves);
+                    *reinterpret_cast<UnalignedLanes8*>(out + (2 * h + 1) * kWide) =
+                        __builtin_shuffle(a[h], b[h], highHalves);
+                }
                 continue;
             }
-            for (std::uint32_t k = 0; k < kWide; ++k) {
-                out[k * factor + p] = a0[k];
-                out[(k + kWide) * factor + p] = a1[k];
-            }
-            if (pair) {
+            for (std::uint32_t h = 0; h < 3; ++h) {
                 for (std::uint32_t k = 0; k < kWide; ++k) {
-                    out[k * factor + p + 1] = b0[k];
-                    out[(k + kWide) * factor + p + 1] = b1[k];
+                    out[(h * kWide + k) * factor + p] = a[h][k];
+                    if (pair) {
+                        out[(h * kWide + k) * factor + p + 1] = b[h][k];
+                    }
                 }
             }
         }
@@ -90,35 +91,40 @@ std::uint32_t InterpolateSixteens(const float* x, float* output, std::uint32_t n
 // output[i] = the four-lane inner product of kernel (length floats) with the window at
 // history + i L: lane l sums the products of entries l, l + 4, ... in order, and the output is
 // (lane 0 + lane 2) + (lane 1 + lane 3). Windows may start anywhere (no alignment asked).
-// For L = 1, 2 or 4 one eight-float load covers the windows of two outputs, 4 / L apart;
+// For L = 2 or 4 one eight-float load covers the windows of two outputs, 4 / L apart;
 // pairedKernel repeats each group of four kernel entries for that.
 KESTROLYN_SIMD_CLONES
 void DecimateWindows(const float* history, const float* kernel, const float* pairedKernel, std::uint32_t length,
                      std::uint32_t factor, float* output, std::uint32_t n) noexcept {
     const std::uint32_t steps = length / 4;
     std::uint32_t i = 0;
-    if (factor == 1 || factor == 2 || factor == 4) {
+    if (factor == 2 || factor == 4) {
         const std::uint32_t d = 4 / factor;
-        for (; i + 2 * 4 <= n; i += 2 * 4) {
-            // Accumulator r holds outputs o_r and o_r + d; together they cover i .. i + 7.
-            std::uint32_t first[4];
-            for (std::uint32_t r = 0; r < 4; ++r) {
+        // Six accumulators of two outputs (o and o + d) cover twelve consecutive outputs.
+        constexpr std::uint32_t kPairs = 6;
+        for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
+            std::uint32_t first[kPairs];
+            for (std::uint32_t r = 0; r < kPairs; ++r) {
                 first[r] = i + r % d + r / d * 2 * d;
             }
             const float* w0 = history + std::size_t{first[0]} * factor;
             const float* w1 = history + std::size_t{first[1]} * factor;
             const float* w2 = history + std::size_t{first[2]} * factor;
             const float* w3 = history + std::size_t{first[3]} * factor;
-            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            const float* w4 = history + std::size_t{first[4]} * factor;
+            const float* w5 = history + std::size_t{first[5]} * factor;
+            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {};
             for (std::uint32_t s = 0; s < steps; ++s) {
                 const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
                 a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
                 a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
                 a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
                 a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
+                a4 += k * *reinterpret_cast<const UnalignedLanes8*>(w4 + 4 * s);
+                a5 += k * *reinterpret_cast<const UnalignedLanes8*>(w5 + 4 * s);
             }
-            const Lanes8 sums[4] = {a0, a1, a2, a3};
-            for (std::uint32_t r = 0; r < 4; ++r) {
+            const Lanes8 sums[kPairs] = {a0, a1, a2, a3, a4, a5};
+            for (std::uint32_t r = 0; r < kPairs; ++r) {
                 const Lanes8& a = sums[r];
                 output[first[r]] = (a[0] + a[2]) + (a[1] + a[3]);
                 output[first[r] + d] = (a[4] + a[6]) + (a[5] + a[7]);
@@ -279,7 +285,7 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     alignas(16) float sums[4 * MaxResamplerFactor];
     const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
     if (fourAtATime) {
-        i = fir_kernels::InterpolateSixteens(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+        i = fir_kernels::InterpolateTwentyFours(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
     }
     for (; fourAtATime && i + 4 <= n; i += 4) {
         for (std::uint32_t p = 0; p < factor; ++p) {

@@ -219,7 +219,7 @@ TEST(ResamplingFilter, FirConversionEqualsTheDirectFormAcrossBlocks) {
     struct Case {
         std::uint32_t taps, factor, blockSize;
     };
-    // Blocks of 16 or more take the wide interpolation path (phase pairs, an odd phase left over).
+    // Blocks of 24 or more take the wide interpolation path (phase pairs, an odd phase left over).
     const Case cases[] = {{3, 2, 1},   {37, 3, 7},  {5, 1, 3},   {64, 4, 16},
                           {97, 2, 5},  {13, 32, 2}, {97, 2, 40}, {37, 3, 33}};
     std::mt19937 random(7);

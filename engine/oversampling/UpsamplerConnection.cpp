@@ -1,5 +1,7 @@
 #include "engine/oversampling/UpsamplerConnection.h"
 
+#include "engine/dsp/SimdClones.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -37,8 +39,13 @@ void HoldSamples(const float* source, float* destination, std::uint32_t n, std::
             _mm_storeu_ps(destination + 2 * std::size_t{i} + 4, _mm_unpackhi_ps(x, x));
         }
     } else if (factor == 4) {
-        for (; i < n; ++i) {
-            _mm_storeu_ps(destination + 4 * std::size_t{i}, _mm_set1_ps(source[i]));
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(source + i);
+            float* group = destination + 4 * std::size_t{i};
+            _mm_storeu_ps(group, _mm_shuffle_ps(x, x, 0x00));
+            _mm_storeu_ps(group + 4, _mm_shuffle_ps(x, x, 0x55));
+            _mm_storeu_ps(group + 8, _mm_shuffle_ps(x, x, 0xaa));
+            _mm_storeu_ps(group + 12, _mm_shuffle_ps(x, x, 0xff));
         }
     }
     for (; i < n; ++i) {
@@ -46,15 +53,21 @@ void HoldSamples(const float* source, float* destination, std::uint32_t n, std::
     }
 }
 
+}  // namespace
+
+namespace connection_kernels {
+
 // Exchanges count ring slots with the block: output takes the ring's floats, the ring the
 // input's. Input and output may be the same buffer; neither overlaps the ring.
+KESTROLYN_SIMD_CLONES
 void SwapWithRing(const float* input, float* output, float* ring, std::uint32_t count) noexcept {
+    typedef float Lanes8 __attribute__((vector_size(32), aligned(4), may_alias));
     std::uint32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const __m128 x = _mm_loadu_ps(input + k);
-        const __m128 delayed = _mm_loadu_ps(ring + k);
-        _mm_storeu_ps(output + k, delayed);
-        _mm_storeu_ps(ring + k, x);
+    for (; k + 8 <= count; k += 8) {
+        const Lanes8 x = *reinterpret_cast<const Lanes8*>(input + k);
+        const Lanes8 delayed = *reinterpret_cast<const Lanes8*>(ring + k);
+        *reinterpret_cast<Lanes8*>(output + k) = delayed;
+        *reinterpret_cast<Lanes8*>(ring + k) = x;
     }
     for (; k < count; ++k) {
         const float x = input[k];
@@ -63,7 +76,7 @@ void SwapWithRing(const float* input, float* output, float* ring, std::uint32_t 
     }
 }
 
-}  // namespace
+}  // namespace connection_kernels
 
 Connection::Connection(ConnectionMode modeIn, int forwardsMarkIn)
     : mode(modeIn), forwardsMark(forwardsMarkIn != 0 ? 1 : 0) {}
@@ -211,6 +224,33 @@ void DownsampleConnection(const float* source, float* destination, std::uint32_t
     }
 }
 
+bool HoldAndDelayConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
+                            Connection& connection, bool resetPending) noexcept {
+    const auto length = static_cast<std::uint32_t>(connection.delayRing.size());
+    const std::uint32_t count = n * factor;
+    if (connection.mode != ConnectionMode::Hold || connection.delay == 0 || factor == 0 || length == 0 ||
+        count < length || length % factor != 0 || connection.delayIndex % factor != 0) {
+        return false;
+    }
+    if (resetPending && connection.prefillOnFirstBlock) {
+        connection.ClearDelay(source[0]);
+    }
+    // The held block is H[t] = source[t / factor]; the first length outputs are the ring from
+    // delayIndex on, the rest H[0 .. count - length), and the ring keeps the last length
+    // samples of H in the slots the sample-by-sample exchange would leave them in.
+    float* ring = connection.delayRing.data();
+    const std::uint32_t index = connection.delayIndex;
+    std::copy(ring + index, ring + length, destination);
+    std::copy(ring, ring + index, destination + (length - index));
+    HoldSamples(source, destination + length, (count - length) / factor, factor);
+    const std::uint32_t next = (index + count) % length;
+    const std::uint32_t firstKept = (count - length) / factor;  // source index of H[count - length]
+    HoldSamples(source + firstKept, ring + next, (length - next) / factor, factor);
+    HoldSamples(source + firstKept + (length - next) / factor, ring, next / factor, factor);
+    connection.delayIndex = next;
+    return true;
+}
+
 bool DelayConnection(const float* input, float* output, std::uint32_t count, Connection& connection,
                      bool resetPending) noexcept {
     if (connection.delay == 0) {
@@ -230,7 +270,7 @@ bool DelayConnection(const float* input, float* output, std::uint32_t count, Con
     // runs up to the ring's end go at once (input and output may be the same buffer).
     for (std::uint32_t i = 0; i < count;) {
         const std::uint32_t run = std::min(count - i, length - index);
-        SwapWithRing(input + i, output + i, ring + index, run);
+        connection_kernels::SwapWithRing(input + i, output + i, ring + index, run);
         i += run;
         index += run;
         if (index == length) {

@@ -128,6 +128,12 @@ void UpsampleConnection(const float* source, float* destination, std::uint32_t n
 // factor x n source samples -> n destination samples by the connection's mode, the same way.
 void DownsampleConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
                           Connection& connection) noexcept;
+// Hold-mode conversion and delay in one pass, with the results of UpsampleConnection followed
+// by DelayConnection on the destination: for a Hold connection with a delay, whose ring length
+// and position are multiples of factor and at most factor x n. False, writing nothing, for any
+// other connection. Allocates nothing.
+bool HoldAndDelayConnection(const float* source, float* destination, std::uint32_t n, std::uint32_t factor,
+                            Connection& connection, bool resetPending) noexcept;
 // Delays count samples by the connection's delay (input and output may be the same buffer);
 // false, writing nothing, when the delay is 0. With resetPending and the prefill flag the
 // ring restarts filled with input[0]. Allocates nothing.
