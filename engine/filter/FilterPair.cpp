@@ -323,13 +323,19 @@ KESTROLYN_WIDE_INLINE Wide SoftClip(Wide x)
     const Wide above = _mm256_cmp_ps(x, Splat(kClipEnd), _CMP_GT_OQ);
     const Wide inside = WideMin(WideMax(x, Splat(kClipStart)), Splat(kClipEnd));
     const Wide t = (inside - kClipStart) * kClipScale;
-    const __m256i index = _mm256_cvttps_epi32(t);
+    const __m256i index = _mm256_cvttps_epi32(t);  // at most 39, index + 3 within the table
     const Wide f = t - _mm256_cvtepi32_ps(index);
-    const Wide a = _mm256_i32gather_ps(kClipTable, index, 4);
-    const Wide b = _mm256_i32gather_ps(kClipTable + 1, index, 4);
-    const Wide c = _mm256_i32gather_ps(kClipTable + 2, index, 4);
-    const Wide d = _mm256_i32gather_ps(kClipTable + 3, index, 4);
-    const Wide curve = WideBlendFourPoints(a, b, c, d, f);
+    // The four table points of each lane in one load, turned into one vector per point
+    // (cheaper than gathers).
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    Wide rows[4];
+    #pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l)
+        rows[l] = _mm256_loadu2_m128(kClipTable + at[l + 4], kClipTable + at[l]);
+    Wide points[4];
+    Transpose(rows, points);
+    const Wide curve = WideBlendFourPoints(points[0], points[1], points[2], points[3], f);
     const Wide linear = 0.14693148f * x + 1.0151777f;
     return WideSelect(below, Splat(kClipFloor), WideSelect(above, linear, curve));
 }
