@@ -202,6 +202,13 @@ KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiod
     int steps = 1;
     while (steps < kMaxNewtonSteps && moving != 0)
     {
+        if (moving == 3)
+        {
+            LimitVoltages(v, limit);
+            moving = MovingHalves(NewtonStep(v, p, k));
+            ++steps;
+            continue;
+        }
         Wide next[kDiodeCount] = {v[0], v[1], v[2], v[3]};
         LimitVoltages(next, limit);
         const Wide moved = NewtonStep(next, p, k);
