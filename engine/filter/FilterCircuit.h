@@ -132,6 +132,7 @@ private:
         state.resonanceFeedback = resonanceBlocker.Process(-resonanceGain * voltage);
         return kOutputScale * coreBlocker.Process(voltage);
     }
+    void UpdateDerivedScalars();
 
     FilterCircuitState state{};
     Lanes resonanceGain{};
@@ -150,8 +151,7 @@ private:
     Lanes kB{}, qB{}, kO{};
     Lanes gB{}, kYB{}, qYB{};
     // Per-configuration forms of the sums and products StepNetworkA and StepNetworkB take
-    // of the scalars above, with the same roundings.
-    void UpdateDerivedScalars();
+    // of the scalars above, with the same roundings; set by UpdateDerivedScalars.
     Lanes oneMinusKB{}, supplyKB{}, oneMinusQX{}, qXMinusOne{}, kXMinusOne{}, oneMinusQY{}, qYMinusOne{}, kYMinusOne{};
     Lanes oneMinusQZ{}, qZMinusOne{}, kZMinusOne{}, oneMinusQB{}, kOMinusOne{}, negHalfKO{}, negGB{};
     Lanes oneMinusQYB{}, qYBMinusOne{}, kYBMinusOne{};
