@@ -175,6 +175,7 @@ void FilterCircuit::BuildNetworkA()
     kB = Broadcast(scalarsA.kB);
     qB = Broadcast(scalarsA.qB);
     kO = Broadcast(scalarsA.kO);
+    UpdateDerivedScalars();
     const NetworkALoopMatrix loops = NetworkALoops();
     for (int mode : {0, 2, 1})
         StoreCoefficients(ComputeWaveMatrices(loops, NetworkAPortResistances(capacitors, scalarsA, mode)), networkA[mode]);
@@ -186,6 +187,7 @@ void FilterCircuit::BuildNetworkB()
     gB = Broadcast(scalarsB.gB);
     kYB = Broadcast(scalarsB.kY);
     qYB = Broadcast(scalarsB.qY);
+    UpdateDerivedScalars();
     StoreCoefficients(ComputeWaveMatrices(NetworkBLoops(), NetworkBPortResistances(capacitors, scalarsB)), networkB);
 }
 
@@ -204,6 +206,29 @@ void FilterCircuit::SelectMode(int mode)
     qY = Broadcast(n.qY);
     kZ = Broadcast(n.kZ);
     qZ = Broadcast(n.qZ);
+    UpdateDerivedScalars();
+}
+
+void FilterCircuit::UpdateDerivedScalars()
+{
+    oneMinusKB = 1.0f - kB;
+    supplyKB = kSupplyVolts * kB;
+    oneMinusQX = 1.0f - qX;
+    qXMinusOne = qX - 1.0f;
+    kXMinusOne = kX - 1.0f;
+    oneMinusQY = 1.0f - qY;
+    qYMinusOne = qY - 1.0f;
+    kYMinusOne = kY - 1.0f;
+    oneMinusQZ = 1.0f - qZ;
+    qZMinusOne = qZ - 1.0f;
+    kZMinusOne = kZ - 1.0f;
+    oneMinusQB = 1.0f - qB;
+    kOMinusOne = kO - 1.0f;
+    negHalfKO = -0.5f * kO;
+    negGB = -gB;
+    oneMinusQYB = 1.0f - qYB;
+    qYBMinusOne = qYB - 1.0f;
+    kYBMinusOne = kYB - 1.0f;
 }
 
 void FilterCircuit::ResetState(bool full)
@@ -246,12 +271,6 @@ int FilterCircuit::SolveDiodes(const Lanes p[kDiodeCount], const LaneMatrix4& k)
     return steps;
 }
 
-Lanes FilterCircuit::CommonTail(Lanes voltage)
-{
-    state.resonanceFeedback = resonanceBlocker.Process(-resonanceGain * voltage);
-    return kOutputScale * coreBlocker.Process(voltage);
-}
-
 [[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
 {
     const FilterCircuitState s = state;
@@ -260,14 +279,14 @@ Lanes FilterCircuit::CommonTail(Lanes voltage)
 
     const Lanes x = gX * inX;
     const Lanes c = -x - s.inputCapState;
-    const Lanes bb = (1.0f - kB) * s.biasCapState + kSupplyVolts * kB;
-    const Lanes wX = (1.0f - qX) * (-bb) + qX * c;
+    const Lanes bb = oneMinusKB * s.biasCapState + supplyKB;
+    const Lanes wX = oneMinusQX * (-bb) + qX * c;
     const Lanes y = gY * inY;
     const Lanes yTree = -y - s.feedbackCapState;
-    const Lanes wY = (1.0f - qY) * s.resonanceFeedback + qY * yTree;
+    const Lanes wY = oneMinusQY * s.resonanceFeedback + qY * yTree;
     const Lanes z = gZ * inZ;
     const Lanes zTree = -z - s.coreCapState2;
-    const Lanes wZ = (1.0f - qZ) * (-s.outputCapState) + qZ * zTree;
+    const Lanes wZ = oneMinusQZ * (-s.outputCapState) + qZ * zTree;
 
     // Ports 4 to 12; the resistor ports 5 and 12 send 0 and are left out of the products.
     const Lanes zero = _mm_setzero_ps();
@@ -294,16 +313,16 @@ Lanes FilterCircuit::CommonTail(Lanes voltage)
 
     state.coreCapState1 = r4;
     state.coreCapState3 = r11;
-    state.biasCapState = (1.0f - qB) * bb - (qX * c + qX * bb + r6) * qB + kSupplyVolts * kB - kB * s.biasCapState;
-    state.inputCapState = ((1.0f - qX) * (-bb) + (qX - 1.0f) * c + r6 + x) * (kX - 1.0f) + kX * s.inputCapState;
+    state.biasCapState = oneMinusQB * bb - (qX * c + qX * bb + r6) * qB + supplyKB - kB * s.biasCapState;
+    state.inputCapState = (oneMinusQX * (-bb) + qXMinusOne * c + r6 + x) * kXMinusOne + kX * s.inputCapState;
     state.feedbackCapState =
-        (r9 + (qY - 1.0f) * yTree + (1.0f - qY) * s.resonanceFeedback) * (kY - 1.0f) + (kY - 1.0f) * y + kY * s.feedbackCapState;
+        (r9 + qYMinusOne * yTree + oneMinusQY * s.resonanceFeedback) * kYMinusOne + kYMinusOne * y + kY * s.feedbackCapState;
     const Lanes zSum = qZ * zTree + qZ * s.outputCapState + r10;
-    state.outputCapState = (kO - 1.0f) * zSum + kO * s.outputCapState;
-    state.coreCapState2 = ((qZ - 1.0f) * zTree + (1.0f - qZ) * (-s.outputCapState) + r10) * (kZ - 1.0f) + (kZ - 1.0f) * z +
+    state.outputCapState = kOMinusOne * zSum + kO * s.outputCapState;
+    state.coreCapState2 = (qZMinusOne * zTree + oneMinusQZ * (-s.outputCapState) + r10) * kZMinusOne + kZMinusOne * z +
                           kZ * s.coreCapState2;
 
-    return CommonTail(-0.5f * kO * (s.outputCapState + zSum));
+    return CommonTail(negHalfKO * (s.outputCapState + zSum));
 }
 
 [[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
@@ -315,10 +334,10 @@ Lanes FilterCircuit::CommonTail(Lanes voltage)
     // This network keeps capacitor 2's wave negated: the negation here and the one at the
     // store below give the plain capacitor rule.
     const Lanes w7 = -s.coreCapState2;
-    const Lanes t = -gB * input;
-    const Lanes bb = (1.0f - kB) * s.biasCapState + kSupplyVolts * kB;
+    const Lanes t = negGB * input;
+    const Lanes bb = oneMinusKB * s.biasCapState + supplyKB;
     const Lanes yTree = -s.feedbackCapState;
-    const Lanes wY = (1.0f - qYB) * s.resonanceFeedback + qYB * yTree;
+    const Lanes wY = oneMinusQYB * s.resonanceFeedback + qYB * yTree;
 
     // Ports 4 to 15; the resistor ports 6 and 14 send 0 and are left out of the products.
     const Lanes zero = _mm_setzero_ps();
@@ -350,20 +369,12 @@ Lanes FilterCircuit::CommonTail(Lanes voltage)
     state.coreCapState2 = -r7;
     state.coreCapState3 = r13;
     state.inputCapState = r15;
-    state.biasCapState = (1.0f - qB) * bb - r9 * qB + kSupplyVolts * kB - kB * s.biasCapState;
+    state.biasCapState = oneMinusQB * bb - r9 * qB + supplyKB - kB * s.biasCapState;
     state.feedbackCapState =
-        (r4 + (1.0f - qYB) * s.resonanceFeedback + (qYB - 1.0f) * yTree) * (kYB - 1.0f) + kYB * s.feedbackCapState;
-    state.outputCapState = (kO - 1.0f) * r12 + kO * s.outputCapState;
+        (r4 + oneMinusQYB * s.resonanceFeedback + qYBMinusOne * yTree) * kYBMinusOne + kYB * s.feedbackCapState;
+    state.outputCapState = kOMinusOne * r12 + kO * s.outputCapState;
 
-    return CommonTail(-0.5f * kO * (s.outputCapState + r12));
-}
-
-Lanes FilterCircuit::StateSum() const
-{
-    const FilterCircuitState& s = state;
-    return s.diodeVoltage[0] + s.diodeVoltage[1] + s.diodeVoltage[2] + s.diodeVoltage[3] + s.inputCapState +
-           s.biasCapState + s.coreCapState1 + s.coreCapState2 + s.coreCapState3 + s.feedbackCapState + s.outputCapState +
-           s.resonanceFeedback;
+    return CommonTail(negHalfKO * (s.outputCapState + r12));
 }
 
 }  // namespace Vellmar::dsp

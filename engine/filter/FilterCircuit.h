@@ -106,7 +106,13 @@ public:
     int SolveDiodes(const Lanes p[kDiodeCount], const LaneMatrix4& k);
 
     // Sum of every wave state: non-finite in exactly the lanes that hold a non-finite state.
-    Lanes StateSum() const;
+    Lanes StateSum() const
+    {
+        const FilterCircuitState& s = state;
+        return s.diodeVoltage[0] + s.diodeVoltage[1] + s.diodeVoltage[2] + s.diodeVoltage[3] + s.inputCapState +
+               s.biasCapState + s.coreCapState1 + s.coreCapState2 + s.coreCapState3 + s.feedbackCapState + s.outputCapState +
+               s.resonanceFeedback;
+    }
 
     FilterCircuitState& GetState() { return state; }
     const FilterCircuitState& GetState() const { return state; }
@@ -120,7 +126,13 @@ public:
 private:
     friend class FilterPairKernel;
 
-    Lanes CommonTail(Lanes voltage);
+    // The DC-blocked resonance feedback and the scaled, DC-blocked core output of a sample.
+    Lanes CommonTail(Lanes voltage)
+    {
+        state.resonanceFeedback = resonanceBlocker.Process(-resonanceGain * voltage);
+        return kOutputScale * coreBlocker.Process(voltage);
+    }
+    void UpdateDerivedScalars();
 
     FilterCircuitState state{};
     Lanes resonanceGain{};
@@ -138,6 +150,11 @@ private:
     Lanes gX{}, gY{}, gZ{}, kX{}, qX{}, kY{}, qY{}, kZ{}, qZ{};
     Lanes kB{}, qB{}, kO{};
     Lanes gB{}, kYB{}, qYB{};
+    // Per-configuration forms of the sums and products StepNetworkA and StepNetworkB take
+    // of the scalars above, with the same roundings; set by UpdateDerivedScalars.
+    Lanes oneMinusKB{}, supplyKB{}, oneMinusQX{}, qXMinusOne{}, kXMinusOne{}, oneMinusQY{}, qYMinusOne{}, kYMinusOne{};
+    Lanes oneMinusQZ{}, qZMinusOne{}, kZMinusOne{}, oneMinusQB{}, kOMinusOne{}, negHalfKO{}, negGB{};
+    Lanes oneMinusQYB{}, qYBMinusOne{}, kYBMinusOne{};
 };
 
 }  // namespace Vellmar::dsp

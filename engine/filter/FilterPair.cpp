@@ -45,6 +45,11 @@ struct WideConstants
 {
     Wide gX, gY, gZ, kX, qX, kY, qY, kZ, qZ, kB, qB, kO, gB, kYB, qYB;
     Wide resonanceGain;
+    // Per-block forms of the sums and products the sample step takes of the values above,
+    // with the same roundings.
+    Wide oneMinusKB, supplyKB, oneMinusQX, qXMinusOne, kXMinusOne, oneMinusQY, qYMinusOne, kYMinusOne;
+    Wide oneMinusQZ, qZMinusOne, kZMinusOne, oneMinusQB, kOMinusOne, negHalfKO, negResonanceGain, negGB;
+    Wide oneMinusQYB, qYBMinusOne, kYBMinusOne;
     Wide limit[kDiodeCount];
     Wide bruteGain, outputGain, gainStaging, ampLfoDepth, ampLfoOffset;
     Wide lowPassB0, lowPassB1, lowPassA1;
@@ -197,6 +202,13 @@ KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiod
     int steps = 1;
     while (steps < kMaxNewtonSteps && moving != 0)
     {
+        if (moving == 3)
+        {
+            LimitVoltages(v, limit);
+            moving = MovingHalves(NewtonStep(v, p, k));
+            ++steps;
+            continue;
+        }
         Wide next[kDiodeCount] = {v[0], v[1], v[2], v[3]};
         LimitVoltages(next, limit);
         const Wide moved = NewtonStep(next, p, k);
@@ -211,7 +223,7 @@ KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiod
 
 KESTROLYN_WIDE_INLINE Wide CommonTail(WideState& state, const WideConstants& c, Wide voltage)
 {
-    state.resonanceFeedback = BlockDc(c.resonanceBlocker, state.resonanceBlocker, -c.resonanceGain * voltage);
+    state.resonanceFeedback = BlockDc(c.resonanceBlocker, state.resonanceBlocker, c.negResonanceGain * voltage);
     return FilterCircuit::kOutputScale * BlockDc(c.coreBlocker, state.coreBlocker, voltage);
 }
 
@@ -224,14 +236,14 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c
 
     const Wide x = c.gX * inX;
     const Wide cc = -x - s.inputCapState;
-    const Wide bb = (1.0f - c.kB) * s.biasCapState + kSupplyVolts * c.kB;
-    const Wide wX = (1.0f - c.qX) * (-bb) + c.qX * cc;
+    const Wide bb = c.oneMinusKB * s.biasCapState + c.supplyKB;
+    const Wide wX = c.oneMinusQX * (-bb) + c.qX * cc;
     const Wide y = c.gY * inY;
     const Wide yTree = -y - s.feedbackCapState;
-    const Wide wY = (1.0f - c.qY) * s.resonanceFeedback + c.qY * yTree;
+    const Wide wY = c.oneMinusQY * s.resonanceFeedback + c.qY * yTree;
     const Wide z = c.gZ * inZ;
     const Wide zTree = -z - s.coreCapState2;
-    const Wide wZ = (1.0f - c.qZ) * (-s.outputCapState) + c.qZ * zTree;
+    const Wide wZ = c.oneMinusQZ * (-s.outputCapState) + c.qZ * zTree;
 
     const Wide zero = _mm256_setzero_ps();
     const Wide a[M] = {s.coreCapState1, zero, wX, biasCurrent1, biasCurrent2, wY, wZ, s.coreCapState3, zero};
@@ -253,16 +265,16 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c
 
     state.coreCapState1 = r4;
     state.coreCapState3 = r11;
-    state.biasCapState = (1.0f - c.qB) * bb - (c.qX * cc + c.qX * bb + r6) * c.qB + kSupplyVolts * c.kB - c.kB * s.biasCapState;
-    state.inputCapState = ((1.0f - c.qX) * (-bb) + (c.qX - 1.0f) * cc + r6 + x) * (c.kX - 1.0f) + c.kX * s.inputCapState;
-    state.feedbackCapState = (r9 + (c.qY - 1.0f) * yTree + (1.0f - c.qY) * s.resonanceFeedback) * (c.kY - 1.0f) +
-                             (c.kY - 1.0f) * y + c.kY * s.feedbackCapState;
+    state.biasCapState = c.oneMinusQB * bb - (c.qX * cc + c.qX * bb + r6) * c.qB + c.supplyKB - c.kB * s.biasCapState;
+    state.inputCapState = (c.oneMinusQX * (-bb) + c.qXMinusOne * cc + r6 + x) * c.kXMinusOne + c.kX * s.inputCapState;
+    state.feedbackCapState = (r9 + c.qYMinusOne * yTree + c.oneMinusQY * s.resonanceFeedback) * c.kYMinusOne +
+                             c.kYMinusOne * y + c.kY * s.feedbackCapState;
     const Wide zSum = c.qZ * zTree + c.qZ * s.outputCapState + r10;
-    state.outputCapState = (c.kO - 1.0f) * zSum + c.kO * s.outputCapState;
-    state.coreCapState2 = ((c.qZ - 1.0f) * zTree + (1.0f - c.qZ) * (-s.outputCapState) + r10) * (c.kZ - 1.0f) +
-                          (c.kZ - 1.0f) * z + c.kZ * s.coreCapState2;
+    state.outputCapState = c.kOMinusOne * zSum + c.kO * s.outputCapState;
+    state.coreCapState2 = (c.qZMinusOne * zTree + c.oneMinusQZ * (-s.outputCapState) + r10) * c.kZMinusOne +
+                          c.kZMinusOne * z + c.kZ * s.coreCapState2;
 
-    return CommonTail(state, c, -0.5f * c.kO * (s.outputCapState + zSum));
+    return CommonTail(state, c, c.negHalfKO * (s.outputCapState + zSum));
 }
 
 // FilterCircuit::StepNetworkB, eight lanes.
@@ -273,10 +285,10 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c
     constexpr int M = kOtherB;
 
     const Wide w7 = -s.coreCapState2;
-    const Wide t = -c.gB * input;
-    const Wide bb = (1.0f - c.kB) * s.biasCapState + kSupplyVolts * c.kB;
+    const Wide t = c.negGB * input;
+    const Wide bb = c.oneMinusKB * s.biasCapState + c.supplyKB;
     const Wide yTree = -s.feedbackCapState;
-    const Wide wY = (1.0f - c.qYB) * s.resonanceFeedback + c.qYB * yTree;
+    const Wide wY = c.oneMinusQYB * s.resonanceFeedback + c.qYB * yTree;
 
     const Wide zero = _mm256_setzero_ps();
     const Wide a[M] = {wY, s.coreCapState1, zero, w7, t, -bb, biasCurrent1, biasCurrent2, -s.outputCapState,
@@ -303,12 +315,12 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c
     state.coreCapState2 = -r7;
     state.coreCapState3 = r13;
     state.inputCapState = r15;
-    state.biasCapState = (1.0f - c.qB) * bb - r9 * c.qB + kSupplyVolts * c.kB - c.kB * s.biasCapState;
+    state.biasCapState = c.oneMinusQB * bb - r9 * c.qB + c.supplyKB - c.kB * s.biasCapState;
     state.feedbackCapState =
-        (r4 + (1.0f - c.qYB) * s.resonanceFeedback + (c.qYB - 1.0f) * yTree) * (c.kYB - 1.0f) + c.kYB * s.feedbackCapState;
-    state.outputCapState = (c.kO - 1.0f) * r12 + c.kO * s.outputCapState;
+        (r4 + c.oneMinusQYB * s.resonanceFeedback + c.qYBMinusOne * yTree) * c.kYBMinusOne + c.kYB * s.feedbackCapState;
+    state.outputCapState = c.kOMinusOne * r12 + c.kO * s.outputCapState;
 
-    return CommonTail(state, c, -0.5f * c.kO * (s.outputCapState + r12));
+    return CommonTail(state, c, c.negHalfKO * (s.outputCapState + r12));
 }
 
 // SoftClipLanes of the filter, eight lanes.
@@ -318,13 +330,19 @@ KESTROLYN_WIDE_INLINE Wide SoftClip(Wide x)
     const Wide above = _mm256_cmp_ps(x, Splat(kClipEnd), _CMP_GT_OQ);
     const Wide inside = WideMin(WideMax(x, Splat(kClipStart)), Splat(kClipEnd));
     const Wide t = (inside - kClipStart) * kClipScale;
-    const __m256i index = _mm256_cvttps_epi32(t);
+    const __m256i index = _mm256_cvttps_epi32(t);  // at most 39, index + 3 within the table
     const Wide f = t - _mm256_cvtepi32_ps(index);
-    const Wide a = _mm256_i32gather_ps(kClipTable, index, 4);
-    const Wide b = _mm256_i32gather_ps(kClipTable + 1, index, 4);
-    const Wide c = _mm256_i32gather_ps(kClipTable + 2, index, 4);
-    const Wide d = _mm256_i32gather_ps(kClipTable + 3, index, 4);
-    const Wide curve = WideBlendFourPoints(a, b, c, d, f);
+    // The four table points of each lane in one load, turned into one vector per point
+    // (cheaper than gathers).
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    Wide rows[4];
+    #pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l)
+        rows[l] = _mm256_loadu2_m128(kClipTable + at[l + 4], kClipTable + at[l]);
+    Wide points[4];
+    Transpose(rows, points);
+    const Wide curve = WideBlendFourPoints(points[0], points[1], points[2], points[3], f);
     const Wide linear = 0.14693148f * x + 1.0151777f;
     return WideSelect(below, Splat(kClipFloor), WideSelect(above, linear, curve));
 }
@@ -470,6 +488,25 @@ template <typename C>
     wide.kYB = Join(a.kYB, b.kYB);
     wide.qYB = Join(a.qYB, b.qYB);
     wide.resonanceGain = Join(a.resonanceGain, b.resonanceGain);
+    wide.oneMinusKB = 1.0f - wide.kB;
+    wide.supplyKB = kSupplyVolts * wide.kB;
+    wide.oneMinusQX = 1.0f - wide.qX;
+    wide.qXMinusOne = wide.qX - 1.0f;
+    wide.kXMinusOne = wide.kX - 1.0f;
+    wide.oneMinusQY = 1.0f - wide.qY;
+    wide.qYMinusOne = wide.qY - 1.0f;
+    wide.kYMinusOne = wide.kY - 1.0f;
+    wide.oneMinusQZ = 1.0f - wide.qZ;
+    wide.qZMinusOne = wide.qZ - 1.0f;
+    wide.kZMinusOne = wide.kZ - 1.0f;
+    wide.oneMinusQB = 1.0f - wide.qB;
+    wide.kOMinusOne = wide.kO - 1.0f;
+    wide.negHalfKO = -0.5f * wide.kO;
+    wide.negResonanceGain = -wide.resonanceGain;
+    wide.negGB = -wide.gB;
+    wide.oneMinusQYB = 1.0f - wide.qYB;
+    wide.qYBMinusOne = wide.qYB - 1.0f;
+    wide.kYBMinusOne = wide.kYB - 1.0f;
     for (int j = 0; j < kDiodeCount; ++j)
     {
         const Lanes limit = _mm_load_ps(DiodeLimitConstants[j == 0 || j == 3 ? 0 : 1].data());

@@ -110,6 +110,10 @@ TEST(FilterPairKernel, PairGivesTheOutputsAndStatesOfOneObjectAfterTheOther)
                     SCOPED_TRACE(4 * k + l);
                     ExpectSameBits(alone[k].Output(l), paired[k].Output(l), n);
                 }
+            if (c.breakSecond && block == 1)
+            {
+                EXPECT_EQ(paired[1].Output(3)[20], 0.0f);  // the broken lane restarted
+            }
         }
         for (int k = 0; k < 2; ++k)
         {

@@ -451,7 +451,7 @@ void KestrolynVCFVec<V>::ComputeBiasCurrents(uint32_t lane, uint32_t n, const fl
 }
 
 template <uint32_t V>
-Lanes KestrolynVCFVec<V>::OutputStage(Lanes core, Lanes envelope, Lanes lfo)
+[[gnu::always_inline]] inline Lanes KestrolynVCFVec<V>::OutputStage(Lanes core, Lanes envelope, Lanes lfo)
 {
     const Lanes vca = dsp::LaneMax((ampLfoDepth * lfo + ampLfoOffset) * envelope, _mm_setzero_ps());
     const Lanes s = SoftClipLanes(gainStaging * core);
