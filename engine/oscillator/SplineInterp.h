@@ -107,7 +107,7 @@ public:
     }
     // Four lanes of Evaluate, each rounded as the single-value form; valid tables only (0
     // otherwise), the caller clamps the lanes to the range first.
-    Float4 Evaluate4(Float4 x) const
+    [[gnu::always_inline]] Float4 Evaluate4(Float4 x) const
         requires(N == 1 && std::is_same_v<T, float>)
     {
         if (!valid)
@@ -115,18 +115,17 @@ public:
         const Axis& axis = axes[0];
         std::int32_t index[4];
         if (axis.boundaries.size() == 2) {
-            // One run: the segment search of FindSegment, with the run's ends applied before
-            // truncation so that truncation gives the floor.
+            // One run over the whole axis: the segment search of FindSegment, with the run's
+            // ends applied before truncation so that truncation gives the floor. Its step back
+            // never applies here: the last segment's knot lies below the last knot, which is
+            // the last boundary.
             const Run& run = axis.runs[0];
             Float4 t = (x + run.negatedFirstKnot) * run.scale;
             t = t > 0.0f ? t : Float4{};
             t = Min(t, Broadcast4(static_cast<float>(run.knotCount - 2)));
             const Int4 segment = __builtin_convertvector(t, Int4);
-            for (int k = 0; k < 4; ++k) {
-                index[k] = axis.runStarts[0] + segment[k];
-                if (axis.knots[index[k]] >= axis.boundaries[1])
-                    --index[k];
-            }
+            for (int k = 0; k < 4; ++k)
+                index[k] = segment[k];
         } else {
             for (int k = 0; k < 4; ++k)
                 index[k] = FindSegment(0, x[k]);
