@@ -116,14 +116,16 @@ inline T FolderStep(T x, const Stage& stage)
 }
 
 // A smoother's block: a settled smoother's block is its target (what ProcessBlock writes,
-// four lanes at a time), a gliding one renders and advances.
+// eight floats a step), a gliding one renders and advances. True when settled.
 template <typename Smoother>
-void RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count)
+bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count)
 {
-    if (smoother.GetCurrent() == smoother.GetTarget())
+    if (smoother.GetCurrent() == smoother.GetTarget()) {
         dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
-    else
-        smoother.ProcessBlock(destination, count);
+        return true;
+    }
+    smoother.ProcessBlock(destination, count);
+    return false;
 }
 
 const float* Channel(const ProcessContext& context, std::uint32_t index)
@@ -510,7 +512,7 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count);
     RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count);
     RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count);
-    RenderSmoother(depthSmoother, signal[kMetalizerDepth], count);
+    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count);
 
     float frequency = control.baseFrequency;
     if (control.gate) {
@@ -852,20 +854,30 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
         folded = 15.0f * (-10000.0f * e1) / (16980.0f * e1 + 6.98e7f);
         direct = 3.006012f * 1.2412935f * 40200.0f * e2 / (49900.0f * e2 + 40200.0f * e2 + 2.00598e9f);
     };
-    std::uint32_t g = 0;
-    for (; g + 4 <= count; g += 4) {
-        Float4 folded, direct;
-        gains(dsp::Load4(depth + g), folded, direct);
-        dsp::Store4(foldedGain + g, folded);
-        dsp::Store4(directGain + g, direct);
-    }
-    for (; g < count; ++g)
-        gains(depth[g], foldedGain[g], directGain[g]);
     dsp::FirstOrderSection<float> stageBlocker = metalizerStageBlocker;
     dsp::FirstOrderSection<float> outputBlocker = metalizerOutputBlocker;
-    for (std::uint32_t j = 0; j < count; ++j) {
-        const float c = stageBlocker.Process(stage[j]);
-        output[j] = outputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
+    if (depthSteady && count > 0) {
+        // A steady depth gives the same two gains to every sample.
+        float folded, direct;
+        gains(depth[0], folded, direct);
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const float c = stageBlocker.Process(stage[j]);
+            output[j] = outputBlocker.Process(folded * c - direct * input[j]);
+        }
+    } else {
+        std::uint32_t g = 0;
+        for (; g + 4 <= count; g += 4) {
+            Float4 folded, direct;
+            gains(dsp::Load4(depth + g), folded, direct);
+            dsp::Store4(foldedGain + g, folded);
+            dsp::Store4(directGain + g, direct);
+        }
+        for (; g < count; ++g)
+            gains(depth[g], foldedGain[g], directGain[g]);
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const float c = stageBlocker.Process(stage[j]);
+            output[j] = outputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
+        }
     }
     metalizerStageBlocker = stageBlocker;
     metalizerOutputBlocker = outputBlocker;
@@ -894,7 +906,7 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSub(const ProcessContext& context
         dsp::FirstOrderSection<float> lowPass1 = subLowPass1;
         dsp::FirstOrderSection<float> lowPass2 = subLowPass2;
         dsp::FirstOrderSection<float> lowPass3 = subLowPass3;
-        const auto shape = [&](float x, float s, float k) {
+        const auto shape = [&](float x, float s, float k) __attribute__((always_inline)) {
             if (s >= 0.0f)
                 x = lowPass1.Process(-x);
             const float y = lowPass2.Process((x + k) * 0.5f);
