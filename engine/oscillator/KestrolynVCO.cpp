@@ -814,23 +814,32 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
     const float lfoAmount = control.lfoToMetalizer;
     const float envelopeAmount = control.envelopeToMetalizer;
     const float offset = control.metalizerOffset;
+    // The noise sample by sample into the stage block, then the table four samples at a
+    // time.
     dsp::BiquadSection noiseFilter = metalizerNoiseFilter;
     dsp::Xorshift32 random = metalizerRandom;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const float noise = noiseFilter.Process(static_cast<float>(random.NextBits()) * 3.7252902e-13f - 0.0008f);
+    for (std::uint32_t i = 0; i < count; ++i)
+        stage[i] = noiseFilter.Process(static_cast<float>(random.NextBits()) * 3.7252902e-13f - 0.0008f);
+    metalizerNoiseFilter = noiseFilter;
+    metalizerRandom = random;
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 p = dsp::Clamp(dsp::Load4(input + i), dsp::Broadcast4(low0), dsp::Broadcast4(high0));
+        const Float4 q = dsp::Clamp(dsp::Load4(lfo + i) * lfoAmount + offset + dsp::Load4(envelope + i) * envelopeAmount,
+                                    dsp::Broadcast4(low1), dsp::Broadcast4(high1));
+        dsp::Store4(stage + i, metalizerTable.Evaluate4(p, q) + dsp::Load4(stage + i));
+    }
+    for (; i < count; ++i) {
         const float p = std::clamp(input[i], low0, high0);
         const float q = std::clamp(lfo[i] * lfoAmount + offset + envelope[i] * envelopeAmount, low1, high1);
         const std::int32_t i0 = metalizerTable.FindSegment(0, p);
         const std::int32_t i1 = metalizerTable.FindSegment(1, q);
         stage[i] = metalizerTable.EvaluateCell(i0, i1, metalizerTable.CellCoordinate(0, i0, p),
                                                metalizerTable.CellCoordinate(1, i1, q)) +
-                   noise;
+                   stage[i];
     }
-    metalizerNoiseFilter = noiseFilter;
-    metalizerRandom = random;
 
-    std::uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (i = 0; i + 4 <= count; i += 4) {
         Float4 x = dsp::Load4(stage + i);
         for (const FolderStage& folderStage : folder)
             x = FolderStep(x, folderStage);

@@ -193,6 +193,39 @@ TEST_F(TableFileTest, ValidTableEvaluatesItsCells)
     }
 }
 
+TEST_F(TableFileTest, FourLaneEvaluationEqualsTheSingleValueForm)
+{
+    // The valid table with every cell filled, once as it is and once with axis 0 cut into
+    // two runs (the per-lane segment search).
+    std::vector<float> oneRun = ValidTable();
+    for (std::size_t i = 15; i < oneRun.size(); ++i)
+        oneRun[i] = std::sin(static_cast<float>(i));
+    std::vector<float> twoRuns = oneRun;
+    twoRuns[2] = 3.0f;
+    twoRuns.insert(twoRuns.begin() + 8, 1.0f);
+    for (const auto* values : {&oneRun, &twoRuns}) {
+        SplineInterp2D<float> table;
+        ASSERT_TRUE(table.Load(Write(*values)));
+        ASSERT_TRUE(table.IsValid());
+        std::vector<float> p, q;
+        for (int i = 0; i <= 48; ++i) {
+            p.push_back(2.0f * static_cast<float>(i * 7 % 49) / 48.0f);
+            q.push_back(-1.0f + 3.0f * static_cast<float>(i * 11 % 49) / 48.0f);
+        }
+        p.insert(p.end(), {0.0f, 1.0f, 2.0f, std::nextafter(1.0f, 0.0f)});
+        q.insert(q.end(), {2.0f, 0.0f, -1.0f, std::nextafter(1.0f, 2.0f)});
+        while (p.size() % 4 != 0) {
+            p.push_back(1.0f);
+            q.push_back(1.0f);
+        }
+        for (std::size_t i = 0; i < p.size(); i += 4) {
+            const Float4 lanes = table.Evaluate4(Load4(p.data() + i), Load4(q.data() + i));
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(lanes[k], table.Evaluate(p[i + k], q[i + k])) << p[i + k] << ", " << q[i + k];
+        }
+    }
+}
+
 TEST_F(TableFileTest, BrokenFieldsLeaveTheTableEmptyAndInvalid)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
