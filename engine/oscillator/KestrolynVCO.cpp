@@ -102,6 +102,32 @@ inline T Triangle(T phase)
     return 2.0f * dsp::Abs(2.0f * phase - 1.0f) - 1.0f;
 }
 
+// A wavefolder stage's constants as four lanes, with the products of constants that
+// FolderStep forms first ((2 S) M, 0.025864 T, 2 S, -A) already formed.
+struct FolderLanes
+{
+    Float4 gain, c, h, d, m, twoSM, scaledT, twoS, b, negatedA;
+};
+
+FolderLanes MakeFolderLanes(float gain, float a, float b, float c, float d, float s, float m, float h, float t)
+{
+    const auto lanes = dsp::Broadcast4;
+    return {lanes(gain), lanes(c), lanes(h), lanes(d), lanes(m), lanes(2.0f * s * m), lanes(0.025864f * t),
+            lanes(2.0f * s), lanes(b), lanes(-a)};
+}
+
+// FolderStep on four lanes from prepared constants: the same operations in the same order.
+inline Float4 FolderStep4(Float4 x, const FolderLanes& stage)
+{
+    const Float4 one = dsp::Broadcast4(1.0f);
+    const Float4 b = stage.gain * x + stage.c;
+    const Float4 sigma = b > 0.0f ? one : -one;
+    const Float4 h = stage.h + b;
+    const Float4 a = stage.twoSM * sigma * h + stage.d + stage.m * sigma * b;
+    const Float4 omega = dsp::WrightOmega(a);
+    return stage.negatedA * (stage.scaledT * sigma * omega - stage.twoS * h + stage.b);
+}
+
 // One wavefolder stage on one sample or four lanes.
 template <typename T, typename Stage>
 inline T FolderStep(T x, const Stage& stage)
@@ -839,10 +865,15 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
                    stage[i];
     }
 
+    FolderLanes lanes[4];
+    for (std::size_t k = 0; k < folder.size(); ++k) {
+        const FolderStage& f = folder[k];
+        lanes[k] = MakeFolderLanes(f.gain, f.a, f.b, f.c, f.d, f.s, f.m, f.h, f.t);
+    }
     for (i = 0; i + 4 <= count; i += 4) {
         Float4 x = dsp::Load4(stage + i);
-        for (const FolderStage& folderStage : folder)
-            x = FolderStep(x, folderStage);
+        for (const FolderLanes& folderStage : lanes)
+            x = FolderStep4(x, folderStage);
         dsp::Store4(stage + i, x);
     }
     for (; i < count; ++i) {
