@@ -71,10 +71,20 @@ public:
     {
         const Axis& axis = axes[d];
         const std::int32_t boundaryCount = static_cast<std::int32_t>(axis.boundaries.size());
+        if (boundaryCount == 2) {
+            // One run over the whole axis: the run's ends applied before truncation, which
+            // then gives the floor (a NaN lands on segment 0); the step back below never
+            // applies, the last segment's knot lying below the last boundary.
+            const Run& run = axis.runs[0];
+            T t = (x + run.negatedFirstKnot) * run.scale;
+            t = t > T(0) ? t : T(0);
+            const T lastSegment = static_cast<T>(run.knotCount - 2);
+            t = lastSegment < t ? lastSegment : t;
+            return static_cast<std::int32_t>(t);
+        }
         std::int32_t r = 0;
-        if (boundaryCount != 2)
-            while (r < boundaryCount - 2 && x > axis.boundaries[r + 1])
-                ++r;
+        while (r < boundaryCount - 2 && x > axis.boundaries[r + 1])
+            ++r;
         const Run& run = axis.runs[r];
         // Kept within the run's segments: a NaN or a value off the run lands on its ends.
         T t = std::floor((x + run.negatedFirstKnot) * run.scale);
