@@ -142,12 +142,14 @@ inline T FolderStep(T x, const Stage& stage)
 }
 
 // A smoother's block: a settled smoother's block is its target (what ProcessBlock writes,
-// eight floats a step), a gliding one renders and advances. True when settled.
+// eight floats a step; left unwritten when the block goes unread), a gliding one renders
+// and advances. True when settled.
 template <typename Smoother>
-bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count)
+bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count, bool read = true)
 {
     if (smoother.GetCurrent() == smoother.GetTarget()) {
-        dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
+        if (read)
+            dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
         return true;
     }
     smoother.ProcessBlock(destination, count);
@@ -532,13 +534,15 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     levelSmoothers[kMetalizerSource].SetTarget(control.metalizerLevel);
     levelSmoothers[kNoiseSource].SetTarget(control.noiseLevel);
 
+    // Process reads these blocks only with the gate set.
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
-    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count);
-    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count);
-    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count);
-    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count);
-    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count);
-    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count);
+    const bool read = control.gate;
+    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, read);
+    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, read);
+    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, read);
+    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count, read);
+    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, read);
+    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, read);
 
     float frequency = control.baseFrequency;
     if (control.gate) {
