@@ -102,6 +102,32 @@ inline T Triangle(T phase)
     return 2.0f * dsp::Abs(2.0f * phase - 1.0f) - 1.0f;
 }
 
+// A wavefolder stage's constants as four lanes, with the products of constants that
+// FolderStep forms first ((2 S) M, 0.025864 T, 2 S, -A) already formed.
+struct FolderLanes
+{
+    Float4 gain, c, h, d, m, twoSM, scaledT, twoS, b, negatedA;
+};
+
+FolderLanes MakeFolderLanes(float gain, float a, float b, float c, float d, float s, float m, float h, float t)
+{
+    const auto lanes = dsp::Broadcast4;
+    return {lanes(gain), lanes(c), lanes(h), lanes(d), lanes(m), lanes(2.0f * s * m), lanes(0.025864f * t),
+            lanes(2.0f * s), lanes(b), lanes(-a)};
+}
+
+// FolderStep on four lanes from prepared constants: the same operations in the same order.
+inline Float4 FolderStep4(Float4 x, const FolderLanes& stage)
+{
+    const Float4 one = dsp::Broadcast4(1.0f);
+    const Float4 b = stage.gain * x + stage.c;
+    const Float4 sigma = b > 0.0f ? one : -one;
+    const Float4 h = stage.h + b;
+    const Float4 a = stage.twoSM * sigma * h + stage.d + stage.m * sigma * b;
+    const Float4 omega = dsp::WrightOmega(a);
+    return stage.negatedA * (stage.scaledT * sigma * omega - stage.twoS * h + stage.b);
+}
+
 // One wavefolder stage on one sample or four lanes.
 template <typename T, typename Stage>
 inline T FolderStep(T x, const Stage& stage)
@@ -116,14 +142,18 @@ inline T FolderStep(T x, const Stage& stage)
 }
 
 // A smoother's block: a settled smoother's block is its target (what ProcessBlock writes,
-// four lanes at a time), a gliding one renders and advances.
+// eight floats a step; left unwritten when the block goes unread), a gliding one renders
+// and advances. True when settled.
 template <typename Smoother>
-void RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count)
+bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count, bool read = true)
 {
-    if (smoother.GetCurrent() == smoother.GetTarget())
-        dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
-    else
-        smoother.ProcessBlock(destination, count);
+    if (smoother.GetCurrent() == smoother.GetTarget()) {
+        if (read)
+            dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
+        return true;
+    }
+    smoother.ProcessBlock(destination, count);
+    return false;
 }
 
 const float* Channel(const ProcessContext& context, std::uint32_t index)
@@ -504,13 +534,15 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     levelSmoothers[kMetalizerSource].SetTarget(control.metalizerLevel);
     levelSmoothers[kNoiseSource].SetTarget(control.noiseLevel);
 
+    // Process reads these blocks only with the gate set.
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
-    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count);
-    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count);
-    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count);
-    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count);
-    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count);
-    RenderSmoother(depthSmoother, signal[kMetalizerDepth], count);
+    const bool read = control.gate;
+    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, read);
+    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, read);
+    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, read);
+    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count, read);
+    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, read);
+    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, read);
 
     float frequency = control.baseFrequency;
     if (control.gate) {
@@ -812,26 +844,40 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
     const float lfoAmount = control.lfoToMetalizer;
     const float envelopeAmount = control.envelopeToMetalizer;
     const float offset = control.metalizerOffset;
+    // The noise sample by sample into the stage block, then the table four samples at a
+    // time.
     dsp::BiquadSection noiseFilter = metalizerNoiseFilter;
     dsp::Xorshift32 random = metalizerRandom;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const float noise = noiseFilter.Process(static_cast<float>(random.NextBits()) * 3.7252902e-13f - 0.0008f);
+    for (std::uint32_t i = 0; i < count; ++i)
+        stage[i] = noiseFilter.Process(static_cast<float>(random.NextBits()) * 3.7252902e-13f - 0.0008f);
+    metalizerNoiseFilter = noiseFilter;
+    metalizerRandom = random;
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 p = dsp::Clamp(dsp::Load4(input + i), dsp::Broadcast4(low0), dsp::Broadcast4(high0));
+        const Float4 q = dsp::Clamp(dsp::Load4(lfo + i) * lfoAmount + offset + dsp::Load4(envelope + i) * envelopeAmount,
+                                    dsp::Broadcast4(low1), dsp::Broadcast4(high1));
+        dsp::Store4(stage + i, metalizerTable.Evaluate4(p, q) + dsp::Load4(stage + i));
+    }
+    for (; i < count; ++i) {
         const float p = std::clamp(input[i], low0, high0);
         const float q = std::clamp(lfo[i] * lfoAmount + offset + envelope[i] * envelopeAmount, low1, high1);
         const std::int32_t i0 = metalizerTable.FindSegment(0, p);
         const std::int32_t i1 = metalizerTable.FindSegment(1, q);
         stage[i] = metalizerTable.EvaluateCell(i0, i1, metalizerTable.CellCoordinate(0, i0, p),
                                                metalizerTable.CellCoordinate(1, i1, q)) +
-                   noise;
+                   stage[i];
     }
-    metalizerNoiseFilter = noiseFilter;
-    metalizerRandom = random;
 
-    std::uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    FolderLanes lanes[4];
+    for (std::size_t k = 0; k < folder.size(); ++k) {
+        const FolderStage& f = folder[k];
+        lanes[k] = MakeFolderLanes(f.gain, f.a, f.b, f.c, f.d, f.s, f.m, f.h, f.t);
+    }
+    for (i = 0; i + 4 <= count; i += 4) {
         Float4 x = dsp::Load4(stage + i);
-        for (const FolderStage& folderStage : folder)
-            x = FolderStep(x, folderStage);
+        for (const FolderLanes& folderStage : lanes)
+            x = FolderStep4(x, folderStage);
         dsp::Store4(stage + i, x);
     }
     for (; i < count; ++i) {
@@ -852,20 +898,30 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
         folded = 15.0f * (-10000.0f * e1) / (16980.0f * e1 + 6.98e7f);
         direct = 3.006012f * 1.2412935f * 40200.0f * e2 / (49900.0f * e2 + 40200.0f * e2 + 2.00598e9f);
     };
-    std::uint32_t g = 0;
-    for (; g + 4 <= count; g += 4) {
-        Float4 folded, direct;
-        gains(dsp::Load4(depth + g), folded, direct);
-        dsp::Store4(foldedGain + g, folded);
-        dsp::Store4(directGain + g, direct);
-    }
-    for (; g < count; ++g)
-        gains(depth[g], foldedGain[g], directGain[g]);
     dsp::FirstOrderSection<float> stageBlocker = metalizerStageBlocker;
     dsp::FirstOrderSection<float> outputBlocker = metalizerOutputBlocker;
-    for (std::uint32_t j = 0; j < count; ++j) {
-        const float c = stageBlocker.Process(stage[j]);
-        output[j] = outputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
+    if (depthSteady && count > 0) {
+        // A steady depth gives the same two gains to every sample.
+        float folded, direct;
+        gains(depth[0], folded, direct);
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const float c = stageBlocker.Process(stage[j]);
+            output[j] = outputBlocker.Process(folded * c - direct * input[j]);
+        }
+    } else {
+        std::uint32_t g = 0;
+        for (; g + 4 <= count; g += 4) {
+            Float4 folded, direct;
+            gains(dsp::Load4(depth + g), folded, direct);
+            dsp::Store4(foldedGain + g, folded);
+            dsp::Store4(directGain + g, direct);
+        }
+        for (; g < count; ++g)
+            gains(depth[g], foldedGain[g], directGain[g]);
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const float c = stageBlocker.Process(stage[j]);
+            output[j] = outputBlocker.Process(foldedGain[j] * c - directGain[j] * input[j]);
+        }
     }
     metalizerStageBlocker = stageBlocker;
     metalizerOutputBlocker = outputBlocker;
@@ -894,7 +950,7 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSub(const ProcessContext& context
         dsp::FirstOrderSection<float> lowPass1 = subLowPass1;
         dsp::FirstOrderSection<float> lowPass2 = subLowPass2;
         dsp::FirstOrderSection<float> lowPass3 = subLowPass3;
-        const auto shape = [&](float x, float s, float k) {
+        const auto shape = [&](float x, float s, float k) __attribute__((always_inline)) {
             if (s >= 0.0f)
                 x = lowPass1.Process(-x);
             const float y = lowPass2.Process((x + k) * 0.5f);

@@ -280,6 +280,7 @@ private:
     std::array<dsp::SmootherLPF, kSourceCount> levelSmoothers;
     dsp::SmootherLPF depthSmoother;
     dsp::SmootherSRL pulseWidthSmoother;
+    bool depthSteady = false;  // the depth block holds one value (set by ApplyParameterChanges)
     std::array<dsp::SmootherSRL, 2> comparatorSmoothers;
 
     dsp::Xorshift32 phaseRandom;      // "Phase0" and the LFO start phases

@@ -24,11 +24,15 @@ inline void Store4(float* destination, Float4 value) { std::memcpy(destination, 
 
 inline Float4 Broadcast4(float value) { return Float4{value, value, value, value}; }
 
-// Writes value to count floats, four at a time (what std::fill_n writes).
+// Writes value to count floats, eight at a time (what std::fill_n writes).
 inline void FillLanes(float* destination, std::uint32_t count, float value)
 {
     const Float4 lanes = Broadcast4(value);
     std::uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Store4(destination + i, lanes);
+        Store4(destination + i + 4, lanes);
+    }
     for (; i + 4 <= count; i += 4)
         Store4(destination + i, lanes);
     for (; i < count; ++i)

@@ -40,6 +40,22 @@ protected:
     Saw& saw = shape;
 };
 
+// Groups of four samples away from every wrap skip the residuals: a block gives each
+// sample what the one-sample form gives.
+TEST_F(SawTest, FourSampleGroupsEqualSingleSamples)
+{
+    for (const float delta : {0.003f, -0.003f, 0.07f, 0.4f}) {
+        SCOPED_TRACE(delta);
+        Ramp(0.37, delta, 512);
+        const std::vector<float> phases(in[0], in[0] + 512);
+        const std::vector<float> block = Run(512);
+        for (std::uint32_t i = 0; i < 512; ++i) {
+            in[0][0] = phases[i];
+            ASSERT_EQ(Run(1)[0], block[i]) << i;
+        }
+    }
+}
+
 TEST_F(SawTest, FreeSawIsNaiveAwayFromItsWrapsAndMeetsZeroAtThem)
 {
     for (const bool fm : {false, true})

@@ -22,6 +22,28 @@ protected:
     Square& square = shape;
 };
 
+// Groups of four samples away from both edges skip the residuals: a block gives each
+// sample what the one-sample form gives, with a fixed and with a per-sample width.
+TEST_F(SquareTest, FourSampleGroupsEqualSingleSamples)
+{
+    for (const bool pwm : {false, true})
+    for (const float delta : {0.003f, -0.003f, 0.07f, 0.4f}) {
+        SCOPED_TRACE(::testing::Message() << delta << (pwm ? " pwm" : ""));
+        square.SetParameterNormalized(Square::kPWMOn, pwm ? 1.0f : 0.0f);
+        Ramp(0.37, delta, 512);
+        for (std::uint32_t i = 0; i < 512; ++i)
+            in[5][i] = 0.5f + 0.3f * std::sin(0.05f * static_cast<float>(i));
+        const std::vector<float> phases(in[0], in[0] + 512);
+        const std::vector<float> widths(in[5], in[5] + 512);
+        const std::vector<float> block = Run(512);
+        for (std::uint32_t i = 0; i < 512; ++i) {
+            in[0][0] = phases[i];
+            in[5][0] = widths[i];
+            ASSERT_EQ(Run(1)[0], block[i]) << i;
+        }
+    }
+}
+
 TEST_F(SquareTest, BothEdgesOfTheSquareMeetZeroFromTheirNaiveLevels)
 {
     struct Edge

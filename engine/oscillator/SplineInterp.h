@@ -71,10 +71,20 @@ public:
     {
         const Axis& axis = axes[d];
         const std::int32_t boundaryCount = static_cast<std::int32_t>(axis.boundaries.size());
+        if (boundaryCount == 2) {
+            // One run over the whole axis: the run's ends applied before truncation, which
+            // then gives the floor (a NaN lands on segment 0); the step back below never
+            // applies, the last segment's knot lying below the last boundary.
+            const Run& run = axis.runs[0];
+            T t = (x + run.negatedFirstKnot) * run.scale;
+            t = t > T(0) ? t : T(0);
+            const T lastSegment = static_cast<T>(run.knotCount - 2);
+            t = lastSegment < t ? lastSegment : t;
+            return static_cast<std::int32_t>(t);
+        }
         std::int32_t r = 0;
-        if (boundaryCount != 2)
-            while (r < boundaryCount - 2 && x > axis.boundaries[r + 1])
-                ++r;
+        while (r < boundaryCount - 2 && x > axis.boundaries[r + 1])
+            ++r;
         const Run& run = axis.runs[r];
         // Kept within the run's segments: a NaN or a value off the run lands on its ends.
         T t = std::floor((x + run.negatedFirstKnot) * run.scale);
@@ -87,6 +97,27 @@ public:
         if (axis.knots[index] >= axis.boundaries[r + 1])
             --index;
         return index;
+    }
+    // FindSegment for four lanes of axis d, each within the axis's range; a valid table only.
+    [[gnu::always_inline]] void FindSegments4(int d, Float4 x, std::int32_t (&index)[4]) const
+        requires(std::is_same_v<T, float>)
+    {
+        const Axis& axis = axes[d];
+        if (axis.boundaries.size() != 2) {
+            for (int k = 0; k < 4; ++k)
+                index[k] = FindSegment(d, x[k]);
+            return;
+        }
+        // One run over the whole axis: the search of FindSegment, with the run's ends applied
+        // before truncation so that truncation gives the floor. Its step back never applies
+        // here: the last segment's knot lies below the last knot, which is the last boundary.
+        const Run& run = axis.runs[0];
+        Float4 t = (x + run.negatedFirstKnot) * run.scale;
+        t = t > 0.0f ? t : Float4{};
+        t = Min(t, Broadcast4(static_cast<float>(run.knotCount - 2)));
+        const Int4 segment = __builtin_convertvector(t, Int4);
+        for (int k = 0; k < 4; ++k)
+            index[k] = segment[k];
     }
     // Position of x within segment `index` of axis d, 0 at its knot and 1 at the next.
     T CellCoordinate(int d, std::int32_t index, T x) const
@@ -107,30 +138,14 @@ public:
     }
     // Four lanes of Evaluate, each rounded as the single-value form; valid tables only (0
     // otherwise), the caller clamps the lanes to the range first.
-    Float4 Evaluate4(Float4 x) const
+    [[gnu::always_inline]] Float4 Evaluate4(Float4 x) const
         requires(N == 1 && std::is_same_v<T, float>)
     {
         if (!valid)
             return Float4{};
         const Axis& axis = axes[0];
         std::int32_t index[4];
-        if (axis.boundaries.size() == 2) {
-            // One run: the segment search of FindSegment, with the run's ends applied before
-            // truncation so that truncation gives the floor.
-            const Run& run = axis.runs[0];
-            Float4 t = (x + run.negatedFirstKnot) * run.scale;
-            t = t > 0.0f ? t : Float4{};
-            t = Min(t, Broadcast4(static_cast<float>(run.knotCount - 2)));
-            const Int4 segment = __builtin_convertvector(t, Int4);
-            for (int k = 0; k < 4; ++k) {
-                index[k] = axis.runStarts[0] + segment[k];
-                if (axis.knots[index[k]] >= axis.boundaries[1])
-                    --index[k];
-            }
-        } else {
-            for (int k = 0; k < 4; ++k)
-                index[k] = FindSegment(0, x[k]);
-        }
+        FindSegments4(0, x, index);
         const float* c = coefficients.data();
         const Float4 r0 = Load4(c + 4 * index[0]);
         const Float4 r1 = Load4(c + 4 * index[1]);
@@ -201,6 +216,42 @@ public:
     }
     // Segment search, cell coordinates and EvaluateCell; valid tables only (0 otherwise).
     T Evaluate(T p, T q) const;
+    // Four lanes of Evaluate, each rounded as the single-value form; valid tables only, the
+    // caller clamps the lanes to the ranges first.
+    [[gnu::always_inline]] Float4 Evaluate4(Float4 p, Float4 q) const
+        requires(std::is_same_v<T, float>)
+    {
+        std::int32_t i0[4];
+        std::int32_t i1[4];
+        this->FindSegments4(0, p, i0);
+        this->FindSegments4(1, q, i1);
+        const auto& axis0 = this->axes[0];
+        const auto& axis1 = this->axes[1];
+        const Float4 u0 = (p - Float4{axis0.knots[i0[0]], axis0.knots[i0[1]], axis0.knots[i0[2]], axis0.knots[i0[3]]}) *
+                          Float4{axis0.inverseSpacing[i0[0]], axis0.inverseSpacing[i0[1]],
+                                 axis0.inverseSpacing[i0[2]], axis0.inverseSpacing[i0[3]]};
+        const Float4 u1 = (q - Float4{axis1.knots[i1[0]], axis1.knots[i1[1]], axis1.knots[i1[2]], axis1.knots[i1[3]]}) *
+                          Float4{axis1.inverseSpacing[i1[0]], axis1.inverseSpacing[i1[1]],
+                                 axis1.inverseSpacing[i1[2]], axis1.inverseSpacing[i1[3]]};
+        // Each lane's four row polynomials over u1 (as EvaluateCell), then the lanes regrouped
+        // by row for one four-lane step over u0.
+        const std::size_t rowLength = axis1.knots.size();
+        Float4 w[4];
+        for (int k = 0; k < 4; ++k) {
+            const T* g = regrouped.data() + 16 * (static_cast<std::size_t>(i0[k]) * rowLength + i1[k]);
+            const float v = u1[k];
+            w[k] = ((Load4(g + 12) * v + Load4(g + 8)) * v + Load4(g + 4)) * v + Load4(g);
+        }
+        const Float4 low01 = __builtin_shuffle(w[0], w[1], Int4{0, 4, 1, 5});
+        const Float4 low23 = __builtin_shuffle(w[2], w[3], Int4{0, 4, 1, 5});
+        const Float4 high01 = __builtin_shuffle(w[0], w[1], Int4{2, 6, 3, 7});
+        const Float4 high23 = __builtin_shuffle(w[2], w[3], Int4{2, 6, 3, 7});
+        const Float4 w0 = __builtin_shuffle(low01, low23, Int4{0, 1, 4, 5});
+        const Float4 w1 = __builtin_shuffle(low01, low23, Int4{2, 3, 6, 7});
+        const Float4 w2 = __builtin_shuffle(high01, high23, Int4{0, 1, 4, 5});
+        const Float4 w3 = __builtin_shuffle(high01, high23, Int4{2, 3, 6, 7});
+        return ((w3 * u0 + w2) * u0 + w1) * u0 + w0;
+    }
 
     const AlignedArray<T>& GetRegrouped() const { return regrouped; }
 

@@ -95,6 +95,44 @@ TEST(SplineInterp, SegmentSearchScansRunsAndStaysInsideTheRun)
     }
 }
 
+TEST(SplineInterp, FourLaneEvaluationEqualsTheSingleValueForm)
+{
+    // A curve of several runs takes the per-lane segment search.
+    const float runKnots[] = {0.0f, 1.0f, 2.0f, 3.0f, 3.5f, 4.0f, 4.5f, 5.0f, 7.0f, 9.0f};
+    const float runBounds[] = {0.0f, 3.0f, 5.0f, 9.0f};
+    const float runValues[] = {0.0f, 1.0f, -1.0f, 2.0f, 0.5f, 0.25f, 3.0f, -2.0f, 1.5f, 0.0f};
+    struct Case
+    {
+        const char* name;
+        SplineInterp1D<float> curve;
+    };
+    const Case cases[] = {
+        {"A", MakeUltrasawLfoCurve()},
+        {"B", MakeSubShapeCurve()},
+        {"runs", SplineInterp1D<float>(runKnots, 10, runBounds, 4, runValues)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.curve.IsValid());
+        const float low = c.curve.GetLowerBound(0);
+        const float high = c.curve.GetUpperBound(0);
+        // Every knot, the ends, and points between, with the lanes in different segments.
+        std::vector<float> x;
+        for (float knot : c.curve.GetAxis(0).knots)
+            x.insert(x.end(), {knot, std::nextafter(knot, low), std::nextafter(knot, high)});
+        for (int i = 0; i <= 400; ++i)
+            x.push_back(low + (high - low) * static_cast<float>(i * 37 % 401) / 400.0f);
+        while (x.size() % 4 != 0)
+            x.push_back(high);
+        for (std::size_t i = 0; i < x.size(); i += 4) {
+            const Float4 lanes = c.curve.Evaluate4(Load4(x.data() + i));
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(lanes[k], c.curve.Evaluate(x[i + k])) << x[i + k];
+        }
+    }
+    EXPECT_EQ(SplineInterp1D<float>().Evaluate4(Broadcast4(0.5f))[2], 0.0f);
+}
+
 // Files written in the table format, broken one field at a time.
 class TableFileTest : public ::testing::Test
 {
@@ -151,6 +189,39 @@ TEST_F(TableFileTest, ValidTableEvaluatesItsCells)
             EXPECT_FLOAT_EQ(table.Evaluate(c.p, c.q), c.value);
             const InterpND<float, 2>& plain = table;
             EXPECT_FLOAT_EQ(plain.Evaluate(c.p, c.q), c.value);
+        }
+    }
+}
+
+TEST_F(TableFileTest, FourLaneEvaluationEqualsTheSingleValueForm)
+{
+    // The valid table with every cell filled, once as it is and once with axis 0 cut into
+    // two runs (the per-lane segment search).
+    std::vector<float> oneRun = ValidTable();
+    for (std::size_t i = 15; i < oneRun.size(); ++i)
+        oneRun[i] = std::sin(static_cast<float>(i));
+    std::vector<float> twoRuns = oneRun;
+    twoRuns[2] = 3.0f;
+    twoRuns.insert(twoRuns.begin() + 8, 1.0f);
+    for (const auto* values : {&oneRun, &twoRuns}) {
+        SplineInterp2D<float> table;
+        ASSERT_TRUE(table.Load(Write(*values)));
+        ASSERT_TRUE(table.IsValid());
+        std::vector<float> p, q;
+        for (int i = 0; i <= 48; ++i) {
+            p.push_back(2.0f * static_cast<float>(i * 7 % 49) / 48.0f);
+            q.push_back(-1.0f + 3.0f * static_cast<float>(i * 11 % 49) / 48.0f);
+        }
+        p.insert(p.end(), {0.0f, 1.0f, 2.0f, std::nextafter(1.0f, 0.0f)});
+        q.insert(q.end(), {2.0f, 0.0f, -1.0f, std::nextafter(1.0f, 2.0f)});
+        while (p.size() % 4 != 0) {
+            p.push_back(1.0f);
+            q.push_back(1.0f);
+        }
+        for (std::size_t i = 0; i < p.size(); i += 4) {
+            const Float4 lanes = table.Evaluate4(Load4(p.data() + i), Load4(q.data() + i));
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(lanes[k], table.Evaluate(p[i + k], q[i + k])) << p[i + k] << ", " << q[i + k];
         }
     }
 }
