@@ -188,15 +188,18 @@ bool Reverb::Process(const ProcessContext& context)
     RunModule(GetCore(), coreContext);
 
     angleSmoother.SetTarget(CurrentValue(context, kWet, kWetInput) * kHalfPi);
+    // A settled smoother fills its block with one value: its sine and cosine are taken once.
+    const bool steadyAngle = !angleSmoother.IsGliding();
     angleSmoother.ProcessBlock(angleBlock, count);
     widthSmoother.SetTarget(1.0f - 2.0f * CurrentValue(context, kWidth, kWidthInput));
     widthSmoother.ProcessBlock(widthBlock, count);
 
-    MixOutput(context, count, dry[0], dry[1]);
+    MixOutput(context, count, dry[0], dry[1], steadyAngle);
     return true;
 }
 
-void Reverb::MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1)
+void Reverb::MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1,
+                       bool steadyAngle)
 {
     using namespace vector_sine;
     float* out0 = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
@@ -206,10 +209,15 @@ void Reverb::MixOutput(const ProcessContext& context, uint32_t count, const floa
     const float* wetL = coreOutputs[0];
     const float* wetR = coreOutputs[1];
 
+    __m128 steadySine = _mm_setzero_ps();
+    __m128 steadyCosine = _mm_setzero_ps();
+    if (steadyAngle)
+        SinCos4(_mm_load_ps(angleBlock), steadySine, steadyCosine);
     auto mixGroup = [&](uint32_t n, const float* x0, const float* x1, float* y0, float* y1) {
-        __m128 s;
-        __m128 c;
-        SinCos4(_mm_load_ps(angleBlock + n), s, c);
+        __m128 s = steadySine;
+        __m128 c = steadyCosine;
+        if (!steadyAngle)
+            SinCos4(_mm_load_ps(angleBlock + n), s, c);
         const __m128 m = _mm_load_ps(widthBlock + n);
         const __m128 l = _mm_load_ps(wetL + n);
         const __m128 r = _mm_load_ps(wetR + n);

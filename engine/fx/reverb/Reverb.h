@@ -64,7 +64,9 @@ public:
 private:
     float CurrentValue(const ProcessContext& context, uint32_t parameter, uint32_t input);
     void UpdateBandFilters(bool lowPass, bool highPass);
-    void MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1);
+    // steadyAngle: the angle block holds one value throughout.
+    void MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1,
+                   bool steadyAngle);
 
     float sampleRate = 0.0f;
 
