@@ -92,7 +92,6 @@ private:
     AlignedFloatArray workStorage;
     float* angleBlock = nullptr;
     float* monoBlock = nullptr;
-    float* filteredBlocks[2] = {nullptr, nullptr};
     float* coreOutputs[2] = {nullptr, nullptr};
     float* widthBlock = nullptr;
     float* silentBlock = nullptr;
