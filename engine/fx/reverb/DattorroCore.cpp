@@ -3,12 +3,12 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/reverb/VectorSine.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include <emmintrin.h>
 
 namespace Vellmar::dsp {
 
