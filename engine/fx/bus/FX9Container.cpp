@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
+
 namespace Vellmar::Processor {
 
 namespace {
@@ -62,6 +64,17 @@ constexpr std::array<ModulationEntries, FXVariant::kEffectTypeCount> kModulation
     {99, 100, 0, {}},                           // jet flanger
     {101, 104, 4, {102, 103, 105, 106}},        // super unison
 }};
+
+// destination[i] = source[i] x gain, four at a time.
+void ScaleInto(float* destination, const float* source, float gain, uint32_t count)
+{
+    const __m128 g = _mm_set1_ps(gain);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(destination + i, _mm_mul_ps(_mm_loadu_ps(source + i), g));
+    for (; i < count; ++i)
+        destination[i] = source[i] * gain;
+}
 
 void AddInto(float* destination, const float* source, uint32_t count)
 {
@@ -205,8 +218,7 @@ bool FX9Container<Major, Minor>::Process(const dsp::ProcessContext& context)
             dsp::CopyOrSilence(gained[channel], nullptr, count);
             continue;
         }
-        for (uint32_t i = 0; i < count; ++i)
-            gained[channel][i] = inputs[channel][i] * inputGain;
+        ScaleInto(gained[channel], inputs[channel], inputGain, count);
     }
     for (uint32_t k = 0; k < 4; ++k)
         WireModulation(context, k);

@@ -138,7 +138,7 @@ void Chorus::Prepare(float sampleRate_, uint32_t blockSize)
 
     bufferLength = BlockStride(blockSize);
     AllocateBlockBuffers(blockSize, workArea, lfoLeft, lfoRight, mixBuffer, delayBuffer, depthBuffer, dryGains,
-                         wetGains, feedbackBuffer);
+                         wetGains, feedbackBuffer, accumulators, monoInput);
 
     PrepareSmoother(mixSmoother, sampleRate_, blockSize);
     PrepareSmoother(delaySmoother, sampleRate_);
@@ -387,41 +387,50 @@ bool Chorus::Process(const ProcessContext& context)
         right = left;
     const float dryScale = inverseVoices;
     const float wetScale = inverseSqrtVoices;
-    for (uint32_t t = 0; t < n; ++t)
+    if (channelCount > 0 && voiceCount > 0)
+        for (uint32_t t = 0; t < n; ++t)
+            if (!(delayBuffer[t] > depthBuffer[t]))
+                depthBuffer[t] = delayBuffer[t] - 1.0f;
+    if (monoSum)
+        for (uint32_t t = 0; t < n; ++t)
+            monoInput[t] = (left[t] + right[t]) * 0.5f;
+
+    // Line by line: each line, filter state and channel sum sees its samples in order.
+    for (uint32_t c = 0; c < kMaxChannels; ++c)
+        std::fill_n(accumulators[c], n, 0.0f);
+    for (uint32_t c = 0; c < channelCount; ++c)
     {
-        float x[kMaxChannels] = {left[t], right[t]};
-        if (monoSum)
-            x[0] = (left[t] + right[t]) * 0.5f;
-        float acc[kMaxChannels] = {0.0f, 0.0f};
-        for (uint32_t c = 0; c < channelCount; ++c)
+        const float* input = c == 1 ? right : (monoSum ? monoInput : left);
+        float* acc = accumulators[c];
+        for (uint32_t v = 0; v < voiceCount; ++v)
         {
-            const float input = x[c];
-            for (uint32_t v = 0; v < voiceCount; ++v)
+            const uint32_t k = kMaxVoices * c + v;
+            DelayLineBase<float>& line = lines[k];
+            const float* lfo = c == 0 ? lfoLeft[v] : lfoRight[v];
+            const auto offset = static_cast<float>(voiceOffsets[v]);
+            for (uint32_t t = 0; t < n; ++t)
             {
-                const uint32_t k = kMaxVoices * c + v;
-                if (!(delayBuffer[t] > depthBuffer[t]))
-                    depthBuffer[t] = delayBuffer[t] - 1.0f;
-                const float* lfo = c == 0 ? lfoLeft[v] : lfoRight[v];
-                const float position = lfo[t] * depthBuffer[t] + delayBuffer[t] + static_cast<float>(voiceOffsets[v]);
+                const float position = lfo[t] * depthBuffer[t] + delayBuffer[t] + offset;
                 const float whole = std::floor(position);
                 const auto index = static_cast<int32_t>(whole);
                 const float fraction = position - whole;
-                float y = input;
+                const float x = input[t];
+                float y = x;
                 if (index >= 1)
-                    y = lines[k].ReadAllpass(index, fraction);
+                    y = line.ReadAllpass(index, fraction);
                 if (lowPassOn)
                     y = lowPass.Process(y, lowPassStates[k]);
                 if (highPassOn)
                     y = highPass.Process(y, highPassStates[k]);
-                acc[c] += input * dryGains[t] * dryScale + wetGains[t] * wetScale * y;
-                lines[k].Write(input - y * feedbackBuffer[t]);
+                acc[t] += x * dryGains[t] * dryScale + wetGains[t] * wetScale * y;
+                line.Write(x - y * feedbackBuffer[t]);
             }
         }
-        if (outLeft != nullptr)
-            outLeft[t] = acc[0];
-        if (outRight != nullptr)
-            outRight[t] = stereo ? acc[1] : acc[0];
     }
+    if (outLeft != nullptr)
+        std::copy_n(accumulators[0], n, outLeft);
+    if (outRight != nullptr)
+        std::copy_n(accumulators[stereo ? 1 : 0], n, outRight);
     return true;
 }
 

@@ -110,6 +110,8 @@ private:
     float* dryGains = nullptr;
     float* wetGains = nullptr;
     float* feedbackBuffer = nullptr;
+    std::array<float*, kMaxChannels> accumulators{};  // each channel's sum over its voices
+    float* monoInput = nullptr;
     uint32_t bufferLength = 0;  // floats per work buffer
 
     SmootherInterpLPF mixSmoother{0.01};

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
+
 namespace Vellmar::dsp {
 
 namespace {
@@ -151,7 +153,8 @@ void Delay::Prepare(float rate, uint32_t block)
         slew->UpdateCoefficients();
     }
 
-    AllocateBlockBuffers(block, workStorage, delayBlock, wetBlock, dryBlock, widthBlock, pingPongBlock);
+    AllocateBlockBuffers(block, workStorage, delayBlock, wetBlock, dryBlock, widthBlock, pingPongBlock, readBlocks);
+    writesSinceClear = 0;
     DesignHighPass();
     DesignLowPass();
     minimumDelay = std::max(static_cast<int32_t>(time.GetLowerBound() * samplesPerMs), 2);
@@ -161,6 +164,7 @@ void Delay::ResetState(bool)
 {
     leftLine.Clear();
     rightLine.Clear();
+    writesSinceClear = 0;
     widthSmoother.SetValue(GetParameter(kStereoWidth).GetPlain());
     wetSmoother.SetValue(2.0f * GetParameter(kWet).GetPlain());
     lowPassSlew.SetValue(GetParameter(kLowPassHz).GetPlain());
@@ -256,6 +260,11 @@ bool Delay::Process(const ProcessContext& context)
     float* outRight = OutputOrNull(context, 1);
     const bool rightPresent = inRight != nullptr;
 
+    if (ProcessSteadyStereo(context, feedback)) {
+        writesSinceClear += count;
+        return true;
+    }
+
     auto read = [this](const DelayLineBase<float>& line, float d) {
         const int32_t k = static_cast<int32_t>(d);
         return interpolated ? line.ReadPoly5(k, d - static_cast<float>(k)) : line.Read(k);
@@ -287,6 +296,101 @@ bool Delay::Process(const ProcessContext& context)
             outLeft[i] = echoL * wetBlock[i] + xL * dryBlock[i];
         if (outRight != nullptr)
             outRight[i] = echoR * wetBlock[i] + xR * dryBlock[i];
+    }
+    writesSinceClear += count;
+    return true;
+}
+
+void Delay::ReadRun(const DelayLineBase<float>& line, int32_t delay, uint32_t count, float* out) const
+{
+    // Values written before the last Clear read as the fill value, as Read gives them.
+    const int64_t unwritten = std::clamp<int64_t>(delay - writesSinceClear, 0, count);
+    const auto filled = static_cast<uint32_t>(unwritten);
+    std::fill_n(out, filled, line.GetFillValue());
+    const int32_t length = line.GetLength();
+    const int32_t start = WrapRingIndex(line.GetWriteIndex() + static_cast<int32_t>(filled) - delay, length);
+    const uint32_t rest = count - filled;
+    const uint32_t first = std::min(rest, static_cast<uint32_t>(length - start));
+    std::copy_n(line.GetData() + start, first, out + filled);
+    std::copy_n(line.GetData(), rest - first, out + filled + first);
+}
+
+bool Delay::ProcessSteadyStereo(const ProcessContext& context, float feedback)
+{
+    const uint32_t count = context.sampleCount;
+    const float* inLeft = InputOrNull(context, kLeftInput);
+    const float* inRight = InputOrNull(context, kRightInput);
+    if (!stereoMode || interpolated || inLeft == nullptr || inRight == nullptr)
+        return false;
+    const float d = delayBlock[0];
+    const float width = widthBlock[0];
+    for (uint32_t i = 1; i < count; ++i)
+        if (delayBlock[i] != d || widthBlock[i] != width)
+            return false;
+    const auto leftDelay = static_cast<int32_t>(d);
+    const auto rightDelay = static_cast<int32_t>((width + 1.0f) * d);
+    const auto run = static_cast<int32_t>(count);
+    if (leftDelay < run || leftDelay > leftLine.GetLength() || rightDelay < run || rightDelay > rightLine.GetLength())
+        return false;
+
+    float* yL = readBlocks[0];
+    float* yR = readBlocks[1];
+    ReadRun(leftLine, leftDelay, count, yL);
+    ReadRun(rightLine, rightDelay, count, yR);
+
+    // Both channels' high-pass and low-pass side by side (lanes left, right).
+    auto lanes = [](float l, float r) { return _mm_setr_ps(l, r, 0.0f, 0.0f); };
+    struct Section
+    {
+        __m128 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    };
+    auto load = [&lanes](const Biquad& k, const BiquadState* s) {
+        return Section{_mm_set1_ps(k.b0),  _mm_set1_ps(k.b1),  _mm_set1_ps(k.b2),  _mm_set1_ps(k.a1),
+                       _mm_set1_ps(k.a2),  lanes(s[0].x1, s[1].x1), lanes(s[0].x2, s[1].x2),
+                       lanes(s[0].y1, s[1].y1), lanes(s[0].y2, s[1].y2)};
+    };
+    auto step = [](Section& f, __m128 x) {
+        __m128 y = _mm_add_ps(_mm_mul_ps(f.b1, f.x1), _mm_mul_ps(f.b0, x));
+        y = _mm_add_ps(y, _mm_mul_ps(f.b2, f.x2));
+        y = _mm_sub_ps(y, _mm_mul_ps(f.a1, f.y1));
+        y = _mm_sub_ps(y, _mm_mul_ps(f.a2, f.y2));
+        f.x2 = f.x1;
+        f.x1 = x;
+        f.y2 = f.y1;
+        f.y1 = y;
+        return y;
+    };
+    auto store = [](const Section& f, BiquadState* s) {
+        alignas(16) float v[4][4];
+        _mm_store_ps(v[0], f.x1);
+        _mm_store_ps(v[1], f.x2);
+        _mm_store_ps(v[2], f.y1);
+        _mm_store_ps(v[3], f.y2);
+        for (uint32_t c = 0; c < 2; ++c)
+            s[c] = BiquadState{v[0][c], v[1][c], v[2][c], v[3][c]};
+    };
+    Section high = load(highPass, highPassState);
+    Section low = load(lowPass, lowPassState);
+    for (uint32_t i = 0; i < count; ++i) {
+        alignas(16) float y[4];
+        _mm_store_ps(y, step(low, step(high, lanes(yL[i], yR[i]))));
+        yL[i] = y[0];
+        yR[i] = y[1];
+    }
+    store(high, highPassState);
+    store(low, lowPassState);
+
+    float* outLeft = OutputOrNull(context, 0);
+    float* outRight = OutputOrNull(context, 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        const float xL = inLeft[i];
+        const float xR = inRight[i];
+        leftLine.Write(yL[i] * feedback + xL);
+        rightLine.Write(yR[i] * feedback + xR);
+        if (outLeft != nullptr)
+            outLeft[i] = yL[i] * wetBlock[i] + xL * dryBlock[i];
+        if (outRight != nullptr)
+            outRight[i] = yR[i] * wetBlock[i] + xR * dryBlock[i];
     }
     return true;
 }

@@ -113,6 +113,12 @@ private:
     }
 
     float CurrentValue(const ProcessContext& context, uint32_t parameter, uint32_t input);
+    // The values Read(delay) gives over the next count samples of a line that gets one write
+    // after each read, taken before those writes (count <= delay <= length).
+    void ReadRun(const DelayLineBase<float>& line, int32_t delay, uint32_t count, float* out) const;
+    // Stereo mode with both channels and one delay for the whole block, read before the
+    // block's writes: false, with nothing done, when the block is not such a block.
+    bool ProcessSteadyStereo(const ProcessContext& context, float feedback);
     bool Counts(const ProcessContext& context, uint32_t input) const;
     float BaseDelaySamples(float timeMs, float syncedIndex) const;
     void DesignLowPass();
@@ -158,6 +164,8 @@ private:
     float* dryBlock = nullptr;
     float* widthBlock = nullptr;
     float* pingPongBlock = nullptr;
+    float* readBlocks[2] = {nullptr, nullptr};
+    int64_t writesSinceClear = 0;  // each line gets one write per sample
 };
 
 }  // namespace Vellmar::dsp

@@ -354,3 +354,62 @@ TEST(DelayTest, SampleRateThatIsNotPositiveStaysFinite)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+// Both channels of a block of `block` samples from the noise sources, for `total` samples.
+std::array<std::vector<float>, 2> RenderInBlocks(Delay& delay, uint32_t block, uint32_t total)
+{
+    std::vector<float> in[2] = {std::vector<float>(block), std::vector<float>(block)};
+    std::vector<float> out[2] = {std::vector<float>(block), std::vector<float>(block)};
+    std::array<std::vector<float>, 2> rendered;
+    float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    for (uint32_t first = 0; first < total; first += block) {
+        for (uint32_t i = 0; i < block; ++i) {
+            in[0][i] = Noise(first + i);
+            in[1][i] = testsignals::IndexNoise(first + i, 11u);
+        }
+        ProcessContext context;
+        context.inputs = inputs;
+        context.inputCount = 2;
+        context.outputs = outputs;
+        context.outputCount = 2;
+        context.sampleCount = block;
+        context.tempo = 120.0f;
+        EXPECT_TRUE(RunModule(delay, context));
+        for (uint32_t c = 0; c < 2; ++c)
+            rendered[c].insert(rendered[c].end(), out[c].begin(), out[c].end());
+    }
+    return rendered;
+}
+
+TEST(DelayTest, BlocksShorterThanTheDelayGiveTheSamplesOfLongerOnes)
+{
+    // The shortest time (96 and 105 samples): blocks of 32 read each block before writing
+    // it, blocks of 128 sample by sample. 4.5 s (whole numbers of both blocks), so that the
+    // 4 s lines wrap, then a reset (the lines then hold old samples that must read as
+    // cleared) and 4.5 s more.
+    std::array<std::vector<float>, 2> results[2];
+    const uint32_t blocks[2] = {32, 128};
+    for (uint32_t k = 0; k < 2; ++k) {
+        Delay delay;
+        delay.SetParameterPlain(Delay::kMidiSync, 0.0f);
+        delay.SetParameterPlain(Delay::kDelayTimeMs, 2.0f);
+        delay.SetParameterPlain(Delay::kFeedback, 0.8f);
+        delay.SetParameterPlain(Delay::kWet, 0.6f);
+        delay.SetParameterPlain(Delay::kStereoWidth, 0.1f);
+        delay.Init(kRate, blocks[k]);
+        results[k] = RenderInBlocks(delay, blocks[k], 216064);
+        delay.Reset(false);
+        const std::array<std::vector<float>, 2> after = RenderInBlocks(delay, blocks[k], 216064);
+        for (uint32_t c = 0; c < 2; ++c)
+            results[k][c].insert(results[k][c].end(), after[c].begin(), after[c].end());
+    }
+    ASSERT_EQ(results[0][0], results[1][0]);
+    ASSERT_EQ(results[0][1], results[1][1]);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
+
 namespace Vellmar::Processor {
 
 namespace {
@@ -34,6 +36,33 @@ std::vector<dsp::ModuleParam> MakeOwnParameters(const std::string& filterName)
 constexpr uint32_t kFilterModeTable[3][3] = {{1, 2, 3}, {5, 6, 7}, {9, 10, 11}};
 
 int32_t Truncated(float plain) { return plain > 0.0f ? static_cast<int32_t>(plain) : 0; }
+
+// y[i] = x[i] x gain, four at a time.
+void Scale(const float* x, float gain, float* y, uint32_t count)
+{
+    const __m128 g = _mm_set1_ps(gain);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(y + i, _mm_mul_ps(_mm_loadu_ps(x + i), g));
+    for (; i < count; ++i)
+        y[i] = x[i] * gain;
+}
+
+// wet[i] = ((1 - mix[i]) dry[i] + mix[i] wet[i]) x gain, four at a time.
+void MixInto(const float* mix, const float* dry, float gain, float* wet, uint32_t count)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 g = _mm_set1_ps(gain);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 m = _mm_loadu_ps(mix + i);
+        const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, m), _mm_loadu_ps(dry + i)),
+                                      _mm_mul_ps(m, _mm_loadu_ps(wet + i)));
+        _mm_storeu_ps(wet + i, _mm_mul_ps(sum, g));
+    }
+    for (; i < count; ++i)
+        wet[i] = ((1.0f - mix[i]) * dry[i] + mix[i] * wet[i]) * gain;
+}
 
 }  // namespace
 
@@ -179,8 +208,7 @@ bool DistoContainer<FilterModes>::Process(const dsp::ProcessContext& context)
         if (input == nullptr)
             dsp::CopyOrSilence(gained, nullptr, count);
         else
-            for (uint32_t i = 0; i < count; ++i)
-                gained[i] = input[i] * inputGain;
+            Scale(input, inputGain, gained, count);
     }
 
     float* const outputs[2] = {dsp::OutputOrNull(context, 0), dsp::OutputOrNull(context, 1)};
@@ -200,9 +228,7 @@ bool DistoContainer<FilterModes>::Process(const dsp::ProcessContext& context)
             continue;
         if (darkOn)
             DarkLowPass(output, count, darkState[channel]);
-        const float* gained = dry[channel];
-        for (uint32_t i = 0; i < count; ++i)
-            output[i] = ((1.0f - dryWet[i]) * gained[i] + dryWet[i] * output[i]) * inverseInputGain;
+        MixInto(dryWet, dry[channel], inverseInputGain, output, count);
     }
     return true;
 }

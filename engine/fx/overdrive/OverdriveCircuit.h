@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Vellmar::dsp {
 
 // Approximation of the Wright omega function (w with w + ln w = x): 0 below
@@ -47,6 +49,10 @@ public:
 
     // One sample; inputGain scales x before the high-pass.
     float Process(State& state, float x, float inputGain) const;
+    // Both channels of a block side by side, each exactly as Process: output[k] = z x
+    // wetGain + dryGain x input[k] with z the circuit's sample (in place allowed).
+    void ProcessPair(State& left, State& right, const float* const inputs[2], float* const outputs[2],
+                     uint32_t count, float inputGain, float wetGain, float dryGain) const;
 
 private:
     // sample-rate coefficients

@@ -79,6 +79,17 @@ bool OverdrivePedal::Process(const ProcessContext& context)
     const float wetGain = level * 0.9783966f * dryWet * inverseInputGain;
     const float dryGain = 1.0f - dryWet;
     const uint32_t frames = context.sampleCount;
+    const float* const inputs[2] = {InputOrNull(context, 0), InputOrNull(context, 1)};
+    float* const outputs[2] = {OutputOrNull(context, 0), OutputOrNull(context, 1)};
+    if (channelCount == 2 && inputs[0] != nullptr && inputs[1] != nullptr && outputs[0] != nullptr &&
+        outputs[1] != nullptr)
+    {
+        for (uint32_t k = 0; k < frames; ++k)
+            envelope += (std::fabs(inputs[0][k]) - envelope) * lambda;
+        circuit.ProcessPair(states[0], states[1], inputs, outputs, frames, inputGain, wetGain, dryGain);
+        SetClipIndicator();
+        return true;
+    }
     for (uint32_t i = 0; i < static_cast<uint32_t>(channelCount); ++i)
     {
         const float* input = InputOrNull(context, i);
@@ -96,9 +107,14 @@ bool OverdrivePedal::Process(const ProcessContext& context)
         }
     }
 
+    SetClipIndicator();
+    return true;
+}
+
+void OverdrivePedal::SetClipIndicator()
+{
     const float led = GetParameter(kDrive).GetNormalized() * envelope * 3.1565657f - 0.010101011f;
     SetParameterNormalized(kClippingLED, std::clamp(led, 0.0f, 1.0f));
-    return true;
 }
 
 }  // namespace Vellmar::dsp

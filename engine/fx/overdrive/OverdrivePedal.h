@@ -50,6 +50,9 @@ public:
 private:
     static constexpr uint32_t kSmoothedCount = 4;  // dry/wet, drive, tone, level
 
+    // "ClippingLED" from the envelope and the drive.
+    void SetClipIndicator();
+
     float inputGain = 1.0f;
     float inverseInputGain = 1.0f;
     int32_t channelCount = 2;

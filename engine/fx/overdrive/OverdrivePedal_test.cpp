@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace Vellmar::dsp {
 namespace {
@@ -48,6 +49,49 @@ TEST(OverdriveCircuit, ToneFilterPassesTenEleventhsAtDcForEveryTone)
             const auto& c = circuit.GetToneCoefficients();
             EXPECT_NEAR((c.b0 + c.b1 + c.b2) / (1.0f + c.a1 + c.a2), 10.0f / 11.0f, 2e-3f);
         }
+}
+
+TEST(OverdriveCircuit, PairOfChannelsGivesTheSamplesOfProcess)
+{
+    // Both channels at once against Process channel by channel, over the omega pieces.
+    const struct
+    {
+        float drive;
+        float tone;
+        float amplitude;
+        float inputGain;
+    } rows[] = {{0.0f, 0.0f, 0.5f, 1.0f}, {0.7f, 0.3f, 2.0f, 0.316f}, {1.0f, 1.0f, 40.0f, 10.0f}};
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << "drive " << row.drive << ", amplitude " << row.amplitude);
+        OverdriveCircuit circuit;
+        circuit.Prepare(kRate);
+        circuit.SetDrive(row.drive);
+        circuit.SetTone(row.tone);
+        OverdriveCircuit::State reference[2], pair[2];
+        std::vector<float> input[2], output[2];
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            for (uint32_t k = 0; k < 4 * kBlock; ++k)
+                input[c].push_back(row.amplitude * noise(generator));
+            output[c].assign(input[c].size(), 0.0f);
+        }
+        for (uint32_t first = 0; first < input[0].size(); first += kBlock)
+        {
+            const float* const in[2] = {input[0].data() + first, input[1].data() + first};
+            float* const out[2] = {output[0].data() + first, output[1].data() + first};
+            circuit.ProcessPair(pair[0], pair[1], in, out, kBlock, row.inputGain, 0.7f, 0.3f);
+        }
+        for (uint32_t c = 0; c < 2; ++c)
+            for (size_t k = 0; k < input[c].size(); ++k)
+            {
+                const float x = input[c][k];
+                const float z = circuit.Process(reference[c], x, row.inputGain);
+                ASSERT_EQ(output[c][k], z * 0.7f + 0.3f * x) << "channel " << c << ", sample " << k;
+            }
+    }
 }
 
 TEST(OverdriveCircuit, DiodePairIsSymmetricAndCompresses)

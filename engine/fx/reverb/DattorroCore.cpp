@@ -3,12 +3,12 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/reverb/VectorSine.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include <emmintrin.h>
 
 namespace Vellmar::dsp {
 
@@ -108,6 +108,43 @@ void AllpassSteps(const float* x, const float* delayed, float gain, float* writt
         written[j] = v;
         y[j] = gain * v + delayed[j];
     }
+}
+
+// Lowest and highest of count (at least 1) values; both NaN when any value is NaN.
+std::pair<float, float> Range(const float* values, uint32_t count)
+{
+    float low = values[0];
+    float high = values[0];
+    bool unordered = false;
+    uint32_t j = 0;
+    if (count >= 4) {
+        __m128 lows = _mm_loadu_ps(values);
+        __m128 highs = lows;
+        __m128 nan = _mm_cmpunord_ps(lows, lows);
+        for (j = 4; j + 4 <= count; j += 4) {
+            const __m128 v = _mm_loadu_ps(values + j);
+            lows = _mm_min_ps(lows, v);
+            highs = _mm_max_ps(highs, v);
+            nan = _mm_or_ps(nan, _mm_cmpunord_ps(v, v));
+        }
+        unordered = _mm_movemask_ps(nan) != 0;
+        alignas(16) float l[4];
+        alignas(16) float h[4];
+        _mm_store_ps(l, lows);
+        _mm_store_ps(h, highs);
+        for (uint32_t k = 0; k < 4; ++k) {
+            low = std::min(low, l[k]);
+            high = std::max(high, h[k]);
+        }
+    }
+    for (; j < count; ++j) {
+        unordered = unordered || std::isnan(values[j]);
+        low = std::min(low, values[j]);
+        high = std::max(high, values[j]);
+    }
+    if (unordered || std::isnan(low))
+        return {NAN, NAN};
+    return {low, high};
 }
 
 void WriteRun(DelayLineBase<float>& line, const float* values, uint32_t count)
@@ -563,10 +600,10 @@ uint32_t DattorroCore::SteadyRunLimit(uint32_t count) const
     before(delays[kU2].line, delays[kU2].length - 1, delays[kU2].length - 1);
     const std::pair<uint32_t, const float*> modulated[2] = {{kM1, modulation1}, {kM2, modulation2}};
     for (const auto& [k, offsets] : modulated) {
-        const auto [lowest, highest] = std::minmax_element(offsets, offsets + count);
+        const auto [lowest, highest] = Range(offsets, count);
         const float length = allpasses[k].lengthAsFloat;
-        const float low = std::floor(*lowest + length);
-        const float high = std::floor(*highest + length);
+        const float low = std::floor(lowest + length);
+        const float high = std::floor(highest + length);
         if (!(low >= 1.0f) || !(high < static_cast<float>(allpasses[k].line.GetLength())))
             return 0;
         before(allpasses[k].line, static_cast<int32_t>(low), static_cast<int32_t>(high) + 1);

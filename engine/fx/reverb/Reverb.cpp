@@ -77,8 +77,7 @@ void Reverb::Prepare(float rate, uint32_t blockSize)
     outputGainSmoother.SetSampleRate(rate);
     outputGainSmoother.UpdateCoefficients();
 
-    AllocateBlockBuffers(blockSize, workStorage, angleBlock, monoBlock, filteredBlocks, coreOutputs, widthBlock,
-                         silentBlock);
+    AllocateBlockBuffers(blockSize, workStorage, angleBlock, monoBlock, coreOutputs, widthBlock, silentBlock);
 
     const uint32_t total = GetChildParameterTotal();
     lowPassHz = GetOwnParameter(kLowPassCutoff - total).GetPlain();
@@ -159,23 +158,34 @@ bool Reverb::Process(const ProcessContext& context)
         if (channel == nullptr)
             channel = silentBlock;
 
-    for (uint32_t c = 0; c < 2; ++c) {
-        const float* x = dry[c];
-        float* filtered = filteredBlocks[c];
-        float sLow = lowState[c];
-        float sHigh = highState[c];
+    // Both channels' low-pass and high-pass side by side (lanes left, right), then their mean.
+    {
+        const __m128 lowB0v = _mm_set1_ps(lowB0);
+        const __m128 lowB1v = _mm_set1_ps(lowB1);
+        const __m128 lowA1v = _mm_set1_ps(lowA1);
+        const __m128 highB0v = _mm_set1_ps(highB0);
+        const __m128 highB1v = _mm_set1_ps(highB1);
+        const __m128 highA1v = _mm_set1_ps(highA1);
+        __m128 sLow = _mm_setr_ps(lowState[0], lowState[1], 0.0f, 0.0f);
+        __m128 sHigh = _mm_setr_ps(highState[0], highState[1], 0.0f, 0.0f);
         for (uint32_t n = 0; n < count; ++n) {
-            const float u = x[n] * lowB0 + sLow;
-            sLow = x[n] * lowB1 - u * lowA1;
-            const float v = u * highB0 + sHigh;
-            sHigh = u * highB1 - v * highA1;
-            filtered[n] = v;
+            const __m128 x = _mm_setr_ps(dry[0][n], dry[1][n], 0.0f, 0.0f);
+            const __m128 u = _mm_add_ps(_mm_mul_ps(x, lowB0v), sLow);
+            sLow = _mm_sub_ps(_mm_mul_ps(x, lowB1v), _mm_mul_ps(u, lowA1v));
+            const __m128 v = _mm_add_ps(_mm_mul_ps(u, highB0v), sHigh);
+            sHigh = _mm_sub_ps(_mm_mul_ps(u, highB1v), _mm_mul_ps(v, highA1v));
+            alignas(16) float filtered[4];
+            _mm_store_ps(filtered, v);
+            monoBlock[n] = (filtered[1] + filtered[0]) * 0.5f;
         }
-        lowState[c] = sLow;
-        highState[c] = sHigh;
+        alignas(16) float state[4];
+        _mm_store_ps(state, sLow);
+        lowState[0] = state[0];
+        lowState[1] = state[1];
+        _mm_store_ps(state, sHigh);
+        highState[0] = state[0];
+        highState[1] = state[1];
     }
-    for (uint32_t n = 0; n < count; ++n)
-        monoBlock[n] = (filteredBlocks[1][n] + filteredBlocks[0][n]) * 0.5f;
 
     float* coreInputs[6] = {monoBlock, nullptr, nullptr, nullptr, nullptr, nullptr};
     for (uint32_t k = 1; k < 6; ++k)
@@ -188,15 +198,18 @@ bool Reverb::Process(const ProcessContext& context)
     RunModule(GetCore(), coreContext);
 
     angleSmoother.SetTarget(CurrentValue(context, kWet, kWetInput) * kHalfPi);
+    // A settled smoother fills its block with one value: its sine and cosine are taken once.
+    const bool steadyAngle = !angleSmoother.IsGliding();
     angleSmoother.ProcessBlock(angleBlock, count);
     widthSmoother.SetTarget(1.0f - 2.0f * CurrentValue(context, kWidth, kWidthInput));
     widthSmoother.ProcessBlock(widthBlock, count);
 
-    MixOutput(context, count, dry[0], dry[1]);
+    MixOutput(context, count, dry[0], dry[1], steadyAngle);
     return true;
 }
 
-void Reverb::MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1)
+void Reverb::MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1,
+                       bool steadyAngle)
 {
     using namespace vector_sine;
     float* out0 = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
@@ -206,10 +219,15 @@ void Reverb::MixOutput(const ProcessContext& context, uint32_t count, const floa
     const float* wetL = coreOutputs[0];
     const float* wetR = coreOutputs[1];
 
+    __m128 steadySine = _mm_setzero_ps();
+    __m128 steadyCosine = _mm_setzero_ps();
+    if (steadyAngle)
+        SinCos4(_mm_load_ps(angleBlock), steadySine, steadyCosine);
     auto mixGroup = [&](uint32_t n, const float* x0, const float* x1, float* y0, float* y1) {
-        __m128 s;
-        __m128 c;
-        SinCos4(_mm_load_ps(angleBlock + n), s, c);
+        __m128 s = steadySine;
+        __m128 c = steadyCosine;
+        if (!steadyAngle)
+            SinCos4(_mm_load_ps(angleBlock + n), s, c);
         const __m128 m = _mm_load_ps(widthBlock + n);
         const __m128 l = _mm_load_ps(wetL + n);
         const __m128 r = _mm_load_ps(wetR + n);

@@ -64,7 +64,9 @@ public:
 private:
     float CurrentValue(const ProcessContext& context, uint32_t parameter, uint32_t input);
     void UpdateBandFilters(bool lowPass, bool highPass);
-    void MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1);
+    // steadyAngle: the angle block holds one value throughout.
+    void MixOutput(const ProcessContext& context, uint32_t count, const float* dry0, const float* dry1,
+                   bool steadyAngle);
 
     float sampleRate = 0.0f;
 
@@ -90,7 +92,6 @@ private:
     AlignedFloatArray workStorage;
     float* angleBlock = nullptr;
     float* monoBlock = nullptr;
-    float* filteredBlocks[2] = {nullptr, nullptr};
     float* coreOutputs[2] = {nullptr, nullptr};
     float* widthBlock = nullptr;
     float* silentBlock = nullptr;
