@@ -1,6 +1,24 @@
 #include "engine/dsp/BlockBuffers.h"
 
+#include <immintrin.h>
+
 namespace Vellmar::dsp {
+
+[[gnu::target("arch=x86-64-v3")]] void detail::FillBlockWide(float* destination, std::uint32_t count, float value)
+{
+    const __m256 lanes = _mm256_set1_ps(value);
+    std::uint32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        _mm256_storeu_ps(destination + i, lanes);
+        _mm256_storeu_ps(destination + i + 8, lanes);
+        _mm256_storeu_ps(destination + i + 16, lanes);
+        _mm256_storeu_ps(destination + i + 24, lanes);
+    }
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_ps(destination + i, lanes);
+    for (; i < count; ++i)
+        destination[i] = value;
+}
 
 float* ResizeBlockStorage(AlignedFloatArray& storage, std::size_t count)
 {

@@ -26,10 +26,20 @@ constexpr std::uint32_t BlockStride(std::uint32_t frames)
 // the data start, null when count is 0.
 float* ResizeBlockStorage(AlignedFloatArray& storage, std::size_t count);
 
-// Writes value into count floats from destination (any alignment), four lanes per store.
-// The result equals std::fill_n; audio thread, allocates nothing.
+namespace detail {
+// FillBlock's eight-lane form, for AVX2 processors only.
+void FillBlockWide(float* destination, std::uint32_t count, float value);
+}  // namespace detail
+
+// Writes value into count floats from destination (any alignment), four lanes per store
+// (eight on AVX2 processors for longer blocks). The result equals std::fill_n; audio
+// thread, allocates nothing.
 inline void FillBlock(float* destination, std::uint32_t count, float value)
 {
+    if (count >= 32 && __builtin_cpu_supports("avx2")) {
+        detail::FillBlockWide(destination, count, value);
+        return;
+    }
     typedef float Lanes __attribute__((vector_size(16)));
     const Lanes lanes = {value, value, value, value};
     std::uint32_t i = 0;

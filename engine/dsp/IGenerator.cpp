@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -320,6 +321,135 @@ void IGenerator::RestartPhase(double s, double k, bool playingChanged, double be
     phaseRestartPending = false;
 }
 
+void IGenerator::AdvanceSteps(uint32_t steps, double s, double k, double e)
+{
+    const float* rates = Buffer(kRateBuffer);
+    float* phases = Buffer(kPhaseBuffer);
+    float* triggers = Buffer(kTriggerBuffer);
+    float* cycles = Buffer(kCycleBuffer);
+    // The state the steps carry lives in locals: stores to the buffers could otherwise
+    // alias the members and force them back to memory every step.
+    const int32_t runMode = mode;
+    const bool isSynced = synced;
+    const bool swung = swingOn;
+    const bool follow = hardFollow;
+    const double origin = originBeat;
+    const double start = phaseStartD;
+    const double oneMinusStart = oneMinusPhaseStart;
+    const double beatStep = beatsPerSample;
+    const float rateHz = sampleRate;
+    bool done = finished;
+    double syncedNow = syncedPhase;
+    double freeNow = freePhase;
+    double before = previousBeat;
+    float counter = cycleCounter;
+    float last = lastRate;
+    uint32_t i = 0;
+    if (!isSynced && runMode != 0 && !swung) {
+        // Free running without swing: the general loop's last branch, which never holds.
+        // The step's division is redone only when the rate changes.
+        uint32_t incrementRate = std::bit_cast<uint32_t>(last);
+        double increment = static_cast<double>(last) / rateHz * s * k;
+        for (; i < steps; ++i) {
+            const float r = rates[i];
+            if (std::bit_cast<uint32_t>(last) != incrementRate) {
+                incrementRate = std::bit_cast<uint32_t>(last);
+                increment = static_cast<double>(last) / rateHz * s * k;
+            }
+            const double position = oneMinusStart + freeNow;
+            if (std::trunc(position) != std::trunc(position + increment)) {
+                triggers[i] = 1.0f;
+                counter += 1.0f;
+                if (counter > 0.0f)
+                    done = true;
+            }
+            freeNow = FractionTowardZero(freeNow + 1.0 + increment);
+            cycles[i] = counter;
+            last = r;
+            phases[i] = std::clamp(static_cast<float>(freeNow), 0.0f, PhaseCeiling);
+            before = e;
+            e += beatStep;
+        }
+    }
+    for (; i < steps; ++i) {
+        const float r = rates[i];
+        double phase = 0.0;
+        if (runMode == 0 && done) {
+            phase = isSynced ? syncedNow : freeNow;
+            cycles[i] = 0.0f;
+        } else if (isSynced && (runMode == 1 || runMode == 2)) {
+            const double cyclesPerBeat = 0.25 / r * k;
+            double a = (e - origin) * cyclesPerBeat;
+            double b = (before - origin) * cyclesPerBeat;
+            if (swung) {
+                a = SwingWarp(a);
+                b = SwingWarp(b);
+            }
+            const double cycle = std::floor(a);
+            cycles[i] = static_cast<float>(cycle);
+            if (std::floor(b) != cycle) {
+                triggers[i] = 1.0f;
+                syncedNow = FractionTowardZero(start + a);
+                if (cycle > 0.0)
+                    done = true;
+            } else if (follow && runMode == 2) {
+                syncedNow = FractionTowardZero(start + a);
+            } else {
+                const double divisor = swung ? SwingDivisor(cycle) : 1.0;
+                syncedNow = FractionTowardZero(syncedNow + (0.25 / r) * k * s * beatStep / divisor);
+            }
+            phase = syncedNow;
+        } else if (isSynced) {
+            const double increment = (k * s * 0.25 / r) * beatStep;
+            const double position = syncedNow - start + 1.0;
+            if (std::trunc(position) != std::trunc(position + increment)) {
+                triggers[i] = 1.0f;
+                counter += 1.0f;
+                cycles[i] = counter;
+                if (counter > 0.0f)
+                    done = true;
+            }
+            if (done) {
+                syncedNow = FractionTowardZero(start + kBelowWholeCycle);
+                triggers[i] = 0.0f;
+                cycles[i] = 0.0f;
+            } else {
+                syncedNow = FractionTowardZero(syncedNow + increment);
+            }
+            phase = syncedNow;
+        } else {
+            double increment = static_cast<double>(last) / rateHz * s * k;
+            if (swung)
+                increment /= SwingDivisor(counter);
+            const double position = oneMinusStart + freeNow;
+            if (std::trunc(position) != std::trunc(position + increment)) {
+                triggers[i] = 1.0f;
+                counter += 1.0f;
+                if (counter > 0.0f)
+                    done = true;
+            }
+            if (runMode == 0 && done) {
+                freeNow = FractionTowardZero(start + kBelowWholeCycle);
+                triggers[i] = 0.0f;
+            } else {
+                freeNow = FractionTowardZero(freeNow + 1.0 + increment);
+            }
+            cycles[i] = counter;
+            last = r;
+            phase = freeNow;
+        }
+        phases[i] = std::clamp(static_cast<float>(phase), 0.0f, PhaseCeiling);
+        before = e;
+        e += beatStep;
+    }
+    finished = done;
+    syncedPhase = syncedNow;
+    freePhase = freeNow;
+    previousBeat = before;
+    cycleCounter = counter;
+    lastRate = last;
+}
+
 bool IGenerator::Process(const ProcessContext& context)
 {
     const uint32_t n = context.sampleCount;
@@ -332,10 +462,7 @@ bool IGenerator::Process(const ProcessContext& context)
     if (n == 0)
         return true;
 
-    float* rates = Buffer(kRateBuffer);
-    float* phases = Buffer(kPhaseBuffer);
     float* triggers = Buffer(kTriggerBuffer);
-    float* cycles = Buffer(kCycleBuffer);
 
     const uint32_t steps = controlRate ? 1 : n;
     const double s = static_cast<double>(n) / steps;
@@ -373,77 +500,7 @@ bool IGenerator::Process(const ProcessContext& context)
     if (phaseRestartPending)
         RestartPhase(s, k, playingChanged, e);
 
-    for (uint32_t i = 0; i < steps; ++i) {
-        const float r = rates[i];
-        double phase = 0.0;
-        if (mode == 0 && finished) {
-            phase = synced ? syncedPhase : freePhase;
-            cycles[i] = 0.0f;
-        } else if (synced && (mode == 1 || mode == 2)) {
-            const double cyclesPerBeat = 0.25 / r * k;
-            double a = (e - originBeat) * cyclesPerBeat;
-            double b = (previousBeat - originBeat) * cyclesPerBeat;
-            if (swingOn) {
-                a = SwingWarp(a);
-                b = SwingWarp(b);
-            }
-            const double cycle = std::floor(a);
-            cycles[i] = static_cast<float>(cycle);
-            if (std::floor(b) != cycle) {
-                triggers[i] = 1.0f;
-                syncedPhase = FractionTowardZero(phaseStartD + a);
-                if (cycle > 0.0)
-                    finished = true;
-            } else if (hardFollow && mode == 2) {
-                syncedPhase = FractionTowardZero(phaseStartD + a);
-            } else {
-                const double divisor = swingOn ? SwingDivisor(cycle) : 1.0;
-                syncedPhase = FractionTowardZero(syncedPhase + (0.25 / r) * k * s * beatsPerSample / divisor);
-            }
-            phase = syncedPhase;
-        } else if (synced) {
-            const double increment = (k * s * 0.25 / r) * beatsPerSample;
-            const double position = syncedPhase - phaseStartD + 1.0;
-            if (std::trunc(position) != std::trunc(position + increment)) {
-                triggers[i] = 1.0f;
-                cycleCounter += 1.0f;
-                cycles[i] = cycleCounter;
-                if (cycleCounter > 0.0f)
-                    finished = true;
-            }
-            if (finished) {
-                syncedPhase = FractionTowardZero(phaseStartD + kBelowWholeCycle);
-                triggers[i] = 0.0f;
-                cycles[i] = 0.0f;
-            } else {
-                syncedPhase = FractionTowardZero(syncedPhase + increment);
-            }
-            phase = syncedPhase;
-        } else {
-            double increment = static_cast<double>(lastRate) / sampleRate * s * k;
-            if (swingOn)
-                increment /= SwingDivisor(cycleCounter);
-            const double position = oneMinusPhaseStart + freePhase;
-            if (std::trunc(position) != std::trunc(position + increment)) {
-                triggers[i] = 1.0f;
-                cycleCounter += 1.0f;
-                if (cycleCounter > 0.0f)
-                    finished = true;
-            }
-            if (mode == 0 && finished) {
-                freePhase = FractionTowardZero(phaseStartD + kBelowWholeCycle);
-                triggers[i] = 0.0f;
-            } else {
-                freePhase = FractionTowardZero(freePhase + 1.0 + increment);
-            }
-            cycles[i] = cycleCounter;
-            lastRate = r;
-            phase = freePhase;
-        }
-        phases[i] = std::clamp(static_cast<float>(phase), 0.0f, PhaseCeiling);
-        previousBeat = e;
-        e += beatsPerSample;
-    }
+    AdvanceSteps(steps, s, k, e);
 
     ProcessContext rendered = context;
     rendered.sampleCount = steps;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/AlignedArray.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/framework/UnitModule.h"
 
 #include <cstdint>
@@ -120,6 +121,9 @@ private:
     // table[index] x syncFactor, the index truncated and kept within the table.
     float SyncedRate(const std::vector<float>& table, float index) const;
     void RestartPhase(double stepSamples, double keyboardFactor, bool playingChanged, double beat);
+    // The phase, trigger and cycle buffers for `steps` steps of s samples each from beat e
+    // on, keyboard factor k. Built for AVX2 processors beside the baseline.
+    KESTROLYN_SIMD_CLONES void AdvanceSteps(uint32_t steps, double s, double k, double e);
     double KeyboardFactor(const ProcessContext& context);
     // Divisor of one swung step: 2 (1 - swing) in the second cycle of a pair, 2 swing in the first.
     double SwingDivisor(double cycle) const;

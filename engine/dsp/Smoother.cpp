@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 namespace Vellmar::dsp {
 
 void SmootherSRL::UpdateCoefficients()
@@ -46,6 +48,73 @@ void RenderRamp(float* destination, std::uint32_t count, float start, float step
     }
     for (; k < count; ++k)
         destination[k] = value(static_cast<float>(k + 1));
+}
+
+// RenderGlide's whole groups of four: two pairs of lanes per group with the scalar
+// rounding; |offset| below the limit (or NaN) gives 0. decay holds the lanes' deviations
+// and is advanced. Returns the last value written.
+double RenderGlideGroups(float* destination, std::uint32_t groups, double base, double increment, double lag,
+                         double limit, double coefficientPow4, double (&decay)[4])
+{
+    typedef double DoubleLanes __attribute__((vector_size(16)));
+    DoubleLanes lowDecays = {decay[0], decay[1]};
+    DoubleLanes highDecays = {decay[2], decay[3]};
+    DoubleLanes lowPositions = {1.0, 2.0};
+    DoubleLanes highPositions = {3.0, 4.0};
+    const DoubleLanes zero = {0.0, 0.0};
+    auto offsetOf = [&](DoubleLanes decays) {
+        const DoubleLanes offsets = decays + lag;
+        return (offsets >= limit) | (offsets <= -limit) ? offsets : zero;
+    };
+    double last = base;
+    for (std::uint32_t group = 0; group < groups; ++group) {
+        const DoubleLanes low = base + lowPositions * increment + offsetOf(lowDecays);
+        const DoubleLanes high = base + highPositions * increment + offsetOf(highDecays);
+        const FloatLanes rounded = {static_cast<float>(low[0]), static_cast<float>(low[1]),
+                                    static_cast<float>(high[0]), static_cast<float>(high[1])};
+        std::memcpy(destination + group * 4, &rounded, sizeof rounded);
+        lowDecays *= coefficientPow4;
+        highDecays *= coefficientPow4;
+        lowPositions += 4.0;
+        highPositions += 4.0;
+        last = high[1];
+    }
+    decay[0] = lowDecays[0];
+    decay[1] = lowDecays[1];
+    decay[2] = highDecays[0];
+    decay[3] = highDecays[1];
+    return last;
+}
+
+// The same on AVX2 processors, four lanes per operation with the same rounding.
+[[gnu::target("arch=x86-64-v3")]] double RenderGlideGroupsWide(float* destination, std::uint32_t groups, double base,
+                                                             double increment, double lag, double limit,
+                                                             double coefficientPow4, double (&decay)[4])
+{
+    __m256d decays = _mm256_loadu_pd(decay);
+    __m256d positions = _mm256_setr_pd(1.0, 2.0, 3.0, 4.0);
+    const __m256d four = _mm256_set1_pd(4.0);
+    const __m256d lags = _mm256_set1_pd(lag);
+    const __m256d upper = _mm256_set1_pd(limit);
+    const __m256d lower = _mm256_set1_pd(-limit);
+    const __m256d bases = _mm256_set1_pd(base);
+    const __m256d increments = _mm256_set1_pd(increment);
+    const __m256d powers = _mm256_set1_pd(coefficientPow4);
+    __m256d values = bases;
+    for (std::uint32_t group = 0; group < groups; ++group) {
+        __m256d offsets = _mm256_add_pd(decays, lags);
+        const __m256d kept =
+            _mm256_or_pd(_mm256_cmp_pd(offsets, upper, _CMP_GE_OQ), _mm256_cmp_pd(offsets, lower, _CMP_LE_OQ));
+        offsets = _mm256_and_pd(offsets, kept);
+        values = _mm256_add_pd(_mm256_add_pd(bases, _mm256_mul_pd(positions, increments)), offsets);
+        _mm_storeu_ps(destination + group * 4, _mm256_cvtpd_ps(values));
+        decays = _mm256_mul_pd(decays, powers);
+        positions = _mm256_add_pd(positions, four);
+    }
+    _mm256_storeu_pd(decay, decays);
+    double last[4];
+    _mm256_storeu_pd(last, values);
+    return last[3];
 }
 
 }  // namespace
@@ -110,36 +179,12 @@ double SmootherLPF::RenderGlide(float* destination, std::uint32_t count, double 
         lane = power;
     }
 
-    // Two pairs of lanes per group with the scalar rounding; |offset| below the limit (or
-    // NaN) gives 0.
-    typedef double DoubleLanes __attribute__((vector_size(16)));
-    DoubleLanes lowDecays = {decay[0], decay[1]};
-    DoubleLanes highDecays = {decay[2], decay[3]};
-    DoubleLanes lowPositions = {1.0, 2.0};
-    DoubleLanes highPositions = {3.0, 4.0};
-    const DoubleLanes zero = {0.0, 0.0};
-    auto offsetOf = [&](DoubleLanes decays) {
-        const DoubleLanes offsets = decays + lag;
-        return (offsets >= limit) | (offsets <= -limit) ? offsets : zero;
-    };
     double last = base;
     const std::uint32_t wholeGroups = count / 4;
-    for (std::uint32_t group = 0; group < wholeGroups; ++group) {
-        const DoubleLanes low = base + lowPositions * increment + offsetOf(lowDecays);
-        const DoubleLanes high = base + highPositions * increment + offsetOf(highDecays);
-        const FloatLanes rounded = {static_cast<float>(low[0]), static_cast<float>(low[1]),
-                                    static_cast<float>(high[0]), static_cast<float>(high[1])};
-        std::memcpy(destination + group * 4, &rounded, sizeof rounded);
-        lowDecays *= coefficientPow4;
-        highDecays *= coefficientPow4;
-        lowPositions += 4.0;
-        highPositions += 4.0;
-        last = high[1];
-    }
-    decay[0] = lowDecays[0];
-    decay[1] = lowDecays[1];
-    decay[2] = highDecays[0];
-    decay[3] = highDecays[1];
+    if (wholeGroups != 0 && __builtin_cpu_supports("avx2"))
+        last = RenderGlideGroupsWide(destination, wholeGroups, base, increment, lag, limit, coefficientPow4, decay);
+    else if (wholeGroups != 0)
+        last = RenderGlideGroups(destination, wholeGroups, base, increment, lag, limit, coefficientPow4, decay);
     for (std::uint32_t k = wholeGroups * 4, lane = 0; k < count; ++k, ++lane) {
         double offset = decay[lane] + lag;
         if (!(std::fabs(offset) >= limit))

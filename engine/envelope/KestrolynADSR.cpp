@@ -24,7 +24,6 @@ constexpr float kDefaultReleaseTarget = -0.001f;
 constexpr double kAttackTimeFactor = 0.9585;
 constexpr float kQuarter = 0.25f;
 
-
 inline float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 }  // namespace

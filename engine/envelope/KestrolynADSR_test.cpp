@@ -402,5 +402,46 @@ TEST_F(EnvelopeTest, NonFiniteTimesJumpAndNonFiniteTargetsKeepTheDefaults)
     }
 }
 
+// Whole blocks and blocks with odd tails give the same samples, bit for bit, over a full
+// cycle with the sustain smoother settled (the wide sustain and idle paths agree with the
+// one-sample ones).
+TEST(EnvelopeBlocks, WideAndSingleSamplePathsAgree)
+{
+    auto render = [](const std::vector<uint32_t>& lengths) {
+        KestrolynADSR envelope;
+        envelope.SetParameterPlain(P::kAttack, 0.004f);
+        envelope.SetParameterPlain(P::kDecay, 0.02f);
+        envelope.SetParameterPlain(P::kSustain, 0.6f);
+        envelope.SetParameterPlain(P::kRelease, 0.01f);
+        envelope.SetParameterPlain(P::kNoteVelocity, 0.7f);
+        envelope.Init(kRate, kBlock);
+        std::vector<float> output(kBlock);
+        float* outputs[1] = {output.data()};
+        std::vector<float> history;
+        auto run = [&](uint32_t samples, const std::vector<uint32_t>& pattern) {
+            for (uint32_t done = 0, b = 0; done < samples; ++b) {
+                ProcessContext context;
+                context.outputs = outputs;
+                context.outputCount = 1;
+                context.sampleCount = std::min(pattern[b % pattern.size()], samples - done);
+                EXPECT_TRUE(RunModule(envelope, context));
+                history.insert(history.end(), output.begin(), output.begin() + context.sampleCount);
+                done += context.sampleCount;
+            }
+        };
+        run(30 * kBlock, {kBlock});  // settles the sustain smoother
+        envelope.SetParameterPlain(P::kGateIn, 1.0f);
+        run(100 * kBlock, lengths);  // attack, decay, sustain
+        envelope.SetParameterPlain(P::kGateIn, 0.0f);
+        run(100 * kBlock, lengths);  // release, idle
+        return history;
+    };
+    const std::vector<float> whole = render({kBlock});
+    const std::vector<float> split = render({3, 45, 1, 47, 2, 46});
+    ASSERT_EQ(whole.size(), split.size());
+    for (size_t i = 0; i < whole.size(); ++i)
+        ASSERT_EQ(whole[i], split[i]) << "sample " << i;
+}
+
 }  // namespace
 }  // namespace Vellmar::dsp

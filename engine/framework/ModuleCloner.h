@@ -73,7 +73,7 @@ public:
         PrepareModule(sampleRate, blockSize);
         ResetState(true);
         SetResetPending(true);
-        std::fill(changedFlags.begin(), changedFlags.end(), uint8_t{1});
+        MarkAllChanged();
     }
     void Clear() override
     {
@@ -87,7 +87,7 @@ public:
         ResetState(full);
         SetResetPending(true);
         if (full)
-            std::fill(changedFlags.begin(), changedFlags.end(), uint8_t{1});
+            MarkAllChanged();
     }
 
     bool SetParameterNormalized(uint32_t index, float value) override
@@ -107,6 +107,7 @@ public:
             if (value < current || value > current)
                 changedFlags[index] = 1;
         }
+        anyChanged = anyChanged || changedFlags[index] != 0;
         if (index >= parameterCountOfT && changedFlags[index] != 0)
             Disperse(index - parameterCountOfT, DispersionSeedFromValue(own.NormalizedToPlain(value)));
         own.SetNormalized(value);
@@ -129,6 +130,7 @@ public:
             if (value < current || value > current)
                 changedFlags[index] = 1;
         }
+        anyChanged = anyChanged || changedFlags[index] != 0;
         if (index >= parameterCountOfT && changedFlags[index] != 0)
             Disperse(index - parameterCountOfT, DispersionSeedFromValue(value));
         own.SetPlain(value);
@@ -154,9 +156,12 @@ public:
         else
             LogIndexOutOfBounds("ModuleCloner::GetParameterName", index);
     }
+    // When any flag may be set or value is true, every flag becomes value.
     void SetAllParametersChanged(bool value) override
     {
-        std::fill(changedFlags.begin(), changedFlags.end(), static_cast<uint8_t>(value ? 1 : 0));
+        if (anyChanged || value)
+            std::fill(changedFlags.begin(), changedFlags.end(), static_cast<uint8_t>(value ? 1 : 0));
+        anyChanged = value;
     }
     uint32_t GetParameterCount() const override { return static_cast<uint32_t>(parameters.size()); }
 
@@ -245,6 +250,12 @@ private:
         return false;
     }
 
+    void MarkAllChanged()
+    {
+        std::fill(changedFlags.begin(), changedFlags.end(), uint8_t{1});
+        anyChanged = true;
+    }
+
     void SendDispersion(const DispersionEntry& entry)
     {
         for (uint32_t j = 0; j < N; ++j)
@@ -258,6 +269,7 @@ private:
 
     std::vector<ModuleParam> parameters;  // copies of clone 0's, then the seeds
     std::vector<uint8_t> changedFlags;
+    bool anyChanged = false;  // some flag may be set
     std::array<T, N> clones;
     bool clonesActive = true;
     std::vector<DispersionEntry> dispersion;  // D entries

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Vellmar::dsp {
@@ -32,8 +33,24 @@ int32_t WaveformIndex(float value)
     return value >= static_cast<float>(kLastWaveform) ? kLastWaveform : static_cast<int32_t>(value);
 }
 
-// Rational approximation of a sine over the triangle t in [-1, 1].
-inline float ShapeSine(float t)
+typedef float FloatLanes __attribute__((vector_size(16)));
+typedef int32_t IntLanes __attribute__((vector_size(16)));
+
+// std::floor per lane, exactly (signed zeros, integers beyond 2^23, infinities and NaN
+// pass unchanged).
+inline FloatLanes FloorLanes(FloatLanes x)
+{
+    constexpr float kWhole = 8388608.0f;  // 2^23: from here on every float is an integer
+    const auto fractional = (x < kWhole) & (x > -kWhole) & (x != 0.0f);
+    const FloatLanes inRange = fractional ? x : FloatLanes{};
+    const FloatLanes truncated = __builtin_convertvector(__builtin_convertvector(inRange, IntLanes), FloatLanes);
+    const FloatLanes floored = truncated > inRange ? truncated - 1.0f : truncated;
+    return fractional ? floored : x;
+}
+
+// Rational approximation of a sine over the triangle t in [-1, 1]; per lane for FloatLanes.
+template <typename T>
+inline T ShapeSine(T t)
 {
     return (t * 1.2123468f + 0.009578984f) / ((t * 0.7908474f + 0.0061858282f) * t + 1.0f);
 }
@@ -67,7 +84,9 @@ void KestrolynLFO::Prepare(float sampleRate, uint32_t blockSize)
     }
 }
 
-void KestrolynLFO::RenderWaveform(const ProcessContext& context)
+void KestrolynLFO::RenderWaveform(const ProcessContext& context) { RenderShapes(context); }
+
+void KestrolynLFO::RenderShapes(const ProcessContext& context)
 {
     const uint32_t n = std::min(context.sampleCount, preparedBlockSize);
     if (n == 0 || storage.empty())
@@ -91,24 +110,53 @@ void KestrolynLFO::RenderWaveform(const ProcessContext& context)
     float* random = RandomArray();
     const float c = smoothingCoefficient;
     // Only the rendered steps: phases past them are stale, and running the smoothing and
-    // the draws over those would shift the state and draw twice in a cycle.
-    for (uint32_t i = 0; i < n; ++i) {
+    // the draws over those would shift the state and draw twice in a cycle. The carried
+    // state lives in locals so that stores to the arrays need not reload it.
+    float smoothed = triangleState;
+    float lastSquare = previousSquare;
+    float held = heldRandom;
+    uint32_t seed = randomState;
+    // First the per-step shapes, which depend on the phase alone (four lanes at a time,
+    // into the triangle and square arrays), then the one-pole and the draws in order.
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        FloatLanes p;
+        std::memcpy(&p, phases + i, sizeof p);
+        const FloatLanes q = stepped ? FloorLanes(p * steps) * stepLength : p;
+        const FloatLanes falling = 1.0f - q;
+        const FloatLanes high = falling < 0.0f ? 0.0f : falling;  // std::max(1 - q, 0)
+        const FloatLanes low = 0.5f < q ? 0.5f : q;               // std::min(q, 0.5)
+        const FloatLanes t = (p > 0.5f ? high : low) * 4.0f - 1.0f;
+        const FloatLanes lagged = p + 1.0f - stepLength;
+        const FloatLanes wrapped = lagged >= 1.0f ? lagged - 1.0f : lagged;
+        const FloatLanes squareValue = wrapped >= 0.5f ? FloatLanes{} - 1.0f : FloatLanes{} + 1.0f;
+        std::memcpy(triangle + i, &t, sizeof t);
+        std::memcpy(square + i, &squareValue, sizeof squareValue);
+    }
+    for (; i < n; ++i) {
         const float p = phases[i];
         const float q = stepped ? std::floor(p * steps) * stepLength : p;
-        const float t = (p > 0.5f ? std::max(1.0f - q, 0.0f) : std::min(q, 0.5f)) * 4.0f - 1.0f;
-        triangleState = (t - triangleState) * c + triangleState;
-        triangle[i] = triangleState;
+        triangle[i] = (p > 0.5f ? std::max(1.0f - q, 0.0f) : std::min(q, 0.5f)) * 4.0f - 1.0f;
         // One step behind the phase; lagged lies in [0, 2), so 1 is taken off at most once
         // (exactly what fmod by 1 gives).
         const float lagged = p + 1.0f - stepLength;
         square[i] = (lagged >= 1.0f ? lagged - 1.0f : lagged) >= 0.5f ? -1.0f : 1.0f;
-        if (square[i] > previousSquare) {
-            const uint32_t x = XorShift32(randomState);
-            heldRandom = static_cast<float>(static_cast<double>(x) * 0x1p-32 * 2.0 - 1.0);
-        }
-        random[i] = heldRandom;
-        previousSquare = square[i];
     }
+    for (i = 0; i < n; ++i) {
+        smoothed = (triangle[i] - smoothed) * c + smoothed;
+        triangle[i] = smoothed;
+        const float squareValue = square[i];
+        if (squareValue > lastSquare) {
+            const uint32_t x = XorShift32(seed);
+            held = static_cast<float>(static_cast<double>(x) * 0x1p-32 * 2.0 - 1.0);
+        }
+        random[i] = held;
+        lastSquare = squareValue;
+    }
+    triangleState = smoothed;
+    previousSquare = lastSquare;
+    heldRandom = held;
+    randomState = seed;
 
     float* out0 = context.outputCount > 0 && context.outputs != nullptr ? context.outputs[0] : nullptr;
     float* out1 = context.outputCount > 1 && context.outputs != nullptr ? context.outputs[1] : nullptr;
@@ -119,31 +167,52 @@ void KestrolynLFO::RenderWaveform(const ProcessContext& context)
         if (out1 != nullptr)
             out1[i] = value1;
     };
+    // The same value into both outputs, four lanes at a time: shape(i) gives samples i to
+    // i + 3, scalar(i) one sample.
+    auto writeShape = [&](auto shape, auto scalar) {
+        uint32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const FloatLanes v = shape(i);
+            if (out0 != nullptr)
+                std::memcpy(out0 + i, &v, sizeof v);
+            if (out1 != nullptr)
+                std::memcpy(out1 + i, &v, sizeof v);
+        }
+        for (; i < n; ++i) {
+            const float v = scalar(i);
+            write(i, v, v);
+        }
+    };
+    auto lanesOf = [](const float* source) {
+        FloatLanes v;
+        std::memcpy(&v, source, sizeof v);
+        return v;
+    };
 
     const int32_t waveform = WaveformIndex(GetParameter(kWaveform).GetPlain());
     switch (waveform) {
         case kSine:
-            for (uint32_t i = 0; i < n; ++i) {
-                const float v = ShapeSine(triangle[i]);
-                write(i, v, v);
-            }
+            writeShape([&](uint32_t i) { return ShapeSine(lanesOf(triangle + i)); },
+                       [&](uint32_t i) { return ShapeSine(triangle[i]); });
             break;
         case kTriangle:
-            for (uint32_t i = 0; i < n; ++i)
-                write(i, triangle[i], triangle[i]);
+            writeShape([&](uint32_t i) { return lanesOf(triangle + i); }, [&](uint32_t i) { return triangle[i]; });
             break;
         case kRamp:
-            for (uint32_t i = 0; i < n; ++i) {
-                const float v = (square[i] < 0.0f ? triangle[i] : -triangle[i]) * kRampScale;
-                write(i, v, v);
-            }
+            writeShape(
+                [&](uint32_t i) {
+                    const FloatLanes t = lanesOf(triangle + i);
+                    return (lanesOf(square + i) < 0.0f ? t : -t) * kRampScale;
+                },
+                [&](uint32_t i) { return (square[i] < 0.0f ? triangle[i] : -triangle[i]) * kRampScale; });
             break;
-        case kSquare:
-            for (uint32_t i = 0; i < n; ++i) {
-                const float v = (square[i] < 0.0f ? -kRampScale : kRampScale) + kSquareOffset;
-                write(i, v, v);
-            }
+        case kSquare: {
+            const FloatLanes low = {-kRampScale, -kRampScale, -kRampScale, -kRampScale};
+            const FloatLanes high = {kRampScale, kRampScale, kRampScale, kRampScale};
+            writeShape([&](uint32_t i) { return (lanesOf(square + i) < 0.0f ? low : high) + kSquareOffset; },
+                       [&](uint32_t i) { return (square[i] < 0.0f ? -kRampScale : kRampScale) + kSquareOffset; });
             break;
+        }
         case kRandomFast:
             for (uint32_t i = 0; i < n; ++i) {
                 fastRandomSmoother.SetTarget(random[i]);

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/AlignedArray.h"
 #include "engine/dsp/IGenerator.h"
+#include "engine/dsp/SimdClones.h"
 #include "engine/dsp/Smoother.h"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     void RenderWaveform(const ProcessContext& context) override;
 
 private:
+    // RenderWaveform's work; built for AVX2 processors beside the baseline.
+    KESTROLYN_SIMD_CLONES void RenderShapes(const ProcessContext& context);
     float* TriangleArray() { return storage.data(); }
     float* SquareArray() { return storage.data() + stride; }
     float* RandomArray() { return storage.data() + 2 * stride; }

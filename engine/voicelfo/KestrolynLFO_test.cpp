@@ -247,6 +247,24 @@ TEST(KestrolynLfoTest, ShortBlocksRenderTheSameSignal)
     }
 }
 
+// Blocks of four-sample groups and blocks with odd tails give the same samples, bit for
+// bit, for every waveform (the wide and the one-sample paths agree).
+TEST(KestrolynLfoTest, WideAndSingleSamplePathsAgree)
+{
+    for (int32_t waveform = KestrolynLFO::kSine; waveform <= KestrolynLFO::kRandomSlow; ++waveform) {
+        SCOPED_TRACE(waveform);
+        auto whole = MakeLfo(kRate, waveform, 23.0f);
+        auto split = MakeLfo(kRate, waveform, 23.0f);
+        const Recording a = Render(*whole, 9600);
+        const Recording b = Render(*split, 9600, {3, 45, 1, 47, 2, 46});
+        ASSERT_EQ(a.out0.size(), b.out0.size());
+        for (size_t i = 0; i < a.out0.size(); ++i) {
+            ASSERT_EQ(a.out0[i], b.out0[i]) << "sample " << i;
+            ASSERT_EQ(a.out1[i], b.out1[i]) << "sample " << i;
+        }
+    }
+}
+
 TEST(KestrolynLfoTest, InputZeroOffsetsTheRateOncePerBlock)
 {
     // Normalized 0.5 is 2.98 Hz, 0.6 is 6.04 Hz; cycles are counted by their draws over 2 s.

@@ -1,5 +1,6 @@
 #include "engine/voicelfo/KestrolynVibrato.h"
 
+#include <cstring>
 #include <utility>
 
 namespace Vellmar::dsp {
@@ -7,6 +8,8 @@ namespace Vellmar::dsp {
 namespace {
 
 constexpr int32_t kLastWaveform = 2;
+
+typedef float FloatLanes __attribute__((vector_size(16)));
 
 // The truncated plain value within 0..last (NaN gives 0).
 int32_t WaveformIndex(float value)
@@ -36,21 +39,30 @@ void KestrolynVibrato::RenderWaveform(const ProcessContext& context)
     const uint32_t n = context.sampleCount;
     const int32_t waveform = WaveformIndex(GetParameter(kWaveform).GetPlain());
 
+    // Four lanes at a time, the same arithmetic per lane; a tail one sample at a time.
+    auto render = [&](auto shape) {
+        uint32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            FloatLanes p;
+            std::memcpy(&p, phases + i, sizeof p);
+            const FloatLanes v = shape(p);
+            std::memcpy(output + i, &v, sizeof v);
+        }
+        for (; i < n; ++i)
+            output[i] = shape(phases[i]);
+    };
     switch (waveform) {
         case 0:
-            for (uint32_t i = 0; i < n; ++i)
-                output[i] = phases[i] < 0.5f ? -1.0f : 0.0f;
+            render([](auto p) { return p < 0.5f ? decltype(p){} - 1.0f : decltype(p){} + 0.0f; });
             break;
         case 1:
-            for (uint32_t i = 0; i < n; ++i) {
-                const float p = phases[i];
-                const float x = p >= 0.5f ? 1.0f - p : p;
-                output[i] = (x * 3.8614109f - 0.9522843f) / ((1.0f - x * 2.8381295f) + x * 5.7152114f * x) * 2.0f;
-            }
+            render([](auto p) {
+                const auto x = p >= 0.5f ? 1.0f - p : p;
+                return (x * 3.8614109f - 0.9522843f) / ((1.0f - x * 2.8381295f) + x * 5.7152114f * x) * 2.0f;
+            });
             break;
         default:
-            for (uint32_t i = 0; i < n; ++i)
-                output[i] = phases[i] < 0.5f ? 0.0f : 1.0f;
+            render([](auto p) { return p < 0.5f ? decltype(p){} + 0.0f : decltype(p){} + 1.0f; });
             break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,21 +12,22 @@ namespace {
 constexpr float kRate = 48000.0f;
 constexpr uint32_t kBlock = 48;
 
-// One cycle at 50 Hz: 960 samples, phase 0.25 at sample 240.
-std::vector<float> RenderCycle(int32_t waveform)
+// One cycle at 50 Hz: 960 samples, phase 0.25 at sample 240; blocks cycle through lengths.
+std::vector<float> RenderCycle(int32_t waveform, const std::vector<uint32_t>& lengths = {kBlock})
 {
     KestrolynVibrato vibrato;
     vibrato.SetParameterPlain(IGenerator::kRateUnSynced, 50.0f);
     vibrato.SetParameterPlain(KestrolynVibrato::kWaveform, static_cast<float>(waveform));
     vibrato.Init(kRate, kBlock);
     std::vector<float> cycle(960);
-    for (uint32_t b = 0; b < 960 / kBlock; ++b) {
-        float* outputs[1] = {cycle.data() + b * kBlock};
+    for (uint32_t done = 0, b = 0; done < cycle.size(); ++b) {
+        float* outputs[1] = {cycle.data() + done};
         ProcessContext context;
         context.outputs = outputs;
         context.outputCount = 1;
-        context.sampleCount = kBlock;
+        context.sampleCount = std::min<uint32_t>(lengths[b % lengths.size()], 960 - done);
         EXPECT_TRUE(RunModule(vibrato, context));
+        done += context.sampleCount;
     }
     return cycle;
 }
@@ -54,6 +56,19 @@ TEST(KestrolynVibratoTest, WaveformsOverOneCycle)
     const std::vector<float> smooth = RenderCycle(1);
     for (size_t i = 1; i < 480; i += 37)
         EXPECT_NEAR(smooth[i], smooth[960 - i], 1e-4f) << "sample " << i;
+}
+
+// Blocks with odd tails give the same samples as whole blocks, bit for bit (the wide and
+// the one-sample paths agree).
+TEST(KestrolynVibratoTest, WideAndSingleSamplePathsAgree)
+{
+    for (int32_t waveform = 0; waveform <= 2; ++waveform) {
+        SCOPED_TRACE(waveform);
+        const std::vector<float> whole = RenderCycle(waveform);
+        const std::vector<float> split = RenderCycle(waveform, {3, 45, 1, 47, 2, 46});
+        for (size_t i = 0; i < whole.size(); ++i)
+            ASSERT_EQ(whole[i], split[i]) << "sample " << i;
+    }
 }
 
 TEST(KestrolynVibratoTest, ParameterLayout)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -62,16 +63,28 @@ const std::array<float, 128> kNoteFrequencies = MakeNoteFrequencies();
 
 float ClampUnit(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
+typedef float FloatLanes __attribute__((vector_size(16)));
+
+FloatLanes LoadLanes(const float* source)
+{
+    FloatLanes lanes;
+    std::memcpy(&lanes, source, sizeof lanes);
+    return lanes;
+}
+
+void StoreLanes(float* destination, FloatLanes lanes) { std::memcpy(destination, &lanes, sizeof lanes); }
+
+// Four samples at a time, lane k by gain[k]; a tail by gain[0].
 void MultiplyBlock(float* samples, uint32_t count, const std::array<float, 4>& gain)
 {
     if (samples == nullptr)
         return;
+    const FloatLanes lanes = LoadLanes(gain.data());
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4)
-        for (uint32_t lane = 0; lane < 4; ++lane)
-            samples[i + lane] *= gain[lane];
+        StoreLanes(samples + i, LoadLanes(samples + i) * lanes);
     for (; i < count; ++i)
-        samples[i] *= gain[0];
+        samples[i] *= lanes[0];
 }
 
 void AddBlock(float* destination, const float* source, uint32_t count)
@@ -80,8 +93,7 @@ void AddBlock(float* destination, const float* source, uint32_t count)
         return;
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4)
-        for (uint32_t lane = 0; lane < 4; ++lane)
-            destination[i + lane] += source[i + lane];
+        StoreLanes(destination + i, LoadLanes(destination + i) + LoadLanes(source + i));
     for (; i < count; ++i)
         destination[i] += source[i];
 }
