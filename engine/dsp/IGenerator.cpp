@@ -344,6 +344,16 @@ void IGenerator::AdvanceSteps(uint32_t steps, double s, double k, double e)
     double before = previousBeat;
     float counter = cycleCounter;
     float last = lastRate;
+    // A free-running step of `increment` that crosses a whole cycle triggers and counts it.
+    const auto countFreeCycle = [&](uint32_t at, double increment) {
+        const double position = oneMinusStart + freeNow;
+        if (std::trunc(position) != std::trunc(position + increment)) {
+            triggers[at] = 1.0f;
+            counter += 1.0f;
+            if (counter > 0.0f)
+                done = true;
+        }
+    };
     uint32_t i = 0;
     if (!isSynced && runMode != 0 && !swung) {
         // Free running without swing: the general loop's last branch, which never holds.
@@ -356,13 +366,7 @@ void IGenerator::AdvanceSteps(uint32_t steps, double s, double k, double e)
                 incrementRate = std::bit_cast<uint32_t>(last);
                 increment = static_cast<double>(last) / rateHz * s * k;
             }
-            const double position = oneMinusStart + freeNow;
-            if (std::trunc(position) != std::trunc(position + increment)) {
-                triggers[i] = 1.0f;
-                counter += 1.0f;
-                if (counter > 0.0f)
-                    done = true;
-            }
+            countFreeCycle(i, increment);
             freeNow = FractionTowardZero(freeNow + 1.0 + increment);
             cycles[i] = counter;
             last = r;
@@ -421,13 +425,7 @@ void IGenerator::AdvanceSteps(uint32_t steps, double s, double k, double e)
             double increment = static_cast<double>(last) / rateHz * s * k;
             if (swung)
                 increment /= SwingDivisor(counter);
-            const double position = oneMinusStart + freeNow;
-            if (std::trunc(position) != std::trunc(position + increment)) {
-                triggers[i] = 1.0f;
-                counter += 1.0f;
-                if (counter > 0.0f)
-                    done = true;
-            }
+            countFreeCycle(i, increment);
             if (runMode == 0 && done) {
                 freeNow = FractionTowardZero(start + kBelowWholeCycle);
                 triggers[i] = 0.0f;
