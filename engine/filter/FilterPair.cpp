@@ -34,6 +34,7 @@ struct WideNetwork
 struct WideState
 {
     Wide diodeVoltage[kDiodeCount];
+    Wide diodeExp[kDiodeCount];  // 2^(k v log2 e) of diodeVoltage, shared by the currents and the next first step
     Wide inputCapState, biasCapState, coreCapState1, coreCapState2, coreCapState3, feedbackCapState, outputCapState;
     Wide resonanceFeedback;
     Wide bruteFeedback, lowPassState, highPassZ1, highPassZ2;
@@ -83,11 +84,18 @@ KESTROLYN_WIDE_INLINE Wide BlockDc(const WideBlockerCoefficients& c, __m256d (&s
     return Join(_mm256_cvtpd_ps(y0), _mm256_cvtpd_ps(y1));
 }
 
-KESTROLYN_WIDE_INLINE void DiodeCurrents(const Wide v[kDiodeCount], Wide i[kDiodeCount])
+KESTROLYN_WIDE_INLINE void DiodeExponentials(const Wide v[kDiodeCount], Wide e[kDiodeCount])
 {
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
-        i[j] = kDiodeSaturationCurrent * (WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E) - 1.0f);
+        e[j] = WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E);
+}
+
+KESTROLYN_WIDE_INLINE void DiodeCurrents(const Wide e[kDiodeCount], Wide i[kDiodeCount])
+{
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+        i[j] = kDiodeSaturationCurrent * (e[j] - 1.0f);
 }
 
 template <int M, int N>
@@ -107,18 +115,16 @@ KESTROLYN_WIDE_INLINE Wide CurrentProduct(const WideNetwork<M>& n, int r, const 
     return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
 }
 
-// The Newton step of FilterCircuit, eight lanes; returns the summed movement per lane.
-KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
+// The Newton step of FilterCircuit, eight lanes, from e = DiodeExponentials(v); returns the
+// summed movement per lane.
+KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide e[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
 {
     Wide current[kDiodeCount];
     Wide slope[kDiodeCount];
+    DiodeCurrents(e, current);
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
-    {
-        const Wide e = WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E);
-        current[j] = kDiodeSaturationCurrent * (e - 1.0f);
-        slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e;
-    }
+        slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e[j];
     Wide a[16];
     Wide b[kDiodeCount];
     #pragma GCC unroll 16
@@ -194,11 +200,19 @@ KESTROLYN_WIDE_INLINE int MovingHalves(Wide moved)
 alignas(32) constexpr int32_t kHalfMasks[4][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1, -1, -1, 0, 0, 0, 0}, {0, 0, 0, 0, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}};
 
-// SolveVoltages of FilterCircuit per half: a half whose lanes have all converged keeps its
-// voltages while the other half steps on.
-KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k, const Wide limit[kDiodeCount])
+KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
 {
-    int moving = MovingHalves(NewtonStep(v, p, k));
+    Wide e[kDiodeCount];
+    DiodeExponentials(v, e);
+    return NewtonStep(v, e, p, k);
+}
+
+// SolveVoltages of FilterCircuit per half: a half whose lanes have all converged keeps its
+// voltages while the other half steps on. e holds DiodeExponentials(v) on entry.
+KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide e[kDiodeCount], const Wide p[kDiodeCount], const Wide* k,
+                                         const Wide limit[kDiodeCount])
+{
+    int moving = MovingHalves(NewtonStep(v, e, p, k));
     int steps = 1;
     while (steps < kMaxNewtonSteps && moving != 0)
     {
@@ -253,9 +267,10 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c
     #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    SolveVoltages(state.diodeVoltage, p, n.K, c.limit);
+    SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
+    DiodeExponentials(state.diodeVoltage, state.diodeExp);
     Wide i[kDiodeCount];
-    DiodeCurrents(state.diodeVoltage, i);
+    DiodeCurrents(state.diodeExp, i);
 
     const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
     const Wide r6 = RowProduct<M>(n.F, 2, a, kUsed) + CurrentProduct(n, 2, i);
@@ -299,9 +314,10 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c
     #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    SolveVoltages(state.diodeVoltage, p, n.K, c.limit);
+    SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
+    DiodeExponentials(state.diodeVoltage, state.diodeExp);
     Wide i[kDiodeCount];
-    DiodeCurrents(state.diodeVoltage, i);
+    DiodeCurrents(state.diodeExp, i);
 
     const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
     const Wide r5 = RowProduct<M>(n.F, 1, a, kUsed) + CurrentProduct(n, 1, i);
@@ -414,6 +430,7 @@ template <typename W>
     const FilterCircuitState& b = second.circuit.state;
     for (int j = 0; j < kDiodeCount; ++j)
         wide.diodeVoltage[j] = Join(a.diodeVoltage[j], b.diodeVoltage[j]);
+    DiodeExponentials(wide.diodeVoltage, wide.diodeExp);
     wide.inputCapState = Join(a.inputCapState, b.inputCapState);
     wide.biasCapState = Join(a.biasCapState, b.biasCapState);
     wide.coreCapState1 = Join(a.coreCapState1, b.coreCapState1);
