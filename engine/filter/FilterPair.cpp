@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kOtherA = NetworkACoefficients::kOther;
 constexpr int kOtherB = NetworkBCoefficients::kOther;
+// Samples whose inputs the sample loop turns into vectors at a time.
+constexpr uint32_t kRunLength = 32;
 
 // Coefficients of one DcBlocker1Hz per half, each broadcast over the half's four lanes.
 struct WideBlockerCoefficients
@@ -413,6 +415,32 @@ KESTROLYN_WIDE_INLINE void StoreFour(const Wide results[4], uint32_t i, float* c
     }
 }
 
+// Samples i to i + count - 1 of eight lane pointers, one vector per sample.
+KESTROLYN_WIDE_INLINE void Stage(const float* const (&lanes)[8], uint32_t i, uint32_t count, Wide* samples)
+{
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        LoadFour(lanes, i + k, samples + k);
+    for (; k < count; ++k)
+        samples[k] = Gather(lanes, i + k);
+}
+
+// Results of samples i to i + count - 1 to the outputs that are present.
+KESTROLYN_WIDE_INLINE void Unstage(const Wide* results, uint32_t i, uint32_t count, float* const (&outputs)[8])
+{
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        StoreFour(results + k, i + k, outputs);
+    for (; k < count; ++k)
+    {
+        alignas(32) float out[8];
+        _mm256_store_ps(out, results[k]);
+        for (uint32_t l = 0; l < 8; ++l)
+            if (outputs[l] != nullptr)
+                outputs[l][i + k] = out[l];
+    }
+}
+
 KESTROLYN_WIDE_INLINE __m256d JoinBroadcast(__m128d value) { return Join(value, value); }
 
 }  // namespace
@@ -596,28 +624,17 @@ template <int Mode>
 
     const Wide zero = _mm256_setzero_ps();
     const uint32_t n = firstInputs.n;
-    for (uint32_t i = 0; i < n; i += 4)
+    // The inputs of a run of samples are turned into one vector per sample first, each input
+    // on its own, so the sample loop holds no lane pointers.
+    Wide x[kRunLength], envelope[kRunLength], lfo[kRunLength], j1[kRunLength], j2[kRunLength], result[kRunLength];
+    for (uint32_t i = 0; i < n; i += kRunLength)
     {
-        // Four samples at a time; a shorter last group reads and writes sample by sample.
-        const uint32_t count = n - i < 4 ? n - i : 4;
-        Wide x[4], envelope[4], lfo[4], j1[4], j2[4], result[4];
-        if (count == 4)
-        {
-            LoadFour(audio, i, x);
-            LoadFour(ampEnvelope, i, envelope);
-            LoadFour(ampLfo, i, lfo);
-            LoadFour(current1, i, j1);
-            LoadFour(current2, i, j2);
-        }
-        else
-            for (uint32_t k = 0; k < count; ++k)
-            {
-                x[k] = Gather(audio, i + k);
-                envelope[k] = Gather(ampEnvelope, i + k);
-                lfo[k] = Gather(ampLfo, i + k);
-                j1[k] = Gather(current1, i + k);
-                j2[k] = Gather(current2, i + k);
-            }
+        const uint32_t count = n - i < kRunLength ? n - i : kRunLength;
+        Stage(audio, i, count, x);
+        Stage(ampEnvelope, i, count, envelope);
+        Stage(ampLfo, i, count, lfo);
+        Stage(current1, i, count, j1);
+        Stage(current2, i, count, j2);
 
         for (uint32_t k = 0; k < count; ++k)
         {
@@ -661,17 +678,7 @@ template <int Mode>
             }
         }
 
-        if (count == 4)
-            StoreFour(result, i, outputs);
-        else
-            for (uint32_t k = 0; k < count; ++k)
-            {
-                alignas(32) float out[8];
-                _mm256_store_ps(out, result[k]);
-                for (uint32_t l = 0; l < 8; ++l)
-                    if (outputs[l] != nullptr)
-                        outputs[l][i + k] = out[l];
-            }
+        Unstage(result, i, count, outputs);
     }
     StoreState(state, first, second);
 }
