@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <type_traits>
 
 namespace Vellmar::dsp {
@@ -157,7 +158,8 @@ KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide e[kDiodeCo
             b[r] = b[r] - l * b[col];
         }
     }
-    Wide moved = _mm256_setzero_ps();
+    // The movements summed from 0: the first one added to 0 is itself.
+    Wide moved;
     #pragma GCC unroll 16
     for (int r = kDiodeCount - 1; r >= 0; --r)
     {
@@ -167,7 +169,8 @@ KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide e[kDiodeCo
             sum = sum - a[r * 4 + c] * b[c];
         b[r] = sum * pivot[r];
         const Wide next = v[r] - b[r];
-        moved = moved + WideAbs(v[r] - next);
+        const Wide movement = WideAbs(v[r] - next);
+        moved = r == kDiodeCount - 1 ? movement : moved + movement;
         v[r] = next;
     }
     return moved;
@@ -192,11 +195,18 @@ KESTROLYN_WIDE_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide 
     }
 }
 
+// Bit 0 of entry m when a bit of m's low four is set, bit 1 for the high four.
+constexpr auto kHalvesOfLanes = [] {
+    std::array<uint8_t, 256> halves{};
+    for (int m = 0; m < 256; ++m)
+        halves[m] = static_cast<uint8_t>(((m & 0x0F) != 0 ? 1 : 0) | ((m & 0xF0) != 0 ? 2 : 0));
+    return halves;
+}();
+
 // Bit 0 when a lane of the low half moved more than the tolerance, bit 1 for the high half.
 KESTROLYN_WIDE_INLINE int MovingHalves(Wide moved)
 {
-    const int lanes = _mm256_movemask_ps(_mm256_cmp_ps(moved, Splat(kNewtonToleranceVolts), _CMP_GT_OQ));
-    return ((lanes & 0x0F) != 0 ? 1 : 0) | ((lanes & 0xF0) != 0 ? 2 : 0);
+    return kHalvesOfLanes[_mm256_movemask_ps(_mm256_cmp_ps(moved, Splat(kNewtonToleranceVolts), _CMP_GT_OQ))];
 }
 
 alignas(32) constexpr int32_t kHalfMasks[4][8] = {
