@@ -362,7 +362,7 @@ KESTROLYN_WIDE_INLINE Wide SoftClip(Wide x)
     const Wide f = t - _mm256_cvtepi32_ps(index);
     // The four table points of each lane in one load, turned into one vector per point
     // (cheaper than gathers).
-    alignas(32) int32_t at[8];
+    alignas(32) uint32_t at[8];  // unsigned: no sign extension for the addresses
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
     Wide rows[4];
     #pragma GCC unroll 4
