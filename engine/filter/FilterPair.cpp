@@ -279,16 +279,23 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c
     #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
+    // The wave parts of the reflected waves do not depend on the diodes: taken while the
+    // incident waves are at hand.
+    const Wide f4 = RowProduct<M>(n.F, 0, a, kUsed);
+    const Wide f6 = RowProduct<M>(n.F, 2, a, kUsed);
+    const Wide f9 = RowProduct<M>(n.F, 5, a, kUsed);
+    const Wide f10 = RowProduct<M>(n.F, 6, a, kUsed);
+    const Wide f11 = RowProduct<M>(n.F, 7, a, kUsed);
     SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
     DiodeExponentials(state.diodeVoltage, state.diodeExp);
     Wide i[kDiodeCount];
     DiodeCurrents(state.diodeExp, i);
 
-    const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
-    const Wide r6 = RowProduct<M>(n.F, 2, a, kUsed) + CurrentProduct(n, 2, i);
-    const Wide r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
-    const Wide r10 = RowProduct<M>(n.F, 6, a, kUsed) + CurrentProduct(n, 6, i);
-    const Wide r11 = RowProduct<M>(n.F, 7, a, kUsed) + CurrentProduct(n, 7, i);
+    const Wide r4 = f4 + CurrentProduct(n, 0, i);
+    const Wide r6 = f6 + CurrentProduct(n, 2, i);
+    const Wide r9 = f9 + CurrentProduct(n, 5, i);
+    const Wide r10 = f10 + CurrentProduct(n, 6, i);
+    const Wide r11 = f11 + CurrentProduct(n, 7, i);
 
     state.coreCapState1 = r4;
     state.coreCapState3 = r11;
@@ -326,18 +333,25 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c
     #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
+    const Wide f4 = RowProduct<M>(n.F, 0, a, kUsed);
+    const Wide f5 = RowProduct<M>(n.F, 1, a, kUsed);
+    const Wide f7 = RowProduct<M>(n.F, 3, a, kUsed);
+    const Wide f9 = RowProduct<M>(n.F, 5, a, kUsed);
+    const Wide f12 = RowProduct<M>(n.F, 8, a, kUsed);
+    const Wide f13 = RowProduct<M>(n.F, 9, a, kUsed);
+    const Wide f15 = RowProduct<M>(n.F, 11, a, kUsed);
     SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
     DiodeExponentials(state.diodeVoltage, state.diodeExp);
     Wide i[kDiodeCount];
     DiodeCurrents(state.diodeExp, i);
 
-    const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
-    const Wide r5 = RowProduct<M>(n.F, 1, a, kUsed) + CurrentProduct(n, 1, i);
-    const Wide r7 = RowProduct<M>(n.F, 3, a, kUsed) + CurrentProduct(n, 3, i);
-    const Wide r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
-    const Wide r12 = RowProduct<M>(n.F, 8, a, kUsed) + CurrentProduct(n, 8, i);
-    const Wide r13 = RowProduct<M>(n.F, 9, a, kUsed) + CurrentProduct(n, 9, i);
-    const Wide r15 = RowProduct<M>(n.F, 11, a, kUsed) + CurrentProduct(n, 11, i);
+    const Wide r4 = f4 + CurrentProduct(n, 0, i);
+    const Wide r5 = f5 + CurrentProduct(n, 1, i);
+    const Wide r7 = f7 + CurrentProduct(n, 3, i);
+    const Wide r9 = f9 + CurrentProduct(n, 5, i);
+    const Wide r12 = f12 + CurrentProduct(n, 8, i);
+    const Wide r13 = f13 + CurrentProduct(n, 9, i);
+    const Wide r15 = f15 + CurrentProduct(n, 11, i);
 
     state.coreCapState1 = r5;
     state.coreCapState2 = -r7;
