@@ -476,7 +476,8 @@ bool FilterPairKernel::IsSupported()
 }
 
 template <typename W>
-[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::LoadState(W& wide, const Filter& first, const Filter& second)
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::LoadState(W& wide, const Filter& first,
+                                                                                          const Filter& second)
 {
     const FilterCircuitState& a = first.circuit.state;
     const FilterCircuitState& b = second.circuit.state;
@@ -506,7 +507,8 @@ template <typename W>
 }
 
 template <typename W>
-[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::StoreState(const W& wide, Filter& first, Filter& second)
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::StoreState(const W& wide, Filter& first,
+                                                                                           Filter& second)
 {
     Filter* filters[2] = {&first, &second};
     for (int h = 0; h < 2; ++h)
