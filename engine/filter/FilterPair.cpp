@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <type_traits>
 
 namespace Vellmar::dsp {
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kOtherA = NetworkACoefficients::kOther;
 constexpr int kOtherB = NetworkBCoefficients::kOther;
+// Samples whose inputs the sample loop turns into vectors at a time.
+constexpr uint32_t kRunLength = 32;
 
 // Coefficients of one DcBlocker1Hz per half, each broadcast over the half's four lanes.
 struct WideBlockerCoefficients
@@ -34,6 +37,7 @@ struct WideNetwork
 struct WideState
 {
     Wide diodeVoltage[kDiodeCount];
+    Wide diodeExp[kDiodeCount];  // 2^(k v log2 e) of diodeVoltage, shared by the currents and the next first step
     Wide inputCapState, biasCapState, coreCapState1, coreCapState2, coreCapState3, feedbackCapState, outputCapState;
     Wide resonanceFeedback;
     Wide bruteFeedback, lowPassState, highPassZ1, highPassZ2;
@@ -83,11 +87,18 @@ KESTROLYN_WIDE_INLINE Wide BlockDc(const WideBlockerCoefficients& c, __m256d (&s
     return Join(_mm256_cvtpd_ps(y0), _mm256_cvtpd_ps(y1));
 }
 
-KESTROLYN_WIDE_INLINE void DiodeCurrents(const Wide v[kDiodeCount], Wide i[kDiodeCount])
+KESTROLYN_WIDE_INLINE void DiodeExponentials(const Wide v[kDiodeCount], Wide e[kDiodeCount])
 {
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
-        i[j] = kDiodeSaturationCurrent * (WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E) - 1.0f);
+        e[j] = WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E);
+}
+
+KESTROLYN_WIDE_INLINE void DiodeCurrents(const Wide e[kDiodeCount], Wide i[kDiodeCount])
+{
+    #pragma GCC unroll 16
+    for (int j = 0; j < kDiodeCount; ++j)
+        i[j] = kDiodeSaturationCurrent * (e[j] - 1.0f);
 }
 
 template <int M, int N>
@@ -107,18 +118,16 @@ KESTROLYN_WIDE_INLINE Wide CurrentProduct(const WideNetwork<M>& n, int r, const 
     return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
 }
 
-// The Newton step of FilterCircuit, eight lanes; returns the summed movement per lane.
-KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
+// The Newton step of FilterCircuit, eight lanes, from e = DiodeExponentials(v); returns the
+// summed movement per lane.
+KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide e[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
 {
     Wide current[kDiodeCount];
     Wide slope[kDiodeCount];
+    DiodeCurrents(e, current);
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
-    {
-        const Wide e = WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E);
-        current[j] = kDiodeSaturationCurrent * (e - 1.0f);
-        slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e;
-    }
+        slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e[j];
     Wide a[16];
     Wide b[kDiodeCount];
     #pragma GCC unroll 16
@@ -149,7 +158,8 @@ KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCo
             b[r] = b[r] - l * b[col];
         }
     }
-    Wide moved = _mm256_setzero_ps();
+    // The movements summed from 0: the first one added to 0 is itself.
+    Wide moved;
     #pragma GCC unroll 16
     for (int r = kDiodeCount - 1; r >= 0; --r)
     {
@@ -159,7 +169,8 @@ KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCo
             sum = sum - a[r * 4 + c] * b[c];
         b[r] = sum * pivot[r];
         const Wide next = v[r] - b[r];
-        moved = moved + WideAbs(v[r] - next);
+        const Wide movement = WideAbs(v[r] - next);
+        moved = r == kDiodeCount - 1 ? movement : moved + movement;
         v[r] = next;
     }
     return moved;
@@ -184,21 +195,36 @@ KESTROLYN_WIDE_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide 
     }
 }
 
+// Bit 0 of entry m when a bit of m's low four is set, bit 1 for the high four.
+constexpr auto kHalvesOfLanes = [] {
+    std::array<uint8_t, 256> halves{};
+    for (int m = 0; m < 256; ++m)
+        halves[m] = static_cast<uint8_t>(((m & 0x0F) != 0 ? 1 : 0) | ((m & 0xF0) != 0 ? 2 : 0));
+    return halves;
+}();
+
 // Bit 0 when a lane of the low half moved more than the tolerance, bit 1 for the high half.
 KESTROLYN_WIDE_INLINE int MovingHalves(Wide moved)
 {
-    const int lanes = _mm256_movemask_ps(_mm256_cmp_ps(moved, Splat(kNewtonToleranceVolts), _CMP_GT_OQ));
-    return ((lanes & 0x0F) != 0 ? 1 : 0) | ((lanes & 0xF0) != 0 ? 2 : 0);
+    return kHalvesOfLanes[_mm256_movemask_ps(_mm256_cmp_ps(moved, Splat(kNewtonToleranceVolts), _CMP_GT_OQ))];
 }
 
 alignas(32) constexpr int32_t kHalfMasks[4][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1, -1, -1, 0, 0, 0, 0}, {0, 0, 0, 0, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}};
 
-// SolveVoltages of FilterCircuit per half: a half whose lanes have all converged keeps its
-// voltages while the other half steps on.
-KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k, const Wide limit[kDiodeCount])
+KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
 {
-    int moving = MovingHalves(NewtonStep(v, p, k));
+    Wide e[kDiodeCount];
+    DiodeExponentials(v, e);
+    return NewtonStep(v, e, p, k);
+}
+
+// SolveVoltages of FilterCircuit per half: a half whose lanes have all converged keeps its
+// voltages while the other half steps on. e holds DiodeExponentials(v) on entry.
+KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide e[kDiodeCount], const Wide p[kDiodeCount], const Wide* k,
+                                         const Wide limit[kDiodeCount])
+{
+    int moving = MovingHalves(NewtonStep(v, e, p, k));
     int steps = 1;
     while (steps < kMaxNewtonSteps && moving != 0)
     {
@@ -253,15 +279,23 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c
     #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    SolveVoltages(state.diodeVoltage, p, n.K, c.limit);
+    // The wave parts of the reflected waves do not depend on the diodes: taken while the
+    // incident waves are at hand.
+    const Wide f4 = RowProduct<M>(n.F, 0, a, kUsed);
+    const Wide f6 = RowProduct<M>(n.F, 2, a, kUsed);
+    const Wide f9 = RowProduct<M>(n.F, 5, a, kUsed);
+    const Wide f10 = RowProduct<M>(n.F, 6, a, kUsed);
+    const Wide f11 = RowProduct<M>(n.F, 7, a, kUsed);
+    SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
+    DiodeExponentials(state.diodeVoltage, state.diodeExp);
     Wide i[kDiodeCount];
-    DiodeCurrents(state.diodeVoltage, i);
+    DiodeCurrents(state.diodeExp, i);
 
-    const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
-    const Wide r6 = RowProduct<M>(n.F, 2, a, kUsed) + CurrentProduct(n, 2, i);
-    const Wide r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
-    const Wide r10 = RowProduct<M>(n.F, 6, a, kUsed) + CurrentProduct(n, 6, i);
-    const Wide r11 = RowProduct<M>(n.F, 7, a, kUsed) + CurrentProduct(n, 7, i);
+    const Wide r4 = f4 + CurrentProduct(n, 0, i);
+    const Wide r6 = f6 + CurrentProduct(n, 2, i);
+    const Wide r9 = f9 + CurrentProduct(n, 5, i);
+    const Wide r10 = f10 + CurrentProduct(n, 6, i);
+    const Wide r11 = f11 + CurrentProduct(n, 7, i);
 
     state.coreCapState1 = r4;
     state.coreCapState3 = r11;
@@ -299,17 +333,25 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c
     #pragma GCC unroll 16
     for (int r = 0; r < kDiodeCount; ++r)
         p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    SolveVoltages(state.diodeVoltage, p, n.K, c.limit);
+    const Wide f4 = RowProduct<M>(n.F, 0, a, kUsed);
+    const Wide f5 = RowProduct<M>(n.F, 1, a, kUsed);
+    const Wide f7 = RowProduct<M>(n.F, 3, a, kUsed);
+    const Wide f9 = RowProduct<M>(n.F, 5, a, kUsed);
+    const Wide f12 = RowProduct<M>(n.F, 8, a, kUsed);
+    const Wide f13 = RowProduct<M>(n.F, 9, a, kUsed);
+    const Wide f15 = RowProduct<M>(n.F, 11, a, kUsed);
+    SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
+    DiodeExponentials(state.diodeVoltage, state.diodeExp);
     Wide i[kDiodeCount];
-    DiodeCurrents(state.diodeVoltage, i);
+    DiodeCurrents(state.diodeExp, i);
 
-    const Wide r4 = RowProduct<M>(n.F, 0, a, kUsed) + CurrentProduct(n, 0, i);
-    const Wide r5 = RowProduct<M>(n.F, 1, a, kUsed) + CurrentProduct(n, 1, i);
-    const Wide r7 = RowProduct<M>(n.F, 3, a, kUsed) + CurrentProduct(n, 3, i);
-    const Wide r9 = RowProduct<M>(n.F, 5, a, kUsed) + CurrentProduct(n, 5, i);
-    const Wide r12 = RowProduct<M>(n.F, 8, a, kUsed) + CurrentProduct(n, 8, i);
-    const Wide r13 = RowProduct<M>(n.F, 9, a, kUsed) + CurrentProduct(n, 9, i);
-    const Wide r15 = RowProduct<M>(n.F, 11, a, kUsed) + CurrentProduct(n, 11, i);
+    const Wide r4 = f4 + CurrentProduct(n, 0, i);
+    const Wide r5 = f5 + CurrentProduct(n, 1, i);
+    const Wide r7 = f7 + CurrentProduct(n, 3, i);
+    const Wide r9 = f9 + CurrentProduct(n, 5, i);
+    const Wide r12 = f12 + CurrentProduct(n, 8, i);
+    const Wide r13 = f13 + CurrentProduct(n, 9, i);
+    const Wide r15 = f15 + CurrentProduct(n, 11, i);
 
     state.coreCapState1 = r5;
     state.coreCapState2 = -r7;
@@ -334,7 +376,7 @@ KESTROLYN_WIDE_INLINE Wide SoftClip(Wide x)
     const Wide f = t - _mm256_cvtepi32_ps(index);
     // The four table points of each lane in one load, turned into one vector per point
     // (cheaper than gathers).
-    alignas(32) int32_t at[8];
+    alignas(32) uint32_t at[8];  // unsigned: no sign extension for the addresses
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
     Wide rows[4];
     #pragma GCC unroll 4
@@ -397,6 +439,32 @@ KESTROLYN_WIDE_INLINE void StoreFour(const Wide results[4], uint32_t i, float* c
     }
 }
 
+// Samples i to i + count - 1 of eight lane pointers, one vector per sample.
+KESTROLYN_WIDE_INLINE void Stage(const float* const (&lanes)[8], uint32_t i, uint32_t count, Wide* samples)
+{
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        LoadFour(lanes, i + k, samples + k);
+    for (; k < count; ++k)
+        samples[k] = Gather(lanes, i + k);
+}
+
+// Results of samples i to i + count - 1 to the outputs that are present.
+KESTROLYN_WIDE_INLINE void Unstage(const Wide* results, uint32_t i, uint32_t count, float* const (&outputs)[8])
+{
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        StoreFour(results + k, i + k, outputs);
+    for (; k < count; ++k)
+    {
+        alignas(32) float out[8];
+        _mm256_store_ps(out, results[k]);
+        for (uint32_t l = 0; l < 8; ++l)
+            if (outputs[l] != nullptr)
+                outputs[l][i + k] = out[l];
+    }
+}
+
 KESTROLYN_WIDE_INLINE __m256d JoinBroadcast(__m128d value) { return Join(value, value); }
 
 }  // namespace
@@ -408,12 +476,14 @@ bool FilterPairKernel::IsSupported()
 }
 
 template <typename W>
-[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::LoadState(W& wide, const Filter& first, const Filter& second)
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::LoadState(W& wide, const Filter& first,
+                                                                                          const Filter& second)
 {
     const FilterCircuitState& a = first.circuit.state;
     const FilterCircuitState& b = second.circuit.state;
     for (int j = 0; j < kDiodeCount; ++j)
         wide.diodeVoltage[j] = Join(a.diodeVoltage[j], b.diodeVoltage[j]);
+    DiodeExponentials(wide.diodeVoltage, wide.diodeExp);
     wide.inputCapState = Join(a.inputCapState, b.inputCapState);
     wide.biasCapState = Join(a.biasCapState, b.biasCapState);
     wide.coreCapState1 = Join(a.coreCapState1, b.coreCapState1);
@@ -437,7 +507,8 @@ template <typename W>
 }
 
 template <typename W>
-[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::StoreState(const W& wide, Filter& first, Filter& second)
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::StoreState(const W& wide, Filter& first,
+                                                                                           Filter& second)
 {
     Filter* filters[2] = {&first, &second};
     for (int h = 0; h < 2; ++h)
@@ -579,28 +650,17 @@ template <int Mode>
 
     const Wide zero = _mm256_setzero_ps();
     const uint32_t n = firstInputs.n;
-    for (uint32_t i = 0; i < n; i += 4)
+    // The inputs of a run of samples are turned into one vector per sample first, each input
+    // on its own, so the sample loop holds no lane pointers.
+    Wide x[kRunLength], envelope[kRunLength], lfo[kRunLength], j1[kRunLength], j2[kRunLength], result[kRunLength];
+    for (uint32_t i = 0; i < n; i += kRunLength)
     {
-        // Four samples at a time; a shorter last group reads and writes sample by sample.
-        const uint32_t count = n - i < 4 ? n - i : 4;
-        Wide x[4], envelope[4], lfo[4], j1[4], j2[4], result[4];
-        if (count == 4)
-        {
-            LoadFour(audio, i, x);
-            LoadFour(ampEnvelope, i, envelope);
-            LoadFour(ampLfo, i, lfo);
-            LoadFour(current1, i, j1);
-            LoadFour(current2, i, j2);
-        }
-        else
-            for (uint32_t k = 0; k < count; ++k)
-            {
-                x[k] = Gather(audio, i + k);
-                envelope[k] = Gather(ampEnvelope, i + k);
-                lfo[k] = Gather(ampLfo, i + k);
-                j1[k] = Gather(current1, i + k);
-                j2[k] = Gather(current2, i + k);
-            }
+        const uint32_t count = n - i < kRunLength ? n - i : kRunLength;
+        Stage(audio, i, count, x);
+        Stage(ampEnvelope, i, count, envelope);
+        Stage(ampLfo, i, count, lfo);
+        Stage(current1, i, count, j1);
+        Stage(current2, i, count, j2);
 
         for (uint32_t k = 0; k < count; ++k)
         {
@@ -644,17 +704,7 @@ template <int Mode>
             }
         }
 
-        if (count == 4)
-            StoreFour(result, i, outputs);
-        else
-            for (uint32_t k = 0; k < count; ++k)
-            {
-                alignas(32) float out[8];
-                _mm256_store_ps(out, result[k]);
-                for (uint32_t l = 0; l < 8; ++l)
-                    if (outputs[l] != nullptr)
-                        outputs[l][i + k] = out[l];
-            }
+        Unstage(result, i, count, outputs);
     }
     StoreState(state, first, second);
 }
