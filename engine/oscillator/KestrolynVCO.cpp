@@ -11,6 +11,7 @@
 #include "engine/oscillator/OscillatorCurves.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <emmintrin.h>
@@ -141,18 +142,30 @@ inline T FolderStep(T x, const Stage& stage)
     return -stage.a * (0.025864f * stage.t * sigma * omega - 2.0f * stage.s * h + stage.b);
 }
 
+// Writes value to count floats of a block unless held records that they hold it already.
+void FillHeld(float* destination, std::uint32_t count, float value, KestrolynVCO::HeldBlock& held)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    if (count <= held.count && bits == held.bits)
+        return;
+    dsp::FillLanes(destination, count, value);
+    held = {count, bits};
+}
+
 // A smoother's block: a settled smoother's block is its target (what ProcessBlock writes,
-// eight floats a step; left unwritten when the block goes unread), a gliding one renders
-// and advances. True when settled.
+// eight floats a step; left unwritten when the block goes unread or holds it already), a
+// gliding one renders and advances. True when settled.
 template <typename Smoother>
-bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count, bool read = true)
+bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count, KestrolynVCO::HeldBlock& held,
+                    bool read = true)
 {
     if (smoother.GetCurrent() == smoother.GetTarget()) {
         if (read)
-            dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
+            FillHeld(destination, count, static_cast<float>(smoother.GetTarget()), held);
         return true;
     }
     smoother.ProcessBlock(destination, count);
+    held.count = 0;
     return false;
 }
 
@@ -279,6 +292,7 @@ void KestrolynVCO::Prepare(float rate, std::uint32_t length)
     blockSize = length;
     sampleRate = rate;
     dsp::AllocateBlockBuffers(length, work, signal);
+    held.fill(HeldBlock{});
 
     PrepareSubModule(phaseGenerator, rate, length);
     PrepareSubModule(rawSaw, rate, length);
@@ -343,6 +357,7 @@ void KestrolynVCO::Prepare(float rate, std::uint32_t length)
     ultrasawOutput2[0] = signal[kUltrasaw2];
     pulseOutput[0] = signal[kPulseOutput];
     subOutput[0] = signal[kSubOutput];
+    phaseGenerator.SetEventOutputsKept(true);
 }
 
 void KestrolynVCO::ResetSubModules()
@@ -537,18 +552,18 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     // Process reads these blocks only with the gate set.
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
     const bool read = control.gate;
-    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, read);
-    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, read);
-    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, read);
-    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count, read);
-    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, read);
-    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, read);
+    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, held[kSubLevel], read);
+    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, held[kSawLevel], read);
+    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, held[kPulseLevel], read);
+    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count, held[kMetalizerLevel], read);
+    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, held[kNoiseLevel], read);
+    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, held[kMetalizerDepth], read);
 
     float frequency = control.baseFrequency;
     if (control.gate) {
         pulseWidthSmoother.SetTarget(
             ClampWidth(lfo[0] * control.lfoToWidth + control.pulseWidth + envelope[0] * control.envelopeToWidth));
-        RenderSmoother(pulseWidthSmoother, signal[kPulseWidthSignal], count);
+        RenderSmoother(pulseWidthSmoother, signal[kPulseWidthSignal], count, held[kPulseWidthSignal]);
         if (control.pitchModulation) {
             const float vibratoSample = vibrato != nullptr ? vibrato[0] : 0.0f;
             frequency = std::exp2((lfo[0] * control.lfoToPitch + vibratoSample * control.vibratoAmount) * 0.25f) *
@@ -566,8 +581,14 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     const dsp::ScopedFlushDenormals flushDenormals;
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
 
-    RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
-    if (control.gate) {
+    float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
+    const bool renders = control.gate && output != nullptr;
+    // Without rendering nothing reads the phase generator's channels: its phase only steps.
+    if (renders)
+        RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
+    else
+        AdvancePhaseGenerator(context, count);
+    if (renders) {
         const std::uint32_t groups = count / 4;
         dsp::ScalePhaseBlock(groups, _mm_set1_ps(4.0f), _mm_setzero_ps(), signal[kMasterPhase],
                              signal[kMasterIncrement], signal[kPhase], signal[kIncrement]);
@@ -583,8 +604,6 @@ bool KestrolynVCO::Process(const ProcessContext& context)
         }
     }
 
-    float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
-    const bool renders = control.gate && output != nullptr;
     RenderLfos(count, renders && UltrasawEngaged());
     if (!renders)
         return true;
@@ -596,6 +615,20 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     RenderPulse(context, count);
     MixSources(output, count);
     return true;
+}
+
+void KestrolynVCO::AdvancePhaseGenerator(const ProcessContext& caller, std::uint32_t count)
+{
+    ProcessContext context = caller;
+    context.inputs = phaseGeneratorInputs.data();
+    context.inputCount = 4;
+    context.outputs = phaseGeneratorOutputs.data();
+    context.outputCount = 5;
+    context.sampleCount = count;
+    if (phaseGenerator.ApplyParameterChanges(context) && !phaseGenerator.AdvanceUnread(context))
+        phaseGenerator.Process(context);
+    phaseGenerator.SetResetPending(false);
+    phaseGenerator.SetAllParametersChanged(false);
 }
 
 bool KestrolynVCO::UltrasawEngaged() const { return !control.sawSilent && control.ultrasawAmount > 0.0f; }
@@ -637,6 +670,23 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderLfos(std::uint32_t count, bool sh
     float* outputs[2] = {signal[kLfo1], signal[kLfo2]};
     float* phases[2] = {&control.lfoPhase1, &control.lfoPhase2};
     const float increments[2] = {control.lfoIncrement1, control.lfoIncrement2};
+    if (!shaped) {
+        // Only the phases: the last lane of each LFO's groups, both LFOs side by side in
+        // lanes 0 and 1 (the same sums and wraps).
+        const std::uint32_t end = count & ~3u;
+        if (end > 0) {
+            const Float4 step = Float4{4.0f * increments[0], 4.0f * increments[1], 0.0f, 0.0f};
+            Float4 lanes = dsp::Fraction(Float4{*phases[0], *phases[1], 0.0f, 0.0f} + step);
+            for (std::uint32_t i = 4; i < end; i += 4)
+                lanes = dsp::Fraction(lanes + step);
+            *phases[0] = lanes[0];
+            *phases[1] = lanes[1];
+        }
+        for (int j = 0; j < 2; ++j)
+            for (std::uint32_t i = end; i < count; ++i)
+                *phases[j] = dsp::Fraction(*phases[j] + increments[j]);
+        return;
+    }
     for (int j = 0; j < 2; ++j) {
         float phase = *phases[j];
         const float increment = increments[j];
@@ -714,9 +764,10 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
 
     float* mix = signal[kSawMix];
     if (control.sawSilent) {
-        dsp::FillLanes(mix, count, 0.0f);
+        FillHeld(mix, count, 0.0f, held[kSawMix]);
         return;
     }
+    held[kSawMix].count = 0;
     const float amount = control.ultrasawAmount;
     // Filters run on local copies, which the stores cannot alias.
     dsp::FirstOrderSection<float> mixBlocker = sawMixBlocker;
@@ -832,9 +883,10 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
     float* output = signal[kMetalizerOutput];
     // An unusable table leaves the source silent.
     if (control.metalizerSilent || !metalizerTable.IsValid() || lfo == nullptr || envelope == nullptr) {
-        dsp::FillLanes(output, count, 0.0f);
+        FillHeld(output, count, 0.0f, held[kMetalizerOutput]);
         return;
     }
+    held[kMetalizerOutput].count = 0;
 
     float* stage = signal[kMetalizerStage];
     const float low0 = metalizerTable.GetLowerBound(0);
@@ -932,9 +984,10 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSub(const ProcessContext& context
 {
     float* sub = signal[kSubOutput];
     if (control.subSilent) {
-        dsp::FillLanes(sub, count, 0.0f);
+        FillHeld(sub, count, 0.0f, held[kSubOutput]);
         return;
     }
+    held[kSubOutput].count = 0;
     const bool twoOctaves = GetParameter(kSubOscOctave).GetPlain() <= -1.5f;
     if (control.subWave == 0) {
         subInputs[0] = twoOctaves ? signal[kMasterPhase] : signal[kOctavePhase];
@@ -986,9 +1039,10 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderNoise(std::uint32_t count)
 {
     float* noise = signal[kNoise];
     if (control.noiseSilent) {
-        dsp::FillLanes(noise, count, 0.0f);
+        FillHeld(noise, count, 0.0f, held[kNoise]);
         return;
     }
+    held[kNoise].count = 0;
     dsp::FirstOrderSection<float> lowPass = noiseLowPass;
     dsp::Xorshift32 random = noiseRandom;
     for (std::uint32_t i = 0; i < count; ++i)

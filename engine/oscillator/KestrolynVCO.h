@@ -156,6 +156,13 @@ public:
     const dsp::PolyBlepPhaseGenBase<1>& GetPhaseGenerator() const { return phaseGenerator; }
     const dsp::PolyBlepSquareBase<1>& GetPulse() const { return pulse; }
 
+    // A work block's first count floats hold the float with these bits (count 0: unknown).
+    struct HeldBlock
+    {
+        std::uint32_t count = 0;
+        std::uint32_t bits = 0;
+    };
+
     void Prepare(float sampleRate, std::uint32_t blockSize) override;
     void ResetState(bool full) override;
     bool ApplyParameterChanges(const dsp::ProcessContext& context) override;
@@ -238,6 +245,8 @@ private:
     float ModulatedPlain(const dsp::ProcessContext& context, std::uint32_t parameter, std::uint32_t input);
     void ApplyChangedParameters();
 
+    // Steps the phase generator's phase for a block whose channels nobody reads.
+    void AdvancePhaseGenerator(const dsp::ProcessContext& context, std::uint32_t count);
     bool UltrasawEngaged() const;
     void MixSources(float* output, std::uint32_t count) const;
     void RenderLfos(std::uint32_t count, bool shaped);
@@ -294,6 +303,7 @@ private:
 
     dsp::AlignedFloatArray work;
     std::array<float*, kSignalCount> signal{};
+    std::array<HeldBlock, kSignalCount> held{};  // constant fills, kept for the blocks only filled
 
     // Channel tables of the sub-modules, bound to the work blocks in Prepare.
     std::array<float*, 4> phaseGeneratorInputs{};

@@ -62,9 +62,20 @@ public:
     // Needs the five outputs; missing event inputs count as no events, a missing
     // frequency offset as 0 Hz.
     bool Process(const ProcessContext& context) override;
+    // Steps the phase over the context's samples as Process would with every output
+    // present, writing no channel: for an owner that reads none of this block's outputs.
+    // Takes an idle generator or a free-running one without a frequency offset input;
+    // returns false and changes nothing for any other.
+    bool AdvanceUnread(const ProcessContext& context);
+    // The owner promises that nothing but this generator writes the event, until and
+    // since outputs (the same blocks every call): a free-running block then leaves them
+    // as an earlier one filled them.
+    void SetEventOutputsKept(bool kept);
 
 private:
     void ProcessFree(std::uint32_t count, float* const* out, const float* offsetHz);
+    // The three event outputs without events, unless they already hold that.
+    void FillNoEvents(std::uint32_t count, float* const* out);
     void ProcessSynced(std::uint32_t count, float* const* out, const float* const* in);
 
     float sampleRate = 0.0f;
@@ -78,6 +89,9 @@ private:
     bool master = false;
     bool slave = false;
     bool fm = false;
+    bool eventsKept = false;
+    const float* keptEventBlock = nullptr;  // event output that holds no events ...
+    std::uint32_t keptEventCount = 0;        // ... in this many samples (with its until and since)
 };
 
 }  // namespace Vellmar::dsp
