@@ -769,12 +769,11 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
     }
     held[kSawMix].count = 0;
     const float amount = control.ultrasawAmount;
-    // Filters run on local copies, which the stores cannot alias.
-    dsp::FirstOrderSection<float> mixBlocker = sawMixBlocker;
+    // The mix block holds the DC blocker's input; RenderPulse filters it in place.
+    mixPending = true;
     if (!(amount > 0.0f)) {
         for (i = 0; i < count; ++i)
-            mix[i] = mixBlocker.Process(main[i] - 4.87f * amount);
-        sawMixBlocker = mixBlocker;
+            mix[i] = main[i] - 4.87f * amount;
         return;
     }
 
@@ -859,7 +858,7 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
             lowPass2.state = e + 1.9f + 2.0f * r2;
         else
             e = lowPass2.Process(e);
-        mix[i] = mixBlocker.Process(main[i] - (e + f + 4.87f) * amount);
+        mix[i] = main[i] - (e + f + 4.87f) * amount;
     }
     comparatorSmoothers[0] = smoother1;
     comparatorSmoothers[1] = smoother2;
@@ -867,7 +866,6 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
     comparatorLowPass[1] = lowPass2;
     ultrasawRandom[0] = random1;
     ultrasawRandom[1] = random2;
-    sawMixBlocker = mixBlocker;
 }
 
 KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope)
@@ -1055,10 +1053,55 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& conte
 {
     RunSubModule(pulse, context, pulseInputs.data(), 6, pulseOutput, 1, count);
     float* output = signal[kPulseOutput];
+    float* mix = mixPending ? signal[kSawMix] : nullptr;
+    mixPending = false;
+    if (count == 0)
+        return;
+    // Filters run on local copies, which the stores cannot alias.
     dsp::FirstOrderSection<float> blocker = pulseBlocker;
     dsp::BiquadSection band = pulseBandFilter;
-    for (std::uint32_t i = 0; i < count; ++i)
-        output[i] = band.Process(blocker.Process(output[i]));
+    dsp::FirstOrderSection<float> mixBlocker = sawMixBlocker;
+
+    // Three sections stepped side by side, one sample a step: lane 0 the pulse's DC
+    // blocker, lane 1 its band filter one sample behind, lane 2 the saw mix's DC blocker.
+    // Each lane forms its own section's products and sums in their order; the first-order
+    // lanes keep -0 as second state, which the sum adds exactly.
+    const float first = blocker.Process(output[0]);
+    if (mix != nullptr)
+        mix[0] = mixBlocker.Process(mix[0]);
+    const __m128 b0 = _mm_setr_ps(blocker.b0, band.b0, mixBlocker.b0, 0.0f);
+    const __m128 b1 = _mm_setr_ps(blocker.b1, band.b1, mixBlocker.b1, 0.0f);
+    const __m128 a1 = _mm_setr_ps(blocker.a1, band.a1, mixBlocker.a1, 0.0f);
+    const __m128 b2 = _mm_setr_ps(0.0f, band.b2, 0.0f, 0.0f);
+    const __m128 a2 = _mm_setr_ps(0.0f, band.a2, 0.0f, 0.0f);
+    const __m128 secondOnly = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+    const __m128 negativeZero = _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f);
+    __m128 s1 = _mm_setr_ps(blocker.state, band.s1, mixBlocker.state, 0.0f);
+    __m128 s2 = _mm_setr_ps(-0.0f, band.s2, -0.0f, 0.0f);
+    __m128 y = _mm_set_ss(first);
+    const auto step = [&](__m128 v) __attribute__((always_inline)) {
+        y = _mm_add_ps(_mm_mul_ps(b0, v), s1);
+        s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, v), _mm_mul_ps(a1, y)), s2);
+        s2 = _mm_or_ps(_mm_and_ps(_mm_sub_ps(_mm_mul_ps(b2, v), _mm_mul_ps(a2, y)), secondOnly), negativeZero);
+    };
+    if (mix != nullptr) {
+        for (std::uint32_t i = 1; i < count; ++i) {
+            step(_mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(output + i), y), _mm_load_ss(mix + i)));
+            _mm_store_ss(output + i - 1, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(mix + i, _mm_movehl_ps(y, y));
+        }
+        mixBlocker.state = _mm_cvtss_f32(_mm_movehl_ps(s1, s1));
+        sawMixBlocker = mixBlocker;
+    } else {
+        for (std::uint32_t i = 1; i < count; ++i) {
+            step(_mm_unpacklo_ps(_mm_load_ss(output + i), y));
+            _mm_store_ss(output + i - 1, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+    }
+    blocker.state = _mm_cvtss_f32(s1);
+    band.s1 = _mm_cvtss_f32(_mm_shuffle_ps(s1, s1, _MM_SHUFFLE(1, 1, 1, 1)));
+    band.s2 = _mm_cvtss_f32(_mm_shuffle_ps(s2, s2, _MM_SHUFFLE(1, 1, 1, 1)));
+    output[count - 1] = band.Process(_mm_cvtss_f32(y));
     pulseBlocker = blocker;
     pulseBandFilter = band;
 }

@@ -290,6 +290,7 @@ private:
     dsp::SmootherLPF depthSmoother;
     dsp::SmootherSRL pulseWidthSmoother;
     bool depthSteady = false;  // the depth block holds one value (set by ApplyParameterChanges)
+    bool mixPending = false;   // the saw mix block holds its DC blocker's input (RenderSaws to RenderPulse)
     std::array<dsp::SmootherSRL, 2> comparatorSmoothers;
 
     dsp::Xorshift32 phaseRandom;      // "Phase0" and the LFO start phases

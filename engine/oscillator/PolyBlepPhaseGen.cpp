@@ -107,7 +107,7 @@ bool PolyBlepPhaseGenBase<1>::Process(const ProcessContext& context)
     return true;
 }
 
-bool PolyBlepPhaseGenBase<1>::AdvanceUnread(const ProcessContext& context)
+KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnread(const ProcessContext& context)
 {
     if (!on)
         return true;
