@@ -651,6 +651,21 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::MixSources(float* output, std::uint32_t
                noiseGain * noiseSignal * 1.34f + metalizerGain * metalizerSignal * 0.36545455f;
     };
     std::uint32_t i = 0;
+    // Sub, noise and Metalizer each with a held level and signal (as when silent and
+    // settled): their products are the same every sample, formed once.
+    const auto constant = [&](Signal s) { return count <= held[s].count; };
+    if (constant(kSubOutput) && constant(kSubLevel) && constant(kNoise) && constant(kNoiseLevel) &&
+        constant(kMetalizerOutput) && constant(kMetalizerLevel)) {
+        const auto value = [&](Signal s) { return std::bit_cast<float>(held[s].bits); };
+        const Float4 subTerm = dsp::Broadcast4(value(kSubLevel) * value(kSubOutput));
+        const Float4 noiseTerm = dsp::Broadcast4(value(kNoiseLevel) * value(kNoise) * 1.34f);
+        const Float4 metalizerTerm = dsp::Broadcast4(value(kMetalizerLevel) * value(kMetalizerOutput) * 0.36545455f);
+        for (; i + 4 <= count; i += 4) {
+            const Float4 pulse = dsp::Load4(pulseSignal + i) * dsp::Load4(pulseLevel + i);
+            const Float4 saw = dsp::Load4(sawLevel + i) * dsp::Load4(sawMix + i);
+            dsp::Store4(output + i, (pulse + saw + subTerm) * 0.22333333f + noiseTerm + metalizerTerm);
+        }
+    }
     for (; i + 4 <= count; i += 4)
         dsp::Store4(output + i,
                     mix(dsp::Load4(pulseSignal + i), dsp::Load4(pulseLevel + i), dsp::Load4(sawLevel + i),
@@ -1085,6 +1100,7 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& conte
         s2 = _mm_or_ps(_mm_and_ps(_mm_sub_ps(_mm_mul_ps(b2, v), _mm_mul_ps(a2, y)), secondOnly), negativeZero);
     };
     if (mix != nullptr) {
+#pragma GCC unroll 2
         for (std::uint32_t i = 1; i < count; ++i) {
             step(_mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(output + i), y), _mm_load_ss(mix + i)));
             _mm_store_ss(output + i - 1, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
@@ -1093,6 +1109,7 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& conte
         mixBlocker.state = _mm_cvtss_f32(_mm_movehl_ps(s1, s1));
         sawMixBlocker = mixBlocker;
     } else {
+#pragma GCC unroll 2
         for (std::uint32_t i = 1; i < count; ++i) {
             step(_mm_unpacklo_ps(_mm_load_ss(output + i), y));
             _mm_store_ss(output + i - 1, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
