@@ -590,12 +590,7 @@ bool KestrolynVCO::Process(const ProcessContext& context)
         AdvancePhaseGenerator(context, count);
     if (renders) {
         const std::uint32_t groups = count / 4;
-        dsp::ScalePhaseBlock(groups, _mm_set1_ps(4.0f), _mm_setzero_ps(), signal[kMasterPhase],
-                             signal[kMasterIncrement], signal[kPhase], signal[kIncrement]);
-        // The octave phase is read by the sub source only.
-        if (!control.subSilent)
-            dsp::ScalePhaseBlock(groups, _mm_set1_ps(2.0f), _mm_setzero_ps(), signal[kMasterPhase],
-                                 signal[kMasterIncrement], signal[kOctavePhase], signal[kOctaveIncrement]);
+        ScalePhases(groups);
         for (std::uint32_t i = groups * 4; i < count; ++i) {
             signal[kPhase][i] = dsp::PhaseFraction(4.0f * signal[kMasterPhase][i]);
             signal[kIncrement][i] = 4.0f * signal[kMasterIncrement][i];
@@ -629,6 +624,24 @@ void KestrolynVCO::AdvancePhaseGenerator(const ProcessContext& caller, std::uint
         phaseGenerator.Process(context);
     phaseGenerator.SetResetPending(false);
     phaseGenerator.SetAllParametersChanged(false);
+}
+
+// What ScalePhaseBlock writes, for whole groups: phase x factor + 0 (never -0, where
+// WrapPhase4 and PhaseFraction agree) wrapped, increment x factor. The octave blocks only
+// when the sub source reads them.
+KESTROLYN_SIMD_CLONES void KestrolynVCO::ScalePhases(std::uint32_t groups)
+{
+    const float* masterPhase = signal[kMasterPhase];
+    const float* masterIncrement = signal[kMasterIncrement];
+    const auto scale = [&](float factor, float* phaseOut, float* incrementOut) __attribute__((always_inline)) {
+        for (std::uint32_t g = 0; g < groups * 4; g += 4) {
+            dsp::Store4(phaseOut + g, dsp::WrapPhase4(dsp::Load4(masterPhase + g) * factor + 0.0f));
+            dsp::Store4(incrementOut + g, dsp::Load4(masterIncrement + g) * factor);
+        }
+    };
+    scale(4.0f, signal[kPhase], signal[kIncrement]);
+    if (!control.subSilent)
+        scale(2.0f, signal[kOctavePhase], signal[kOctaveIncrement]);
 }
 
 bool KestrolynVCO::UltrasawEngaged() const { return !control.sawSilent && control.ultrasawAmount > 0.0f; }
@@ -787,8 +800,11 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
     // The mix block holds the DC blocker's input; RenderPulse filters it in place.
     mixPending = true;
     if (!(amount > 0.0f)) {
-        for (i = 0; i < count; ++i)
-            mix[i] = main[i] - 4.87f * amount;
+        const float shift = 4.87f * amount;
+        for (i = 0; i + 4 <= count; i += 4)
+            dsp::Store4(mix + i, dsp::Load4(main + i) - shift);
+        for (; i < count; ++i)
+            mix[i] = main[i] - shift;
         return;
     }
 

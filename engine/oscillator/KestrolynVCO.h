@@ -247,6 +247,8 @@ private:
 
     // Steps the phase generator's phase for a block whose channels nobody reads.
     void AdvancePhaseGenerator(const dsp::ProcessContext& context, std::uint32_t count);
+    // The phase and increment blocks at four (and the octave's at two) times the master's.
+    void ScalePhases(std::uint32_t groups);
     bool UltrasawEngaged() const;
     void MixSources(float* output, std::uint32_t count) const;
     void RenderLfos(std::uint32_t count, bool shaped);
