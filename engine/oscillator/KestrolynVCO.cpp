@@ -583,25 +583,22 @@ bool KestrolynVCO::Process(const ProcessContext& context)
 
     float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
     const bool renders = control.gate && output != nullptr;
-    // Without rendering nothing reads the phase generator's channels: its phase only steps.
-    if (renders)
-        RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
-    else
-        AdvancePhaseGenerator(context, count);
-    if (renders) {
-        const std::uint32_t groups = count / 4;
-        ScalePhases(groups);
-        for (std::uint32_t i = groups * 4; i < count; ++i) {
-            signal[kPhase][i] = dsp::PhaseFraction(4.0f * signal[kMasterPhase][i]);
-            signal[kIncrement][i] = 4.0f * signal[kMasterIncrement][i];
-            signal[kOctavePhase][i] = dsp::PhaseFraction(2.0f * signal[kMasterPhase][i]);
-            signal[kOctaveIncrement][i] = 2.0f * signal[kMasterIncrement][i];
-        }
-    }
-
-    RenderLfos(count, renders && UltrasawEngaged());
-    if (!renders)
+    // Without rendering nothing reads the phase generator's or the LFOs' blocks: their
+    // phases only step.
+    if (!renders) {
+        AdvanceUnrendered(context, count);
         return true;
+    }
+    RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
+    const std::uint32_t groups = count / 4;
+    ScalePhases(groups);
+    for (std::uint32_t i = groups * 4; i < count; ++i) {
+        signal[kPhase][i] = dsp::PhaseFraction(4.0f * signal[kMasterPhase][i]);
+        signal[kIncrement][i] = 4.0f * signal[kMasterIncrement][i];
+        signal[kOctavePhase][i] = dsp::PhaseFraction(2.0f * signal[kMasterPhase][i]);
+        signal[kOctaveIncrement][i] = 2.0f * signal[kMasterIncrement][i];
+    }
+    RenderLfos(count, UltrasawEngaged());
 
     RenderSaws(context, count);
     RenderMetalizer(count, Channel(context, kLfoIn), Channel(context, kEnvelopeIn));
@@ -612,7 +609,7 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     return true;
 }
 
-void KestrolynVCO::AdvancePhaseGenerator(const ProcessContext& caller, std::uint32_t count)
+void KestrolynVCO::AdvanceUnrendered(const ProcessContext& caller, std::uint32_t count)
 {
     ProcessContext context = caller;
     context.inputs = phaseGeneratorInputs.data();
@@ -620,10 +617,33 @@ void KestrolynVCO::AdvancePhaseGenerator(const ProcessContext& caller, std::uint
     context.outputs = phaseGeneratorOutputs.data();
     context.outputCount = 5;
     context.sampleCount = count;
-    if (phaseGenerator.ApplyParameterChanges(context) && !phaseGenerator.AdvanceUnread(context))
-        phaseGenerator.Process(context);
+    bool lfosStepped = false;
+    if (phaseGenerator.ApplyParameterChanges(context)) {
+        // Non-negative LFO phases and increments keep every sum non-negative (or -0), where
+        // Fraction and WrapPhase4 agree: the LFO phases then ride along with the
+        // generator's.
+        const float increment1 = control.lfoIncrement1;
+        const float increment2 = control.lfoIncrement2;
+        if (increment1 >= 0.0f && increment2 >= 0.0f && control.lfoPhase1 >= 0.0f && control.lfoPhase2 >= 0.0f) {
+            Float4 phases{control.lfoPhase1, control.lfoPhase2, 0.0f, 0.0f};
+            lfosStepped = phaseGenerator.AdvanceUnreadAlongside(
+                context, phases, Float4{4.0f * increment1, 4.0f * increment2, 0.0f, 0.0f});
+            if (lfosStepped) {
+                control.lfoPhase1 = phases[0];
+                control.lfoPhase2 = phases[1];
+                for (std::uint32_t i = count & ~3u; i < count; ++i) {
+                    control.lfoPhase1 = dsp::Fraction(control.lfoPhase1 + increment1);
+                    control.lfoPhase2 = dsp::Fraction(control.lfoPhase2 + increment2);
+                }
+            }
+        }
+        if (!lfosStepped && !phaseGenerator.AdvanceUnread(context))
+            phaseGenerator.Process(context);
+    }
     phaseGenerator.SetResetPending(false);
     phaseGenerator.SetAllParametersChanged(false);
+    if (!lfosStepped)
+        RenderLfos(count, false);
 }
 
 // What ScalePhaseBlock writes, for whole groups: phase x factor + 0 (never -0, where

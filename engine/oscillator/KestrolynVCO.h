@@ -245,8 +245,8 @@ private:
     float ModulatedPlain(const dsp::ProcessContext& context, std::uint32_t parameter, std::uint32_t input);
     void ApplyChangedParameters();
 
-    // Steps the phase generator's phase for a block whose channels nobody reads.
-    void AdvancePhaseGenerator(const dsp::ProcessContext& context, std::uint32_t count);
+    // Steps the phase generator's and the LFOs' phases for a block that renders nothing.
+    void AdvanceUnrendered(const dsp::ProcessContext& context, std::uint32_t count);
     // The phase and increment blocks at four (and the octave's at two) times the master's.
     void ScalePhases(std::uint32_t groups);
     bool UltrasawEngaged() const;

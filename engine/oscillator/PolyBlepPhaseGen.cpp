@@ -134,6 +134,29 @@ KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnread(const ProcessC
     return true;
 }
 
+KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(const ProcessContext& context,
+                                                                           Float4& phases, Float4 steps)
+{
+    const float* in[kInputCount];
+    polyblep::GatherInputs(context, in);
+    const bool hasEvents = in[kEventIn] != nullptr && in[kUntilIn] != nullptr && in[kSinceIn] != nullptr;
+    if (!on || master || (slave && hasEvents) || (fm && in[kFrequencyOffsetIn] != nullptr) || increment == 0.0f)
+        return false;
+    const std::uint32_t count = context.sampleCount;
+    const std::uint32_t groups = count / 4;
+    Float4 lanes = phases;
+    lanes[3] = phase;
+    Float4 step = steps;
+    step[3] = 4.0f * increment;
+    for (std::uint32_t g = 0; g < groups; ++g)
+        lanes = WrapPhase4(lanes + step);
+    phases = lanes;
+    phase = lanes[3];
+    for (std::uint32_t i = groups * 4; i < count; ++i)
+        phase = PhaseFraction(phase + increment);
+    return true;
+}
+
 void PolyBlepPhaseGenBase<1>::SetEventOutputsKept(bool kept)
 {
     eventsKept = kept;

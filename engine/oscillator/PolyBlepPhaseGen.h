@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/framework/UnitModule.h"
+#include "engine/oscillator/Lanes.h"
 
 #include <cstdint>
 #include <string>
@@ -67,6 +68,12 @@ public:
     // Takes an idle generator or a free-running one without a frequency offset input;
     // returns false and changes nothing for any other.
     bool AdvanceUnread(const ProcessContext& context);
+    // AdvanceUnread for a free-running generator whose increment is not 0 that steps, group
+    // by group of four samples, three phases of the caller as well: lanes 0 to 2 of phases
+    // advance by those of steps and wrap as its own phase does (WrapPhase4); the samples
+    // after the last whole group are left to the caller. False and nothing changed when
+    // the generator does not step that way.
+    bool AdvanceUnreadAlongside(const ProcessContext& context, Float4& phases, Float4 steps);
     // The owner promises that nothing but this generator writes the event, until and
     // since outputs (the same blocks every call): a free-running block then leaves them
     // as an earlier one filled them.
