@@ -424,7 +424,7 @@ void KestrolynVCO::ResetState(bool full)
 
 // ---- Parameters
 
-float KestrolynVCO::ModulatedPlain(const ProcessContext& context, std::uint32_t parameter, std::uint32_t input)
+[[gnu::always_inline]] inline float KestrolynVCO::ModulatedPlain(const ProcessContext& context, std::uint32_t parameter, std::uint32_t input)
 {
     const float* modulation = Channel(context, input);
     ModuleParam& p = GetParameter(parameter);
