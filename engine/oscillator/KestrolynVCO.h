@@ -306,7 +306,7 @@ private:
 
     dsp::AlignedFloatArray work;
     std::array<float*, kSignalCount> signal{};
-    std::array<HeldBlock, kSignalCount> held{};  // constant fills, kept for the blocks only filled
+    std::array<HeldBlock, kSignalCount> held{};  // each block's last constant fill, so that a repeat is skipped
 
     // Channel tables of the sub-modules, bound to the work blocks in Prepare.
     std::array<float*, 4> phaseGeneratorInputs{};
