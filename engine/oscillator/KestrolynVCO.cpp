@@ -11,6 +11,7 @@
 #include "engine/oscillator/OscillatorCurves.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <emmintrin.h>
@@ -141,18 +142,30 @@ inline T FolderStep(T x, const Stage& stage)
     return -stage.a * (0.025864f * stage.t * sigma * omega - 2.0f * stage.s * h + stage.b);
 }
 
+// Writes value to count floats of a block unless held records that they hold it already.
+void FillHeld(float* destination, std::uint32_t count, float value, KestrolynVCO::HeldBlock& held)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    if (count <= held.count && bits == held.bits)
+        return;
+    dsp::FillLanes(destination, count, value);
+    held = {count, bits};
+}
+
 // A smoother's block: a settled smoother's block is its target (what ProcessBlock writes,
-// eight floats a step; left unwritten when the block goes unread), a gliding one renders
-// and advances. True when settled.
+// eight floats a step; left unwritten when the block goes unread or holds it already), a
+// gliding one renders and advances. True when settled.
 template <typename Smoother>
-bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count, bool read = true)
+bool RenderSmoother(Smoother& smoother, float* destination, std::uint32_t count, KestrolynVCO::HeldBlock& held,
+                    bool read = true)
 {
     if (smoother.GetCurrent() == smoother.GetTarget()) {
         if (read)
-            dsp::FillLanes(destination, count, static_cast<float>(smoother.GetTarget()));
+            FillHeld(destination, count, static_cast<float>(smoother.GetTarget()), held);
         return true;
     }
     smoother.ProcessBlock(destination, count);
+    held.count = 0;
     return false;
 }
 
@@ -279,6 +292,7 @@ void KestrolynVCO::Prepare(float rate, std::uint32_t length)
     blockSize = length;
     sampleRate = rate;
     dsp::AllocateBlockBuffers(length, work, signal);
+    held.fill(HeldBlock{});
 
     PrepareSubModule(phaseGenerator, rate, length);
     PrepareSubModule(rawSaw, rate, length);
@@ -343,6 +357,7 @@ void KestrolynVCO::Prepare(float rate, std::uint32_t length)
     ultrasawOutput2[0] = signal[kUltrasaw2];
     pulseOutput[0] = signal[kPulseOutput];
     subOutput[0] = signal[kSubOutput];
+    phaseGenerator.SetEventOutputsKept(true);
 }
 
 void KestrolynVCO::ResetSubModules()
@@ -409,7 +424,7 @@ void KestrolynVCO::ResetState(bool full)
 
 // ---- Parameters
 
-float KestrolynVCO::ModulatedPlain(const ProcessContext& context, std::uint32_t parameter, std::uint32_t input)
+[[gnu::always_inline]] inline float KestrolynVCO::ModulatedPlain(const ProcessContext& context, std::uint32_t parameter, std::uint32_t input)
 {
     const float* modulation = Channel(context, input);
     ModuleParam& p = GetParameter(parameter);
@@ -537,18 +552,18 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     // Process reads these blocks only with the gate set.
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
     const bool read = control.gate;
-    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, read);
-    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, read);
-    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, read);
-    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count, read);
-    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, read);
-    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, read);
+    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, held[kSubLevel], read);
+    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, held[kSawLevel], read);
+    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, held[kPulseLevel], read);
+    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count, held[kMetalizerLevel], read);
+    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, held[kNoiseLevel], read);
+    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, held[kMetalizerDepth], read);
 
     float frequency = control.baseFrequency;
     if (control.gate) {
         pulseWidthSmoother.SetTarget(
             ClampWidth(lfo[0] * control.lfoToWidth + control.pulseWidth + envelope[0] * control.envelopeToWidth));
-        RenderSmoother(pulseWidthSmoother, signal[kPulseWidthSignal], count);
+        RenderSmoother(pulseWidthSmoother, signal[kPulseWidthSignal], count, held[kPulseWidthSignal]);
         if (control.pitchModulation) {
             const float vibratoSample = vibrato != nullptr ? vibrato[0] : 0.0f;
             frequency = std::exp2((lfo[0] * control.lfoToPitch + vibratoSample * control.vibratoAmount) * 0.25f) *
@@ -566,28 +581,24 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     const dsp::ScopedFlushDenormals flushDenormals;
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
 
-    RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
-    if (control.gate) {
-        const std::uint32_t groups = count / 4;
-        dsp::ScalePhaseBlock(groups, _mm_set1_ps(4.0f), _mm_setzero_ps(), signal[kMasterPhase],
-                             signal[kMasterIncrement], signal[kPhase], signal[kIncrement]);
-        // The octave phase is read by the sub source only.
-        if (!control.subSilent)
-            dsp::ScalePhaseBlock(groups, _mm_set1_ps(2.0f), _mm_setzero_ps(), signal[kMasterPhase],
-                                 signal[kMasterIncrement], signal[kOctavePhase], signal[kOctaveIncrement]);
-        for (std::uint32_t i = groups * 4; i < count; ++i) {
-            signal[kPhase][i] = dsp::PhaseFraction(4.0f * signal[kMasterPhase][i]);
-            signal[kIncrement][i] = 4.0f * signal[kMasterIncrement][i];
-            signal[kOctavePhase][i] = dsp::PhaseFraction(2.0f * signal[kMasterPhase][i]);
-            signal[kOctaveIncrement][i] = 2.0f * signal[kMasterIncrement][i];
-        }
-    }
-
     float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
     const bool renders = control.gate && output != nullptr;
-    RenderLfos(count, renders && UltrasawEngaged());
-    if (!renders)
+    // Without rendering nothing reads the phase generator's or the LFOs' blocks: their
+    // phases only step.
+    if (!renders) {
+        AdvanceUnrendered(context, count);
         return true;
+    }
+    RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
+    const std::uint32_t groups = count / 4;
+    ScalePhases(groups);
+    for (std::uint32_t i = groups * 4; i < count; ++i) {
+        signal[kPhase][i] = dsp::PhaseFraction(4.0f * signal[kMasterPhase][i]);
+        signal[kIncrement][i] = 4.0f * signal[kMasterIncrement][i];
+        signal[kOctavePhase][i] = dsp::PhaseFraction(2.0f * signal[kMasterPhase][i]);
+        signal[kOctaveIncrement][i] = 2.0f * signal[kMasterIncrement][i];
+    }
+    RenderLfos(count, UltrasawEngaged());
 
     RenderSaws(context, count);
     RenderMetalizer(count, Channel(context, kLfoIn), Channel(context, kEnvelopeIn));
@@ -596,6 +607,61 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     RenderPulse(context, count);
     MixSources(output, count);
     return true;
+}
+
+void KestrolynVCO::AdvanceUnrendered(const ProcessContext& caller, std::uint32_t count)
+{
+    ProcessContext context = caller;
+    context.inputs = phaseGeneratorInputs.data();
+    context.inputCount = 4;
+    context.outputs = phaseGeneratorOutputs.data();
+    context.outputCount = 5;
+    context.sampleCount = count;
+    bool lfosStepped = false;
+    if (phaseGenerator.ApplyParameterChanges(context)) {
+        // Non-negative LFO phases and increments keep every sum non-negative (or -0), where
+        // Fraction and WrapPhase4 agree: the LFO phases then ride along with the
+        // generator's.
+        const float increment1 = control.lfoIncrement1;
+        const float increment2 = control.lfoIncrement2;
+        if (increment1 >= 0.0f && increment2 >= 0.0f && control.lfoPhase1 >= 0.0f && control.lfoPhase2 >= 0.0f) {
+            Float4 phases{control.lfoPhase1, control.lfoPhase2, 0.0f, 0.0f};
+            lfosStepped = phaseGenerator.AdvanceUnreadAlongside(
+                context, phases, Float4{4.0f * increment1, 4.0f * increment2, 0.0f, 0.0f});
+            if (lfosStepped) {
+                control.lfoPhase1 = phases[0];
+                control.lfoPhase2 = phases[1];
+                for (std::uint32_t i = count & ~3u; i < count; ++i) {
+                    control.lfoPhase1 = dsp::Fraction(control.lfoPhase1 + increment1);
+                    control.lfoPhase2 = dsp::Fraction(control.lfoPhase2 + increment2);
+                }
+            }
+        }
+        if (!lfosStepped && !phaseGenerator.AdvanceUnread(context))
+            phaseGenerator.Process(context);
+    }
+    phaseGenerator.SetResetPending(false);
+    phaseGenerator.SetAllParametersChanged(false);
+    if (!lfosStepped)
+        RenderLfos(count, false);
+}
+
+// What ScalePhaseBlock writes, for whole groups: phase x factor + 0 (never -0, where
+// WrapPhase4 and PhaseFraction agree) wrapped, increment x factor. The octave blocks only
+// when the sub source reads them.
+KESTROLYN_SIMD_CLONES void KestrolynVCO::ScalePhases(std::uint32_t groups)
+{
+    const float* masterPhase = signal[kMasterPhase];
+    const float* masterIncrement = signal[kMasterIncrement];
+    const auto scale = [&](float factor, float* phaseOut, float* incrementOut) __attribute__((always_inline)) {
+        for (std::uint32_t g = 0; g < groups * 4; g += 4) {
+            dsp::Store4(phaseOut + g, dsp::WrapPhase4(dsp::Load4(masterPhase + g) * factor + 0.0f));
+            dsp::Store4(incrementOut + g, dsp::Load4(masterIncrement + g) * factor);
+        }
+    };
+    scale(4.0f, signal[kPhase], signal[kIncrement]);
+    if (!control.subSilent)
+        scale(2.0f, signal[kOctavePhase], signal[kOctaveIncrement]);
 }
 
 bool KestrolynVCO::UltrasawEngaged() const { return !control.sawSilent && control.ultrasawAmount > 0.0f; }
@@ -618,6 +684,21 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::MixSources(float* output, std::uint32_t
                noiseGain * noiseSignal * 1.34f + metalizerGain * metalizerSignal * 0.36545455f;
     };
     std::uint32_t i = 0;
+    // Sub, noise and Metalizer each with a held level and signal (as when silent and
+    // settled): their products are the same every sample, formed once.
+    const auto constant = [&](Signal s) { return count <= held[s].count; };
+    if (constant(kSubOutput) && constant(kSubLevel) && constant(kNoise) && constant(kNoiseLevel) &&
+        constant(kMetalizerOutput) && constant(kMetalizerLevel)) {
+        const auto value = [&](Signal s) { return std::bit_cast<float>(held[s].bits); };
+        const Float4 subTerm = dsp::Broadcast4(value(kSubLevel) * value(kSubOutput));
+        const Float4 noiseTerm = dsp::Broadcast4(value(kNoiseLevel) * value(kNoise) * 1.34f);
+        const Float4 metalizerTerm = dsp::Broadcast4(value(kMetalizerLevel) * value(kMetalizerOutput) * 0.36545455f);
+        for (; i + 4 <= count; i += 4) {
+            const Float4 pulse = dsp::Load4(pulseSignal + i) * dsp::Load4(pulseLevel + i);
+            const Float4 saw = dsp::Load4(sawLevel + i) * dsp::Load4(sawMix + i);
+            dsp::Store4(output + i, (pulse + saw + subTerm) * 0.22333333f + noiseTerm + metalizerTerm);
+        }
+    }
     for (; i + 4 <= count; i += 4)
         dsp::Store4(output + i,
                     mix(dsp::Load4(pulseSignal + i), dsp::Load4(pulseLevel + i), dsp::Load4(sawLevel + i),
@@ -637,6 +718,23 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderLfos(std::uint32_t count, bool sh
     float* outputs[2] = {signal[kLfo1], signal[kLfo2]};
     float* phases[2] = {&control.lfoPhase1, &control.lfoPhase2};
     const float increments[2] = {control.lfoIncrement1, control.lfoIncrement2};
+    if (!shaped) {
+        // Only the phases: the last lane of each LFO's groups, both LFOs side by side in
+        // lanes 0 and 1 (the same sums and wraps).
+        const std::uint32_t end = count & ~3u;
+        if (end > 0) {
+            const Float4 step = Float4{4.0f * increments[0], 4.0f * increments[1], 0.0f, 0.0f};
+            Float4 lanes = dsp::Fraction(Float4{*phases[0], *phases[1], 0.0f, 0.0f} + step);
+            for (std::uint32_t i = 4; i < end; i += 4)
+                lanes = dsp::Fraction(lanes + step);
+            *phases[0] = lanes[0];
+            *phases[1] = lanes[1];
+        }
+        for (int j = 0; j < 2; ++j)
+            for (std::uint32_t i = end; i < count; ++i)
+                *phases[j] = dsp::Fraction(*phases[j] + increments[j]);
+        return;
+    }
     for (int j = 0; j < 2; ++j) {
         float phase = *phases[j];
         const float increment = increments[j];
@@ -714,16 +812,19 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
 
     float* mix = signal[kSawMix];
     if (control.sawSilent) {
-        dsp::FillLanes(mix, count, 0.0f);
+        FillHeld(mix, count, 0.0f, held[kSawMix]);
         return;
     }
+    held[kSawMix].count = 0;
     const float amount = control.ultrasawAmount;
-    // Filters run on local copies, which the stores cannot alias.
-    dsp::FirstOrderSection<float> mixBlocker = sawMixBlocker;
+    // The mix block holds the DC blocker's input; RenderPulse filters it in place.
+    mixPending = true;
     if (!(amount > 0.0f)) {
-        for (i = 0; i < count; ++i)
-            mix[i] = mixBlocker.Process(main[i] - 4.87f * amount);
-        sawMixBlocker = mixBlocker;
+        const float shift = 4.87f * amount;
+        for (i = 0; i + 4 <= count; i += 4)
+            dsp::Store4(mix + i, dsp::Load4(main + i) - shift);
+        for (; i < count; ++i)
+            mix[i] = main[i] - shift;
         return;
     }
 
@@ -808,7 +909,7 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
             lowPass2.state = e + 1.9f + 2.0f * r2;
         else
             e = lowPass2.Process(e);
-        mix[i] = mixBlocker.Process(main[i] - (e + f + 4.87f) * amount);
+        mix[i] = main[i] - (e + f + 4.87f) * amount;
     }
     comparatorSmoothers[0] = smoother1;
     comparatorSmoothers[1] = smoother2;
@@ -816,7 +917,6 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
     comparatorLowPass[1] = lowPass2;
     ultrasawRandom[0] = random1;
     ultrasawRandom[1] = random2;
-    sawMixBlocker = mixBlocker;
 }
 
 KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope)
@@ -832,9 +932,10 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
     float* output = signal[kMetalizerOutput];
     // An unusable table leaves the source silent.
     if (control.metalizerSilent || !metalizerTable.IsValid() || lfo == nullptr || envelope == nullptr) {
-        dsp::FillLanes(output, count, 0.0f);
+        FillHeld(output, count, 0.0f, held[kMetalizerOutput]);
         return;
     }
+    held[kMetalizerOutput].count = 0;
 
     float* stage = signal[kMetalizerStage];
     const float low0 = metalizerTable.GetLowerBound(0);
@@ -932,9 +1033,10 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSub(const ProcessContext& context
 {
     float* sub = signal[kSubOutput];
     if (control.subSilent) {
-        dsp::FillLanes(sub, count, 0.0f);
+        FillHeld(sub, count, 0.0f, held[kSubOutput]);
         return;
     }
+    held[kSubOutput].count = 0;
     const bool twoOctaves = GetParameter(kSubOscOctave).GetPlain() <= -1.5f;
     if (control.subWave == 0) {
         subInputs[0] = twoOctaves ? signal[kMasterPhase] : signal[kOctavePhase];
@@ -986,9 +1088,10 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderNoise(std::uint32_t count)
 {
     float* noise = signal[kNoise];
     if (control.noiseSilent) {
-        dsp::FillLanes(noise, count, 0.0f);
+        FillHeld(noise, count, 0.0f, held[kNoise]);
         return;
     }
+    held[kNoise].count = 0;
     dsp::FirstOrderSection<float> lowPass = noiseLowPass;
     dsp::Xorshift32 random = noiseRandom;
     for (std::uint32_t i = 0; i < count; ++i)
@@ -1001,10 +1104,57 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& conte
 {
     RunSubModule(pulse, context, pulseInputs.data(), 6, pulseOutput, 1, count);
     float* output = signal[kPulseOutput];
+    float* mix = mixPending ? signal[kSawMix] : nullptr;
+    mixPending = false;
+    if (count == 0)
+        return;
+    // Filters run on local copies, which the stores cannot alias.
     dsp::FirstOrderSection<float> blocker = pulseBlocker;
     dsp::BiquadSection band = pulseBandFilter;
-    for (std::uint32_t i = 0; i < count; ++i)
-        output[i] = band.Process(blocker.Process(output[i]));
+    dsp::FirstOrderSection<float> mixBlocker = sawMixBlocker;
+
+    // Three sections stepped side by side, one sample a step: lane 0 the pulse's DC
+    // blocker, lane 1 its band filter one sample behind, lane 2 the saw mix's DC blocker.
+    // Each lane forms its own section's products and sums in their order; the first-order
+    // lanes keep -0 as second state, which the sum adds exactly.
+    const float first = blocker.Process(output[0]);
+    if (mix != nullptr)
+        mix[0] = mixBlocker.Process(mix[0]);
+    const __m128 b0 = _mm_setr_ps(blocker.b0, band.b0, mixBlocker.b0, 0.0f);
+    const __m128 b1 = _mm_setr_ps(blocker.b1, band.b1, mixBlocker.b1, 0.0f);
+    const __m128 a1 = _mm_setr_ps(blocker.a1, band.a1, mixBlocker.a1, 0.0f);
+    const __m128 b2 = _mm_setr_ps(0.0f, band.b2, 0.0f, 0.0f);
+    const __m128 a2 = _mm_setr_ps(0.0f, band.a2, 0.0f, 0.0f);
+    const __m128 secondOnly = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+    const __m128 negativeZero = _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f);
+    __m128 s1 = _mm_setr_ps(blocker.state, band.s1, mixBlocker.state, 0.0f);
+    __m128 s2 = _mm_setr_ps(-0.0f, band.s2, -0.0f, 0.0f);
+    __m128 y = _mm_set_ss(first);
+    const auto step = [&](__m128 v) __attribute__((always_inline)) {
+        y = _mm_add_ps(_mm_mul_ps(b0, v), s1);
+        s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, v), _mm_mul_ps(a1, y)), s2);
+        s2 = _mm_or_ps(_mm_and_ps(_mm_sub_ps(_mm_mul_ps(b2, v), _mm_mul_ps(a2, y)), secondOnly), negativeZero);
+    };
+    if (mix != nullptr) {
+#pragma GCC unroll 2
+        for (std::uint32_t i = 1; i < count; ++i) {
+            step(_mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(output + i), y), _mm_load_ss(mix + i)));
+            _mm_store_ss(output + i - 1, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(mix + i, _mm_movehl_ps(y, y));
+        }
+        mixBlocker.state = _mm_cvtss_f32(_mm_movehl_ps(s1, s1));
+        sawMixBlocker = mixBlocker;
+    } else {
+#pragma GCC unroll 2
+        for (std::uint32_t i = 1; i < count; ++i) {
+            step(_mm_unpacklo_ps(_mm_load_ss(output + i), y));
+            _mm_store_ss(output + i - 1, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+    }
+    blocker.state = _mm_cvtss_f32(s1);
+    band.s1 = _mm_cvtss_f32(_mm_shuffle_ps(s1, s1, _MM_SHUFFLE(1, 1, 1, 1)));
+    band.s2 = _mm_cvtss_f32(_mm_shuffle_ps(s2, s2, _MM_SHUFFLE(1, 1, 1, 1)));
+    output[count - 1] = band.Process(_mm_cvtss_f32(y));
     pulseBlocker = blocker;
     pulseBandFilter = band;
 }

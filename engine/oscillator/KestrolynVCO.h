@@ -156,6 +156,13 @@ public:
     const dsp::PolyBlepPhaseGenBase<1>& GetPhaseGenerator() const { return phaseGenerator; }
     const dsp::PolyBlepSquareBase<1>& GetPulse() const { return pulse; }
 
+    // A work block's first count floats hold the float with these bits (count 0: unknown).
+    struct HeldBlock
+    {
+        std::uint32_t count = 0;
+        std::uint32_t bits = 0;
+    };
+
     void Prepare(float sampleRate, std::uint32_t blockSize) override;
     void ResetState(bool full) override;
     bool ApplyParameterChanges(const dsp::ProcessContext& context) override;
@@ -238,6 +245,10 @@ private:
     float ModulatedPlain(const dsp::ProcessContext& context, std::uint32_t parameter, std::uint32_t input);
     void ApplyChangedParameters();
 
+    // Steps the phase generator's and the LFOs' phases for a block that renders nothing.
+    void AdvanceUnrendered(const dsp::ProcessContext& context, std::uint32_t count);
+    // The phase and increment blocks at four (and the octave's at two) times the master's.
+    void ScalePhases(std::uint32_t groups);
     bool UltrasawEngaged() const;
     void MixSources(float* output, std::uint32_t count) const;
     void RenderLfos(std::uint32_t count, bool shaped);
@@ -281,6 +292,7 @@ private:
     dsp::SmootherLPF depthSmoother;
     dsp::SmootherSRL pulseWidthSmoother;
     bool depthSteady = false;  // the depth block holds one value (set by ApplyParameterChanges)
+    bool mixPending = false;   // the saw mix block holds its DC blocker's input (RenderSaws to RenderPulse)
     std::array<dsp::SmootherSRL, 2> comparatorSmoothers;
 
     dsp::Xorshift32 phaseRandom;      // "Phase0" and the LFO start phases
@@ -294,6 +306,7 @@ private:
 
     dsp::AlignedFloatArray work;
     std::array<float*, kSignalCount> signal{};
+    std::array<HeldBlock, kSignalCount> held{};  // each block's last constant fill, so that a repeat is skipped
 
     // Channel tables of the sub-modules, bound to the work blocks in Prepare.
     std::array<float*, 4> phaseGeneratorInputs{};

@@ -404,6 +404,40 @@ TEST_F(VcoTest, ShortBlocksWriteNoFurtherThanTheirLength)
     EXPECT_EQ(out[0][40], 7.0f);
 }
 
+// A voice that renders nothing (gate closed or no output) steps its generator and LFO
+// phases to exactly where a rendering voice has them, for whole and odd-length blocks,
+// with and without the Ultrasaw (which reads the LFO blocks).
+TEST_F(VcoTest, VoiceThatRendersNothingStepsItsPhasesLikeARenderingOne)
+{
+    struct Case
+    {
+        const char* name;
+        float ultrasaw;
+        bool closedGate;
+    };
+    for (const Case c : {Case{"gate closed", 0.0f, true}, Case{"no output", 0.0f, false},
+                         Case{"gate closed, Ultrasaw", 0.7f, true}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Vco> rendering = Make(99u);
+        std::unique_ptr<Vco> silent = Make(99u);
+        for (Vco* v : {rendering.get(), silent.get()}) {
+            v->SetParameterNormalized(Vco::kUltrasawAmount, c.ultrasaw);
+            v->SetParameterNormalized(Vco::kUltrasawRate, 0.8f);
+            v->SetParameterPlain(Vco::kFreq, 1234.5f);
+        }
+        if (c.closedGate)
+            silent->SetParameterNormalized(Vco::kGenerateOutput, 0.0f);
+        Channels none(0, kBlock);
+        for (const std::uint32_t count : {kBlock, kBlock, 37u, 3u, kBlock, 61u}) {
+            ASSERT_TRUE(dsp::testing::RunBlock(*rendering, in, out, count));
+            ASSERT_TRUE(dsp::testing::RunBlock(*silent, in, c.closedGate ? out : none, count));
+            EXPECT_EQ(silent->GetPhaseGenerator().GetPhase(), rendering->GetPhaseGenerator().GetPhase());
+            EXPECT_EQ(silent->GetControlValues().lfoPhase1, rendering->GetControlValues().lfoPhase1);
+            EXPECT_EQ(silent->GetControlValues().lfoPhase2, rendering->GetControlValues().lfoPhase2);
+        }
+    }
+}
+
 // Eight voices under the cloner, each with its own dispersion values: the pitch spread
 // detunes the voices apart.
 TEST(VcoClonerTest, EightDispersedVoicesRunUnderTheCloner)

@@ -41,6 +41,7 @@ void PolyBlepPhaseGenBase<1>::Prepare(float sampleRate_, std::uint32_t)
 {
     sampleRate = sampleRate_;
     inverseSampleRate = 1.0f / sampleRate_;
+    keptEventCount = 0;
 }
 
 void PolyBlepPhaseGenBase<1>::ResetState(bool) { phase = GetParameterNormalized(kPhase0); }
@@ -88,6 +89,7 @@ bool PolyBlepPhaseGenBase<1>::Process(const ProcessContext& context)
         std::fill_n(out[kEventOut], count, 0.0f);
         std::fill_n(out[kUntilOut], count, kNoEvent);
         std::fill_n(out[kSinceOut], count, kNoEvent);
+        keptEventCount = 0;
         return true;
     }
 
@@ -96,11 +98,80 @@ bool PolyBlepPhaseGenBase<1>::Process(const ProcessContext& context)
     const float* offsetHz = fm ? in[kFrequencyOffsetIn] : nullptr;
 
     const bool hasEvents = in[kEventIn] != nullptr && in[kUntilIn] != nullptr && in[kSinceIn] != nullptr;
-    if (master || (slave && hasEvents))
+    if (master || (slave && hasEvents)) {
+        keptEventCount = 0;
         ProcessSynced(count, out, in);
-    else
+    } else {
         ProcessFree(count, out, offsetHz);
+    }
     return true;
+}
+
+KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnread(const ProcessContext& context)
+{
+    if (!on)
+        return true;
+    const float* in[kInputCount];
+    polyblep::GatherInputs(context, in);
+    const bool hasEvents = in[kEventIn] != nullptr && in[kUntilIn] != nullptr && in[kSinceIn] != nullptr;
+    if (master || (slave && hasEvents) || (fm && in[kFrequencyOffsetIn] != nullptr))
+        return false;
+    if (increment == 0.0f)
+        return true;
+    // Lane 3 of ProcessFree's groups: the same sums and wraps in every lane.
+    const std::uint32_t count = context.sampleCount;
+    const std::uint32_t groups = count / 4;
+    std::uint32_t i = 0;
+    if (groups > 0) {
+        const Float4 step = Broadcast4(4.0f * increment);
+        Float4 lanes = WrapPhase4(Broadcast4(phase) + step);
+        for (i = 4; i < groups * 4; i += 4)
+            lanes = WrapPhase4(lanes + step);
+        phase = lanes[3];
+    }
+    for (; i < count; ++i)
+        phase = PhaseFraction(phase + increment);
+    return true;
+}
+
+KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(const ProcessContext& context,
+                                                                           Float4& phases, Float4 steps)
+{
+    const float* in[kInputCount];
+    polyblep::GatherInputs(context, in);
+    const bool hasEvents = in[kEventIn] != nullptr && in[kUntilIn] != nullptr && in[kSinceIn] != nullptr;
+    if (!on || master || (slave && hasEvents) || (fm && in[kFrequencyOffsetIn] != nullptr) || increment == 0.0f)
+        return false;
+    const std::uint32_t count = context.sampleCount;
+    const std::uint32_t groups = count / 4;
+    Float4 lanes = phases;
+    lanes[3] = phase;
+    Float4 step = steps;
+    step[3] = 4.0f * increment;
+    for (std::uint32_t g = 0; g < groups; ++g)
+        lanes = WrapPhase4(lanes + step);
+    phases = lanes;
+    phase = lanes[3];
+    for (std::uint32_t i = groups * 4; i < count; ++i)
+        phase = PhaseFraction(phase + increment);
+    return true;
+}
+
+void PolyBlepPhaseGenBase<1>::SetEventOutputsKept(bool kept)
+{
+    eventsKept = kept;
+    keptEventCount = 0;
+}
+
+void PolyBlepPhaseGenBase<1>::FillNoEvents(std::uint32_t count, float* const* out)
+{
+    if (eventsKept && out[kEventOut] == keptEventBlock && count <= keptEventCount)
+        return;
+    FillLanes(out[kEventOut], count, 0.0f);
+    FillLanes(out[kUntilOut], count, kNoEvent);
+    FillLanes(out[kSinceOut], count, kNoEvent);
+    keptEventBlock = out[kEventOut];
+    keptEventCount = count;
 }
 
 // Neither master nor slave (or a slave without event inputs): no events are reported.
@@ -108,9 +179,7 @@ KESTROLYN_SIMD_CLONES void PolyBlepPhaseGenBase<1>::ProcessFree(std::uint32_t co
 {
     float* phaseOut = out[kPhaseOut];
     float* incrementOut = out[kIncrementOut];
-    FillLanes(out[kEventOut], count, 0.0f);
-    FillLanes(out[kUntilOut], count, kNoEvent);
-    FillLanes(out[kSinceOut], count, kNoEvent);
+    FillNoEvents(count, out);
 
     if (offsetHz != nullptr) {
         for (std::uint32_t i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/framework/UnitModule.h"
+#include "engine/oscillator/Lanes.h"
 
 #include <cstdint>
 #include <string>
@@ -62,9 +63,26 @@ public:
     // Needs the five outputs; missing event inputs count as no events, a missing
     // frequency offset as 0 Hz.
     bool Process(const ProcessContext& context) override;
+    // Steps the phase over the context's samples as Process would with every output
+    // present, writing no channel: for an owner that reads none of this block's outputs.
+    // Takes an idle generator or a free-running one without a frequency offset input;
+    // returns false and changes nothing for any other.
+    bool AdvanceUnread(const ProcessContext& context);
+    // AdvanceUnread for a free-running generator whose increment is not 0 that steps, group
+    // by group of four samples, three phases of the caller as well: lanes 0 to 2 of phases
+    // advance by those of steps and wrap as its own phase does (WrapPhase4); the samples
+    // after the last whole group are left to the caller. False and nothing changed when
+    // the generator does not step that way.
+    bool AdvanceUnreadAlongside(const ProcessContext& context, Float4& phases, Float4 steps);
+    // The owner promises that nothing but this generator writes the event, until and
+    // since outputs (the same blocks every call): a free-running block then leaves them
+    // as an earlier one filled them.
+    void SetEventOutputsKept(bool kept);
 
 private:
     void ProcessFree(std::uint32_t count, float* const* out, const float* offsetHz);
+    // The three event outputs without events, unless they already hold that.
+    void FillNoEvents(std::uint32_t count, float* const* out);
     void ProcessSynced(std::uint32_t count, float* const* out, const float* const* in);
 
     float sampleRate = 0.0f;
@@ -78,6 +96,9 @@ private:
     bool master = false;
     bool slave = false;
     bool fm = false;
+    bool eventsKept = false;
+    const float* keptEventBlock = nullptr;  // event output that holds no events ...
+    std::uint32_t keptEventCount = 0;        // ... in this many samples (with its until and since)
 };
 
 }  // namespace Vellmar::dsp
