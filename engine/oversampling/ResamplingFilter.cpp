@@ -31,6 +31,75 @@ typedef std::int32_t Indices8 __attribute__((vector_size(32)));
 
 constexpr std::uint32_t kWide = 8;
 
+// Outputs 0 .. 12 k - 1 (12 k <= n) of DecimateWindows for factor 4 / kApart: six accumulators
+// of two outputs (o and o + kApart, one eight-float load covering both windows) cover twelve
+// consecutive outputs. Returns 12 k.
+template <std::uint32_t kApart>
+[[gnu::always_inline]] inline std::uint32_t DecimatePairedTwelves(const float* history, const float* pairedKernel,
+                                                                  std::uint32_t steps, std::uint32_t factor,
+                                                                  float* output, std::uint32_t n) noexcept {
+    constexpr std::uint32_t kPairs = 6;
+    // Accumulator r's first output, counted from the group's first.
+    constexpr std::uint32_t kFirst[kPairs] = {0 % kApart + 0 / kApart * 2 * kApart, 1 % kApart + 1 / kApart * 2 * kApart,
+                                              2 % kApart + 2 / kApart * 2 * kApart, 3 % kApart + 3 / kApart * 2 * kApart,
+                                              4 % kApart + 4 / kApart * 2 * kApart, 5 % kApart + 5 / kApart * 2 * kApart};
+    // factor is 4 / kApart; hidden from the optimiser, the window strides stay unknown to it, so
+    // each window load stays folded into its multiplication instead of being carried between
+    // unrolled steps in extra registers.
+    asm("" : "+r"(factor));
+    std::uint32_t i = 0;
+    for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
+        const float* w0 = history + std::size_t{i + kFirst[0]} * factor;
+        const float* w1 = history + std::size_t{i + kFirst[1]} * factor;
+        const float* w2 = history + std::size_t{i + kFirst[2]} * factor;
+        const float* w3 = history + std::size_t{i + kFirst[3]} * factor;
+        const float* w4 = history + std::size_t{i + kFirst[4]} * factor;
+        const float* w5 = history + std::size_t{i + kFirst[5]} * factor;
+        Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {};
+#pragma GCC unroll 4
+        for (std::uint32_t s = 0; s < steps; ++s) {
+            const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
+            a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
+            a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
+            a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
+            a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
+            a4 += k * *reinterpret_cast<const UnalignedLanes8*>(w4 + 4 * s);
+            a5 += k * *reinterpret_cast<const UnalignedLanes8*>(w5 + 4 * s);
+        }
+        // (lane 0 + lane 2) + (lane 1 + lane 3) of both halves, four accumulators at a time:
+        // the sums of accumulators A, B, C, D come out as A A' B B' C C' D D' (X' the output
+        // kApart after X's).
+        const Indices8 evenPairs = {0, 1, 8, 9, 4, 5, 12, 13};
+        const Indices8 oddPairs = {2, 3, 10, 11, 6, 7, 14, 15};
+        const Indices8 evenLanes = {0, 2, 8, 10, 4, 6, 12, 14};
+        const Indices8 oddLanes = {1, 3, 9, 11, 5, 7, 13, 15};
+        const Indices8 interleave = {0, 4, 1, 5, 2, 6, 3, 7};
+        const Lanes8 ab = __builtin_shuffle(a0, a1, evenPairs) + __builtin_shuffle(a0, a1, oddPairs);
+        const Lanes8 cd = __builtin_shuffle(a2, a3, evenPairs) + __builtin_shuffle(a2, a3, oddPairs);
+        const Lanes8 ef = __builtin_shuffle(a4, a5, evenPairs) + __builtin_shuffle(a4, a5, oddPairs);
+        const Lanes8 abcd =
+            __builtin_shuffle(__builtin_shuffle(ab, cd, evenLanes) + __builtin_shuffle(ab, cd, oddLanes), interleave);
+        const Lanes8 efef =
+            __builtin_shuffle(__builtin_shuffle(ef, ef, evenLanes) + __builtin_shuffle(ef, ef, oddLanes), interleave);
+        if constexpr (kApart == 1) {
+            *reinterpret_cast<UnalignedLanes8*>(output + i) = abcd;
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                output[i + 8 + r] = efef[r];
+            }
+        } else {
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                output[i + kFirst[r]] = abcd[2 * r];
+                output[i + kFirst[r] + kApart] = abcd[2 * r + 1];
+            }
+            for (std::uint32_t r = 0; r < 2; ++r) {
+                output[i + kFirst[4 + r]] = efef[2 * r];
+                output[i + kFirst[4 + r] + kApart] = efef[2 * r + 1];
+            }
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
 namespace fir_kernels {
@@ -46,22 +115,25 @@ std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_
     for (; i + kInputs <= n; i += kInputs) {
         float* out = output + std::size_t{i} * factor;
         const float* newest = x + i;
-        // Two phases at a time share their sample loads; six independent sums keep the adder busy.
+        // Two phases at a time share their coefficient broadcasts; six independent sums keep
+        // the adder busy. The second phase reads the samples through a pointer the optimiser
+        // cannot relate to the first, so every sample load stays folded into its multiplication
+        // (no register held per sample vector; the loop unrolls without running out of them).
+        const float* again = newest;
+        asm("" : "+r"(again));
         for (std::uint32_t p = 0; p < factor; p += 2) {
             const bool pair = p + 1 < factor;
             const float* first = coefficients + std::size_t{p} * taps;
             const float* second = pair ? first + taps : first;
             Lanes8 a0 = {}, a1 = {}, a2 = {}, b0 = {}, b1 = {}, b2 = {};
+#pragma GCC unroll 4
             for (std::uint32_t m = 0; m < taps; ++m) {
-                const Lanes8 x0 = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
-                const Lanes8 x1 = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
-                const Lanes8 x2 = *reinterpret_cast<const UnalignedLanes8*>(newest + 2 * kWide - m);
-                a0 += first[m] * x0;
-                a1 += first[m] * x1;
-                a2 += first[m] * x2;
-                b0 += second[m] * x0;
-                b1 += second[m] * x1;
-                b2 += second[m] * x2;
+                a0 += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest - m);
+                a1 += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
+                a2 += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest + 2 * kWide - m);
+                b0 += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again - m);
+                b1 += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again + kWide - m);
+                b2 += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again + 2 * kWide - m);
             }
             const Lanes8 a[3] = {gain * a0, gain * a1, gain * a2};
             const Lanes8 b[3] = {gain * b0, gain * b1, gain * b2};
@@ -98,38 +170,10 @@ void DecimateWindows(const float* history, const float* kernel, const float* pai
                      std::uint32_t factor, float* output, std::uint32_t n) noexcept {
     const std::uint32_t steps = length / 4;
     std::uint32_t i = 0;
-    if (factor == 2 || factor == 4) {
-        const std::uint32_t d = 4 / factor;
-        // Six accumulators of two outputs (o and o + d) cover twelve consecutive outputs.
-        constexpr std::uint32_t kPairs = 6;
-        for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
-            std::uint32_t first[kPairs];
-            for (std::uint32_t r = 0; r < kPairs; ++r) {
-                first[r] = i + r % d + r / d * 2 * d;
-            }
-            const float* w0 = history + std::size_t{first[0]} * factor;
-            const float* w1 = history + std::size_t{first[1]} * factor;
-            const float* w2 = history + std::size_t{first[2]} * factor;
-            const float* w3 = history + std::size_t{first[3]} * factor;
-            const float* w4 = history + std::size_t{first[4]} * factor;
-            const float* w5 = history + std::size_t{first[5]} * factor;
-            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {};
-            for (std::uint32_t s = 0; s < steps; ++s) {
-                const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
-                a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
-                a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
-                a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
-                a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
-                a4 += k * *reinterpret_cast<const UnalignedLanes8*>(w4 + 4 * s);
-                a5 += k * *reinterpret_cast<const UnalignedLanes8*>(w5 + 4 * s);
-            }
-            const Lanes8 sums[kPairs] = {a0, a1, a2, a3, a4, a5};
-            for (std::uint32_t r = 0; r < kPairs; ++r) {
-                const Lanes8& a = sums[r];
-                output[first[r]] = (a[0] + a[2]) + (a[1] + a[3]);
-                output[first[r] + d] = (a[4] + a[6]) + (a[5] + a[7]);
-            }
-        }
+    if (factor == 4) {
+        i = DecimatePairedTwelves<1>(history, pairedKernel, steps, factor, output, n);
+    } else if (factor == 2) {
+        i = DecimatePairedTwelves<2>(history, pairedKernel, steps, factor, output, n);
     }
     for (; i + 4 <= n; i += 4) {
         const float* w = history + std::size_t{i} * factor;
