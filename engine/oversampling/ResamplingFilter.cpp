@@ -31,6 +31,12 @@ typedef std::int32_t Indices8 __attribute__((vector_size(32)));
 
 constexpr std::uint32_t kWide = 8;
 
+// Whether the processor runs the x86-64-v3 kernels.
+bool HasWideKernels() noexcept {
+    static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("x86-64-v3"));
+    return supported;
+}
+
 // Outputs 0 .. 12 k - 1 (12 k <= n) of DecimateWindows for factor 4 / kApart: six accumulators
 // of two outputs (o and o + kApart, one eight-float load covering both windows) cover twelve
 // consecutive outputs. Returns 12 k.
@@ -100,6 +106,76 @@ template <std::uint32_t kApart>
     return i;
 }
 
+// Outputs for inputs 0 .. 8 kBlocks k - 1 of the block (8 kBlocks k <= n), kBlocks eight-input
+// vectors of two phases at a time; see InterpolateTwentyFours.
+template <std::uint32_t kBlocks>
+[[gnu::always_inline]] inline std::uint32_t InterpolateBlocks(const float* x, float* output, std::uint32_t n,
+                                                              std::uint32_t factor, const float* coefficients,
+                                                              std::uint32_t taps, float gain) noexcept {
+    constexpr std::uint32_t kInputs = kBlocks * kWide;
+    std::uint32_t i = 0;
+    for (; i + kInputs <= n; i += kInputs) {
+        float* out = output + std::size_t{i} * factor;
+        const float* newest = x + i;
+        // Two phases at a time share their coefficient broadcasts; 2 kBlocks independent sums
+        // keep the adder busy. The second phase reads the samples through a pointer the optimiser
+        // cannot relate to the first, so every sample load stays folded into its multiplication
+        // (no register held per sample vector; the loop unrolls without running out of them).
+        const float* again = newest;
+        asm("" : "+r"(again));
+        for (std::uint32_t p = 0; p < factor; p += 2) {
+            const bool pair = p + 1 < factor;
+            const float* first = coefficients + std::size_t{p} * taps;
+            const float* second = pair ? first + taps : first;
+            Lanes8 a[kBlocks] = {};
+            Lanes8 b[kBlocks] = {};
+            const auto tap = [&](std::uint32_t m) __attribute__((always_inline)) {
+#pragma GCC unroll 6
+                for (std::uint32_t h = 0; h < kBlocks; ++h) {
+                    a[h] += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest + h * kWide - m);
+                    b[h] += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again + h * kWide - m);
+                }
+            };
+            // Unrolled only while the sums leave registers for it.
+            if constexpr (kBlocks <= 3) {
+#pragma GCC unroll 4
+                for (std::uint32_t m = 0; m < taps; ++m) {
+                    tap(m);
+                }
+            } else {
+                for (std::uint32_t m = 0; m < taps; ++m) {
+                    tap(m);
+                }
+            }
+#pragma GCC unroll 6
+            for (std::uint32_t h = 0; h < kBlocks; ++h) {
+                a[h] = gain * a[h];
+                b[h] = gain * b[h];
+            }
+            if (factor == 2) {
+                const Indices8 lowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
+                const Indices8 highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
+#pragma GCC unroll 6
+                for (std::uint32_t h = 0; h < kBlocks; ++h) {
+                    *reinterpret_cast<UnalignedLanes8*>(out + 2 * h * kWide) = __builtin_shuffle(a[h], b[h], lowHalves);
+                    *reinterpret_cast<UnalignedLanes8*>(out + (2 * h + 1) * kWide) =
+                        __builtin_shuffle(a[h], b[h], highHalves);
+                }
+                continue;
+            }
+            for (std::uint32_t h = 0; h < kBlocks; ++h) {
+                for (std::uint32_t k = 0; k < kWide; ++k) {
+                    out[(h * kWide + k) * factor + p] = a[h][k];
+                    if (pair) {
+                        out[(h * kWide + k) * factor + p + 1] = b[h][k];
+                    }
+                }
+            }
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
 namespace fir_kernels {
@@ -110,51 +186,66 @@ namespace fir_kernels {
 KESTROLYN_SIMD_CLONES
 std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
                                      const float* coefficients, std::uint32_t taps, float gain) noexcept {
-    constexpr std::uint32_t kInputs = 3 * kWide;
+    return InterpolateBlocks<3>(x, output, n, factor, coefficients, taps, gain);
+}
+
+// InterpolateTwentyFours over 48 inputs at a time (twelve sums, which only the sixteen AVX
+// registers hold): the same sums in the same order. x86-64-v3 processors only.
+[[gnu::target("arch=x86-64-v3")]] std::uint32_t InterpolateFortyEights(const float* x, float* output,
+                                                                       std::uint32_t n, std::uint32_t factor,
+                                                                       const float* coefficients,
+                                                                       std::uint32_t taps, float gain) noexcept {
+    return InterpolateBlocks<6>(x, output, n, factor, coefficients, taps, gain);
+}
+
+// DecimateWindows for factor 4 over 24 outputs at a time (twelve two-window sums, which only
+// the sixteen AVX registers hold), each output summed exactly as there. Returns the outputs
+// done, a multiple of 24. x86-64-v3 processors only.
+[[gnu::target("arch=x86-64-v3")]] std::uint32_t DecimateTwentyFoursByFour(const float* history,
+                                                                          const float* pairedKernel,
+                                                                          std::uint32_t length, float* output,
+                                                                          std::uint32_t n) noexcept {
+    constexpr std::uint32_t kPairs = 12;
+    const std::uint32_t steps = length / 4;
     std::uint32_t i = 0;
-    for (; i + kInputs <= n; i += kInputs) {
-        float* out = output + std::size_t{i} * factor;
-        const float* newest = x + i;
-        // Two phases at a time share their coefficient broadcasts; six independent sums keep
-        // the adder busy. The second phase reads the samples through a pointer the optimiser
-        // cannot relate to the first, so every sample load stays folded into its multiplication
-        // (no register held per sample vector; the loop unrolls without running out of them).
-        const float* again = newest;
-        asm("" : "+r"(again));
-        for (std::uint32_t p = 0; p < factor; p += 2) {
-            const bool pair = p + 1 < factor;
-            const float* first = coefficients + std::size_t{p} * taps;
-            const float* second = pair ? first + taps : first;
-            Lanes8 a0 = {}, a1 = {}, a2 = {}, b0 = {}, b1 = {}, b2 = {};
-#pragma GCC unroll 4
-            for (std::uint32_t m = 0; m < taps; ++m) {
-                a0 += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest - m);
-                a1 += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
-                a2 += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest + 2 * kWide - m);
-                b0 += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again - m);
-                b1 += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again + kWide - m);
-                b2 += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again + 2 * kWide - m);
+    for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
+        // Accumulator r holds the windows of outputs i + 2 r and i + 2 r + 1.
+        const float* w = history + 4 * std::size_t{i};
+        Lanes8 a[kPairs] = {};
+        // Two steps at a time, then the last one when steps is odd.
+        const auto step = [&](const float* column, const float* kernel) __attribute__((always_inline)) {
+            const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(kernel);
+#pragma GCC unroll 12
+            for (std::uint32_t r = 0; r < kPairs; ++r) {
+                a[r] += k * *reinterpret_cast<const UnalignedLanes8*>(column + 8 * r);
             }
-            const Lanes8 a[3] = {gain * a0, gain * a1, gain * a2};
-            const Lanes8 b[3] = {gain * b0, gain * b1, gain * b2};
-            if (factor == 2) {
-                const Indices8 lowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
-                const Indices8 highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
-                for (std::uint32_t h = 0; h < 3; ++h) {
-                    *reinterpret_cast<UnalignedLanes8*>(out + 2 * h * kWide) = __builtin_shuffle(a[h], b[h], lowHalves);
-                    *reinterpret_cast<UnalignedLanes8*>(out + (2 * h + 1) * kWide) =
-                        __builtin_shuffle(a[h], b[h], highHalves);
-                }
-                continue;
-            }
-            for (std::uint32_t h = 0; h < 3; ++h) {
-                for (std::uint32_t k = 0; k < kWide; ++k) {
-                    out[(h * kWide + k) * factor + p] = a[h][k];
-                    if (pair) {
-                        out[(h * kWide + k) * factor + p + 1] = b[h][k];
-                    }
-                }
-            }
+        };
+        std::uint32_t s = 0;
+        for (; s + 2 <= steps; s += 2) {
+            // Hidden from the optimiser, so that it folds every window load into its
+            // multiplication instead of carrying loads between steps in registers.
+            const float* column = w + 4 * std::size_t{s};
+            asm("" : "+r"(column));
+            step(column, pairedKernel + 8 * std::size_t{s});
+            step(column + 4, pairedKernel + 8 * std::size_t{s} + 8);
+        }
+        if (s < steps) {
+            step(w + 4 * std::size_t{s}, pairedKernel + 8 * std::size_t{s});
+        }
+        // (lane 0 + lane 2) + (lane 1 + lane 3) of both halves, four accumulators at a time.
+        const Indices8 evenPairs = {0, 1, 8, 9, 4, 5, 12, 13};
+        const Indices8 oddPairs = {2, 3, 10, 11, 6, 7, 14, 15};
+        const Indices8 evenLanes = {0, 2, 8, 10, 4, 6, 12, 14};
+        const Indices8 oddLanes = {1, 3, 9, 11, 5, 7, 13, 15};
+        const Indices8 interleave = {0, 4, 1, 5, 2, 6, 3, 7};
+#pragma GCC unroll 3
+        for (std::uint32_t q = 0; q < kPairs / 4; ++q) {
+            const Lanes8* g = a + 4 * q;
+            const Lanes8 first = __builtin_shuffle(g[0], g[1], evenPairs) + __builtin_shuffle(g[0], g[1], oddPairs);
+            const Lanes8 second = __builtin_shuffle(g[2], g[3], evenPairs) + __builtin_shuffle(g[2], g[3], oddPairs);
+            const Lanes8 sums =
+                __builtin_shuffle(first, second, evenLanes) + __builtin_shuffle(first, second, oddLanes);
+            *reinterpret_cast<UnalignedLanes8*>(output + i + 8 * q) = __builtin_shuffle(sums, interleave);
         }
     }
     return i;
@@ -328,8 +419,12 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     // so no sum across lanes is needed.
     alignas(16) float sums[4 * MaxResamplerFactor];
     const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
+    if (fourAtATime && HasWideKernels()) {
+        i = fir_kernels::InterpolateFortyEights(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+    }
     if (fourAtATime) {
-        i = fir_kernels::InterpolateTwentyFours(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+        i += fir_kernels::InterpolateTwentyFours(x + i, output + std::size_t{i} * factor, n - i, factor,
+                                                 phaseTaps.data(), upTaps, upGainFir);
     }
     for (; fourAtATime && i + 4 <= n; i += 4) {
         for (std::uint32_t p = 0; p < factor; ++p) {
@@ -372,7 +467,12 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
 void PolyphaseFir::Decimate(const float* input, float* output, std::uint32_t n) noexcept {
     float* history = downHistory.data();
     std::memcpy(history + keep, input, std::size_t{n} * factor * sizeof(float));
-    fir_kernels::DecimateWindows(history, reversedKernel.data(), pairedKernel.data(), kernelLength, factor, output, n);
+    std::uint32_t done = 0;
+    if (factor == 4 && HasWideKernels()) {
+        done = fir_kernels::DecimateTwentyFoursByFour(history, pairedKernel.data(), kernelLength, output, n);
+    }
+    fir_kernels::DecimateWindows(history + std::size_t{done} * factor, reversedKernel.data(), pairedKernel.data(),
+                                 kernelLength, factor, output + done, n - done);
     std::memmove(history, history + std::size_t{n} * factor, keep * sizeof(float));
 }
 
