@@ -116,12 +116,14 @@ template <std::uint32_t kBlocks>
     std::uint32_t i = 0;
     for (; i + kInputs <= n; i += kInputs) {
         float* out = output + std::size_t{i} * factor;
-        const float* newest = x + i;
+        // Sample j of the window of input i + 8 h is oldest[8 h + j]: coefficient and sample
+        // move together, so one index steps through both.
+        const float* oldest = x + i + 1 - static_cast<std::ptrdiff_t>(taps);
         // Two phases at a time share their coefficient broadcasts; 2 kBlocks independent sums
         // keep the adder busy. The second phase reads the samples through a pointer the optimiser
         // cannot relate to the first, so every sample load stays folded into its multiplication
         // (no register held per sample vector; the loop unrolls without running out of them).
-        const float* again = newest;
+        const float* again = oldest;
         asm("" : "+r"(again));
         for (std::uint32_t p = 0; p < factor; p += 2) {
             const bool pair = p + 1 < factor;
@@ -129,22 +131,22 @@ template <std::uint32_t kBlocks>
             const float* second = pair ? first + taps : first;
             Lanes8 a[kBlocks] = {};
             Lanes8 b[kBlocks] = {};
-            const auto tap = [&](std::uint32_t m) __attribute__((always_inline)) {
+            const auto tap = [&](std::size_t j) __attribute__((always_inline)) {
 #pragma GCC unroll 6
                 for (std::uint32_t h = 0; h < kBlocks; ++h) {
-                    a[h] += first[m] * *reinterpret_cast<const UnalignedLanes8*>(newest + h * kWide - m);
-                    b[h] += second[m] * *reinterpret_cast<const UnalignedLanes8*>(again + h * kWide - m);
+                    a[h] += first[j] * *reinterpret_cast<const UnalignedLanes8*>(oldest + h * kWide + j);
+                    b[h] += second[j] * *reinterpret_cast<const UnalignedLanes8*>(again + h * kWide + j);
                 }
             };
             // Unrolled only while the sums leave registers for it.
             if constexpr (kBlocks <= 3) {
 #pragma GCC unroll 4
-                for (std::uint32_t m = 0; m < taps; ++m) {
-                    tap(m);
+                for (std::size_t m = 0; m < taps; ++m) {
+                    tap(taps - 1 - m);
                 }
             } else {
-                for (std::uint32_t m = 0; m < taps; ++m) {
-                    tap(m);
+                for (std::size_t m = 0; m < taps; ++m) {
+                    tap(taps - 1 - m);
                 }
             }
 #pragma GCC unroll 6
@@ -181,8 +183,9 @@ template <std::uint32_t kBlocks>
 namespace fir_kernels {
 
 // Outputs for inputs 0 .. 24 k - 1 of the block (24 k <= n, the rest left to the caller):
-// output[i L + p] = gain * sum over m < taps of coefficients[p taps + m] x[i - m], each sum
-// formed in the order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
+// output[i L + p] = gain * sum over m < taps of coefficients[p taps + taps - 1 - m] x[i - m]
+// (each phase's coefficients from the oldest sample's to the newest's), each sum formed in the
+// order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
 KESTROLYN_SIMD_CLONES
 std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
                                      const float* coefficients, std::uint32_t taps, float gain) noexcept {
@@ -367,7 +370,7 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
     phaseTaps.assign(std::size_t{factor} * upTaps, 0.0f);
     for (std::uint32_t p = 0; p < factor; ++p) {
         for (std::uint32_t m = 0; m < upTaps; ++m) {
-            phaseTaps[std::size_t{p} * upTaps + m] = broadcastPhases[p][4 * std::size_t{m}];
+            phaseTaps[std::size_t{p} * upTaps + upTaps - 1 - m] = broadcastPhases[p][4 * std::size_t{m}];
         }
     }
 
