@@ -215,7 +215,7 @@ std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_
         // Accumulator r holds the windows of outputs i + 2 r and i + 2 r + 1.
         const float* w = history + 4 * std::size_t{i};
         Lanes8 a[kPairs] = {};
-        // Two steps at a time, then the last one when steps is odd.
+        // Four steps at a time, then the rest one by one.
         const auto step = [&](const float* column, const float* kernel) __attribute__((always_inline)) {
             const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(kernel);
 #pragma GCC unroll 12
@@ -224,16 +224,21 @@ std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_
             }
         };
         std::uint32_t s = 0;
-        for (; s + 2 <= steps; s += 2) {
+        for (; s + 4 <= steps; s += 4) {
             // Hidden from the optimiser, so that it folds every window load into its
             // multiplication instead of carrying loads between steps in registers.
             const float* column = w + 4 * std::size_t{s};
             asm("" : "+r"(column));
-            step(column, pairedKernel + 8 * std::size_t{s});
-            step(column + 4, pairedKernel + 8 * std::size_t{s} + 8);
+            const float* kernel = pairedKernel + 8 * std::size_t{s};
+            step(column, kernel);
+            step(column + 4, kernel + 8);
+            step(column + 8, kernel + 16);
+            step(column + 12, kernel + 24);
         }
-        if (s < steps) {
-            step(w + 4 * std::size_t{s}, pairedKernel + 8 * std::size_t{s});
+        for (; s < steps; ++s) {
+            const float* column = w + 4 * std::size_t{s};
+            asm("" : "+r"(column));
+            step(column, pairedKernel + 8 * std::size_t{s});
         }
         // (lane 0 + lane 2) + (lane 1 + lane 3) of both halves, four accumulators at a time.
         const Indices8 evenPairs = {0, 1, 8, 9, 4, 5, 12, 13};
