@@ -46,9 +46,8 @@ template <std::uint32_t kApart>
                                                                   float* output, std::uint32_t n) noexcept {
     constexpr std::uint32_t kPairs = 6;
     // Accumulator r's first output, counted from the group's first.
-    constexpr std::uint32_t kFirst[kPairs] = {0 % kApart + 0 / kApart * 2 * kApart, 1 % kApart + 1 / kApart * 2 * kApart,
-                                              2 % kApart + 2 / kApart * 2 * kApart, 3 % kApart + 3 / kApart * 2 * kApart,
-                                              4 % kApart + 4 / kApart * 2 * kApart, 5 % kApart + 5 / kApart * 2 * kApart};
+    constexpr auto first = [](std::uint32_t r) { return r % kApart + r / kApart * 2 * kApart; };
+    constexpr std::uint32_t kFirst[kPairs] = {first(0), first(1), first(2), first(3), first(4), first(5)};
     // factor is 4 / kApart; hidden from the optimiser, the window strides stay unknown to it, so
     // each window load stays folded into its multiplication instead of being carried between
     // unrolled steps in extra registers.
