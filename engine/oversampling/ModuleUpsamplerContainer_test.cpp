@@ -429,6 +429,26 @@ TEST(ModuleUpsamplerContainer, DelayedConnectionsStartFromTheirFillValue) {
     EXPECT_EQ(Read(container.GetChildInputs(0)[0], kBlock), (std::vector<float>{4, 4, 4, 4, 5, 6, 7, 8}));
 }
 
+TEST(UpsamplerConnection, HoldWritesEachSampleFactorTimesForEveryCount) {
+    // Counts across the eight- and four-sample steps and the single-sample rest.
+    for (std::uint32_t factor : {2u, 3u, 4u}) {
+        for (std::uint32_t n = 0; n <= 21; ++n) {
+            SCOPED_TRACE(::testing::Message() << "factor " << factor << ", " << n << " samples");
+            upsampler::InputConnection connection(0, 0, 0, ConnectionMode::Hold, 0);
+            std::vector<float> source(n);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                source[i] = static_cast<float>(i + 1);
+            }
+            std::vector<float> destination(factor * n + 1, -1.0f);
+            upsampler::UpsampleConnection(source.data(), destination.data(), n, factor, connection);
+            for (std::uint32_t t = 0; t < factor * n; ++t) {
+                ASSERT_EQ(destination[t], source[t / factor]) << "output " << t;
+            }
+            EXPECT_EQ(destination[factor * n], -1.0f);
+        }
+    }
+}
+
 TEST(ModuleUpsamplerContainer, HeldAndDelayedConnectionsMatchTheSampleBySampleDelay) {
     // Rings whose length and position are multiples of the factor are filled by the held
     // conversion directly; the others go sample by sample. Both must give the held input

@@ -31,51 +31,140 @@ typedef std::int32_t Indices8 __attribute__((vector_size(32)));
 
 constexpr std::uint32_t kWide = 8;
 
-}  // namespace
+// Whether the processor runs the x86-64-v3 kernels.
+bool HasWideKernels() noexcept {
+    static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("x86-64-v3"));
+    return supported;
+}
 
-namespace fir_kernels {
+// Outputs 0 .. 12 k - 1 (12 k <= n) of DecimateWindows for factor 4 / kApart: six accumulators
+// of two outputs (o and o + kApart, one eight-float load covering both windows) cover twelve
+// consecutive outputs. Returns 12 k.
+template <std::uint32_t kApart>
+[[gnu::always_inline]] inline std::uint32_t DecimatePairedTwelves(const float* history, const float* pairedKernel,
+                                                                  std::uint32_t steps, std::uint32_t factor,
+                                                                  float* output, std::uint32_t n) noexcept {
+    constexpr std::uint32_t kPairs = 6;
+    // Accumulator r's first output, counted from the group's first.
+    constexpr auto first = [](std::uint32_t r) { return r % kApart + r / kApart * 2 * kApart; };
+    constexpr std::uint32_t kFirst[kPairs] = {first(0), first(1), first(2), first(3), first(4), first(5)};
+    // factor is 4 / kApart; hidden from the optimiser, the window strides stay unknown to it, so
+    // each window load stays folded into its multiplication instead of being carried between
+    // unrolled steps in extra registers.
+    asm("" : "+r"(factor));
+    std::uint32_t i = 0;
+    for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
+        const float* w0 = history + std::size_t{i + kFirst[0]} * factor;
+        const float* w1 = history + std::size_t{i + kFirst[1]} * factor;
+        const float* w2 = history + std::size_t{i + kFirst[2]} * factor;
+        const float* w3 = history + std::size_t{i + kFirst[3]} * factor;
+        const float* w4 = history + std::size_t{i + kFirst[4]} * factor;
+        const float* w5 = history + std::size_t{i + kFirst[5]} * factor;
+        Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {};
+#pragma GCC unroll 4
+        for (std::uint32_t s = 0; s < steps; ++s) {
+            const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
+            a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
+            a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
+            a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
+            a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
+            a4 += k * *reinterpret_cast<const UnalignedLanes8*>(w4 + 4 * s);
+            a5 += k * *reinterpret_cast<const UnalignedLanes8*>(w5 + 4 * s);
+        }
+        // (lane 0 + lane 2) + (lane 1 + lane 3) of both halves, four accumulators at a time:
+        // the sums of accumulators A, B, C, D come out as A A' B B' C C' D D' (X' the output
+        // kApart after X's).
+        const Indices8 evenPairs = {0, 1, 8, 9, 4, 5, 12, 13};
+        const Indices8 oddPairs = {2, 3, 10, 11, 6, 7, 14, 15};
+        const Indices8 evenLanes = {0, 2, 8, 10, 4, 6, 12, 14};
+        const Indices8 oddLanes = {1, 3, 9, 11, 5, 7, 13, 15};
+        const Indices8 interleave = {0, 4, 1, 5, 2, 6, 3, 7};
+        const Lanes8 ab = __builtin_shuffle(a0, a1, evenPairs) + __builtin_shuffle(a0, a1, oddPairs);
+        const Lanes8 cd = __builtin_shuffle(a2, a3, evenPairs) + __builtin_shuffle(a2, a3, oddPairs);
+        const Lanes8 ef = __builtin_shuffle(a4, a5, evenPairs) + __builtin_shuffle(a4, a5, oddPairs);
+        const Lanes8 abcd =
+            __builtin_shuffle(__builtin_shuffle(ab, cd, evenLanes) + __builtin_shuffle(ab, cd, oddLanes), interleave);
+        const Lanes8 efef =
+            __builtin_shuffle(__builtin_shuffle(ef, ef, evenLanes) + __builtin_shuffle(ef, ef, oddLanes), interleave);
+        if constexpr (kApart == 1) {
+            *reinterpret_cast<UnalignedLanes8*>(output + i) = abcd;
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                output[i + 8 + r] = efef[r];
+            }
+        } else {
+            for (std::uint32_t r = 0; r < 4; ++r) {
+                output[i + kFirst[r]] = abcd[2 * r];
+                output[i + kFirst[r] + kApart] = abcd[2 * r + 1];
+            }
+            for (std::uint32_t r = 0; r < 2; ++r) {
+                output[i + kFirst[4 + r]] = efef[2 * r];
+                output[i + kFirst[4 + r] + kApart] = efef[2 * r + 1];
+            }
+        }
+    }
+    return i;
+}
 
-// Outputs for inputs 0 .. 24 k - 1 of the block (24 k <= n, the rest left to the caller):
-// output[i L + p] = gain * sum over m < taps of coefficients[p taps + m] x[i - m], each sum
-// formed in the order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
-KESTROLYN_SIMD_CLONES
-std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
-                                     const float* coefficients, std::uint32_t taps, float gain) noexcept {
-    constexpr std::uint32_t kInputs = 3 * kWide;
+// Outputs for inputs 0 .. 8 kBlocks k - 1 of the block (8 kBlocks k <= n), kBlocks eight-input
+// vectors of two phases at a time; see InterpolateTwentyFours.
+template <std::uint32_t kBlocks>
+[[gnu::always_inline]] inline std::uint32_t InterpolateBlocks(const float* x, float* output, std::uint32_t n,
+                                                              std::uint32_t factor, const float* coefficients,
+                                                              std::uint32_t taps, float gain) noexcept {
+    constexpr std::uint32_t kInputs = kBlocks * kWide;
     std::uint32_t i = 0;
     for (; i + kInputs <= n; i += kInputs) {
         float* out = output + std::size_t{i} * factor;
-        const float* newest = x + i;
-        // Two phases at a time share their sample loads; six independent sums keep the adder busy.
+        // Sample j of the window of input i + 8 h is oldest[8 h + j]: coefficient and sample
+        // move together, so one index steps through both.
+        const float* oldest = x + i + 1 - static_cast<std::ptrdiff_t>(taps);
+        // Two phases at a time share their coefficient broadcasts; 2 kBlocks independent sums
+        // keep the adder busy. The second phase reads the samples through a pointer the optimiser
+        // cannot relate to the first, so every sample load stays folded into its multiplication
+        // (no register held per sample vector; the loop unrolls without running out of them).
+        const float* again = oldest;
+        asm("" : "+r"(again));
         for (std::uint32_t p = 0; p < factor; p += 2) {
             const bool pair = p + 1 < factor;
             const float* first = coefficients + std::size_t{p} * taps;
             const float* second = pair ? first + taps : first;
-            Lanes8 a0 = {}, a1 = {}, a2 = {}, b0 = {}, b1 = {}, b2 = {};
-            for (std::uint32_t m = 0; m < taps; ++m) {
-                const Lanes8 x0 = *reinterpret_cast<const UnalignedLanes8*>(newest - m);
-                const Lanes8 x1 = *reinterpret_cast<const UnalignedLanes8*>(newest + kWide - m);
-                const Lanes8 x2 = *reinterpret_cast<const UnalignedLanes8*>(newest + 2 * kWide - m);
-                a0 += first[m] * x0;
-                a1 += first[m] * x1;
-                a2 += first[m] * x2;
-                b0 += second[m] * x0;
-                b1 += second[m] * x1;
-                b2 += second[m] * x2;
+            Lanes8 a[kBlocks] = {};
+            Lanes8 b[kBlocks] = {};
+            const auto tap = [&](std::size_t j) __attribute__((always_inline)) {
+#pragma GCC unroll 6
+                for (std::uint32_t h = 0; h < kBlocks; ++h) {
+                    a[h] += first[j] * *reinterpret_cast<const UnalignedLanes8*>(oldest + h * kWide + j);
+                    b[h] += second[j] * *reinterpret_cast<const UnalignedLanes8*>(again + h * kWide + j);
+                }
+            };
+            // Unrolled only while the sums leave registers for it.
+            if constexpr (kBlocks <= 3) {
+#pragma GCC unroll 4
+                for (std::size_t m = 0; m < taps; ++m) {
+                    tap(taps - 1 - m);
+                }
+            } else {
+                for (std::size_t m = 0; m < taps; ++m) {
+                    tap(taps - 1 - m);
+                }
             }
-            const Lanes8 a[3] = {gain * a0, gain * a1, gain * a2};
-            const Lanes8 b[3] = {gain * b0, gain * b1, gain * b2};
+#pragma GCC unroll 6
+            for (std::uint32_t h = 0; h < kBlocks; ++h) {
+                a[h] = gain * a[h];
+                b[h] = gain * b[h];
+            }
             if (factor == 2) {
                 const Indices8 lowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
                 const Indices8 highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
-                for (std::uint32_t h = 0; h < 3; ++h) {
+#pragma GCC unroll 6
+                for (std::uint32_t h = 0; h < kBlocks; ++h) {
                     *reinterpret_cast<UnalignedLanes8*>(out + 2 * h * kWide) = __builtin_shuffle(a[h], b[h], lowHalves);
                     *reinterpret_cast<UnalignedLanes8*>(out + (2 * h + 1) * kWide) =
                         __builtin_shuffle(a[h], b[h], highHalves);
                 }
                 continue;
             }
-            for (std::uint32_t h = 0; h < 3; ++h) {
+            for (std::uint32_t h = 0; h < kBlocks; ++h) {
                 for (std::uint32_t k = 0; k < kWide; ++k) {
                     out[(h * kWide + k) * factor + p] = a[h][k];
                     if (pair) {
@@ -83,6 +172,87 @@ std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_
                     }
                 }
             }
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+namespace fir_kernels {
+
+// Outputs for inputs 0 .. 24 k - 1 of the block (24 k <= n, the rest left to the caller):
+// output[i L + p] = gain * sum over m < taps of coefficients[p taps + taps - 1 - m] x[i - m]
+// (each phase's coefficients from the oldest sample's to the newest's), each sum formed in the
+// order of m from 0, as the four-lane path forms it. x reaches taps - 1 back.
+KESTROLYN_SIMD_CLONES
+std::uint32_t InterpolateTwentyFours(const float* x, float* output, std::uint32_t n, std::uint32_t factor,
+                                     const float* coefficients, std::uint32_t taps, float gain) noexcept {
+    return InterpolateBlocks<3>(x, output, n, factor, coefficients, taps, gain);
+}
+
+// InterpolateTwentyFours over 48 inputs at a time (twelve sums, which only the sixteen AVX
+// registers hold): the same sums in the same order. x86-64-v3 processors only.
+[[gnu::target("arch=x86-64-v3")]] std::uint32_t InterpolateFortyEights(const float* x, float* output,
+                                                                       std::uint32_t n, std::uint32_t factor,
+                                                                       const float* coefficients,
+                                                                       std::uint32_t taps, float gain) noexcept {
+    return InterpolateBlocks<6>(x, output, n, factor, coefficients, taps, gain);
+}
+
+// DecimateWindows for factor 4 over 24 outputs at a time (twelve two-window sums, which only
+// the sixteen AVX registers hold), each output summed exactly as there. Returns the outputs
+// done, a multiple of 24. x86-64-v3 processors only.
+[[gnu::target("arch=x86-64-v3")]] std::uint32_t DecimateTwentyFoursByFour(const float* history,
+                                                                          const float* pairedKernel,
+                                                                          std::uint32_t length, float* output,
+                                                                          std::uint32_t n) noexcept {
+    constexpr std::uint32_t kPairs = 12;
+    const std::uint32_t steps = length / 4;
+    std::uint32_t i = 0;
+    for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
+        // Accumulator r holds the windows of outputs i + 2 r and i + 2 r + 1.
+        const float* w = history + 4 * std::size_t{i};
+        Lanes8 a[kPairs] = {};
+        // Four steps at a time, then the rest one by one.
+        const auto step = [&](const float* column, const float* kernel) __attribute__((always_inline)) {
+            const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(kernel);
+#pragma GCC unroll 12
+            for (std::uint32_t r = 0; r < kPairs; ++r) {
+                a[r] += k * *reinterpret_cast<const UnalignedLanes8*>(column + 8 * r);
+            }
+        };
+        std::uint32_t s = 0;
+        for (; s + 4 <= steps; s += 4) {
+            // Hidden from the optimiser, so that it folds every window load into its
+            // multiplication instead of carrying loads between steps in registers.
+            const float* column = w + 4 * std::size_t{s};
+            asm("" : "+r"(column));
+            const float* kernel = pairedKernel + 8 * std::size_t{s};
+            step(column, kernel);
+            step(column + 4, kernel + 8);
+            step(column + 8, kernel + 16);
+            step(column + 12, kernel + 24);
+        }
+        for (; s < steps; ++s) {
+            const float* column = w + 4 * std::size_t{s};
+            asm("" : "+r"(column));
+            step(column, pairedKernel + 8 * std::size_t{s});
+        }
+        // (lane 0 + lane 2) + (lane 1 + lane 3) of both halves, four accumulators at a time.
+        const Indices8 evenPairs = {0, 1, 8, 9, 4, 5, 12, 13};
+        const Indices8 oddPairs = {2, 3, 10, 11, 6, 7, 14, 15};
+        const Indices8 evenLanes = {0, 2, 8, 10, 4, 6, 12, 14};
+        const Indices8 oddLanes = {1, 3, 9, 11, 5, 7, 13, 15};
+        const Indices8 interleave = {0, 4, 1, 5, 2, 6, 3, 7};
+#pragma GCC unroll 3
+        for (std::uint32_t q = 0; q < kPairs / 4; ++q) {
+            const Lanes8* g = a + 4 * q;
+            const Lanes8 first = __builtin_shuffle(g[0], g[1], evenPairs) + __builtin_shuffle(g[0], g[1], oddPairs);
+            const Lanes8 second = __builtin_shuffle(g[2], g[3], evenPairs) + __builtin_shuffle(g[2], g[3], oddPairs);
+            const Lanes8 sums =
+                __builtin_shuffle(first, second, evenLanes) + __builtin_shuffle(first, second, oddLanes);
+            *reinterpret_cast<UnalignedLanes8*>(output + i + 8 * q) = __builtin_shuffle(sums, interleave);
         }
     }
     return i;
@@ -98,38 +268,10 @@ void DecimateWindows(const float* history, const float* kernel, const float* pai
                      std::uint32_t factor, float* output, std::uint32_t n) noexcept {
     const std::uint32_t steps = length / 4;
     std::uint32_t i = 0;
-    if (factor == 2 || factor == 4) {
-        const std::uint32_t d = 4 / factor;
-        // Six accumulators of two outputs (o and o + d) cover twelve consecutive outputs.
-        constexpr std::uint32_t kPairs = 6;
-        for (; i + 2 * kPairs <= n; i += 2 * kPairs) {
-            std::uint32_t first[kPairs];
-            for (std::uint32_t r = 0; r < kPairs; ++r) {
-                first[r] = i + r % d + r / d * 2 * d;
-            }
-            const float* w0 = history + std::size_t{first[0]} * factor;
-            const float* w1 = history + std::size_t{first[1]} * factor;
-            const float* w2 = history + std::size_t{first[2]} * factor;
-            const float* w3 = history + std::size_t{first[3]} * factor;
-            const float* w4 = history + std::size_t{first[4]} * factor;
-            const float* w5 = history + std::size_t{first[5]} * factor;
-            Lanes8 a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {};
-            for (std::uint32_t s = 0; s < steps; ++s) {
-                const Lanes8 k = *reinterpret_cast<const UnalignedLanes8*>(pairedKernel + 8 * std::size_t{s});
-                a0 += k * *reinterpret_cast<const UnalignedLanes8*>(w0 + 4 * s);
-                a1 += k * *reinterpret_cast<const UnalignedLanes8*>(w1 + 4 * s);
-                a2 += k * *reinterpret_cast<const UnalignedLanes8*>(w2 + 4 * s);
-                a3 += k * *reinterpret_cast<const UnalignedLanes8*>(w3 + 4 * s);
-                a4 += k * *reinterpret_cast<const UnalignedLanes8*>(w4 + 4 * s);
-                a5 += k * *reinterpret_cast<const UnalignedLanes8*>(w5 + 4 * s);
-            }
-            const Lanes8 sums[kPairs] = {a0, a1, a2, a3, a4, a5};
-            for (std::uint32_t r = 0; r < kPairs; ++r) {
-                const Lanes8& a = sums[r];
-                output[first[r]] = (a[0] + a[2]) + (a[1] + a[3]);
-                output[first[r] + d] = (a[4] + a[6]) + (a[5] + a[7]);
-            }
-        }
+    if (factor == 4) {
+        i = DecimatePairedTwelves<1>(history, pairedKernel, steps, factor, output, n);
+    } else if (factor == 2) {
+        i = DecimatePairedTwelves<2>(history, pairedKernel, steps, factor, output, n);
     }
     for (; i + 4 <= n; i += 4) {
         const float* w = history + std::size_t{i} * factor;
@@ -232,7 +374,7 @@ void PolyphaseFir::Setup(std::span<const float> kernel, std::uint32_t factorIn, 
     phaseTaps.assign(std::size_t{factor} * upTaps, 0.0f);
     for (std::uint32_t p = 0; p < factor; ++p) {
         for (std::uint32_t m = 0; m < upTaps; ++m) {
-            phaseTaps[std::size_t{p} * upTaps + m] = broadcastPhases[p][4 * std::size_t{m}];
+            phaseTaps[std::size_t{p} * upTaps + upTaps - 1 - m] = broadcastPhases[p][4 * std::size_t{m}];
         }
     }
 
@@ -284,8 +426,12 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     // so no sum across lanes is needed.
     alignas(16) float sums[4 * MaxResamplerFactor];
     const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
+    if (fourAtATime && HasWideKernels()) {
+        i = fir_kernels::InterpolateFortyEights(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+    }
     if (fourAtATime) {
-        i = fir_kernels::InterpolateTwentyFours(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
+        i += fir_kernels::InterpolateTwentyFours(x + i, output + std::size_t{i} * factor, n - i, factor,
+                                                 phaseTaps.data(), upTaps, upGainFir);
     }
     for (; fourAtATime && i + 4 <= n; i += 4) {
         for (std::uint32_t p = 0; p < factor; ++p) {
@@ -328,7 +474,12 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
 void PolyphaseFir::Decimate(const float* input, float* output, std::uint32_t n) noexcept {
     float* history = downHistory.data();
     std::memcpy(history + keep, input, std::size_t{n} * factor * sizeof(float));
-    fir_kernels::DecimateWindows(history, reversedKernel.data(), pairedKernel.data(), kernelLength, factor, output, n);
+    std::uint32_t done = 0;
+    if (factor == 4 && HasWideKernels()) {
+        done = fir_kernels::DecimateTwentyFoursByFour(history, pairedKernel.data(), kernelLength, output, n);
+    }
+    fir_kernels::DecimateWindows(history + std::size_t{done} * factor, reversedKernel.data(), pairedKernel.data(),
+                                 kernelLength, factor, output + done, n - done);
     std::memmove(history, history + std::size_t{n} * factor, keep * sizeof(float));
 }
 

@@ -55,7 +55,7 @@ private:
     std::vector<AlignedFloatArray> phases;
     // Per phase, coefficient m (the tap of x[i - m]) broadcast to four floats, 4 G of them.
     std::vector<AlignedFloatArray> broadcastPhases;
-    // Phase after phase, upTaps coefficients each: coefficient m is the tap of x[i - m].
+    // Phase after phase, upTaps coefficients each: coefficient j is the tap of x[i - (upTaps - 1 - j)].
     AlignedFloatArray phaseTaps;
     // Positions per phase up to the last one holding a tap of the kernel in some phase.
     std::uint32_t upTaps = 0;

@@ -219,9 +219,10 @@ TEST(ResamplingFilter, FirConversionEqualsTheDirectFormAcrossBlocks) {
     struct Case {
         std::uint32_t taps, factor, blockSize;
     };
-    // Blocks of 24 or more take the wide interpolation path (phase pairs, an odd phase left over).
-    const Case cases[] = {{3, 2, 1},   {37, 3, 7},  {5, 1, 3},   {64, 4, 16},
-                          {97, 2, 5},  {13, 32, 2}, {97, 2, 40}, {37, 3, 33}};
+    // Blocks of 24 or more take the wide interpolation path (phase pairs, an odd phase left over);
+    // 48 or more, and 24 or more decimated by 4, the widest paths where the processor has them.
+    const Case cases[] = {{3, 2, 1},   {37, 3, 7},  {5, 1, 3},    {64, 4, 16},  {97, 2, 5},
+                          {13, 32, 2}, {97, 2, 40}, {37, 3, 33},  {97, 2, 60}, {193, 4, 53}, {37, 3, 50}};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     for (const Case& c : cases) {
@@ -253,6 +254,34 @@ TEST(ResamplingFilter, FirConversionEqualsTheDirectFormAcrossBlocks) {
         for (std::size_t i = 0; i < down.size(); ++i) {
             ASSERT_NEAR(down[i], downExpected[i], 2e-5 * c.taps) << "down output " << i;
         }
+    }
+}
+
+// The wide, the four-at-a-time and the single-output decimation paths, and the wide and the
+// four-at-a-time interpolation paths, form every sum alike: block sizes change no bit.
+TEST(ResamplingFilter, FirBuiltInOutputsDoNotDependOnTheBlockSize) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (int factor : {2, 4}) {
+        std::vector<float> low(240);
+        std::vector<float> high(low.size() * factor);
+        for (float& v : low) {
+            v = uniform(random);
+        }
+        for (float& v : high) {
+            v = uniform(random);
+        }
+        ResamplingFilter whole(factor, ResamplerKind::Fir, 48);
+        const std::vector<float> up = Convert(whole, Direction::Up, low, 48);
+        const std::vector<float> down = Convert(whole, Direction::Down, high, 48);
+        for (std::uint32_t blockSize : {24u, 12u, 4u}) {
+            SCOPED_TRACE(::testing::Message() << "factor " << factor << ", blocks of " << blockSize);
+            ResamplingFilter split(factor, ResamplerKind::Fir, 48);
+            EXPECT_EQ(Convert(split, Direction::Up, low, blockSize), up);
+            EXPECT_EQ(Convert(split, Direction::Down, high, blockSize), down);
+        }
+        ResamplingFilter single(factor, ResamplerKind::Fir, 48);
+        EXPECT_EQ(Convert(single, Direction::Down, high, 1), down);
     }
 }
 

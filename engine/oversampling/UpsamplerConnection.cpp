@@ -29,30 +29,6 @@ ConnectionMode EffectiveMode(const Connection& connection, std::uint32_t factor)
     return connection.mode;
 }
 
-// Each of the n source samples written factor times.
-void HoldSamples(const float* source, float* destination, std::uint32_t n, std::uint32_t factor) noexcept {
-    std::uint32_t i = 0;
-    if (factor == 2) {
-        for (; i + 4 <= n; i += 4) {
-            const __m128 x = _mm_loadu_ps(source + i);
-            _mm_storeu_ps(destination + 2 * std::size_t{i}, _mm_unpacklo_ps(x, x));
-            _mm_storeu_ps(destination + 2 * std::size_t{i} + 4, _mm_unpackhi_ps(x, x));
-        }
-    } else if (factor == 4) {
-        for (; i + 4 <= n; i += 4) {
-            const __m128 x = _mm_loadu_ps(source + i);
-            float* group = destination + 4 * std::size_t{i};
-            _mm_storeu_ps(group, _mm_shuffle_ps(x, x, 0x00));
-            _mm_storeu_ps(group + 4, _mm_shuffle_ps(x, x, 0x55));
-            _mm_storeu_ps(group + 8, _mm_shuffle_ps(x, x, 0xaa));
-            _mm_storeu_ps(group + 12, _mm_shuffle_ps(x, x, 0xff));
-        }
-    }
-    for (; i < n; ++i) {
-        std::fill_n(destination + std::size_t{i} * factor, factor, source[i]);
-    }
-}
-
 }  // namespace
 
 namespace connection_kernels {
@@ -73,6 +49,55 @@ void SwapWithRing(const float* input, float* output, float* ring, std::uint32_t 
         const float x = input[k];
         output[k] = ring[k];
         ring[k] = x;
+    }
+}
+
+// Each of the n source samples written factor times. Eight samples at a time for factors 2
+// and 4 (one eight-float permutation per eight outputs where the processor has AVX2).
+KESTROLYN_SIMD_CLONES
+void HoldSamples(const float* source, float* destination, std::uint32_t n, std::uint32_t factor) noexcept {
+    typedef float Lanes8 __attribute__((vector_size(32)));
+    typedef float UnalignedLanes8 __attribute__((vector_size(32), aligned(4), may_alias));
+    typedef std::int32_t Indices8 __attribute__((vector_size(32)));
+    std::uint32_t i = 0;
+    if (factor == 2) {
+        const Indices8 low = {0, 0, 1, 1, 2, 2, 3, 3};
+        const Indices8 high = {4, 4, 5, 5, 6, 6, 7, 7};
+        for (; i + 8 <= n; i += 8) {
+            const Lanes8 x = *reinterpret_cast<const UnalignedLanes8*>(source + i);
+            float* group = destination + 2 * std::size_t{i};
+            *reinterpret_cast<UnalignedLanes8*>(group) = __builtin_shuffle(x, low);
+            *reinterpret_cast<UnalignedLanes8*>(group + 8) = __builtin_shuffle(x, high);
+        }
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(source + i);
+            _mm_storeu_ps(destination + 2 * std::size_t{i}, _mm_unpacklo_ps(x, x));
+            _mm_storeu_ps(destination + 2 * std::size_t{i} + 4, _mm_unpackhi_ps(x, x));
+        }
+    } else if (factor == 4) {
+        const Indices8 quarters[4] = {{0, 0, 0, 0, 1, 1, 1, 1},
+                                      {2, 2, 2, 2, 3, 3, 3, 3},
+                                      {4, 4, 4, 4, 5, 5, 5, 5},
+                                      {6, 6, 6, 6, 7, 7, 7, 7}};
+        for (; i + 8 <= n; i += 8) {
+            const Lanes8 x = *reinterpret_cast<const UnalignedLanes8*>(source + i);
+            float* group = destination + 4 * std::size_t{i};
+#pragma GCC unroll 4
+            for (std::uint32_t q = 0; q < 4; ++q) {
+                *reinterpret_cast<UnalignedLanes8*>(group + 8 * q) = __builtin_shuffle(x, quarters[q]);
+            }
+        }
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(source + i);
+            float* group = destination + 4 * std::size_t{i};
+            _mm_storeu_ps(group, _mm_shuffle_ps(x, x, 0x00));
+            _mm_storeu_ps(group + 4, _mm_shuffle_ps(x, x, 0x55));
+            _mm_storeu_ps(group + 8, _mm_shuffle_ps(x, x, 0xaa));
+            _mm_storeu_ps(group + 12, _mm_shuffle_ps(x, x, 0xff));
+        }
+    }
+    for (; i < n; ++i) {
+        std::fill_n(destination + std::size_t{i} * factor, factor, source[i]);
     }
 }
 
@@ -185,7 +210,7 @@ void UpsampleConnection(const float* source, float* destination, std::uint32_t n
             connection.resampler.Upsample(source, destination, n);
             return;
         case ConnectionMode::Hold:
-            HoldSamples(source, destination, n, factor);
+            connection_kernels::HoldSamples(source, destination, n, factor);
             return;
         case ConnectionMode::Linear: {
             const float step = 1.0f / static_cast<float>(factor);
@@ -242,11 +267,11 @@ bool HoldAndDelayConnection(const float* source, float* destination, std::uint32
     const std::uint32_t index = connection.delayIndex;
     std::copy(ring + index, ring + length, destination);
     std::copy(ring, ring + index, destination + (length - index));
-    HoldSamples(source, destination + length, (count - length) / factor, factor);
+    connection_kernels::HoldSamples(source, destination + length, (count - length) / factor, factor);
     const std::uint32_t next = (index + count) % length;
     const std::uint32_t firstKept = (count - length) / factor;  // source index of H[count - length]
-    HoldSamples(source + firstKept, ring + next, (length - next) / factor, factor);
-    HoldSamples(source + firstKept + (length - next) / factor, ring, next / factor, factor);
+    connection_kernels::HoldSamples(source + firstKept, ring + next, (length - next) / factor, factor);
+    connection_kernels::HoldSamples(source + firstKept + (length - next) / factor, ring, next / factor, factor);
     connection.delayIndex = next;
     return true;
 }
