@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/AlignedArray.h"
+#include "engine/dsp/SimdClones.h"
 
 #include <concepts>
 #include <cstddef>
@@ -36,7 +37,7 @@ void FillBlockWide(float* destination, std::uint32_t count, float value);
 // thread, allocates nothing.
 inline void FillBlock(float* destination, std::uint32_t count, float value)
 {
-    if (count >= 32 && __builtin_cpu_supports("avx2")) {
+    if (count >= 32 && WideKernelsAvailable()) {
         detail::FillBlockWide(destination, count, value);
         return;
     }

@@ -181,7 +181,7 @@ double SmootherLPF::RenderGlide(float* destination, std::uint32_t count, double 
 
     double last = base;
     const std::uint32_t wholeGroups = count / 4;
-    if (wholeGroups != 0 && __builtin_cpu_supports("avx2"))
+    if (wholeGroups != 0 && WideKernelsAvailable())
         last = RenderGlideGroupsWide(destination, wholeGroups, base, increment, lag, limit, coefficientPow4, decay);
     else if (wholeGroups != 0)
         last = RenderGlideGroups(destination, wholeGroups, base, increment, lag, limit, coefficientPow4, decay);

@@ -31,12 +31,6 @@ typedef std::int32_t Indices8 __attribute__((vector_size(32)));
 
 constexpr std::uint32_t kWide = 8;
 
-// Whether the processor runs the x86-64-v3 kernels.
-bool HasWideKernels() noexcept {
-    static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("x86-64-v3"));
-    return supported;
-}
-
 // Outputs 0 .. 12 k - 1 (12 k <= n) of DecimateWindows for factor 4 / kApart: six accumulators
 // of two outputs (o and o + kApart, one eight-float load covering both windows) cover twelve
 // consecutive outputs. Returns 12 k.
@@ -426,7 +420,7 @@ void PolyphaseFir::Interpolate(const float* input, float* output, std::uint32_t 
     // so no sum across lanes is needed.
     alignas(16) float sums[4 * MaxResamplerFactor];
     const bool fourAtATime = factor <= static_cast<std::uint32_t>(MaxResamplerFactor);
-    if (fourAtATime && HasWideKernels()) {
+    if (fourAtATime && WideKernelsAvailable()) {
         i = fir_kernels::InterpolateFortyEights(x, output, n, factor, phaseTaps.data(), upTaps, upGainFir);
     }
     if (fourAtATime) {
@@ -475,7 +469,7 @@ void PolyphaseFir::Decimate(const float* input, float* output, std::uint32_t n) 
     float* history = downHistory.data();
     std::memcpy(history + keep, input, std::size_t{n} * factor * sizeof(float));
     std::uint32_t done = 0;
-    if (factor == 4 && HasWideKernels()) {
+    if (factor == 4 && WideKernelsAvailable()) {
         done = fir_kernels::DecimateTwentyFoursByFour(history, pairedKernel.data(), kernelLength, output, n);
     }
     fir_kernels::DecimateWindows(history + std::size_t{done} * factor, reversedKernel.data(), pairedKernel.data(),
