@@ -14,6 +14,8 @@
 #include "engine/filter/FilterCircuit.h"
 #include "engine/filter/LaneMath.h"
 
+#include <iterator>
+
 #define KESTROLYN_CIRCUIT_INLINE [[gnu::always_inline]] inline
 
 namespace Vellmar::dsp::circuit {
@@ -181,10 +183,44 @@ KESTROLYN_CIRCUIT_INLINE void LimitVoltages(V voltages[kDiodeCount], const V lim
     }
 }
 
+// Of each network: the incident waves (ports 4 on) that can be nonzero, and the ports whose
+// reflected waves the step uses, as columns and rows of E, F and G. The other entries of
+// those matrices are never read.
+inline constexpr int kNetworkAColumns[] = {0, 2, 3, 4, 5, 6, 7};
+inline constexpr int kNetworkARows[] = {0, 2, 5, 6, 7};
+inline constexpr int kNetworkBColumns[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11};
+inline constexpr int kNetworkBRows[] = {0, 1, 3, 5, 8, 9, 11};
+
+// The diode solve of one sample from the incident waves a (nonzero in the listed columns)
+// and the reflected waves of the listed rows of F and G. The wave parts of the reflected
+// waves do not depend on the diodes: they are taken while the incident waves are at hand.
+// exponentials holds DiodeExponentials of the stored diode voltages; finalExponentials
+// receives those of the solved ones. Solver::Solve(v, e, p, k, limit) runs the Newton
+// iteration from e = DiodeExponentials(v).
+template <typename Solver, int M, typename V, typename State, typename Scalars, typename Network, int N, int R>
+KESTROLYN_CIRCUIT_INLINE void SolveAndReflect(State& state, const Scalars& c, const Network& n, const V (&a)[M],
+                                              const int (&columns)[N], const int (&rows)[R], const V exponentials[kDiodeCount],
+                                              V finalExponentials[kDiodeCount], V (&reflected)[R])
+{
+    V p[kDiodeCount];
+    #pragma GCC unroll 16
+    for (int r = 0; r < kDiodeCount; ++r)
+        p[r] = RowProduct<M>(n.E, r, a, columns);
+    #pragma GCC unroll 16
+    for (int k = 0; k < R; ++k)
+        reflected[k] = RowProduct<M>(n.F, rows[k], a, columns);
+    Solver::Solve(state.diodeVoltage, exponentials, p, n.K.m, c.limit);
+    DiodeExponentials(state.diodeVoltage, finalExponentials);
+    V i[kDiodeCount];
+    DiodeCurrents(finalExponentials, i);
+    #pragma GCC unroll 16
+    for (int k = 0; k < R; ++k)
+        reflected[k] = reflected[k] + CurrentProduct(n.G, rows[k], i);
+}
+
 // One sample of network A (see FilterCircuit::StepNetworkA) on the wave states of state,
-// before the DC blockers: returns the core voltage. exponentials holds DiodeExponentials
-// of the stored diode voltages; finalExponentials receives those of the solved ones.
-// Solver::Solve(v, e, p, k, limit) runs the Newton iteration from e = DiodeExponentials(v).
+// before the DC blockers: returns the core voltage. Solver and exponentials as for
+// SolveAndReflect.
 template <typename Solver, typename V, typename State, typename Scalars, typename Network>
 KESTROLYN_CIRCUIT_INLINE V StepNetworkA(State& state, const Scalars& c, const Network& n, V inX, V inY, V inZ,
                                          V biasCurrent1, V biasCurrent2, const V exponentials[kDiodeCount],
@@ -207,29 +243,11 @@ KESTROLYN_CIRCUIT_INLINE V StepNetworkA(State& state, const Scalars& c, const Ne
     // Ports 4 to 12; the resistor ports 5 and 12 send 0 and are left out of the products.
     const V zero = ZeroLike(x);
     const V a[M] = {s.coreCapState1, zero, wX, biasCurrent1, biasCurrent2, wY, wZ, s.coreCapState3, zero};
-    static constexpr int kUsed[] = {0, 2, 3, 4, 5, 6, 7};
 
-    V p[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int r = 0; r < kDiodeCount; ++r)
-        p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    // The wave parts of the reflected waves do not depend on the diodes: taken while the
-    // incident waves are at hand.
-    const V f4 = RowProduct<M>(n.F, 0, a, kUsed);
-    const V f6 = RowProduct<M>(n.F, 2, a, kUsed);
-    const V f9 = RowProduct<M>(n.F, 5, a, kUsed);
-    const V f10 = RowProduct<M>(n.F, 6, a, kUsed);
-    const V f11 = RowProduct<M>(n.F, 7, a, kUsed);
-    Solver::Solve(state.diodeVoltage, exponentials, p, n.K.m, c.limit);
-    DiodeExponentials(state.diodeVoltage, finalExponentials);
-    V i[kDiodeCount];
-    DiodeCurrents(finalExponentials, i);
-
-    const V r4 = f4 + CurrentProduct(n.G, 0, i);
-    const V r6 = f6 + CurrentProduct(n.G, 2, i);
-    const V r9 = f9 + CurrentProduct(n.G, 5, i);
-    const V r10 = f10 + CurrentProduct(n.G, 6, i);
-    const V r11 = f11 + CurrentProduct(n.G, 7, i);
+    // Reflected waves of ports 4, 6, 9, 10 and 11.
+    V reflected[std::size(kNetworkARows)];
+    SolveAndReflect<Solver>(state, c, n, a, kNetworkAColumns, kNetworkARows, exponentials, finalExponentials, reflected);
+    const V r4 = reflected[0], r6 = reflected[1], r9 = reflected[2], r10 = reflected[3], r11 = reflected[4];
 
     state.coreCapState1 = r4;
     state.coreCapState3 = r11;
@@ -265,31 +283,12 @@ KESTROLYN_CIRCUIT_INLINE V StepNetworkB(State& state, const Scalars& c, const Ne
     const V zero = ZeroLike(t);
     const V a[M] = {wY, s.coreCapState1, zero, w7, t, -bb, biasCurrent1, biasCurrent2, -s.outputCapState,
                     s.coreCapState3, zero, s.inputCapState};
-    static constexpr int kUsed[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11};
 
-    V p[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int r = 0; r < kDiodeCount; ++r)
-        p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    const V f4 = RowProduct<M>(n.F, 0, a, kUsed);
-    const V f5 = RowProduct<M>(n.F, 1, a, kUsed);
-    const V f7 = RowProduct<M>(n.F, 3, a, kUsed);
-    const V f9 = RowProduct<M>(n.F, 5, a, kUsed);
-    const V f12 = RowProduct<M>(n.F, 8, a, kUsed);
-    const V f13 = RowProduct<M>(n.F, 9, a, kUsed);
-    const V f15 = RowProduct<M>(n.F, 11, a, kUsed);
-    Solver::Solve(state.diodeVoltage, exponentials, p, n.K.m, c.limit);
-    DiodeExponentials(state.diodeVoltage, finalExponentials);
-    V i[kDiodeCount];
-    DiodeCurrents(finalExponentials, i);
-
-    const V r4 = f4 + CurrentProduct(n.G, 0, i);
-    const V r5 = f5 + CurrentProduct(n.G, 1, i);
-    const V r7 = f7 + CurrentProduct(n.G, 3, i);
-    const V r9 = f9 + CurrentProduct(n.G, 5, i);
-    const V r12 = f12 + CurrentProduct(n.G, 8, i);
-    const V r13 = f13 + CurrentProduct(n.G, 9, i);
-    const V r15 = f15 + CurrentProduct(n.G, 11, i);
+    // Reflected waves of ports 4, 5, 7, 9, 12, 13 and 15.
+    V reflected[std::size(kNetworkBRows)];
+    SolveAndReflect<Solver>(state, c, n, a, kNetworkBColumns, kNetworkBRows, exponentials, finalExponentials, reflected);
+    const V r4 = reflected[0], r5 = reflected[1], r7 = reflected[2], r9 = reflected[3], r12 = reflected[4],
+            r13 = reflected[5], r15 = reflected[6];
 
     state.coreCapState1 = r5;
     state.coreCapState2 = -r7;

@@ -65,18 +65,31 @@ struct WideConstants
     WideBlockerCoefficients resonanceBlocker, coreBlocker, feedbackBlocker;
 };
 
-template <int M>
+// The entries of both objects' matrices the step reads: the listed columns of E, all of
+// K, the listed rows and columns of F and the listed rows of G.
+template <int M, int C, int R>
 KESTROLYN_WIDE_INLINE void JoinNetwork(const LaneNetworkCoefficients<M>& low, const LaneNetworkCoefficients<M>& high,
-                                       WideNetwork<M>& out)
+                                       WideNetwork<M>& out, const int (&columns)[C], const int (&rows)[R])
 {
-    for (int i = 0; i < kDiodeCount * M; ++i)
-        out.E[i] = Join(low.E[i], high.E[i]);
+    #pragma GCC unroll 16
+    for (int r = 0; r < kDiodeCount; ++r)
+        #pragma GCC unroll 16
+        for (int k = 0; k < C; ++k)
+            out.E[r * M + columns[k]] = Join(low.E[r * M + columns[k]], high.E[r * M + columns[k]]);
+    #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i)
         out.K.m[i] = Join(low.K.m[i], high.K.m[i]);
-    for (int i = 0; i < M * M; ++i)
-        out.F[i] = Join(low.F[i], high.F[i]);
-    for (int i = 0; i < M * kDiodeCount; ++i)
-        out.G[i] = Join(low.G[i], high.G[i]);
+    #pragma GCC unroll 16
+    for (int k = 0; k < R; ++k)
+    {
+        const int r = rows[k];
+        #pragma GCC unroll 16
+        for (int l = 0; l < C; ++l)
+            out.F[r * M + columns[l]] = Join(low.F[r * M + columns[l]], high.F[r * M + columns[l]]);
+        #pragma GCC unroll 16
+        for (int j = 0; j < kDiodeCount; ++j)
+            out.G[r * kDiodeCount + j] = Join(low.G[r * kDiodeCount + j], high.G[r * kDiodeCount + j]);
+    }
 }
 
 // DcBlocker1Hz::Process of both halves.
@@ -389,10 +402,10 @@ template <int Mode>
     using Network = std::conditional_t<Mode == 3, WideNetwork<kOtherB>, WideNetwork<kOtherA>>;
     Network network;
     if constexpr (Mode == 3)
-        JoinNetwork(first.circuit.networkB, second.circuit.networkB, network);
+        JoinNetwork(first.circuit.networkB, second.circuit.networkB, network, circuit::kNetworkBColumns, circuit::kNetworkBRows);
     else
         JoinNetwork(first.circuit.networkA[first.circuit.selectedMode], second.circuit.networkA[second.circuit.selectedMode],
-                    network);
+                    network, circuit::kNetworkAColumns, circuit::kNetworkARows);
     WideState state;
     LoadState(state, first, second);
 
