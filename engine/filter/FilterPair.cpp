@@ -46,13 +46,17 @@ struct WideNetwork
 // Every state the sample loop changes.
 struct WideState
 {
+    // The members of FilterCircuitState in its order, so the two are joined by position.
     Wide diodeVoltage[kDiodeCount];
-    Wide diodeExp[kDiodeCount];  // 2^(k v log2 e) of diodeVoltage, shared by the currents and the next first step
     Wide inputCapState, biasCapState, coreCapState1, coreCapState2, coreCapState3, feedbackCapState, outputCapState;
     Wide resonanceFeedback;
+    Wide diodeExp[kDiodeCount];  // 2^(k v log2 e) of diodeVoltage, shared by the currents and the next first step
     Wide bruteFeedback, lowPassState, highPassZ1, highPassZ2;
     __m256d resonanceBlocker[2], coreBlocker[2], feedbackBlocker[2];  // [half], lanes 0 to 3 of the half
 };
+
+constexpr int kWaveCount = sizeof(FilterCircuitState) / sizeof(Lanes);
+static_assert(offsetof(WideState, diodeExp) == kWaveCount * sizeof(Wide));
 
 // Block values of both objects.
 struct WideConstants
@@ -291,19 +295,14 @@ template <typename W>
 [[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::LoadState(W& wide, const Filter& first,
                                                                                           const Filter& second)
 {
-    const FilterCircuitState& a = first.circuit.state;
-    const FilterCircuitState& b = second.circuit.state;
-    for (int j = 0; j < kDiodeCount; ++j)
-        wide.diodeVoltage[j] = Join(a.diodeVoltage[j], b.diodeVoltage[j]);
+    // Lanes and Wide may alias anything: the wave states are read and written as arrays.
+    const Lanes* low = reinterpret_cast<const Lanes*>(&first.circuit.state);
+    const Lanes* high = reinterpret_cast<const Lanes*>(&second.circuit.state);
+    Wide* waves = reinterpret_cast<Wide*>(&wide);
+    #pragma GCC unroll 16
+    for (int k = 0; k < kWaveCount; ++k)
+        waves[k] = Join(low[k], high[k]);
     circuit::DiodeExponentials(wide.diodeVoltage, wide.diodeExp);
-    wide.inputCapState = Join(a.inputCapState, b.inputCapState);
-    wide.biasCapState = Join(a.biasCapState, b.biasCapState);
-    wide.coreCapState1 = Join(a.coreCapState1, b.coreCapState1);
-    wide.coreCapState2 = Join(a.coreCapState2, b.coreCapState2);
-    wide.coreCapState3 = Join(a.coreCapState3, b.coreCapState3);
-    wide.feedbackCapState = Join(a.feedbackCapState, b.feedbackCapState);
-    wide.outputCapState = Join(a.outputCapState, b.outputCapState);
-    wide.resonanceFeedback = Join(a.resonanceFeedback, b.resonanceFeedback);
     wide.bruteFeedback = Join(first.bruteFeedback, second.bruteFeedback);
     wide.lowPassState = Join(first.lowPassState, second.lowPassState);
     wide.highPassZ1 = Join(first.highPassZ1, second.highPassZ1);
@@ -326,17 +325,11 @@ template <typename W>
     for (int h = 0; h < 2; ++h)
     {
         Filter& filter = *filters[h];
-        FilterCircuitState& s = filter.circuit.state;
-        for (int j = 0; j < kDiodeCount; ++j)
-            s.diodeVoltage[j] = Half(h, wide.diodeVoltage[j]);
-        s.inputCapState = Half(h, wide.inputCapState);
-        s.biasCapState = Half(h, wide.biasCapState);
-        s.coreCapState1 = Half(h, wide.coreCapState1);
-        s.coreCapState2 = Half(h, wide.coreCapState2);
-        s.coreCapState3 = Half(h, wide.coreCapState3);
-        s.feedbackCapState = Half(h, wide.feedbackCapState);
-        s.outputCapState = Half(h, wide.outputCapState);
-        s.resonanceFeedback = Half(h, wide.resonanceFeedback);
+        Lanes* waves = reinterpret_cast<Lanes*>(&filter.circuit.state);
+        const Wide* joined = reinterpret_cast<const Wide*>(&wide);
+        #pragma GCC unroll 16
+        for (int k = 0; k < kWaveCount; ++k)
+            waves[k] = Half(h, joined[k]);
         filter.bruteFeedback = Half(h, wide.bruteFeedback);
         filter.lowPassState = Half(h, wide.lowPassState);
         filter.highPassZ1 = Half(h, wide.highPassZ1);
