@@ -164,22 +164,39 @@ int FilterCircuit::SolveDiodes(const Lanes p[kDiodeCount], const LaneMatrix4& k)
     return SolveVoltages(state.diodeVoltage, e, p, k.m, inUse.limit);
 }
 
-[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
+void FilterCircuit::DiodeExponentials(Lanes exponentials[kDiodeCount]) const
 {
-    Lanes e[kDiodeCount];
-    circuit::DiodeExponentials(state.diodeVoltage, e);
-    Lanes finalExponentials[kDiodeCount];
-    return CommonTail(circuit::StepNetworkA<AllLanesSolver>(state, inUse, networkA[selectedMode], inX, inY, inZ, biasCurrent1,
-                                                            biasCurrent2, e, finalExponentials));
+    circuit::DiodeExponentials(state.diodeVoltage, exponentials);
 }
 
-[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
+Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2)
 {
     Lanes e[kDiodeCount];
-    circuit::DiodeExponentials(state.diodeVoltage, e);
-    Lanes finalExponentials[kDiodeCount];
+    DiodeExponentials(e);
+    return StepNetworkA(inX, inY, inZ, biasCurrent1, biasCurrent2, e);
+}
+
+Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2)
+{
+    Lanes e[kDiodeCount];
+    DiodeExponentials(e);
+    return StepNetworkB(input, biasCurrent1, biasCurrent2, e);
+}
+
+[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1,
+                                                                          Lanes biasCurrent2, Lanes exponentials[kDiodeCount])
+{
+    const Lanes e[kDiodeCount] = {exponentials[0], exponentials[1], exponentials[2], exponentials[3]};
+    return CommonTail(circuit::StepNetworkA<AllLanesSolver>(state, inUse, networkA[selectedMode], inX, inY, inZ, biasCurrent1,
+                                                            biasCurrent2, e, exponentials));
+}
+
+[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2,
+                                                                          Lanes exponentials[kDiodeCount])
+{
+    const Lanes e[kDiodeCount] = {exponentials[0], exponentials[1], exponentials[2], exponentials[3]};
     return CommonTail(
-        circuit::StepNetworkB<AllLanesSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, e, finalExponentials));
+        circuit::StepNetworkB<AllLanesSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, e, exponentials));
 }
 
 }  // namespace Vellmar::dsp

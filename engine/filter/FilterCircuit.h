@@ -129,6 +129,13 @@ public:
     Lanes StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2);
     // One sample of network B (mode 3).
     Lanes StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2);
+    // The same steps for a sample loop that carries the diode exponentials 2^(k v log2 e):
+    // exponentials holds those of the stored diode voltages on entry (DiodeExponentials) and
+    // of the new ones on return. Any other change of the diode voltages needs a fresh
+    // DiodeExponentials.
+    Lanes StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
+    Lanes StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
+    void DiodeExponentials(Lanes exponentials[kDiodeCount]) const;
 
     // Solves v = p + K i(v) for the diode voltages, starting from the stored ones, by at most
     // kMaxNewtonSteps Newton steps (every lane steps while any lane has moved by more than
