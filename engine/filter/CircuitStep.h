@@ -20,8 +20,8 @@
 
 namespace Vellmar::dsp::circuit {
 
-// Width-specific helpers (the eight-lane ones are in WideLaneMath.h): 2^x, ln x, |x|, mask ? a : b, a > b as a mask, whether any lane
-// of four masks is set, and a zero vector.
+// Width-specific helpers (the eight-lane ones are in WideLaneMath.h): 2^x, ln x, |x|,
+// mask ? a : b, a > b as a mask, whether any lane of four masks is set, and a zero vector.
 KESTROLYN_CIRCUIT_INLINE Lanes Pow2(Lanes x) { return FastPow2(x); }
 KESTROLYN_CIRCUIT_INLINE Lanes Log(Lanes x) { return FastLog(x); }
 KESTROLYN_CIRCUIT_INLINE Lanes Abs(Lanes x) { return LaneAbs(x); }

@@ -177,7 +177,8 @@ KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c
                                         Wide biasCurrent1, Wide biasCurrent2)
 {
     const Wide e[kDiodeCount] = {state.diodeExp[0], state.diodeExp[1], state.diodeExp[2], state.diodeExp[3]};
-    const Wide voltage = circuit::StepNetworkB<PerHalfSolver>(state, c.circuit, n, input, biasCurrent1, biasCurrent2, e, state.diodeExp);
+    const Wide voltage =
+        circuit::StepNetworkB<PerHalfSolver>(state, c.circuit, n, input, biasCurrent1, biasCurrent2, e, state.diodeExp);
     return CommonTail(state, c, voltage);
 }
 
