@@ -61,6 +61,37 @@ inline constexpr float kDiodeThresholds[kDiodeCount] = {2.6f, 1.9f, 1.9f, 2.6f};
 inline constexpr float kDiodeInverseThresholds[kDiodeCount] = {0.3846154f, 0.5263158f, 0.5263158f, 0.3846154f};
 inline constexpr float kDiodeInverseExponents[kDiodeCount] = {0.1356048f, 0.0904032f, 0.0904032f, 0.1356048f};
 
+// Scalars of the network configuration in use, each broadcast over the lanes, the
+// constants Ec of the voltage limiting, and the per-configuration sums and products the
+// steps take of the scalars (same roundings). Only V members, so a wider form can be filled
+// by position. Width 4 holds Lanes, width 8 the two objects of the pair path.
+template <int Width>
+struct LaneVectorOf;
+template <>
+struct LaneVectorOf<4>
+{
+    using Type = __m128;
+};
+template <>
+struct LaneVectorOf<8>
+{
+    using Type = __m256;
+};
+
+template <int Width>
+struct CircuitScalars
+{
+    using V = typename LaneVectorOf<Width>::Type;
+    V gX, gY, gZ, kX, qX, kY, qY, kZ, qZ;
+    V kB, qB, kO;
+    V gB, kYB, qYB;
+    V limit[kDiodeCount];
+    // From here on derived from the ones above.
+    V oneMinusKB, supplyKB, oneMinusQX, qXMinusOne, kXMinusOne, oneMinusQY, qYMinusOne, kYMinusOne;
+    V oneMinusQZ, qZMinusOne, kZMinusOne, oneMinusQB, kOMinusOne, negHalfKO, negGB;
+    V oneMinusQYB, qYBMinusOne, kYBMinusOne;
+};
+
 class FilterPairKernel;
 
 class FilterCircuit
@@ -98,6 +129,13 @@ public:
     Lanes StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2);
     // One sample of network B (mode 3).
     Lanes StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2);
+    // The same steps for a sample loop that carries the diode exponentials 2^(k v log2 e):
+    // exponentials holds those of the stored diode voltages on entry (DiodeExponentials) and
+    // of the new ones on return. Any other change of the diode voltages needs a fresh
+    // DiodeExponentials.
+    Lanes StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
+    Lanes StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
+    void DiodeExponentials(Lanes exponentials[kDiodeCount]) const;
 
     // Solves v = p + K i(v) for the diode voltages, starting from the stored ones, by at most
     // kMaxNewtonSteps Newton steps (every lane steps while any lane has moved by more than
@@ -146,15 +184,7 @@ private:
     NetworkBCoefficients networkB{};
     int selectedMode = 0;  // set of network A in use
 
-    // Scalars in use, broadcast.
-    Lanes gX{}, gY{}, gZ{}, kX{}, qX{}, kY{}, qY{}, kZ{}, qZ{};
-    Lanes kB{}, qB{}, kO{};
-    Lanes gB{}, kYB{}, qYB{};
-    // Per-configuration forms of the sums and products StepNetworkA and StepNetworkB take
-    // of the scalars above, with the same roundings; set by UpdateDerivedScalars.
-    Lanes oneMinusKB{}, supplyKB{}, oneMinusQX{}, qXMinusOne{}, kXMinusOne{}, oneMinusQY{}, qYMinusOne{}, kYMinusOne{};
-    Lanes oneMinusQZ{}, qZMinusOne{}, kZMinusOne{}, oneMinusQB{}, kOMinusOne{}, negHalfKO{}, negGB{};
-    Lanes oneMinusQYB{}, qYBMinusOne{}, kYBMinusOne{};
+    CircuitScalars<4> inUse{};  // set by SelectMode, the Build functions and UpdateDerivedScalars
 };
 
 }  // namespace Vellmar::dsp

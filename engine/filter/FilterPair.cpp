@@ -2,11 +2,17 @@
 
 #include "engine/filter/SoftClipCurve.h"
 #include "engine/filter/WideLaneMath.h"
-#include "engine/tables/DiodeLimitConstants.h"
+
+// The shared circuit maths take the eight-lane target here (see CircuitStep.h).
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v3")
+#include "engine/filter/CircuitStep.h"
+#pragma GCC pop_options
 
 #include <immintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <type_traits>
 
 namespace Vellmar::dsp {
@@ -27,8 +33,12 @@ struct WideBlockerCoefficients
 template <int M>
 struct WideNetwork
 {
+    static constexpr int kOther = M;
     Wide E[kDiodeCount * M];
-    Wide K[16];
+    struct
+    {
+        Wide m[16];
+    } K;
     Wide F[M * M];
     Wide G[M * kDiodeCount];
 };
@@ -36,43 +46,54 @@ struct WideNetwork
 // Every state the sample loop changes.
 struct WideState
 {
+    // The members of FilterCircuitState in its order, so the two are joined by position.
     Wide diodeVoltage[kDiodeCount];
-    Wide diodeExp[kDiodeCount];  // 2^(k v log2 e) of diodeVoltage, shared by the currents and the next first step
     Wide inputCapState, biasCapState, coreCapState1, coreCapState2, coreCapState3, feedbackCapState, outputCapState;
     Wide resonanceFeedback;
+    Wide diodeExp[kDiodeCount];  // 2^(k v log2 e) of diodeVoltage, shared by the currents and the next first step
     Wide bruteFeedback, lowPassState, highPassZ1, highPassZ2;
     __m256d resonanceBlocker[2], coreBlocker[2], feedbackBlocker[2];  // [half], lanes 0 to 3 of the half
 };
 
+constexpr int kWaveCount = sizeof(FilterCircuitState) / sizeof(Lanes);
+static_assert(offsetof(WideState, diodeExp) == kWaveCount * sizeof(Wide));
+
 // Block values of both objects.
 struct WideConstants
 {
-    Wide gX, gY, gZ, kX, qX, kY, qY, kZ, qZ, kB, qB, kO, gB, kYB, qYB;
-    Wide resonanceGain;
-    // Per-block forms of the sums and products the sample step takes of the values above,
-    // with the same roundings.
-    Wide oneMinusKB, supplyKB, oneMinusQX, qXMinusOne, kXMinusOne, oneMinusQY, qYMinusOne, kYMinusOne;
-    Wide oneMinusQZ, qZMinusOne, kZMinusOne, oneMinusQB, kOMinusOne, negHalfKO, negResonanceGain, negGB;
-    Wide oneMinusQYB, qYBMinusOne, kYBMinusOne;
-    Wide limit[kDiodeCount];
+    CircuitScalars<8> circuit;
+    Wide negResonanceGain;
     Wide bruteGain, outputGain, gainStaging, ampLfoDepth, ampLfoOffset;
     Wide lowPassB0, lowPassB1, lowPassA1;
     Wide highPassB0, highPassB1, highPassB2, highPassA1, highPassA2;
     WideBlockerCoefficients resonanceBlocker, coreBlocker, feedbackBlocker;
 };
 
-template <int M>
+// The entries of both objects' matrices the step reads: the listed columns of E, all of
+// K, the listed rows and columns of F and the listed rows of G.
+template <int M, int C, int R>
 KESTROLYN_WIDE_INLINE void JoinNetwork(const LaneNetworkCoefficients<M>& low, const LaneNetworkCoefficients<M>& high,
-                                       WideNetwork<M>& out)
+                                       WideNetwork<M>& out, const int (&columns)[C], const int (&rows)[R])
 {
-    for (int i = 0; i < kDiodeCount * M; ++i)
-        out.E[i] = Join(low.E[i], high.E[i]);
+    #pragma GCC unroll 16
+    for (int r = 0; r < kDiodeCount; ++r)
+        #pragma GCC unroll 16
+        for (int k = 0; k < C; ++k)
+            out.E[r * M + columns[k]] = Join(low.E[r * M + columns[k]], high.E[r * M + columns[k]]);
+    #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i)
-        out.K[i] = Join(low.K.m[i], high.K.m[i]);
-    for (int i = 0; i < M * M; ++i)
-        out.F[i] = Join(low.F[i], high.F[i]);
-    for (int i = 0; i < M * kDiodeCount; ++i)
-        out.G[i] = Join(low.G[i], high.G[i]);
+        out.K.m[i] = Join(low.K.m[i], high.K.m[i]);
+    #pragma GCC unroll 16
+    for (int k = 0; k < R; ++k)
+    {
+        const int r = rows[k];
+        #pragma GCC unroll 16
+        for (int l = 0; l < C; ++l)
+            out.F[r * M + columns[l]] = Join(low.F[r * M + columns[l]], high.F[r * M + columns[l]]);
+        #pragma GCC unroll 16
+        for (int j = 0; j < kDiodeCount; ++j)
+            out.G[r * kDiodeCount + j] = Join(low.G[r * kDiodeCount + j], high.G[r * kDiodeCount + j]);
+    }
 }
 
 // DcBlocker1Hz::Process of both halves.
@@ -85,114 +106,6 @@ KESTROLYN_WIDE_INLINE Wide BlockDc(const WideBlockerCoefficients& c, __m256d (&s
     state[0] = c.b1[0] * x0 - c.a1[0] * y0;
     state[1] = c.b1[1] * x1 - c.a1[1] * y1;
     return Join(_mm256_cvtpd_ps(y0), _mm256_cvtpd_ps(y1));
-}
-
-KESTROLYN_WIDE_INLINE void DiodeExponentials(const Wide v[kDiodeCount], Wide e[kDiodeCount])
-{
-    #pragma GCC unroll 16
-    for (int j = 0; j < kDiodeCount; ++j)
-        e[j] = WidePow2(kDiodeExponents[j] * v[j] * kDiodeLog2E);
-}
-
-KESTROLYN_WIDE_INLINE void DiodeCurrents(const Wide e[kDiodeCount], Wide i[kDiodeCount])
-{
-    #pragma GCC unroll 16
-    for (int j = 0; j < kDiodeCount; ++j)
-        i[j] = kDiodeSaturationCurrent * (e[j] - 1.0f);
-}
-
-template <int M, int N>
-KESTROLYN_WIDE_INLINE Wide RowProduct(const Wide* matrix, int r, const Wide* a, const int (&columns)[N])
-{
-    Wide sum = matrix[r * M + columns[0]] * a[columns[0]];
-    #pragma GCC unroll 16
-    for (int k = 1; k < N; ++k)
-        sum = sum + matrix[r * M + columns[k]] * a[columns[k]];
-    return sum;
-}
-
-template <int M>
-KESTROLYN_WIDE_INLINE Wide CurrentProduct(const WideNetwork<M>& n, int r, const Wide i[kDiodeCount])
-{
-    const Wide* g = n.G + r * kDiodeCount;
-    return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
-}
-
-// The Newton step of FilterCircuit, eight lanes, from e = DiodeExponentials(v); returns the
-// summed movement per lane.
-KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide e[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
-{
-    Wide current[kDiodeCount];
-    Wide slope[kDiodeCount];
-    DiodeCurrents(e, current);
-    #pragma GCC unroll 16
-    for (int j = 0; j < kDiodeCount; ++j)
-        slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * e[j];
-    Wide a[16];
-    Wide b[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int r = 0; r < kDiodeCount; ++r)
-    {
-        Wide sum = p[r];
-        #pragma GCC unroll 16
-        for (int c = 0; c < kDiodeCount; ++c)
-        {
-            a[r * 4 + c] = k[r * 4 + c] * slope[c];
-            sum = sum + k[r * 4 + c] * current[c];
-        }
-        a[r * 5] = a[r * 5] - 1.0f;
-        b[r] = sum - v[r];
-    }
-    Wide pivot[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int col = 0; col < kDiodeCount; ++col)
-    {
-        pivot[col] = 1.0f / a[col * 5];
-        #pragma GCC unroll 16
-        for (int r = col + 1; r < kDiodeCount; ++r)
-        {
-            const Wide l = a[r * 4 + col] * pivot[col];
-            #pragma GCC unroll 16
-            for (int c = col + 1; c < kDiodeCount; ++c)
-                a[r * 4 + c] = a[r * 4 + c] - l * a[col * 4 + c];
-            b[r] = b[r] - l * b[col];
-        }
-    }
-    // The movements summed from 0: the first one added to 0 is itself.
-    Wide moved;
-    #pragma GCC unroll 16
-    for (int r = kDiodeCount - 1; r >= 0; --r)
-    {
-        Wide sum = b[r];
-        #pragma GCC unroll 16
-        for (int c = r + 1; c < kDiodeCount; ++c)
-            sum = sum - a[r * 4 + c] * b[c];
-        b[r] = sum * pivot[r];
-        const Wide next = v[r] - b[r];
-        const Wide movement = WideAbs(v[r] - next);
-        moved = r == kDiodeCount - 1 ? movement : moved + movement;
-        v[r] = next;
-    }
-    return moved;
-}
-
-// Voltages at or below their thresholds pass unchanged, so the logarithms are only taken
-// when some lane is above.
-KESTROLYN_WIDE_INLINE void LimitVoltages(Wide voltages[kDiodeCount], const Wide limit[kDiodeCount])
-{
-    Wide above[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int j = 0; j < kDiodeCount; ++j)
-        above[j] = _mm256_cmp_ps(voltages[j], Splat(kDiodeThresholds[j]), _CMP_GT_OQ);
-    if (_mm256_testz_ps(_mm256_or_ps(_mm256_or_ps(above[0], above[1]), _mm256_or_ps(above[2], above[3])), _mm256_set1_ps(-0.0f)))
-        return;
-    #pragma GCC unroll 16
-    for (int j = 0; j < kDiodeCount; ++j)
-    {
-        const Wide v = voltages[j];
-        const Wide limited = kDiodeInverseExponents[j] * WideLog(1.0f + limit[j] * v * kDiodeInverseThresholds[j]);
-        voltages[j] = WideSelect(above[j], limited, v);
-    }
 }
 
 // Bit 0 of entry m when a bit of m's low four is set, bit 1 for the high four.
@@ -212,40 +125,36 @@ KESTROLYN_WIDE_INLINE int MovingHalves(Wide moved)
 alignas(32) constexpr int32_t kHalfMasks[4][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1, -1, -1, 0, 0, 0, 0}, {0, 0, 0, 0, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}};
 
-KESTROLYN_WIDE_INLINE Wide NewtonStep(Wide v[kDiodeCount], const Wide p[kDiodeCount], const Wide* k)
-{
-    Wide e[kDiodeCount];
-    DiodeExponentials(v, e);
-    return NewtonStep(v, e, p, k);
-}
-
 // SolveVoltages of FilterCircuit per half: a half whose lanes have all converged keeps its
 // voltages while the other half steps on. e holds DiodeExponentials(v) on entry.
-KESTROLYN_WIDE_INLINE void SolveVoltages(Wide v[kDiodeCount], const Wide e[kDiodeCount], const Wide p[kDiodeCount], const Wide* k,
-                                         const Wide limit[kDiodeCount])
+struct PerHalfSolver
 {
-    int moving = MovingHalves(NewtonStep(v, e, p, k));
-    int steps = 1;
-    while (steps < kMaxNewtonSteps && moving != 0)
+    KESTROLYN_WIDE_INLINE static void Solve(Wide v[kDiodeCount], const Wide e[kDiodeCount], const Wide p[kDiodeCount],
+                                            const Wide* k, const Wide limit[kDiodeCount])
     {
-        if (moving == 3)
+        int moving = MovingHalves(circuit::NewtonStep(v, e, p, k));
+        int steps = 1;
+        while (steps < kMaxNewtonSteps && moving != 0)
         {
-            LimitVoltages(v, limit);
-            moving = MovingHalves(NewtonStep(v, p, k));
+            if (moving == 3)
+            {
+                circuit::LimitVoltages(v, limit);
+                moving = MovingHalves(circuit::NewtonStep(v, p, k));
+                ++steps;
+                continue;
+            }
+            Wide next[kDiodeCount] = {v[0], v[1], v[2], v[3]};
+            circuit::LimitVoltages(next, limit);
+            const Wide moved = circuit::NewtonStep(next, p, k);
+            const Wide keep = _mm256_load_ps(reinterpret_cast<const float*>(kHalfMasks[moving]));
+            #pragma GCC unroll 16
+            for (int j = 0; j < kDiodeCount; ++j)
+                v[j] = WideSelect(keep, next[j], v[j]);
+            moving &= MovingHalves(moved);
             ++steps;
-            continue;
         }
-        Wide next[kDiodeCount] = {v[0], v[1], v[2], v[3]};
-        LimitVoltages(next, limit);
-        const Wide moved = NewtonStep(next, p, k);
-        const Wide keep = _mm256_load_ps(reinterpret_cast<const float*>(kHalfMasks[moving]));
-        #pragma GCC unroll 16
-        for (int j = 0; j < kDiodeCount; ++j)
-            v[j] = WideSelect(keep, next[j], v[j]);
-        moving &= MovingHalves(moved);
-        ++steps;
     }
-}
+};
 
 KESTROLYN_WIDE_INLINE Wide CommonTail(WideState& state, const WideConstants& c, Wide voltage)
 {
@@ -257,112 +166,20 @@ KESTROLYN_WIDE_INLINE Wide CommonTail(WideState& state, const WideConstants& c, 
 KESTROLYN_WIDE_INLINE Wide StepNetworkA(WideState& state, const WideConstants& c, const WideNetwork<kOtherA>& n, Wide inX,
                                         Wide inY, Wide inZ, Wide biasCurrent1, Wide biasCurrent2)
 {
-    const WideState s = state;
-    constexpr int M = kOtherA;
-
-    const Wide x = c.gX * inX;
-    const Wide cc = -x - s.inputCapState;
-    const Wide bb = c.oneMinusKB * s.biasCapState + c.supplyKB;
-    const Wide wX = c.oneMinusQX * (-bb) + c.qX * cc;
-    const Wide y = c.gY * inY;
-    const Wide yTree = -y - s.feedbackCapState;
-    const Wide wY = c.oneMinusQY * s.resonanceFeedback + c.qY * yTree;
-    const Wide z = c.gZ * inZ;
-    const Wide zTree = -z - s.coreCapState2;
-    const Wide wZ = c.oneMinusQZ * (-s.outputCapState) + c.qZ * zTree;
-
-    const Wide zero = _mm256_setzero_ps();
-    const Wide a[M] = {s.coreCapState1, zero, wX, biasCurrent1, biasCurrent2, wY, wZ, s.coreCapState3, zero};
-    static constexpr int kUsed[] = {0, 2, 3, 4, 5, 6, 7};
-
-    Wide p[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int r = 0; r < kDiodeCount; ++r)
-        p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    // The wave parts of the reflected waves do not depend on the diodes: taken while the
-    // incident waves are at hand.
-    const Wide f4 = RowProduct<M>(n.F, 0, a, kUsed);
-    const Wide f6 = RowProduct<M>(n.F, 2, a, kUsed);
-    const Wide f9 = RowProduct<M>(n.F, 5, a, kUsed);
-    const Wide f10 = RowProduct<M>(n.F, 6, a, kUsed);
-    const Wide f11 = RowProduct<M>(n.F, 7, a, kUsed);
-    SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
-    DiodeExponentials(state.diodeVoltage, state.diodeExp);
-    Wide i[kDiodeCount];
-    DiodeCurrents(state.diodeExp, i);
-
-    const Wide r4 = f4 + CurrentProduct(n, 0, i);
-    const Wide r6 = f6 + CurrentProduct(n, 2, i);
-    const Wide r9 = f9 + CurrentProduct(n, 5, i);
-    const Wide r10 = f10 + CurrentProduct(n, 6, i);
-    const Wide r11 = f11 + CurrentProduct(n, 7, i);
-
-    state.coreCapState1 = r4;
-    state.coreCapState3 = r11;
-    state.biasCapState = c.oneMinusQB * bb - (c.qX * cc + c.qX * bb + r6) * c.qB + c.supplyKB - c.kB * s.biasCapState;
-    state.inputCapState = (c.oneMinusQX * (-bb) + c.qXMinusOne * cc + r6 + x) * c.kXMinusOne + c.kX * s.inputCapState;
-    state.feedbackCapState = (r9 + c.qYMinusOne * yTree + c.oneMinusQY * s.resonanceFeedback) * c.kYMinusOne +
-                             c.kYMinusOne * y + c.kY * s.feedbackCapState;
-    const Wide zSum = c.qZ * zTree + c.qZ * s.outputCapState + r10;
-    state.outputCapState = c.kOMinusOne * zSum + c.kO * s.outputCapState;
-    state.coreCapState2 = (c.qZMinusOne * zTree + c.oneMinusQZ * (-s.outputCapState) + r10) * c.kZMinusOne +
-                          c.kZMinusOne * z + c.kZ * s.coreCapState2;
-
-    return CommonTail(state, c, c.negHalfKO * (s.outputCapState + zSum));
+    const Wide e[kDiodeCount] = {state.diodeExp[0], state.diodeExp[1], state.diodeExp[2], state.diodeExp[3]};
+    const Wide voltage =
+        circuit::StepNetworkA<PerHalfSolver>(state, c.circuit, n, inX, inY, inZ, biasCurrent1, biasCurrent2, e, state.diodeExp);
+    return CommonTail(state, c, voltage);
 }
 
 // FilterCircuit::StepNetworkB, eight lanes.
 KESTROLYN_WIDE_INLINE Wide StepNetworkB(WideState& state, const WideConstants& c, const WideNetwork<kOtherB>& n, Wide input,
                                         Wide biasCurrent1, Wide biasCurrent2)
 {
-    const WideState s = state;
-    constexpr int M = kOtherB;
-
-    const Wide w7 = -s.coreCapState2;
-    const Wide t = c.negGB * input;
-    const Wide bb = c.oneMinusKB * s.biasCapState + c.supplyKB;
-    const Wide yTree = -s.feedbackCapState;
-    const Wide wY = c.oneMinusQYB * s.resonanceFeedback + c.qYB * yTree;
-
-    const Wide zero = _mm256_setzero_ps();
-    const Wide a[M] = {wY, s.coreCapState1, zero, w7, t, -bb, biasCurrent1, biasCurrent2, -s.outputCapState,
-                       s.coreCapState3, zero, s.inputCapState};
-    static constexpr int kUsed[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11};
-
-    Wide p[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int r = 0; r < kDiodeCount; ++r)
-        p[r] = RowProduct<M>(n.E, r, a, kUsed);
-    const Wide f4 = RowProduct<M>(n.F, 0, a, kUsed);
-    const Wide f5 = RowProduct<M>(n.F, 1, a, kUsed);
-    const Wide f7 = RowProduct<M>(n.F, 3, a, kUsed);
-    const Wide f9 = RowProduct<M>(n.F, 5, a, kUsed);
-    const Wide f12 = RowProduct<M>(n.F, 8, a, kUsed);
-    const Wide f13 = RowProduct<M>(n.F, 9, a, kUsed);
-    const Wide f15 = RowProduct<M>(n.F, 11, a, kUsed);
-    SolveVoltages(state.diodeVoltage, s.diodeExp, p, n.K, c.limit);
-    DiodeExponentials(state.diodeVoltage, state.diodeExp);
-    Wide i[kDiodeCount];
-    DiodeCurrents(state.diodeExp, i);
-
-    const Wide r4 = f4 + CurrentProduct(n, 0, i);
-    const Wide r5 = f5 + CurrentProduct(n, 1, i);
-    const Wide r7 = f7 + CurrentProduct(n, 3, i);
-    const Wide r9 = f9 + CurrentProduct(n, 5, i);
-    const Wide r12 = f12 + CurrentProduct(n, 8, i);
-    const Wide r13 = f13 + CurrentProduct(n, 9, i);
-    const Wide r15 = f15 + CurrentProduct(n, 11, i);
-
-    state.coreCapState1 = r5;
-    state.coreCapState2 = -r7;
-    state.coreCapState3 = r13;
-    state.inputCapState = r15;
-    state.biasCapState = c.oneMinusQB * bb - r9 * c.qB + c.supplyKB - c.kB * s.biasCapState;
-    state.feedbackCapState =
-        (r4 + c.oneMinusQYB * s.resonanceFeedback + c.qYBMinusOne * yTree) * c.kYBMinusOne + c.kYB * s.feedbackCapState;
-    state.outputCapState = c.kOMinusOne * r12 + c.kO * s.outputCapState;
-
-    return CommonTail(state, c, c.negHalfKO * (s.outputCapState + r12));
+    const Wide e[kDiodeCount] = {state.diodeExp[0], state.diodeExp[1], state.diodeExp[2], state.diodeExp[3]};
+    const Wide voltage =
+        circuit::StepNetworkB<PerHalfSolver>(state, c.circuit, n, input, biasCurrent1, biasCurrent2, e, state.diodeExp);
+    return CommonTail(state, c, voltage);
 }
 
 // SoftClipLanes of the filter, eight lanes.
@@ -479,19 +296,14 @@ template <typename W>
 [[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::LoadState(W& wide, const Filter& first,
                                                                                           const Filter& second)
 {
-    const FilterCircuitState& a = first.circuit.state;
-    const FilterCircuitState& b = second.circuit.state;
-    for (int j = 0; j < kDiodeCount; ++j)
-        wide.diodeVoltage[j] = Join(a.diodeVoltage[j], b.diodeVoltage[j]);
-    DiodeExponentials(wide.diodeVoltage, wide.diodeExp);
-    wide.inputCapState = Join(a.inputCapState, b.inputCapState);
-    wide.biasCapState = Join(a.biasCapState, b.biasCapState);
-    wide.coreCapState1 = Join(a.coreCapState1, b.coreCapState1);
-    wide.coreCapState2 = Join(a.coreCapState2, b.coreCapState2);
-    wide.coreCapState3 = Join(a.coreCapState3, b.coreCapState3);
-    wide.feedbackCapState = Join(a.feedbackCapState, b.feedbackCapState);
-    wide.outputCapState = Join(a.outputCapState, b.outputCapState);
-    wide.resonanceFeedback = Join(a.resonanceFeedback, b.resonanceFeedback);
+    // Lanes and Wide may alias anything: the wave states are read and written as arrays.
+    const Lanes* low = reinterpret_cast<const Lanes*>(&first.circuit.state);
+    const Lanes* high = reinterpret_cast<const Lanes*>(&second.circuit.state);
+    Wide* waves = reinterpret_cast<Wide*>(&wide);
+    #pragma GCC unroll 16
+    for (int k = 0; k < kWaveCount; ++k)
+        waves[k] = Join(low[k], high[k]);
+    circuit::DiodeExponentials(wide.diodeVoltage, wide.diodeExp);
     wide.bruteFeedback = Join(first.bruteFeedback, second.bruteFeedback);
     wide.lowPassState = Join(first.lowPassState, second.lowPassState);
     wide.highPassZ1 = Join(first.highPassZ1, second.highPassZ1);
@@ -514,17 +326,11 @@ template <typename W>
     for (int h = 0; h < 2; ++h)
     {
         Filter& filter = *filters[h];
-        FilterCircuitState& s = filter.circuit.state;
-        for (int j = 0; j < kDiodeCount; ++j)
-            s.diodeVoltage[j] = Half(h, wide.diodeVoltage[j]);
-        s.inputCapState = Half(h, wide.inputCapState);
-        s.biasCapState = Half(h, wide.biasCapState);
-        s.coreCapState1 = Half(h, wide.coreCapState1);
-        s.coreCapState2 = Half(h, wide.coreCapState2);
-        s.coreCapState3 = Half(h, wide.coreCapState3);
-        s.feedbackCapState = Half(h, wide.feedbackCapState);
-        s.outputCapState = Half(h, wide.outputCapState);
-        s.resonanceFeedback = Half(h, wide.resonanceFeedback);
+        Lanes* waves = reinterpret_cast<Lanes*>(&filter.circuit.state);
+        const Wide* joined = reinterpret_cast<const Wide*>(&wide);
+        #pragma GCC unroll 16
+        for (int k = 0; k < kWaveCount; ++k)
+            waves[k] = Half(h, joined[k]);
         filter.bruteFeedback = Half(h, wide.bruteFeedback);
         filter.lowPassState = Half(h, wide.lowPassState);
         filter.highPassZ1 = Half(h, wide.highPassZ1);
@@ -543,46 +349,17 @@ template <typename C>
 {
     const FilterCircuit& a = first.circuit;
     const FilterCircuit& b = second.circuit;
-    wide.gX = Join(a.gX, b.gX);
-    wide.gY = Join(a.gY, b.gY);
-    wide.gZ = Join(a.gZ, b.gZ);
-    wide.kX = Join(a.kX, b.kX);
-    wide.qX = Join(a.qX, b.qX);
-    wide.kY = Join(a.kY, b.kY);
-    wide.qY = Join(a.qY, b.qY);
-    wide.kZ = Join(a.kZ, b.kZ);
-    wide.qZ = Join(a.qZ, b.qZ);
-    wide.kB = Join(a.kB, b.kB);
-    wide.qB = Join(a.qB, b.qB);
-    wide.kO = Join(a.kO, b.kO);
-    wide.gB = Join(a.gB, b.gB);
-    wide.kYB = Join(a.kYB, b.kYB);
-    wide.qYB = Join(a.qYB, b.qYB);
-    wide.resonanceGain = Join(a.resonanceGain, b.resonanceGain);
-    wide.oneMinusKB = 1.0f - wide.kB;
-    wide.supplyKB = kSupplyVolts * wide.kB;
-    wide.oneMinusQX = 1.0f - wide.qX;
-    wide.qXMinusOne = wide.qX - 1.0f;
-    wide.kXMinusOne = wide.kX - 1.0f;
-    wide.oneMinusQY = 1.0f - wide.qY;
-    wide.qYMinusOne = wide.qY - 1.0f;
-    wide.kYMinusOne = wide.kY - 1.0f;
-    wide.oneMinusQZ = 1.0f - wide.qZ;
-    wide.qZMinusOne = wide.qZ - 1.0f;
-    wide.kZMinusOne = wide.kZ - 1.0f;
-    wide.oneMinusQB = 1.0f - wide.qB;
-    wide.kOMinusOne = wide.kO - 1.0f;
-    wide.negHalfKO = -0.5f * wide.kO;
-    wide.negResonanceGain = -wide.resonanceGain;
-    wide.negGB = -wide.gB;
-    wide.oneMinusQYB = 1.0f - wide.qYB;
-    wide.qYBMinusOne = wide.qYB - 1.0f;
-    wide.kYBMinusOne = wide.kYB - 1.0f;
-    for (int j = 0; j < kDiodeCount; ++j)
-    {
-        const Lanes limit = _mm_load_ps(DiodeLimitConstants[j == 0 || j == 3 ? 0 : 1].data());
-        wide.limit[j] = Join(limit, limit);
-    }
+    // Every scalar up to the derived ones, by position (Lanes and Wide may alias anything).
+    constexpr int kJoinedCount = offsetof(CircuitScalars<4>, oneMinusKB) / sizeof(Lanes);
+    static_assert(offsetof(CircuitScalars<8>, oneMinusKB) == kJoinedCount * sizeof(Wide));
+    const Lanes* low = reinterpret_cast<const Lanes*>(&a.inUse);
+    const Lanes* high = reinterpret_cast<const Lanes*>(&b.inUse);
+    Wide* joined = reinterpret_cast<Wide*>(&wide.circuit);
+    #pragma GCC unroll 32
+    for (int k = 0; k < kJoinedCount; ++k)
+        joined[k] = Join(low[k], high[k]);
+    circuit::DeriveScalars(wide.circuit);
+    wide.negResonanceGain = -Join(a.resonanceGain, b.resonanceGain);
     wide.bruteGain = Join(first.bruteGain, second.bruteGain);
     wide.outputGain = Join(first.outputGain, second.outputGain);
     wide.gainStaging = Join(first.gainStaging, second.gainStaging);
@@ -619,10 +396,10 @@ template <int Mode>
     using Network = std::conditional_t<Mode == 3, WideNetwork<kOtherB>, WideNetwork<kOtherA>>;
     Network network;
     if constexpr (Mode == 3)
-        JoinNetwork(first.circuit.networkB, second.circuit.networkB, network);
+        JoinNetwork(first.circuit.networkB, second.circuit.networkB, network, circuit::kNetworkBColumns, circuit::kNetworkBRows);
     else
         JoinNetwork(first.circuit.networkA[first.circuit.selectedMode], second.circuit.networkA[second.circuit.selectedMode],
-                    network);
+                    network, circuit::kNetworkAColumns, circuit::kNetworkARows);
     WideState state;
     LoadState(state, first, second);
 

@@ -490,6 +490,9 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
         current2[l] = LaneBuffer(1, l);
     }
     const Lanes zero = _mm_setzero_ps();
+    // Carried from sample to sample: the diode exponentials of the circuit's stored voltages.
+    Lanes exponentials[dsp::kDiodeCount];
+    circuit.DiodeExponentials(exponentials);
     for (uint32_t i = 0; i < n; i += 4)
     {
         // Four samples at a time; a shorter last group reads and writes sample by sample.
@@ -521,17 +524,17 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
                 const Lanes u = kInputGain * x[k];
                 const Lanes y = lowPassB0 * u + lowPassState;
                 lowPassState = lowPassB1 * u - lowPassA1 * y;
-                core = circuit.StepNetworkA(bruteGain * bruteFeedback + y, zero, zero, j1[k], j2[k]);
+                core = circuit.StepNetworkA(bruteGain * bruteFeedback + y, zero, zero, j1[k], j2[k], exponentials);
             }
             else
             {
                 const Lanes v = bruteGain * bruteFeedback + kInputGain * x[k];
                 if constexpr (Mode == 1)
-                    core = circuit.StepNetworkA(zero, v, zero, j1[k], j2[k]);
+                    core = circuit.StepNetworkA(zero, v, zero, j1[k], j2[k], exponentials);
                 else if constexpr (Mode == 2)
-                    core = circuit.StepNetworkA(zero, zero, v, j1[k], j2[k]);
+                    core = circuit.StepNetworkA(zero, zero, v, j1[k], j2[k], exponentials);
                 else
-                    core = circuit.StepNetworkB(v, j1[k], j2[k]);
+                    core = circuit.StepNetworkB(v, j1[k], j2[k], exponentials);
             }
             result[k] = OutputStage(core, envelope[k], lfo[k]);
 
@@ -541,6 +544,7 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
             if (broken != 0)
             {
                 RecoverLanes(broken, i + k);
+                circuit.DiodeExponentials(exponentials);
                 const Lanes keep = _mm_castsi128_ps(_mm_setr_epi32((broken & 1) ? 0 : -1, (broken & 2) ? 0 : -1,
                                                                    (broken & 4) ? 0 : -1, (broken & 8) ? 0 : -1));
                 result[k] = _mm_and_ps(result[k], keep);

@@ -80,3 +80,19 @@ KESTROLYN_WIDE_INLINE void Transpose(const Wide rows[4], Wide columns[4])
 }
 
 }  // namespace Vellmar::dsp
+
+// The eight-lane forms of the width-specific helpers of CircuitStep.h.
+namespace Vellmar::dsp::circuit {
+
+KESTROLYN_WIDE_INLINE Wide Pow2(Wide x) { return WidePow2(x); }
+KESTROLYN_WIDE_INLINE Wide Log(Wide x) { return WideLog(x); }
+KESTROLYN_WIDE_INLINE Wide Abs(Wide x) { return WideAbs(x); }
+KESTROLYN_WIDE_INLINE Wide Select(Wide mask, Wide a, Wide b) { return WideSelect(mask, a, b); }
+KESTROLYN_WIDE_INLINE Wide GreaterThan(Wide a, float b) { return _mm256_cmp_ps(a, Splat(b), _CMP_GT_OQ); }
+KESTROLYN_WIDE_INLINE bool AnyLane(Wide a, Wide b, Wide c, Wide d)
+{
+    return !_mm256_testz_ps(_mm256_or_ps(_mm256_or_ps(a, b), _mm256_or_ps(c, d)), _mm256_set1_ps(-0.0f));
+}
+KESTROLYN_WIDE_INLINE Wide ZeroLike(Wide) { return _mm256_setzero_ps(); }
+
+}  // namespace Vellmar::dsp::circuit
