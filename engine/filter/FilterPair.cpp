@@ -1,5 +1,6 @@
 #include "engine/filter/FilterPair.h"
 
+#include "engine/dsp/SimdClones.h"
 #include "engine/filter/SoftClipCurve.h"
 #include "engine/filter/WideLaneMath.h"
 
@@ -286,11 +287,7 @@ KESTROLYN_WIDE_INLINE __m256d JoinBroadcast(__m128d value) { return Join(value, 
 
 }  // namespace
 
-bool FilterPairKernel::IsSupported()
-{
-    static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("x86-64-v3"));
-    return supported;
-}
+bool FilterPairKernel::IsSupported() { return WideKernelsAvailable(); }
 
 template <typename W>
 [[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::LoadState(W& wide, const Filter& first,
