@@ -104,9 +104,16 @@ constexpr double kDemoLengthSeconds = 11.0;
 
 constexpr DemoSetting kDemoSettings[] = {
     {0.0, {"PlayMode", ""}, 0.875f},  // 8 voices
+    // The construction defaults leave the filter almost closed and the oscillator's
+    // sources silent: open the filter, sound the saw and square, hold the notes.
+    {0.0, {"Cutoff", ""}, 0.7f},
+    {0.0, {"AmpEnvs", "Sustain"}, 0.8f},
+    {0.0, {"KestrolynVCO", "VolumeSaw"}, 0.8f},
+    {0.0, {"KestrolynVCO", "VolumeSquare"}, 0.4f},
     {0.0, {"FX", "Enable"}, 1.0f},
     {0.0, {"FX1", "ModuleType"}, 1.5f / 18.0f},  // a reverb in the first slot
     {0.0, {"FX1", "Dry_Wet"}, 0.3f},
+    {0.0, {"FX1_Reverb", "Decay"}, 0.6f},
     {0.0, {"Arp", "OffOn"}, 0.0f},
     {0.0, {"Glider", "Time"}, 0.0f},
     {4.0, {"Arp", "OffOn"}, 1.0f},
