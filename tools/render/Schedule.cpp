@@ -115,6 +115,7 @@ constexpr DemoSetting kDemoSettings[] = {
     {0.0, {"FX1", "Dry_Wet"}, 0.3f},
     {0.0, {"FX1_Reverb", "Decay"}, 0.6f},
     {0.0, {"Arp", "OffOn"}, 0.0f},
+    {0.0, {"Arp", "RateUnSynced"}, 0.65f},  // its default is one step in 10 s
     {0.0, {"Glider", "Time"}, 0.0f},
     {4.0, {"Arp", "OffOn"}, 1.0f},
     {8.0, {"Arp", "OffOn"}, 0.0f},
