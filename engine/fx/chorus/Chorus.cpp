@@ -331,20 +331,15 @@ void Chorus::RunLfos(const ProcessContext& context, uint32_t count)
 
 bool Chorus::Process(const ProcessContext& context)
 {
-    const uint32_t n = context.sampleCount;
-    float* outLeft = OutputOrNull(context, 0);
-    float* outRight = OutputOrNull(context, 1);
-    const float* left = InputOrNull(context, 0);
-    const float* right = InputOrNull(context, 1);
-    if (n == 0)
+    fxio::StereoBlock io;
+    if (!fxio::OpenStereoBlock(context, io))
         return true;
-    if (left == nullptr && right == nullptr)
-    {
-        fxio::Silence(outLeft, outRight, n);
-        return true;
-    }
-    if (left == nullptr)
-        std::swap(left, right);
+    const uint32_t n = io.n;
+    float* outLeft = io.outLeft;
+    float* outRight = io.outRight;
+    // A single input is read as the left one; right stays null (mono).
+    const float* left = io.left != nullptr ? io.left : io.right;
+    const float* right = io.left != nullptr ? io.right : nullptr;
 
     mixSmoother.SetTarget(fxio::PlainWithModulation(GetParameter(kDryWet), context, 2));
     const bool mixSettled = !mixSmoother.IsGliding();

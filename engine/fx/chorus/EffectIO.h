@@ -10,7 +10,7 @@
 
 namespace Vellmar::dsp::fxio {
 
-// Silence and LFO completion for the modulation effects (ConnectedInput and
+// Block channels, silence and LFO completion for the modulation effects (ConnectedInput and
 // PlainWithModulation come with ChannelAccess.h). Nothing here allocates.
 
 // Zeros into each present output.
@@ -20,6 +20,32 @@ inline void Silence(float* left, float* right, uint32_t count)
         std::fill(left, left + count, 0.0f);
     if (right != nullptr)
         std::fill(right, right + count, 0.0f);
+}
+
+// The channels of one stereo block; absent ones are null.
+struct StereoBlock
+{
+    uint32_t n = 0;
+    float* outLeft = nullptr;
+    float* outRight = nullptr;
+    float* left = nullptr;
+    float* right = nullptr;
+};
+
+// Reads the block's channels. False when nothing is left to do: the block is empty, or it
+// has no input and its present outputs have been silenced.
+inline bool OpenStereoBlock(const ProcessContext& context, StereoBlock& block)
+{
+    block = {context.sampleCount, OutputOrNull(context, 0), OutputOrNull(context, 1), InputOrNull(context, 0),
+             InputOrNull(context, 1)};
+    if (block.n == 0)
+        return false;
+    if (block.left == nullptr && block.right == nullptr)
+    {
+        Silence(block.outLeft, block.outRight, block.n);
+        return false;
+    }
+    return true;
 }
 
 // Completes what an LFO left unwritten after a run over count samples: at

@@ -4,6 +4,7 @@
 #include "engine/dsp/DelayLine.h"
 #include "engine/dsp/Smoother.h"
 #include "engine/framework/UnitModule.h"
+#include "engine/fx/pitchdelay/DelayBiquad.h"
 
 #include <array>
 #include <cstdint>
@@ -86,22 +87,9 @@ public:
     float GetLowPassFrequency() const { return lowPassHz; }
 
 private:
-    struct Biquad
-    {
-        float b0 = 0.0f;
-        float b1 = 0.0f;
-        float b2 = 0.0f;
-        float a1 = 0.0f;
-        float a2 = 0.0f;
-    };
-    struct BiquadState
-    {
-        float x1 = 0.0f;
-        float x2 = 0.0f;
-        float y1 = 0.0f;
-        float y2 = 0.0f;
-    };
+    using Biquad = BiquadCoefficients;
 
+    // This effect's own summation order (b1 x1 first), unlike BiquadState::Tick.
     static float Filter(const Biquad& k, BiquadState& s, float x)
     {
         const float y = k.b1 * s.x1 + k.b0 * x + k.b2 * s.x2 - k.a1 * s.y1 - k.a2 * s.y2;

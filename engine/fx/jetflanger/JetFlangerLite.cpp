@@ -333,22 +333,14 @@ void JetFlangerLite::RunBuckets(uint32_t n)
 
 bool JetFlangerLite::Process(const ProcessContext& context)
 {
-    const uint32_t n = context.sampleCount;
-    float* outLeft = OutputOrNull(context, 0);
-    float* outRight = OutputOrNull(context, 1);
-    const float* left = InputOrNull(context, 0);
-    const float* right = InputOrNull(context, 1);
-    if (n == 0)
+    fxio::StereoBlock io;
+    if (!fxio::OpenStereoBlock(context, io))
         return true;
-    if (left == nullptr && right == nullptr)
-    {
-        fxio::Silence(outLeft, outRight, n);
-        return true;
-    }
-    if (left == nullptr)
-        left = right;
-    if (right == nullptr)
-        right = left;
+    const uint32_t n = io.n;
+    float* outLeft = io.outLeft;
+    float* outRight = io.outRight;
+    const float* left = io.left != nullptr ? io.left : io.right;
+    const float* right = io.right != nullptr ? io.right : io.left;
 
     MixInputs(left, right, n);
     for (uint32_t c = 0; c < kChannels; ++c)

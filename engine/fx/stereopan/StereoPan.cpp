@@ -119,22 +119,14 @@ bool StereoPan::ApplyParameterChanges(const ProcessContext& context)
 
 bool StereoPan::Process(const ProcessContext& context)
 {
-    const uint32_t n = context.sampleCount;
-    float* outLeft = OutputOrNull(context, 0);
-    float* outRight = OutputOrNull(context, 1);
-    float* left = InputOrNull(context, 0);
-    float* right = InputOrNull(context, 1);
-    if (n == 0)
+    fxio::StereoBlock io;
+    if (!fxio::OpenStereoBlock(context, io))
         return true;
-    if (left == nullptr && right == nullptr)
-    {
-        fxio::Silence(outLeft, outRight, n);
-        return true;
-    }
-    if (left == nullptr)
-        left = right;
-    if (right == nullptr)
-        right = left;
+    const uint32_t n = io.n;
+    float* outLeft = io.outLeft;
+    float* outRight = io.outRight;
+    float* left = io.left != nullptr ? io.left : io.right;
+    float* right = io.right != nullptr ? io.right : io.left;
 
     amountSmoother.SetTarget(fxio::PlainWithModulation(GetOwnParameter(Own(kAmount)), context, 3));
     amountSmoother.ProcessBlock(amountBuffer, n);
