@@ -3,13 +3,9 @@
 // Small recording modules for the framework's tests.
 
 #include "basictools/log/CLog.h"
+#include "basictools/testing/TestSupport.h"
 #include "engine/framework/UnitModule.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -94,42 +90,13 @@ public:
     explicit FakeUnit(std::string name = {}) : FakeModule(std::move(name), Inputs, Outputs, Parameters) {}
 };
 
-// Switches logging on through a temporary "log.conf" and collects the lines
-// written while it lives. Active() is false with a logger that cannot be
-// switched on that way.
-class LogCapture : public CLog::Output
+// Logging switched on while it lives, with the lines written. Active() is false with a
+// logger that a "log.conf" cannot switch on.
+class LogCapture : public testsupport::LogCapture
 {
 public:
-    LogCapture()
-        : folder(std::filesystem::temp_directory_path() / ("framework_log_" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(folder);
-        Configure("LogInRelease 1\nLogOutputColors 0\n");
-        CLog::GetInstance().SetOutput(this);
-    }
-    ~LogCapture() override
-    {
-        CLog::GetInstance().SetOutput(nullptr);
-        Configure("LogInRelease 0\n");
-        std::filesystem::remove_all(folder);
-    }
-
-    bool Active() { return CLog::GetInstance().IsActive("audio_engine", 4); }
-    void WriteLine(const std::string& line) override { lines.push_back(line); }
-
-    std::vector<std::string> lines;
-
-private:
-    void Configure(const std::string& text)
-    {
-        const std::filesystem::path path = folder / "log.conf";
-        std::ofstream(path) << text;
-        CLog& log = CLog::GetInstance();
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        log.LoadConfiguration(path.string(), "", false);
-    }
-
-    std::filesystem::path folder;
+    LogCapture() : testsupport::LogCapture("") {}
+    bool Active() const { return testsupport::LogCapture::Active("audio_engine", 4); }
 };
 
 }  // namespace Vellmar::dsp::testing

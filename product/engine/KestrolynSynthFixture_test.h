@@ -1,17 +1,13 @@
 #pragma once
 
 #include "basictools/log/CLog.h"
+#include "basictools/testing/TestSupport.h"
 #include "product/engine/KestrolynProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,24 +92,11 @@ protected:
     std::vector<float> right;
 };
 
-// Switches logging on through a temporary "log.conf" and keeps the lines
-// written while it lives.
-class LogLines : public CLog::Output
+// Logging switched on while it lives, with the lines written.
+class LogLines : public testsupport::LogCapture
 {
 public:
-    LogLines() : folder(std::filesystem::temp_directory_path() / ("synth_log_" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(folder);
-        Configure("LogInRelease 1\nLogOutputColors 0\n");
-        CLog::GetInstance().SetOutput(this);
-    }
-    ~LogLines() override
-    {
-        CLog::GetInstance().SetOutput(nullptr);
-        Configure("LogInRelease 0\n");
-        std::filesystem::remove_all(folder);
-    }
-    void WriteLine(const std::string& line) override { lines.push_back(line); }
+    LogLines() : testsupport::LogCapture("") {}
     bool Contains(const std::string& text) const
     {
         for (const std::string& line : lines)
@@ -121,20 +104,6 @@ public:
                 return true;
         return false;
     }
-
-    std::vector<std::string> lines;
-
-private:
-    void Configure(const std::string& text)
-    {
-        const std::filesystem::path path = folder / "log.conf";
-        std::ofstream(path) << text;
-        CLog& log = CLog::GetInstance();
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        log.LoadConfiguration(path.string(), "", false);
-    }
-
-    std::filesystem::path folder;
 };
 
 }  // namespace Vellmar::Processor::testing
