@@ -123,7 +123,8 @@ public:
     // smallest count that brings it under the budget (at most A); else 0, and
     // 0 while the limiter is disabled.
     uint32_t CountExcessVoices() const;
-    // Steal flag := CountExcessVoices() > 0, then StealExcessVoices of that count.
+    // Steal flag := CountExcessVoices() > 0, then StealExcessVoices of that count less the
+    // rendered voices already stolen (they are fading out). Returns the excess.
     uint32_t RunEndOfBlockCheck();
 
     // Configuration, between blocks or from the parameter step.
@@ -572,7 +573,10 @@ uint32_t IVoiceManager<N, V, U>::RunEndOfBlockCheck()
 {
     const uint32_t count = CountExcessVoices();
     stealFlag = count > 0;
-    StealExcessVoices(count);
+    // Voices stolen earlier and still fading out already count towards the excess.
+    const uint32_t leaving = static_cast<uint32_t>(
+        std::count_if(activeVoices.begin(), activeVoices.end(), [this](uint8_t v) { return voices[v].stolen; }));
+    StealExcessVoices(count > leaving ? count - leaving : 0);
     return count;
 }
 

@@ -435,7 +435,8 @@ TEST_F(KestrolynVoiceTest, IdleNeedsBothEnvelopesClosedAndAtRest)
     EXPECT_TRUE(Synth().IsVoiceIdle(3));
 }
 
-TEST_F(KestrolynVoiceTest, KillResetsTheEnvelopesAtOnce)
+// 5 ms are five blocks of 48 samples at 48 kHz.
+TEST_F(KestrolynVoiceTest, KillFadesTheVoiceOutThenResetsTheEnvelopes)
 {
     Poly();
     HoldingEnvelopes(1.0f);
@@ -443,12 +444,23 @@ TEST_F(KestrolynVoiceTest, KillResetsTheEnvelopesAtOnce)
     Blocks(2);
     ASSERT_EQ(Amp(0).GetState(), ADSR::kSustainState);
     Synth().OnKillVoice(0);
+    EXPECT_TRUE(Synth().IsVoiceFadingOut(0));
+    EXPECT_FALSE(Synth().IsVoiceIdle(0));
+    EXPECT_EQ(Light(0), 0.0f);
+    Blocks(4);
+    EXPECT_EQ(Amp(0).GetState(), ADSR::kSustainState);
+    Block();
+    EXPECT_FALSE(Synth().IsVoiceFadingOut(0));
     EXPECT_EQ(Amp(0).GetState(), ADSR::kIdle);
     EXPECT_EQ(FilterEnvelope(0).GetState(), ADSR::kIdle);
     EXPECT_TRUE(Synth().IsVoiceIdle(0));
-    EXPECT_EQ(Light(0), 0.0f);
     Block();
     EXPECT_TRUE(ActiveVoices().empty());
+
+    // A voice that is not rendered yet has nothing to fade: it is reset at once.
+    Synth().OnKillVoice(3);
+    EXPECT_FALSE(Synth().IsVoiceFadingOut(3));
+    EXPECT_TRUE(Synth().IsVoiceIdle(3));
 }
 
 TEST_F(KestrolynVoiceTest, PerVoiceLfoRestartsOnEveryStart)
@@ -504,6 +516,7 @@ TEST_F(KestrolynVoiceTest, KilledMpeVoiceLeavesItsChannelWhenFinished)
     const uint8_t v = ActiveVoices()[0];
     ASSERT_TRUE(Synth().GetChannelVoices(2).Contains(v));
     Synth().OnKillVoice(v);
+    Blocks(5);  // the fade
     EXPECT_TRUE(Synth().GetChannelVoices(2).Contains(v));
     Block();
     EXPECT_TRUE(ActiveVoices().empty());
