@@ -282,7 +282,11 @@ void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
             }
         }
     }
-    const CpuUsageLimiter::Level level = limiter.Evaluate(reuse && note.replayed != 0);
+    CpuUsageLimiter::Level level = limiter.Evaluate(reuse && note.replayed != 0);
+    // A postponed note takes a sounding voice away only while the measured load is above
+    // the limit; below it the estimate's margins alone do not steal: it takes an idle voice.
+    if (level == CpuUsageLimiter::NoRoom && note.replayed != 0 && !limiter.IsMeasuredLoadAboveBudget())
+        level = CpuUsageLimiter::StartNow;
     constexpr uint32_t kNone = ~uint32_t{0};
     uint32_t candidate = kNone;
     if (reuse && level == CpuUsageLimiter::StartNow) {
