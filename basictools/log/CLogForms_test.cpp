@@ -43,10 +43,11 @@ struct Host
     {
         firstLine = __LINE__ + 1;
         CLOG_IN("init");
-        CLOG_TRACE("init", 2, "slots ", 3);
+        CLOG_TRACE("init", 2, "slots", CLOG_VALUE(slotCount));
         CLOG_OUT("init", "done");
     }
     int firstLine = 0;
+    int slotCount = 3;
 };
 
 TEST_F(CLogForms, NamesOfFilesAndFunctions)
@@ -76,7 +77,7 @@ TEST_F(CLogForms, EntryExitAndTraceCarryTheLocation)
     const std::string file = "CLogForms_test.cpp:";
     EXPECT_EQ(Messages(capture), (std::vector<std::string>{
                                      "In : " + file + std::to_string(line) + " [Initialise] ",
-                                     file + std::to_string(line + 1) + " [Initialise] slots 3",
+                                     file + std::to_string(line + 1) + " [Initialise] slots\n[LOG] ## slotCount = 3",
                                      "Out : " + file + std::to_string(line + 2) + " [Initialise] done",
                                  }));
     EXPECT_EQ(capture.Matching(0, "In : ").size(), 1u);
