@@ -508,6 +508,9 @@ TEST(FXVariant, EveryTypeRecoversFromOneNonFiniteInputSample)
             const std::vector<float> afterRight(out[1].begin() + 2400 + kBlock, out[1].end());
             EXPECT_TRUE(AllFinite(after));
             EXPECT_TRUE(AllFinite(afterRight));
+            // And it sounds again: the reset cleared every state the sample spoiled.
+            EXPECT_GT(SineAmplitude(out[0], 7200), 1e-3);
+            EXPECT_LE(rig.slot->GetNonFiniteResetCount(), 2u);
         }
     }
 }

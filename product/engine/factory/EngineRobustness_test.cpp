@@ -117,23 +117,6 @@ TEST_F(EngineRobustness, InRangeDistortionSettingsStayFiniteAndBounded)
     EXPECT_LT(Peak(renderedRight), kOutputCeiling);
 }
 
-TEST_F(EngineRobustness, PanicSilencesTheJetFlanger)
-{
-    Prepare();
-    HeldSaw();
-    Block({{"FX_Enable", 1.0f}, {"FX1_ModuleType", EffectType(16)}, {"FX1_JetFlangerLite_MixWet", 1.0f}, {"FX1_JetFlangerLite_Regen", 1.0f}, {"FX1_JetFlangerLite_AutoDepth", 1.0f}, {"FX1_JetFlangerLite_AutoRateUnSync", 0.7f}}, Chord(0x90));
-    Blocks(BlocksFor(0.5f));
-    ASSERT_GT(Peak(rendered), 0.01f);
-    Block({{"Panic", 1.0f}});
-    Block({{"Panic", 0.0f}});
-    Blocks(BlocksFor(0.05f));
-    rendered.clear();
-    Blocks(BlocksFor(0.05f));
-
-    EXPECT_TRUE(AllFinite(rendered));
-    EXPECT_LT(Peak(rendered), 1e-6f);
-}
-
 TEST_F(EngineRobustness, ANonFiniteSongPositionGivesNoNonFiniteOutput)
 {
     Prepare();
@@ -152,4 +135,27 @@ TEST_F(EngineRobustness, ANonFiniteSongPositionGivesNoNonFiniteOutput)
     }
     EXPECT_TRUE(AllFinite(rendered));
     EXPECT_GT(Peak(rendered), 0.01f);
+}
+
+TEST_F(EngineRobustness, PanicSilencesEveryEffectType)
+{
+    Prepare();
+    HeldSaw();
+    for (uint32_t type = 1; type < 18; ++type)
+    {
+        SCOPED_TRACE(type);
+        Block({{"FX_Enable", 1.0f}, {"FX1_ModuleType", EffectType(type)}, {"FX1_Dry_Wet", 1.0f}}, Chord(0x90));
+        Blocks(BlocksFor(0.3f));
+        Block({{"Panic", 1.0f}});
+        Block({{"Panic", 0.0f}});
+        Blocks(BlocksFor(0.05f));
+        rendered.clear();
+        keepRight = true;
+        renderedRight.clear();
+        Blocks(BlocksFor(0.05f));
+        keepRight = false;
+        EXPECT_TRUE(AllFinite(rendered));
+        EXPECT_LT(Peak(rendered), 1e-6f);
+        EXPECT_LT(Peak(renderedRight), 1e-6f);
+    }
 }
