@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -62,6 +63,26 @@ std::string PresetDataId::ToJson(const std::string& filePath) const
                                    {"type_name", type},
                                    {"instrument_name", GetInstrumentName(instrumentId, true)}};
     return object.dump();
+}
+
+bool PresetDataId::SetTypeFromSubtype()
+{
+    const std::string owner = FindTypeOfSubtype(instrumentId, subtype);
+    if (owner.empty() || owner == type)
+        return false;
+    type = owner;
+    return true;
+}
+
+bool PresetDataId::KeepAllowedCharacteristics(const std::map<std::string, std::vector<std::string>>& allowed)
+{
+    for (auto& [group, names] : characteristics)
+        if (const auto listed = allowed.find(group); listed != allowed.end())
+            std::erase_if(names, [&](const std::string& name) {
+                return std::find(listed->second.begin(), listed->second.end(), name) == listed->second.end();
+            });
+    std::erase_if(characteristics, [](const auto& entry) { return entry.second.empty(); });
+    return true;
 }
 
 std::string PresetDataId::FormatCharacteristics(const std::map<std::string, std::vector<std::string>>& characteristics)

@@ -47,6 +47,13 @@ public:
     // {"preset_name", "path", "type_name", "instrument_name"} as JSON text.
     std::string ToJson(const std::string& filePath) const;
 
+    // The type that lists the subtype (in the instrument's taxonomy) becomes
+    // the type; true when the type changed.
+    bool SetTypeFromSubtype();
+    // For each characteristic group the table knows, keeps only the names it
+    // lists there; other groups stay. Always true.
+    bool KeepAllowedCharacteristics(const std::map<std::string, std::vector<std::string>>& allowed);
+
     // The metadata map as files store it: the free entries plus the keyed
     // fields (Artist, Type, Subtype, Characteristics; PlaylistPreset when
     // above 0; OriginalFactory "1" when set; the original names when not empty).
