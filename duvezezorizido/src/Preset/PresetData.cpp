@@ -7,6 +7,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -178,7 +179,9 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, const Preset
             std::filesystem::create_directories(path.parent_path(), error);
         const std::string text = preset.ToArchiveText();
         std::filesystem::path temporary = path;
-        temporary += ".tmp" + std::to_string(::getpid());
+        // Unique per process and call, so that two writers never share one.
+        static std::atomic<unsigned> writeCount{0};
+        temporary += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(writeCount.fetch_add(1));
         {
             std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
             if (!file.write(text.data(), static_cast<std::streamsize>(text.size())) || !file.flush())

@@ -38,6 +38,14 @@ PresetDataId::PresetDataId(const std::string& bank, const std::string& presetNam
 {
 }
 
+void PresetDataId::MarkRestoredFromHostState(const PresetDataId& storedState)
+{
+    restoredFromHostState = true;
+    restoredInstrumentVersion = storedState.instrumentVersion;
+    partBrowse = false;
+    playlistMarker = false;
+}
+
 bool PresetDataId::IsTwoPartMulti() const
 {
     return mode == 1 && (instrumentId == 1 || instrumentId == 60) && part1InstrumentId != 0 && part2InstrumentId != 0;

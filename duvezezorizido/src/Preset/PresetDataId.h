@@ -36,6 +36,11 @@ public:
     PresetDataId(const std::string& bank, const std::string& presetName, const std::string& legacyTypeName,
                  const std::string& soundDesignerName);
 
+    // Marks an identity read from host state: sets restoredFromHostState,
+    // takes the stored state's instrumentVersion as restoredInstrumentVersion
+    // and clears the two browse marks (partBrowse, playlistMarker).
+    void MarkRestoredFromHostState(const PresetDataId& storedState);
+
     // True when the mode is 1, the instrument is a host of the multi family
     // (1 or 60) and both part instruments are set.
     bool IsTwoPartMulti() const;

@@ -449,3 +449,16 @@ TEST(PresetDataIdTest, TaxonomyRepairs)
     EXPECT_EQ(id.characteristics,
               (std::map<std::string, std::vector<std::string>>{{"Free", {"x"}}, {"Timbre", {"Warm"}}}));
 }
+
+TEST(PresetDataIdTest, RestoredFromHostStateKeepsTheStoredVersionAndClearsTheBrowseMarks)
+{
+    PresetDataId id = FullPreset().id;
+    id.MarkRestoredFromHostState(id);
+    EXPECT_TRUE(id.restoredFromHostState);
+    EXPECT_EQ(id.restoredInstrumentVersion, "4.1.2");
+    EXPECT_FALSE(id.partBrowse);
+    EXPECT_FALSE(id.playlistMarker);
+    // The marks survive a copy but not a file.
+    const PresetDataId copy = id;
+    EXPECT_TRUE(copy.restoredFromHostState);
+}
