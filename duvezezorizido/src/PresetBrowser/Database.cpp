@@ -130,6 +130,7 @@ bool Database::BindLibrary(const std::string& libraryPath)
     bind(api.column_text, "sqlite3_column_text");
     bind(api.column_name, "sqlite3_column_name");
     bind(api.reset, "sqlite3_reset");
+    bind(api.clear_bindings, "sqlite3_clear_bindings");
     if (!all) {
         CLog::Log(kCategory, 4, "Failed to load sqlite functions");
         api = Api{};
@@ -150,8 +151,47 @@ Database::~Database()
 
 void Database::CloseConnection(sqlite3* connection)
 {
-    if (connection != nullptr)
-        api.close(connection);
+    if (connection == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(cacheLock);
+        const auto found = statementCaches.find(connection);
+        if (found != statementCaches.end()) {
+            for (auto& [text, cached] : found->second)
+                api.finalize(cached.statement);
+            statementCaches.erase(found);
+        }
+    }
+    api.close(connection);
+}
+
+sqlite3_stmt* Database::TakeCachedStatement(sqlite3* connection, const std::string& sql)
+{
+    std::lock_guard<std::mutex> lock(cacheLock);
+    const auto cache = statementCaches.find(connection);
+    if (cache == statementCaches.end())
+        return nullptr;
+    const auto found = cache->second.find(sql);
+    if (found == cache->second.end() || found->second.inUse)
+        return nullptr;
+    found->second.inUse = true;
+    return found->second.statement;
+}
+
+bool Database::CacheStatement(sqlite3* connection, const std::string& sql, sqlite3_stmt* statement)
+{
+    std::lock_guard<std::mutex> lock(cacheLock);
+    auto& cache = statementCaches[connection];
+    if (cache.size() >= kCachedStatementsPerConnection || cache.count(sql) != 0)
+        return false;
+    cache[sql] = CachedStatement{statement, true};
+    return true;
+}
+
+void Database::ReleaseCachedStatement(sqlite3* connection, const std::string& sql)
+{
+    std::lock_guard<std::mutex> lock(cacheLock);
+    statementCaches[connection][sql].inUse = false;
 }
 
 void Database::Open(const std::string& path)
@@ -283,26 +323,42 @@ int Database::RunPrepared(sqlite3* connection, const std::string& sql, const Sql
         error = "no connection";
         return SQLITE_MISUSE;
     }
-    sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    int result = SQLITE_BUSY;
-    for (int attempt = 0; result == SQLITE_BUSY && attempt <= kBusyRetries; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(kBusyPause);
-        result = api.prepare_v2(connection, sql.c_str(), int(sql.size()), &statement, &tail);
-    }
-    if (result != SQLITE_OK || statement == nullptr) {
-        error = api.errmsg(connection);
-        if (statement != nullptr)
-            api.finalize(statement);
-        return result != SQLITE_OK ? result : SQLITE_MISUSE;
-    }
-    for (const char* rest = tail; rest != nullptr && *rest != '\0'; ++rest)
-        if (*rest != ' ' && *rest != ';' && *rest != '\n' && *rest != '\t') {
-            error = "a statement with values holds one statement";
-            api.finalize(statement);
-            return SQLITE_MISUSE;
+    sqlite3_stmt* statement = TakeCachedStatement(connection, sql);
+    bool cached = statement != nullptr;
+    int result = SQLITE_OK;
+    if (statement == nullptr) {
+        const char* tail = nullptr;
+        result = SQLITE_BUSY;
+        for (int attempt = 0; result == SQLITE_BUSY && attempt <= kBusyRetries; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(kBusyPause);
+            result = api.prepare_v2(connection, sql.c_str(), int(sql.size()), &statement, &tail);
         }
+        if (result != SQLITE_OK || statement == nullptr) {
+            error = api.errmsg(connection);
+            if (statement != nullptr)
+                api.finalize(statement);
+            return result != SQLITE_OK ? result : SQLITE_MISUSE;
+        }
+        for (const char* rest = tail; rest != nullptr && *rest != '\0'; ++rest)
+            if (*rest != ' ' && *rest != ';' && *rest != '\n' && *rest != '\t') {
+                error = "a statement with values holds one statement";
+                api.finalize(statement);
+                return SQLITE_MISUSE;
+            }
+        cached = CacheStatement(connection, sql, statement);
+    }
+    // Ends the statement's run: a kept statement is reset for the next one.
+    auto finish = [&](int code) {
+        if (cached) {
+            api.reset(statement);
+            api.clear_bindings(statement);
+            ReleaseCachedStatement(connection, sql);
+        } else {
+            api.finalize(statement);
+        }
+        return code;
+    };
 
     int position = 0;
     for (const SqlParameter& parameter : parameters) {
@@ -310,8 +366,7 @@ int Database::RunPrepared(sqlite3* connection, const std::string& sql, const Sql
                                                  : api.bind_parameter_index(statement, parameter.name.c_str());
         if (index <= 0 || index > api.bind_parameter_count(statement)) {
             error = "no parameter " + (parameter.name.empty() ? std::to_string(position) : parameter.name);
-            api.finalize(statement);
-            return SQLITE_RANGE;
+            return finish(SQLITE_RANGE);
         }
         int bound = SQLITE_OK;
         if (const auto* text = std::get_if<std::string>(&parameter.value))
@@ -324,8 +379,7 @@ int Database::RunPrepared(sqlite3* connection, const std::string& sql, const Sql
             bound = api.bind_null(statement, index);
         if (bound != SQLITE_OK) {
             error = api.errmsg(connection);
-            api.finalize(statement);
-            return bound;
+            return finish(bound);
         }
     }
 
@@ -372,8 +426,7 @@ int Database::RunPrepared(sqlite3* connection, const std::string& sql, const Sql
             error = api.errmsg(connection);
         break;
     }
-    api.finalize(statement);
-    return result;
+    return finish(result);
 }
 
 int Database::ExecuteInt(const std::string& sql)

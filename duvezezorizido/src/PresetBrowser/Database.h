@@ -134,6 +134,7 @@ public:
         decltype(&sqlite3_column_text) column_text = nullptr;
         decltype(&sqlite3_column_name) column_name = nullptr;
         decltype(&sqlite3_reset) reset = nullptr;
+        decltype(&sqlite3_clear_bindings) clear_bindings = nullptr;
     };
     const Api& GetApi() const { return api; }
 
@@ -144,6 +145,12 @@ private:
     int RunPrepared(sqlite3* connection, const std::string& sql, const SqlParameters& parameters,
                     RowCallback callback, void* argument, bool& threw, std::string& error);
     void CloseConnection(sqlite3* connection);
+    // A prepared statement of the connection for the text, kept for the next
+    // run; null when the text is not cached (then the caller prepares it).
+    sqlite3_stmt* TakeCachedStatement(sqlite3* connection, const std::string& sql);
+    // Keeps a new statement for the text (marked in use); false when the cache is full.
+    bool CacheStatement(sqlite3* connection, const std::string& sql, sqlite3_stmt* statement);
+    void ReleaseCachedStatement(sqlite3* connection, const std::string& sql);
 
     Api api;
     DynamicLibrary mSharedSQLite;
@@ -157,6 +164,16 @@ private:
     // Connections with a transaction begun by a ScopedTransaction.
     std::mutex transactionLock;
     std::unordered_map<sqlite3*, bool> openTransactions;
+    // Prepared statements per connection, by text. A statement is used only
+    // on its connection's thread; the lock guards the maps.
+    struct CachedStatement
+    {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false; // a row callback may run the same text again
+    };
+    static constexpr size_t kCachedStatementsPerConnection = 128;
+    std::mutex cacheLock;
+    std::unordered_map<sqlite3*, std::unordered_map<std::string, CachedStatement>> statementCaches;
 };
 
 // One transaction on the calling thread's connection. It takes the write lock

@@ -184,7 +184,9 @@ std::string BuildSearchCondition(const std::string& searchText)
     if (searchText.empty())
         return {};
     const std::string like = std::string(" LIKE ") + kSearchParameter + " ESCAPE '\\'";
-    return "(LOWER(pi.name)" + like + " OR LOWER(pi.comment)" + like + ")";
+    // LIKE already ignores the case of ASCII letters, as LOWER changes only
+    // those: the rows kept are the same, without a lower-cased copy per row.
+    return "(pi.name" + like + " OR pi.comment" + like + ")";
 }
 
 std::string BuildSearchSelectHead(const std::string& searchText)
