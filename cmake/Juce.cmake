@@ -34,12 +34,14 @@ function(kestrolyn_juce_library target)
                              JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
   target_compile_options(${target} PRIVATE -w)
   target_include_directories(${target} SYSTEM INTERFACE /usr/share/juce/modules)
-  # The modules' own system dependencies (X11 headers, freetype, ALSA, dl, pthread).
+  # The modules' own system dependencies (X11 headers, freetype, ALSA, dl, pthread); the modules
+  # name each other with or without the "juce::" prefix, and neither form may reach consumers,
+  # which would compile the modules' sources again.
   foreach(module IN LISTS JL_MODULES)
     get_target_property(module_links ${module} INTERFACE_LINK_LIBRARIES)
     if(module_links)
       foreach(link IN LISTS module_links)
-        if(NOT link MATCHES "^juce::juce_")
+        if(NOT link MATCHES "^(juce::)?juce_")
           target_link_libraries(${target} INTERFACE ${link})
         endif()
       endforeach()
