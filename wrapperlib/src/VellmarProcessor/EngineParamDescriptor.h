@@ -30,6 +30,15 @@ struct EngineParamDescriptor
     uint32_t mItemCount = 0;
     std::span<const int32_t> mProcessorValues;
     bool mAutomaticValues = true;
+    // Routing and value kind.
+    uint32_t mProcessorInstanceId = 0;           // processor description the parameter belongs to
+    int32_t mPreProcessorParamIndex = -1;        // -1: none
+    bool mIsFloat = true;                        // else a data parameter of mDataSize bytes
+    uint64_t mDataSize = 4;
+    bool mVariableSize = false;
+    bool mCanLoseMessageFromProcessor = false;
+    int64_t mReversedLinkMaster = -1;            // parameter id mirrored in reverse, -1: none
+    bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
 };
 
 }  // namespace Vellmar::WrapperLib
