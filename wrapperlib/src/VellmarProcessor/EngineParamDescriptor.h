@@ -4,20 +4,13 @@
 // packets and scale values: a view, filled from the parameter model's
 // descriptor by the caller. Plain value; any thread.
 
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace Vellmar::WrapperLib {
-
-// Which processor of a slot receives a parameter.
-enum class Transmission : uint32_t
-{
-    ToProcessor = 0,
-    ToPreProcessor = 1,
-    SharedByPreAndProcessor = 2,
-    NotTransmitted = 3,
-};
 
 struct EngineParamDescriptor
 {
@@ -39,6 +32,29 @@ struct EngineParamDescriptor
     bool mCanLoseMessageFromProcessor = false;
     int64_t mReversedLinkMaster = -1;            // parameter id mirrored in reverse, -1: none
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
+
+    // A view of a descriptor of the parameter model (valid while it lives).
+    static EngineParamDescriptor From(const ParamDescriptor& descriptor)
+    {
+        EngineParamDescriptor view;
+        const ItemList& items = descriptor.GetItems();
+        view.mName = descriptor.mName;
+        view.mEngineParamIndex = descriptor.mEngineParamIndex;
+        view.mTransmission = descriptor.mTransmission;
+        view.mHasItems = descriptor.mHasItems;
+        view.mItemCount = static_cast<uint32_t>(items.size());
+        view.mProcessorValues = items.values;
+        view.mAutomaticValues = items.automaticValues;
+        view.mProcessorInstanceId = descriptor.mProcessorInstanceId;
+        view.mPreProcessorParamIndex =
+            descriptor.mPreProcessorParamIndex ? static_cast<int32_t>(*descriptor.mPreProcessorParamIndex) : -1;
+        view.mIsFloat = descriptor.mDefaultValue.IsFloat();
+        view.mDataSize = view.mIsFloat ? 4 : descriptor.mDefaultValue.GetSize();
+        view.mVariableSize = (descriptor.mFlags & (1u << VariableSize)) != 0;
+        view.mCanLoseMessageFromProcessor = descriptor.mCanLoseMessageFromProcessor;
+        view.mReversedLinkMaster = descriptor.mReversedLinkMaster;
+        return view;
+    }
 };
 
 }  // namespace Vellmar::WrapperLib
