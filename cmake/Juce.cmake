@@ -34,12 +34,20 @@ function(kestrolyn_juce_library target)
                              JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
   target_compile_options(${target} PRIVATE -w)
   target_include_directories(${target} SYSTEM INTERFACE /usr/share/juce/modules)
-  # The modules' own system dependencies (X11 headers, freetype, ALSA, dl, pthread).
+  # The module targets carry their sources as usage requirements: consumers
+  # must not see them, or each consumer compiles JUCE again.
+  set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES "")
+  # The modules' own system dependencies (X11 headers, freetype, ALSA, dl, pthread)
+  # and definitions, so that consumers see the modules as the library was built.
   foreach(module IN LISTS JL_MODULES)
+    get_target_property(module_definitions ${module} INTERFACE_COMPILE_DEFINITIONS)
+    if(module_definitions)
+      target_compile_definitions(${target} INTERFACE ${module_definitions})
+    endif()
     get_target_property(module_links ${module} INTERFACE_LINK_LIBRARIES)
     if(module_links)
       foreach(link IN LISTS module_links)
-        if(NOT link MATCHES "^juce::juce_")
+        if(NOT link MATCHES "^(juce::)?juce_")
           target_link_libraries(${target} INTERFACE ${link})
         endif()
       endforeach()
