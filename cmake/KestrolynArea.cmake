@@ -21,8 +21,8 @@ function(kestrolyn_area target)
       list(APPEND test_sources ${src})
     elseif(src MATCHES "_bench\\.cpp$")
       list(APPEND bench_sources ${src})
-    elseif(src MATCHES "/tools/" OR src MATCHES "/testdata/")
-      # generators and fixtures build on their own
+    elseif(src MATCHES "/tools/" OR src MATCHES "/testdata/" OR src MATCHES "/hosttests/")
+      # generators, fixtures and host tests build on their own
     else()
       list(APPEND lib_sources ${src})
     endif()
