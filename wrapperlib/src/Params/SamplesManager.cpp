@@ -337,8 +337,11 @@ void SamplesManager::SyncFromProcessorPath(size_t n)
     const std::optional<std::string> bytes = mController->GetParamData(mProcessorParamIds[n]);
     std::string path = TextUpToZero(bytes ? *bytes : std::string());
     const bool relative = !IsAbsolute(path);
-    if (relative && !path.empty())
-        path = mSamplesFolder + "/" + path;
+    if (relative && !path.empty()) {
+        // A relative path names a file below the samples folder, never above it.
+        const std::string normalized = NormalizePath(ToGenericPath(path));
+        path = normalized == ".." || normalized.rfind("../", 0) == 0 ? std::string() : mSamplesFolder + "/" + path;
+    }
 
     std::string resolved;
     const bool same = ResolveSamplePath(GetSample(sampleId), resolved) == kSampleSuccess

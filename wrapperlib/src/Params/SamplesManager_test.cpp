@@ -292,8 +292,19 @@ TEST_F(SamplesManagerTest, ResolveGivesEachCode)
     EXPECT_EQ(manager->ResolveSamplePath(Record("Drums/kick.wav", 0), path), 3u);
     EXPECT_EQ(path, "Drums/kick.wav");
 
-    // The first folder that holds an accepted file wins.
+    // Extensions are compared with the file's in lower case: an upper-case
+    // entry never matches.
     int32_t index = -1;
+    ASSERT_TRUE(manager->IndexFolder(samples, index));
+    ASSERT_EQ(index, 0);
+    manager->SetExtensions({".WAV", ".txt"});
+    EXPECT_EQ(manager->ResolveSamplePath(Record("Drums/LOUD.WAV", 0), path), 7u);
+    EXPECT_EQ(manager->ResolveSamplePath(Record("notes.txt", 0), path), 0u);
+    manager->SetExtensions({});
+    EXPECT_EQ(manager->GetExtensions(), std::vector<std::string>{".wav"});
+    ASSERT_TRUE(manager->SetFolder(0, ""));
+
+    // The first folder that holds an accepted file wins.
     ASSERT_TRUE(manager->IndexFolder(root / "Samples2", index));
     ASSERT_TRUE(manager->IndexFolder(samples, index));
     EXPECT_EQ(manager->ResolveSamplePath(Record("Drums/kick.wav", 0), path), 0u);
@@ -428,6 +439,11 @@ TEST_F(SamplesManagerTest, SampleChangesReachListenersOnce)
     controller.edits.clear();
     controller.Set(kProcessor, samples + "/Drums/kick.wav" + '\0');
     EXPECT_EQ(controller.edits.size(), 1u);
+
+    // One climbing out of the samples folder names no sample.
+    controller.Set(kProcessor, std::string("../outside.wav") + '\0');
+    EXPECT_EQ(DecodeAudioSample(controller.Data(kSample)).GetPathText(), "");
+    EXPECT_EQ(controller.Data(kProcessor), "");
 
     manager.reset();
     EXPECT_NE(listener.deleted, nullptr);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 using Vellmar::SndfileFunctions;
 using Vellmar::SndfileWrapper;
@@ -163,4 +164,17 @@ TEST(SndfileFunctions, AMissingExportIsABadFunctionCallNotACrash)
     EXPECT_THROW(wrapper.Open("/tmp/x.wav"), std::bad_function_call);
     EXPECT_FALSE(wrapper.IsOpen());
     EXPECT_THROW(wrapper.LastErrorText(), std::bad_function_call);
+}
+
+TEST(SndfileFunctions, ConcurrentFirstUsesShareOneTable)
+{
+    std::vector<const SndfileFunctions*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = &SndfileWrapper::LoadFunctions(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const SndfileFunctions* table : seen)
+        EXPECT_EQ(table, seen[0]);
+    EXPECT_TRUE(seen[0]->library.IsLoaded());
 }
