@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 
 #include "basictools/log/CLog.h"
+#include "duvezezorizido/src/PresetBrowser/BuiltInTags.h"
 
 #include <filesystem>
 
@@ -27,6 +28,11 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
     PresetBrowserModel& model = *startup.model;
     if (!model.GetDatabase().IsLoaded())
         return startup;
+    // The seven colour tags exist in every catalogue (their files come with
+    // the browser's tag code).
+    for (const JsonData::Tag& tag : BuiltInTags())
+        if (model.GetTagKey(tag.name).empty())
+            model.AddTag(tag.name, tag.display_name, tag.idx, tag.show_in_menu, tag.color);
 
     // "DBUpdate" holds "1" while a fill runs and "0" once it finished: an
     // empty or "1" previous value asks for a fill.

@@ -63,6 +63,10 @@ TEST(PresetDatabaseStartup, FirstStartFillsTheCatalogueOnce)
     uint64_t timestamp = 0;
     first.model->GetStatusValue("DBUpdate", status, timestamp);
     EXPECT_EQ(status, "0");
+    const auto tags = first.model->GetTags(true);
+    ASSERT_EQ(tags.size(), 7u);
+    EXPECT_EQ(tags.front().name, "Red");
+    EXPECT_EQ(tags.back().colour, "888888");
     first.model.reset();
 
     PresetDatabaseStartup second = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
