@@ -1,8 +1,11 @@
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 
 #include "basictools/log/CLog.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/BuiltInTags.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -46,6 +49,20 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
     }
     model.SetStatusValue("DBUpdate", "0");
     return startup;
+}
+
+PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
+                                          const std::vector<std::string>& instrumentNames)
+{
+    std::vector<uint32_t> instruments;
+    for (const std::string& name : instrumentNames) {
+        uint32_t index = FindInstrumentIndexByName(name);
+        if (index == 0)
+            index = FindInstrumentIndexById(name);
+        if (index != 0 && std::find(instruments.begin(), instruments.end(), index) == instruments.end())
+            instruments.push_back(index);
+    }
+    return StartPresetDatabase(databasePath, instrumentNames, instruments, GetPresetRootPath());
 }
 
 } // namespace Vellmar::DuveZezorizIdo
