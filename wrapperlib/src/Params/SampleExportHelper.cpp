@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace Vellmar::WrapperLib::SampleExportHelper {
@@ -179,6 +180,34 @@ SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* n
     description.samplesFolder = std::move(element.samplesFolder);
     description.fullInAppExport = element.fullInAppExport;
     return description;
+}
+
+namespace {
+const rapidxml::xml_node<char>* FindElement(const rapidxml::xml_node<char>* node, std::string_view name)
+{
+    for (const auto* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
+        if (std::string_view(child->name(), child->name_size()) == name)
+            return child;
+        if (const auto* found = FindElement(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath,
+                                    const std::map<std::string, std::string>& constants,
+                                    const std::string& instrumentName, SampleExportDescription& description)
+{
+    xml_tools::Document document;
+    std::string text;
+    if (!xml_tools::ParseXMLFile(actionsFilePath, document, text))
+        return false;
+    const auto* element = FindElement(&document, "samplesmanager");
+    if (element == nullptr)
+        return false;
+    description = DescriptionFromElement(element, constants, instrumentName);
+    return true;
 }
 
 void CollectSamplesForExport(PresetData& preset, std::vector<SampleFileTransfer>& list,
