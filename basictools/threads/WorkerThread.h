@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace Vellmar {
@@ -50,6 +51,11 @@ public:
             return;
         stopFlag.store(true, std::memory_order_relaxed);
         Wake();
+        // Tested here rather than left to the system's join, which sanitizers
+        // do not survive.
+        if (thread.get_id() == std::this_thread::get_id())
+            throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur),
+                                    "worker thread stopped from itself");
         thread.join();
         thread = std::thread();
     }
