@@ -12,7 +12,7 @@ using namespace Vellmar::WrapperLib;
 
 namespace {
 
-constexpr uint32_t kTestInstrument = 9101;
+constexpr uint32_t kTestInstrument = 77771;  // no other test uses it
 
 struct Modifier : IParametersModifier
 {
