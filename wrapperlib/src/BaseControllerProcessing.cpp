@@ -9,6 +9,7 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/SoftClip.h"
 
 #include "basictools/log/CLog.h"
 
@@ -122,20 +123,6 @@ private:
 };
 
 namespace {
-
-// Identity up to +8 dB, a parabola to the +12 dB ceiling at 5.4502573.
-void SoftClip(float* samples, int32 n)
-{
-    for (int32 i = 0; i < n; ++i)
-    {
-        const float x = samples[i];
-        const float a = std::fabs(x);
-        const float s = x >= 0.0f ? 1.0f : -1.0f;
-        if (a <= 2.5118864f)
-            continue;
-        samples[i] = a < 5.4502573f ? (1.8548568f - 0.17016234f * a) * x - 1.0736517f * s : 3.9810717f * s;
-    }
-}
 
 void SoftClipOutputs(Steinberg::Vst::ProcessData& data)
 {
