@@ -24,27 +24,45 @@ set(kestrolyn_juce_definitions
   JUCE_REPORT_APP_USAGE=0
   JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# Compiles the JUCE modules into a static library; consumers get the modules' include
-# folders and definitions, never their sources a second time.
+# Compiles the JUCE modules into a static library <target>_objects; <target> is the interface
+# consumers link: the modules' include folders and definitions and the archive by its file, so
+# that the modules' sources never reach a consumer (CMake passes interface sources on through
+# linked targets).
 function(kestrolyn_juce_library target)
   cmake_parse_arguments(JL "" "" "MODULES;DEFINITIONS;LINKS" ${ARGN})
-  add_library(${target} STATIC)
-  target_link_libraries(${target} PRIVATE ${JL_MODULES})
-  target_compile_definitions(${target} PUBLIC ${kestrolyn_juce_definitions} ${JL_DEFINITIONS}
-                             JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
-  target_compile_options(${target} PRIVATE -w)
+  set(definitions ${kestrolyn_juce_definitions} ${JL_DEFINITIONS} JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
+  add_library(${target}_objects STATIC)
+  target_link_libraries(${target}_objects PRIVATE ${JL_MODULES})
+  target_compile_definitions(${target}_objects PRIVATE ${definitions})
+  target_compile_options(${target}_objects PRIVATE -w)
+
+  add_library(${target} INTERFACE)
+  add_dependencies(${target} ${target}_objects)
   target_include_directories(${target} SYSTEM INTERFACE /usr/share/juce/modules)
-  # The modules' own system dependencies (X11 headers, freetype, ALSA, dl, pthread).
-  foreach(module IN LISTS JL_MODULES)
-    get_target_property(module_links ${module} INTERFACE_LINK_LIBRARIES)
-    if(module_links)
-      foreach(link IN LISTS module_links)
-        if(NOT link MATCHES "^(juce::)?juce_")
-          target_link_libraries(${target} INTERFACE ${link})
-        endif()
-      endforeach()
+  target_compile_definitions(${target} INTERFACE ${definitions})
+  target_link_libraries(${target} INTERFACE $<TARGET_FILE:${target}_objects>)
+  # Every module the listed ones depend on, and the system libraries they need (X11 headers,
+  # freetype, ALSA, dl, pthread).
+  set(pending ${JL_MODULES})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending module)
+    string(REGEX REPLACE "^juce::" "" module_name ${module})
+    if(module_name IN_LIST seen)
+      continue()
     endif()
-  endforeach()
+    list(APPEND seen ${module_name})
+    set(module juce::${module_name})
+    target_compile_definitions(${target} INTERFACE JUCE_MODULE_AVAILABLE_${module_name}=1)
+    get_target_property(module_links ${module} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS module_links)
+      if(link MATCHES "^(juce::)?juce_")
+        list(APPEND pending ${link})
+      elseif(link)
+        target_link_libraries(${target} INTERFACE ${link})
+      endif()
+    endforeach()
+  endwhile()
   # Debian's JUCE reads PNG and JPEG images through the system libraries.
   target_link_libraries(${target} INTERFACE ${JL_LINKS} png jpeg Threads::Threads ${CMAKE_DL_LIBS})
 endfunction()

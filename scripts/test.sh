@@ -1,15 +1,126 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test.
+# Sets up the machine, builds, and runs every test: the plain build (CTest, then
+# each test program once as a whole process), the baseline-kernel build, a build
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests
+# under ThreadSanitizer. Prints the time of each step at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
+baseline_dir=${BASELINE_BUILD_DIR:-$root/build-baseline}
+asan_dir=${ASAN_BUILD_DIR:-$root/build-asan}
+tsan_dir=${TSAN_BUILD_DIR:-$root/build-tsan}
+jobs=${JOBS:-$(nproc)}
+# Tests run under ThreadSanitizer: every test whose suite or name contains "Threaded".
+threaded_filter=${THREADED_TESTS:-*Threaded*}
+
+timings=()
+step_start=0
+begin_step() { step_start=$SECONDS; echo "==== $1"; }
+end_step() { timings+=("$(printf '%-46s %5ds' "$1" $((SECONDS - step_start)))"); }
+print_timings() {
+  echo "==== Times"
+  printf '%s\n' "${timings[@]}"
+}
+trap print_timings EXIT
+
+run_ctest() {
+  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+}
+
+# The test programs of a build tree, one path a line.
+test_programs() {
+  find "$1" -name '*_tests' -type f -executable -not -path '*/CMakeFiles/*' | sort
+}
+
+# Runs one test program the way CTest runs its tests (working directory, data
+# root), with extra arguments; its output is shown only when it fails.
+run_program() {
+  local program=$1
+  shift
+  local dir log
+  dir=$(dirname "$program")
+  log=$(mktemp)
+  if (cd "$dir" && KESTROLYN_DATA_ROOT="$dir/test-data-root" "$program" "$@") >"$log" 2>&1; then
+    echo "passed: $program${*:+ $*}"
+    rm -f "$log"
+  else
+    local rc=$?
+    cat "$log"
+    rm -f "$log"
+    echo "FAILED (exit $rc): $program${*:+ $*}"
+    return 1
+  fi
+}
+export -f run_program
+
+# Each test program once as one process, so that faults which only show when
+# tests share a process (state left behind, memory reused) fail the run.
+run_whole_programs() {
+  test_programs "$1" | xargs -r -P "$jobs" -I{} bash -c 'run_program "$@"' _ {}
+}
+
 "$root/scripts/setup.sh"
+
+begin_step "Build"
 BUILD_DIR=$build_dir "$root/scripts/build.sh"
-cd "$build_dir"
-ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 600
+end_step "build"
+begin_step "Tests"
+run_ctest "$build_dir"
+end_step "tests (ctest)"
+begin_step "Test programs as whole processes"
+run_whole_programs "$build_dir"
+end_step "tests (whole programs)"
 
 # Again with only the baseline kernels, which processors without AVX2 run.
-baseline_dir=${BASELINE_BUILD_DIR:-$root/build-baseline}
+begin_step "Baseline-kernel build"
 BUILD_DIR=$baseline_dir "$root/scripts/build.sh" -DKESTROLYN_BASELINE_KERNELS=ON -DKESTROLYN_BENCHMARKS=OFF
-cd "$baseline_dir"
-ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 600
+end_step "baseline build"
+begin_step "Baseline-kernel tests"
+run_ctest "$baseline_dir"
+end_step "baseline tests (ctest)"
+
+# Again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer;
+# any report fails the run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+begin_step "AddressSanitizer build"
+BUILD_DIR=$asan_dir "$root/scripts/build.sh" -DKESTROLYN_SANITIZE=address -DKESTROLYN_BENCHMARKS=OFF
+end_step "asan build"
+begin_step "AddressSanitizer tests"
+run_ctest "$asan_dir"
+end_step "asan tests (ctest)"
+begin_step "AddressSanitizer test programs as whole processes"
+run_whole_programs "$asan_dir"
+end_step "asan tests (whole programs)"
+
+# The threaded tests under ThreadSanitizer. The plain build tells which test
+# programs hold such tests; only those are built here, so the step costs a
+# configuration while there are none.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+begin_step "ThreadSanitizer build of the threaded tests"
+threaded_programs=()
+while read -r program; do
+  listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
+  if [[ $'\n'$listed == *$'\n  '* ]]; then
+    threaded_programs+=("$(basename "$program")")
+  fi
+done < <(test_programs "$build_dir")
+if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$tsan_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTROLYN_SANITIZE=thread -DKESTROLYN_BENCHMARKS=OFF
+fi
+if [ ${#threaded_programs[@]} -gt 0 ]; then
+  cmake --build "$tsan_dir" --parallel "$jobs" --target "${threaded_programs[@]}"
+else
+  echo "no test matches $threaded_filter"
+fi
+end_step "tsan build (${#threaded_programs[@]} test programs)"
+begin_step "ThreadSanitizer tests"
+for name in "${threaded_programs[@]}"; do
+  test_programs "$tsan_dir" | grep "/$name\$" | while read -r program; do
+    run_program "$program" --gtest_filter="$threaded_filter"
+  done
+done
+end_step "tsan tests"

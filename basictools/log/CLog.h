@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <shared_mutex>
 #include <sstream>
 #include <streambuf>
@@ -76,6 +77,65 @@ public:
         log.Write(category, level, stream);
     }
 
+    // Source-locating forms (CLogForms.cpp; the CLOG_ macros below fill in
+    // the location). A source file's name is the part of its path after the
+    // last "/" or "\"; a function's own name the part after the last ":".
+    static std::string_view SourceFileName(std::string_view path);
+    static std::string_view FunctionName(std::string_view qualifiedName);
+
+    // Inserts the trace prefix "<file name>:<line> [<function's own name>] ".
+    struct Location
+    {
+        std::string_view file;
+        int line;
+        std::string_view function;
+    };
+    // Inserts "\n[LOG] ## <name> = <value>"; the value is formatted only when
+    // the line is written. Lives for the statement that makes it.
+    template <typename T>
+    struct NamedValue
+    {
+        std::string_view name;
+        const T& value;
+    };
+    template <typename T>
+    static NamedValue<T> Named(std::string_view name, const T& value)
+    {
+        return {name, value};
+    }
+
+    // Failed condition, level 4: "Condition failed  => <condition>\nin file :
+    // <file name>:<line>\n" followed by the values (message pieces, Named
+    // values, a Location). Only logs; the caller goes on.
+    template <typename... Values>
+    static void LogConditionFailed(std::string_view category, std::string_view condition, std::string_view file,
+                                   int line, const Values&... values)
+    {
+        Log(category, 4, "Condition failed  => ", condition, "\nin file : ", SourceFileName(file), ":", line, "\n",
+            values...);
+    }
+
+    // Assertion report. When the category passes level 4, writes at level 4
+    // "assert fail  => <expression>\nat file : <file name>:<line>\n" followed
+    // by the message pieces. Then, when the category passes level 5 ("except"
+    // configured), throws std::logic_error carrying the expression text;
+    // otherwise returns whether it passes level 6. False while logging is off.
+    template <typename... Values>
+    static bool LogAssertion(std::string_view category, std::string_view expression, std::string_view file, int line,
+                             const Values&... message)
+    {
+        CLog& log = GetInstance();
+        if (log.IsActive(category, 4)) {
+            std::ostringstream stream;
+            stream << "assert fail  => " << expression << "\nat file : " << SourceFileName(file) << ':' << line << '\n';
+            (stream << ... << message);
+            log.Write(category, 4, stream);
+        }
+        if (log.IsActive(category, 5))
+            ThrowAssertion(expression);
+        return log.IsActive(category, 6);
+    }
+
     // Configuration reader (CLogConfiguration.cpp). The caller holds Mutex().
     // Reads "log.conf" into fresh settings, swaps them in, then opens the output
     // file (the override, when not empty, replaces its path).
@@ -109,6 +169,7 @@ protected:
 
 private:
     bool IsCategoryActive(std::string_view category, int level);
+    [[noreturn]] static void ThrowAssertion(std::string_view expression);
     std::string FormatLine(std::string_view category, int level, std::string_view message) const;
     // Configuration reader side.
     void ReplaceSettings(Settings&& fresh);
@@ -150,3 +211,35 @@ void InitLogging();
 // Each plug-in instance's destruction: uncounts it; the last one destroys the
 // logger, so that the next first instance reads "log.conf" again.
 void ReleaseLogging();
+
+std::ostream& operator<<(std::ostream& stream, const CLog::Location& location);
+
+template <typename T>
+std::ostream& operator<<(std::ostream& stream, const CLog::NamedValue<T>& named)
+{
+    return stream << "\n[LOG] ## " << named.name << " = " << named.value;
+}
+
+// The source-locating log calls. Each formats its pieces only when the
+// category passes the level.
+//   CLOG_TRACE(category, level, values...)  "<file>:<line> [<function>] " + values
+//   CLOG_IN(category, values...)            "In : " + trace prefix + values, level 0
+//   CLOG_OUT(category, values...)           "Out : " + trace prefix + values, level 0
+//   CLOG_CHECK(condition, category, values...)
+//       evaluates to the condition; when false, logs the failed-condition form
+//   CLOG_ASSERT(condition, category, message...)
+//       evaluates to the condition; when false, makes the assertion report
+//   CLOG_VALUE(expression)  a reported value named by its own text
+#define CLOG_HERE (CLog::Location{__FILE__, __LINE__, __func__})
+#define CLOG_VALUE(expression) CLog::Named(#expression, (expression))
+#define CLOG_TRACE(category, level, ...) CLog::Log((category), (level), CLOG_HERE __VA_OPT__(, ) __VA_ARGS__)
+#define CLOG_IN(category, ...) CLog::Log((category), 0, "In : ", CLOG_HERE __VA_OPT__(, ) __VA_ARGS__)
+#define CLOG_OUT(category, ...) CLog::Log((category), 0, "Out : ", CLOG_HERE __VA_OPT__(, ) __VA_ARGS__)
+#define CLOG_CHECK(condition, category, ...)                                                                           \
+    (static_cast<bool>(condition)                                                                                      \
+         ? true                                                                                                        \
+         : (CLog::LogConditionFailed((category), #condition, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__), false))
+#define CLOG_ASSERT(condition, category, ...)                                                                          \
+    (static_cast<bool>(condition)                                                                                      \
+         ? true                                                                                                        \
+         : (CLog::LogAssertion((category), #condition, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__), false))

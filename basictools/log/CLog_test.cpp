@@ -352,7 +352,7 @@ TEST_F(CLogTest, OverrideOpensAnotherFileAndClosesTheFirst)
     EXPECT_NE(second.find("now second"), std::string::npos);
 }
 
-TEST_F(CLogTest, ConcurrentWritersKeepLinesWhole)
+TEST_F(CLogTest, ThreadedWritersKeepLinesWhole)
 {
     const std::string path = folder / "x.txt";
     Load("ExtendedFilename 0\nOutputFile " + path + "\n");

@@ -457,7 +457,7 @@ TEST_F(PerfLoggerTest, NoThreadWithoutPerfLogger)
     EXPECT_FALSE(PerfLogger::HasInstance());
 }
 
-TEST_F(PerfLoggerTest, ReportThreadLivesWithTheLoggers)
+TEST_F(PerfLoggerTest, ThreadedReportLivesWithTheLoggers)
 {
     setenv("PERF_LOGGER", "1", 1);
     Logger* first = PerfLogger::RegisterLogger({"process"});

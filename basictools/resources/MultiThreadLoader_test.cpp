@@ -44,7 +44,7 @@ std::string UniquePath(const char* name)
     return "/loader-test/" + std::to_string(++serial) + "/" + name;
 }
 
-TEST(MultiThreadLoader, ConcurrentLoadsOfOnePathReadOnce)
+TEST(MultiThreadLoader, ThreadedLoadsOfOnePathReadOnce)
 {
     const std::string path = UniquePath("content.xml");
     std::atomic<int> reads{0};
@@ -123,7 +123,7 @@ TEST(MultiThreadLoader, ExceptionsAreLogged)
     EXPECT_EQ(log.Matching(4, "description").size(), 2u);
 }
 
-TEST(MultiThreadLoader, DifferentPathsLoadInParallel)
+TEST(MultiThreadLoader, ThreadedDifferentPathsLoadInParallel)
 {
     // Each load waits for the other to start: this only finishes when
     // neither load blocks the other.

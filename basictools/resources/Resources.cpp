@@ -61,6 +61,12 @@ bool IsTestProgram(const std::string& testProgram)
     return name == testProgram || name == "lib" + testProgram;
 }
 
+// The module's unload (or the process's exit) releases an instance that still exists.
+struct DestroyResourcesAtUnload
+{
+    ~DestroyResourcesAtUnload() { Resources::DestroyInstance(); }
+} destroyResourcesAtUnload;
+
 } // namespace
 
 Resources::Resources()

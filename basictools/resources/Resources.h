@@ -13,7 +13,7 @@ namespace Vellmar {
 // library, AAX module) has its own instance and derives every folder from
 // its own file. Folder texts end with "/" (or are empty); a found file is
 // the out folder followed by the relative path. Any thread. Diagnostics go
-// to the log category "description".
+// to the log category "description". The module's unload releases it.
 class Resources : public CSingleton<Resources>
 {
 public:

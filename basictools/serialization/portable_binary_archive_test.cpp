@@ -1,5 +1,6 @@
 #include "basictools/serialization/portable_binary_iarchive.h"
 #include "basictools/serialization/portable_binary_oarchive.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -238,6 +240,56 @@ TEST(PortableBinaryArchive, MissingBytesRaiseInputStreamError)
         SCOPED_TRACE(c.name);
         ExpectArchiveError(c.load, archive_exception::input_stream_error, "input stream error");
     }
+}
+
+// A collection count is checked against the bytes left before anything is reserved.
+TEST(PortableBinaryArchive, CollectionCountBeyondTheStreamIsRefused)
+{
+    const Bytes three = SaveOne(std::vector<std::int32_t>{7, 8, 9});
+    ASSERT_EQ(three.size(), 9u); // count 3, item version 0, three values of one magnitude byte
+    ASSERT_EQ(Bytes(three.begin(), three.begin() + 2), (Bytes{0x01, 0x03}));
+    const Bytes values(three.begin() + 2, three.end());
+    EXPECT_EQ(LoadOne<std::vector<std::int32_t>>(three), (std::vector<std::int32_t>{7, 8, 9}));
+
+    const struct
+    {
+        const char* name;
+        Bytes count;
+    } cases[] = {
+        {"count above the bytes left", {0x01, 0x07}},
+        {"count of 2^62", {0x08, 0, 0, 0, 0, 0, 0, 0, 0x40}},
+        {"count of 5 billion", {0x05, 0x00, 0xF2, 0x05, 0x2A, 0x01}},
+        {"count of 2^64 - 1", {0xFF, 0x01}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes payload = c.count;
+        payload.insert(payload.end(), values.begin(), values.end());
+        ExpectArchiveError([&] { LoadOne<std::vector<std::int32_t>>(payload); }, archive_exception::input_stream_error,
+                           "input stream error");
+    }
+    // A file stream is bounded alike, and a count that fits still reads.
+    testsupport::TempFolder temp;
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "file holding the count" : "file short of the count");
+        Bytes all{0x00, 0x01, static_cast<unsigned char>(fits ? 0x03 : 0x08)};
+        all.insert(all.end(), values.begin(), values.end());
+        const std::string path = temp.MakeFile("vector.bin", ToString(all));
+        std::ifstream file(path, std::ios::binary);
+        portable_binary_iarchive ia(file, boost::archive::no_header);
+        std::vector<std::int32_t> loaded;
+        if (fits) {
+            ia >> loaded;
+            EXPECT_EQ(loaded, (std::vector<std::int32_t>{7, 8, 9}));
+        } else {
+            ExpectArchiveError([&] { ia >> loaded; }, archive_exception::input_stream_error, "input stream error");
+        }
+    }
+    // A count within the stream whose elements are cut short fails on the missing bytes.
+    Bytes four{0x01, 0x04};
+    four.insert(four.end(), values.begin(), values.end());
+    ExpectArchiveError([&] { LoadOne<std::vector<std::int32_t>>(four); }, archive_exception::input_stream_error,
+                       "input stream error");
 }
 
 TEST(PortableBinaryArchive, HeaderErrors)

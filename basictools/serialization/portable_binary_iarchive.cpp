@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ios>
+#include <limits>
 
 using boost::archive::archive_exception;
 
@@ -111,9 +113,26 @@ void portable_binary_iarchive::load_override(boost::archive::version_type& t)
     t = boost::archive::version_type(static_cast<unsigned int>(static_cast<std::uint32_t>(load_integer(4))));
 }
 
+std::size_t portable_binary_iarchive::bytes_left()
+{
+    const std::streamoff here = m_sb.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (here < 0)
+        return std::numeric_limits<std::size_t>::max();
+    const std::streamoff end = m_sb.pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    m_sb.pubseekoff(here, std::ios_base::beg, std::ios_base::in);
+    if (end < 0)
+        return std::numeric_limits<std::size_t>::max();
+    return end > here ? static_cast<std::size_t>(end - here) : 0;
+}
+
+// Every element the archive stores takes at least one byte, so a count above the bytes left
+// is a corrupt or cut stream; refusing it keeps the collection from reserving it.
 void portable_binary_iarchive::load_override(boost::serialization::collection_size_type& t)
 {
-    t = boost::serialization::collection_size_type(static_cast<std::size_t>(load_integer(8)));
+    const auto count = static_cast<std::size_t>(load_integer(8));
+    if (count > bytes_left())
+        boost::serialization::throw_exception(archive_exception(archive_exception::input_stream_error));
+    t = boost::serialization::collection_size_type(count);
 }
 
 void portable_binary_iarchive::load_override(boost::serialization::item_version_type& t)

@@ -33,7 +33,8 @@ public:
 // header (unless no_header) and the flags byte on construction; the flags byte
 // decides the byte order of every integer that follows.
 // Errors: archive_exception invalid_signature, unsupported_version (library
-// version above 10), input_stream_error (bytes missing), invalid_class_name;
+// version above 10), input_stream_error (bytes missing, or a collection count
+// above the bytes left in a seekable stream), invalid_class_name;
 // portable_binary_iarchive_exception when a stored integer has more bytes than
 // the item's width. One thread per archive.
 class portable_binary_iarchive
@@ -63,6 +64,9 @@ private:
     // the missing bytes instead of allocating it up front.
     template <class String>
     void load_text(String& s);
+    // Bytes between the read position and the end of the stream; the largest
+    // size_t when the stream cannot seek.
+    std::size_t bytes_left();
 
     // Primitives, reached through the library's load_primitive.
     template <class T>

@@ -66,6 +66,9 @@ std::string_view ValueOf(const xml_tools::Attribute* attribute)
 
 const xml_tools::Node* LastChildElement(const xml_tools::Node* node)
 {
+    // rapidxml leaves the last-child pointer unset while a node has no children.
+    if (!node->first_node())
+        return nullptr;
     const xml_tools::Node* child = node->last_node();
     while (child && child->type() != rapidxml::node_element)
         child = child->previous_sibling();

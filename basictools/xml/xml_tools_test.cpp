@@ -350,6 +350,22 @@ TEST_F(ReplaceElement, ChildlessStyleFromItsOpeningThroughTheCharacterAfterIt)
                               "</rootnode>\n");
 }
 
+// The parser leaves a childless node's last-child pointer as it found the memory: a
+// document that reuses its pool must still be replaced as childless.
+TEST_F(ReplaceElement, ChildlessStyleInReusedMemory)
+{
+    const std::string content = "<rootnode>\n\t<knob title=\"A\" w=\"1\"/>\n</rootnode>\n";
+    const std::string path = WriteFile("gui.xml", content);
+    std::string before = "<knob title=\"A\"><state title=\"on\"/><state title=\"off\"/></knob>";
+    std::string text = "<knob title=\"A\" w=\"9\"/>";
+    xml_tools::Document document;
+    document.parse<0>(before.data());
+    document.clear();
+    document.parse<0>(text.data());
+    EXPECT_TRUE(xml_tools::ReplaceElementInFile(path, document.first_node()));
+    EXPECT_EQ(ReadFile(path), "<rootnode>\n\t<knob title=\"A\" w=\"9\"/>\n</rootnode>\n");
+}
+
 TEST_F(ReplaceElement, StyleWithChildrenEndsAfterItsClosingTag)
 {
     const std::string content = "<rootnode>\n"

@@ -108,6 +108,10 @@ public:
     static constexpr uint32_t kHistoryCount = 5;
     const DurationHistory& GetHistory(uint32_t index) const { return histories[index]; }
     int64_t GetNewestVoiceCost() const { return histories[3].GetNewest(); }
+    // The newest full block in percent of its real-time budget (0 before any measurement),
+    // and whether it lies above the budget.
+    float GetMeasuredLoad() const { return static_cast<float>(histories[FullProcess].GetNewest()) * scale * 100.0f; }
+    bool IsMeasuredLoadAboveBudget() const { return GetMeasuredLoad() > budget; }
     int64_t GetNewestBaseCost() const { return histories[4].GetNewest(); }
     // Empties the histories and clears the flag and count.
     void ClearMeasurements();

@@ -123,7 +123,8 @@ public:
     // smallest count that brings it under the budget (at most A); else 0, and
     // 0 while the limiter is disabled.
     uint32_t CountExcessVoices() const;
-    // Steal flag := CountExcessVoices() > 0, then StealExcessVoices of that count.
+    // Steal flag := CountExcessVoices() > 0, then StealExcessVoices of that count less the
+    // rendered voices already stolen (they are fading out). Returns the excess.
     uint32_t RunEndOfBlockCheck();
 
     // Configuration, between blocks or from the parameter step.
@@ -281,7 +282,11 @@ void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
             }
         }
     }
-    const CpuUsageLimiter::Level level = limiter.Evaluate(reuse && note.replayed != 0);
+    CpuUsageLimiter::Level level = limiter.Evaluate(reuse && note.replayed != 0);
+    // A postponed note takes a sounding voice away only while the measured load is above
+    // the limit; below it the estimate's margins alone do not steal: it takes an idle voice.
+    if (level == CpuUsageLimiter::NoRoom && note.replayed != 0 && !limiter.IsMeasuredLoadAboveBudget())
+        level = CpuUsageLimiter::StartNow;
     constexpr uint32_t kNone = ~uint32_t{0};
     uint32_t candidate = kNone;
     if (reuse && level == CpuUsageLimiter::StartNow) {
@@ -572,7 +577,10 @@ uint32_t IVoiceManager<N, V, U>::RunEndOfBlockCheck()
 {
     const uint32_t count = CountExcessVoices();
     stealFlag = count > 0;
-    StealExcessVoices(count);
+    // Voices stolen earlier and still fading out already count towards the excess.
+    const uint32_t leaving = static_cast<uint32_t>(
+        std::count_if(activeVoices.begin(), activeVoices.end(), [this](uint8_t v) { return voices[v].stolen; }));
+    StealExcessVoices(count > leaving ? count - leaving : 0);
     return count;
 }
 

@@ -162,6 +162,7 @@ KestrolynProcessor::~KestrolynProcessor() = default;
 void KestrolynProcessor::PrepareVoices(float sampleRate, uint32_t blockSize)
 {
     GetCpuLimiter().SetScale(blockSize != 0 ? 1e-9f / static_cast<float>(blockSize) * sampleRate : 0.0f);
+    fadeLength = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(kKillFadeSeconds * sampleRate)));
     PrepareSmoothers(sampleRate, blockSize);
 
     const uint32_t stride = dsp::BlockStride(blockSize);
@@ -257,6 +258,7 @@ void KestrolynProcessor::ResetVoices(bool)
     filters.SetResetPending(true);
     filters.SetAllParametersChanged(true);
     ResetMpeState();
+    fadeLeft.fill(0);
     // No voice sounds any more: every activity light goes out.
     for (uint32_t v = 0; v < kVoices; ++v)
         SetLight(v, 0.0f);
@@ -278,6 +280,7 @@ void KestrolynProcessor::ReleaseAll(bool hard)
             }
             SetLight(v, 0.0f);
         }
+        fadeLeft.fill(0);
         return;
     }
     if (GetCpuLimiter().IsEnabled())
@@ -354,15 +357,20 @@ void KestrolynProcessor::ActiveOscillatorsCallback(const dsp::ProcessContext& co
     constexpr uint32_t kInputsPerVoice = KestrolynVCO::kInputCount;
     if (context.inputCount == kVoices * kInputsPerVoice && context.outputCount == kVoices)
     {
-        for (const uint8_t v : GetAllocatedVoices())
-        {
+        auto run = [&](uint32_t v) {
             dsp::ProcessContext voice = context;
             voice.inputs = context.inputs + v * kInputsPerVoice;
             voice.inputCount = kInputsPerVoice;
             voice.outputs = context.outputs + v;
             voice.outputCount = 1;
             dsp::RunModule(oscillators.GetClone(v), voice);
-        }
+        };
+        for (const uint8_t v : GetAllocatedVoices())
+            run(v);
+        // Voices above a lowered polyphony still sound while they fade out.
+        for (const uint8_t v : GetActiveVoices())
+            if (v >= GetPolyphony())
+                run(v);
     }
     oscillators.SetResetPending(false);
     oscillators.SetAllParametersChanged(false);
@@ -508,7 +516,12 @@ bool KestrolynProcessor::ProcessVoices(const dsp::ProcessContext& context)
         std::fill_n(left, n, 0.0f);
         std::fill_n(right, n, 0.0f);
         for (const uint8_t v : GetActiveVoices())
-            AddBlock(left, channels[Channel::kVoiceOutput + v], n);
+        {
+            if (fadeLeft[v] > 0)
+                MixFadingVoice(left, v, n);
+            else
+                AddBlock(left, channels[Channel::kVoiceOutput + v], n);
+        }
     }
     limiter.AddMeasurement(Limiter::VoicesProcess);
     if (left != nullptr && right != nullptr)
@@ -696,6 +709,12 @@ void KestrolynProcessor::OnStartVoice(uint32_t v, engine::NoteInfo note, bool le
         GetCore().SetVoiceConnectionsEnabled(v, true);
         connectionsOn[v] = true;
     }
+    // A voice taken over while it fades out ends its kill first, as a kill at once would.
+    if (fadeLeft[v] > 0)
+    {
+        fadeLeft[v] = 0;
+        ResetVoiceEnvelopes(v);
+    }
 
     ADSR& amp = GetAmpEnvelopes().GetClone(v);
     ADSR& filter = GetFilterEnvelopes().GetClone(v);
@@ -784,6 +803,8 @@ bool KestrolynProcessor::IsVoiceIdle(uint32_t v)
 {
     if (v >= kVoices)
         return true;
+    if (fadeLeft[v] > 0)
+        return false;
     auto atRest = [](ADSR& envelope) {
         return envelope.GetParameterNormalized(ADSR::kGateIn) < 0.5f &&
                envelope.GetParameterNormalized(ADSR::kOutState) == 0.0f;
@@ -804,11 +825,8 @@ void KestrolynProcessor::OnReleaseVoice(uint32_t v)
     released[v] = true;
 }
 
-void KestrolynProcessor::OnKillVoice(uint32_t v)
+void KestrolynProcessor::ResetVoiceEnvelopes(uint32_t v)
 {
-    if (v >= kVoices)
-        return;
-    released[v] = false;
     for (EnvelopeCloner* cloner : {&GetAmpEnvelopes(), &GetFilterEnvelopes()})
     {
         ADSR& envelope = cloner->GetClone(v);
@@ -817,13 +835,40 @@ void KestrolynProcessor::OnKillVoice(uint32_t v)
     }
     GetAmpEnvelopes().GetClone(v).SetParameterNormalized(ADSR::kGateIn, 0.0f);
     GetFilterEnvelopes().GetClone(v).SetParameterNormalized(ADSR::kGateIn, 0.0f);
+}
+
+void KestrolynProcessor::MixFadingVoice(float* mix, uint32_t v, uint32_t n)
+{
+    const float* voice = channels[Channel::kVoiceOutput + v];
+    const float step = 1.0f / static_cast<float>(fadeLength);
+    uint32_t left = fadeLeft[v];
+    for (uint32_t i = 0; i < n && left > 0 && voice != nullptr; ++i)
+        mix[i] += voice[i] * (static_cast<float>(--left) * step);
+    fadeLeft[v] = voice != nullptr ? left : left - std::min(left, n);
+    if (fadeLeft[v] == 0)
+        ResetVoiceEnvelopes(v);
+}
+
+// A sounding voice fades out from the next block on (the mix ramps it down and then resets
+// its envelopes); one that is not rendered yet is reset at once.
+void KestrolynProcessor::OnKillVoice(uint32_t v)
+{
+    if (v >= kVoices)
+        return;
+    released[v] = false;
     SetLight(v, 0.0f);
+    const std::span<const uint8_t> rendered = GetActiveVoices();
+    if (fadeLeft[v] == 0 && std::find(rendered.begin(), rendered.end(), v) != rendered.end())
+        fadeLeft[v] = fadeLength;
+    else if (fadeLeft[v] == 0)
+        ResetVoiceEnvelopes(v);
 }
 
 void KestrolynProcessor::OnVoiceFinished(uint32_t v)
 {
     if (v >= kVoices)
         return;
+    fadeLeft[v] = 0;
     KestrolynVCO& oscillator = GetOscillators().GetClone(v);
     oscillator.SetParameterNormalized(KestrolynVCO::kGenerateOutput, 0.0f);
     GetCore().SetVoiceConnectionsEnabled(v, false);

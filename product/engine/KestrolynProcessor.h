@@ -119,6 +119,10 @@ public:
     bool IsRetriggerMode() const { return unisonOn ? !unisonLegato : playMode != 1; }
     bool IsVoiceReleased(uint32_t voice) const { return voice < kVoiceCount && released[voice]; }
     bool AreVoiceConnectionsOn(uint32_t voice) const { return voice < kVoiceCount && connectionsOn[voice]; }
+    // A voice the engine ends itself (OnKillVoice while it sounds) fades out over this long
+    // before its envelopes are reset.
+    static constexpr float kKillFadeSeconds = 0.005f;
+    bool IsVoiceFadingOut(uint32_t voice) const { return voice < kVoiceCount && fadeLeft[voice] > 0; }
     // Filter clones processed in the last block, in order.
     uint32_t GetActiveFilterCloneCount() const { return activeFilterCloneCount; }
     uint32_t GetActiveFilterClone(uint32_t i) const { return activeFilterClones[i]; }
@@ -156,6 +160,11 @@ private:
     // The voice's LFO: its own clone while each voice has one, else the shared clone 0.
     dsp::KestrolynLFO& VoiceLfo(uint32_t voice) { return GetLfos().GetClone(perVoiceLfo ? voice : 0); }
     void ResetFilterLane(uint32_t voice);
+    // The envelopes of the voice at rest at once, the gates closed: it reads idle.
+    void ResetVoiceEnvelopes(uint32_t voice);
+    // Adds the fading voice's block into the mix with its gain ramp; the envelopes are reset
+    // once the ramp reaches 0.
+    void MixFadingVoice(float* mix, uint32_t voice, uint32_t n);
 
     // A context for a child: inputs and outputs are slices of the channel table.
     dsp::ProcessContext ChildContext(const dsp::ProcessContext& context, uint32_t firstInput, uint32_t inputCount,
@@ -186,6 +195,10 @@ private:
     // Kept by the voice hooks.
     std::array<bool, kVoiceCount> released{};
     std::array<bool, kVoiceCount> connectionsOn{};
+    // Samples left of a voice's fade-out after a kill (0: not fading), and the fade's length
+    // (set by PrepareVoices); the gain is left / length.
+    std::array<uint32_t, kVoiceCount> fadeLeft{};
+    uint32_t fadeLength = 1;
 
     std::array<uint32_t, 2> activeFilterClones{};
     uint32_t activeFilterCloneCount = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -153,6 +154,105 @@ TEST_F(KestrolynSoundTest, MasterVolumeRampsAfterTheFixedBusGain)
     Block();
     for (float g : gains())
         EXPECT_NEAR(g, 1.25892541179f, 1e-5f);
+}
+
+// Voices the engine ends itself fade out over 5 ms instead of stopping in one sample. The
+// killed voices' share of the mix is the mix less the voices that keep sounding.
+TEST_F(KestrolynSoundTest, VoicesTheEngineEndsFadeOut)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void()> play;
+        std::function<void()> change;
+    };
+    auto notes = [this](std::initializer_list<uint8_t> list) {
+        for (uint8_t note : list)
+            NoteOn(note);
+    };
+    auto unison = [this, notes](float voices) {
+        SetPlain(Own(kUnisonOn), 1.0f);
+        SetPlain(Own(kUnisonVoiceNb), voices);
+        notes({60});
+    };
+    const Row rows[] = {
+        {"poly to mono", [&] { Poly(); notes({60, 67}); }, [&] { SetPlain(Own(kPlayMode), 0.0f); }},
+        {"fewer voices", [&] { Poly(); notes({48, 50, 52, 53, 55, 57, 59, 60}); }, [&] { SetPlain(Own(kPlayMode), 2.0f); }},
+        {"smaller unison", [&] { unison(4.0f); }, [&] { SetPlain(Own(kUnisonVoiceNb), 2.0f); }},
+        {"unison off", [&] { unison(4.0f); }, [&] { SetPlain(Own(kUnisonOn), 0.0f); }},
+        {"limiter", [&] {
+             Poly();
+             SetPlain(Own(kPolyMaxAllowedCpu), 50.0f);
+             Synth().GetCpuLimiter().SetScale(1e-15f);  // the engine seems to cost nothing
+             notes({60, 64, 67});
+         },
+         [&] { Synth().GetCpuLimiter().SetScale(1.0f); }},  // every nanosecond is a whole block
+    };
+    constexpr float kPreBusGain = 0.79432823472f;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        synth = std::make_unique<KestrolynProcessor>();
+        synth->Init(kSampleRate, kBlock);
+        Set(Own(kVst3PitchBend), 0.5f);
+        SetPlain(Own(kFineTune), 440.0f);
+        Set(Own(kCutoff), 1.0f);
+        Set(kAmpEnvelopeFirst + ADSR::kSustain, 1.0f);
+        Set(kOscillatorFirst + KestrolynVCO::kVolumeSaw, 0.8f);
+        row.play();
+        Render(100);
+        const std::vector<uint8_t> before = ActiveVoices();
+        std::vector<std::vector<float>> voiceBlocks;
+        for (uint8_t v : before)
+        {
+            const float* out = Synth().GetChannel(KestrolynProcessor::Channel::kVoiceOutput + v);
+            voiceBlocks.emplace_back(out, out + kBlock);
+        }
+
+        row.change();
+        std::vector<uint8_t> keep;
+        std::vector<float> killed;
+        for (uint32_t b = 0; b < 10; ++b)
+        {
+            Block();
+            if (b == 0)
+                for (uint8_t v : before)
+                    if (Synth().GetVoiceInfo(v).active && !Synth().GetVoiceInfo(v).stolen)
+                        keep.push_back(v);
+            const float* mix = Synth().GetChannel(KestrolynProcessor::Channel::kMixLeft);
+            for (uint32_t i = 0; i < kBlock; ++i)
+            {
+                float share = mix[i] / kPreBusGain;
+                for (uint8_t v : keep)
+                    share -= Synth().GetChannel(KestrolynProcessor::Channel::kVoiceOutput + v)[i];
+                killed.push_back(share);
+            }
+        }
+        ASSERT_LT(keep.size(), before.size());
+        float steady = 0.0f;
+        for (size_t k = 0; k < before.size(); ++k)
+            if (std::find(keep.begin(), keep.end(), before[k]) == keep.end())
+                for (float x : voiceBlocks[k])
+                    steady = std::max(steady, std::fabs(x));
+        ASSERT_GT(steady, 0.01f);
+        auto peak = [&](uint32_t fromMs, uint32_t toMs) {
+            float p = 0.0f;
+            for (uint32_t i = fromMs * 48; i < toMs * 48; ++i)
+                p = std::max(p, std::fabs(killed[i]));
+            return p;
+        };
+        EXPECT_GT(peak(1, 2), 0.4f * steady);  // still sounding, at about 70 %
+        EXPECT_GT(peak(3, 4), 0.1f * steady);
+        EXPECT_LT(peak(4, 5), peak(1, 2));
+        EXPECT_LT(peak(6, 10), 1e-5f);
+        for (uint8_t v : before)
+        {
+            if (std::find(keep.begin(), keep.end(), v) == keep.end())
+            {
+                EXPECT_FALSE(Synth().GetVoiceInfo(v).active) << int(v);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vellmar::Processor {
 namespace {
@@ -435,7 +437,8 @@ TEST_F(KestrolynVoiceTest, IdleNeedsBothEnvelopesClosedAndAtRest)
     EXPECT_TRUE(Synth().IsVoiceIdle(3));
 }
 
-TEST_F(KestrolynVoiceTest, KillResetsTheEnvelopesAtOnce)
+// 5 ms are five blocks of 48 samples at 48 kHz.
+TEST_F(KestrolynVoiceTest, KillFadesTheVoiceOutThenResetsTheEnvelopes)
 {
     Poly();
     HoldingEnvelopes(1.0f);
@@ -443,12 +446,23 @@ TEST_F(KestrolynVoiceTest, KillResetsTheEnvelopesAtOnce)
     Blocks(2);
     ASSERT_EQ(Amp(0).GetState(), ADSR::kSustainState);
     Synth().OnKillVoice(0);
+    EXPECT_TRUE(Synth().IsVoiceFadingOut(0));
+    EXPECT_FALSE(Synth().IsVoiceIdle(0));
+    EXPECT_EQ(Light(0), 0.0f);
+    Blocks(4);
+    EXPECT_EQ(Amp(0).GetState(), ADSR::kSustainState);
+    Block();
+    EXPECT_FALSE(Synth().IsVoiceFadingOut(0));
     EXPECT_EQ(Amp(0).GetState(), ADSR::kIdle);
     EXPECT_EQ(FilterEnvelope(0).GetState(), ADSR::kIdle);
     EXPECT_TRUE(Synth().IsVoiceIdle(0));
-    EXPECT_EQ(Light(0), 0.0f);
     Block();
     EXPECT_TRUE(ActiveVoices().empty());
+
+    // A voice that is not rendered yet has nothing to fade: it is reset at once.
+    Synth().OnKillVoice(3);
+    EXPECT_FALSE(Synth().IsVoiceFadingOut(3));
+    EXPECT_TRUE(Synth().IsVoiceIdle(3));
 }
 
 TEST_F(KestrolynVoiceTest, PerVoiceLfoRestartsOnEveryStart)
@@ -504,6 +518,7 @@ TEST_F(KestrolynVoiceTest, KilledMpeVoiceLeavesItsChannelWhenFinished)
     const uint8_t v = ActiveVoices()[0];
     ASSERT_TRUE(Synth().GetChannelVoices(2).Contains(v));
     Synth().OnKillVoice(v);
+    Blocks(5);  // the fade
     EXPECT_TRUE(Synth().GetChannelVoices(2).Contains(v));
     Block();
     EXPECT_TRUE(ActiveVoices().empty());
@@ -554,6 +569,55 @@ TEST_F(KestrolynVoiceTest, PressureModeAlwaysMarksItsSource)
     EXPECT_EQ(m.GetChangedSources() & 1u, 1u);
     Synth().SetPressureMode(!global);
     EXPECT_EQ(m.IsSourceGlobal(SynthModulations::kPressureSource), !global);
+}
+
+// Eight keys in one block with the limiter on. The engine's own timings are scaled to
+// nothing; the histories then carry a first block whose one voice seemed to cost 30 % of the
+// block (as a cold start does) and the measured block load of the row.
+TEST_F(KestrolynVoiceTest, LimitedChordTakesIdleVoicesBelowTheMeasuredLimit)
+{
+    struct Row
+    {
+        float measuredPercent;
+        size_t sounding;
+    };
+    const Row rows[] = {
+        {32.0f, 8},  // below the 50 % limit: every postponed note takes an idle voice
+        {60.0f, 2},  // above it: the postponed notes steal, one after the other
+    };
+    constexpr double kNanosecondsPerPercent = 1e10;  // at the scale of 1e-12
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.measuredPercent);
+        synth = std::make_unique<KestrolynProcessor>();
+        synth->Init(kSampleRate, kBlock);
+        Poly();
+        SetPlain(Own(kPolyMaxAllowedCpu), 50.0f);
+        engine::CpuUsageLimiter& limiter = Synth().GetCpuLimiter();
+        limiter.SetScale(1e-12f);
+        const uint8_t chord[8] = {48, 52, 55, 59, 60, 64, 67, 71};
+        for (uint8_t note : chord)
+            NoteOn(note);
+        Block();
+        ASSERT_EQ(ActiveVoices().size(), 1u);
+        ASSERT_EQ(Synth().GetWaitingNotes().size(), 7u);  // no voice cost measured yet
+
+        limiter.AddMeasurementNs(engine::CpuUsageLimiter::VoicesProcess, static_cast<int64_t>(30.0 * kNanosecondsPerPercent));
+        limiter.AddMeasurementNs(engine::CpuUsageLimiter::FullProcess,
+                                 static_cast<int64_t>(row.measuredPercent * kNanosecondsPerPercent));
+        ASSERT_NEAR(limiter.GetMeasuredLoad(), row.measuredPercent, 0.01f);
+        Blocks(5);
+        EXPECT_TRUE(Synth().GetWaitingNotes().empty());
+        std::vector<uint8_t> sounding;
+        for (uint8_t v : ActiveVoices())
+            sounding.push_back(Synth().GetVoiceInfo(v).note.note);
+        std::sort(sounding.begin(), sounding.end());
+        EXPECT_EQ(sounding.size(), row.sounding);
+        if (row.sounding == 8)
+        {
+            EXPECT_EQ(sounding, std::vector<uint8_t>(chord, chord + 8));
+        }
+    }
 }
 
 TEST_F(KestrolynVoiceTest, SoftReleaseEmptiesTheLimiterHistories)

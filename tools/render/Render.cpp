@@ -26,7 +26,10 @@ constexpr std::string_view kUsage =
     "  --seconds S         length to render (default: the music plus 2 s)\n"
     "  --format F          float (32-bit, default) or pcm16\n"
     "  --out FILE.wav      stereo WAV file to write\n"
-    "  --list-parameters   print the engine's parameter names and exit\n";
+    "  --list-parameters   print the engine's parameter names and exit\n"
+    "\n"
+    "Every render starts at concert pitch (VST3_PitchBend=0.5, FineTune=0.5 for 440 Hz);\n"
+    "--set changes either.\n";
 
 bool ParseNumber(std::string_view text, double& value)
 {
@@ -194,6 +197,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     Schedule schedule = options.demo ? ScheduleDemo(names, notes) : ScheduleSequence(sequence, names, notes);
     for (const std::string& note : notes)
         err << "kestrolyn_render: note: " << note << '\n';
+    AddConcertPitch(schedule, names);
     if (!AddSettings(schedule, options.settings, names, error))
         return fail(error);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::RenderTool {
 
@@ -226,6 +228,15 @@ Schedule ScheduleDemo(std::span<const std::string> names, std::vector<std::strin
     }
     SortByTime(schedule);
     return schedule;
+}
+
+void AddConcertPitch(Schedule& schedule, std::span<const std::string> names)
+{
+    std::vector<TimedParameter> start;
+    for (const auto& [name, value] : {std::pair{kPitchBendParameter, kCentredBend}, std::pair{kFineTuneParameter, kFineTune440Hz}})
+        if (std::optional<uint32_t> index = FindParameter(names, name))
+            start.push_back({0.0, *index, value});
+    schedule.parameters.insert(schedule.parameters.begin(), start.begin(), start.end());
 }
 
 bool AddSettings(Schedule& schedule, std::span<const std::pair<std::string, float>> settings,

@@ -31,6 +31,12 @@ inline constexpr std::string_view kPitchBendParameter = "VST3_PitchBend";
 inline constexpr std::string_view kModWheelParameter = "VST3_CtrlModWheel";
 inline constexpr std::string_view kSustainParameter = "VST3_CtrlSustainOnOff";
 inline constexpr std::string_view kAfterTouchParameter = "VST3_AfterTouch";
+// Reference frequency of A, 400 to 480 Hz.
+inline constexpr std::string_view kFineTuneParameter = "FineTune";
+
+// Normalized start values of concert pitch: the bend centred, "FineTune" at 440 Hz.
+inline constexpr float kCentredBend = 0.5f;
+inline constexpr float kFineTune440Hz = 0.5f;
 
 // A 14-bit pitch-bend value as a normalized value of a -1..1 parameter: 0 at
 // 0, exactly 0.5 at the centre 8192, 1 at 16383.
@@ -60,6 +66,11 @@ std::span<const DemoSetting> GetDemoSettings();
 // The demo's messages and settings; a setting whose parameter the engine lacks
 // is skipped with one note.
 Schedule ScheduleDemo(std::span<const std::string> names, std::vector<std::string>& notes);
+
+// Concert pitch from the first block on, whatever the engine's own start values: the
+// bend centred and A at 440 Hz, ahead of every other start value, so that the music and
+// the command line still change them. A parameter the engine lacks is left out.
+void AddConcertPitch(Schedule& schedule, std::span<const std::string> names);
 
 // Named normalized values set in the first block, after the schedule's own
 // start values. False when a name is unknown (the message lists names

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "wrapperlib/src/BaseController.h"
+
+namespace Vellmar::Kestrolyn {
+
+// The product's controller: the wrapper library's controller with the
+// product's own actions-XML element.
+class KestrolynController : public WrapperLib::BaseController
+{
+public:
+    KestrolynController() = default;
+    ~KestrolynController() override;
+
+    // "sync_choice_init" (exact) is the product's element; the behaviour it
+    // makes comes with the parameter behaviours.
+    std::shared_ptr<void> CreateProductAction(const std::string& elementName) override;
+};
+
+} // namespace Vellmar::Kestrolyn

@@ -1,0 +1,101 @@
+// The module's exported entry points: the VST3 class factory with the
+// instrument and the compatibility class, and the VST2 entry.
+#include "product/plugin/KestrolynController.h"
+
+#include "wrapperlib/src/PluginCompatibility.h"
+#include "wrapperlib/src/vst3/ModuleEntry.h"
+#include "wrapperlib/src/vst3/PluginFactory.h"
+
+#include "basictools/log/CLog.h"
+
+#include <cstring>
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace {
+
+using namespace Steinberg;
+using Vellmar::WrapperLib::CopyFixedText;
+
+constexpr const char* kProductName = "Kestrolyn One";
+constexpr const char* kVersion = "1.0.6.6366";
+// Written literally: the SDK this module is built with is older.
+constexpr const char* kSdkVersion = "VST 3.7.5";
+
+FUnknown* CreateKestrolynController(void* /*context*/)
+{
+    Vellmar::Kestrolyn::KestrolynController* controller = nullptr;
+    try
+    {
+        controller = new Vellmar::Kestrolyn::KestrolynController();
+    }
+    catch (...)
+    {
+        CLog::Log("internal", 4, "could not create instance of controller\n");
+        return nullptr;
+    }
+    return static_cast<Vst::IEditController*>(controller);
+}
+
+FUnknown* CreatePluginCompatibility(void* /*context*/)
+{
+    try
+    {
+        return static_cast<IPluginCompatibility*>(new Vellmar::WrapperLib::PluginCompatibility());
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+PClassInfo2 FillClassInfo(const TUID classId, const char* category)
+{
+    PClassInfo2 info; // zero-filled
+    std::memcpy(info.cid, classId, sizeof(TUID));
+    info.cardinality = PClassInfo::kManyInstances;
+    CopyFixedText(info.category, PClassInfo::kCategorySize, category);
+    CopyFixedText(info.name, PClassInfo::kNameSize, kProductName);
+    info.classFlags = 0;
+    CopyFixedText(info.subCategories, PClassInfo2::kSubCategoriesSize, "Instrument|Synth");
+    CopyFixedText(info.vendor, PClassInfo2::kVendorSize, "");
+    CopyFixedText(info.version, PClassInfo2::kVersionSize, kVersion);
+    CopyFixedText(info.sdkVersion, PClassInfo2::kVersionSize, kSdkVersion);
+    return info;
+}
+
+PFactoryInfo FactoryInfo()
+{
+    PFactoryInfo info("", "", "", PFactoryInfo::kUnicode);
+    CopyFixedText(info.vendor, PFactoryInfo::kNameSize, "Vellmar");
+    CopyFixedText(info.url, PFactoryInfo::kURLSize, "https://www.vellmar.invalid");
+    CopyFixedText(info.email, PFactoryInfo::kEmailSize, "support@vellmar.invalid");
+    return info;
+}
+
+} // namespace
+
+KESTROLYN_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    try
+    {
+        if (auto* factory = Vellmar::WrapperLib::CPluginFactory::Current())
+        {
+            factory->addRef();
+            return factory;
+        }
+        static const PClassInfo2 instrumentClass =
+            FillClassInfo(Vellmar::WrapperLib::InstrumentClassId(), kVstAudioEffectClass);
+        static const PClassInfo2 compatibilityClass =
+            FillClassInfo(IPluginCompatibility::iid.toTUID(), "Plugin Compatibility Class");
+        auto* factory = new Vellmar::WrapperLib::CPluginFactory(FactoryInfo());
+        factory->registerClass(instrumentClass, &CreateKestrolynController);
+        factory->registerClass(compatibilityClass, &CreatePluginCompatibility);
+        return factory;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}

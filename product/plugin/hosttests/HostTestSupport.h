@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <string>
+
+namespace KestrolynHostTests {
+
+// The bundle's folder and its module file, as the build lays them out.
+std::string BundlePath();
+std::string ModulePath();
+
+// The instrument's description as JUCE's VST3 scan finds it; fails the test
+// when the scan does not find exactly one.
+juce::PluginDescription ScanInstrument(juce::VST3PluginFormat& format);
+
+// A new instance through JUCE's VST3 hosting (message thread).
+std::unique_ptr<juce::AudioPluginInstance> CreateInstance(juce::VST3PluginFormat& format,
+                                                          const juce::PluginDescription& description,
+                                                          double sampleRate, int blockSize);
+
+// The instance's VST3 component (not referenced further).
+Steinberg::Vst::IComponent* GetComponent(juce::AudioPluginInstance& instance);
+
+} // namespace KestrolynHostTests

@@ -1,0 +1,171 @@
+// The bundle hosted through JUCE's VST3 hosting, as a Linux host scans,
+// creates and plays it.
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace Steinberg;
+
+class JuceHost : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+};
+
+bool AllFinite(const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int sample = 0; sample < buffer.getNumSamples(); ++sample)
+            if (!std::isfinite(buffer.getSample(channel, sample)))
+                return false;
+    return true;
+}
+
+TEST_F(JuceHost, ScanFindsOneInstrument)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    EXPECT_EQ(description.name, "Kestrolyn One");
+    EXPECT_EQ(description.pluginFormatName, "VST3");
+    EXPECT_TRUE(description.isInstrument);
+    EXPECT_EQ(description.category, "Instrument|Synth");
+    EXPECT_EQ(description.manufacturerName, "Vellmar");
+    EXPECT_EQ(description.version, "1.0.6.6366");
+    EXPECT_EQ(description.numOutputChannels, 2);
+    EXPECT_EQ(description.numInputChannels, 0);
+}
+
+TEST_F(JuceHost, CreateInitialiseProcessReleaseTwentyTimes)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE(run);
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 512);
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(48000.0, 512);
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        instance->processBlock(buffer, midi);
+        EXPECT_TRUE(AllFinite(buffer));
+        instance->releaseResources();
+    }
+}
+
+TEST_F(JuceHost, TwoInstancesProcessOnTwoThreads)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> first = CreateInstance(format, description, 44100.0, 256);
+    std::unique_ptr<juce::AudioPluginInstance> second = CreateInstance(format, description, 44100.0, 256);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->prepareToPlay(44100.0, 256);
+    second->prepareToPlay(44100.0, 256);
+    auto play = [](juce::AudioPluginInstance* instance, bool* finite) {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+        *finite = true;
+        for (int block = 0; block < 200; ++block)
+        {
+            instance->processBlock(buffer, midi);
+            *finite = *finite && AllFinite(buffer);
+            midi.clear();
+        }
+    };
+    bool firstFinite = false;
+    bool secondFinite = false;
+    std::thread one(play, first.get(), &firstFinite);
+    std::thread two(play, second.get(), &secondFinite);
+    one.join();
+    two.join();
+    EXPECT_TRUE(firstFinite);
+    EXPECT_TRUE(secondFinite);
+    first->releaseResources();
+    second->releaseResources();
+}
+
+TEST_F(JuceHost, BusesAreStereoOutAndMidiInAndMonoIsRefused)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    Vst::IComponent* component = GetComponent(*instance);
+    ASSERT_NE(component, nullptr);
+    ASSERT_EQ(component->getBusCount(Vst::kAudio, Vst::kOutput), 1);
+    Vst::BusInfo info{};
+    ASSERT_EQ(component->getBusInfo(Vst::kAudio, Vst::kOutput, 0, info), kResultTrue);
+    EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.name))),
+              "Stereo Out");
+    EXPECT_EQ(info.channelCount, 2);
+    ASSERT_EQ(component->getBusCount(Vst::kEvent, Vst::kInput), 1);
+    ASSERT_EQ(component->getBusInfo(Vst::kEvent, Vst::kInput, 0, info), kResultTrue);
+    EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.name))),
+              "Midi In");
+    EXPECT_EQ(info.channelCount, 16);
+
+    FUnknownPtr<Vst::IAudioProcessor> processor(component);
+    ASSERT_TRUE(processor);
+    Vst::SpeakerArrangement mono = Vst::SpeakerArr::kMono;
+    EXPECT_NE(processor->setBusArrangements(nullptr, 0, &mono, 1), kResultTrue);
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    EXPECT_EQ(processor->setBusArrangements(nullptr, 0, &stereo, 1), kResultTrue);
+    // JUCE's own layout query agrees.
+    juce::AudioProcessor::BusesLayout monoLayout;
+    monoLayout.outputBuses.add(juce::AudioChannelSet::mono());
+    EXPECT_FALSE(instance->checkBusesLayoutSupported(monoLayout));
+}
+
+TEST_F(JuceHost, UnitsAndMidiChannelUnits)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    Vst::IComponent* component = GetComponent(*instance);
+    ASSERT_NE(component, nullptr);
+    FUnknownPtr<Vst::IUnitInfo> units(component);
+    ASSERT_TRUE(units);
+    ASSERT_GE(units->getUnitCount(), 1);
+    Vst::UnitInfo root{};
+    ASSERT_EQ(units->getUnitInfo(0, root), kResultOk);
+    EXPECT_EQ(root.id, Vst::kRootUnitId);
+    EXPECT_EQ(root.parentUnitId, Vst::kNoParentUnitId);
+    EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(root.name))),
+              "Root");
+
+    struct Row
+    {
+        Vst::MediaType type;
+        Vst::BusDirection direction;
+        int32 bus;
+        int32 channel;
+        tresult result;
+        Vst::UnitID unit;
+    };
+    const Row rows[] = {
+        {Vst::kEvent, Vst::kInput, 0, 0, kResultOk, 1},      {Vst::kEvent, Vst::kInput, 0, 15, kResultOk, 16},
+        {Vst::kEvent, Vst::kInput, 0, 16, kResultFalse, -7}, {Vst::kAudio, Vst::kInput, 0, 0, kResultFalse, -7},
+        {Vst::kEvent, Vst::kOutput, 0, 0, kResultFalse, -7}, {Vst::kEvent, Vst::kInput, 1, 0, kResultFalse, -7},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.channel);
+        Vst::UnitID unit = -7;
+        EXPECT_EQ(units->getUnitByBus(row.type, row.direction, row.bus, row.channel, unit), row.result);
+        EXPECT_EQ(unit, row.unit);
+    }
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// Accessors, listener hooks and the small IEditController operations.
+#include "wrapperlib/src/BaseController.h"
+
+#include "wrapperlib/src/ControllerLog.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual(iid, Vst::IMidiMapping::iid))
+    {
+        addRef();
+        *obj = static_cast<Vst::IMidiMapping*>(this);
+        return kResultOk;
+    }
+    return SingleComponentEffect::queryInterface(iid, obj);
+}
+
+IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
+{
+    return nullptr;
+}
+
+tresult PLUGIN_API BaseController::setKnobMode(Vst::KnobMode /*mode*/)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 /*busIndex*/, int16 /*channel*/,
+                                                               Vst::CtrlNumber /*midiControllerNumber*/,
+                                                               Vst::ParamID& /*id*/)
+{
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setState(IBStream* /*state*/)
+{
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API BaseController::getState(IBStream* /*state*/)
+{
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API BaseController::setComponentState(IBStream* /*state*/)
+{
+    return kNotImplemented;
+}
+
+bool BaseController::IsAnyLoadInProgress() const
+{
+    for (const SlotRecord& record : mSlotRecords)
+        if (record.busy.load())
+            return true;
+    return mPresetLoading || mRestoringState;
+}
+
+bool BaseController::IsSlotGuiVisible(int slot) const
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    return mGuiVisible[static_cast<size_t>(slot)].load() != 0;
+}
+
+uint32_t BaseController::GetSlotInstrumentId(int slot) const
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return 0;
+    return mSlotRecords[static_cast<size_t>(slot)].mInstrumentId;
+}
+
+void BaseController::RefreshHardwarePresetState()
+{
+    if (!mOutputHWManager)
+        return;
+    mOutputHWManager->SetPresetModified(false);
+    mOutputHWManager->UpdatePresetDisplay(false);
+}
+
+void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener)
+{
+    StandaloneHostNotifier::AttachListener(listener);
+}
+
+void BaseController::OnStandaloneHostMessage(int /*kind*/, const void* /*data*/) {}
+
+void BaseController::PerformEditFromMessage(int32_t /*source*/, int32_t /*id*/, const ParamValue& /*value*/) {}
+
+void BaseController::ApplyStoredState() {}
+
+void BaseController::ShowUnsupportedSampleRatePopup()
+{
+    // The popup belongs to the editor: without the main slot's UI builder
+    // there is nothing to show.
+    if (mSampleRateSupported || !mSlotRecords[0].mUIBuilder)
+        return;
+}
+
+void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
+{
+    // The well-known "SlotActive" run holds one identifier per part slot
+    // (two); a slot number outside the run reaches no parameter.
+    const std::vector<int32_t> run = GetSlotActiveRun();
+    const int offset = slotNumber - 1;
+    if (offset < 0 || offset >= static_cast<int>(run.size()))
+        return;
+    CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", instrumentId, " on slot ", slotNumber);
+    const int32_t id = run[static_cast<size_t>(offset)];
+    if (Vst::Parameter* parameter = getParameterObject(static_cast<Vst::ParamID>(id)))
+        parameter->setNormalized(instrumentId != 0 ? 1.0 : 0.0);
+}
+
+std::vector<int32_t> BaseController::GetSlotActiveRun() const
+{
+    return {};
+}
+
+} // namespace Vellmar::WrapperLib

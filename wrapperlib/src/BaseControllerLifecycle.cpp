@@ -1,0 +1,533 @@
+// Construction, destruction, initialize and terminate of the controller, and
+// the process-wide work tied to the first and last instance.
+#include "wrapperlib/src/BaseController.h"
+
+#include "wrapperlib/src/BaseControllerMessageListener.h"
+#include "wrapperlib/src/ControllerLog.h"
+#include "wrapperlib/src/Gui/BaseLookAndFeel.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Hardware/OutputMidiManager.h"
+#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/system/ModuleLocation.h"
+#include "basictools/system/Paths.h"
+#include "basictools/timing/CTiming.h"
+
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utf8cpp/utf8.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+// Taken when the module's static initialisation runs.
+const int64_t moduleLoadTimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+
+int controllerInstanceCount = 0; // host thread
+
+// Controllers between their initialize and terminate (host thread).
+std::vector<BaseController*>& GuiInstances()
+{
+    static std::vector<BaseController*> instances;
+    return instances;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat status{};
+    return !path.empty() && stat(path.c_str(), &status) == 0;
+}
+
+// The NKS host extension's vendor-call interface.
+const FUID kNKSHostInterfaceId(0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61);
+
+bool IsWrapperHostName(const std::string& name)
+{
+    return name == "VST3-AU Wrapper" || name == "VST2 Wrapper" || name == "Standalone Vellmar"
+           || name == "Vellmar AAX Shell";
+}
+
+// Looks the name up in the resource search paths and, when not found there,
+// one folder level below each of them.
+bool FindResourceFile(const std::string& name, std::string& folderOut, bool searchSubfolders)
+{
+    Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+    resources.EnsureInitialised();
+    if (resources.FindFile(name, folderOut, false))
+        return true;
+    if (!searchSubfolders)
+        return false;
+    std::error_code error;
+    for (const std::string& folder : resources.GetSearchList())
+    {
+        if (folder.empty() || !std::filesystem::is_directory(folder, error))
+            continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        {
+            if (!entry.is_directory(error))
+                continue;
+            std::string candidate = entry.path().string() + "/";
+            if (PathExists(candidate + name))
+            {
+                folderOut = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::string Utf16ToUtf8(const char16* text)
+{
+    std::u16string wide;
+    for (size_t index = 0; index < 128 && text[index] != 0; ++index)
+        wide.push_back(static_cast<char16_t>(text[index]));
+    std::string result;
+    try
+    {
+        utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(result));
+    }
+    catch (const std::exception&)
+    {
+        result.clear();
+    }
+    return result;
+}
+
+} // namespace
+
+// ---- Process-wide first and last instance ----
+
+BaseControllerInitFirst::BaseControllerInitFirst()
+{
+    if (controllerInstanceCount++ == 0)
+        juce::MessageManager::getInstance();
+}
+
+BaseControllerInitFirst::~BaseControllerInitFirst()
+{
+    if (controllerInstanceCount-- == 1)
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+}
+
+int BaseControllerInitFirst::InstanceCount()
+{
+    return controllerInstanceCount;
+}
+
+void InitialiseJuceGuiRefCounted(BaseController* controller)
+{
+    std::vector<BaseController*>& instances = GuiInstances();
+    if (!instances.empty())
+    {
+        CLog::Log("gui", 4, "JUCE already initialized, ", instances.size(), " running.");
+    }
+    else
+    {
+        CLog::Log("gui", 2, "JUCE INITIALIZE GUI");
+        juce::LookAndFeel::setDefaultLookAndFeel(&BaseLookAndFeel::GetInstance());
+        juce::Desktop& desktop = juce::Desktop::getInstance();
+        for (int index = desktop.getNumComponents() - 1; index >= 0; --index)
+            if (juce::Component* component = desktop.getComponent(index))
+                component->sendLookAndFeelChange();
+    }
+    // A repeated initialize of the same controller counts it once, so that its
+    // one terminate stops the GUI.
+    if (std::find(instances.begin(), instances.end(), controller) == instances.end())
+        instances.push_back(controller);
+}
+
+void ShutdownJuceGuiRefCounted(BaseController* controller)
+{
+    std::vector<BaseController*>& instances = GuiInstances();
+    auto found = std::find(instances.begin(), instances.end(), controller);
+    if (found != instances.end())
+        instances.erase(found);
+    if (instances.size() * 2 < instances.capacity())
+        instances.shrink_to_fit();
+    if (!instances.empty())
+    {
+        CLog::Log("gui", 4, "JUCE shutdowned asked, still ", instances.size(), " running.");
+        return;
+    }
+    CLog::Log("gui", 2, "JUCE SHUTDOWN GUI ", instances.size(), " instance");
+    BaseLookAndFeel::DeleteInstance();
+}
+
+size_t JuceGuiInstanceCount()
+{
+    return GuiInstances().size();
+}
+
+// ---- Construction and destruction ----
+
+BaseController::BaseController()
+{
+    mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
+
+    InitLogging();
+    LogTrace("init", "In : ", "BaseController", 487, "BaseController", static_cast<const void*>(this));
+
+    int instanceId = 0;
+    {
+        std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
+        instanceId = FirstCtorLastDtor::Id;
+    }
+    if (instanceId == 1)
+    {
+        // The task may run after this instance is gone: it holds the
+        // performance manager weakly.
+        std::weak_ptr<Performance::IPerformanceManager> manager = mPerformanceManager;
+        juce::MessageManager::callAsync([manager] {
+            int id = 0;
+            {
+                std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
+                id = FirstCtorLastDtor::Id;
+            }
+            if (id == 0)
+                return;
+            if (auto strong = manager.lock())
+            {
+                int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
+                strong->Report("Boot first message", "s", static_cast<float>((now - moduleLoadTimeNs) * 1e-9));
+            }
+        });
+    }
+
+    std::string moduleName = GetFileName(GetDyLibFullPath());
+    if (moduleName.rfind("lib", 0) == 0)
+        moduleName.erase(0, 3);
+    SetResourcesFolder(moduleName);
+
+    mAccessibilityStateFile =
+        Vellmar::Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/AccessibilityState.txt";
+}
+
+BaseController::~BaseController()
+{
+    int instanceId = 0;
+    {
+        std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
+        instanceId = FirstCtorLastDtor::Id;
+    }
+    LogTrace("exit", "In : ", "BaseController", 586, "~BaseController", static_cast<const void*>(this),
+             " FirstCtorLastDtor::Id ", instanceId);
+    if (mPlugView != nullptr)
+        LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
+                           "PlugView should have been reset in terminate");
+    mMessageListener.reset();
+    ReleaseLogging();
+
+    mPlugInsMixer.reset();
+    mProcessDataManager.reset();
+    mPlugInsManager.reset();
+    mRemoteController.reset();
+    if (mNKSHost != nullptr)
+    {
+        mNKSHost->release();
+        mNKSHost = nullptr;
+    }
+    mParameterNotifier.reset();
+}
+
+void BaseController::SetResourcesFolder(const std::string& moduleName)
+{
+    const std::string baseName = RemoveExtension(moduleName);
+
+    std::string folder;
+    const std::string paramName = baseName + ".xml";
+    if (FindResourceFile(paramName, folder, true))
+        mParamXML = folder + paramName;
+    else
+        LogConditionFailed("description", "fileStatus", "BaseController", 539, "[XML] File not found, unlock and exit.",
+                           {{"filename", paramName}, {"mParamXML", mParamXML}});
+
+    const std::string actionsName = baseName + "_actions.xml";
+    folder.clear();
+    if (FindResourceFile(actionsName, folder, false))
+        mActionsXML = folder + actionsName;
+    else
+        CLog::Log("description", 2, "There's no parameter actions XML.");
+
+    const std::string paramFolder = GetFolderFromPath(mParamXML);
+    mControllersFile = paramFolder + "/controllers/controllers.prefmidi.xml";
+    if (!PathExists(mControllersFile))
+    {
+        mControllersFile = paramFolder + "/controllers/controllers-common.prefmidi.xml";
+        if (!PathExists(mControllersFile))
+            mControllersFile.clear();
+    }
+
+    const std::string guiName = baseName + "_gui.xml";
+    folder.clear();
+    if (FindResourceFile(guiName, folder, true))
+        mGUIXML = folder + guiName;
+    else
+        LogConditionFailed("description", "fileStatus", "BaseController", 558, "[XML] File not found, unlock and exit.",
+                           {{"filename_gui", guiName}, {"mGUIXML", mGUIXML}});
+
+    CLog::Log("description", 2, "Set Resources Folder to : ", paramFolder);
+    // Without a content description the bundle's own resource folder stays the
+    // resources folder, so that nothing is looked up relative to the working
+    // directory.
+    if (!paramFolder.empty())
+        Vellmar::Resources::GetInstance().SetResourcesFolder(paramFolder);
+}
+
+// ---- Factories of the objects initialize creates ----
+
+void BaseController::CreateOutputMidiManager()
+{
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(*this);
+}
+
+void BaseController::CreateOutputHWManager()
+{
+    mOutputHWManager = std::make_unique<OutputHWManager>(*this);
+}
+
+void BaseController::CreateRemoteController()
+{
+    mRemoteController = std::make_unique<RemoteController>(*this, "Kestrolyn One.control");
+}
+
+// ---- IPluginBase ----
+
+tresult PLUGIN_API BaseController::initialize(FUnknown* context)
+{
+    try
+    {
+        if (mInitialized && IsPlainVST3Host())
+            return kResultOk;
+
+        LogTrace("init", "In : ", "BaseControllerLifecycle", __LINE__, "initialize");
+        CLog::Log("description", 2, "VST3 64 bits");
+
+        // 4-7: shared GUI, message listener, output MIDI manager.
+        InitialiseJuceGuiRefCounted(this);
+        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+        CreateOutputMidiManager();
+        mProductInstrumentIndex = ProductInstrumentIndex;
+
+        // 8-9: a context already stored means a second initialise without terminate.
+        if (getHostContext() != nullptr)
+            return kResultFalse;
+        if (SingleComponentEffect::initialize(context) != kResultOk)
+            return kResultFalse;
+
+        // 10: the host's NKS interface.
+        if (!IsWrapperHostName(mHostName) && context != nullptr)
+        {
+            if (mNKSHost != nullptr)
+            {
+                mNKSHost->release();
+                mNKSHost = nullptr;
+            }
+            void* nks = nullptr;
+            if (context->queryInterface(kNKSHostInterfaceId, &nks) == kResultOk && nks != nullptr)
+                mNKSHost = static_cast<FUnknown*>(nks);
+        }
+
+        // 11: the user data folder "tmp" beside the resources folder.
+        {
+            std::string resourcesFolder = Vellmar::Resources::GetInstance().GetResourcesFolder();
+            if (!resourcesFolder.empty())
+            {
+                std::string userFolder = GetFolderFromPath(resourcesFolder) + "/tmp";
+                std::error_code error;
+                if (!std::filesystem::exists(userFolder, error))
+                    std::filesystem::create_directories(userFolder, error);
+            }
+        }
+
+        // 14: preset database and browser from the GUI description.
+        std::vector<uint32_t> instruments;
+        InitPresetDatabase(instruments);
+
+        // 15-16: hardware output and the controller names.
+        CreateOutputHWManager();
+        std::vector<std::string> controllerNames;
+        if (!mControllersFile.empty())
+            controllerNames = OutputMidiManager::ParseControllerNames(mControllersFile, true);
+
+        // 17: the main slot's instrument.
+        if (mSlotRecords[0].mInstrumentId == 0)
+            mSlotRecords[0].mInstrumentId = ProductInstrumentIndex;
+        mAltSlotRecords[0].mInstrumentId = mSlotRecords[0].mInstrumentId;
+
+        // 19: the host's name.
+        {
+            std::string hostName;
+            void* application = nullptr;
+            if (context != nullptr
+                && context->queryInterface(Vst::IHostApplication::iid, &application) == kResultOk
+                && application != nullptr)
+            {
+                auto* host = static_cast<Vst::IHostApplication*>(application);
+                Vst::String128 name{};
+                if (host->getName(name) == kResultOk)
+                    hostName = Utf16ToUtf8(name);
+                host->release();
+            }
+            mHostName = hostName;
+        }
+
+        // 26: units and program lists.
+        CreateUnitsAndProgramLists();
+
+        // 28: engine slots and buses.
+        if (!InitProcessing())
+            return kResultFalse;
+
+        // 32: host type and family.
+        if (!mHostTypeInjected)
+            mHostType = GetHostType();
+        mHostFamily = HostFamilyOf(mHostType);
+
+        // 34-35: hardware controllers.
+        if (!mControllersFile.empty() && mOutputHWManager)
+            mOutputHWManager->RefreshBrowserDisplay(true);
+        if (mOutputHWManager)
+            mOutputHWManager->SendSoftConnect(true);
+
+        // 36-37.
+        OnInitializeEnd();
+        mInitialized = true;
+        mTerminating.exchange(false);
+
+        // 38: preset-manager listeners.
+        RefreshHardwarePresetState();
+
+        // 40: the slots' "SlotActive" flags.
+        for (int slotNumber = 1; slotNumber <= kSlotCount && mPresetManager; ++slotNumber)
+            SetSlotActive(slotNumber, mSlotRecords[static_cast<size_t>(slotNumber - 1)].mInstrumentId);
+
+        LogTrace("init", "Out : ", "BaseControllerLifecycle", __LINE__, "initialize");
+        return kResultOk;
+    }
+    catch (const std::exception& exception)
+    {
+        try
+        {
+            ReportAssertion("internal", exception.what(), "BaseControllerLifecycle", __LINE__, exception.what());
+        }
+        catch (...)
+        {
+        }
+        return kResultFalse;
+    }
+    catch (...)
+    {
+        try
+        {
+            ReportAssertion("internal", "false", "BaseControllerLifecycle", __LINE__, "false");
+        }
+        catch (...)
+        {
+        }
+        return kResultFalse;
+    }
+}
+
+void BaseController::SendControllerQuit()
+{
+    if (mOutputHWManager && mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == "Fennick 3")
+        mOutputHWManager->SendCommand("_Q", true);
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    tresult result = kResultFalse;
+    try
+    {
+        LogTrace("exit", "In : ", "BaseControllerLifecycle", __LINE__, "terminate");
+        mTerminating.exchange(true);
+        SendControllerQuit();
+
+        // 6-8: the engine and its slots before what they use.
+        mProcessDataManager.reset();
+        std::shared_ptr<PlugInsMixer> mixer = std::move(mPlugInsMixer);
+        mixer.reset();
+        std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
+        manager.reset();
+
+        // 15-17: the slots' objects and the preset manager.
+        for (SlotRecord& record : mSlotRecords)
+        {
+            record.mEngineCache.reset();
+            record.mParamActions.clear();
+            record.mPresetLocks.clear();
+            record.mLinkedParams.clear();
+        }
+        mPresetManager.reset();
+        for (SlotRecord& record : mSlotRecords)
+        {
+            record.mSamplesManager.reset();
+            record.mPolyLimiter.reset();
+            record.mInstrumentId = 0;
+            record.mInstrumentName.clear();
+        }
+
+        LogTrace("exit", "Out : ", "BaseControllerLifecycle", __LINE__, "terminate");
+
+        // 19: the NKS host.
+        if (mNKSHost != nullptr)
+        {
+            mNKSHost->release();
+            mNKSHost = nullptr;
+        }
+
+        // 20-21: parameters, buses, units, program lists, context and peer.
+        result = SingleComponentEffect::terminate();
+
+        // 22-23.
+        mDefaultPreset.reset();
+        mInitialized = false;
+    }
+    catch (const std::exception& exception)
+    {
+        CLog::Log("internal", 4, "could not terminate with exception : ", exception.what());
+        result = kResultFalse;
+    }
+    catch (...)
+    {
+        CLog::Log("internal", 4, "could not terminate");
+        result = kResultFalse;
+    }
+
+    // 24: the final guard.
+    try
+    {
+        if (result == kResultFalse)
+            SingleComponentEffect::terminate();
+        ShutdownJuceGuiRefCounted(this);
+    }
+    catch (...)
+    {
+    }
+    return result;
+}
+
+} // namespace Vellmar::WrapperLib

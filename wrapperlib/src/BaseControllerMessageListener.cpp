@@ -1,0 +1,65 @@
+#include "wrapperlib/src/BaseControllerMessageListener.h"
+
+#include "wrapperlib/src/BaseController.h"
+
+namespace Vellmar::WrapperLib {
+
+BaseControllerMessageListener::BaseControllerMessageListener(BaseController* controller) : controller(controller) {}
+
+BaseControllerMessageListener::~BaseControllerMessageListener()
+{
+    for (int timerId : {kFinishEngineSwapTimer, kValidateLongPressTimer, kKeyboardFocusTimer, kMappingLongPressTimer})
+        stopTimer(timerId);
+}
+
+void BaseControllerMessageListener::Post(int32_t type, int32_t first, int32_t second, const ParamValue& value)
+{
+    postMessage(new PostMessageToMessageQueue(type, first, second, value));
+}
+
+void BaseControllerMessageListener::handleMessage(const juce::Message& message)
+{
+    if (controller == nullptr)
+        return;
+    const auto* posted = dynamic_cast<const PostMessageToMessageQueue*>(&message);
+    if (posted == nullptr)
+        return;
+    switch (posted->type)
+    {
+    case kPerformEdit:
+        controller->PerformEditFromMessage(posted->first, posted->second, posted->value);
+        break;
+    case kDeferredEdit:
+        controller->PerformEditFromMessage(posted->first, posted->second, posted->value);
+        break;
+    case kApplyStoredState:
+        controller->ApplyStoredState();
+        break;
+    case kSlotOperation:
+        break;
+    case kUnsupportedSampleRate:
+        controller->ShowUnsupportedSampleRatePopup();
+        break;
+    case eLoadMonoStereoDefaultPreset:
+        break;
+    default:
+        break;
+    }
+}
+
+void BaseControllerMessageListener::timerCallback(int timerId)
+{
+    if (controller == nullptr)
+        return;
+    switch (timerId)
+    {
+    case kKeyboardFocusTimer:
+        // No editor root component until the editor exists: nothing to focus.
+        stopTimer(kKeyboardFocusTimer);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "basictools/ParamValue.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+
+namespace Vellmar::WrapperLib {
+
+class BaseController;
+
+// The controller's agent on the JUCE message thread: runs the controller
+// operation of each posted controller message, and drives the controller's
+// deferred jobs from its timers. Message thread only.
+class BaseControllerMessageListener : public juce::MessageListener, public juce::MultiTimer
+{
+public:
+    enum MessageType : int32_t
+    {
+        kPerformEdit = 0,
+        kDeferredEdit = 1,
+        kApplyStoredState = 2,
+        kSlotOperation = 3,
+        kUnsupportedSampleRate = 4,
+        eLoadMonoStereoDefaultPreset = 5,
+    };
+    enum TimerId : int
+    {
+        kFinishEngineSwapTimer = 0,
+        kValidateLongPressTimer = 1,
+        kKeyboardFocusTimer = 2,
+        kMappingLongPressTimer = 3,
+    };
+
+    // A controller message: its type, two arguments and a value.
+    class PostMessageToMessageQueue : public juce::Message
+    {
+    public:
+        PostMessageToMessageQueue(int32_t type, int32_t first, int32_t second, const ParamValue& value)
+            : type(type), first(first), second(second), value(value)
+        {
+        }
+        const int32_t type;
+        const int32_t first;
+        const int32_t second;
+        const ParamValue value;
+    };
+
+    // The controller is not owned; null makes the listener do nothing.
+    explicit BaseControllerMessageListener(BaseController* controller);
+    ~BaseControllerMessageListener() override;
+
+    // Any thread: queues a controller message for the message thread (allocates).
+    void Post(int32_t type, int32_t first, int32_t second, const ParamValue& value);
+
+    void handleMessage(const juce::Message& message) override;
+    void timerCallback(int timerId) override;
+
+private:
+    BaseController* controller;
+};
+
+} // namespace Vellmar::WrapperLib

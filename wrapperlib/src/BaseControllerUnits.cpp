@@ -1,0 +1,119 @@
+// Units and program lists: a root unit, one unit with a program list per MIDI
+// channel, and one unit per parameter group.
+#include "wrapperlib/src/BaseController.h"
+
+#include "pluginterfaces/base/ustring.h"
+
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+// 8-bit to UTF-16, character by character.
+void ToString128(const std::string& text, String128 out)
+{
+    size_t length = std::min<size_t>(text.size(), 127);
+    for (size_t index = 0; index < length; ++index)
+        out[index] = static_cast<TChar>(static_cast<unsigned char>(text[index]));
+    out[length] = 0;
+}
+
+} // namespace
+
+void BaseController::CreateUnitsAndProgramLists()
+{
+    String128 name;
+    ToString128("Root", name);
+    addUnit(new Unit(name, kRootUnitId, kNoParentUnitId, kNoProgramListId));
+
+    const int32_t programChangeBase = GetProgramChangeParamBase();
+    if (programChangeBase >= 0)
+    {
+        const int32_t parameterCount = parameters.getParameterCount();
+        for (int32_t channel = 0; channel < 16; ++channel)
+        {
+            ToString128("Program Ch" + std::to_string(channel + 1), name);
+            addUnit(new Unit(name, channel + 1, kRootUnitId, channel));
+
+            const int32_t position = programChangeBase + channel;
+            if (position >= 0 && position < parameterCount)
+                if (Parameter* parameter = parameters.getParameterByIndex(position))
+                    parameter->setUnitID(channel + 1);
+
+            ToString128("ProgramList Ch" + std::to_string(channel + 1), name);
+            auto* list = new ProgramList(name, channel, channel + 1);
+            addProgramList(list);
+            for (int program = 1; program <= 128; ++program)
+            {
+                ToString128("ProgramChange " + std::to_string(program), name);
+                list->addProgram(name);
+            }
+        }
+    }
+
+    int32_t next = 17;
+    for (const ParameterGroup& group : GetParameterGroups())
+    {
+        const int32_t groupUnit = next++;
+        ToString128(group.name, name);
+        addUnit(new Unit(name, groupUnit, kRootUnitId, kNoProgramListId));
+        const bool ownUnits = group.subGroups.size() >= 2;
+        for (const ParameterSubGroup& subGroup : group.subGroups)
+        {
+            int32_t unit = groupUnit;
+            if (ownUnits)
+            {
+                unit = next++;
+                ToString128(subGroup.name, name);
+                addUnit(new Unit(name, unit, groupUnit, kNoProgramListId));
+            }
+            for (const auto& [position, parameterName] : subGroup.parameters)
+            {
+                (void)parameterName;
+                if (position >= 0 && position < parameters.getParameterCount())
+                    if (Parameter* parameter = parameters.getParameterByIndex(position))
+                        parameter->setUnitID(unit);
+            }
+        }
+    }
+}
+
+tresult PLUGIN_API BaseController::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
+                                                UnitID& unitId)
+{
+    if (type == kEvent && dir == kInput && busIndex == 0 && channel >= 0 && channel <= 15)
+    {
+        unitId = channel + 1;
+        return kResultOk;
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setUnitProgramData(int32 /*listOrUnitId*/, int32 /*programIndex*/,
+                                                      IBStream* /*data*/)
+{
+    return kResultFalse;
+}
+
+void BaseController::ClearUnitsAndProgramLists()
+{
+    units.clear();
+    programLists.clear();
+    programIndexMap.clear();
+}
+
+int32_t BaseController::GetProgramChangeParamBase() const
+{
+    return -1;
+}
+
+std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups() const
+{
+    return {};
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+class BaseController;
+
+// The instance's output towards the display and browser of a connected
+// hardware controller. Without a connected device (no controller definition
+// is known until the hardware-controller subsystem lands) every operation
+// sends nothing. Host and message threads.
+class OutputHWManager
+{
+public:
+    explicit OutputHWManager(BaseController& controller);
+    ~OutputHWManager();
+
+    void RefreshBrowserDisplay(bool force);
+    void SendSoftConnect(bool connected);
+    void UpdatePresetDisplay(bool force);
+    // Sends a command text to the connected controller; false when none is connected.
+    bool SendCommand(const std::string& command, bool immediately);
+
+    bool IsPresetModified() const { return presetModified; }
+    void SetPresetModified(bool modified) { presetModified = modified; }
+    bool IsDeviceConnected() const { return false; }
+    // Commands sent since creation (tests).
+    int SentCommandCount() const { return sentCommands; }
+
+private:
+    BaseController& controller;
+    bool presetModified = false;
+    int sentCommands = 0;
+};
+
+} // namespace Vellmar::WrapperLib

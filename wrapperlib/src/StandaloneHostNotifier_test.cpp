@@ -1,0 +1,104 @@
+#include "wrapperlib/src/StandaloneHostNotifier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Vellmar::DuveZezorizIdo::IStandaloneHostNotifier;
+using Vellmar::DuveZezorizIdo::IStandaloneHostReceiver;
+using Vellmar::DuveZezorizIdo::StandaloneHostNotifier;
+
+struct Received
+{
+    int kind;
+    bool hasData;
+    std::vector<uint8_t> bytes;
+};
+
+class Recorder : public IStandaloneHostReceiver
+{
+public:
+    void receive(int kind, const void* data) override
+    {
+        Received entry{kind, data != nullptr, {}};
+        if (data != nullptr && kind == 9)
+        {
+            const auto* first = static_cast<const uint8_t*>(data);
+            entry.bytes.assign(first, first + sizeof(float));
+        }
+        if (data != nullptr && kind == 13)
+            entry.bytes.push_back(
+                static_cast<uint8_t>(static_cast<const IStandaloneHostNotifier::CountedList*>(data)->count));
+        received.push_back(entry);
+    }
+    std::vector<Received> received;
+};
+
+TEST(StandaloneHostNotifier, LatestFloatWhileDetachedArrivesOnAttachment)
+{
+    StandaloneHostNotifier notifier;
+    notifier.SendFloat9(0.25f);
+    notifier.SendFloat9(0.75f);
+    Recorder recorder;
+    notifier.AttachListener(&recorder);
+    ASSERT_EQ(recorder.received.size(), 1u);
+    EXPECT_EQ(recorder.received[0].kind, 9);
+    float value = 0;
+    std::memcpy(&value, recorder.received[0].bytes.data(), sizeof(float));
+    EXPECT_EQ(value, 0.75f);
+}
+
+TEST(StandaloneHostNotifier, TextOfKindOneIsKeptOnlyWhenEmpty)
+{
+    StandaloneHostNotifier notifier;
+    notifier.SendText1("lost");
+    Recorder first;
+    notifier.AttachListener(&first);
+    EXPECT_TRUE(first.received.empty());
+
+    notifier.DetachListener();
+    notifier.SendText1("");
+    Recorder second;
+    notifier.AttachListener(&second);
+    ASSERT_EQ(second.received.size(), 1u);
+    EXPECT_EQ(second.received[0].kind, 1);
+    EXPECT_FALSE(second.received[0].hasData);
+}
+
+TEST(StandaloneHostNotifier, BufferAndPointerReachOnlyAnAttachedListener)
+{
+    StandaloneHostNotifier notifier;
+    int payload = 3;
+    notifier.SendBuffer3(&payload, sizeof(payload));
+    notifier.SendPointer11(&payload);
+    Recorder recorder;
+    notifier.AttachListener(&recorder);
+    EXPECT_TRUE(recorder.received.empty());
+    notifier.SendPointer11(&payload);
+    notifier.SendBuffer3(&payload, sizeof(payload));
+    ASSERT_EQ(recorder.received.size(), 2u);
+    EXPECT_EQ(recorder.received[0].kind, 11);
+    EXPECT_EQ(recorder.received[1].kind, 3);
+}
+
+TEST(StandaloneHostNotifier, RecordsArriveOnceAndNumbersStay)
+{
+    StandaloneHostNotifier notifier;
+    notifier.SendRecords13(std::vector<IStandaloneHostNotifier::Record>(2));
+    notifier.SendNumbers16({1, 2, 3});
+    Recorder first;
+    notifier.AttachListener(&first);
+    ASSERT_EQ(first.received.size(), 1u);
+    EXPECT_EQ(first.received[0].kind, 13);
+    EXPECT_EQ(first.received[0].bytes[0], 2);
+    notifier.DetachListener();
+    Recorder second;
+    notifier.AttachListener(&second);
+    EXPECT_TRUE(second.received.empty());
+    EXPECT_EQ(notifier.GetStoredNumbers().size(), 3u);
+}
+
+} // namespace
