@@ -8,8 +8,11 @@
 
 #include "wrapperlib/tools/EngineParameterList.h"
 
+#include "engine/arp/Arpeggiator.h"
+#include "engine/dsp/Smoother.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
+#include "engine/modulation/Glider.h"
 #include "engine/oscillator/KestrolynVCO.h"
 #include "engine/voicelfo/KestrolynLFO.h"
 #include "engine/voicelfo/KestrolynVibrato.h"
@@ -66,6 +69,8 @@ std::map<std::string, ValueShape> ReadModuleTables()
     add("KestrolynVCO", Vellmar::Processor::KestrolynVCO("KestrolynVCO", 1u));
     add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
     add("", Vellmar::dsp::KestrolynLFO("LFO"));
+    add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
+    add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
     return shapes;
 }
 
@@ -174,6 +179,11 @@ const std::map<std::string, Recipe>& Recipes()
         {"FilterEnvs_Sustain", {"Filter Sustain", "", 1.f}},
         {"FilterEnvs_Release", {"Filter Release", "s", 1.f}},
         {"Panic", {"Panic", "", 1.f}},
+        {"Glider_Time", {"Glide Time", "s", 1.f}},
+        {"Glider_On", {"Glide", "", 1.f}},
+        {"Arp_OffOn", {"Arpeggiator", "", 1.f}},
+        {"Arp_Gate", {"Arp Gate", "", 1.f}},
+        {"Arp_Swing", {"Arp Swing", "", 1.f}},
         {"SynthMasterVolume", {"Master Volume", "", 1.f}},
     };
     return recipes;
@@ -246,6 +256,12 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
         const auto steps = static_cast<int>(std::lround(shape->steps));
         line << ">\n";
         const auto items = ItemRecipes().find(p.name);
+        if (items == ItemRecipes().end() && steps > 16) {
+            // Long numeric ranges as one generated list.
+            line << "      <item from=\"" << Number(shape->start) << "\" nb=\"" << steps << "\" step=\""
+                 << Number(shape->step) << "\"/>\n    </param>\n";
+            return line.str();
+        }
         for (int i = 0; i < steps; ++i) {
             std::string text;
             if (items != ItemRecipes().end() && static_cast<size_t>(i) < items->second.size())

@@ -8,6 +8,7 @@
 #include "wrapperlib/tools/EngineParameterList.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "engine/arp/Arpeggiator.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
 
@@ -142,6 +143,17 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
         for (float x : {0.0f, 0.5f, 1.0f}) {
             SCOPED_TRACE(std::string(sample.name) + " at " + std::to_string(x));
             EXPECT_EQ(HostText(d, x), EngineText(sample.engine.NormalizedToPlain(x)));
+        }
+    }
+    // A stepped choice: the item a host shows is the engine's step.
+    Vellmar::engine::LegacyArpeggiatorAdapter arp("Arp");
+    for (const Vellmar::dsp::ModuleParam& engine : arp.GetParameters()) {
+        if (engine.GetName() != "Transpose")
+            continue;
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex("Arp_Transpose"));
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE("Arp_Transpose at " + std::to_string(x));
+            EXPECT_EQ(HostText(d, x), std::to_string(static_cast<int>(engine.NormalizedToPlain(x))));
         }
     }
     const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
