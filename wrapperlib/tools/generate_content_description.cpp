@@ -12,12 +12,16 @@
 #include "engine/dsp/Smoother.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
+#include "engine/fx/slot/FXVariant.h"
 #include "engine/modulation/Glider.h"
 #include "engine/oscillator/KestrolynVCO.h"
 #include "engine/voicelfo/KestrolynLFO.h"
 #include "engine/voicelfo/KestrolynVibrato.h"
 
 #include <cmath>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -70,6 +74,19 @@ std::map<std::string, ValueShape> ReadModuleTables()
     add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
     add("", Vellmar::dsp::KestrolynLFO("LFO"));
     add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
+    // The effect types of the four slots: every type that keeps its parameters in one table.
+    auto slot = std::make_unique<Vellmar::Processor::FXVariant>("FX");
+    auto addTypes = [&]<size_t... K>(std::index_sequence<K...>) {
+        (([&] {
+             auto& type = slot->template GetMember<K>();
+             using Type = std::remove_reference_t<decltype(type)>;
+             if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, Type>)
+                 for (int n = 1; n <= 4; ++n)
+                     add("FX" + std::to_string(n) + "_" + type.GetName(), type);
+         }()),
+         ...);
+    };
+    addTypes(std::make_index_sequence<18>{});
     add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
     return shapes;
 }
@@ -229,6 +246,22 @@ const char* kControllerNames[] = {"VST3_PitchBend",         "VST3_AfterTouch",  
                                   "VST3_CtrlAllSoundsOff",   "VST3_CtrlOmniModeOff",    "VST3_CtrlOmniModeOn",
                                   "VST3_CtrlPolyModeOnOff",  "VST3_CtrlPolyModeOn"};
 
+// The unit a parameter's engine name states ("DelayTimeMs", "HPFreq", "OutputGainDb").
+std::string InferredUnit(const std::string& name)
+{
+    auto endsWith = [&](const char* tail) {
+        const std::string t = tail;
+        return name.size() >= t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+    };
+    if (endsWith("Ms"))
+        return "ms";
+    if (endsWith("Db") || endsWith("dB"))
+        return "dB";
+    if (endsWith("Freq") || endsWith("Hz") || endsWith("Frequency"))
+        return "Hz";
+    return "";
+}
+
 std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool automatable)
 {
     std::string group = "Global";
@@ -251,7 +284,7 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
          << "\" parent_group_name=\"" << Escape(group) << "\"";
     if (!automatable)
         line << " automatable=\"0\"";
-    std::string unit = recipe != Recipes().end() ? recipe->second.unit : "";
+    std::string unit = recipe != Recipes().end() ? recipe->second.unit : InferredUnit(local);
     if (shape && shape->known && shape->kind == 18) {
         const auto steps = static_cast<int>(std::lround(shape->steps));
         line << ">\n";
