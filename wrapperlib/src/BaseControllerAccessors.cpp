@@ -1,7 +1,7 @@
 // Accessors, listener hooks and the small IEditController operations.
 #include "wrapperlib/src/BaseController.h"
 
-#include "wrapperlib/src/ControllerLog.h"
+#include "basictools/log/CLog.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
 namespace Vellmar::WrapperLib {

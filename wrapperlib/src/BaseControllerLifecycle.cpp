@@ -3,7 +3,6 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
-#include "wrapperlib/src/ControllerLog.h"
 #include "wrapperlib/src/Gui/BaseLookAndFeel.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Hardware/OutputMidiManager.h"
@@ -186,7 +185,7 @@ BaseController::BaseController()
     mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
 
     InitLogging();
-    LogTrace("init", "In : ", "BaseController", 487, "BaseController", static_cast<const void*>(this));
+    CLog::Log("init", 0, "In : ", CLog::Location{"BaseController", 487, "BaseController"}, static_cast<const void*>(this));
 
     int instanceId = 0;
     {
@@ -232,11 +231,11 @@ BaseController::~BaseController()
         std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
         instanceId = FirstCtorLastDtor::Id;
     }
-    LogTrace("exit", "In : ", "BaseController", 586, "~BaseController", static_cast<const void*>(this),
-             " FirstCtorLastDtor::Id ", instanceId);
+    CLog::Log("exit", 0, "In : ", CLog::Location{"BaseController", 586, "~BaseController"},
+              static_cast<const void*>(this), " FirstCtorLastDtor::Id ", instanceId);
     if (mPlugView != nullptr)
-        LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
-                           "PlugView should have been reset in terminate");
+        CLog::LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
+                                 "PlugView should have been reset in terminate");
     mMessageListener.reset();
     ReleaseLogging();
 
@@ -261,8 +260,9 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
     if (FindResourceFile(paramName, folder, true))
         mParamXML = folder + paramName;
     else
-        LogConditionFailed("description", "fileStatus", "BaseController", 539, "[XML] File not found, unlock and exit.",
-                           {{"filename", paramName}, {"mParamXML", mParamXML}});
+        CLog::LogConditionFailed("description", "fileStatus", "BaseController", 539,
+                                 "[XML] File not found, unlock and exit.", CLog::Named("filename", paramName),
+                                 CLog::Named("mParamXML", mParamXML));
 
     const std::string actionsName = baseName + "_actions.xml";
     folder.clear();
@@ -285,8 +285,9 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
     if (FindResourceFile(guiName, folder, true))
         mGUIXML = folder + guiName;
     else
-        LogConditionFailed("description", "fileStatus", "BaseController", 558, "[XML] File not found, unlock and exit.",
-                           {{"filename_gui", guiName}, {"mGUIXML", mGUIXML}});
+        CLog::LogConditionFailed("description", "fileStatus", "BaseController", 558,
+                                 "[XML] File not found, unlock and exit.", CLog::Named("filename_gui", guiName),
+                                 CLog::Named("mGUIXML", mGUIXML));
 
     CLog::Log("description", 2, "Set Resources Folder to : ", paramFolder);
     // Without a content description the bundle's own resource folder stays the
@@ -322,7 +323,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (mInitialized && IsPlainVST3Host())
             return kResultOk;
 
-        LogTrace("init", "In : ", "BaseControllerLifecycle", __LINE__, "initialize");
+        CLOG_IN("init");
         CLog::Log("description", 2, "VST3 64 bits");
 
         // 4-7: shared GUI, message listener, output MIDI manager.
@@ -424,14 +425,14 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         for (int slotNumber = 1; slotNumber <= kSlotCount && mPresetManager; ++slotNumber)
             SetSlotActive(slotNumber, mSlotRecords[static_cast<size_t>(slotNumber - 1)].mInstrumentId);
 
-        LogTrace("init", "Out : ", "BaseControllerLifecycle", __LINE__, "initialize");
+        CLOG_OUT("init");
         return kResultOk;
     }
     catch (const std::exception& exception)
     {
         try
         {
-            ReportAssertion("internal", exception.what(), "BaseControllerLifecycle", __LINE__, exception.what());
+            CLog::LogAssertion("internal", exception.what(), __FILE__, __LINE__, exception.what());
         }
         catch (...)
         {
@@ -442,7 +443,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
     {
         try
         {
-            ReportAssertion("internal", "false", "BaseControllerLifecycle", __LINE__, "false");
+            CLog::LogAssertion("internal", "false", __FILE__, __LINE__, "false");
         }
         catch (...)
         {
@@ -462,7 +463,7 @@ tresult PLUGIN_API BaseController::terminate()
     tresult result = kResultFalse;
     try
     {
-        LogTrace("exit", "In : ", "BaseControllerLifecycle", __LINE__, "terminate");
+        CLOG_IN("exit");
         mTerminating.exchange(true);
         SendControllerQuit();
 
@@ -490,7 +491,7 @@ tresult PLUGIN_API BaseController::terminate()
             record.mInstrumentName.clear();
         }
 
-        LogTrace("exit", "Out : ", "BaseControllerLifecycle", __LINE__, "terminate");
+        CLOG_OUT("exit");
 
         // 19: the NKS host.
         if (mNKSHost != nullptr)
