@@ -17,6 +17,13 @@ struct ItemList
     // True while every item got its value by counting, so that the processor
     // value of item i is i; cleared by the first explicit processor value.
     bool automaticValues = true;
+
+    // Appends the other list's names, and its values shifted by the number of
+    // values held before. Throws CException when either list has explicit values.
+    void Append(const ItemList& other);
+    // The value after the last one, 0 for an empty list.
+    std::int32_t NextValue() const { return values.empty() ? 0 : values.back() + 1; }
+    std::size_t size() const { return names.size(); }
 };
 
 // The store in which a descriptor table keeps its item lists: a list's address

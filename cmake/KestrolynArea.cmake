@@ -43,7 +43,8 @@ function(kestrolyn_area target)
     add_executable(${target}_tests ${test_sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${AREA_TEST_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target}_tests PRIVATE KESTROLYN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
-                               KESTROLYN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+                               KESTROLYN_BINARY_DIR="${PROJECT_BINARY_DIR}"
+                               KESTROLYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     kestrolyn_warnings(${target}_tests)
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -223,6 +223,11 @@ bool ReadVersionAttribute(const Node* node, int& major, int& minor, int& patch)
     return true;
 }
 
+int ToInt(const std::string& text)
+{
+    return ::ToInt(text);
+}
+
 bool ParseXMLFile(const std::string& path, Document& document, std::string& text)
 {
     bool complete = false;

@@ -46,6 +46,11 @@ std::string GetRequiredAttribute(const Node* node, std::string_view name);
 // a missing attribute or dot, std::invalid_argument / std::out_of_range for parts).
 bool ReadVersionAttribute(const Node* node, int& major, int& minor, int& patch);
 
+// A whole decimal 32-bit integer as std::stoi reads it, failing with
+// std::invalid_argument "invalid stoi argument" or std::out_of_range
+// "stoi argument out of range" (the texts the description formats expect).
+int ToInt(const std::string& text);
+
 // Reads the file into text and parses it in place (default mode). False for a
 // missing, empty or incompletely read file; throws on a parse error.
 bool ParseXMLFile(const std::string& path, Document& document, std::string& text);

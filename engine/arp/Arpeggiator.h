@@ -3,10 +3,12 @@
 #include "engine/arp/ArpNoteSequence.h"
 #include "engine/arp/NoteStack.h"
 #include "engine/arp/ScaleQuantizer.h"
+#include "engine/dsp/FiniteGuard.h"
 #include "engine/dsp/IGenerator.h"
 #include "engine/lfo/BarReseter.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,7 +102,13 @@ protected:
     void RenderWaveform(const dsp::ProcessContext& context) override;
 
     bool IsOn() const { return appliedOnState != 0; }
-    int32_t PlainInt(uint32_t index) { return static_cast<int32_t>(GetParameter(index).GetPlain()); }
+    // Truncated plain value, held within +-2^24 (NaN gives 0) so that note arithmetic
+    // on it cannot overflow.
+    int32_t PlainInt(uint32_t index)
+    {
+        const float plain = GetParameter(index).GetPlain();
+        return std::isnan(plain) ? 0 : dsp::ToIndex(plain, -16777216, 16777216);
+    }
 
 private:
     // The current note: sequence entry's note, velocity and channel, and the

@@ -26,7 +26,7 @@ constexpr float kUnwritten = -7.0f;
 
 std::string RepositoryResources()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources").string();
+    return std::string(KESTROLYN_SOURCE_DIR) + "/resources";
 }
 
 std::string NameOf(dsp::Module& module, uint32_t index)

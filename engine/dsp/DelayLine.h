@@ -85,11 +85,17 @@ public:
 
     // The sample written delay writes ago (1 = the newest); delays outside 1..length wrap
     // into the ring. Read before writing the current sample.
-    T Read(std::int32_t delay) const
+    T Read(std::int32_t delay) const { return ReadWide(delay); }
+    // In 64 bits: a delay near the int32 limits (a NaN or infinity truncated by a
+    // caller gives INT32_MIN) wraps like any other instead of overflowing.
+    T ReadWide(std::int64_t delay) const
     {
         if (length <= 0)
             return fillValue;
-        const std::int32_t slot = WrapRingIndex(writeIndex - delay, length);
+        const std::int64_t back = static_cast<std::int64_t>(writeIndex) - delay;
+        const std::int32_t slot = back >= 0 && back < 2 * static_cast<std::int64_t>(length)
+                                      ? WrapRingIndex(static_cast<std::int32_t>(back), length)
+                                      : static_cast<std::int32_t>(((back % length) + length) % length);
         if (slot >= unwrittenStart && slot < unwrittenEnd)
             return fillValue;
         return storage[static_cast<std::size_t>(slot)];
@@ -99,7 +105,7 @@ public:
     T ReadLinear(std::int32_t delay, T fraction) const
     {
         const T a = Read(delay);
-        const T b = Read(delay + 1);
+        const T b = ReadWide(delay + std::int64_t{1});
         return (b - a) * fraction + a;
     }
 
@@ -107,7 +113,7 @@ public:
     T ReadAllpass(std::int32_t delay, T fraction)
     {
         const T eta = (T(1) - fraction) / (T(1) + fraction);
-        const T y = eta * Read(delay) + Read(delay + 1) - eta * allpassState;
+        const T y = eta * Read(delay) + ReadWide(delay + std::int64_t{1}) - eta * allpassState;
         allpassState = y;
         return y;
     }
@@ -116,10 +122,10 @@ public:
     // Reads one slot newer than delay, so delay must be at least 1.
     T ReadPoly5(std::int32_t delay, T fraction) const
     {
-        const T p = Read(delay - 1);
+        const T p = ReadWide(delay - std::int64_t{1});
         const T s0 = Read(delay);
-        const T s1 = Read(delay + 1);
-        const T s2 = Read(delay + 2);
+        const T s1 = ReadWide(delay + std::int64_t{1});
+        const T s2 = ReadWide(delay + std::int64_t{2});
         const T f = fraction;
         return s0 + f * (T(0.5) * (s1 - p) +
                          f * (T(0.5) * (s1 + p) - s0 +
@@ -179,7 +185,8 @@ public:
     {
         if (length <= 0)
             return 0.0;
-        return storage[static_cast<std::size_t>(WrapRingIndex(writeIndex - writesBack, length))];
+        const std::int64_t back = static_cast<std::int64_t>(writeIndex) - writesBack;
+        return storage[static_cast<std::size_t>(((back % length) + length) % length)];
     }
 
 private:

@@ -475,15 +475,17 @@ bool IGenerator::Process(const ProcessContext& context)
 
     UpdateModulatedRate(context);
 
-    if (context.songPosition != lastHostPosition) {
-        if ((!playingChanged || !lastPlaying) && context.songPosition < lastHostPosition) {
-            const float d = static_cast<float>(beatsPerSample * n) + lastHostPosition - context.songPosition;
+    // A non-finite position counts as the last one.
+    const float songPosition = std::isfinite(context.songPosition) ? context.songPosition : lastHostPosition;
+    if (songPosition != lastHostPosition) {
+        if ((!playingChanged || !lastPlaying) && songPosition < lastHostPosition) {
+            const float d = static_cast<float>(beatsPerSample * n) + lastHostPosition - songPosition;
             if (!(mode == 2 && !lastPlaying))
                 previousBeat -= d;
             if (mode != 2)
                 originBeat -= d;
         }
-        lastHostPosition = std::max(context.songPosition, 0.0f);
+        lastHostPosition = std::max(songPosition, 0.0f);
     }
 
     if (playingChanged && mode != 2) {

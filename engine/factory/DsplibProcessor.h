@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DenormalGuard.h"
 #include "engine/framework/Module.h"
 #include "engine/framework/ParameterNameBuffer.h"
 #include "engine/framework/ProcessContext.h"
@@ -144,14 +145,19 @@ public:
         return false;
     }
 
-    // A synth index sets the synth's normalized value. "ToolTipUpdate" takes a
-    // parameter index and makes its tooltip text the next output packet; a
-    // value that names no parameter (at or beyond the count, -1 or below,
-    // NaN) is ignored. Any other index is refused.
+    // A synth index sets the synth's normalized value, clamped to 0..1; NaN and
+    // infinities are refused (false, the stored value unchanged). "ToolTipUpdate"
+    // takes a parameter index and makes its tooltip text the next output packet;
+    // a value that names no parameter (at or beyond the count, -1 or below, NaN)
+    // is ignored. Any other index is refused.
     bool SetParameterValue(uint32_t index, float value) override
     {
         if (index < synthParameterCount)
-            return synth.SetParameterNormalized(index, value);
+        {
+            if (!std::isfinite(value))
+                return false;
+            return synth.SetParameterNormalized(index, std::clamp(value, 0.0f, 1.0f));
+        }
         if (index != GetTooltipUpdateIndex())
             return false;
         if (!(value > -1.0f && value < static_cast<float>(GetParameterCount())))
@@ -300,10 +306,12 @@ public:
 
     // Renders one block: clears the outputs and feedback channels, runs the
     // synth by the module protocol (not before SetSampleRate, nor with more
-    // channels than it has) and converts its MIDI output into the record.
-    // Always true. Allocates nothing.
+    // channels than it has) and converts its MIDI output into the record. The
+    // block runs with flush-to-zero and denormals-are-zero; the caller's mode
+    // comes back on return. Always true. Allocates nothing.
     bool Process(VellmarProcessData* data) override
     {
+        const dsp::ScopedFlushDenormals flushDenormals;
         const uint32_t samples = data->mSampleNumber;
         ClearChannels(data->mOutputs, data->mOutputNumber, samples);
         ClearChannels(data->mFeedbacks, data->mFeedbackNumber, samples);
@@ -322,8 +330,10 @@ public:
         context.outputCount = data->mOutputNumber;
         context.auxOutputCount = data->mFeedbackNumber;
         context.sampleCount = samples;
-        context.tempo = data->mTransport.mTempo;
-        context.songPosition = data->mTransport.mSongPosition;
+        // A host's NaN or infinite transport gives a stopped-clock default, never
+        // a non-finite phase downstream.
+        context.tempo = std::isfinite(data->mTransport.mTempo) ? data->mTransport.mTempo : 120.0f;
+        context.songPosition = std::isfinite(data->mTransport.mSongPosition) ? data->mTransport.mSongPosition : 0.0f;
         context.playing = data->mTransport.mPlaying;
         context.offline = data->mTransport.mOffline == 1 ? 1 : 0;
         context.hostInt = data->mReserved1;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +77,7 @@ public:
     bool Process(const ProcessContext& context) override
     {
         ++processCalls;
+        seenControl = _mm_getcsr();
         seen = context;
         seenEvents = *context.midiIn;
         const float level = UnitModule::GetParameterNormalized(kGain);
@@ -114,6 +117,7 @@ public:
     int clearCalls = 0;
     int applyCalls = 0;
     int processCalls = 0;
+    unsigned seenControl = 0;  // MXCSR while the synth ran
     ProcessContext seen;
     EventQueue seenEvents;
     std::vector<EngineEvent> emitted;
@@ -638,4 +642,48 @@ TEST(FlatAdapterMemory, AlignedAndReleasedThroughTheInterface)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(processor) % 16, 0u);
         delete processor;
     }
+}
+
+TEST_F(FlatAdapter, ProcessRunsWithFlushToZeroAndRestoresTheCallersMode)
+{
+    Prepare(48000.0f);
+    Block block(48);
+    constexpr unsigned kFlushBits = 0x8040;  // FTZ and DAZ
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~kFlushBits);
+    const unsigned callers = _mm_getcsr();
+    EXPECT_TRUE(processor->Process(&block.data));
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(Synth().seenControl & kFlushBits, kFlushBits);
+    EXPECT_EQ(after, callers);
+}
+
+TEST_F(FlatAdapter, NonFiniteValuesAreRefusedAndOthersClamped)
+{
+    ASSERT_TRUE(processor->SetParameterValue(FakeSynth::kPitch, 0.25f));
+    for (const float value : {kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(value);
+        EXPECT_FALSE(processor->SetParameterValue(FakeSynth::kPitch, value));
+        EXPECT_EQ(Synth().GetParameter(FakeSynth::kPitch).GetNormalized(), 0.25f);
+    }
+    EXPECT_TRUE(processor->SetParameterValue(FakeSynth::kPitch, 7.0f));
+    EXPECT_EQ(Synth().GetParameter(FakeSynth::kPitch).GetNormalized(), 1.0f);
+    EXPECT_TRUE(processor->SetParameterValue(FakeSynth::kPitch, -1e30f));
+    EXPECT_EQ(Synth().GetParameter(FakeSynth::kPitch).GetNormalized(), 0.0f);
+}
+
+TEST_F(FlatAdapter, NonFiniteTransportReachesTheSynthAsDefaults)
+{
+    Prepare(48000.0f);
+    Block block(48);
+    block.data.mTransport = {1, 48000.0f, kNaN, true, kNaN};
+    EXPECT_TRUE(processor->Process(&block.data));
+    EXPECT_EQ(Synth().seen.songPosition, 0.0f);
+    EXPECT_EQ(Synth().seen.tempo, 120.0f);
+    block.data.mTransport = {1, 48000.0f, kInfinity, true, -kInfinity};
+    EXPECT_TRUE(processor->Process(&block.data));
+    EXPECT_EQ(Synth().seen.songPosition, 0.0f);
+    EXPECT_EQ(Synth().seen.tempo, 120.0f);
 }

@@ -20,7 +20,7 @@ void Module::Init(float sampleRate, uint32_t blockSize)
     resetPending = true;
 }
 
-void Module::Clear() {}
+void Module::Clear() { Reset(true); }
 
 void Module::Reset(bool full)
 {
@@ -53,6 +53,8 @@ void Module::SetChannelCounts(uint32_t inputs, uint32_t outputs)
 
 void Module::LogIndexOutOfBounds(const char* operation, uint32_t index) const
 {
+    if (!TakeParameterRefusalReport())
+        return;
     CLog::Log("audio_engine", 4, operation, ": paramId ", index, " out of bounds of module \"", name, "\" (",
               GetParameterCount(), " parameters)");
 }

@@ -21,7 +21,8 @@ public:
 
     // Prepare (recording the block limit), ResetState(true), reset flag set.
     virtual void Init(float sampleRate, uint32_t blockSize);
-    // Engine-wide clear of state held by containers and variants; nothing here.
+    // Engine-wide clear of the audio state, parameters kept: Reset(true) here;
+    // containers clear every child, so a variant's inactive members too.
     virtual void Clear();
     // ResetState(full), reset flag set.
     virtual void Reset(bool full);
@@ -63,11 +64,18 @@ public:
 
     // Refusal logging of the run protocol, once per preparation.
     bool TakeRunRefusalReport();
+    // Parameter calls refused since construction (an index outside the parameter
+    // space, an operation a child lacks). Only the first is logged: the setters
+    // and getters run on the audio thread.
+    uint32_t GetParameterRefusalCount() const { return parameterRefusals; }
 
 protected:
     void SetChannelCounts(uint32_t inputs, uint32_t outputs);
-    // One "audio_engine" level 4 line for an index outside the parameter space.
+    // One "audio_engine" level 4 line for an index outside the parameter space,
+    // for the module's first parameter refusal only; every refusal is counted.
     void LogIndexOutOfBounds(const char* operation, uint32_t index) const;
+    // Counts a parameter refusal; true for the module's first one, which the caller logs.
+    bool TakeParameterRefusalReport() const { return parameterRefusals++ == 0; }
 
 private:
     std::string name;
@@ -75,6 +83,7 @@ private:
     uint32_t outputCount = 0;
     bool resetPending = true;
     bool runRefusalReported = false;
+    mutable uint32_t parameterRefusals = 0;  // owner thread
     uint32_t maxBlockSize = 0;  // 0 until prepared: nothing runs
 };
 

@@ -383,8 +383,9 @@ private:
 
     bool RefuseForChild(const char* operation, uint32_t index) const
     {
-        CLog::Log("audio_engine", 4, operation, ": paramId ", index, " of \"", GetName(),
-                  "\" belongs to a child without that operation");
+        if (TakeParameterRefusalReport())
+            CLog::Log("audio_engine", 4, operation, ": paramId ", index, " of \"", GetName(),
+                      "\" belongs to a child without that operation");
         return false;
     }
 

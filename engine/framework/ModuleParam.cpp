@@ -168,12 +168,16 @@ float ModuleParam::PeekNormalized() const { return newer == kPlainNewer ? PlainT
 
 void ModuleParam::SetNormalized(float value)
 {
+    if (!std::isfinite(value))
+        return;
     normalized = value;
     newer = kNormalizedNewer;
 }
 
 void ModuleParam::SetPlain(float value)
 {
+    if (!std::isfinite(value))
+        return;
     plain = value;
     newer = kPlainNewer;
 }

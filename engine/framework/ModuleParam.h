@@ -57,7 +57,10 @@ public:
     // Current values without keeping a conversion.
     float PeekPlain() const;
     float PeekNormalized() const;
-    // Stored unchanged and marked newer.
+    // Stored unchanged and marked newer; NaN and infinities are ignored (the
+    // value stays), so no later comparison meets a NaN. Neither form is clamped:
+    // dispersion writes normalized deviations below 0 and voices plain values
+    // beyond a mapping's range; host values are clamped where they enter.
     void SetNormalized(float value);
     void SetPlain(float value);
 

@@ -246,3 +246,24 @@ TEST_F(UnitModuleTest, SteppedParameterRestartsAtItsLowerBound)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST(UnitModuleRefusals, OnlyTheFirstParameterRefusalIsLoggedAndAllAreCounted)
+{
+    testing::LogCapture capture;
+    if (!capture.Active())
+        GTEST_SKIP() << "this logger cannot be switched on by log.conf";
+    testing::FakeModule module("Reverb", 2, 2, std::vector<std::string>{"Wet", "Size", "Damp"});
+    for (int call = 0; call < 100; ++call)
+    {
+        EXPECT_FALSE(module.SetParameterNormalized(3, 0.5f));
+        EXPECT_EQ(module.GetParameterNormalized(7), 0.0f);
+    }
+    EXPECT_EQ(capture.lines.size(), 1u);
+    EXPECT_EQ(module.GetParameterRefusalCount(), 200u);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

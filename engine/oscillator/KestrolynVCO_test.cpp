@@ -25,7 +25,7 @@ using Vco = KestrolynVCO;
 // The repository's resource tree, where the Metalizer table is kept.
 std::string RepositoryResources()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources").string();
+    return std::string(KESTROLYN_SOURCE_DIR) + "/resources";
 }
 
 class VcoTest : public ::testing::Test

@@ -589,6 +589,25 @@ TEST_F(VoiceManagerWithLimiter, EndOfBlockCheckStealsTheVoicesOverBudget)
     }
 }
 
+// Voices stolen earlier that still fade out (in the active list until Update frees them)
+// count towards the excess: the check takes only the rest.
+TEST_F(VoiceManagerWithLimiter, EndOfBlockCheckCountsVoicesStillFadingOut)
+{
+    FakeVoiceSynth six;
+    HoldNotesInTurn(six, 6);
+    six.ApplyCpuLimit(50);
+    six.GetCpuLimiter().SetScale(1e-6f);
+    six.GetCpuLimiter().AddMeasurementNs(CpuUsageLimiter::VoicesProcess, 6 * 100000);
+    six.GetCpuLimiter().AddMeasurementNs(CpuUsageLimiter::FullProcess, 100000 + 6 * 100000);
+    six.StealExcessVoices(1);  // voice 0 fading out
+    six.ClearCalls();
+    EXPECT_EQ(six.RunEndOfBlockCheck(), 2u);  // projected 70 % over 50 %: two voices too many
+    EXPECT_EQ(six.kills, std::vector<uint32_t>{1});
+    six.ClearCalls();
+    EXPECT_EQ(six.RunEndOfBlockCheck(), 2u);
+    EXPECT_TRUE(six.kills.empty());
+}
+
 TEST(VoiceManagerLimiterOff, NotesStartAtOnceAndNothingWaits)
 {
     FakeVoiceSynth synth;

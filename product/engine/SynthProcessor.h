@@ -192,7 +192,7 @@ public:
     // Parameter routing ----------------------------------------------------------
 
     // The container's set, then the side effects: "Panic" at 0.5 or more resets
-    // the whole graph (then OnPanic); "PresetLoading" records the load state;
+    // and clears the whole graph (then OnPanic); "PresetLoading" records the load state;
     // its end resets the graph without marking parameters changed and arms the
     // meter; then ReleaseAll(loading). An index beyond the parameters is
     // refused (false, logged) and has no side effect.
@@ -206,6 +206,9 @@ public:
             if (value >= 0.5f)
             {
                 this->Reset(true);
+                // Reset reaches only the active member of each effect slot; Clear
+                // clears the others as well.
+                this->Clear();
                 OnPanic();
             }
         }
@@ -328,8 +331,15 @@ public:
     Meter& GetMeter() { return meter; }
 
 protected:
-    // 10^(dB / 20).
-    static double MasterGainOf(float decibels) { return std::pow(10.0, static_cast<double>(decibels) * 0.05); }
+    // 10^(dB / 20) of the master volume, the decibels held within the volume's range.
+    double MasterGainOf(float decibels)
+    {
+        const dsp::ModuleParam& volume = this->OwnParameter(kSynthMasterVolume);
+        const float held = std::isnan(decibels) ? volume.GetLowerBound()
+                                                : std::clamp(decibels, std::min(volume.GetLowerBound(), volume.GetUpperBound()),
+                                                             std::max(volume.GetLowerBound(), volume.GetUpperBound()));
+        return std::pow(10.0, static_cast<double>(held) * 0.05);
+    }
 
     // A value the engine reports back: straight into own parameter k's
     // normalized value, marked newer, no changed flag, no links.

@@ -67,3 +67,31 @@ TEST(PresetPathsTest, FoldersLieUnderTheDataRootAndAreCreated)
     EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/Vellmar/Kestrolyn One/tmp"));
     EXPECT_EQ(GetDefaultPresetPath("Mono"), folder.path + "/Vellmar/Kestrolyn One/tmp/defaultpreset.pref");
 }
+
+TEST(PresetPathsTest, FactoryPresetsAreInstalledIntoThePresetRoot)
+{
+    testsupport::TempFolder shipped;
+    testsupport::TempFolder root;
+    shipped.MakeFile("Kestrolyn One/Factory/Factory/Init", "new init");
+    shipped.MakeFile("Kestrolyn One/presets.featured.xml", "<rootnode/>");
+    root.MakeFile("Kestrolyn One/Factory/Factory/Init", "old init");
+    root.MakeFile("Kestrolyn One/Factory/Factory/Init.info", "liked");
+    root.MakeFile("Kestrolyn One/User/Mine/Lead", "user");
+
+    EXPECT_EQ(InstallFactoryPresets(shipped.path, root.path, "Kestrolyn One"), 2);
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/Factory/Factory/Init"), "new init");
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/presets.featured.xml"), "<rootnode/>");
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/Factory/Factory/Init.info"), "liked");
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/User/Mine/Lead"), "user");
+    // A second start copies nothing.
+    EXPECT_EQ(InstallFactoryPresets(shipped.path, root.path, "Kestrolyn One"), 0);
+    EXPECT_EQ(InstallFactoryPresets(shipped / "none", root.path, "Kestrolyn One"), -1);
+}
+
+TEST(PresetPathsTest, TheShippedBankInstalls)
+{
+    testsupport::TempFolder root;
+    const std::string shipped = std::string(KESTROLYN_TEST_DATA_DIR) + "/../../resources/presets";
+    EXPECT_GE(InstallFactoryPresets(shipped, root.path, kOwnInstrumentName), 37);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "Kestrolyn One/Factory/Factory/Init"));
+}

@@ -7,6 +7,8 @@
 #include <boost/serialization/throw_exception.hpp>
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -46,54 +48,79 @@ unsigned ReadHeader(std::istream& stream)
 
 } // namespace PresetArchive
 
-PresetTextIArchive::PresetTextIArchive(std::istream& stream, unsigned libraryVersion)
+PresetTextBuffer::PresetTextBuffer(std::string_view text)
+{
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+}
+
+void PresetTextBuffer::Advance(std::size_t count)
+{
+    setg(eback(), gptr() + count, egptr());
+}
+
+PresetTextBuffer::pos_type PresetTextBuffer::seekoff(off_type offset, std::ios_base::seekdir direction,
+                                                     std::ios_base::openmode which)
+{
+    if (!(which & std::ios_base::in))
+        return pos_type(off_type(-1));
+    const off_type base = direction == std::ios_base::beg   ? 0
+                          : direction == std::ios_base::cur ? gptr() - eback()
+                                                            : egptr() - eback();
+    const off_type target = base + offset;
+    if (target < 0 || target > egptr() - eback())
+        return pos_type(off_type(-1));
+    setg(eback(), eback() + target, egptr());
+    return pos_type(target);
+}
+
+PresetTextBuffer::pos_type PresetTextBuffer::seekpos(pos_type position, std::ios_base::openmode which)
+{
+    return seekoff(off_type(position), std::ios_base::beg, which);
+}
+
+PresetTextIArchive::PresetTextIArchive(std::istream& stream, PresetTextBuffer& buffer, unsigned libraryVersion)
     : Base(stream, boost::archive::no_header)
+    , buffer(buffer)
 {
     set_library_version(boost::serialization::library_version_type(libraryVersion));
-    const std::streamoff here = stream.tellg();
-    stream.seekg(0, std::ios::end);
-    endPosition = stream.tellg();
-    stream.seekg(here);
-    if (here < 0 || endPosition < here || !stream)
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
 }
 
 std::size_t PresetTextIArchive::RemainingBytes()
 {
-    const std::streamoff here = is.tellg();
-    if (here < 0 || here > endPosition)
-        return 0;
-    return static_cast<std::size_t>(endPosition - here);
+    return buffer.Remaining();
 }
 
 void PresetTextIArchive::CheckCount(std::size_t count)
 {
     if (count > RemainingBytes() / 2)
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+        ThrowStreamError();
+}
+
+void PresetTextIArchive::ThrowStreamError()
+{
+    boost::serialization::throw_exception(
+        boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
 }
 
 void PresetTextIArchive::load(std::string& text)
 {
     std::size_t size = 0;
-    Base::load(size);
+    LoadNumber(size);
     // The blank between the length and the bytes.
-    if (is.get() != ' ' || size > RemainingBytes())
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
-    text.resize(size);
-    if (size > 0)
-        is.read(text.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::size_t>(is.gcount()) != size && size > 0)
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+    if (buffer.Remaining() < 1 || *buffer.Current() != ' ')
+        ThrowStreamError();
+    buffer.Advance(1);
+    if (size > buffer.Remaining())
+        ThrowStreamError();
+    text.assign(buffer.Current(), size);
+    buffer.Advance(size);
 }
 
 void PresetTextIArchive::load(boost::serialization::collection_size_type& count)
 {
     std::size_t value = 0;
-    Base::load(value);
+    LoadNumber(value);
     CheckCount(value);
     count = boost::serialization::collection_size_type(value);
 }

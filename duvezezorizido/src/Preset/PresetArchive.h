@@ -3,10 +3,16 @@
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 
+#include <charconv>
+#include <cmath>
+
 #include <cstddef>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -32,6 +38,24 @@ unsigned ReadHeader(std::istream& stream);
 
 } // namespace PresetArchive
 
+// The bytes of one preset text, read in place (no copy). Any other
+// reader of the same text (the header check, the archive's own istream)
+// goes through it, so every reader sees one position.
+class PresetTextBuffer : public std::streambuf
+{
+public:
+    explicit PresetTextBuffer(std::string_view text);
+    const char* Current() const { return gptr(); }
+    const char* End() const { return egptr(); }
+    std::size_t Remaining() const { return static_cast<std::size_t>(egptr() - gptr()); }
+    // count <= Remaining().
+    void Advance(std::size_t count);
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+};
+
 // Text input archive for preset texts. Every length and count is checked
 // against the bytes that remain before it is used, so a damaged text fails
 // on the spot instead of allocating what it claims. Errors are
@@ -39,9 +63,9 @@ unsigned ReadHeader(std::istream& stream);
 class PresetTextIArchive : public boost::archive::text_iarchive_impl<PresetTextIArchive>
 {
 public:
-    // The stream is positioned after the header; libraryVersion is the one
-    // the header gave.
-    PresetTextIArchive(std::istream& stream, unsigned libraryVersion);
+    // The stream reads from buffer and stands after the header;
+    // libraryVersion is the one the header gave.
+    PresetTextIArchive(std::istream& stream, PresetTextBuffer& buffer, unsigned libraryVersion);
     ~PresetTextIArchive() override = default;
 
     // Bytes from the current position to the end of the stream.
@@ -57,16 +81,51 @@ private:
     friend class boost::archive::load_access;
     using Base = boost::archive::text_iarchive_impl<PresetTextIArchive>;
 
+    // Numbers are parsed in place (std::from_chars), others by the library.
     template <class T>
     void load(T& t)
     {
-        Base::load(t);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            unsigned value = 0;
+            LoadNumber(value);
+            if (value > 1)
+                ThrowStreamError();
+            t = value != 0;
+        }
+        else if constexpr (std::is_arithmetic_v<T> && sizeof(T) > 1)
+            LoadNumber(t);
+        else
+            Base::load(t);
     }
     void load(std::string& text);
     void load(boost::serialization::collection_size_type& count);
 
-    std::streamoff endPosition = 0;
+    // Blanks, then one number; a non-finite float is refused.
+    template <class T>
+    void LoadNumber(T& value);
+    [[noreturn]] static void ThrowStreamError();
+
+    PresetTextBuffer& buffer;
 };
+
+template <class T>
+inline void PresetTextIArchive::LoadNumber(T& value)
+{
+    const char* at = buffer.Current();
+    const char* end = buffer.End();
+    while (at < end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+        ++at;
+    T parsed{};
+    const auto [next, error] = std::from_chars(at, end, parsed);
+    if (error != std::errc() || next == at)
+        ThrowStreamError();
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(parsed))
+            ThrowStreamError();
+    value = parsed;
+    buffer.Advance(static_cast<std::size_t>(next - buffer.Current()));
+}
 
 } // namespace Vellmar::DuveZezorizIdo
 

@@ -6,6 +6,9 @@
 
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -176,7 +179,9 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, const Preset
             std::filesystem::create_directories(path.parent_path(), error);
         const std::string text = preset.ToArchiveText();
         std::filesystem::path temporary = path;
-        temporary += ".tmp" + std::to_string(::getpid());
+        // Unique per process and call, so that two writers never share one.
+        static std::atomic<unsigned> writeCount{0};
+        temporary += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(writeCount.fetch_add(1));
         {
             std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
             if (!file.write(text.data(), static_cast<std::streamsize>(text.size())) || !file.flush())
@@ -319,6 +324,208 @@ bool PresetData::RemoveParameters(const std::vector<std::string>& parameterNames
     for (const std::string& key : stringKeys)
         removed = strings.erase(key) > 0 || removed;
     return removed;
+}
+
+std::string PresetData::GetSlotPrefix(int slot)
+{
+    return slot <= 0 ? std::string() : "_Slot" + std::to_string(slot) + "_";
+}
+
+namespace {
+
+bool IsPartSlot(int slot)
+{
+    return slot == 1 || slot == 2;
+}
+
+template <class Map>
+Map TakePrefixed(Map& entries, const std::string& prefix, bool strip)
+{
+    Map taken;
+    for (auto it = entries.begin(); it != entries.end();)
+        if (it->first.starts_with(prefix))
+        {
+            taken.emplace(strip ? it->first.substr(prefix.size()) : it->first, std::move(it->second));
+            it = entries.erase(it);
+        }
+        else
+            ++it;
+    return taken;
+}
+
+template <class Map>
+void AddPrefixed(Map& entries, const Map& source, const std::string& prefix)
+{
+    for (const auto& [name, value] : source)
+        entries[prefix + name] = value;
+}
+
+std::uint32_t& PartInstrument(PresetDataId& id, int slot)
+{
+    return slot == 1 ? id.part1InstrumentId : id.part2InstrumentId;
+}
+
+} // namespace
+
+bool PresetData::ConvertPresetToMorveltSlot(int slot, std::int32_t mode)
+{
+    if (!IsPartSlot(slot) || IsMultiFamilyInstrument(id.instrumentId))
+        return false;
+    const std::string prefix = GetSlotPrefix(slot);
+    std::map<std::string, float> partValues;
+    AddPrefixed(partValues, values, prefix);
+    std::map<std::string, std::string> partStrings;
+    AddPrefixed(partStrings, strings, prefix);
+    values = std::move(partValues);
+    strings = std::move(partStrings);
+
+    PresetDataId host = id;
+    host.instrumentId = kMultiHostInstrumentId;
+    host.mode = mode;
+    host.part1InstrumentId = 0;
+    host.part2InstrumentId = 0;
+    PartInstrument(host, slot) = id.instrumentId;
+    parts.assign(2, PresetDataId());
+    parts[static_cast<std::size_t>(slot) - 1] = id;
+    std::vector<std::map<std::string, std::string>> settings(3);
+    if (!slotSettings.empty())
+        settings[static_cast<std::size_t>(slot)] = slotSettings.front();
+    slotSettings = std::move(settings);
+    id = std::move(host);
+    return true;
+}
+
+bool PresetData::ConvertMorveltSlotToPluginSingle(int slot, bool keepName)
+{
+    if (!IsPartSlot(slot) || !IsMultiFamilyInstrument(id.instrumentId) ||
+        parts.size() < static_cast<std::size_t>(slot))
+        return false;
+    PresetDataId part = parts[static_cast<std::size_t>(slot) - 1];
+    if (part.instrumentId == 0)
+        part.instrumentId = PartInstrument(id, slot);
+    if (part.instrumentId == 0)
+        return false;
+    const std::string prefix = GetSlotPrefix(slot);
+    std::map<std::string, float> partValues = TakePrefixed(values, prefix, true);
+    std::map<std::string, std::string> partStrings = TakePrefixed(strings, prefix, true);
+    if (keepName)
+    {
+        part.name = id.name;
+        part.bankName = id.bankName;
+    }
+    part.mode = 0;
+    std::vector<std::map<std::string, std::string>> settings;
+    if (slotSettings.size() > static_cast<std::size_t>(slot))
+        settings.push_back(slotSettings[static_cast<std::size_t>(slot)]);
+    values = std::move(partValues);
+    strings = std::move(partStrings);
+    id = std::move(part);
+    parts.clear();
+    slotSettings = std::move(settings);
+    return true;
+}
+
+bool PresetData::ReplaceMorveltSlotWithPluginSingle(const PresetData& single, int slot)
+{
+    if (!IsPartSlot(slot) || !IsMultiFamilyInstrument(id.instrumentId) ||
+        IsMultiFamilyInstrument(single.id.instrumentId))
+        return false;
+    RemoveSlot(slot);
+    const std::string prefix = GetSlotPrefix(slot);
+    AddPrefixed(values, single.values, prefix);
+    AddPrefixed(strings, single.strings, prefix);
+    parts[static_cast<std::size_t>(slot) - 1] = single.id;
+    PartInstrument(id, slot) = single.id.instrumentId;
+    if (slotSettings.size() < 3)
+        slotSettings.resize(3);
+    slotSettings[static_cast<std::size_t>(slot)] =
+        single.slotSettings.empty() ? std::map<std::string, std::string>() : single.slotSettings.front();
+    return true;
+}
+
+bool PresetData::RemoveSlot(int slot)
+{
+    if (!IsPartSlot(slot) || !IsMultiFamilyInstrument(id.instrumentId))
+        return false;
+    const std::string prefix = GetSlotPrefix(slot);
+    TakePrefixed(values, prefix, false);
+    TakePrefixed(strings, prefix, false);
+    if (parts.size() < 2)
+        parts.resize(2);
+    parts[static_cast<std::size_t>(slot) - 1] = PresetDataId();
+    PartInstrument(id, slot) = 0;
+    if (slotSettings.size() > static_cast<std::size_t>(slot))
+        slotSettings[static_cast<std::size_t>(slot)].clear();
+    return true;
+}
+
+bool PresetData::RemoveMacrosParameters(int slot, std::optional<int> macroIndex)
+{
+    if (macroIndex && (*macroIndex < 0 || *macroIndex > 3))
+    {
+        CLog::Log("preset", 4, "RemoveMacrosParameters: no macro ", *macroIndex);
+        return false;
+    }
+    const std::string prefix = GetSlotPrefix(slot);
+    auto removeStartingWith = [&](const std::string& start) {
+        std::erase_if(values, [&](const auto& entry) { return entry.first.starts_with(start); });
+        std::erase_if(strings, [&](const auto& entry) { return entry.first.starts_with(start); });
+    };
+    for (int macro = 0; macro < 4; ++macro)
+        if (!macroIndex || *macroIndex == macro)
+            removeStartingWith(prefix + "__Macro" + std::to_string(macro + 1));
+    if (!macroIndex)
+        for (int i = 0; i < 20; ++i)
+        {
+            const std::string number = std::to_string(i);
+            for (const std::string& name : {prefix + "__HW_Mapped__" + number, prefix + "__Mapped__" + number})
+            {
+                values.erase(name);
+                strings.erase(name);
+            }
+        }
+    return true;
+}
+
+namespace {
+
+// The part whose macros sound: slot 0, except for a host preset that is not
+// a two-part multi: its first part with an instrument.
+std::string SoundingPrefix(const PresetData& preset)
+{
+    int part = 0;
+    preset.GetEffectiveInstrument(&part);
+    return PresetData::GetSlotPrefix(part);
+}
+
+} // namespace
+
+void PresetData::SetDefaultMacroNames(std::optional<int> macroIndex)
+{
+    static constexpr const char* kNames[] = {"Brightness", "Timbre", "Time", "Movement"};
+    const std::string prefix = SoundingPrefix(*this);
+    for (int macro = 0; macro < 4; ++macro)
+        if (!macroIndex || *macroIndex == macro)
+            strings[prefix + "__Macro" + std::to_string(macro + 1) + "_Name"] = kNames[macro];
+}
+
+void PresetData::CapitalizeMacroNames()
+{
+    const std::string prefix = SoundingPrefix(*this);
+    for (int macro = 1; macro <= 4; ++macro)
+    {
+        const auto found = strings.find(prefix + "__Macro" + std::to_string(macro) + "_Name");
+        if (found == strings.end())
+            continue;
+        std::string name = found->second;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name == "fx")
+            name = "FX";
+        else if (!name.empty())
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        found->second = name;
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

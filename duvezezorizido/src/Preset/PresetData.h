@@ -85,6 +85,35 @@ public:
     bool RemoveParameters(const std::vector<std::string>& parameterNames, const std::vector<std::string>& stringKeys);
 
     // Compares every stored field (not the valid flag).
+    // Parts of a multi of the multi-part host (instrument 60). A part's
+    // values and texts carry the prefix "_Slot<n>_" (n = 1 or 2); its identity
+    // is parts[n - 1] and its instrument also stands in "InstrumentPart<n>".
+    static std::string GetSlotPrefix(int slot);
+    // Turns a single preset into part slot of a host multi with the given
+    // mode (0 single, 1 multi). False, unchanged, for a slot other than 1 or
+    // 2 or for a preset that already belongs to the host family.
+    bool ConvertPresetToMorveltSlot(int slot, std::int32_t mode);
+    // Replaces the multi by the single preset of part slot; with keepName
+    // the multi's name and bank stay. False, unchanged, when the preset is no
+    // host multi or the part is empty.
+    bool ConvertMorveltSlotToPluginSingle(int slot, bool keepName);
+    // Puts a single preset into part slot of this multi, replacing the part.
+    bool ReplaceMorveltSlotWithPluginSingle(const PresetData& single, int slot);
+    // Empties part slot of this multi.
+    bool RemoveSlot(int slot);
+
+    // Macros of slot (0 main, 1 or 2 a part): removes the entries named with
+    // the slot's prefix, "__Macro" and the macro number (1..4) for the one
+    // macro or all four; with no index also "__HW_Mapped__<i>" and
+    // "__Mapped__<i>" (i 0..19). An index above 3 is logged ("preset", 4)
+    // and refused.
+    bool RemoveMacrosParameters(int slot, std::optional<int> macroIndex = std::nullopt);
+    // "__Macro<n>_Name" of the sounding part: "Brightness", "Timbre", "Time",
+    // "Movement" (all four, or the one of index 0..3).
+    void SetDefaultMacroNames(std::optional<int> macroIndex = std::nullopt);
+    // Macro names lower-cased, then "fx" as "FX" and others with a capital.
+    void CapitalizeMacroNames();
+
     bool operator==(const PresetData& other) const;
 
     template <class Archive>

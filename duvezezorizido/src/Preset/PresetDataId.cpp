@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -37,6 +38,14 @@ PresetDataId::PresetDataId(const std::string& bank, const std::string& presetNam
 {
 }
 
+void PresetDataId::MarkRestoredFromHostState(const PresetDataId& storedState)
+{
+    restoredFromHostState = true;
+    restoredInstrumentVersion = storedState.instrumentVersion;
+    partBrowse = false;
+    playlistMarker = false;
+}
+
 bool PresetDataId::IsTwoPartMulti() const
 {
     return mode == 1 && (instrumentId == 1 || instrumentId == 60) && part1InstrumentId != 0 && part2InstrumentId != 0;
@@ -62,6 +71,26 @@ std::string PresetDataId::ToJson(const std::string& filePath) const
                                    {"type_name", type},
                                    {"instrument_name", GetInstrumentName(instrumentId, true)}};
     return object.dump();
+}
+
+bool PresetDataId::SetTypeFromSubtype()
+{
+    const std::string owner = FindTypeOfSubtype(instrumentId, subtype);
+    if (owner.empty() || owner == type)
+        return false;
+    type = owner;
+    return true;
+}
+
+bool PresetDataId::KeepAllowedCharacteristics(const std::map<std::string, std::vector<std::string>>& allowed)
+{
+    for (auto& [group, names] : characteristics)
+        if (const auto listed = allowed.find(group); listed != allowed.end())
+            std::erase_if(names, [&](const std::string& name) {
+                return std::find(listed->second.begin(), listed->second.end(), name) == listed->second.end();
+            });
+    std::erase_if(characteristics, [](const auto& entry) { return entry.second.empty(); });
+    return true;
 }
 
 std::string PresetDataId::FormatCharacteristics(const std::map<std::string, std::vector<std::string>>& characteristics)

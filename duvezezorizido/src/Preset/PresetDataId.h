@@ -36,6 +36,11 @@ public:
     PresetDataId(const std::string& bank, const std::string& presetName, const std::string& legacyTypeName,
                  const std::string& soundDesignerName);
 
+    // Marks an identity read from host state: sets restoredFromHostState,
+    // takes the stored state's instrumentVersion as restoredInstrumentVersion
+    // and clears the two browse marks (partBrowse, playlistMarker).
+    void MarkRestoredFromHostState(const PresetDataId& storedState);
+
     // True when the mode is 1, the instrument is a host of the multi family
     // (1 or 60) and both part instruments are set.
     bool IsTwoPartMulti() const;
@@ -46,6 +51,13 @@ public:
     std::string ToDebugString() const;
     // {"preset_name", "path", "type_name", "instrument_name"} as JSON text.
     std::string ToJson(const std::string& filePath) const;
+
+    // The type that lists the subtype (in the instrument's taxonomy) becomes
+    // the type; true when the type changed.
+    bool SetTypeFromSubtype();
+    // For each characteristic group the table knows, keeps only the names it
+    // lists there; other groups stay. Always true.
+    bool KeepAllowedCharacteristics(const std::map<std::string, std::vector<std::string>>& allowed);
 
     // The metadata map as files store it: the free entries plus the keyed
     // fields (Artist, Type, Subtype, Characteristics; PlaylistPreset when

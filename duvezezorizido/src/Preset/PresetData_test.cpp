@@ -356,3 +356,109 @@ TEST(PresetDataFactoryModifiedTest, SideFileCarriesTheLikedMarkOfAFactoryPreset)
     EXPECT_FALSE(PresetDataFactoryModified::Read(path, untouched));
     EXPECT_EQ(untouched, userSide);
 }
+
+TEST(PresetDataTest, SinglePresetBecomesAPartOfAHostMultiAndBack)
+{
+    PresetData single = FixturePreset();
+    single.slotSettings = {{{"__SKIN__", "dark"}}};
+    PresetData multi = single;
+    ASSERT_TRUE(multi.ConvertPresetToMorveltSlot(2, 1));
+    EXPECT_EQ(multi.id.instrumentId, 60u);
+    EXPECT_EQ(multi.id.mode, 1);
+    EXPECT_EQ(multi.id.part2InstrumentId, 91u);
+    EXPECT_EQ(multi.id.part1InstrumentId, 0u);
+    ASSERT_EQ(multi.parts.size(), 2u);
+    EXPECT_EQ(multi.parts[1], single.id);
+    EXPECT_EQ(multi.GetValue("_Slot2_VCF_Cutoff"), 0.25f);
+    EXPECT_FALSE(multi.GetValue("VCF_Cutoff").has_value());
+    EXPECT_EQ(multi.GetSlotInstrumentId(2), 91u);
+    int part = 0;
+    EXPECT_EQ(multi.GetEffectiveInstrument(&part), 91u);
+    EXPECT_EQ(part, 2);
+    // Already a host preset: refused, unchanged.
+    PresetData again = multi;
+    EXPECT_FALSE(again.ConvertPresetToMorveltSlot(1, 1));
+    EXPECT_EQ(again, multi);
+    EXPECT_FALSE(single.ConvertMorveltSlotToPluginSingle(1, false));
+
+    // Survives its file, then comes back as the single it was.
+    PresetData read;
+    ASSERT_TRUE(read.ReadFromArchiveText(multi.ToArchiveText()));
+    EXPECT_FALSE(read.ConvertMorveltSlotToPluginSingle(1, false)); // part 1 is empty
+    ASSERT_TRUE(read.ConvertMorveltSlotToPluginSingle(2, false));
+    EXPECT_EQ(read, single);
+
+    // A part replaced and removed.
+    PresetData other = FixturePreset();
+    other.id.instrumentId = 12;
+    other.values = {{"Other_Param", 1.0f}};
+    ASSERT_TRUE(multi.ReplaceMorveltSlotWithPluginSingle(other, 1));
+    EXPECT_EQ(multi.id.part1InstrumentId, 12u);
+    EXPECT_EQ(multi.GetValue("_Slot1_Other_Param"), 1.0f);
+    EXPECT_TRUE(multi.id.IsTwoPartMulti());
+    ASSERT_TRUE(multi.RemoveSlot(2));
+    EXPECT_EQ(multi.id.part2InstrumentId, 0u);
+    EXPECT_FALSE(multi.GetValue("_Slot2_VCF_Cutoff").has_value());
+    EXPECT_EQ(multi.GetValue("_Slot1_Other_Param"), 1.0f);
+}
+
+TEST(PresetDataTest, MacroNamesAndEntries)
+{
+    PresetData preset;
+    preset.SetDefaultMacroNames();
+    EXPECT_EQ(*preset.GetString("__Macro1_Name"), "Brightness");
+    EXPECT_EQ(*preset.GetString("__Macro4_Name"), "Movement");
+    preset.SetString("__Macro2_Name", "fX");
+    preset.SetString("__Macro3_Name", "sLOW tIME");
+    preset.CapitalizeMacroNames();
+    EXPECT_EQ(*preset.GetString("__Macro2_Name"), "FX");
+    EXPECT_EQ(*preset.GetString("__Macro3_Name"), "Slow time");
+    preset.SetDefaultMacroNames(1);
+    EXPECT_EQ(*preset.GetString("__Macro2_Name"), "Timbre");
+
+    preset.SetValue("__Macro1_Amount", 0.5f);
+    preset.SetValue("__Mapped__3", 0.1f);
+    preset.SetValue("_Slot1___Macro1_Amount", 0.5f);
+    EXPECT_FALSE(preset.RemoveMacrosParameters(0, 4));
+    EXPECT_TRUE(preset.GetValue("__Macro1_Amount").has_value());
+    EXPECT_TRUE(preset.RemoveMacrosParameters(0, 0));
+    EXPECT_FALSE(preset.GetValue("__Macro1_Amount").has_value());
+    EXPECT_EQ(preset.GetString("__Macro1_Name"), nullptr);
+    EXPECT_NE(preset.GetString("__Macro2_Name"), nullptr);
+    EXPECT_TRUE(preset.GetValue("__Mapped__3").has_value());
+    EXPECT_TRUE(preset.RemoveMacrosParameters(0));
+    EXPECT_FALSE(preset.GetValue("__Mapped__3").has_value());
+    EXPECT_TRUE(preset.strings.empty());
+    EXPECT_TRUE(preset.GetValue("_Slot1___Macro1_Amount").has_value());
+}
+
+TEST(PresetDataIdTest, TaxonomyRepairs)
+{
+    PresetDataId id;
+    id.instrumentId = 91;
+    id.type = "Keys";
+    id.subtype = "Warm Pad";
+    EXPECT_TRUE(id.SetTypeFromSubtype());
+    EXPECT_EQ(id.type, "Pad");
+    EXPECT_FALSE(id.SetTypeFromSubtype());
+    id.subtype = "Nothing known";
+    EXPECT_FALSE(id.SetTypeFromSubtype());
+
+    id.characteristics = {{"Timbre", {"Warm", "Odd"}}, {"Free", {"x"}}, {"Gone", {"y"}}};
+    EXPECT_TRUE(id.KeepAllowedCharacteristics({{"Timbre", {"Warm", "Dark"}}, {"Gone", {}}}));
+    EXPECT_EQ(id.characteristics,
+              (std::map<std::string, std::vector<std::string>>{{"Free", {"x"}}, {"Timbre", {"Warm"}}}));
+}
+
+TEST(PresetDataIdTest, RestoredFromHostStateKeepsTheStoredVersionAndClearsTheBrowseMarks)
+{
+    PresetDataId id = FullPreset().id;
+    id.MarkRestoredFromHostState(id);
+    EXPECT_TRUE(id.restoredFromHostState);
+    EXPECT_EQ(id.restoredInstrumentVersion, "4.1.2");
+    EXPECT_FALSE(id.partBrowse);
+    EXPECT_FALSE(id.playlistMarker);
+    // The marks survive a copy but not a file.
+    const PresetDataId copy = id;
+    EXPECT_TRUE(copy.restoredFromHostState);
+}

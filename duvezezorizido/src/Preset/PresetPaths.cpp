@@ -8,7 +8,10 @@
 #include "basictools/system/Paths.h"
 
 #include <atomic>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -63,6 +66,56 @@ std::string GetDefaultPresetPath(const std::string& variationName)
     const bool effect = GetInstrumentKind(kOwnInstrumentId) == 9;
     return GetPreferencesFolder(kOwnInstrumentName) + "/defaultpreset" + (effect ? variationName : std::string()) +
            ".pref";
+}
+
+namespace {
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error)
+        return false;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+int InstallFactoryPresets(const std::string& shippedPresetsFolder, const std::string& presetRoot,
+                          const std::string& productFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(shippedPresetsFolder) / productFolder;
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+    {
+        CLog::Log("preset", 4, "No factory presets shipped in ", source.string());
+        return -1;
+    }
+    int copied = 0;
+    for (fs::recursive_directory_iterator it(source, error), end; it != end && !error; it.increment(error))
+    {
+        if (!it->is_regular_file(error))
+            continue;
+        const fs::path target = fs::path(presetRoot) / productFolder / fs::relative(it->path(), source, error);
+        if (fs::exists(target, error) && SameBytes(it->path(), target))
+            continue;
+        fs::create_directories(target.parent_path(), error);
+        if (!fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error))
+        {
+            CLog::Log("preset", 4, "Could not install factory preset ", target.string(), " : ", error.message());
+            return -1;
+        }
+        ++copied;
+    }
+    if (error)
+    {
+        CLog::Log("preset", 4, "Could not list factory presets in ", source.string(), " : ", error.message());
+        return -1;
+    }
+    CLog::Log("preset", 2, "Installed ", copied, " factory preset files into ", presetRoot);
+    return copied;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -22,4 +22,13 @@ std::string GetPreferencesFolder(const std::string& instrumentName);
 // "/defaultpreset", the variation name (effect products only) and ".pref".
 std::string GetDefaultPresetPath(const std::string& variationName);
 
+// Lays the factory bank that ships in the bundle ("<resources>/presets",
+// holding "<product>/Factory/..." and "<product>/presets.featured.xml") into
+// the preset root: files missing there, or differing from the shipped ones,
+// are copied; everything else (".info" side files, user presets) is left.
+// Returns the number of files copied, or -1 when the shipped bank is missing
+// or a copy failed (logged under "preset"). Any thread; file system only.
+int InstallFactoryPresets(const std::string& shippedPresetsFolder, const std::string& presetRoot,
+                          const std::string& productFolder);
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -82,22 +82,23 @@ template <class T>
 void ReadArchive(std::istream& stream, T& target)
 {
     std::string text;
-    char buffer[65536];
-    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0)
+    char chunk[65536];
+    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0)
     {
-        text.append(buffer, static_cast<std::size_t>(stream.gcount()));
+        text.append(chunk, static_cast<std::size_t>(stream.gcount()));
         if (text.size() > PresetArchive::kMaximumTextBytes)
             throw std::runtime_error("Preset text longer than " + std::to_string(PresetArchive::kMaximumTextBytes) +
                                      " bytes");
     }
-    std::istringstream source(text);
+    PresetTextBuffer buffer(text);
+    std::istream source(&buffer);
     const unsigned libraryVersion = PresetArchive::ReadHeader(source);
     if (source.get() != ' ')
         boost::serialization::throw_exception(
             boost::archive::archive_exception(boost::archive::archive_exception::invalid_signature));
     T loaded;
     {
-        PresetTextIArchive archive(source, libraryVersion);
+        PresetTextIArchive archive(source, buffer, libraryVersion);
         archive >> boost::serialization::make_nvp("object", loaded);
     }
     target = std::move(loaded);

@@ -269,3 +269,57 @@ TEST_F(BitCrusherTest, ExtremeSettingsStayFinite)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST(BitCrusherJitter, DriftIsRedrawnOncePerJitterPeriod)
+{
+    // sr / "JitterRate" samples between redraws; the counter grows by the block and a
+    // redraw needs it beyond the period: at 48 kHz with 48-sample blocks, 100 Hz (480
+    // samples) redraws every 11 blocks, 1000 Hz (48 samples) every 2.
+    const struct
+    {
+        float rateHz;
+        uint32_t blocksBetween;
+    } rows[] = {{100.0f, 11}, {1000.0f, 2}, {3000.0f, 1}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.rateHz);
+        BitCrusher crusher;
+        crusher.SetParameterPlain(BitCrusher::kJitter, 50.0f);
+        crusher.SetParameterPlain(BitCrusher::kJitterRate, row.rateHz);
+        crusher.SetParameterPlain(BitCrusher::kJitterMode, 0.0f);
+        crusher.Init(48000.0f, kBlock);
+        std::vector<float> in(kBlock, 0.25f), left(kBlock), right(kBlock);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {left.data(), right.data()};
+        ProcessContext context;
+        context.inputs = inputs;
+        context.inputCount = 2;
+        context.outputs = outputs;
+        context.outputCount = 2;
+        context.sampleCount = kBlock;
+        std::vector<uint32_t> changes;
+        float period = -1.0f;
+        for (uint32_t block = 0; block < 60; ++block)
+        {
+            ASSERT_TRUE(RunModule(crusher, context));
+            if (crusher.GetPeriod(0) != period)
+                changes.push_back(block);
+            period = crusher.GetPeriod(0);
+        }
+        // A redraw may land on the period it had; every change still falls on the grid.
+        ASSERT_GE(changes.size(), 4u);
+        uint32_t shortest = 1000;
+        for (size_t k = 2; k < changes.size(); ++k)
+        {
+            EXPECT_EQ((changes[k] - changes[k - 1]) % row.blocksBetween, 0u) << k;
+            shortest = std::min(shortest, changes[k] - changes[k - 1]);
+        }
+        EXPECT_EQ(shortest, row.blocksBetween);
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

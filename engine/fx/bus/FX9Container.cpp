@@ -1,6 +1,8 @@
 #include "engine/fx/bus/FX9Container.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/dsp/DenormalGuard.h"
+#include "engine/dsp/FiniteGuard.h"
 #include "engine/dsp/StereoGain.h"
 #include "engine/fx/ChannelAccess.h"
 
@@ -200,6 +202,20 @@ void FX9Container<Major, Minor>::ProcessSlot(const dsp::ProcessContext& context,
 
 template <int Major, int Minor>
 bool FX9Container<Major, Minor>::Process(const dsp::ProcessContext& context)
+{
+    const dsp::ScopedFlushDenormals flushDenormals;
+    if (!ProcessBuses(context))
+        return false;
+    // Nothing non-finite leaves the bus, whatever reached it or arose in it.
+    const uint32_t count = context.sampleCount;
+    const bool finite = dsp::SilenceNonFinite(context.outputs[0], count) & dsp::SilenceNonFinite(context.outputs[1], count);
+    if (!finite)
+        ++nonFiniteBlocks;
+    return true;
+}
+
+template <int Major, int Minor>
+bool FX9Container<Major, Minor>::ProcessBuses(const dsp::ProcessContext& context)
 {
     float* left = dsp::OutputOrNull(context, 0);
     float* right = dsp::OutputOrNull(context, 1);

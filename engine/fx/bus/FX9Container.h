@@ -63,8 +63,12 @@ public:
     // Own parameters only; the slots apply theirs when they run. "FX_Enable" switched off
     // resets the slots. Always true.
     bool ApplyParameterChanges(const dsp::ProcessContext& context) override;
-    // False, with nothing written, without both outputs; else true.
+    // False, with nothing written, without both outputs; else true. Runs with
+    // flush-to-zero and denormals-are-zero (the caller's mode comes back after);
+    // a NaN or infinite output sample is written as 0.
     bool Process(const dsp::ProcessContext& context) override;
+    // Output blocks in which a non-finite sample was silenced, since construction.
+    uint32_t GetNonFiniteBlockCount() const { return nonFiniteBlocks; }
     // One slot of the serial chain: a send runs into the temporary pair, passes its input
     // on and adds its output to the send sum.
     void ProcessSlot(const dsp::ProcessContext& context, uint32_t k, const Pair& input, const Pair& output) override;
@@ -76,6 +80,7 @@ private:
     float BusTarget(uint32_t parameter);
     void WireModulation(const dsp::ProcessContext& context, uint32_t k);
     bool RunSlot(const dsp::ProcessContext& context, uint32_t k, const Pair& output);
+    bool ProcessBuses(const dsp::ProcessContext& context);
 
     std::array<FXVariant*, 4> slots{};
     std::array<std::array<float*, FXVariant::kInputCount>, 4> slotInputs{};
@@ -94,6 +99,7 @@ private:
     dsp::SmootherLPF bus2Volume{kBusVolumeSeconds};
     bool firstSlot = false;
     bool sendInChain = false;
+    uint32_t nonFiniteBlocks = 0;
 };
 
 extern template class FX9Container<1, 0>;

@@ -98,6 +98,29 @@ bool DistoVariant::ApplyParameterChanges(const dsp::ProcessContext& context)
     return Variant::ApplyParameterChanges(context);
 }
 
+void DistoVariant::OnMemberProcessed(const dsp::ProcessContext& context, uint32_t type)
+{
+    int32_t channels = 2;
+    switch (type) {
+        case kWaveshaperModel:
+            channels = GetMember<kWaveshaperModel>().GetChannelCount();
+            break;
+        case kPedalModel:
+            channels = GetMember<kPedalModel>().GetChannelCount();
+            break;
+        case kWavefolderModel:
+            channels = GetMember<kWavefolderModel>().GetChannelCount();
+            break;
+        case kMultiDistModel:
+            channels = GetMember<kMultiDistModel>().GetChannelCount();
+            break;
+        default:
+            break;
+    }
+    if (channels < 2)
+        dsp::CopyOrSilence(dsp::OutputOrNull(context, 1), dsp::OutputOrNull(context, 0), context.sampleCount);
+}
+
 bool DistoVariant::Process(const dsp::ProcessContext& context)
 {
     const bool result = Variant::Process(context);

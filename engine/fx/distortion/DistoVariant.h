@@ -72,6 +72,11 @@ public:
     // The variant's block; the pedal model with "AutoGain" on is 12 dB lower.
     bool Process(const dsp::ProcessContext& context) override;
 
+protected:
+    // A model working on one channel writes output 0 only; output 1 then gets the
+    // same block, so no stale buffer content is mixed (and re-gained) block after block.
+    void OnMemberProcessed(const dsp::ProcessContext& context, uint32_t type) override;
+
 private:
     static constexpr uint32_t kInternalDistoTypeOwn = kInternalDistoType - kModuleTypeIndex;
     static constexpr uint32_t kAutoGainOwn = kAutoGain - kModuleTypeIndex;

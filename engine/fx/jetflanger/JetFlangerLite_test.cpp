@@ -102,7 +102,8 @@ TEST_F(JetFlangerTest, SilenceAfterResetStaysQuiet)
     for (int c = 0; c < 2; ++c)
     {
         const auto [lowest, highest] = std::minmax_element(out[c].begin(), out[c].end());
-        EXPECT_LT(std::max(std::fabs(*lowest), std::fabs(*highest)), 1e-3f) << "channel " << c;
+        // The filter states start at the circuit's rest: silence, not a decaying offset.
+        EXPECT_EQ(std::max(std::fabs(*lowest), std::fabs(*highest)), 0.0f) << "channel " << c;
     }
 }
 

@@ -179,7 +179,20 @@ bool MultibandCompressor::RunBand(CompressorUpDown& band, float* left, float* ri
     child.inputCount = 5;
     child.outputs = outputs;
     child.outputCount = 2;
-    return RunModule(band, child);
+    const bool result = RunModule(band, child);
+    // A band set to compute its gain only writes the gain signal (up to +48 dB of input
+    // and output gain as a constant): the band's audio is that gain times its input.
+    if (band.IsOnlyComputeGain())
+        for (uint32_t c = 0; c < channelCount; ++c)
+        {
+            float* out = outputs[c];
+            const float* in = inputs[c];
+            if (out == nullptr)
+                continue;
+            for (uint32_t i = 0; i < context.sampleCount; ++i)
+                out[i] *= in != nullptr ? in[i] : 0.0f;
+        }
+    return result;
 }
 
 bool MultibandCompressor::Process(const ProcessContext& context)

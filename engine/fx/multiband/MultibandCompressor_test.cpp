@@ -363,3 +363,39 @@ TEST(MultibandCompressorTest, ExtremeSettingsStayFinite)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST(MultibandCompressorTest, AGainOnlyBandIsAppliedToItsBandNotPassedOnAsAudio)
+{
+    // "ConfOnlyComputeGain" on and both band gains at +24 dB: the band's gain signal
+    // (a constant up to +48 dB) once reached the output as it stood.
+    for (const float level : {0.0f, 0.25f})
+    {
+        SCOPED_TRACE(level);
+        MultibandRig rig;
+        rig.Set(MultibandCompressor::kInput, 0.0f);
+        for (const uint32_t band : {MultibandCompressor::kLowBandOffset, MultibandCompressor::kMidBandOffset,
+                                    MultibandCompressor::kHighBandOffset})
+        {
+            rig.Set(band + CompressorUpDown::kConfOnlyComputeGain, 1.0f);
+            rig.Set(band + CompressorUpDown::kInputGain, 24.0f);
+            rig.Set(band + CompressorUpDown::kOutputGain, 24.0f);
+        }
+        rig.Init();
+        rig.Run(kBlock * 200, level, level);
+        for (const float x : rig.outLeft)
+        {
+            EXPECT_TRUE(std::isfinite(x));
+            EXPECT_LT(std::fabs(x), 100.0f);
+        }
+        if (level == 0.0f)
+        {
+            EXPECT_EQ(rig.outLeft[kBlock - 1], 0.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

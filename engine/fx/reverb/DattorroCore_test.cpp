@@ -224,3 +224,28 @@ TEST(DattorroCoreTest, RatesOfTenKilohertzOrLessUseTheReferenceRate)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST(DattorroCoreTest, FirstEchoesOfAnImpulseArriveWhereTheWiringPutsThem)
+{
+    // At 48 kHz without predelay or modulation the impulse first reaches the left output
+    // at sample 428 and the right one at sample 568.
+    CoreRun run(48000.0f);
+    run.core.SetParameterPlain(DattorroCore::kExcursion, 0.0f);
+    run.core.SetParameterPlain(DattorroCore::kPredelay, 0.0f);
+    run.Start();
+    run.Run(20, Impulse);
+    auto first = [](const std::vector<float>& samples) {
+        for (size_t i = 0; i < samples.size(); ++i)
+            if (samples[i] != 0.0f)
+                return i;
+        return samples.size();
+    };
+    EXPECT_EQ(first(run.left), 428u);
+    EXPECT_EQ(first(run.right), 568u);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

@@ -232,6 +232,22 @@ TEST(FXVariant, EveryTypeCanBeSelectedAndRendersFiniteOutput)
         EXPECT_TRUE(AllFinite(out[1]));
         EXPECT_GT(SineAmplitude(out[0], 4800), 1e-3);
         EXPECT_LT(SineAmplitude(out[0], 4800), 10.0);
+        // Every effect type changes the signal; only the bypass type passes it on.
+        double difference = 0.0;
+        double dry = 0.0;
+        for (size_t i = 4800; i < out[0].size(); ++i)
+        {
+            for (uint32_t c = 0; c < 2; ++c)
+            {
+                const double input = c == 0 ? rig.left[i] : rig.right[i];
+                difference += (out[c][i] - input) * (out[c][i] - input);
+                dry += input * input;
+            }
+        }
+        if (type == FXVariant::kBypassType)
+            EXPECT_LT(difference, 1e-9 * dry);
+        else
+            EXPECT_GT(difference, 1e-3 * dry);
     }
 }
 
@@ -465,6 +481,91 @@ TEST(FXVariant, ShortInputListsReadAsAbsentInputs)
         EXPECT_TRUE(AllFinite(out0));
         EXPECT_TRUE(AllFinite(out1));
     }
+}
+
+}  // namespace
+}  // namespace Vellmar::Processor
+
+namespace Vellmar::Processor {
+namespace {
+
+TEST(FXVariant, EveryTypeRecoversFromOneNonFiniteInputSample)
+{
+    for (const float spoiler : {NAN, INFINITY})
+    {
+        for (uint32_t type = 1; type < FXVariant::kEffectTypeCount; ++type)
+        {
+            SCOPED_TRACE(::testing::Message() << "type " << type << ", sample " << spoiler);
+            SlotRig rig(9600, 0.5f);
+            rig.left[2400] = spoiler;
+            rig.rig.SetSignal(0, rig.left);
+            rig.Init();
+            rig.SetType(type);
+            rig.slot->SetParameterNormalized(FXVariant::kDryWet, 0.7f);
+            const auto out = rig.Run();
+            // The member that turned non-finite started again from rest within the block.
+            const std::vector<float> after(out[0].begin() + 2400 + kBlock, out[0].end());
+            const std::vector<float> afterRight(out[1].begin() + 2400 + kBlock, out[1].end());
+            EXPECT_TRUE(AllFinite(after));
+            EXPECT_TRUE(AllFinite(afterRight));
+            // And it sounds again: the reset cleared every state the sample spoiled.
+            EXPECT_GT(SineAmplitude(out[0], 7200), 1e-3);
+            EXPECT_LE(rig.slot->GetNonFiniteResetCount(), 2u);
+        }
+    }
+}
+
+TEST(FXVariant, ASecondTypeChangeDuringTheFadeOutEndsOnTheLatestType)
+{
+    // The fade-out keeps its course; when it ends the type wanted last comes in, and the
+    // type asked for in between never renders.
+    SlotRig rig(4800);
+    rig.slot->SetParameterNormalized(FXVariant::kFadeOnModuleChange, 1.0f);
+    rig.Init();
+    rig.Run(kBlock);
+    rig.SetType(FXVariant::kDistortionType);
+    rig.slot->SetParameterNormalized(FXVariant::kDryWet, 1.0f);
+    std::vector<float> faded;
+    for (uint32_t block = 0; block < 25; ++block)
+    {
+        SCOPED_TRACE(block);
+        if (block == 10)
+            rig.SetType(FXVariant::kReverbType);
+        EXPECT_EQ(rig.slot->GetActiveType(), FXVariant::kBypassType);
+        const auto out = rig.Run(kBlock);
+        faded.insert(faded.end(), out[0].begin(), out[0].end());
+    }
+    EXPECT_EQ(rig.slot->GetActiveType(), FXVariant::kReverbType);
+    for (size_t i = 0; i < faded.size(); ++i)
+    {
+        const float gain = 1.0f - static_cast<float>(i + 1) / 1200.0f;
+        ASSERT_NEAR(faded[i], gain * rig.left[i % kBlock], 1e-4f) << i;
+    }
+    const auto after = rig.Run(2400);
+    EXPECT_EQ(rig.slot->GetActiveType(), FXVariant::kReverbType);
+    EXPECT_TRUE(AllFinite(after[0]));
+    EXPECT_FLOAT_EQ(rig.slot->GetChangeFadeGain().GetCurrent(), 1.0f);
+}
+
+TEST(FXVariant, ClearResetsTheInactiveMembersToo)
+{
+    // A reverb tail left in a member that is no longer active is gone after Clear.
+    SlotRig rig(4800, 0.5f);
+    rig.Init();
+    rig.SetType(FXVariant::kReverbType);
+    rig.slot->SetParameterNormalized(FXVariant::kDryWet, 1.0f);
+    rig.Run();
+    rig.SetType(FXVariant::kBypassType);
+    rig.Run(kBlock);
+    rig.slot->Clear();
+    rig.rig.SetSignal(0, std::vector<float>(4800, 0.0f));
+    rig.rig.SetSignal(1, std::vector<float>(4800, 0.0f));
+    rig.SetType(FXVariant::kReverbType);
+    const auto out = rig.Run(480);
+    float peak = 0.0f;
+    for (const float x : out[0])
+        peak = std::max(peak, std::fabs(x));
+    EXPECT_EQ(peak, 0.0f);
 }
 
 }  // namespace

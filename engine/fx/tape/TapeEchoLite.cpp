@@ -2,6 +2,7 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/dsp/ClockSeed.h"
+#include "engine/dsp/FiniteGuard.h"
 #include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
@@ -118,7 +119,7 @@ float TapeEchoLite::ModulatedValue(uint32_t index, const ProcessContext& context
 float TapeEchoLite::SyncedDelaySeconds(float noteValue) const
 {
     double seconds = tempo > 0.0f && std::isfinite(tempo) ? 60.0 / static_cast<double>(tempo) * (noteValue * 4.0f) : 4.0;
-    seconds = std::clamp(seconds, 0.01, 4.0);
+    seconds = std::isnan(seconds) ? 0.01 : std::clamp(seconds, 0.01, 4.0);
     auto t = static_cast<float>(seconds);
     if (syncMode == 2)
         t *= 0.6666667f;
@@ -135,7 +136,7 @@ void TapeEchoLite::ComputeEchoTargets(const ProcessContext& context, float ratio
         length = (ModulatedValue(kDelayTime, context, kDelayTimeInput) + fine) * sampleRate * 0.001f;
     } else {
         const float step = ModulatedValue(kDelayTimeSynced, context, kDelayTimeInput);
-        const auto index = static_cast<size_t>(std::clamp(std::trunc(step), 0.0f, static_cast<float>(noteValues.size() - 1)));
+        const auto index = static_cast<size_t>(ClampFinite(std::trunc(step), 0.0f, static_cast<float>(noteValues.size() - 1)));
         length = (SyncedDelaySeconds(noteValues[index]) + fine * 0.001f) * sampleRate;
     }
     const float shortest = 0.01f * sampleRate;

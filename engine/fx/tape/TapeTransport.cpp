@@ -2,6 +2,7 @@
 // read, saturation, emphasis, tone sections, head stage and DC blocker.
 
 #include "engine/dsp/ClockSeed.h"
+#include "engine/dsp/FiniteGuard.h"
 #include "engine/fx/tape/TapeEchoLite.h"
 #include "engine/fx/tape/TapeToneTables.h"
 
@@ -137,7 +138,7 @@ void TapeEchoLite::StartTapeBlock(uint32_t frames)
 {
     if (frames == 0)
         return;
-    const float echoMs = std::clamp(std::max(echoTimes[0], echoTimes[1]) * 1000.0f * inverseRate, 60.0f, 1000.0f);
+    const float echoMs = ClampFinite(std::max(echoTimes[0], echoTimes[1]) * 1000.0f * inverseRate, 60.0f, 1000.0f);
     blockEchoMs = echoMs;
     float rate1 = echoMs <= 174.0f ? std::max(11.22f - 0.05973f * echoMs, 0.0001f)
                                    : std::max(1.0108747f - 0.001010775f * echoMs, 0.001f);
@@ -176,7 +177,7 @@ void TapeEchoLite::UpdateTapeTone(float echo0, float echo1)
 {
     const float echoes[2] = {echo0, echo1};
     for (int32_t c = 0; c < 2; ++c) {
-        const float ms = std::clamp(echoes[c] * 1000.0f * inverseRate, 60.0f, 162.0f);
+        const float ms = ClampFinite(echoes[c] * 1000.0f * inverseRate, 60.0f, 162.0f);
         const float offset = ms - static_cast<float>(tape_tone::kFirstMs);
         const auto j = static_cast<int32_t>(offset);
         const float f = offset - static_cast<float>(j);
@@ -203,25 +204,25 @@ TapeEchoLite::Playback TapeEchoLite::PlayFrame(uint32_t frame, float drift)
 {
     const bool pingPong = delayMode == 1;
     for (int32_t c = 0; c < 2; ++c) {
-        const float seconds = std::clamp(echoTimes[c], minHead, maxHead) * inverseRate;
+        const float seconds = ClampFinite(echoTimes[c], minHead, maxHead) * inverseRate;
         headOffset[c] = seconds * headScale;
         headBlend[c] = (0.00301f - 0.0131f * seconds) * 96000.0f * inverseRate;
     }
     if (pingPong)
         headOffset[1] = 0.0f;
 
-    const float depthMs = std::clamp(std::max(echoTimes[0], echoTimes[1]) * 1000.0f * inverseRate, 60.0f, 1000.0f);
+    const float depthMs = ClampFinite(std::max(echoTimes[0], echoTimes[1]) * 1000.0f * inverseRate, 60.0f, 1000.0f);
     const float depth = WowDepth(blockEchoMs, depthMs);
     const float speed = (depth * blocks[kWowRamp][frame] + 56.101246f * drift) * rateScale;
 
     Playback play{};
     for (int32_t c = 0; c < 2; ++c) {
         const float base = echoTimes[c] - headOffset[c];
-        const auto back = static_cast<int32_t>(std::clamp(FloorFast(base), 1.0f, maxDelay));
+        const auto back = static_cast<int32_t>(ClampFinite(FloorFast(base), 1.0f, maxDelay));
         recirculated[c] = 0.9f * historyLines[c].Read(back) + speed;
         historyLines[c].Write(speed);
 
-        const float position = std::clamp(recirculated[c] + base, 1.0f, maxDelay);
+        const float position = ClampFinite(recirculated[c] + base, 1.0f, maxDelay);
         play.raw[c] = ReadPoly5At(tapeLines[c], position);
 
         float x = deEmphasisStates[c].Tick(deEmphasis, Saturate(play.raw[c]));

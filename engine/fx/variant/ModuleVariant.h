@@ -2,6 +2,7 @@
 
 #include "engine/dsp/AlignedArray.h"
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/dsp/FiniteGuard.h"
 #include "engine/dsp/Smoother.h"
 #include "engine/framework/ModuleContainer.h"
 #include "engine/fx/ChannelAccess.h"
@@ -221,8 +222,15 @@ public:
         return true;
     }
 
+    // Members reset because their block turned non-finite, since construction.
+    uint32_t GetNonFiniteResetCount() const { return nonFiniteResets; }
+
 protected:
     bool IsOn(uint32_t k) const { return this->GetOwnParameter(k).PeekPlain() > 0.5f; }
+
+    // Right after the active member rendered its block into the context's outputs,
+    // before the finiteness check and the fades. Nothing here.
+    virtual void OnMemberProcessed(const ProcessContext& /*context*/, uint32_t /*type*/) {}
 
     // Runs the current member by the calling protocol on the variant's outputs, with its
     // own input list; then applies and advances the change fade.
@@ -240,6 +248,17 @@ protected:
             memberContext.inputs = memberInputs.data();
             memberContext.inputCount = count;
             result = RunModule(member, memberContext);
+            OnMemberProcessed(context, type);
+            // A member whose block turned non-finite starts again from rest;
+            // the block it spoiled is silenced.
+            float* left = OutputOrNull(context, 0);
+            float* right = OutputOrNull(context, 1);
+            if (!IsBlockFinite(left, context.sampleCount) || !IsBlockFinite(right, context.sampleCount)) {
+                member.Reset(true);
+                CopyOrSilence(left, nullptr, context.sampleCount);
+                CopyOrSilence(right, nullptr, context.sampleCount);
+                ++nonFiniteResets;
+            }
         });
         if (IsOn(kFadeOnModuleChange) && changeFadeGain.IsGliding()) {
             RampGainRequest gain = MakeRampGainRequest(changeFadeGain, changeFadeRamp);
@@ -315,6 +334,7 @@ private:
     std::array<uint32_t, kTypeCount> memberInputCounts{};
     std::array<uint32_t, kTypeCount> privateInputStarts{};
     std::vector<float*> memberInputs;    // the active member's input list, rebuilt per block
+    uint32_t nonFiniteResets = 0;
 };
 
 }  // namespace Vellmar::dsp

@@ -447,7 +447,8 @@ TEST_F(ModuleVariantTest, ModuleTypeOutsideTheTypesSelectsTheNearestOne)
         float plain;
         uint64_t type;
     };
-    for (const Case& row : {Case{99.0f, 2}, Case{-3.0f, 0}, Case{1.9f, 1}, Case{NAN, 0}}) {
+    // A NaN is not stored: the type stays.
+    for (const Case& row : {Case{99.0f, 2}, Case{-3.0f, 0}, Case{1.9f, 1}, Case{NAN, 1}}) {
         SCOPED_TRACE(row.plain);
         SetOwn(TestVariant::kModuleType, row.plain);
         EXPECT_EQ(variant.CurrentType(), row.type);

@@ -3,7 +3,7 @@
 #include "basictools/ParamValue.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/text/Version.h"
-#include "wrapperlib/src/Params/ItemList.h"
+#include "basictools/ItemList.h"
 
 #include <cstdint>
 #include <optional>
@@ -100,7 +100,7 @@ struct ParamDescriptor
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
     bool IsAutomatable() const { return (mVstFlags & VstFlags::CanAutomate) != 0; }
     // The item list, or the shared empty one.
-    const ItemList& GetItems() const { return mItemList ? *mItemList : ItemList::Empty(); }
+    const ItemList& GetItems() const { return mItemList ? *mItemList : EmptyItemList(); }
     size_t GetNbItems() const { return mItemList ? mItemList->size() : 0; }
 
     std::string mMidiPrefixName;

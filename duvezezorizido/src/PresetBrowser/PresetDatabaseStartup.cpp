@@ -1,0 +1,45 @@
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+
+#include "basictools/log/CLog.h"
+
+#include <filesystem>
+
+namespace Vellmar::DuveZezorizIdo {
+
+PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
+                                          const std::vector<std::string>& instrumentNames,
+                                          const std::vector<uint32_t>& instruments, const std::string& bankRoot,
+                                          const PresetIdentityReader& reader)
+{
+    PresetDatabaseStartup startup;
+    std::error_code error;
+    const auto status = std::filesystem::status(databasePath, error);
+    startup.fileExisted = status.type() != std::filesystem::file_type::not_found &&
+                          status.type() != std::filesystem::file_type::none;
+    try {
+        startup.model = std::make_unique<PresetBrowserModel>(databasePath, instrumentNames);
+    } catch (const std::runtime_error& failure) {
+        // DatabaseError included: the browser runs without a catalogue.
+        startup.error = failure.what();
+        CLog::Log("database", 4, "Preset database not opened: ", startup.error);
+        return startup;
+    }
+    PresetBrowserModel& model = *startup.model;
+    if (!model.GetDatabase().IsLoaded())
+        return startup;
+
+    // "DBUpdate" holds "1" while a fill runs and "0" once it finished: an
+    // empty or "1" previous value asks for a fill.
+    std::string previous = "1";
+    uint64_t timestamp = 0;
+    if (model.ExchangeDatabaseUpdateStatus(previous, timestamp) != 0)
+        return startup;
+    if (previous != "0") {
+        startup.presetCount = FillCatalogue(model, bankRoot, instruments, reader);
+        startup.filled = true;
+    }
+    model.SetStatusValue("DBUpdate", "0");
+    return startup;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

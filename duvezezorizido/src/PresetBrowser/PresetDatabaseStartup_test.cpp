@@ -1,0 +1,115 @@
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+const std::string kOwnName = GetInstrumentName(kOwnInstrumentId, true);
+
+// A factory bank of preset files written by PresetData, below root.
+void WriteBank(const std::string& root, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        PresetData preset;
+        PresetDataId& id = preset.id;
+        id.name = "Preset " + std::to_string(i);
+        id.bankName = i % 2 == 0 ? "Factory" : "Second Bank";
+        id.instrumentId = kOwnInstrumentId;
+        id.factory = true;
+        id.soundDesigner = i % 3 == 0 ? "Designer One" : "Designer's Two";
+        id.type = i % 2 == 0 ? "Bass" : "Lead";
+        id.subtype = "Other";
+        id.characteristics = {{"Styles", {i % 2 == 0 ? "Dark" : "Bright"}}};
+        id.metadata = {{"Origin", "bank"}};
+        const std::filesystem::path path =
+            std::filesystem::path(root) / kOwnName / "Factory" / id.bankName / id.name;
+        ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+    }
+}
+
+TEST(PresetDatabaseStartup, FirstStartFillsTheCatalogueOnce)
+{
+    testsupport::TempFolder data;
+    testsupport::TempFolder bank;
+    WriteBank(bank.path, 12);
+    bank.MakeFile(kOwnName + "/Factory/Factory/Preset 0.info", "side file");
+    bank.MakeFile(kOwnName + "/Tags/Red.json", "{}");
+    bank.MakeFile(kOwnName + "/presets.featured.xml",
+                  "<root><item path=\"/" + kOwnName + "/Factory/Factory/Preset 2\"/>"
+                  "<item path=\"/" + kOwnName + "/Factory/Second Bank/Preset 1\"/></root>");
+    const std::string path = data / "db.db3";
+
+    PresetDatabaseStartup first = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    ASSERT_TRUE(first.model);
+    EXPECT_FALSE(first.fileExisted);
+    EXPECT_TRUE(first.filled);
+    EXPECT_EQ(first.presetCount, 12u);
+    Database& database = first.model->GetDatabase();
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 12);
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Packs"), 2);
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Characteristics"), 12);
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Metadata"), 12);
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Featured"), 2);
+    EXPECT_EQ(database.ExecuteInt("SELECT f.featured_idx FROM Featured f INNER JOIN Preset_Id p ON p.key_id = "
+                                  "f.preset_key WHERE p.name = 'Preset 2'"),
+              2);
+    std::string status;
+    uint64_t timestamp = 0;
+    first.model->GetStatusValue("DBUpdate", status, timestamp);
+    EXPECT_EQ(status, "0");
+    first.model.reset();
+
+    PresetDatabaseStartup second = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    EXPECT_TRUE(second.fileExisted);
+    EXPECT_FALSE(second.filled) << "a finished fill is not repeated";
+    EXPECT_EQ(second.model->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 12);
+}
+
+TEST(PresetDatabaseStartup, AnInterruptedFillRunsAgainAndUpdatesInPlace)
+{
+    testsupport::TempFolder data;
+    testsupport::TempFolder bank;
+    WriteBank(bank.path, 4);
+    const std::string path = data / "db.db3";
+    std::string key;
+    {
+        PresetDatabaseStartup first = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+        first.model->GetDatabase().Execute("SELECT key_id FROM Preset_Id WHERE name = 'Preset 0'", SingleTextCallback,
+                                           &key);
+        first.model->AddTag("Red", "Red", 0, true, "E41D1D");
+        first.model->TagPreset(key, first.model->GetTagKey("Red"));
+        first.model->SetStatusValue("DBUpdate", "1");
+    }
+    PresetDatabaseStartup again = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    EXPECT_TRUE(again.filled);
+    Database& database = again.model->GetDatabase();
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 4);
+    std::string keyAgain;
+    database.Execute("SELECT key_id FROM Preset_Id WHERE name = 'Preset 0'", SingleTextCallback, &keyAgain);
+    EXPECT_EQ(keyAgain, key);
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Tags_V2"), 1) << "the user's tag is kept";
+}
+
+TEST(PresetDatabaseStartup, UnreadableFilesAreSkippedAndABadLocationIsReported)
+{
+    testsupport::TempFolder data;
+    testsupport::TempFolder bank;
+    WriteBank(bank.path, 2);
+    bank.MakeFile(kOwnName + "/Factory/Factory/Broken", "not an archive");
+    PresetDatabaseStartup startup = StartPresetDatabase(data / "db.db3", {kOwnName}, {kOwnInstrumentId}, bank.path);
+    EXPECT_EQ(startup.presetCount, 2u);
+
+    const std::string file = data.MakeFile("plain");
+    PresetDatabaseStartup failed = StartPresetDatabase(file + "/db.db3", {kOwnName}, {kOwnInstrumentId}, bank.path);
+    EXPECT_FALSE(failed.model);
+    EXPECT_NE(failed.error.find("Failed to open/create database : "), std::string::npos);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,161 @@
+#include "product/engine/factory/EngineProcessorFixture_test.h"
+
+#include <limits>
+
+// What the engine does with values and settings a host may send: non-finite and
+// out-of-range values through the factory, in-range settings that once diverged,
+// and "Panic" after the effects have sounded.
+
+using namespace Vellmar::Processor;
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// +40 dBFS: no in-range setting may drive the output past it.
+constexpr float kOutputCeiling = 100.0f;
+
+// Normalized value of effect type `type` of the slot's 18.
+float EffectType(uint32_t type) { return (static_cast<float>(type) + 0.5f) / 18.0f; }
+
+class EngineRobustness : public EngineProcessor
+{
+protected:
+    float Value(const std::string& name)
+    {
+        float value = -2.0f;
+        processor->GetParameterValue(Index(name), &value);
+        return value;
+    }
+    static std::vector<std::array<uint8_t, 3>> Chord(uint8_t status)
+    {
+        return {{status, 48, 100}, {status, 55, 100}, {status, 60, 100}, {status, 64, 100}};
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineRobustness, NonFiniteValuesAreRefusedAndOthersClampedToTheUnitRange)
+{
+    const uint32_t volume = Index("Synth_Master_Volume");
+    ASSERT_TRUE(processor->SetParameterValue(volume, 0.25f));
+    for (const float value : {kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(value);
+        EXPECT_FALSE(processor->SetParameterValue(volume, value));
+        EXPECT_EQ(Value("Synth_Master_Volume"), 0.25f);
+    }
+    const struct
+    {
+        float value;
+        float stored;
+    } clamped[] = {{1.5f, 1.0f}, {1e30f, 1.0f}, {-0.5f, 0.0f}, {-1e30f, 0.0f}, {0.75f, 0.75f}};
+    for (const auto& row : clamped)
+    {
+        SCOPED_TRACE(row.value);
+        EXPECT_TRUE(processor->SetParameterValue(volume, row.value));
+        EXPECT_EQ(Value("Synth_Master_Volume"), row.stored);
+    }
+}
+
+TEST_F(EngineRobustness, AValueAfterARefusedOneIsApplied)
+{
+    Prepare();
+    HeldSaw();
+    Block({}, {{0x90, 57, 100}});
+    Blocks(BlocksFor(0.3f));
+    const float loud = Peak(rendered);
+    ASSERT_GT(loud, 0.01f);
+
+    // The master volume's lowest position is -60 dB or below; a refused NaN before it
+    // changes nothing (a stored NaN once made the engine ignore the 0).
+    EXPECT_FALSE(processor->SetParameterValue(Index("Synth_Master_Volume"), kNaN));
+    Block({{"Synth_Master_Volume", 0.0f}});
+    Blocks(BlocksFor(0.1f));
+    rendered.clear();
+    Blocks(BlocksFor(0.1f));
+    EXPECT_LT(Peak(rendered), loud * 2e-3f);
+}
+
+TEST_F(EngineRobustness, ValuesBeyondTheRangeKeepTheOutputBounded)
+{
+    Prepare();
+    HeldSaw();
+    Block({{"KestrolynVCO_VolumeSaw", 1e30f}, {"Synth_Master_Volume", 1e30f}}, {{0x90, 57, 100}});
+    Blocks(BlocksFor(0.5f));
+    EXPECT_TRUE(AllFinite(rendered));
+    EXPECT_LT(Peak(rendered), kOutputCeiling);
+}
+
+TEST_F(EngineRobustness, TapeEchoRefusesANonFiniteWidth)
+{
+    Prepare();
+    HeldSaw();
+    Block({{"FX_Enable", 1.0f}, {"FX1_ModuleType", EffectType(3)}}, {{0x90, 57, 100}});
+    EXPECT_FALSE(processor->SetParameterValue(Index("FX1_TapeEcho_StereoWidth"), kNaN));
+    Blocks(BlocksFor(0.5f));
+    EXPECT_TRUE(AllFinite(rendered));
+    EXPECT_GT(Peak(rendered), 0.01f);
+}
+
+TEST_F(EngineRobustness, InRangeDistortionSettingsStayFiniteAndBounded)
+{
+    Prepare();
+    HeldSaw();
+    Block({{"FX2_ModuleType", 0.8378f},
+           {"FX2_Distortion_InternalDistoType", 1.0f},
+           {"FX2_Distortion___InGainCompensated", 0.0633f},
+           {"FX2_Distortion_MultiDist_Stereo", 0.4564f},
+           {"FX2_Dry_Wet", 0.0690f},
+           {"FX_Enable", 0.7210f}},
+          Chord(0x90));
+    keepRight = true;
+    Blocks(BlocksFor(1.5f));
+    EXPECT_TRUE(AllFinite(rendered));
+    EXPECT_TRUE(AllFinite(renderedRight));
+    EXPECT_LT(Peak(rendered), kOutputCeiling);
+    EXPECT_LT(Peak(renderedRight), kOutputCeiling);
+}
+
+TEST_F(EngineRobustness, ANonFiniteSongPositionGivesNoNonFiniteOutput)
+{
+    Prepare();
+    HeldSaw();
+    playing = true;
+    Block({{"FX_Enable", 1.0f},
+           {"FX1_ModuleType", EffectType(16)},
+           {"FX1_JetFlangerLite_MixWet", 1.0f},
+           {"FX1_JetFlangerLite_AutoSync", 1.0f},
+           {"FX1_JetFlangerLite_AutoDepth", 1.0f}},
+          Chord(0x90));
+    for (uint32_t block = 0; block < BlocksFor(0.5f); ++block)
+    {
+        songPosition = block % 7 == 3 ? kNaN : block % 11 == 5 ? kInfinity : static_cast<float>(block) * 0.002f;
+        Block();
+    }
+    EXPECT_TRUE(AllFinite(rendered));
+    EXPECT_GT(Peak(rendered), 0.01f);
+}
+
+TEST_F(EngineRobustness, PanicSilencesEveryEffectType)
+{
+    Prepare();
+    HeldSaw();
+    for (uint32_t type = 1; type < 18; ++type)
+    {
+        SCOPED_TRACE(type);
+        Block({{"FX_Enable", 1.0f}, {"FX1_ModuleType", EffectType(type)}, {"FX1_Dry_Wet", 1.0f}}, Chord(0x90));
+        Blocks(BlocksFor(0.3f));
+        Block({{"Panic", 1.0f}});
+        Block({{"Panic", 0.0f}});
+        Blocks(BlocksFor(0.05f));
+        rendered.clear();
+        keepRight = true;
+        renderedRight.clear();
+        Blocks(BlocksFor(0.05f));
+        keepRight = false;
+        EXPECT_TRUE(AllFinite(rendered));
+        EXPECT_LT(Peak(rendered), 1e-6f);
+        EXPECT_LT(Peak(renderedRight), 1e-6f);
+    }
+}

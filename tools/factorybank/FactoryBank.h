@@ -1,0 +1,74 @@
+#pragma once
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+
+#include <filesystem>
+#include <istream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::FactoryBank {
+
+// The product's folder under the preset root, and the banks ("kinds") the
+// default-preset search knows.
+inline constexpr const char* kProductFolder = "Kestrolyn One";
+inline constexpr const char* kBanks[] = {"Factory", "Mono", "MonoToStereo", "Stereo"};
+inline constexpr const char* kFeaturedFileName = "presets.featured.xml";
+// Every factory preset carries this save time and instrument version, so the
+// output depends on the recipes alone.
+inline constexpr std::int64_t kSaveTime = 1767225600; // 2026-01-01 00:00:00 UTC
+inline constexpr const char* kInstrumentVersion = "1.0.6";
+inline constexpr const char* kSoundDesigner = "Kestrolyn";
+
+// One preset of the recipe file.
+struct Recipe
+{
+    std::string bank;
+    std::string name;
+    std::string type;
+    std::string subtype;
+    std::string comment;
+    std::string characteristics; // "group,name;group,name"
+    bool featured = false;
+    bool bankDefault = false; // the default preset of its bank (listed first)
+    int line = 0;             // where it starts, for messages
+    std::vector<std::pair<std::string, float>> values; // in recipe order
+};
+
+struct RecipeBook
+{
+    std::vector<std::pair<std::string, float>> base; // [Base]: applied before every preset
+    std::vector<Recipe> recipes;
+};
+
+// Recipe text:
+//   # comment
+//   [Base]                       values every preset starts from
+//   [Bank/Preset Name]           one preset
+//   @type = Bass                 @subtype, @comment, @characteristics,
+//   @featured = 1, @default = 1  identity and listing
+//   Parameter_Name = 0.25        a normalized value 0..1
+// False with a message naming the line on any fault.
+bool ParseRecipes(std::istream& text, RecipeBook& book, std::string& error);
+// Bank names, one default per bank, unique names, values 0..1.
+bool CheckRecipes(const RecipeBook& book, std::string& error);
+
+// The presets, each with its path relative to the output folder
+// ("Kestrolyn One/Factory/<bank>/<name>").
+std::vector<std::pair<std::filesystem::path, DuveZezorizIdo::PresetData>> BuildPresets(const RecipeBook& book);
+// "presets.featured.xml": each bank's default first (in bank order), then the
+// featured presets in recipe order.
+std::string BuildFeaturedFile(const RecipeBook& book);
+// Every file the bank consists of, relative path -> bytes.
+std::map<std::filesystem::path, std::string> BuildBankFiles(const RecipeBook& book);
+
+// Writes the files under folder, removing stale files of the product folder.
+bool WriteBank(const std::map<std::filesystem::path, std::string>& files, const std::filesystem::path& folder,
+               std::string& error);
+// Lists every difference between the files and what folder holds.
+std::vector<std::string> CompareBank(const std::map<std::filesystem::path, std::string>& files,
+                                     const std::filesystem::path& folder);
+
+} // namespace Vellmar::FactoryBank

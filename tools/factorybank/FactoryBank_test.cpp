@@ -1,0 +1,140 @@
+#include "tools/factorybank/FactoryBank.h"
+#include "tools/factorybank/PresetRender.h"
+
+#include "basictools/xml/XMLReader.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace Vellmar;
+using DuveZezorizIdo::PresetData;
+
+namespace {
+
+const std::filesystem::path kBankFolder = KESTROLYN_FACTORY_BANK;
+
+std::vector<std::filesystem::path> FactoryPresetFiles()
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(kBankFolder / FactoryBank::kProductFolder / "Factory", error))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(FactoryBankRecipesTest, FaultsNameTheirLine)
+{
+    const std::string defaults = "[Factory/A]\n@type = T\n@default = 1\n[Mono/B]\n@type = T\n@default = 1\n"
+                                 "[MonoToStereo/C]\n@type = T\n@default = 1\n[Stereo/D]\n@type = T\n@default = 1\n";
+    struct Row
+    {
+        std::string text;
+        std::string error; // empty: accepted
+    };
+    const Row rows[] = {
+        {defaults, ""},
+        {"[Base]\nCutoff = 0.5\n" + defaults + "Cutoff = 1\n", ""},
+        {"Cutoff = 0.5\n" + defaults, "line 1: a value before the first section"},
+        {defaults + "Cutoff = 1.5\n", "line 13: the value of Cutoff is not a number from 0 to 1"},
+        {defaults + "Cutoff = half\n", "line 13: the value of Cutoff is not a number from 0 to 1"},
+        {defaults + "Cutoff\n", "line 13: expected 'name = value'"},
+        {defaults + "@colour = red\n", "line 13: unknown identity line @colour"},
+        {defaults + "[Lead]\n", "line 13: a preset section is [Bank/Preset Name]"},
+        {defaults + "[Drums/X]\n@type = T\n", "line 13: unknown bank Drums"},
+        {defaults + "[Factory/A]\n@type = T\n", "line 13: a second preset Factory/A"},
+        {defaults + "[Factory/E]\n", "line 13: E has no @type"},
+        {defaults + "[Factory/E]\n@type = T\n@default = 1\n", "bank Factory needs exactly one @default preset"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        std::istringstream text(row.text);
+        FactoryBank::RecipeBook book;
+        std::string error;
+        EXPECT_EQ(FactoryBank::ParseRecipes(text, book, error), row.error.empty());
+        EXPECT_EQ(error, row.error);
+    }
+}
+
+TEST(FactoryBankTest, BankHoldsEveryKindWithItsDefaultAndEnoughSounds)
+{
+    EXPECT_GE(FactoryPresetFiles().size(), 36u);
+    for (const char* bank : FactoryBank::kBanks)
+    {
+        SCOPED_TRACE(bank);
+        EXPECT_TRUE(std::filesystem::is_directory(kBankFolder / FactoryBank::kProductFolder / "Factory" / bank));
+    }
+    // The featured file names existing presets, the Factory bank's default first.
+    Vellmar::XMLReader featured((kBankFolder / FactoryBank::kProductFolder / FactoryBank::kFeaturedFileName).string());
+    ASSERT_TRUE(featured.loaded);
+    int items = 0;
+    for (auto* item = featured.root->first_node("item"); item != nullptr; item = item->next_sibling("item"))
+    {
+        const std::string path = item->first_attribute("path")->value();
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(path.starts_with(std::string("/") + FactoryBank::kProductFolder + "/Factory/"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(kBankFolder.string() + path));
+        if (items++ == 0)
+        {
+            EXPECT_EQ(path, "/Kestrolyn One/Factory/Factory/Init");
+        }
+    }
+    EXPECT_GE(items, 8);
+}
+
+class FactoryPresetTest : public testing::TestWithParam<std::filesystem::path>
+{
+};
+
+// Each preset, read through its file, set by name into a freshly loaded
+// engine and played: audible, within 0 dBFS, finite, silent after release.
+TEST_P(FactoryPresetTest, SoundsAndDiesAway)
+{
+    const std::filesystem::path& file = GetParam();
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(file, preset, 0));
+    EXPECT_EQ(preset.ToArchiveText(), ReadBytes(file)) << "the preset does not round-trip through its file";
+    EXPECT_EQ(preset.id.instrumentId, DuveZezorizIdo::kOwnInstrumentId);
+    EXPECT_TRUE(preset.id.factory);
+    EXPECT_EQ(preset.id.name, file.filename().string());
+    EXPECT_EQ(preset.id.bankName, file.parent_path().filename().string());
+
+    std::ostringstream engineLog;
+    RenderTool::EngineHost host(engineLog);
+    std::string error;
+    ASSERT_TRUE(host.Load(KESTROLYN_ENGINE_LIBRARY, error)) << error;
+    FactoryBank::RenderStats stats;
+    ASSERT_TRUE(FactoryBank::RenderPreset(host, preset, stats, error)) << error;
+    EXPECT_TRUE(stats.unknownParameters.empty()) << stats.unknownParameters.front();
+    EXPECT_EQ(stats.nonFinite, 0u);
+    EXPECT_GT(stats.heldRmsDb, -40.0f) << "too quiet";
+    EXPECT_LE(stats.peakDb, 0.0f) << "clips";
+    EXPECT_LT(stats.lastPeakDb, -60.0f) << "still sounding " << FactoryBank::RenderStats::kTailSeconds
+                                         << " s after release";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bank, FactoryPresetTest, testing::ValuesIn(FactoryPresetFiles()),
+                         [](const testing::TestParamInfo<std::filesystem::path>& info) {
+                             std::string name = info.param.parent_path().filename().string() + "_" +
+                                                info.param.filename().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });

@@ -1,0 +1,31 @@
+#include "wrapperlib/src/Params/BaseParameter.h"
+
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+
+namespace Vellmar::WrapperLib {
+
+BaseParameter::BaseParameter(uint32_t id, const std::string& name, const std::string& unit, const ItemList* items,
+                             float defaultValue, bool hasItems, ParameterNotifier& notifier)
+    : mName(name), mUnit(unit), mItems(items ? items : &ItemList::Empty()), mNotifier(&notifier), mId(id),
+      mDefaultValue(defaultValue), mHasItems(hasItems)
+{
+}
+
+void BaseParameter::NotifyData(const ::ParamValue& value, int32_t origin)
+{
+    mNotifier->NotifyParamChanged(mId, value, origin);
+}
+
+void BaseParameter::SetValue(const ::ParamValue& value, int32_t origin, int notifyMode)
+{
+    if (mChanged || !value.IsFloat() || !(value == mValue))
+        mChanged = true;
+    mValue = value;
+    ApplyValue(mValue, origin);
+    if (notifyMode == 1 || (notifyMode == 2 && mChanged)) {
+        mChanged = false;
+        mNotifier->NotifyParamChanged(mId, mValue, origin);
+    }
+}
+
+} // namespace Vellmar::WrapperLib

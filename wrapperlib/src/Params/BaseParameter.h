@@ -1,0 +1,60 @@
+#pragma once
+
+#include "wrapperlib/src/Params/ItemList.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+class ParameterNotifier;
+
+// The value and identity of one live parameter; changes are announced through
+// the controller's notifier. Not locked: the controller calls it on the
+// threads its edits arrive on.
+class BaseParameter : public ParamInterface
+{
+public:
+    BaseParameter(uint32_t id, const std::string& name, const std::string& unit, const ItemList* items,
+                  float defaultValue, bool hasItems, ParameterNotifier& notifier);
+    BaseParameter(const BaseParameter&) = default;
+
+    const ::ParamValue& GetValue() const override { return mValue; }
+    const std::string& GetName() const override { return mName; }
+    uint32_t GetId() const override { return mId; }
+    float GetDefaultValue() const override { return mDefaultValue; }
+    bool HasItems() const override { return mHasItems; }
+    int32_t GetNbItems() const override { return static_cast<int32_t>(mItems->size()); }
+    const std::string& GetUnit() const { return mUnit; }
+    const ItemList& GetItems() const { return *mItems; }
+
+    virtual void SetName(const std::string& name) { mName = name; }
+    virtual void SetDefaultValue(float value) { mDefaultValue = value; }
+    // Announces a value without storing it.
+    virtual void NotifyData(const ::ParamValue& value, int32_t origin);
+    virtual void ApplyValue(const ::ParamValue& value, int32_t origin) = 0;
+
+    // notifyMode 0: never notify; 1: always; 2: only a real change (data always counts).
+    void SetValue(const ::ParamValue& value, int32_t origin, int notifyMode);
+
+protected:
+    ::ParamValue mValue{0.0f};
+    std::string mName;
+    std::string mUnit;
+    const ItemList* mItems;
+    ParameterNotifier* mNotifier;
+    uint32_t mId;
+    float mDefaultValue;
+    bool mHasItems;
+    bool mChanged = false;
+};
+
+// A parameter only the plug-in module uses; its value lives in mValue alone.
+class InternalParam : public BaseParameter
+{
+public:
+    using BaseParameter::BaseParameter;
+    void ApplyValue(const ::ParamValue&, int32_t) override {}
+};
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,369 @@
+#include "wrapperlib/src/Params/ContentLoader.h"
+
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+
+using namespace Vellmar::WrapperLib;
+
+namespace {
+
+// A small complete description; tests replace one piece at a time.
+struct Doc
+{
+    std::string rootAttributes = R"(version="1.2.3")";
+    std::string processors = R"(<processor instance="synth" libname="engine" libpath="." libpath64="."/>)";
+    std::string constants = R"(<double name="NB" value="2"/><string name="VER" value="1.1.0"/>)";
+    std::string tables = R"(<item_list name="Waves"><item text="Saw"/><item text="Square"/><item text="Tri"/></item_list>
+        <mapping-table name="Steps" values="0f, 0.25f,1f"/>)";
+    std::string vst = R"~(<param name="Cutoff" mapping="Exp(3)" mapping-min="20" mapping-max="20000" unit="Hz"/>
+        <param name="Wave"><item_list name="Waves"/></param>
+        <block name="Osc" nbblock="NB" display_name="Oscillator" group_name="Osc IDX_Osc">
+          <param name="Level" display_name="Level IDX_Osc" singleid="IDX_Osc"/>
+        </block>
+        <if constant="NB - 1"><param name="Shown"/></if>
+        <if constant="0.9"><param name="Hidden"/></if>
+        <param name="VST3_CtrlAllSoundsOff"/><param name="VST3_CtrlAllNotesOff"/>
+        <param name="VST3_CtrlModWheel"/><param name="Channel1_VST3_CtrlModWheel"/>)~";
+    std::string vstTail;
+    std::string internal = R"(<param name="CPU"/><param name="Blob" datasize="8" datainitval="1.5"/>)";
+    std::string extraSections;
+
+    std::string Text() const
+    {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode " + rootAttributes + ">\n" + processors +
+               "\n<constants>" + constants + "</constants>\n" + tables + "\n<vst>" + vst + vstTail +
+               "</vst>\n<internal>" + internal + "</internal>\n" + extraSections + "</rootnode>\n";
+    }
+};
+
+struct LoaderFixture : ::testing::Test
+{
+    static uint32_t NextInstrumentId()
+    {
+        static std::atomic<uint32_t> next{20000};
+        return next++;
+    }
+
+    void SetUp() override { ProcessorDescriptors::DestroyInstance(); }
+
+    // Loads the document as the controller does; returns the loader's result.
+    int Load(const Doc& doc, const std::vector<std::string>& controllers = {})
+    {
+        instrumentId = NextInstrumentId();
+        path = folder.MakeFile("desc" + std::to_string(instrumentId) + ".xml", doc.Text());
+        ContentLoader loader(instrumentId, true, controllers);
+        std::string host = "TestHost";
+        return loader.Load(path, &host);
+    }
+    const InstrumentParamDesc& Table() { return InstrumentParamDescArray::GetInstance().Find(instrumentId); }
+    const ParamDescriptor& Param(const std::string& name)
+    {
+        const auto id = Table().FindParamIndex(name);
+        EXPECT_TRUE(id) << name;
+        return Table().GetDescriptor(id.value_or(kNoParamId));
+    }
+
+    testsupport::TempFolder folder;
+    uint32_t instrumentId = 0;
+    std::string path;
+};
+
+} // namespace
+
+TEST_F(LoaderFixture, ReadsAWholeDescription)
+{
+    testsupport::LogCapture log("description warning\n");
+    ASSERT_EQ(Load(Doc{}), 1);
+    const InstrumentParamDesc& table = Table();
+    EXPECT_EQ(table.mVersionMajor, 1);
+    EXPECT_EQ(table.mVersionBugfix, 3);
+    // 9 declared host parameters (Hidden skipped), then 94 reserved and 2080 helpers.
+    EXPECT_EQ(table.GetVstParamCount(), 9u + 2174u);
+    EXPECT_EQ(table.mFirstMIDIHelper, 9u + 94u);
+    EXPECT_EQ(*table.FindParamIndex("VST_ProgramChange_0"), 9u);
+    EXPECT_EQ(table.mVstParamDescriptors.back().mName, "MIDI CC helper 129 [16]");
+    // CPU declared by the document: kept, with a warning; 2 declared + 63 added - CPU.
+    EXPECT_EQ(table.GetInternalParamCount(), 2u + 62u);
+    if (testsupport::LogCapture::Active("description", 3)) {
+        EXPECT_EQ(log.Matching(3, "Internal parameter CPU is automatically added on the ContentLoader - please "
+                                  "remove it from the param xml file").size(), 1u);
+    }
+
+    const ParamDescriptor& level2 = Param("Osc2_Level");
+    EXPECT_EQ(level2.mDisplayName, "Oscillator2 Level 2");
+    EXPECT_EQ(level2.mParentGroupName, "Osc 2");
+    EXPECT_EQ(level2.mSingleId, 1);
+    EXPECT_EQ(level2.mProcessorParamName, "Osc2_Level");
+    EXPECT_TRUE(table.FindParamIndex("Shown"));
+    EXPECT_FALSE(table.FindParamIndex("Hidden"));
+
+    const ParamDescriptor& cutoff = Param("Cutoff");
+    EXPECT_EQ(cutoff.mUnit, "Hz");
+    EXPECT_FLOAT_EQ(cutoff.mMapping.minValue, 20.f);
+    EXPECT_FLOAT_EQ(cutoff.mMapping.maxValue, 20000.f);
+    EXPECT_FLOAT_EQ(cutoff.mMapping.NormalizedToValue(1.f), 20000.f);
+    EXPECT_TRUE(Param("Wave").mHasItems);
+    EXPECT_EQ(Param("Wave").GetNbItems(), 3u);
+
+    const ParamDescriptor& blob = Param("Blob");
+    ASSERT_EQ(blob.mDefaultValue.GetSize(), 8u);
+    float cells[2];
+    std::memcpy(cells, blob.mDefaultValue.GetData(), sizeof cells);
+    EXPECT_FLOAT_EQ(cells[1], 1.5f);
+    EXPECT_EQ(blob.mVstFlags, 0u);
+
+    // Reserved controller parameters and mandatory flags.
+    EXPECT_EQ(table.mMidiControllerParams.at(1).size(), 2u);
+    EXPECT_TRUE(Param("VST3_CtrlModWheel").mIsMidiControllerParam);
+    EXPECT_TRUE(Param("VST3_CtrlAllSoundsOff").HasFlag(IgnoreOnLoad));
+    EXPECT_FALSE(Param("VST3_CtrlAllSoundsOff").HasFlag(SavedInState));
+    uint32_t local = 0;
+    EXPECT_EQ(GetMidiChannelAssignment(instrumentId, 3, 129, local), 0);
+    EXPECT_EQ(local, *table.FindParamIndex("MPE_PitchBend_3"));
+    EXPECT_EQ(Param("MIDI Controller").GetItems().names, std::vector<std::string>{"None"});
+    EXPECT_EQ(Param("PluginHostType").GetNbItems(), 48u);
+    EXPECT_EQ(Param("PolyBudget").GetItems().values.back(), 1000);
+    EXPECT_EQ(Param("MIDITakeOverMode").mDisplayName, "Fader Pick-Up Mode");
+    EXPECT_EQ(Param("HardwareReceiveSoftConnect").mVstFlags, VstFlags::ReadOnly);
+    EXPECT_EQ(ProcessorDescriptors::GetInstance().Find("synth").mLibPath, ".\\engine.dll");
+    EXPECT_EQ(ProcessorDescriptors::GetInstance().Find("synth").GetModuleFilePath(), "./engine.so");
+}
+
+TEST_F(LoaderFixture, SecondInstanceReusesTheFirstRead)
+{
+    ASSERT_EQ(Load(Doc{}), 1);
+    ContentLoader second(instrumentId, true, {});
+    std::string host;
+    EXPECT_EQ(second.Load(path, &host), 1);
+    EXPECT_EQ(Table().GetVstParamCount(), 9u + 2174u); // not read twice
+}
+
+TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(Doc&)> breakIt;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"major", [](Doc& d) { d.rootAttributes = R"(version="128.0.0")"; }, "Version major should be inferior to 127"},
+        {"bugfix", [](Doc& d) { d.rootAttributes = R"(version="1.0.128")"; }, "Version bugfix should be inferior to 127"},
+        {"one dot", [](Doc& d) { d.rootAttributes = R"(version="1.2")"; }, "Version without 2 . : 1.2"},
+        {"not a number", [](Doc& d) { d.rootAttributes = R"(version="1.x.0")"; }, "invalid stoi argument"},
+        {"too big", [](Doc& d) { d.rootAttributes = R"(version="1.99999999999.0")"; }, "stoi argument out of range"},
+        {"no version", [](Doc& d) { d.rootAttributes = ""; }, "Attribute (version) required not defined"},
+        {"two internal", [](Doc& d) { d.extraSections = "<internal/>"; }, "Only one internal node is allowed"},
+        {"two vst", [](Doc& d) { d.extraSections = "<vst/>"; }, "Only one vst node is allowed"},
+        {"unknown node", [](Doc& d) { d.vstTail = "<foo/>"; }, "Node not enabled foo under parent vst"},
+        {"double twice", [](Doc& d) { d.constants += R"(<double name="NB" value="3"/>)"; },
+         "Arithmetic constant \"NB\" already exists !"},
+        {"ignore-if-exists true", [](Doc& d) { d.constants += R"(<double name="NB" value="3" ignore-if-exists="true"/>)"; },
+         "Arithmetic constant \"NB\" already exists !"},
+        {"substring", [](Doc& d) { d.constants += R"(<string name="VOL" value="a"/><string name="VOLUME" value="b"/>)"; },
+         "Conflict in constant names (one is a substring of the other): VOLUME vs VOL "},
+        {"digit", [](Doc& d) { d.constants += R"(<double name="1A" value="3"/>)"; },
+         "Constants can't begin with a '-' or a number: 1A"},
+        {"reserved", [](Doc& d) { d.constants += R"(<double name="A+B" value="3"/>)"; },
+         "Invalid arithmetic constant name \"A+B\": contains reserved characters ( ()*/\\%+-<>=!&|)"},
+        {"bad constants child", [](Doc& d) { d.constants += R"(<int name="X" value="3"/>)"; },
+         "[Param XML] Couldn't parse constants node."},
+        {"if 2", [](Doc& d) { d.vstTail = R"(<if constant="2"><param name="Z"/></if>)"; },
+         "<if>: constant must evaluate to 0 or 1."},
+        {"if without constant", [](Doc& d) { d.vstTail = R"(<if><param name="Z"/></if>)"; },
+         "if: Attribute (constant) required not defined"},
+        {"negative nbblock", [](Doc& d) { d.vstTail = R"(<block name="B" nbblock="-1"><param name="Z"/></block>)"; },
+         "Bad nbblock in block B: -1"},
+        {"name_list count", [](Doc& d) { d.vstTail = R"(<block name="B" nbblock="4" name_list="Waves"><param name="Z"/></block>)"; },
+         "item_list Waves has 3 values but block B expects 4"},
+        {"missing name_list", [](Doc& d) { d.vstTail = R"(<block name="B" name_list="Nope"><param name="Z"/></block>)"; },
+         "can't find item_list Nope for block B"},
+        {"empty IDX", [](Doc& d) { d.vstTail = R"(<block name="B" nbblock="2"><param name="Z" display_name="IDX_"/></block>)"; },
+         "Empty block name in 'IDX_' for parameter B1"},
+        {"unknown IDX", [](Doc& d) { d.vstTail = R"(<block name="B" nbblock="2"><param name="Z" display_name="IDX_Zed"/></block>)"; },
+         "Couldn't find idx in block Zed for parameter B1"},
+        {"automatable order", [](Doc& d) { d.vst = R"(<param name="X" automatable="0"/><param name="Y"/>)" + d.vst; },
+         "Parameter Y can't be automatable because the previous parameter  is non automatable."},
+        {"duplicate", [](Doc& d) { d.vstTail = R"(<param name="Cutoff"/>)"; }, "Cutoff: duplicate parameter name."},
+        {"unknown processor", [](Doc& d) { d.vstTail = R"(<param name="Z" processor_instance="nope"/>)"; },
+         "Processor name not defined nope"},
+        {"preprocessor untransmitted", [](Doc& d) { d.vstTail = R"(<param name="Z" transmittedtoprocessor="0" preprocessor="1"/>)"; },
+         "Z: `preprocessor` param MUST have transmittedtoprocessor=\"1\""},
+        {"exclusive pre", [](Doc& d) { d.vstTail = R"(<param name="Z" preprocessor="1" shared_by_pre_and_processor="1"/>)"; },
+         "Z: `shared_by_pre_and_processor=\"1\"` and `processor=\"1\"` are exclusive"},
+        {"trigger untransmitted", [](Doc& d) { d.vstTail = R"(<param name="Z" transmittedtoprocessor="0" trigger_transition="0"/>)"; },
+         "Z: `trigger_transition=\"1\"` requires to be sent to processor or preprocessor"},
+        {"data in vst", [](Doc& d) { d.vstTail = R"(<param name="Z" datasize="4"/>)"; }, "Param Data not allowed in vst params Z"},
+        {"float cells", [](Doc& d) { d.internal += R"(<param name="Z" datasize="6" datainitval="1.5"/>)"; },
+         "Z: When using datainitval, the datasize should be a multiple of 4"},
+        {"bytes count", [](Doc& d) { d.internal += R"(<param name="Z" datasize="4" datainittype="bytes" datainitval="1,,2,3"/>)"; },
+         "Z: you need to provide as many values as there are bytes in the data. Expected `4` but found `3`"},
+        {"byte range", [](Doc& d) { d.internal += R"(<param name="Z" datasize="4" datainittype="byte" datainitval="-1"/>)"; },
+         "Z: byte datainitval must be between 0 and 255."},
+        {"init type", [](Doc& d) { d.internal += R"(<param name="Z" datasize="4" datainittype="word" datainitval="1"/>)"; },
+         "Z: unknown value `word` for attribute `datainittype`"},
+        {"variablesize transmitted", [](Doc& d) { d.internal += R"(<param name="Z" datasize="4" variablesize="1"/>)"; },
+         "Z: variablesize param MUST have transmittedtoprocessor=\"0\""},
+        {"internal midi", [](Doc& d) { d.internal += R"(<param name="Z" midiassignable="1"/>)"; },
+         "An internal parameter cannot be midiassignable : Z"},
+        {"internal flags", [](Doc& d) { d.internal += R"(<param name="Z" vstnoflag="1"/>)"; },
+         "Internal parameter Z can't have vst flags."},
+        {"exclusive flags", [](Doc& d) { d.vstTail = R"(<param name="Z" vstnoflag="1" bypass="1"/>)"; },
+         "Attributes vstnoflag, bypass, automatable, midicc, and isprogramchange are exclusive."},
+        {"useless midicc", [](Doc& d) { d.vstTail = R"(<param name="Z" midicc="0"/>)"; }, "Useless parameters IsMidiCCHelper"},
+        {"mappable without param", [](Doc& d) { d.vstTail = R"(<param name="Z" mappable="0"/>)"; },
+         "Attribute (mapping_param) required not defined"},
+        {"role without index", [](Doc& d) { d.vstTail = R"(<param name="Z" is_mapping_amount_param="0" mappable_param="A"/>)"; },
+         "Attribute (mapping_index) required not defined"},
+        {"macro name float", [](Doc& d) { d.vstTail = R"(<param name="Z" is_macro_name_param="0"/>)"; },
+         "Parameter with is_macro_name_param must be a data parameter. (requires attribute datasize)"},
+        {"mapping-min alone", [](Doc& d) { d.vstTail = R"(<param name="Z" mapping-min="0"/>)"; },
+         "Z: Attribute (mapping-max) required not defined"},
+        {"table and max", [](Doc& d) { d.vstTail = R"(<param name="Z" mapping-table="Steps" mapping-max="2"/>)"; },
+         "mapping-table is not compatible with mapping, mapping-min, and mapping-max."},
+        {"unknown table", [](Doc& d) { d.vstTail = R"(<param name="Z" mapping-table="Nope"/>)"; }, "mapping-table 'Nope' not found."},
+        {"table not increasing", [](Doc& d) { d.tables += R"(<mapping-table name="T2" values="1,1,2"/>)"; },
+         "TablePotardMapping: table is not striclty increasing."},
+        {"table twice", [](Doc& d) { d.tables += R"(<mapping-table name="Steps" values="1,2"/>)"; },
+         "Custom mapping 'Steps' already defined"},
+        {"table text", [](Doc& d) { d.tables += R"(<mapping-table name="T3" values="1, x2"/>)"; },
+         "mapping-table 'T3': Can't convert value to float: x2"},
+        {"unknown kind", [](Doc& d) { d.vstTail = R"(<param name="Z" mapping="Wobble" mapping-min="0" mapping-max="1"/>)"; },
+         "Potard Mapping not found Wobble"},
+        {"mapping children order", [](Doc& d) { d.vstTail = R"(<param name="Z"><mapping version="1.2.0" mapping-min="0" mapping-max="1"/><mapping version="1.1.9" mapping-min="0" mapping-max="2"/></param>)"; },
+         "Versionned mappings must be ordered by version number"},
+        {"attributes and children", [](Doc& d) { d.vstTail = R"(<param name="Z" mapping-min="0" mapping-max="1"><mapping version="1.0.0" mapping-min="0" mapping-max="1"/></param>)"; },
+         "Z: can't have <mapping> child node if the param already has mapping attributes"},
+        {"empty mapping child", [](Doc& d) { d.vstTail = R"(<param name="Z"><mapping version="1.0.0"/></param>)"; },
+         "Z: missing mapping info in <mapping> child node."},
+        {"non-integer value", [](Doc& d) { d.vstTail = R"(<param name="Z"><item text="a" processorvalue="2.5"/></param>)"; },
+         "Z uses a non int discrete value, the items should be mapped to int values for the processor"},
+        {"missing value", [](Doc& d) { d.vstTail = R"(<param name="Z"><item text="a" processorvalue="5"/><item text="b"/></param>)"; },
+         "Attribute (processorvalue) required not defined"},
+        {"long item", [](Doc& d) { d.vstTail = "<param name=\"Z\"><item text=\"" + std::string(257, 'x') + "\"/></param>"; },
+         "Item too long " + std::string(257, 'x')},
+        {"default item", [](Doc& d) { d.vstTail = R"(<param name="Z" default_item="3"><item_list name="Waves"/></param>)"; },
+         "Z: default_item 3 invalid. Parameter has 3 discrete values."},
+        {"from alone", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="1"/></param>)"; }, "Z: 'from' requires 'to' or 'nb'."},
+        {"to and nb", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="1" to="3" nb="2"/></param>)"; },
+         "Z: 'to' and 'nb' are mutually exclusive."},
+        {"versioned and plain", [](Doc& d) { d.vstTail = R"(<param name="Z"><item_list name="Waves" version="1.0.0"/><item text="x"/></param>)"; },
+         "Z: can't have versionned item_list and normal items in the same param."},
+        {"versioned order", [](Doc& d) { d.vstTail = R"(<param name="Z"><item_list name="Waves" version="2.0.0"/><item_list name="Waves" version="1.0.0"/></param>)"; },
+         "Versionned item lists must be ordered by version number"},
+        {"unknown list", [](Doc& d) { d.vstTail = R"(<param name="Z"><item_list name="Nope"/></param>)"; }, "Item List Nope not existing"},
+        {"duplicate list", [](Doc& d) { d.tables += R"(<item_list name="Waves"><item text="a"/></item_list>)"; },
+         "Duplicated Item List name Waves"},
+        {"duplicate processor", [](Doc& d) { d.processors += R"(<processor instance="synth" libname="e" libpath="." libpath64="."/>)"; },
+         "Duplicate processor name synth"},
+        {"processor without libpath", [](Doc& d) { d.processors = R"(<processor instance="synth" libname="e" libpath64="."/>)"; },
+         "Attribute (libpath) required not defined"},
+        {"two unmarked processors", [](Doc& d) {
+             d.processors += R"(<processor instance="other" libname="e" libpath="." libpath64="."/>)";
+             d.vst.clear();
+             d.internal.clear();
+         },
+         "No main processor !"},
+        {"added name declared", [](Doc& d) { d.internal += R"(<param name="PolyLimiter"/>)"; }, "PolyLimiter: duplicate parameter name."},
+        {"missing include", [](Doc& d) { d.vstTail = R"(<xmlfile_parameters filename="missing.xml"/>)"; }, "xml file '"},
+    };
+    testsupport::LogCapture log("description error\n");
+    if (!testsupport::LogCapture::Active("description", 4))
+        GTEST_SKIP() << "logging cannot be switched on";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        Doc doc;
+        row.breakIt(doc);
+        log.lines.clear();
+        EXPECT_EQ(Load(doc), 2);
+        const std::string expected = "[XML] Error on parse file " + path + " : " + row.message;
+        EXPECT_EQ(log.Matching(4, expected).size(), 1u) << expected << "\n"
+                                                        << (log.lines.empty() ? "" : log.lines.back());
+    }
+}
+
+TEST_F(LoaderFixture, MandatoryParametersAreChecked)
+{
+    testsupport::LogCapture log("description error\n");
+    Doc doc;
+    doc.vst = R"(<param name="VST3_CtrlAllNotesOff"/>)";
+    EXPECT_EQ(Load(doc), 2);
+    if (testsupport::LogCapture::Active("description", 4)) {
+        EXPECT_EQ(log.Matching(4, "[XML] Cannot find mandatory parameter VST3_CtrlAllSoundsOff").size(), 1u);
+    }
+    doc.vst += R"(<param name="VST3_CtrlAllSoundsOff"/><param name="KeyboardNote1"/>)";
+    EXPECT_EQ(Load(doc), 2);
+}
+
+TEST(ContentLoaderPieces, ReplaceBlockIndicesAndOffsets)
+{
+    EXPECT_EQ(ContentLoader::ReplaceBlockIndices("IDX_Voice_IDX_Osc", "Voice2_Osc3", 0), "2_3");
+    EXPECT_EQ(ContentLoader::ReplaceBlockIndices("IDX_Voice IDX_Osc", "Voice2_Osc3", -1), "1 2");
+    EXPECT_EQ(ContentLoader::ReplaceBlockIndices("IDX_OscIDX_Voice", "Voice2_Osc3", 0), "32");
+    EXPECT_EQ(ContentLoader::ReplaceBlockIndices("plain", "X", 0), "plain");
+    // A name also matches inside a longer one, when digits follow.
+    EXPECT_EQ(ContentLoader::ReplaceBlockIndices("IDX_Env", "FilterEnv_Env12", 0), "12");
+}
+
+TEST_F(LoaderFixture, BlocksNameTheirRepetitions)
+{
+    Doc doc;
+    doc.vstTail = R"(<block name="Env" nbblock="3" firstblock="0" block2_name="Mid"><param name="A"/></block>
+        <block name="One"><param name="B"/></block>
+        <block name="" group_name="Filters"><param name="C"/></block>
+        <block name="W" nbblock="2" name_list="Waves"><param name="D"/></block>
+        <block name="Zero" nbblock="0"><param name="E"/></block>
+        <block name="Frac" nbblock="2.7"><param name="F"/></block>)";
+    doc.tables = R"(<item_list name="Waves"><item text="Saw"/><item text="Square"/></item_list>)";
+    doc.vst = R"(<param name="VST3_CtrlAllSoundsOff"/><param name="VST3_CtrlAllNotesOff"/>)";
+    ASSERT_EQ(Load(doc), 1);
+    for (const char* name : {"Env0_A", "Mid_A", "Env2_A", "One_B", "C", "Saw_D", "Square_D", "Frac1_F", "Frac2_F"})
+        EXPECT_TRUE(Table().FindParamIndex(name)) << name;
+    EXPECT_FALSE(Table().FindParamIndex("Frac3_F"));
+    EXPECT_FALSE(Table().FindParamIndex("Zero_E"));
+    EXPECT_EQ(Param("C").mParentGroupName, "Filters");
+}
+
+TEST_F(LoaderFixture, GeneratedItemListsAndTheirKeys)
+{
+    Doc doc;
+    doc.vstTail = R"(<param name="Ch"><item from="1" to="3" text="Ch"/></param>
+        <param name="Down"><item from="3" to="1"/></param>
+        <param name="Half"><item from="0" nb="3" step="0.5"/></param>
+        <param name="Ints" default_item="2"><item from="1" nb="3"/></param>
+        <param name="Ints2"><item from="1" nb="3"/></param>
+        <param name="Mixed"><item_list name="Waves"/><item text="Noise"/></param>
+        <param name="Explicit"><item text="a" processorvalue="5"/><item text="b" processorvalue="2.0"/></param>)";
+    ASSERT_EQ(Load(doc), 1);
+    EXPECT_EQ(Param("Ch").GetItems().names, (std::vector<std::string>{"Ch1", "Ch2", "Ch3"}));
+    EXPECT_EQ(Param("Ch").GetItems().values, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Param("Down").GetItems().names, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_EQ(Param("Half").GetItems().names, (std::vector<std::string>{"0", "0.5", "1"}));
+    EXPECT_EQ(Param("Ints").GetItems().names, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_FLOAT_EQ(Param("Ints").mDefaultValue.GetFloat(), 1.0f);
+    EXPECT_EQ(Param("Ints").mItemList, Param("Ints2").mItemList); // one cached list
+    EXPECT_EQ(Param("Mixed").GetItems().names, (std::vector<std::string>{"Saw", "Square", "Tri", "Noise"}));
+    EXPECT_EQ(Param("Mixed").GetItems().values.back(), 3);
+    EXPECT_NE(Param("Wave").mItemList, Param("Mixed").mItemList); // a reference plus an item builds a new list
+    EXPECT_EQ(Param("Wave").GetNbItems(), 3u);                    // the shared registered list, untouched
+    EXPECT_EQ(Param("Explicit").GetItems().values, (std::vector<int32_t>{5, 2}));
+
+    ContentLoader::ParseContext context(&InstrumentParamDescArray::GetInstance().Create(instrumentId), nullptr);
+    auto generated = xml_tools::CreateDocumentFromString(R"(<item from="0.5" nb="4" step="0.25"/>)", false);
+    int32_t running = 0;
+    ContentLoader::GetPrecomputedFromToList(nullptr, generated->root, "L", context, running);
+    EXPECT_TRUE(context.itemLists.count("__From0.500000_Step0.250000_Nb4"));
+    auto integral = xml_tools::CreateDocumentFromString(R"(<item from="1" nb="3" text="N"/>)", false);
+    ContentLoader::GetPrecomputedFromToList(nullptr, integral->root, "L", context, running);
+    EXPECT_TRUE(context.itemLists.count("N__From1_Step1_Nb3"));
+    EXPECT_EQ(running, 4 + 3); // values go on from the previous list's running value
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/VstParam.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Steinberg::Vst {
+class ParameterContainer;
+}
+
+namespace Vellmar::WrapperLib {
+
+// The live parameter objects of a controller's three slots, in two table sets
+// (current and alternate), and the identifier tables of the reserved and
+// well-known parameters. The controller owns one and hands it its host
+// parameter containers; slot 0's host parameters live in (and are owned by)
+// the container, the parts' ones here. Lookups by identifier are positions in
+// vectors (constant time). Not locked: the set is chosen per call by the
+// selector the controller installs (the preset loader's worker uses the
+// alternate set).
+class ParameterRegistry
+{
+public:
+    static constexpr size_t kWellKnownCount = 69;
+    static constexpr size_t kReservedVstCount = 34;
+    static constexpr size_t kReservedInternalCount = 25;
+    static constexpr size_t kMidiControllerCount = 14;
+    static const std::array<const char*, kWellKnownCount>& WellKnownNames();
+    static const std::array<const char*, kReservedVstCount>& ReservedVstNames();
+    static const std::array<const char*, kReservedInternalCount>& ReservedInternalNames();
+    static const std::array<const char*, kMidiControllerCount>& MidiControllerNames();
+
+    struct SlotRecord
+    {
+        int32_t mInstrumentId = 0;
+        std::string mInstrumentUI;
+        std::vector<InternalParam> mInternalParameters;
+        std::vector<std::unique_ptr<VstParam>> mVstParams; // slots 1 and 2
+        std::vector<VstParam*> mHostParams;                // slot 0, owned by the host container
+    };
+
+    struct IdTables
+    {
+        std::array<std::array<int32_t, kWellKnownCount>, kControllerSlotCount> wellKnown;
+        std::array<std::array<int32_t, kReservedVstCount>, kControllerSlotCount> reservedVst;
+        std::array<std::array<int32_t, kReservedInternalCount>, kControllerSlotCount> reservedInternal;
+        std::array<std::array<std::array<std::optional<uint32_t>, 17>, kMidiControllerCount>, kControllerSlotCount> midi;
+        IdTables();
+    };
+
+    // currentContainer / alternateContainer: the host parameter containers of
+    // the two sets (the controller's and its mAltParameters); either may be null in tests.
+    ParameterRegistry(ParameterNotifier& notifier, Steinberg::Vst::ParameterContainer* currentContainer,
+                      Steinberg::Vst::ParameterContainer* alternateContainer);
+    ~ParameterRegistry();
+    // True when the calling thread addresses the alternate set.
+    void SetActiveSetSelector(std::function<bool()> selector) { mSelector = std::move(selector); }
+    bool UsesAlternateSet() const { return mSelector && mSelector(); }
+
+    // Builds (or keeps, for the same instrument) the slot's parameter objects
+    // from the instrument's descriptors and refills its identifier tables.
+    // Allocates; message thread or the preset loader's worker. Always true.
+    bool CreateVstParameters(uint32_t slot, int32_t instrumentId);
+
+    // Lookups in the selected set. Find* give null without logging (-1 too);
+    // GetParamInterface logs and throws std::out_of_range "ParamInterface <id> not found".
+    ParamInterface* FindParamInterface(uint32_t id);
+    ParamInterface& GetParamInterface(uint32_t id);
+    VstParam* GetVstParam(uint32_t id);
+    InternalParam* GetInternalParam(uint32_t id);
+    // 0.0 for internal, unknown or -1 identifiers.
+    double GetParamNormalized(uint32_t id);
+    // -1.0 for unknown identifiers and data values.
+    float GetParamValue(uint32_t id);
+
+    std::optional<uint32_t> GetWellKnownParamId(size_t position, uint32_t slot) const;
+    std::optional<uint32_t> GetReservedVstParamId(size_t position, uint32_t slot) const;
+    std::optional<uint32_t> GetReservedInternalParamId(size_t position, uint32_t slot) const;
+    bool HasReservedVstParam(size_t position, uint32_t slot) const { return GetReservedVstParamId(position, slot).has_value(); }
+    bool HasReservedInternalParam(size_t position, uint32_t slot) const
+    {
+        return GetReservedInternalParamId(position, slot).has_value();
+    }
+    // Entry 0 the base parameter, 1..16 the channel variants.
+    std::optional<uint32_t> GetMidiControllerParamId(size_t controllerPosition, size_t entry, uint32_t slot) const;
+    // Throws std::out_of_range "ParamInterface for reserved vst <name> not found" when absent.
+    ParamInterface& GetReservedVstParamInterface(size_t position, uint32_t slot);
+    ParamInterface& GetReservedInternalParamInterface(size_t position, uint32_t slot);
+
+    const SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) const { return mSets[alternate].slots[slot]; }
+    // Exchanges the slot's records and identifier-table rows between the two sets.
+    void SwapSlotTables(uint32_t slot);
+
+private:
+    struct TableSet
+    {
+        std::array<SlotRecord, kControllerSlotCount> slots;
+        IdTables tables;
+        Steinberg::Vst::ParameterContainer* container = nullptr;
+    };
+    TableSet& Active() { return mSets[UsesAlternateSet() ? 1 : 0]; }
+    const TableSet& Active() const { return mSets[UsesAlternateSet() ? 1 : 0]; }
+    void BuildReservedParamIdTables(TableSet& set, int32_t instrumentId, uint32_t slot);
+    ParamInterface* Resolve(uint32_t id, bool log);
+
+    ParameterNotifier& mNotifier;
+    std::array<TableSet, 2> mSets;
+    std::function<bool()> mSelector;
+};
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,127 @@
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <public.sdk/source/vst/vstparameters.h>
+
+#include <gtest/gtest.h>
+
+using namespace Vellmar::WrapperLib;
+
+namespace {
+
+constexpr uint32_t kInstrument = 9100;
+constexpr uint32_t kOther = 9101;
+
+void FillTable(uint32_t instrumentId, size_t vstCount)
+{
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(instrumentId);
+    if (table.GetVstParamCount() > 0)
+        return;
+    table.Reserve(vstCount + 1, 8);
+    for (size_t i = 0; i < vstCount; ++i) {
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = i == 0 ? "VST_ProgramChange_0" : "P" + std::to_string(i);
+        table.AddParamDescriptor(true, d, static_cast<uint32_t>(i));
+    }
+    ParamDescriptor mapping;
+    mapping.mName = mapping.mDisplayName = "VST3_CtrlModWheel";
+    table.AddParamDescriptor(true, mapping, static_cast<uint32_t>(vstCount));
+    for (const char* name : {"CPU", "Blob", "MIDI Assign", "I3", "I4", "I5"}) {
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = name;
+        if (std::string(name) == "Blob")
+            d.mDefaultValue.SetData(nullptr, 24);
+        table.AddParamDescriptor(false, d, kInternalParamBit | static_cast<uint32_t>(table.GetInternalParamCount()));
+    }
+}
+
+struct RegistryFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        FillTable(kInstrument, 8);
+        FillTable(kOther, 4);
+    }
+    ParameterNotifier notifier;
+    Steinberg::Vst::ParameterContainer container;
+    Steinberg::Vst::ParameterContainer alternate;
+    ParameterRegistry registry{notifier, &container, &alternate};
+};
+
+struct Recorder : IParamListener
+{
+    void ParamChangedNotification(uint32_t, const ::ParamValue&, int32_t) override { ++calls; }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST_F(RegistryFixture, ResolvesIdentifiersOfEverySlot)
+{
+    registry.CreateVstParameters(0, kInstrument);
+    registry.CreateVstParameters(1, kInstrument);
+    EXPECT_EQ(container.getParameterCount(), 9);
+    EXPECT_EQ(registry.GetParamInterface(5).GetId(), 5u);
+    EXPECT_EQ(registry.GetParamInterface(1000005).GetName(), "P5");
+    EXPECT_EQ(registry.GetParamInterface(kInternalParamBit | 5).GetName(), "I5");
+    EXPECT_EQ(registry.GetParamInterface(kInternalParamBit | 1).GetValue().GetSize(), 24u);
+    EXPECT_EQ(registry.FindParamInterface(3000000), nullptr);
+    EXPECT_EQ(registry.FindParamInterface(kNoParamId), nullptr);
+    EXPECT_DOUBLE_EQ(registry.GetParamNormalized(kInternalParamBit | 0), 0.0);
+    EXPECT_FLOAT_EQ(registry.GetParamValue(kInternalParamBit | 1), -1.0f);
+
+    testsupport::LogCapture log("internal error\n");
+    try {
+        registry.GetParamInterface(kNoParamId);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "ParamInterface 4294967295 not found");
+    }
+    if (testsupport::LogCapture::Active("internal", 4)) {
+        EXPECT_EQ(log.Matching(4, "paraminterface is null ").size(), 1u);
+    }
+}
+
+TEST_F(RegistryFixture, ReservedTablesAndRebuilds)
+{
+    registry.CreateVstParameters(0, kInstrument);
+    EXPECT_EQ(registry.GetReservedInternalParamId(2, 0), kInternalParamBit | 2u); // "MIDI Assign"
+    EXPECT_EQ(registry.GetReservedVstParamId(3, 0), 0u);                          // "VST_ProgramChange_0"
+    EXPECT_FALSE(registry.GetReservedInternalParamId(25, 0));
+    EXPECT_FALSE(registry.GetReservedInternalParamId(2, 3));
+    EXPECT_FALSE(registry.GetWellKnownParamId(0, 0));
+    EXPECT_EQ(registry.GetMidiControllerParamId(6, 0, 0), 8u); // "VST3_CtrlModWheel"
+    EXPECT_THROW(registry.GetReservedVstParamInterface(4, 0), std::out_of_range);
+
+    Recorder recorder;
+    registry.CreateVstParameters(1, kInstrument);
+    notifier.AddListener(1000002, &recorder, false);
+    const ParamInterface* before = &registry.GetParamInterface(1000002);
+    registry.CreateVstParameters(1, kInstrument); // same instrument: kept
+    EXPECT_EQ(&registry.GetParamInterface(1000002), before);
+    notifier.NotifyParamChanged(1000002, ::ParamValue(1.f), 3);
+    EXPECT_EQ(recorder.calls, 1);
+    registry.CreateVstParameters(1, kOther); // another instrument: rebuilt, listeners dropped
+    notifier.NotifyParamChanged(1000002, ::ParamValue(1.f), 3);
+    EXPECT_EQ(recorder.calls, 1);
+    EXPECT_EQ(registry.GetSlotRecord(1).mVstParams.size(), 5u);
+    registry.CreateVstParameters(1, 0);
+    EXPECT_TRUE(registry.GetSlotRecord(1).mInternalParameters.empty());
+    EXPECT_FALSE(registry.GetReservedInternalParamId(2, 1));
+}
+
+TEST_F(RegistryFixture, AlternateSetIsChosenPerCall)
+{
+    bool worker = true;
+    registry.SetActiveSetSelector([&] { return worker; });
+    registry.CreateVstParameters(0, kOther);
+    EXPECT_EQ(alternate.getParameterCount(), 5);
+    EXPECT_EQ(container.getParameterCount(), 0);
+    worker = false;
+    EXPECT_EQ(registry.FindParamInterface(1), nullptr);
+    registry.SwapSlotTables(0);
+    EXPECT_NE(registry.FindParamInterface(1), nullptr);
+}

@@ -1,0 +1,200 @@
+#include "wrapperlib/src/Params/VstParam.h"
+
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+
+#include <pluginterfaces/base/ustring.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Vellmar::WrapperLib {
+
+namespace {
+
+// UTF-8 into a terminated 128-character UTF-16 field, at most 127 characters.
+void CopyToString128(const std::string& text, Steinberg::Vst::String128 out)
+{
+    std::memset(out, 0, sizeof(Steinberg::Vst::String128));
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char32_t code = c;
+        size_t length = 1;
+        if (c >= 0xF0 && i + 3 < text.size()) {
+            code = ((c & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
+            length = 4;
+        } else if (c >= 0xE0 && i + 2 < text.size()) {
+            code = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+            length = 3;
+        } else if (c >= 0xC0 && i + 1 < text.size()) {
+            code = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+            length = 2;
+        }
+        i += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<char16_t>(code));
+        }
+    }
+    const size_t count = std::min<size_t>(wide.size(), 127);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<Steinberg::Vst::TChar>(wide[i]);
+    out[count] = 0;
+}
+
+std::u16string ToUtf16(const std::string& text)
+{
+    Steinberg::Vst::String128 buffer;
+    CopyToString128(text, buffer);
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer));
+}
+
+} // namespace
+
+std::string VstParam::HostUnit(const std::string& unit)
+{
+    if (unit.compare(0, 4, "s-ms") == 0)
+        return "s";
+    if (unit.compare(0, 4, "ms-s") == 0)
+        return "ms";
+    return unit;
+}
+
+VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& notifier)
+    : BaseParameter(id, d.mDisplayName, d.mUnit, d.mItemList, d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f,
+                    d.mHasItems, notifier),
+      mMapping(d.mMapping)
+{
+    info.id = id;
+    CopyToString128(d.mDisplayName, info.title);
+    CopyToString128(d.mDisplayName, info.shortTitle);
+    CopyToString128(HostUnit(d.mUnit), info.units);
+    const size_t items = d.GetNbItems();
+    info.stepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;
+    info.defaultNormalizedValue = mDefaultValue;
+    valueNormalized = mDefaultValue;
+    info.unitId = 0;
+    info.flags = static_cast<Steinberg::int32>(d.mVstFlags);
+    precision = 4;
+    mValue.SetFloat(mDefaultValue);
+}
+
+VstParam::VstParam(const VstParam& other)
+    : Steinberg::Vst::Parameter(other.info), BaseParameter(other), mMapping(other.mMapping)
+{
+    valueNormalized = other.valueNormalized;
+    precision = other.precision;
+}
+
+bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
+{
+    value = std::clamp(value, 0.0, 1.0);
+    if (value == valueNormalized)
+        return false;
+    valueNormalized = value;
+    changed();
+    return true;
+}
+
+Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue normalized) const
+{
+    if (mHasItems) {
+        const auto n = static_cast<int32_t>(mItems->size());
+        if (n <= 0)
+            return 0;
+        const auto index = static_cast<int32_t>(static_cast<float>(n) * static_cast<float>(normalized));
+        return std::clamp(index, 0, n - 1);
+    }
+    return mMapping.NormalizedToValue(static_cast<float>(normalized));
+}
+
+Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue plain) const
+{
+    if (mHasItems) {
+        const float d = static_cast<float>(static_cast<int32_t>(mItems->size()) - 1);
+        if (d <= 0.0f)
+            return 0;
+        return static_cast<float>(static_cast<int64_t>(plain)) / d;
+    }
+    return ParameterDescriptors::ValueToNormalized(mMapping, static_cast<float>(plain));
+}
+
+void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const
+{
+    if (!text)
+        return;
+    std::memset(text, 0, sizeof(Steinberg::Vst::String128));
+    const double plain = toPlain(normalized);
+    if (mHasItems) {
+        const auto index = static_cast<size_t>(plain);
+        CopyToString128(index < mItems->size() ? mItems->names[index] : std::string(), text);
+        return;
+    }
+    const float magnitude = std::fabs(static_cast<float>(plain));
+    const int decimals = magnitude >= 100.f ? 0 : magnitude >= 10.f ? 1 : magnitude >= 1.f ? 2 : 3;
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%.*lf", decimals, plain);
+    CopyToString128(buffer, text);
+}
+
+bool VstParam::fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::ParamValue& normalized) const
+{
+    if (!text)
+        return false;
+    std::string narrow;
+    for (const Steinberg::Vst::TChar* c = text; *c && narrow.size() < 127; ++c)
+        narrow.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    if (!mHasItems) {
+        // A decimal comma reads as a point, as hosts in comma locales type it.
+        std::u16string copy(reinterpret_cast<const char16_t*>(text));
+        std::replace(copy.begin(), copy.end(), u',', u'.');
+        Steinberg::UString wrapper(reinterpret_cast<Steinberg::char16*>(copy.data()),
+                                   static_cast<Steinberg::int32>(copy.size()));
+        double value = 0;
+        if (!wrapper.scanFloat(value))
+            return false;
+        normalized = toNormalized(value);
+        return true;
+    }
+    if (*text == 0)
+        return false;
+    const std::u16string wide(reinterpret_cast<const char16_t*>(text));
+    for (size_t i = 0; i < mItems->size(); ++i) {
+        if (ToUtf16(mItems->names[i]) == wide) {
+            normalized = toNormalized(static_cast<double>(i));
+            return true;
+        }
+    }
+    long long integer = 0;
+    if (std::sscanf(narrow.c_str(), "%lld", &integer) != 1)
+        return false;
+    if (integer < 0 || integer > info.stepCount)
+        return false;
+    normalized = toNormalized(static_cast<double>(integer));
+    return true;
+}
+
+void VstParam::SetName(const std::string& name)
+{
+    mName = name.empty() ? "Undefined" : name;
+    CopyToString128(mName, info.title);
+    CopyToString128(mName, info.shortTitle);
+}
+
+void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)
+{
+    const float normalized = value.GetFloat();
+    if (origin >= 2)
+        setNormalized(normalized);
+    else
+        valueNormalized = std::clamp(static_cast<double>(normalized), 0.0, 1.0);
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,181 @@
+#include "wrapperlib/src/Params/ParamDisplayText.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/VstParam.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vellmar::WrapperLib;
+
+namespace {
+
+std::string Narrow(const Steinberg::Vst::TChar* text)
+{
+    std::string out;
+    for (; *text; ++text)
+        out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+std::u16string Wide(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+const Steinberg::Vst::TChar* T(const std::u16string& text)
+{
+    return reinterpret_cast<const Steinberg::Vst::TChar*>(text.c_str());
+}
+
+ParamDescriptor Continuous(float minValue, float maxValue, const std::string& unit = {})
+{
+    ParamDescriptor d;
+    d.mName = d.mDisplayName = "P";
+    d.mMapping.minValue = minValue;
+    d.mMapping.maxValue = maxValue;
+    d.mUnit = unit;
+    return d;
+}
+
+struct Recorder : IParamListener
+{
+    void ParamChangedNotification(uint32_t id, const ::ParamValue&, int32_t origin) override
+    {
+        calls.push_back({id, origin});
+    }
+    std::vector<std::pair<uint32_t, int32_t>> calls;
+};
+
+} // namespace
+
+TEST(VstParam, ContinuousTextsUseDecimalsByMagnitude)
+{
+    ParameterNotifier notifier;
+    // Linear -300..300: the plain value of a normalized x is 600 x - 300.
+    VstParam parameter(5, Continuous(-300.f, 300.f), notifier);
+    struct Row
+    {
+        double plain;
+        const char* text;
+    };
+    for (const Row& row : {Row{150.0, "150"}, Row{12.345, "12.3"}, Row{1.5, "1.50"}, Row{0.5, "0.500"},
+                           Row{-0.25, "-0.250"}, Row{-250.0, "-250"}}) {
+        SCOPED_TRACE(row.text);
+        Steinberg::Vst::String128 text;
+        parameter.toString((row.plain + 300.0) / 600.0, text);
+        EXPECT_EQ(Narrow(text), row.text);
+    }
+    Steinberg::Vst::ParamValue normalized = 0;
+    ASSERT_TRUE(parameter.fromString(T(u"1,5"), normalized));
+    EXPECT_NEAR(parameter.toPlain(normalized), 1.5, 1e-3);
+    EXPECT_FALSE(parameter.fromString(T(u"abc"), normalized));
+}
+
+TEST(VstParam, DiscreteConversionsAndTexts)
+{
+    ParameterNotifier notifier;
+    ItemList items;
+    items.names = {"Saw", "Square", "Tri", "Sine", "Noise"};
+    items.values = {0, 1, 2, 3, 4};
+    ParamDescriptor d = Continuous(0, 1);
+    d.mHasItems = true;
+    d.mItemList = &items;
+    VstParam five(1, d, notifier);
+    EXPECT_EQ(five.getInfo().stepCount, 4);
+    Steinberg::Vst::ParamValue normalized = 0;
+    ASSERT_TRUE(five.fromString(T(u"Tri"), normalized));
+    EXPECT_DOUBLE_EQ(normalized, 0.5);
+    ASSERT_TRUE(five.fromString(T(u"2"), normalized));
+    EXPECT_DOUBLE_EQ(normalized, 0.5);
+    for (const char* refused : {"7", "-1", "x", ""}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(five.fromString(T(Wide(refused)), normalized));
+    }
+
+    items.names.resize(3);
+    VstParam three(2, d, notifier);
+    EXPECT_EQ(three.toPlain(1.0), 2);
+    EXPECT_EQ(three.toPlain(0.5), 1);
+    EXPECT_EQ(three.toPlain(0.0), 0);
+    EXPECT_DOUBLE_EQ(three.toNormalized(2), 1.0);
+    EXPECT_DOUBLE_EQ(three.toNormalized(1), 0.5);
+    Steinberg::Vst::String128 text;
+    three.toString(1.0, text);
+    EXPECT_EQ(Narrow(text), "Tri");
+    EXPECT_EQ(ParamDisplayText(d, ::ParamValue(1.0f), true), "Tri");
+    EXPECT_EQ(ParamDisplayText(d, ::ParamValue(0.5f), false), "Square");
+
+    items.names.resize(1);
+    VstParam one(3, d, notifier);
+    EXPECT_EQ(one.getInfo().stepCount, 0);
+    EXPECT_DOUBLE_EQ(one.toNormalized(5), 0.0);
+}
+
+TEST(VstParam, HostInformationAndNames)
+{
+    ParameterNotifier notifier;
+    ParamDescriptor d = Continuous(0, 10, "s-ms");
+    d.mDisplayName = "Attack";
+    d.mVstFlags = VstFlags::ReadOnly;
+    d.mDefaultValue.SetFloat(0.25f);
+    VstParam parameter(1000007, d, notifier);
+    const Steinberg::Vst::ParameterInfo& info = parameter.getInfo();
+    EXPECT_EQ(info.id, 1000007u);
+    EXPECT_EQ(Narrow(info.title), "Attack");
+    EXPECT_EQ(Narrow(info.units), "s");
+    EXPECT_EQ(info.flags, 2);
+    EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, 0.25);
+    EXPECT_EQ(parameter.getPrecision(), 4);
+    EXPECT_EQ(VstParam::HostUnit("ms-s"), "ms");
+    EXPECT_EQ(VstParam::HostUnit("Hz"), "Hz");
+    parameter.SetName("");
+    EXPECT_EQ(parameter.GetName(), "Undefined");
+    EXPECT_EQ(Narrow(parameter.getInfo().shortTitle), "Undefined");
+    EXPECT_EQ(ParamDisplayText(d, ::ParamValue(0.5f), true), "5.00 s-ms");
+    d.mUnit.clear();
+    EXPECT_EQ(ParamDisplayText(d, ::ParamValue(0.5f), true), "5.00");
+}
+
+TEST(BaseParameter, SetValueNotifiesByMode)
+{
+    ParameterNotifier notifier;
+    VstParam parameter(3, Continuous(0, 1), notifier);
+    Recorder recorder;
+    notifier.AddListener(3, &recorder, false);
+    parameter.SetValue(::ParamValue(0.5f), 2, 2); // same as the default: no change
+    EXPECT_TRUE(recorder.calls.empty());
+    parameter.SetValue(::ParamValue(0.5f), 2, 1);
+    EXPECT_EQ(recorder.calls.size(), 1u);
+    parameter.SetValue(::ParamValue(0.7f), 2, 0);
+    EXPECT_EQ(recorder.calls.size(), 1u);
+    EXPECT_DOUBLE_EQ(parameter.getNormalized(), 0.7f); // origin 2 goes through setNormalized
+    parameter.SetValue(::ParamValue(0.2f), 1, 2);      // origin 1: host side silently
+    EXPECT_FLOAT_EQ(static_cast<float>(parameter.getNormalized()), 0.2f);
+    EXPECT_EQ(recorder.calls.size(), 2u);
+
+    InternalParam data(kInternalParamBit | 1, "D", "", nullptr, 0.f, false, notifier);
+    notifier.AddListener(kInternalParamBit | 1, &recorder, false);
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    data.SetValue(::ParamValue(bytes, 4), 2, 2);
+    data.SetValue(::ParamValue(bytes, 4), 2, 2); // data always counts as a change
+    EXPECT_EQ(recorder.calls.size(), 4u);
+}
+
+TEST(ParameterNotifier, RegistrationsDieWithEitherEnd)
+{
+    auto notifier = std::make_unique<ParameterNotifier>();
+    Recorder stays;
+    {
+        Recorder leaves;
+        notifier->AddListener(1000001, &leaves, false);
+        notifier->AddListener(1000001, &stays, true);
+    }
+    notifier->NotifyParamChanged(1000001, ::ParamValue(1.f), 3); // the destroyed one is gone
+    EXPECT_TRUE(stays.calls.empty());                            // alternate table is not notified
+    notifier->MergeAlternateListeners(1);
+    notifier->NotifyParamChanged(1000001, ::ParamValue(1.f), 3);
+    EXPECT_EQ(stays.calls.size(), 1u);
+    notifier.reset(); // stays' destructor must not reach the freed notifier
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The fields of a parameter descriptor that the engine hosting reads to build
+// packets and scale values: a view, filled from the parameter model's
+// descriptor by the caller. Plain value; any thread.
+
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace Vellmar::WrapperLib {
+
+struct EngineParamDescriptor
+{
+    std::string_view mName;
+    int32_t mEngineParamIndex = -1;
+    Transmission mTransmission = Transmission::ToProcessor;
+    // Discrete parameter: its item list (item count, one engine step per item;
+    // automatic values: the step of item i is i, and mProcessorValues may be empty).
+    bool mHasItems = false;
+    uint32_t mItemCount = 0;
+    std::span<const int32_t> mProcessorValues;
+    bool mAutomaticValues = true;
+    // Routing and value kind.
+    uint32_t mProcessorInstanceId = 0;           // processor description the parameter belongs to
+    int32_t mPreProcessorParamIndex = -1;        // -1: none
+    bool mIsFloat = true;                        // else a data parameter of mDataSize bytes
+    uint64_t mDataSize = 4;
+    bool mVariableSize = false;
+    bool mCanLoseMessageFromProcessor = false;
+    int64_t mReversedLinkMaster = -1;            // parameter id mirrored in reverse, -1: none
+    bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
+
+    // A view of a descriptor of the parameter model (valid while it lives).
+    static EngineParamDescriptor From(const ParamDescriptor& descriptor)
+    {
+        EngineParamDescriptor view;
+        const ItemList& items = descriptor.GetItems();
+        view.mName = descriptor.mName;
+        view.mEngineParamIndex = descriptor.mEngineParamIndex;
+        view.mTransmission = descriptor.mTransmission;
+        view.mHasItems = descriptor.mHasItems;
+        view.mItemCount = static_cast<uint32_t>(items.size());
+        view.mProcessorValues = items.values;
+        view.mAutomaticValues = items.automaticValues;
+        view.mProcessorInstanceId = descriptor.mProcessorInstanceId;
+        view.mPreProcessorParamIndex =
+            descriptor.mPreProcessorParamIndex ? static_cast<int32_t>(*descriptor.mPreProcessorParamIndex) : -1;
+        view.mIsFloat = descriptor.mDefaultValue.IsFloat();
+        view.mDataSize = view.mIsFloat ? 4 : descriptor.mDefaultValue.GetSize();
+        view.mVariableSize = (descriptor.mFlags & (1u << VariableSize)) != 0;
+        view.mCanLoseMessageFromProcessor = descriptor.mCanLoseMessageFromProcessor;
+        view.mReversedLinkMaster = descriptor.mReversedLinkMaster;
+        return view;
+    }
+};
+
+}  // namespace Vellmar::WrapperLib

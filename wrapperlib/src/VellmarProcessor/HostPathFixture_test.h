@@ -1,0 +1,201 @@
+#pragma once
+
+// The whole host path for tests: a controller with the test contents'
+// parameters, the slot manager with the test engines, the process data
+// manager, the mixer, and a VST3 process record with event and parameter
+// lists of our own.
+
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
+
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testhost {
+
+using namespace Vellmar::WrapperLib;
+
+// Four parameters per slot, as the test engines name them.
+struct FakeController : IProcessDataController, IParametersModifier
+{
+    FakeController()
+    {
+        static const int32_t modeSteps[] = {0, 1, 2};
+        const char* names[] = {"Level", "Mode", "Meter", "Loading"};
+        for (uint32_t slot = 0; slot < 3; ++slot)
+            for (int32_t i = 0; i < 4; ++i)
+            {
+                EngineParamDescriptor& d = descriptors[slot][i];
+                d.mName = names[i];
+                d.mEngineParamIndex = i;
+                d.mProcessorInstanceId = slot;
+                if (i == 1)
+                {
+                    d.mHasItems = true;
+                    d.mItemCount = 3;
+                    d.mProcessorValues = modeSteps;
+                    d.mAutomaticValues = false;
+                }
+            }
+    }
+    uint32_t GetSlotInstrumentId(uint32_t slot) const override { return slot < 3 ? 91 : 0; }
+    const EngineParamDescriptor* GetEngineParamDescriptor(uint32_t id) const override
+    {
+        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+        const uint32_t index = id % 1000000u;
+        return slot < 3 && index < 4 ? &descriptors[slot][index] : nullptr;
+    }
+    std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t index) const override
+    {
+        if (index >= 4)
+            return std::nullopt;
+        return slot * 1000000u + index;
+    }
+    bool IsProcessing() const override { return processing; }
+    std::optional<float> GetMidiChannelValue() const override { return midiChannel; }
+    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t) const override { return std::nullopt; }
+    void PerformEngineEdit(uint32_t id, const ParamValue& value) override
+    {
+        edits.push_back({id, value.IsFloat() ? value.GetFloat() : -1.0f});
+    }
+    void DeliverReadbackValues() override {}
+    bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
+
+    std::array<std::array<EngineParamDescriptor, 4>, 3> descriptors;
+    bool processing = true;
+    std::optional<float> midiChannel;
+    std::vector<std::pair<uint32_t, float>> edits;
+};
+
+struct EventList : Steinberg::Vst::IEventList
+{
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return Steinberg::kResultFalse;
+        e = events[static_cast<size_t>(index)];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override
+    {
+        if (events.size() >= events.capacity())
+            return Steinberg::kResultFalse;  // never grows on the audio thread
+        events.push_back(e);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    EventList() { events.reserve(1024); }
+    void NoteOn(int pitch, int offset, int channel = 0)
+    {
+        Steinberg::Vst::Event e{};
+        e.type = Steinberg::Vst::Event::kNoteOnEvent;
+        e.sampleOffset = offset;
+        e.noteOn.pitch = static_cast<Steinberg::int16>(pitch);
+        e.noteOn.velocity = 0.8f;
+        e.noteOn.channel = static_cast<Steinberg::int16>(channel);
+        events.push_back(e);
+    }
+    std::vector<Steinberg::Vst::Event> events;
+};
+
+struct ValueQueue : Steinberg::Vst::IParamValueQueue
+{
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return static_cast<Steinberg::int32>(points.size()); }
+    Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& offset,
+                                           Steinberg::Vst::ParamValue& value) override
+    {
+        offset = points[static_cast<size_t>(index)].first;
+        value = points[static_cast<size_t>(index)].second;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32&) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::Vst::ParamID id = 0;
+    std::vector<std::pair<Steinberg::int32, double>> points;
+};
+
+struct ParameterChanges : Steinberg::Vst::IParameterChanges
+{
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(queues.size()); }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override
+    {
+        return &queues[static_cast<size_t>(index)];
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&,
+                                                                   Steinberg::int32&) override
+    {
+        return nullptr;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    std::vector<ValueQueue> queues;
+};
+
+struct HostPath
+{
+    explicit HostPath(std::vector<EngineProcessorDescription> content, float sampleRate = 44100.0f)
+        : left(kMaxBlockFrames), right(kMaxBlockFrames)
+    {
+        manager.SetLibraryFolder(testengines::Folder());
+        manager.SetProcessorDescriptions(std::move(content));
+        manager.Init(&controller, nullptr);
+        manager.LoadPlugInsFactories();
+        for (uint32_t slot = 1; slot < manager.GetSlotCount(); ++slot)
+            manager.PutProcessorInstanceInSlot(manager.mActiveSlots[slot], static_cast<int32_t>(slot), 0);
+        data.SetUp(&controller, &manager);
+        mixer = std::make_unique<PlugInsMixer>(data, manager);
+        mixer->SetSampleRate(sampleRate, std::nullopt);
+        channels[0] = left.data();
+        channels[1] = right.data();
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        host.numOutputs = 1;
+        host.outputs = &output;
+        host.inputEvents = &events;
+        host.inputParameterChanges = &changes;
+        host.processMode = Steinberg::Vst::kRealtime;
+        host.symbolicSampleSize = Steinberg::Vst::kSample32;
+    }
+    ~HostPath() { mixer.reset(); }
+
+    bool Render(uint32_t frames)
+    {
+        host.numSamples = static_cast<Steinberg::int32>(frames);
+        const bool result = mixer->Process(host, state);
+        events.events.clear();
+        changes.queues.clear();
+        return result;
+    }
+
+    FakeController controller;
+    PlugInsManager manager;
+    ProcessDataManager data;
+    std::unique_ptr<PlugInsMixer> mixer;
+    SlotTransitionState state;
+    std::vector<float> left, right;
+    float* channels[2];
+    Steinberg::Vst::AudioBusBuffers output{};
+    EventList events;
+    ParameterChanges changes;
+    Steinberg::Vst::ProcessData host{};
+};
+
+}  // namespace testhost

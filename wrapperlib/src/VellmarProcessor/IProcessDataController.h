@@ -1,0 +1,41 @@
+#pragma once
+
+// What the process data manager asks of the controller that owns it
+// (implemented by BaseController). Descriptor and instrument lookups run on
+// the audio thread: they read tables filled before processing and never
+// allocate or lock.
+
+#include "wrapperlib/src/VellmarProcessor/EngineParamDescriptor.h"
+
+#include "basictools/ParamValue.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace Vellmar::WrapperLib {
+
+class IProcessDataController
+{
+public:
+    // Any thread: instrument id of the slot's current parameter table, 0 for none.
+    virtual uint32_t GetSlotInstrumentId(uint32_t slot) const = 0;
+    // Any thread: the descriptor of a full parameter id, or null.
+    virtual const EngineParamDescriptor* GetEngineParamDescriptor(uint32_t paramId) const = 0;
+    // Any thread: the parameter id bound to an engine index of a slot.
+    virtual std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex) const = 0;
+    // Any thread: the host is processing (set by every process call).
+    virtual bool IsProcessing() const = 0;
+    // Audio thread: the data value of the reserved "MIDI Channel" parameter, when it exists and is a float.
+    virtual std::optional<float> GetMidiChannelValue() const = 0;
+    // First of the slot's 128 keyboard-note parameters.
+    virtual std::optional<uint32_t> GetKeyboardNoteBase(uint32_t slot) const = 0;
+    // Message thread: a value reported by the engine (an edit of origin 3).
+    virtual void PerformEngineEdit(uint32_t paramId, const ParamValue& value) = 0;
+    // Message thread: hand the read-back engine values to the parameter model.
+    virtual void DeliverReadbackValues() = 0;
+
+protected:
+    ~IProcessDataController() = default;
+};
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,164 @@
+#pragma once
+
+// Hosts one engine processor inside one processor slot: reads its
+// information record for its interface level, keeps its parameter tables,
+// re-blocks host blocks to the engine block (interface level 2 and up) and
+// turns descriptors and values into engine packets.
+//
+// Threads: Process, SetParameterFromPacket, SetParameterData and
+// UpdateAsyncLoadState on the slot's rendering thread (audio thread or
+// "Slot B"); construction, Init, SetUpProcessing, SetFixedBlockSize,
+// ResetBuffers and destruction on other threads while the handler is in no
+// slot or the caller holds the slot lock. Process and the parameter calls
+// allocate nothing; Init allocates.
+
+#include "wrapperlib/src/VellmarProcessor/EngineParamDescriptor.h"
+#include "wrapperlib/src/VellmarProcessor/ParameterPacket.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
+#include "wrapperlib/src/VellmarProcessor/Rebufferizer.h"
+
+#include "processorsdk/IProcessor.h"
+#include "processorsdk/IProcessorFactory.h"
+#include "processorsdk/IProcessorHandler.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+class IPerformanceManager;
+class PrePlugInHandler;
+
+class PlugInHandler : public Vellmar::Processor::IProcessorHandler, private Rebufferizer::Engine
+{
+public:
+    using ParameterTable = std::unordered_map<uint32_t, Vellmar::Processor::ParameterInfo>;
+    using NameTable = std::unordered_map<std::string, uint32_t>;
+    using LinkTable = std::unordered_map<uint32_t, uint32_t>;
+
+    // Creates the processor from the factory when there is one (allocates).
+    PlugInHandler(std::string name, int32_t instrumentType, Vellmar::Processor::IProcessorFactory* factory,
+                  IPerformanceManager* performanceManager);
+    ~PlugInHandler() override;
+    PlugInHandler(const PlugInHandler&) = delete;
+    PlugInHandler& operator=(const PlugInHandler&) = delete;
+
+    // IProcessorHandler: call-backs of the engine, on whichever thread called into it.
+    void Log(const char* text, int32_t severity) override;
+    void Dump(const uint8_t* data, uint64_t size) override { DumpData(data, size); }
+    void DumpData(const uint8_t* data, uint64_t size);
+
+    virtual void ResetBuffers();
+    // Throws CException when the engine names two parameters alike.
+    virtual bool Init(bool legacyInfo);
+    virtual const ParameterTable& GetParameterInfoMap(Transmission kind) const;
+    virtual bool Process(ProcessDataWithBuffers& data);
+    virtual bool ProcessPreProcessor(ProcessDataWithBuffers&) { return false; }
+    // Sample rate in Hz; the engine block must stay below 4096 samples.
+    virtual bool SetUpProcessing(float sampleRate);
+    virtual bool SetFixedBlockSize(std::optional<uint32_t> frames);
+    virtual bool Uninit();
+    virtual bool SetParameter(const EngineParamDescriptor& descriptor, float value);
+    virtual bool GetParameterValue(uint32_t id, float& value);
+    virtual bool SetParameterData(uint32_t id, const void* data, uint32_t& size);
+    virtual bool GetParameterData(uint32_t id, void* destination, uint32_t& size);
+    virtual const Vellmar::Processor::Info_V6& GetInfo() const { return mInfo; }
+    virtual bool IsPreProcessorParameter(uint32_t) const { return false; }
+    // True when the packet's id is a transition trigger.
+    virtual bool SetParameterFromPacket(const ParameterPacket& packet);
+    virtual std::optional<uint32_t> FindPreProcessorParamId(const std::string&) const { return std::nullopt; }
+    virtual void SetLinkedParameter(uint32_t from, uint32_t to) { mLinks[from] = to; }
+    virtual bool IsPreProcessorActive() const { return false; }
+    virtual uint32_t GetProcessorValueCount(uint32_t) const { return 0; }
+    virtual void SetPreProcessorHandler(PrePlugInHandler*) {}
+    virtual void SetPreProcessorActive(bool) {}
+    virtual void AddParameterSentDuringTransition(uint32_t) {}
+    // Allocates (set insertion); not on the audio thread.
+    virtual void AddTransitionTriggerParam(uint32_t id) { mTransitionTriggers.insert(id); }
+    virtual const LinkTable& GetLinkedParameters() const { return mLinks; }
+
+    // Packets and scaling of discrete values (Parts of the parameter path).
+    bool CreateParameterPacket(const EngineParamDescriptor& descriptor, float value, ParameterPacket& packet);
+    static bool ScaleParamValueToIProcessor(const EngineParamDescriptor& descriptor, float value,
+                                            uint32_t processorValueCount, float& out);
+    static float ScaleIProcessorValueToParam(const EngineParamDescriptor& descriptor, float value,
+                                             uint32_t processorValueCount);
+
+    // Interface level 7 and up: whether the engine loads asynchronously;
+    // measures and logs the load's duration.
+    bool UpdateAsyncLoadState();
+    std::optional<uint32_t> FindParamIdByName(const std::string& name) const;
+
+    // Init on any processor with an id base (also the pre-processor of a
+    // multi-processor handler).
+    static bool Init(PlugInHandler& handler, Vellmar::Processor::IProcessor& processor, Rebufferizer& rebufferizer,
+                     uint32_t idBase, bool legacyInfo, ParameterTable& parameters, NameTable& names);
+    // The handler's defaults: every count 0, level 0, rates 44100 to 384000 Hz.
+    static Vellmar::Processor::Info_V6 DefaultInfo();
+    static Vellmar::Processor::Info_V6 GetProcessorInfo(Vellmar::Processor::IProcessor& processor, uint32_t level);
+
+    const std::string& GetName() const { return mName; }
+    int32_t GetInstrumentType() const { return mInstrumentType; }
+    bool IsInitialized() const { return mInitialized; }
+    bool ValueCountsAbsent() const { return mValueCountsAbsent; }
+    Vellmar::Processor::IProcessor* GetProcessor() { return mProcessor; }
+    Rebufferizer& GetRebufferizer() { return mRebufferizer; }
+    float** GetFeedbackChannels() { return mFeedbackPointers.data(); }
+    uint32_t GetFeedbackChannelCount() const { return static_cast<uint32_t>(mFeedbackPointers.size()); }
+    // Engine samples rendered in the last Process (blocks x block size, or the host frames at levels 0 and 1).
+    uint32_t GetSamplesInLastCall() const;
+
+protected:
+    // Rebufferizer::Engine, for the handler's own processor.
+    float ReadCurrentValue(uint32_t id) override;
+    bool RenderBlock(ProcessDataWithBuffers& block) override;
+    // The rebuffered process of one interface-level group (Part of the
+    // rebufferizer): data changes, re-blocking, output packets, MIDI output.
+    bool ProcessRebuffered(Vellmar::Processor::IProcessor& processor, Rebufferizer& rebufferizer,
+                           ProcessDataWithBuffers& data);
+    static bool CallLevelProcess(Vellmar::Processor::IProcessor& processor, uint32_t level,
+                                 Vellmar::Processor::VellmarProcessData* data);
+
+    Vellmar::Processor::IProcessor* mProcessor = nullptr;  // owned
+    std::string mName;
+    int32_t mInstrumentType = 0;
+    ParameterTable mParameters;
+    NameTable mNames;
+    bool mValueCountsAbsent = true;
+    bool mInitialized = false;
+    Vellmar::Processor::Info_V6 mInfo;
+    Rebufferizer mRebufferizer;
+    std::vector<std::vector<float>> mFeedbackBuffers;
+    std::vector<float*> mFeedbackPointers;
+    LinkTable mLinks;
+    std::unordered_set<uint32_t> mTransitionTriggers;
+    int64_t mAsyncLoadStartNs = 0;
+    bool mAsyncLoading = false;
+    IPerformanceManager* mPerformanceManager = nullptr;
+    uint32_t mLastHostFrames = 0;
+    // Engine currently rendered by RenderBlock (the processor, or a pre-processor).
+    Vellmar::Processor::IProcessor* mRenderTarget = nullptr;
+    uint32_t mRenderLevel = 0;
+    uint32_t mRenderIdBase = 0;
+};
+
+// What the handler reports to the performance manager (subsystem 37): a
+// named value series.
+class IPerformanceManager
+{
+public:
+    virtual bool IsEnabled() const = 0;
+    // Any thread, lock-free.
+    virtual void RecordValue(const std::string& series, double value, const char* unit) = 0;
+    // Audio thread; false when its ring is full.
+    virtual bool PushMixerStatistics(const void* record, size_t size) = 0;
+
+protected:
+    ~IPerformanceManager() = default;
+};
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,192 @@
+#include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
+
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
+
+#include "basictools/system/DynamicLibrary.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Vellmar::WrapperLib;
+using namespace Vellmar::Processor;
+
+namespace {
+
+struct LoadedEngine
+{
+    explicit LoadedEngine(const std::string& path)
+    {
+        EXPECT_TRUE(library.Load(path)) << library.GetLastError();
+        auto get = reinterpret_cast<GetProcessorFactoryFunction>(library.GetSymbol(kGetProcessorFactoryName));
+        factory.reset(get());
+    }
+    DynamicLibrary library;
+    std::unique_ptr<IProcessorFactory> factory;
+};
+
+}  // namespace
+
+TEST(PlugInHandler, EngineBlockSizePerRateAndTheLimit)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    ASSERT_TRUE(handler.Init(false));
+    EXPECT_EQ(handler.GetInfo().mInterfaceLevel, 9u);
+    struct Row
+    {
+        float rate;
+        bool accepted;
+        uint32_t blockSize;
+    };
+    const Row rows[] = {{44100.0f, true, 44}, {48000.0f, true, 48}, {96000.0f, true, 96},
+                        {192000.0f, true, 192}, {4105309.0f, false, 4096}};
+    testsupport::LogCapture log("process debug\n");
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.rate);
+        EXPECT_EQ(handler.SetUpProcessing(row.rate), row.accepted);
+        EXPECT_EQ(handler.GetInfo().mBlockSize, row.blockSize);
+        if (row.accepted)
+        {
+            EXPECT_EQ(handler.GetRebufferizer().GetBlockSize(), row.blockSize);
+        }
+    }
+    EXPECT_EQ(handler.GetRebufferizer().GetBlockSize(), 192u);
+    EXPECT_EQ(log.Matching(4, "New buffer size (4096) is bigger than max allowed (4096)").size(), 1u);
+    EXPECT_EQ(log.Matching(2, "Changed rebufferized buffer size to 44 samples").size(), 1u);
+}
+
+TEST(PlugInHandler, InitReadsTablesAndUninitTwiceIsRefused)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    EXPECT_FALSE(handler.SetUpProcessing(44100.0f));
+    ASSERT_TRUE(handler.Init(false));
+    EXPECT_EQ(handler.FindParamIdByName("Level"), 0u);
+    EXPECT_EQ(handler.FindParamIdByName("Mode"), 1u);
+    EXPECT_FALSE(handler.FindParamIdByName("Nothing").has_value());
+    EXPECT_FALSE(handler.ValueCountsAbsent());
+    testsupport::LogCapture log("process debug\n");
+    EXPECT_TRUE(handler.Uninit());
+    EXPECT_FALSE(handler.Uninit());
+    EXPECT_EQ(log.Matching(4, "ERROR : Handler is not initialized, always call initialize first").size(), 1u);
+}
+
+TEST(PlugInHandler, LegacyInfoTreatsTheEngineAsLevelOne)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler handler("TestTone", 16, engine.factory.get(), nullptr);
+    ASSERT_TRUE(handler.Init(true));
+    EXPECT_EQ(handler.GetInfo().mInterfaceLevel, 0u);
+    EXPECT_EQ(handler.GetInfo().mOutputNumber, 2u);
+    EXPECT_EQ(handler.GetInfo().mBlockSize, 0u);
+}
+
+TEST(PlugInHandler, WithoutProcessorInitFails)
+{
+    testsupport::LogCapture log("process debug\n");
+    PlugInHandler handler("none", 91, nullptr, nullptr);
+    EXPECT_FALSE(handler.Init(false));
+    EXPECT_EQ(log.Matching(4, "Processor has not been initialized").size(), 1u);
+}
+
+TEST(PlugInHandler, ProcessRendersTheToneThroughTheRebufferizerWithoutAllocating)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    ASSERT_TRUE(handler.Init(false));
+    ASSERT_TRUE(handler.SetUpProcessing(44100.0f));
+    std::vector<float> left(64), right(64);
+    float* outputs[] = {left.data(), right.data()};
+    ProcessDataWithBuffers data;
+    data.mData.mOutputs = outputs;
+    data.mData.mOutputNumber = 2;
+    data.mData.mSampleNumber = 64;
+    data.mData.mTransport.mSampleRate = 44100.0f;
+    data.PushMidiEvent({{0x90, 60, 100, 0}, 0, 3, 0});
+    data.PushParameterChange({0, 0, 0.75f});
+    ASSERT_TRUE(handler.Process(data));  // warm-up
+    data.ClearEvents();
+    {
+        testsupport::ScopedAllocationCheck allocations;
+        ASSERT_TRUE(handler.Process(data));
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+    // The first engine block sounded 0.75 and came out one engine block late: 64 + 44 = 108.
+    EXPECT_FLOAT_EQ(left[0], 0.75f);
+    EXPECT_FLOAT_EQ(right[63], 0.75f);
+    EXPECT_EQ(handler.GetSamplesInLastCall(), 44u);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(PlugInHandler, DiscreteScalingBothWays)
+{
+    const int32_t evenSteps[] = {0, 2, 4};
+    EngineParamDescriptor automatic{"Mode", 1, Transmission::ToProcessor, true, 3, {}, true};
+    EngineParamDescriptor explicitSteps{"Mode", 1, Transmission::ToProcessor, true, 3, evenSteps, false};
+    struct Row
+    {
+        const EngineParamDescriptor* descriptor;
+        uint32_t m;
+        bool toEngine;
+        float input;
+        bool ok;
+        float result;
+    };
+    const Row rows[] = {
+        {&automatic, 0, true, 0.5f, true, 0.5f},     {&automatic, 0, true, 1.0f, true, 1.0f},
+        {&explicitSteps, 5, true, 0.5f, true, 0.5f}, {&explicitSteps, 5, false, 0.5f, true, 0.5f},
+        {&explicitSteps, 5, false, 0.3f, true, 0.0f}, {&explicitSteps, 2, true, 1.0f, false, 1.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.m << " " << row.input << " " << row.toEngine);
+        if (row.toEngine)
+        {
+
+            float out = -1.0f;
+            EXPECT_EQ(PlugInHandler::ScaleParamValueToIProcessor(*row.descriptor, row.input, row.m, out), row.ok);
+            EXPECT_FLOAT_EQ(out, row.result);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(PlugInHandler::ScaleIProcessorValueToParam(*row.descriptor, row.input, row.m), row.result);
+        }
+    }
+    EngineParamDescriptor continuous{"Level", 0, Transmission::ToProcessor, false, 0, {}, true};
+    float out = 0.0f;
+    EXPECT_TRUE(PlugInHandler::ScaleParamValueToIProcessor(continuous, 0.37f, 0, out));
+    EXPECT_FLOAT_EQ(out, 0.37f);
+    EngineParamDescriptor single{"One", 1, Transmission::ToProcessor, true, 1, {}, true};
+    EXPECT_TRUE(PlugInHandler::ScaleParamValueToIProcessor(single, 0.8f, 0, out));
+    EXPECT_FLOAT_EQ(out, 0.0f);
+    EngineParamDescriptor empty{"Empty", 1, Transmission::ToProcessor, true, 0, {}, true};
+    EXPECT_FALSE(PlugInHandler::ScaleParamValueToIProcessor(empty, 0.8f, 0, out));
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(PlugInHandler, PacketsOfRefusedScalingAreRefused)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    ParameterPacket packet;
+    EngineParamDescriptor level{"Level", 0, Transmission::ToProcessor, false, 0, {}, true};
+    EXPECT_FALSE(handler.CreateParameterPacket(level, 0.5f, packet));
+    ASSERT_TRUE(handler.Init(false));
+    EXPECT_TRUE(handler.CreateParameterPacket(level, 0.5f, packet));
+    EXPECT_EQ(packet.mId, 0u);
+    EXPECT_FLOAT_EQ(packet.mValue, 0.5f);
+    // "Mode" has three engine steps; an explicit step 4 cannot be mapped.
+    const int32_t steps[] = {0, 2, 4};
+    EngineParamDescriptor mode{"Mode", 1, Transmission::ToProcessor, true, 3, steps, false};
+    EXPECT_FALSE(handler.CreateParameterPacket(mode, 1.0f, packet));
+    EXPECT_TRUE(handler.CreateParameterPacket(mode, 0.5f, packet));
+    EXPECT_FLOAT_EQ(packet.mValue, 1.0f);
+    EngineParamDescriptor unknown{"Unknown", 77, Transmission::ToProcessor, false, 0, {}, true};
+    EXPECT_FALSE(handler.CreateParameterPacket(unknown, 0.5f, packet));
+    AudioThreadLog::GetInstance().Drain();
+}

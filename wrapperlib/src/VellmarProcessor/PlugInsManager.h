@@ -1,0 +1,236 @@
+#pragma once
+
+// The one object through which an instrument instance reaches the sound
+// engine: loads one engine library per processor description, keeps the
+// factories they export, owns the three slot tables with their lock words,
+// and keeps a cache of ready engines with the collector thread "PluginGC"
+// that destroys the engines leaving a slot.
+//
+// Threads: Init, LoadPlugInsFactories and the cache operations on the
+// controller's threads (the caller holds the lock of the slot it changes);
+// the audio thread only takes and releases lock words and reads the slot
+// tables, which are sized once by Init and never reallocated afterwards.
+
+#include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
+#include "wrapperlib/src/VellmarProcessor/IParametersModifier.h"
+#include "wrapperlib/src/VellmarProcessor/SlotEntry.h"
+
+#include "basictools/system/DynamicLibrary.h"
+#include "processorsdk/IProcessorFactory.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+
+// Base of the manager's worker threads: a thread, its stop and wake flags.
+template <typename Derived>
+class WorkerThread
+{
+public:
+    virtual ~WorkerThread() { Stop(); }
+
+protected:
+    void Start() { thread = std::thread([this] { static_cast<Derived*>(this)->Run(); }); }
+    // Wakes and joins the thread (never from the thread itself).
+    void Stop()
+    {
+        if (!thread.joinable())
+            return;
+        stop.store(true);
+        {
+            std::lock_guard<std::mutex> lock(workerMutex);
+            wake.store(true);
+        }
+        condition.notify_one();
+        if (thread.get_id() != std::this_thread::get_id())
+            thread.join();
+        else
+            thread.detach();
+    }
+    void Wake()
+    {
+        {
+            std::lock_guard<std::mutex> lock(workerMutex);
+            wake.store(true);
+        }
+        condition.notify_one();
+    }
+
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::mutex workerMutex;
+    std::condition_variable condition;
+    std::atomic<bool> wake{false};
+};
+
+class PlugInsManager
+{
+public:
+    static constexpr uint32_t kMaxSlots = 3;
+    static constexpr uint32_t kProductInstrumentType = 91;
+
+    // {pre-processor factory (may be null), processor factory}; owns both.
+    struct FactoryPair
+    {
+        std::unique_ptr<Vellmar::Processor::IProcessorFactory> preProcessor;
+        std::unique_ptr<Vellmar::Processor::IProcessorFactory> processor;
+    };
+    struct CacheLimits
+    {
+        uint32_t min_count = 0;
+        uint32_t max_count = 4;
+    };
+
+    class PluginCache
+    {
+    public:
+        // The collector: destroys queued engines on its own thread and keeps
+        // the cached engines (oldest first in the cache order).
+        class PluginGC : public WorkerThread<PluginGC>
+        {
+        public:
+            PluginGC();
+            ~PluginGC() override;
+
+            // Makes room for count engines without rehashing.
+            void ReserveCache(size_t count);
+            // Moves one cached engine of the id into entry (the entry's old engine is scheduled for destruction).
+            bool TakeCachedEngine(int32_t processorId, SlotEntry& entry);
+            // Moves the entry into the destruction queue and wakes the collector.
+            void ScheduleDestroy(SlotEntry&& entry);
+            // Enter-cache notification, insertion, appended to the cache order.
+            void Insert(SlotEntry&& entry);
+            // Removes the oldest node of the order for which accept(id) holds.
+            template <typename Accept>
+            bool EvictOldest(Accept accept);
+            bool EvictOneOf(int32_t processorId);
+            bool EvictFirst();
+            // Destroys every cached engine on the calling thread.
+            void Clear();
+            size_t Count() const { return cache.size(); }
+            size_t Count(int32_t processorId) const { return cache.count(processorId); }
+            size_t BucketCapacity() const
+            {
+                return static_cast<size_t>(static_cast<float>(cache.bucket_count()) * cache.max_load_factor());
+            }
+            // Queued engines not yet destroyed (tests).
+            size_t PendingDestruction();
+            void Run();
+
+        private:
+            using Cache = std::unordered_multimap<int32_t, SlotEntry>;
+            void EraseNode(SlotEntry* node, bool scheduleEngine);
+
+            std::mutex queueMutex;
+            std::vector<SlotEntry> queue;  // guarded by queueMutex
+            Cache cache;                    // controller threads only
+            std::vector<SlotEntry*> order;  // oldest first
+        };
+    };
+
+    PlugInsManager();
+    ~PlugInsManager();
+    PlugInsManager(const PlugInsManager&) = delete;
+    PlugInsManager& operator=(const PlugInsManager&) = delete;
+
+    // The processor descriptions of the content; the parameter model sets them before Init.
+    void SetProcessorDescriptions(std::vector<EngineProcessorDescription> descriptions);
+    const std::vector<EngineProcessorDescription>& GetProcessorDescriptions() const { return mDescriptions; }
+    // Folder searched first for engine libraries: the plug-in module's own folder by default.
+    void SetLibraryFolder(std::string folder) { mLibraryFolder = std::move(folder); }
+
+    bool Init(IParametersModifier* parametersModifier, IPerformanceManager* performanceManager);
+    bool LoadPlugInsFactories();
+    bool LoadProcessorLibrary(uint32_t descriptorIndex);
+    FactoryPair LoadProcessorFactories(DynamicLibrary& library, const std::string& fullPath);
+    // The library file a description names: "<name>.dll" becomes "<name>.so".
+    static std::string TranslateLibraryName(const std::string& libPath);
+
+    // Slots.
+    bool PutProcessorInstanceInSlot(SlotEntry& entry, int32_t processorId, uint32_t instrumentType);
+    bool CreateProcessorInSlot(SlotEntry& entry, int32_t processorId, uint32_t instrumentType, bool legacyInfo);
+    bool SetUpPluginSlot(SlotEntry& entry);
+    void ReleaseIncomingSlot(uint32_t slot);
+    // Non-audio threads: set the waiting flag and spin 0 -> 2 with 1 ms sleeps.
+    void LockSlot(bool lock, uint32_t slot);
+    void LockSwap(bool lock, uint32_t slot);
+    // Audio thread: one try, 0 -> 1, skipped while another thread waits.
+    bool TryLockSlotFromAudio(uint32_t slot);
+    bool TryLockSwapFromAudio(uint32_t slot);
+    uint32_t GetSlotCount() const { return static_cast<uint32_t>(mActiveSlots.size()); }
+
+    // Engine cache.
+    void InitEngineCache();
+    bool AddToCacheOrDestroy(SlotEntry& entry);
+    bool EvictOldestCachedEngine();
+    uint32_t CountProcessorInstances(int32_t processorId) const;
+    uint32_t CountLoadedEngines() const;
+    CacheLimits& CacheConfig(int32_t processorId);
+
+    // Readback of engine-driven float parameters (audio thread, once per block and slot).
+    struct ReadbackEntry
+    {
+        uint32_t parameterId = 0;
+        uint32_t engineIndex = 0;
+        float value = 0.0f;
+        uint32_t engineValueCount = 0;
+    };
+    struct SlotReadbackLists
+    {
+        std::vector<ReadbackEntry> saved;
+        std::vector<ReadbackEntry> unsaved;
+        int32_t processorId = -1;
+    };
+    // Controller threads: replaces a slot's lists (both sets) under every readback lock.
+    void SetReadbackLists(uint32_t slot, int32_t processorId, std::vector<ReadbackEntry> saved,
+                          std::vector<ReadbackEntry> unsaved);
+    bool ReadBackSlotParameters(uint32_t slot);
+    // Controller threads: when fresh values exist, exchanges the two sets under every readback lock.
+    bool TakeReadbackSnapshot(std::vector<SlotReadbackLists>& out);
+
+    IParametersModifier* mParametersModifier = nullptr;
+    IPerformanceManager* mPerformanceManager = nullptr;
+    float mSampleRate = 44100.0f;
+    std::optional<uint32_t> mFixedBlockSize;
+    bool mFactoriesLoaded = false;
+    uint32_t mTransitionKind = 0;
+    bool mWaitForAsyncLoad = false;
+    std::vector<DynamicLibrary> mLibraries;
+    std::map<int32_t, FactoryPair> mPlugInFactories;
+    std::unique_ptr<PlugInHandler> mPreProcessorHandler;  // the shared pre-processor handler, when a library exports one
+    std::vector<SlotEntry> mActiveSlots, mOutgoingSlots, mIncomingSlots;
+    PluginCache::PluginGC mCache;
+    std::unordered_map<int32_t, CacheLimits> mCacheConfig;
+    uint32_t mCacheMaxCount = 0;
+    std::array<std::atomic<uint32_t>, kMaxSlots> mReadbackLocks{};
+    std::atomic<bool> mReadbackReady{false};
+    std::vector<SlotReadbackLists> mReadbackLists, mReadbackSnapshot;
+    std::array<std::atomic<uint32_t>, kMaxSlots> mSlotLocks{};
+    std::array<std::atomic<uint8_t>, kMaxSlots> mSlotLockWaiting{};
+    std::array<std::atomic<uint32_t>, kMaxSlots> mSwapLocks{};
+    std::array<std::atomic<uint8_t>, kMaxSlots> mSwapLockWaiting{};
+
+private:
+    int32_t MainProcessorId() const;
+    uint32_t InstrumentTypeOf(int32_t processorId) const;
+    void LockWord(bool lock, std::atomic<uint32_t>& word, std::atomic<uint8_t>& waiting);
+    void LockAllReadback(uint32_t value);
+    void UnlockAllReadback();
+
+    std::vector<EngineProcessorDescription> mDescriptions;
+    std::string mLibraryFolder;
+};
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,825 @@
+#include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
+
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <pthread.h>
+#include <sched.h>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace Vellmar::WrapperLib {
+
+using HostProcessData = Steinberg::Vst::ProcessData;
+
+std::atomic<bool> PlugInsMixer::sStatisticsWarningLogged{false};
+
+namespace {
+
+constexpr size_t kStatProcess = 0;
+constexpr size_t kStatAudioWait = 7;
+constexpr size_t kStatCallback = 8;
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+inline void PauseHint()
+{
+#if defined(__SSE__)
+    _mm_pause();
+#endif
+}
+
+// The 28-byte record pushed to the performance manager once per block.
+#pragma pack(push, 1)
+struct MixerStatisticsRecord
+{
+    float processMs;
+    float microsecondsPerSample[4];
+    uint16_t blockSize;
+    uint16_t inputBusCount;
+    float sampleRate;
+};
+#pragma pack(pop)
+static_assert(sizeof(MixerStatisticsRecord) == 28);
+
+}  // namespace
+
+PlugInsMixer::PlugInsMixer(ProcessDataManager& processDataManager, PlugInsManager& plugInsManager)
+    : mScratch(std::make_unique<ProcessDataWithBuffers>()), mProcessDataManager(processDataManager),
+      mPlugInsManager(plugInsManager), mSilence(kMaxBlockFrames, 0.0f)
+{
+    for (auto& buffer : mEntryBuffers)
+        buffer.assign(2 * kMaxBlockFrames, 0.0f);
+    mStatistics = PerfLogger::RegisterLogger({"process", "slot0", "slot1", "slot2", "slot0'", "slot1'", "slot2'",
+                                              "audio wait", "callback", "slot1 wait", "slot2 wait", "slot1 sleep",
+                                              "slot2 sleep"});
+    mStatistics->SetName("process");
+    for (auto& entry : mEntries)
+        entry.data->mData.mSampleNumber = 0;
+    for (auto& flag : mWorkerStop)
+        flag.store(0);
+}
+
+PlugInsMixer::~PlugInsMixer()
+{
+    SetWorkerThreadEnabled(false);
+    PerfLogger::UnregisterLogger(mStatistics);
+}
+
+void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<uint32_t> fixedBlockSize)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(sampleRate));
+    CLog::Log("init", 2, "PlugInsMixer : set sample rate to ", text);
+    mSampleRate = sampleRate;
+    mPlugInsManager.mSampleRate = sampleRate;
+    mPlugInsManager.mFixedBlockSize = fixedBlockSize;
+    for (auto* table : {&mPlugInsManager.mActiveSlots, &mPlugInsManager.mOutgoingSlots, &mPlugInsManager.mIncomingSlots})
+        for (SlotEntry& entry : *table)
+            mPlugInsManager.SetUpPluginSlot(entry);
+    for (auto* table : {&mPlugInsManager.mActiveSlots, &mPlugInsManager.mOutgoingSlots, &mPlugInsManager.mIncomingSlots})
+        for (SlotEntry& entry : *table)
+            if (entry.handler)
+                entry.handler->ResetBuffers();
+    mStatistics->SetName("process@" + std::to_string(static_cast<int64_t>(sampleRate)));
+    mReadBackPeriod = static_cast<int32_t>(sampleRate * 0.030000001f);
+    mReadBackCounter = 0;
+}
+
+// ---- Worker "Slot B"
+
+void PlugInsMixer::SetWorkerThreadEnabled(bool enable)
+{
+    if (!enable && mWorkerRunning)
+    {
+        if (mEntries[0].active)
+        {
+            uint32_t held = 1;
+            mPlugInsManager.mSlotLocks[0].compare_exchange_strong(held, 0);
+            mEntries[0].active = false;
+        }
+        mEntries[0].data->mData.mSampleNumber = 0;
+        mStatistics->Stop(kStatCallback);
+    }
+    if (mPlugInsManager.GetSlotCount() <= 1)
+    {
+        mWorkerRunning = enable;
+        return;
+    }
+    if (enable)
+    {
+        if (mWorkerRunning)
+            return;
+        mWorkerStop[1].exchange(0);
+        mEntries[2].wake.store(kWorking);
+        mWorkers[1] = std::thread([this] { WorkerThreadLoop(2); });
+        while (mEntries[2].wake.load() != kIdle)
+            PauseHint();
+        mWorkerRunning = true;
+        return;
+    }
+    if (!mWorkerRunning)
+        return;
+    mWorkerStop[1].exchange(1);
+    if (mWorkers[1].joinable())
+    {
+        WakeWorker(2);
+        mWorkers[1].join();
+    }
+    for (uint32_t s = 1; s < PlugInsManager::kMaxSlots; ++s)
+    {
+        uint32_t held = 1;
+        mPlugInsManager.mSlotLocks[s].compare_exchange_strong(held, 0);
+    }
+    for (uint32_t s = 0; s < PlugInsManager::kMaxSlots; ++s)
+    {
+        uint32_t held = 1;
+        mPlugInsManager.mSwapLocks[s].compare_exchange_strong(held, 0);
+    }
+    for (auto& entry : mEntries)
+        entry.active = false;
+    mWorkerRunning = false;
+}
+
+void PlugInsMixer::WakeWorker(uint32_t index)
+{
+    // No mutex: the wake word is a futex-backed atomic the worker sleeps on.
+    mEntries[index].wake.store(kWorkRequested);
+    mEntries[index].wake.notify_one();
+}
+
+void PlugInsMixer::WorkerThreadLoop(uint32_t index)
+{
+    sched_param parameter{};
+    parameter.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter) != 0)
+    {
+        static std::atomic<bool> refusalLogged{false};
+        if (!refusalLogged.exchange(true))
+            CLog::Log("process", 3, "Slot worker: real-time priority refused; running at normal priority");
+    }
+    pthread_setname_np(pthread_self(), index == 1 ? "Slot A" : "Slot B");
+    MixerEntry& entry = mEntries[index];
+    std::atomic<uint8_t>& stop = mWorkerStop[index - 1];
+    entry.wake.store(kIdle);
+    for (;;)
+    {
+        if (stop.load())
+            break;
+        entry.wake.wait(kIdle);
+        if (stop.load())
+            break;
+        int32_t requested = kWorkRequested;
+        if (!entry.wake.compare_exchange_strong(requested, kWorking))
+            continue;  // taken back by the audio thread
+        if (entry.active)
+        {
+            const uint64_t microseconds = RunEntry(entry);
+            const auto& d = entry.data->mData;
+            const float rate = d.mTransport.mSampleRate > 0.0f ? d.mTransport.mSampleRate : mSampleRate;
+            entry.load = d.mSampleNumber != 0 ? static_cast<float>(microseconds) * rate /
+                                                    (static_cast<float>(d.mSampleNumber) * 1000000.0f)
+                                              : 0.0f;
+        }
+        entry.wake.store(kIdle);
+        entry.wake.notify_one();
+    }
+    entry.wake.store(kIdle);
+}
+
+bool PlugInsMixer::WaitForWorker(uint64_t& waitedNs)
+{
+    MixerEntry& entry = mEntries[2];
+    mStatistics->Start(kStatAudioWait);
+    const int64_t start = NowNs();
+    const uint64_t limit = mWorkerWaitLimitNs != 0
+                               ? mWorkerWaitLimitNs
+                               : static_cast<uint64_t>(1e9 * static_cast<double>(mNumSamples) / mSampleRate);
+    bool finished = true;
+    for (;;)
+    {
+        const int32_t state = entry.wake.load(std::memory_order_acquire);
+        if (state == kIdle)
+            break;
+        if (state == kWorkRequested && static_cast<uint64_t>(NowNs() - start) > limit)
+        {
+            int32_t requested = kWorkRequested;
+            if (entry.wake.compare_exchange_strong(requested, kIdle))
+            {
+                finished = false;  // never started: the audio thread renders it
+                ++mWorkerTimeouts;
+                break;
+            }
+        }
+        PauseHint();
+    }
+    waitedNs = static_cast<uint64_t>(NowNs() - start);
+    mWorstWorkerWaitNs = std::max(mWorstWorkerWaitNs, waitedNs);
+    mStatistics->Stop(kStatAudioWait);
+    return finished;
+}
+
+// ---- One block
+
+bool PlugInsMixer::Process(HostProcessData& host, SlotTransitionState& state)
+{
+    const uint32_t numSamples = static_cast<uint32_t>(std::max(host.numSamples, 0));
+    if (numSamples != mLastFrames)
+    {
+        const int64_t budget =
+            static_cast<int64_t>(static_cast<double>(numSamples) * 1000000.0 / mSampleRate) * 1000;
+        for (size_t i = 0; i <= kStatAudioWait; ++i)
+            mStatistics->SetReference(i, budget);
+        mLastFrames = numSamples;
+    }
+    mStatistics->Stop(kStatCallback);
+    mStatistics->Start(kStatCallback);
+    mStatistics->Start(kStatProcess);
+    if (numSamples > kMaxBlockFrames)
+    {
+        AudioThreadLog::Log("process", 4, "PlugInsMixer : the requested buffer period is too high : ", numSamples);
+        mStatistics->GetMeasure(kStatProcess).start = 0;
+        return false;
+    }
+    mNumSamples = numSamples;
+    const bool offline = host.processMode == Steinberg::Vst::kOffline;
+    if (!offline || state.hostKind == 4)
+    {
+        mReadBackCounter += static_cast<int32_t>(numSamples);
+        if (mReadBackCounter > mReadBackPeriod)
+        {
+            for (uint32_t s = 0; s < mPlugInsManager.GetSlotCount(); ++s)
+                mReadBackRequests[s] = 1;
+            while (mReadBackCounter > mReadBackPeriod)
+                mReadBackCounter -= mReadBackPeriod;
+        }
+    }
+    mWorkerLoad = 0.0f;
+    bool result = false;
+    try
+    {
+        result = MixSlots(host, state, numSamples);
+    }
+    catch (...)
+    {
+        ReleaseSlotLocks();
+        result = false;
+    }
+    const int64_t elapsed = mStatistics->Stop(kStatProcess);
+    const float load = numSamples != 0 ? static_cast<float>(elapsed * 1e-9) * mSampleRate / numSamples : 0.0f;
+    mSmoothedLoad = std::max(load, mWorkerLoad) * 0.1f + mSmoothedLoad * 0.9f;
+    mFramesSinceReport += static_cast<float>(numSamples);
+    if (mFramesSinceReport >= mSampleRate * 0.5f)
+    {
+        mFramesSinceReport = 0.0f;
+        mLoadPacket.mValue = mSmoothedLoad;
+        mProcessDataManager.AddParameterPacketOnOutputQueue(mLoadPacket, 0);
+    }
+    if (mPerformanceManager != nullptr && mPerformanceManager->IsEnabled())
+    {
+        MixerStatisticsRecord record{};
+        record.processMs = static_cast<float>(elapsed * 1e-6);
+        for (size_t e = 0; e < 4; ++e)
+            record.microsecondsPerSample[e] =
+                mEntries[e].active ? static_cast<float>(mEntries[e].nanosecondsPerSample) * 0.001f : 0.0f;
+        record.blockSize = static_cast<uint16_t>(numSamples);
+        record.inputBusCount = static_cast<uint16_t>(std::max(host.numInputs, 0));
+        record.sampleRate = mSampleRate;
+        if (!mPerformanceManager->PushMixerStatistics(&record, sizeof record) && !sStatisticsWarningLogged.exchange(true))
+            AudioThreadLog::Log("process", 3, "PlugInsMixer: Statistics queue is full.");
+    }
+    return result;
+}
+
+void PlugInsMixer::StartFastFade(SlotTransitionState& state, uint32_t slot)
+{
+    if (state.fadeKind[slot] == 0)
+    {
+        state.fadeKind[slot] = 1;
+        state.gain[slot] = 1.0f;
+    }
+    else if (state.fadeKind[slot] == 2)
+        state.fadeKind[slot] = 1;
+}
+
+void PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& state, uint32_t slot)
+{
+    // Deliver the host's changes to a slot that is not rendered in this block.
+    if (slot >= mPlugInsManager.GetSlotCount() || !mPlugInsManager.TryLockSlotFromAudio(slot))
+        return;
+    SlotEntry& entry = mPlugInsManager.mActiveSlots[slot];
+    if (entry.HasInitialisedEngine())
+    {
+        mScratch->ClearParameterChanges();
+        mScratch->ClearDataChanges();
+        if (mProcessDataManager.SetUpParams(host.inputParameterChanges, *mScratch, slot, *entry.handler))
+        {
+            for (const ParameterPacket& packet : mScratch->ParameterChanges())
+                if (entry.handler->SetParameterFromPacket(packet))
+                    state.switchRequest = 1;
+        }
+        const bool loading = entry.handler->UpdateAsyncLoadState();
+        state.loading[slot] = loading ? 1 : 0;
+        state.settled[slot] = !(loading && state.waitForLoading) ? 1 : 0;
+    }
+    mPlugInsManager.mSlotLocks[slot].store(0);
+}
+
+bool PlugInsMixer::TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry)
+{
+    const bool won = mPlugInsManager.TryLockSlotFromAudio(slot);
+    entry.active = won;
+    entry.handler = nullptr;
+    if (slot < 3)
+    {
+        state.settled[slot] = won ? 1 : 0;
+        state.loading[slot] = 0;
+    }
+    if (!won)
+        return false;
+    if (slot >= mPlugInsManager.GetSlotCount())
+    {
+        AudioThreadLog::Log("process", 4, "invalid processor slot id");
+        entry.active = false;
+    }
+    else
+    {
+        SlotEntry& table = mPlugInsManager.mActiveSlots[slot];
+        entry.slot = slot;
+        entry.standby = false;
+        entry.handler = table.handler.get();
+        entry.active = table.HasInitialisedEngine();
+        if (entry.active)
+            state.loading[slot] = entry.handler->UpdateAsyncLoadState() ? 1 : 0;
+    }
+    if (!entry.active)
+        mPlugInsManager.mSlotLocks[slot].store(0);
+    return entry.active;
+}
+
+bool PlugInsMixer::TryLockStandbyProcessor(uint32_t slot, MixerEntry& entry)
+{
+    entry.active = false;
+    entry.handler = nullptr;
+    if (slot >= mPlugInsManager.GetSlotCount() || !mPlugInsManager.TryLockSwapFromAudio(slot))
+        return false;
+    SlotEntry& table = mPlugInsManager.mOutgoingSlots[slot];
+    entry.slot = slot;
+    entry.standby = true;
+    entry.handler = table.handler.get();
+    entry.active = table.HasInitialisedEngine();
+    if (!entry.active)
+        mPlugInsManager.mSwapLocks[slot].store(0);
+    return entry.active;
+}
+
+bool PlugInsMixer::AllSlotsSettled(SlotTransitionState& state) const
+{
+    if (state.mode == 0)
+        return true;
+    const uint32_t n = std::min<uint32_t>(mPlugInsManager.GetSlotCount(), 3);
+    for (uint32_t s = 0; s < n; ++s)
+        if (state.settled[s] == 0)
+            return false;
+    if (mPlugInsManager.mActiveSlots.empty())
+    {
+        AudioThreadLog::Log("process", 4, "invalid processor slot id");
+        return false;
+    }
+    return mPlugInsManager.mActiveSlots[0].HasEngine();
+}
+
+int32_t PlugInsMixer::AcquireEntry(HostProcessData& host, SlotTransitionState& state, MixerEntry& entry)
+{
+    const uint32_t slot = entry.slot;
+    const bool won = entry.standby ? TryLockStandbyProcessor(slot, entry) : TryLockCurrentProcessor(state, slot, entry);
+    if (won)
+        return PrepareSlotProcessData(host, state, entry);
+    if (entry.standby && AllSlotsSettled(state) && slot < 3)
+    {
+        state.fadeKind[slot] = 1;
+        state.gain[slot] = 0.0f;
+    }
+    return 0;
+}
+
+int32_t PlugInsMixer::PrepareSlotProcessData(HostProcessData& host, SlotTransitionState& state, MixerEntry& entry)
+{
+    if (!entry.active || entry.handler == nullptr)
+        return 3;
+    auto& d = entry.data->mData;
+    const auto& info = entry.handler->GetInfo();
+    d.mOutputs = entry.outputs.data();
+    d.mOutputNumber = 2;
+    d.mInputs = entry.inputs.data();
+    d.mInputNumber = info.mInputNumber;
+    if (info.mInterfaceLevel >= 4)
+    {
+        d.mSidechainInputs = entry.sidechains.data();
+        d.mSidechainNumber = info.mSidechainNumber;
+    }
+    if (info.mInterfaceLevel >= 5)
+        entry.data->SetSlotMidiOutputCount(info.mMidiOutputBusNumber);
+    d.mSampleNumber = mNumSamples;
+
+    Vellmar::Processor::Transport transport;
+    transport.mSampleRate = mSampleRate;
+    transport.mTempo = 120.0f;
+    if (const Steinberg::Vst::ProcessContext* context = host.processContext)
+    {
+        using Steinberg::Vst::ProcessContext;
+        transport.mSampleRate = static_cast<float>(context->sampleRate);
+        const bool tempoValid = (context->state & ProcessContext::kTempoValid) != 0;
+        transport.mTempo = tempoValid ? static_cast<float>(context->tempo) : 120.0f;
+        transport.mPlaying = (context->state & ProcessContext::kPlaying) != 0;
+        const bool musicValid = (context->state & ProcessContext::kProjectTimeMusicValid) != 0;
+        transport.mSongPosition = (!transport.mPlaying || (tempoValid && musicValid))
+                                      ? static_cast<float>(context->projectTimeMusic)
+                                      : (1.0f / 60.0f) / transport.mSampleRate *
+                                            (static_cast<float>(context->projectTimeSamples) * transport.mTempo);
+    }
+    transport.mOffline = host.processMode == Steinberg::Vst::kOffline ? 1 : 0;
+    if (info.mInterfaceLevel >= 3)
+        d.mTransport = transport;
+    d.mTransportV1 = {transport.mOffline, transport.mSampleRate, transport.mTempo, transport.mPlaying};
+
+    const uint32_t s = entry.slot;
+    const bool settledAll = AllSlotsSettled(state);
+    const bool held = state.slotState[s] == 1 && !settledAll;
+    int32_t mode = 0;
+    if (entry.standby && state.mode != 0 && !held)
+    {
+        if (state.mode == 1)
+            mode = settledAll ? ((state.fadeKind[0] == 0 && state.fadeKind[s] == 0) ? 1 : 2) : 0;
+        else if (state.mode == 2)
+            mode = state.slotState[s] == 1 ? 1 : 3;
+    }
+    if (entry.standby && state.slotState[s] == 2)
+    {
+        entry.data->ClearEvents();
+        mProcessDataManager.SetUpAudio(host, *entry.data, *entry.handler);
+        entry.data->ResetMidiOutputs();
+        entry.data->ClearEvents();
+    }
+    else
+        mProcessDataManager.SetUpVellmarProcessData(host, *entry.data, s, *entry.handler, !entry.standby);
+    d.mSampleNumber = mNumSamples;
+
+    const uint32_t index = static_cast<uint32_t>(&entry - mEntries.data());
+    if (index == 1 || index == 2 || (index == 3 && state.slotState[0] == 2))
+    {
+        float* buffer = mEntryBuffers[index - 1].data();
+        entry.outputs = {buffer, buffer + kMaxBlockFrames};
+        d.mOutputs = entry.outputs.data();
+        d.mOutputNumber = 2;
+    }
+    else if (host.numOutputs > 0 && host.outputs != nullptr && host.outputs[0].numChannels >= 2)
+    {
+        entry.outputs = {host.outputs[0].channelBuffers32[0], host.outputs[0].channelBuffers32[1]};
+        d.mOutputs = entry.outputs.data();
+    }
+    if (s == 0 && mPlugInsManager.GetSlotCount() > 1)
+        RouteMainSlotInputs(state, entry);
+    return mode;
+}
+
+void PlugInsMixer::RouteMainSlotInputs(SlotTransitionState& state, MixerEntry& entry)
+{
+    float* b1l = mEntryBuffers[0].data();
+    float* b1r = b1l + kMaxBlockFrames;
+    float* b2l = mEntryBuffers[1].data();
+    float* b2r = b2l + kMaxBlockFrames;
+    float* s = mSilence.data();
+    const bool standby = &entry == &mEntries[3];
+    const auto& st = state.slotState;
+    std::array<float*, 4> routed{b1l, b1r, b2l, b2r};
+    const bool anyCrossfade = st[0] == 2 || st[1] == 2 || st[2] == 2;
+    if (state.mode == 0 || !anyCrossfade)
+        routed = {b1l, b1r, b2l, b2r};
+    else if (st[0] == 2 && st[1] == 2)
+        routed = standby ? std::array<float*, 4>{b1l, b1r, s, s} : std::array<float*, 4>{b2l, b2r, s, s};
+    else if (st[0] == 2 && st[2] == 2)
+        routed = standby ? std::array<float*, 4>{s, s, b2l, b2r} : std::array<float*, 4>{s, s, b1l, b1r};
+    else if (st[0] == 2 && st[1] == 1)
+        routed = standby ? std::array<float*, 4>{b1l, b1r, s, s} : std::array<float*, 4>{s, s, b2l, b2r};
+    else if (st[0] == 2)
+        routed = standby ? std::array<float*, 4>{s, s, b2l, b2r} : std::array<float*, 4>{b1l, b1r, s, s};
+    else if (st[1] == 2)
+        routed = {b1l, b1r, s, s};
+    else if (st[2] == 2)
+        routed = {s, s, b2l, b2r};
+    entry.inputs = routed;
+    entry.data->mData.mInputs = entry.inputs.data();
+    entry.data->mData.mInputNumber = 2 * mPlugInsManager.GetSlotCount() - 2;
+}
+
+void PlugInsMixer::SetUpEntryEvents(HostProcessData& host, SlotTransitionState& state, MixerEntry& entry, int32_t mode)
+{
+    if (!entry.active)
+        return;
+    const uint32_t s = entry.slot;
+    const int32_t m0 = mode;
+    bool eligible = true;
+    if (entry.standby && state.slotState[s] == 2)
+    {
+        if (s == 0)
+            for (const MidiPacket& event : mEntries[0].data->MidiEvents())
+            {
+                const uint8_t status = event.mBytes[0] & 0xF0;
+                if (status == 0x80 || (status == 0x90 && event.mBytes[2] == 0))
+                {
+                    entry.data->PushMidiEvent(event);
+                    const uint8_t note = event.mBytes[1] & 0x7F;
+                    if (state.heldNotes.test(note))
+                    {
+                        state.heldNotes.reset(note);
+                        --state.heldNoteCount;
+                    }
+                }
+            }
+    }
+    else
+    {
+        mProcessDataManager.SetUpMidi(host, *entry.data, s, *entry.handler, mode);
+        eligible = s == 0 || state.slotState[s] != 0;
+    }
+    if (m0 == 1 && mode == 2)
+    {
+        if (state.mode == 1 && eligible)
+        {
+            StartFastFade(state, state.slotState[0] == 0 ? s : 0);
+            state.switchRequest = 0;
+        }
+        else if (state.mode == 2)
+            state.advance = true;
+    }
+    else if (state.mode == 2 && (m0 == 3 || m0 == 4))
+    {
+        const bool notesHeld = (entry.standby && state.slotState[s] == 2)
+                                   ? state.heldNoteCount > 0
+                                   : mProcessDataManager.mHeldNoteCount[s] > 0;
+        if (!notesHeld && (s == 0 || state.slotState[0] != 2))
+        {
+            state.switchRequest = 0;
+            if (state.fadeKind[s] == 0)
+            {
+                state.gain[s] = 1.0f;
+                state.fadeKind[s] = 2;
+            }
+        }
+    }
+}
+
+uint64_t PlugInsMixer::RunEntry(MixerEntry& entry)
+{
+    const size_t statistic = entry.slot + (entry.standby ? 4 : 1);
+    mStatistics->Start(statistic);
+    entry.handler->Process(*entry.data);
+    const int64_t elapsed = mStatistics->Stop(statistic);
+    const uint32_t samples = entry.handler->GetSamplesInLastCall();
+    entry.nanosecondsPerSample = samples != 0 ? static_cast<uint64_t>(elapsed) / samples : 0;
+    return static_cast<uint64_t>(elapsed) / 1000;
+}
+
+void PlugInsMixer::FinishEntry(HostProcessData& host, SlotTransitionState& state, MixerEntry& entry)
+{
+    mProcessDataManager.TearDownVellmarProcessData(*entry.data, host, entry.slot, *entry.handler, !entry.standby);
+    if (state.mode != 0 && !entry.standby)
+        return;
+    const uint32_t s = entry.slot;
+    if (s >= 3 || state.fadeKind[s] == 0)
+        return;
+    const float step = state.fadeKind[s] == 1 ? state.fastStep : state.slowStep;
+    const float g = state.gain[s];
+    auto& d = entry.data->mData;
+    for (uint32_t c = 0; c < 2 && c < d.mOutputNumber; ++c)
+    {
+        float* channel = d.mOutputs[c];
+        if (channel == nullptr)
+            continue;
+        if (g > 0.0f)
+            ApplyGainRamp(channel, mNumSamples, g, step);
+        else
+            std::memset(channel, 0, mNumSamples * sizeof(float));
+    }
+}
+
+void PlugInsMixer::ApplyGainRamp(float* channel, uint32_t n, float gain, float step)
+{
+    auto clamp01 = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    float g[4] = {clamp01(gain), clamp01(gain - step), clamp01(gain - 2 * step), clamp01(gain - 3 * step)};
+    auto advance = [&] {
+        for (float& v : g)
+            v = clamp01(v - 4 * step);
+    };
+    uint32_t k = 0;
+    const uint32_t lead =
+        std::min<uint32_t>(n, static_cast<uint32_t>((16 - (reinterpret_cast<uintptr_t>(channel) & 15)) & 15) / 4);
+    if (lead > 0)
+    {
+        for (; k < lead; ++k)
+            channel[k] *= g[k];
+        advance();
+    }
+    for (; k + 4 <= n; k += 4)
+    {
+#if defined(__SSE__)
+        _mm_storeu_ps(channel + k, _mm_mul_ps(_mm_loadu_ps(channel + k), _mm_loadu_ps(g)));
+#else
+        for (int i = 0; i < 4; ++i)
+            channel[k + i] *= g[i];
+#endif
+        advance();
+    }
+    for (uint32_t i = 0; k < n; ++k, ++i)
+        channel[k] *= g[i];
+}
+
+void PlugInsMixer::SumTransitionBuffers(SlotTransitionState& state, uint32_t numSamples)
+{
+    if (state.slotState[0] == 2)
+        return;
+    float* b1 = mEntryBuffers[0].data();
+    float* b2 = mEntryBuffers[1].data();
+    auto add = [numSamples](float* into, const float* from) {
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < numSamples; ++i)
+                into[c * kMaxBlockFrames + i] += from[c * kMaxBlockFrames + i];
+    };
+    if (state.slotState[1] == 2)
+        add(b1, b2);
+    else if (state.slotState[2] == 2)
+        add(b2, b1);
+}
+
+void PlugInsMixer::ReleaseSlotLocks()
+{
+    for (uint32_t index : {1u, 2u, 3u, 0u})
+    {
+        MixerEntry& entry = mEntries[index];
+        if (entry.slot >= PlugInsManager::kMaxSlots)
+            continue;
+        std::atomic<uint32_t>& word =
+            entry.standby ? mPlugInsManager.mSwapLocks[entry.slot] : mPlugInsManager.mSlotLocks[entry.slot];
+        uint32_t held = 1;
+        if (entry.active || index == 0)
+            word.compare_exchange_strong(held, 0);
+    }
+}
+
+bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, uint32_t numSamples)
+{
+    const uint32_t n = mPlugInsManager.GetSlotCount();
+    if (n == 0)
+        return false;
+    if (n > 1)
+        for (uint32_t e = 0; e < 2; ++e)
+        {
+            std::fill_n(mEntryBuffers[e].begin(), numSamples, 0.0f);
+            std::fill_n(mEntryBuffers[e].begin() + kMaxBlockFrames, numSamples, 0.0f);
+        }
+
+    MixerEntry& e0 = mEntries[0];
+    MixerEntry& e3 = mEntries[3];
+    if (state.slotState[0] == 1)
+    {
+        e0.active = false;
+        FlushIdleSlot(host, state, 0);
+    }
+    else if (e0.active)
+        state.settled[0] = 1;
+    else
+        FlushIdleSlot(host, state, 0);
+    for (uint32_t i = 1; i < n; ++i)
+    {
+        state.settled[i] = 1;
+        if (state.slotState[i] == 1)
+            FlushIdleSlot(host, state, i);
+    }
+
+    if (state.slotState[0] != 1)
+    {
+        e0.slot = 0;
+        e0.standby = false;
+        if (TryLockCurrentProcessor(state, 0, e0))
+            SetUpEntryEvents(host, state, e0, PrepareSlotProcessData(host, state, e0));
+    }
+    if (state.slotState[0] == 0)
+        e3.active = false;
+    else
+    {
+        e3.slot = 0;
+        e3.standby = true;
+        if (TryLockStandbyProcessor(0, e3))
+            SetUpEntryEvents(host, state, e3, PrepareSlotProcessData(host, state, e3));
+        else
+        {
+            state.switchRequest = 0;
+            StartFastFade(state, 0);
+        }
+    }
+    if (state.slotState[0] == 0 && !e0.active)
+    {
+        mEntries[1].active = mEntries[2].active = e3.active = false;
+        ReleaseSlotLocks();
+        return false;
+    }
+    if (!e0.active && !e3.active)
+    {
+        ReleaseSlotLocks();
+        return false;
+    }
+
+    MixerEntry& e1 = mEntries[1];
+    MixerEntry& e2 = mEntries[2];
+    std::array<int32_t, 3> modes{};
+    if (n > 1)
+    {
+        std::array<MixerEntry*, 2> order{&e1, &e2};
+        if (state.slotState[1] == 2)
+        {
+            e1.slot = 1, e1.standby = true, e2.slot = 1, e2.standby = false;
+            order = {&e2, &e1};
+        }
+        else if (state.slotState[2] == 2)
+            e1.slot = 2, e1.standby = false, e2.slot = 2, e2.standby = true;
+        else
+        {
+            e1.slot = 1, e1.standby = state.slotState[1] != 0;
+            e2.slot = 2, e2.standby = state.slotState[2] != 0;
+        }
+        for (MixerEntry* entry : order)
+            modes[entry->slot] = AcquireEntry(host, state, *entry);
+    }
+    else
+        e1.active = e2.active = false;
+
+    const bool useWorker = mWorkerRunning && state.useWorker && e1.active && e2.active;
+    for (MixerEntry* entry : {&e1, &e2})
+    {
+        if (!entry->active)
+            continue;
+        SetUpEntryEvents(host, state, *entry, modes[entry->slot]);
+        if (entry == &e2 && useWorker)
+        {
+            WakeWorker(2);
+            uint64_t waited = 0;
+            if (!WaitForWorker(waited))
+                RunEntry(e2);
+            FinishEntry(host, state, e2);
+            mWorkerLoad = std::max(mWorkerLoad, e2.load);
+        }
+        else
+        {
+            RunEntry(*entry);
+            FinishEntry(host, state, *entry);
+        }
+    }
+    SumTransitionBuffers(state, numSamples);
+    if (e0.active)
+    {
+        RunEntry(e0);
+        FinishEntry(host, state, e0);
+    }
+    if (e3.active)
+    {
+        RunEntry(e3);
+        FinishEntry(host, state, e3);
+        if (state.slotState[0] == 2 && host.numOutputs > 0 && host.outputs[0].numChannels >= 2)
+            for (uint32_t c = 0; c < 2; ++c)
+            {
+                float* out = host.outputs[0].channelBuffers32[c];
+                const float* from = mEntryBuffers[2].data() + c * kMaxBlockFrames;
+                for (uint32_t i = 0; i < numSamples; ++i)
+                    out[i] += from[i];
+            }
+    }
+    for (MixerEntry* entry : {&e0, &e1, &e2})
+        if (entry->active && !entry->standby && entry->slot < 3 && mReadBackRequests[entry->slot] != 0 &&
+            mPlugInsManager.ReadBackSlotParameters(entry->slot))
+            mReadBackRequests[entry->slot] = 0;
+    if (state.advance)
+    {
+        for (auto& slotState : state.slotState)
+            if (slotState == 1)
+                slotState = 2;
+        state.advance = false;
+    }
+    // Entry 0 keeps its slot lock flag into the next block's settled check; the words go back now.
+    const bool e0Active = e0.active;
+    ReleaseSlotLocks();
+    e0.active = e0Active;
+    return true;
+}
+
+}  // namespace Vellmar::WrapperLib

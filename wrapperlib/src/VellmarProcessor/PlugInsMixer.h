@@ -1,0 +1,139 @@
+#pragma once
+
+// Renders one host block through the processor slots: takes each slot's lock
+// without waiting, fills the slot's engine process data through the process
+// data manager, runs the slot's handler, hands the results back and sums the
+// part slots into the main slot's inputs. Carries the audio side of a
+// processor switch (a standby processor rendered beside the current one and
+// faded out), measures its timing and reports a smoothed CPU load twice per
+// second of audio. The second part entry can render on the worker "Slot B".
+//
+// Threads: Process on the host's audio thread (entry 2 on "Slot B" when the
+// worker is used); construction, SetSampleRate, SetWorkerThreadEnabled and
+// destruction on the controller's threads, never during processing.
+// Process allocates nothing and takes no mutex.
+
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
+#include "wrapperlib/src/VellmarProcessor/SlotTransitionState.h"
+
+#include "basictools/perf/PerfLogger.h"
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+class PlugInsMixer
+{
+public:
+    static constexpr uint32_t kLoadPacketId = 0xFFFFFFFFu;
+
+    // Worker handshake words.
+    enum WakeState : int32_t
+    {
+        kWorkRequested = 0,
+        kIdle = 1,
+        kWorking = 2,  // claimed by the worker; the audio thread no longer takes the entry back
+    };
+
+    struct MixerEntry
+    {
+        uint32_t slot = 0;
+        bool standby = false;
+        std::atomic<int32_t> wake{kIdle};
+        bool active = false;
+        std::unique_ptr<ProcessDataWithBuffers> data = std::make_unique<ProcessDataWithBuffers>();
+        PlugInHandler* handler = nullptr;
+        uint64_t nanosecondsPerSample = 0;
+        float load = 0.0f;
+        std::array<float*, 2> outputs{};
+        std::array<float*, 4> inputs{};
+        std::array<float*, 2> sidechains{};
+    };
+
+    PlugInsMixer(ProcessDataManager& processDataManager, PlugInsManager& plugInsManager);
+    ~PlugInsMixer();
+    PlugInsMixer(const PlugInsMixer&) = delete;
+    PlugInsMixer& operator=(const PlugInsMixer&) = delete;
+
+    // Audio thread. False when the block was refused or nothing was rendered.
+    bool Process(Steinberg::Vst::ProcessData& host, SlotTransitionState& state);
+    // Rate in Hz (clamped into the engine's range by the caller); fixed block 1 to 4095.
+    void SetSampleRate(float sampleRate, std::optional<uint32_t> fixedBlockSize);
+    void SetWorkerThreadEnabled(bool enable);
+    void SetPerformanceManager(IPerformanceManager* manager) { mPerformanceManager = manager; }
+    // Longest wait of the audio thread for "Slot B" so far (ns); the worker's wait bound.
+    uint64_t GetWorstWorkerWaitNs() const { return mWorstWorkerWaitNs; }
+    void SetWorkerWaitLimitNs(uint64_t limit) { mWorkerWaitLimitNs = limit; }
+    uint64_t GetWorkerTimeouts() const { return mWorkerTimeouts; }
+
+    // Gain ramp of a faded channel: sample k times clamp(g - k x step, 0, 1), four at a time.
+    static void ApplyGainRamp(float* channel, uint32_t n, float gain, float step);
+
+    // Inspection (tests, diagnostics).
+    float GetSmoothedLoad() const { return mSmoothedLoad; }
+    int32_t GetReadBackPeriod() const { return mReadBackPeriod; }
+    int32_t GetReadBackCounter() const { return mReadBackCounter; }
+    bool ReadBackRequested(uint32_t slot) const { return mReadBackRequests[slot] != 0; }
+    bool IsWorkerRunning() const { return mWorkerRunning; }
+    const MixerEntry& GetEntry(uint32_t index) const { return mEntries[index]; }
+
+private:
+    bool MixSlots(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t numSamples);
+    void FlushIdleSlot(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t slot);
+    bool TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry);
+    bool TryLockStandbyProcessor(uint32_t slot, MixerEntry& entry);
+    int32_t AcquireEntry(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry);
+    int32_t PrepareSlotProcessData(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry);
+    void RouteMainSlotInputs(SlotTransitionState& state, MixerEntry& entry);
+    void SetUpEntryEvents(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry,
+                          int32_t mode);
+    uint64_t RunEntry(MixerEntry& entry);
+    void FinishEntry(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry);
+    void SumTransitionBuffers(SlotTransitionState& state, uint32_t numSamples);
+    bool AllSlotsSettled(SlotTransitionState& state) const;
+    void ReleaseSlotLocks();
+    void StartFastFade(SlotTransitionState& state, uint32_t slot);
+    void WorkerThreadLoop(uint32_t index);
+    void WakeWorker(uint32_t index);
+    // Bounded: true when the worker finished; false when it had not started
+    // (the request is then taken back and the caller renders inline).
+    bool WaitForWorker(uint64_t& waitedNs);
+
+    std::unique_ptr<ProcessDataWithBuffers> mScratch;
+    ProcessDataManager& mProcessDataManager;
+    PlugInsManager& mPlugInsManager;
+    std::array<std::vector<float>, 3> mEntryBuffers;  // entries 1, 2, 3: left then right, 4096 each
+    std::vector<float> mSilence;
+    float mSmoothedLoad = 0.0f;
+    float mFramesSinceReport = 0.0f;
+    float mWorkerLoad = 0.0f;
+    PerfLogger::Logger* mStatistics = nullptr;
+    IPerformanceManager* mPerformanceManager = nullptr;
+    float mSampleRate = 44100.0f;
+    ParameterPacket mLoadPacket{kLoadPacketId, 0, 0.0f};
+    int32_t mReadBackPeriod = 1320;
+    int32_t mReadBackCounter = 0;
+    std::array<uint8_t, 3> mReadBackRequests{};
+    bool mWorkerRunning = false;
+    std::array<std::atomic<uint8_t>, 2> mWorkerStop{};
+    std::array<std::thread, 2> mWorkers;
+    std::array<MixerEntry, 4> mEntries;
+    uint32_t mNumSamples = 0;
+    uint32_t mLastFrames = 0;
+    uint64_t mWorstWorkerWaitNs = 0;
+    uint64_t mWorkerWaitLimitNs = 0;  // 0: the block's duration
+    uint64_t mWorkerTimeouts = 0;
+    static std::atomic<bool> sStatisticsWarningLogged;
+};
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,206 @@
+#include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
+
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Vellmar::WrapperLib;
+using testhost::HostPath;
+
+TEST(PlugInsMixer, ThreeSlotsRenderThePartsThroughTheMainEngine)
+{
+    HostPath path(testengines::ThreeProcessors());
+    ASSERT_EQ(path.manager.GetSlotCount(), 3u);
+    path.events.NoteOn(60, 0);
+    ASSERT_TRUE(path.Render(64));
+    std::vector<float> out(path.left.begin(), path.left.begin() + 64);
+    for (int block = 0; block < 3; ++block)
+    {
+        ASSERT_TRUE(path.Render(64));
+        out.insert(out.end(), path.left.begin(), path.left.begin() + 64);
+    }
+    // Each part sounds 0.5 from its first engine block; the parts come one engine
+    // block late into the echo, which adds another: silence for 88 samples, then 1.0.
+    for (size_t i = 0; i < 88; ++i)
+        ASSERT_EQ(out[i], 0.0f) << i;
+    for (size_t i = 88; i < out.size(); ++i)
+        ASSERT_FLOAT_EQ(out[i], 1.0f) << i;
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(PlugInsMixer, OneSlotRendersStraightIntoTheHostOutputs)
+{
+    HostPath path(testengines::OneProcessor());
+    ASSERT_EQ(path.manager.GetSlotCount(), 1u);
+    path.events.NoteOn(60, 0);
+    ASSERT_TRUE(path.Render(128));
+    EXPECT_EQ(path.left[43], 0.0f);
+    EXPECT_FLOAT_EQ(path.left[44], 0.5f);
+    EXPECT_FLOAT_EQ(path.right[127], 0.5f);
+    path.mixer->SetWorkerThreadEnabled(true);
+    EXPECT_TRUE(path.mixer->IsWorkerRunning());
+    path.mixer->SetWorkerThreadEnabled(false);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(PlugInsMixer, BlocksAboveTheLimitAreRefused)
+{
+    HostPath path(testengines::OneProcessor());
+    testsupport::LogCapture log("process debug\n");
+    EXPECT_TRUE(path.Render(4096));
+    EXPECT_FALSE(path.Render(4097));
+    AudioThreadLog::GetInstance().Drain();
+    EXPECT_EQ(log.Matching(4, "PlugInsMixer : the requested buffer period is too high : 4097").size(), 1u);
+}
+
+TEST(PlugInsMixer, ALockedMainSlotGivesSilenceWithoutWaiting)
+{
+    HostPath path(testengines::OneProcessor());
+    path.manager.LockSlot(true, 0);
+    EXPECT_FALSE(path.Render(64));
+    path.manager.LockSlot(false, 0);
+    EXPECT_TRUE(path.Render(64));
+}
+
+TEST(PlugInsMixer, ReadBackPeriodAndCarry)
+{
+    HostPath path(testengines::OneProcessor());
+    EXPECT_EQ(path.mixer->GetReadBackPeriod(), 1323);
+    const bool expected[] = {false, false, true};
+    for (bool requested : expected)
+    {
+        path.manager.mReadbackLocks[0].store(2);  // keep the request visible: the read-back cannot run
+        ASSERT_TRUE(path.Render(512));
+        path.manager.mReadbackLocks[0].store(0);
+        EXPECT_EQ(path.mixer->ReadBackRequested(0), requested);
+    }
+    EXPECT_EQ(path.mixer->GetReadBackCounter(), 213);
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_FALSE(path.mixer->ReadBackRequested(0));  // read back in the next block
+}
+
+TEST(PlugInsMixer, CpuLoadPacketEvery94thBlockAt48kHz)
+{
+    HostPath path(testengines::OneProcessor(), 48000.0f);
+    std::vector<int> loadBlocks;
+    for (int block = 1; block <= 188; ++block)
+    {
+        ASSERT_TRUE(path.Render(256));
+        path.controller.edits.clear();
+        path.data.timerCallback();
+        for (const auto& [id, value] : path.controller.edits)
+            if (id == PlugInsMixer::kLoadPacketId)
+                loadBlocks.push_back(block);
+    }
+    EXPECT_EQ(loadBlocks, (std::vector<int>{94, 188}));
+}
+
+TEST(PlugInsMixer, GainRampOfTheFastAndSlowSteps)
+{
+    struct Row
+    {
+        float gain;
+        float step;
+    };
+    const Row rows[] = {{0.5f, SlotTransitionState::kDefaultFastStep}, {1.0f, SlotTransitionState::kDefaultSlowStep},
+                        {0.01f, SlotTransitionState::kDefaultFastStep}};
+    alignas(16) float channel[256];
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.gain);
+        std::fill(std::begin(channel), std::end(channel), 1.0f);
+        PlugInsMixer::ApplyGainRamp(channel, 256, row.gain, row.step);
+        for (int k = 0; k < 256; ++k)
+            ASSERT_NEAR(channel[k], std::clamp(row.gain - static_cast<float>(k) * row.step, 0.0f, 1.0f), 1e-6) << k;
+    }
+    // An unaligned start: the three samples before the first 16-byte boundary form
+    // their own group, after which the gain vector has moved four steps.
+    std::fill(std::begin(channel), std::end(channel), 1.0f);
+    const float step = SlotTransitionState::kDefaultFastStep;
+    PlugInsMixer::ApplyGainRamp(channel + 1, 100, 0.5f, step);
+    for (int k = 0; k < 100; ++k)
+    {
+        const float steps = k < 3 ? static_cast<float>(k) : static_cast<float>(k - 3 + 4);
+        ASSERT_NEAR(channel[k + 1], std::max(0.0f, 0.5f - steps * step), 1e-6) << k;
+    }
+}
+
+TEST(PlugInsMixer, AFadedSlotUnderModeZeroIsRamped)
+{
+    HostPath path(testengines::OneProcessor());
+    path.events.NoteOn(60, 0);
+    ASSERT_TRUE(path.Render(128));
+    path.state.fadeKind[0] = 1;
+    path.state.gain[0] = 0.5f;
+    ASSERT_TRUE(path.Render(64));
+    for (int k = 0; k < 64; ++k)
+        ASSERT_NEAR(path.left[k], 0.5f * std::max(0.0f, 0.5f - k * path.state.fastStep), 1e-6) << k;
+    path.state.gain[0] = 0.0f;
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.left[10], 0.0f);
+}
+
+TEST(PlugInsMixer, ProcessAllocatesNothingAfterWarmUp)
+{
+    HostPath path(testengines::ThreeProcessors());
+    path.events.NoteOn(60, 0);
+    for (int block = 0; block < 4; ++block)
+        ASSERT_TRUE(path.Render(256));
+    testsupport::ScopedAllocationCheck allocations;
+    for (int block = 0; block < 16; ++block)
+    {
+        path.host.numSamples = 256;
+        ASSERT_TRUE(path.mixer->Process(path.host, path.state));
+    }
+    EXPECT_EQ(allocations.Count(), 0u);
+}
+
+TEST(PlugInsMixerThreaded, SlotBRendersTheSecondPartLikeTheAudioThread)
+{
+    HostPath inline_(testengines::ThreeProcessors());
+    HostPath worker(testengines::ThreeProcessors());
+    worker.mixer->SetWorkerThreadEnabled(true);
+    worker.mixer->SetWorkerThreadEnabled(true);  // once
+    ASSERT_TRUE(worker.mixer->IsWorkerRunning());
+    worker.state.useWorker = true;
+    for (HostPath* path : {&inline_, &worker})
+        path->events.NoteOn(60, 0);
+    for (int block = 0; block < 50; ++block)
+    {
+        ASSERT_TRUE(inline_.Render(64));
+        ASSERT_TRUE(worker.Render(64));
+        ASSERT_EQ(inline_.left, worker.left) << block;
+    }
+    testsupport::ScopedAllocationCheck allocations;
+    for (int block = 0; block < 50; ++block)
+    {
+        worker.host.numSamples = 64;
+        ASSERT_TRUE(worker.mixer->Process(worker.host, worker.state));
+    }
+    EXPECT_EQ(allocations.Count(), 0u);
+    EXPECT_GT(worker.mixer->GetWorstWorkerWaitNs(), 0u);
+    worker.mixer->SetWorkerThreadEnabled(false);
+    worker.mixer->SetWorkerThreadEnabled(false);
+    EXPECT_FALSE(worker.mixer->IsWorkerRunning());
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(PlugInsMixerThreaded, AWorkerThatDoesNotStartInTimeIsRenderedInline)
+{
+    HostPath path(testengines::ThreeProcessors());
+    path.mixer->SetWorkerThreadEnabled(true);
+    path.state.useWorker = true;
+    path.mixer->SetWorkerWaitLimitNs(1);  // every wait times out unless the worker already claimed the entry
+    path.events.NoteOn(60, 0);
+    for (int block = 0; block < 20; ++block)
+        ASSERT_TRUE(path.Render(64));
+    EXPECT_FLOAT_EQ(path.left[63], 1.0f);
+    path.mixer->SetWorkerThreadEnabled(false);
+    AudioThreadLog::GetInstance().Drain();
+}

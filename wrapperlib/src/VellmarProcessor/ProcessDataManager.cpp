@@ -1,0 +1,830 @@
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using HostProcessData = Steinberg::Vst::ProcessData;
+
+// ---- Feedback streams
+
+void FeedbackStreamBuffer::SetSampleRate(float rate)
+{
+    if (rate == sampleRate)
+        return;
+    sampleRate = rate;
+    while (lock.exchange(1) == 1)
+        std::this_thread::yield();
+    ring = std::make_unique<SpscRing<float>>(static_cast<size_t>(rate * 0.2f));
+    lock.exchange(0);
+}
+
+void FeedbackStreamBuffer::Write(const float* samples, uint32_t n)
+{
+    if (!ring)
+        return;
+    const size_t k = std::min<size_t>(ring->FreePlaces(), n);
+    const size_t places = ring->Places();
+    const size_t write = ring->WriteIndex();
+    const size_t first = std::min(k, places - write);
+    std::memcpy(ring->Data() + write, samples, first * sizeof(float));
+    std::memcpy(ring->Data(), samples + first, (k - first) * sizeof(float));
+    ring->AdvanceWrite(k);
+}
+
+uint32_t FeedbackStreamBuffer::Read(float* out, uint32_t n)
+{
+    while (lock.exchange(1) == 1)
+        std::this_thread::yield();
+    uint32_t count = 0;
+    if (ring)
+    {
+        count = static_cast<uint32_t>(std::min<size_t>(ring->Available(), n));
+        const size_t places = ring->Places();
+        const size_t read = ring->ReadIndex();
+        const size_t first = std::min<size_t>(count, places - read);
+        std::memcpy(out, ring->Data() + read, first * sizeof(float));
+        std::memcpy(out + first, ring->Data(), (count - first) * sizeof(float));
+        ring->AdvanceRead(count);
+    }
+    lock.exchange(0);
+    return count;
+}
+
+// ---- Construction
+
+ProcessDataManager::ProcessQueues::ProcessQueues()
+{
+    for (uint32_t s = 0; s < kSlotPositions; ++s)
+    {
+        messageInput[s] = std::make_unique<SpscRing<DataPacket>>(kMessageInputCapacity);
+        paramInput[s] = std::make_unique<SpscRing<ParamMessage>>(kParamInputCapacity);
+        for (uint32_t from = 0; from < kSlotPositions; ++from)
+            forwarded[s][from] = std::make_unique<SpscRing<ForwardedParam>>(kForwardedParamCapacity);
+        midiInput[s] = std::make_unique<SpscRing<MidiPacket>>(kMidiInputCapacity);
+        deferredMidi[s] = std::make_unique<SpscRing<MidiPacket>>(kDeferredMidiCapacity);
+        messageOutput[s] = std::make_unique<MessageQueue>();
+        paramOutput[s] = std::make_unique<SpscRing<ParameterPacket>>(kParamOutputCapacity);
+        release[s] = std::make_unique<SpscRing<DataPacket>>(kReleaseCapacity);
+    }
+}
+
+ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueues>())
+{
+    for (auto& fallback : mReleaseFallback)
+        fallback = std::make_unique<SpscRing<void*>>(kReleaseCapacity);
+    startTimer(20);
+}
+
+ProcessDataManager::~ProcessDataManager()
+{
+    CLog::Log("exit", 0, "In : ", "ProcessDataManager", "::~ProcessDataManager");
+    stopTimer();
+    for (uint32_t s = 0; s < kSlotPositions; ++s)
+        ClearSlotQueues(s, true);
+    CLog::Log("exit", 0, "Out : ", "ProcessDataManager", "::~ProcessDataManager");
+    AudioThreadLog::GetInstance().Drain();
+}
+
+void ProcessDataManager::SetUp(IProcessDataController* controller, PlugInsManager* plugInsManager)
+{
+    if (controller == nullptr)
+        return;
+    if (mController != nullptr)
+        CLog::Log("internal", 4, "second call to this function processDataManager::SetUp should not happen");
+    mController = controller;
+    mIsSetUp.exchange(true);
+    mPlugInsManager = plugInsManager;
+}
+
+void ProcessDataManager::SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate)
+{
+    if (slot >= kSlotPositions)
+        return;
+    std::vector<FeedbackStreamBuffer> resized(count);
+    const size_t kept = std::min<size_t>(count, mFeedbackStreams[slot].size());
+    // Buffers are not movable (their lock word): keep the first ones by re-rating new ones.
+    for (size_t i = 0; i < kept; ++i)
+        resized[i].SetSampleRate(sampleRate);
+    mFeedbackStreams[slot].swap(resized);
+    for (FeedbackStreamBuffer& buffer : mFeedbackStreams[slot])
+        buffer.SetSampleRate(sampleRate);
+}
+
+void ProcessDataManager::SetFeedbackSampleRate(float sampleRate)
+{
+    for (auto& streams : mFeedbackStreams)
+        for (FeedbackStreamBuffer& buffer : streams)
+            buffer.SetSampleRate(sampleRate);
+}
+
+uint32_t ProcessDataManager::ReadFeedbackStream(FeedbackStreamHandle handle, float* out, uint32_t n)
+{
+    if (handle.slot >= kSlotPositions || handle.index >= mFeedbackStreams[handle.slot].size())
+        return 0;
+    return mFeedbackStreams[handle.slot][handle.index].Read(out, n);
+}
+
+void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
+{
+    if (slot >= kSlotPositions)
+        return;
+    ProcessQueues& q = *mQueues;
+    DataPacket packet;
+    while (q.messageInput[slot]->Pop(packet))
+        std::free(const_cast<uint8_t*>(packet.mData));
+    while (q.release[slot]->Pop(packet))
+        std::free(const_cast<uint8_t*>(packet.mData));
+    void* block = nullptr;
+    while (mReleaseFallback[slot]->Pop(block))
+        std::free(block);
+    q.paramInput[slot]->SkipAll();
+    for (auto& ring : q.forwarded[slot])
+        ring->SkipAll();
+    if (clearMidi)
+    {
+        q.midiInput[slot]->SkipAll();
+        q.deferredMidi[slot]->SkipAll();
+    }
+    try
+    {
+        DataMessage message;
+        while (q.messageOutput[slot]->Pop(message))
+            q.messageOutput[slot]->Release(message);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("message", 4, "ClearSlotQueues: ", error.what());
+    }
+    q.paramOutput[slot]->SkipAll();
+}
+
+// ---- Host to engine
+
+bool ProcessDataManager::SetUpVellmarProcessData(HostProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
+                                                 PlugInHandler& handler, bool withParameters)
+{
+    // A slot beyond the queues or a manager without set-up is refused at once:
+    // the per-slot queues would be indexed out of bounds.
+    if (!mIsSetUp.load())
+    {
+        AudioThreadLog::Log("message", 4, "you need to call setup first");
+        return false;
+    }
+    if (slot >= kSlotPositions)
+    {
+        AudioThreadLog::Log("process", 4,
+                            "This function be called from the audio thread, OR the audio thread ID is wrong which "
+                            "means another functions has been called from the wrong thread");
+        return false;
+    }
+    engine.ClearMidiEvents();
+    engine.mData.mMidiOutputNumber = 0;
+    engine.ClearParameterChanges();
+    engine.ClearOutputParameterEvents();
+    engine.mData.mOutputPacketNumber = 0;
+    engine.ClearDataChanges();
+    SetUpAudio(host, engine, handler);
+    bool result = true;
+    if (withParameters)
+        result = SetUpParams(host.inputParameterChanges, engine, slot, handler);
+    engine.ResetMidiOutputs();
+    return result;
+}
+
+void ProcessDataManager::SetUpAudio(HostProcessData& host, ProcessDataWithBuffers& engine, PlugInHandler& handler)
+{
+    auto& d = engine.mData;
+    const auto& info = handler.GetInfo();
+    const bool sidechainOnly = info.mSidechainNumber != 0 && info.mInputNumber == 0;
+    d.mSampleNumber = static_cast<uint32_t>(std::max<int32>(host.numSamples, 0));
+    const uint32_t outputs = host.numOutputs > 0 && host.outputs != nullptr ? host.outputs[0].numChannels : 0;
+    uint32_t inputs = 0;
+    uint32_t sidechains = 0;
+    const bool hasInput = host.numInputs > 0 && host.inputs != nullptr;
+    if (hasInput)
+    {
+        if (sidechainOnly)
+            sidechains = host.inputs[0].numChannels;
+        else if (info.mInterfaceLevel != 0)
+        {
+            inputs = host.inputs[0].numChannels;
+            sidechains = host.numInputs > 1 ? host.inputs[1].numChannels : 0;
+        }
+    }
+    inputs = std::min(inputs, info.mInputNumber);
+    d.mInputNumber = inputs;
+    d.mSidechainNumber = std::min(sidechains, info.mSidechainNumber);
+    if (outputs == 0)
+    {
+        AudioThreadLog::Log("process", 1, "no output bus ...");
+    }
+    else
+    {
+        if (inputs > 2)
+            AudioThreadLog::Log("process", 1, "nb of channels not supported: ", inputs);
+        else if (inputs > 0)
+        {
+            float** channels = host.inputs[0].channelBuffers32;
+            if (channels == nullptr || channels[0] == nullptr)
+                d.mInputNumber = 0;
+            else
+                for (uint32_t c = 0; c < inputs; ++c)
+                    d.mInputs[c] = channels[c];
+        }
+        if (outputs != 1 && outputs != 2)
+            AudioThreadLog::Log("process", 1, "nb of channels not supported: ", outputs);
+        else
+        {
+            d.mOutputNumber = outputs;
+            for (uint32_t c = 0; c < outputs; ++c)
+                d.mOutputs[c] = host.outputs[0].channelBuffers32[c];
+        }
+        if (d.mSidechainNumber > 2)
+            AudioThreadLog::Log("process", 1, "nb of aux channels not supported: ", d.mSidechainNumber);
+        else if (d.mSidechainNumber > 0)
+        {
+            const AudioBusBuffers& bus = host.inputs[sidechainOnly ? 0 : 1];
+            if (bus.numChannels == 0 || bus.channelBuffers32 == nullptr || bus.channelBuffers32[0] == nullptr)
+                d.mSidechainNumber = 0;
+            else
+                for (uint32_t c = 0; c < d.mSidechainNumber; ++c)
+                    d.mSidechainInputs[c] = bus.channelBuffers32[c];
+        }
+    }
+    d.mFeedbackNumber = handler.GetFeedbackChannelCount();
+    if (d.mFeedbackNumber != 0)
+        d.mFeedbacks = handler.GetFeedbackChannels();
+}
+
+bool ProcessDataManager::AppendEnginePacket(ProcessDataWithBuffers& engine, const EngineParamDescriptor& descriptor,
+                                            PlugInHandler& handler, float value, int32_t offset)
+{
+    ParameterPacket packet;
+    if (!handler.CreateParameterPacket(descriptor, value, packet))
+        return false;
+    packet.mSampleOffset = offset;
+    if (!engine.PushParameterChange(packet))
+        AudioThreadLog::Log("process", 4, "too many param messages in input, overflow, param ", descriptor.mName,
+                            " ignored");
+    if (descriptor.mPreProcessorParamIndex >= 0)
+        engine.PushParameterChange({static_cast<uint32_t>(descriptor.mPreProcessorParamIndex), offset, packet.mValue});
+    return true;
+}
+
+bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWithBuffers& engine, uint32_t slot,
+                                     PlugInHandler& handler)
+{
+    if (slot >= kSlotPositions || mController == nullptr)
+        return false;
+    ProcessQueues& q = *mQueues;
+    DataPacket data;
+    while (engine.DataChanges().size() < ProcessDataWithBuffers::kDataCapacity && q.messageInput[slot]->Pop(data))
+        engine.PushDataChange(data);
+
+    ParamMessage message;
+    while (engine.ParameterChangeRoom() >= 2 && q.paramInput[slot]->Pop(message))
+    {
+        if (message.mInstrumentId != mController->GetSlotInstrumentId(slot))
+        {
+            AudioThreadLog::Log("message", 4, " GUI pushed an internal parameter for the wrong instrument");
+            continue;
+        }
+        if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(message.mParamId))
+            AppendEnginePacket(engine, *descriptor, handler, message.mValue, 0);
+    }
+    for (auto& ring : q.forwarded[slot])
+    {
+        ForwardedParam forwarded;
+        while (engine.ParameterChangeRoom() >= 2 && ring->Pop(forwarded))
+            if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(forwarded.mParamId))
+                AppendEnginePacket(engine, *descriptor, handler, forwarded.mValue, forwarded.mSampleOffset);
+    }
+    if (changes == nullptr)
+        return true;
+
+    bool result = true;
+    const int32_t slotProcessor = mPlugInsManager != nullptr && slot < mPlugInsManager->mActiveSlots.size()
+                                      ? mPlugInsManager->mActiveSlots[slot].processorId
+                                      : -1;
+    const int32 queues = changes->getParameterCount();
+    for (int32 qi = 0; qi < queues; ++qi)
+    {
+        IParamValueQueue* queue = changes->getParameterData(qi);
+        if (queue == nullptr || queue->getPointCount() == 0)
+            continue;
+        const uint32_t id = queue->getParameterId();
+        const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(id);
+        if (descriptor == nullptr || descriptor->mName.empty())
+        {
+            AudioThreadLog::Log("process", 4, "error paramid unknown");
+            result = false;
+            continue;
+        }
+        if (descriptor->IsTransmitted())
+        {
+            if (static_cast<int64_t>(descriptor->mProcessorInstanceId) != slotProcessor)
+                continue;
+            if (descriptor->mEngineParamIndex == -1)
+            {
+                AudioThreadLog::Log("process", 4, "can't forward parameter ", descriptor->mName,
+                                    " as it was not connected to a processor param");
+                result = false;
+                continue;
+            }
+        }
+        else if (descriptor->mProcessorInstanceId == 0xFFFFFFFFu && slot != 0)
+            continue;
+        for (int32 c = 0; c < queue->getPointCount(); ++c)
+        {
+            int32 offset = 0;
+            Steinberg::Vst::ParamValue value = 0.0;
+            if (queue->getPoint(c, offset, value) != kResultOk)
+            {
+                AudioThreadLog::Log("process", 4, "error when reading event");
+                continue;
+            }
+            AddParameterPacketOnAudioEngineQueue(engine, id, static_cast<float>(value), offset, slot, handler);
+        }
+    }
+    return result;
+}
+
+bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuffers& engine, uint32_t paramId,
+                                                              float value, int32_t sampleOffset, uint32_t slot,
+                                                              PlugInHandler& handler)
+{
+    if (mPlugInsManager == nullptr || mController == nullptr || slot >= kSlotPositions)
+        return false;
+    const uint32_t target = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(paramId);
+    if (descriptor == nullptr)
+        return false;
+    if (!descriptor->IsTransmitted())
+    {
+        if (descriptor->mReversedLinkMaster >= 0)
+            return AddParameterPacketOnAudioEngineQueue(engine, static_cast<uint32_t>(descriptor->mReversedLinkMaster),
+                                                        1.0f - value, sampleOffset, slot, handler);
+        return false;
+    }
+    if (target != slot)
+    {
+        if (target < kSlotPositions)
+            mQueues->forwarded[target][slot]->Push({paramId, value, sampleOffset});
+        return true;
+    }
+    if (!AppendEnginePacket(engine, *descriptor, handler, value, sampleOffset))
+    {
+        AudioThreadLog::Log("parameters", 4, "Failed to CreateParameterPacket for param : ", descriptor->mName);
+        return false;
+    }
+    return true;
+}
+
+void ProcessDataManager::SetUpMidi(HostProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
+                                   PlugInHandler& handler, int32_t& eventMode)
+{
+    if (slot >= kSlotPositions)
+        return;
+    ProcessQueues& q = *mQueues;
+    MidiPacket packet;
+    for (auto* ring : {q.deferredMidi[slot].get(), q.midiInput[slot].get()})
+        while (eventMode != 2 && ring->Pop(packet))
+            AddMidiEvent(slot, handler, engine, packet, eventMode, true);
+    IEventList* events = host.inputEvents;
+    if (events == nullptr)
+        return;
+    int32 count = events->getEventCount();
+    const int32 room = static_cast<int32>(ProcessDataWithBuffers::kMidiCapacity - engine.MidiEvents().size());
+    if (count > room)
+    {
+        AudioThreadLog::Log("process", 4, "too many midi messages in input, overflow, some message are ignored");
+        count = room;
+    }
+    int selected = 0;
+    if (mController != nullptr)
+        if (const std::optional<float> channel = mController->GetMidiChannelValue())
+            selected = static_cast<int>(16.0f * *channel);
+    for (int32 i = 0; i < count; ++i)
+    {
+        Event event{};
+        if (events->getEvent(i, event) != kResultOk)
+        {
+            AudioThreadLog::Log("process", 4, "error when reading event");
+            continue;
+        }
+        MidiPacket converted{};
+        if (!SteinbergToVellmarMIDIPacket(event, converted))
+            continue;
+        const int channel = converted.mBytes[0] & 0x0F;
+        AudioThreadLog::Log("midi", 1, "Note on channel ", channel, " - selected channel = ", selected);
+        if (selected == 0 || selected == channel + 1)
+            AddMidiEvent(slot, handler, engine, converted, eventMode, true);
+    }
+}
+
+bool ProcessDataManager::AddMidiEvent(uint32_t slot, PlugInHandler&, ProcessDataWithBuffers& engine, MidiPacket packet,
+                                      int32_t& eventMode, bool mayDefer)
+{
+    if (slot >= kSlotPositions)
+        return false;
+    if (mayDefer && eventMode == 2)
+    {
+        packet.mSampleOffset = 0;
+        mQueues->deferredMidi[slot]->Push(packet);
+        return false;
+    }
+    const uint8_t status = packet.mBytes[0] & 0xF0;
+    const bool noteOn = status == 0x90 && packet.mBytes[2] > 0;
+    const bool noteOff = status == 0x80 || (status == 0x90 && packet.mBytes[2] == 0);
+    const uint8_t note = packet.mBytes[1] & 0x7F;
+    if (noteOn)
+    {
+        if (!mHeldNotes[slot].test(note))
+            ++mHeldNoteCount[slot];
+        mHeldNotes[slot].set(note);
+    }
+    else if (noteOff)
+    {
+        if (mHeldNotes[slot].test(note))
+            --mHeldNoteCount[slot];
+        mHeldNotes[slot].reset(note);
+    }
+    if (slot != 0 && mController != nullptr && mController->GetSlotInstrumentId(slot) == 0 &&
+        !(mPlugInsManager != nullptr && mPlugInsManager->mTransitionKind != 0))
+        return false;
+    if ((eventMode == 4 && !noteOff) || (noteOn && (eventMode == 1 || eventMode == 4)))
+    {
+        // dropped here; a first note-on under mode 1 is deferred below
+    }
+    else
+        engine.PushMidiEvent(packet);
+    if (mayDefer && noteOn && eventMode == 1)
+    {
+        packet.mSampleOffset = 0;
+        mQueues->deferredMidi[slot]->Push(packet);
+        eventMode = 2;
+    }
+    return noteOn;
+}
+
+bool ProcessDataManager::SteinbergToVellmarMIDIPacket(const Event& event, MidiPacket& packet)
+{
+    packet.mSampleOffset = static_cast<uint32_t>(std::max<int32>(event.sampleOffset, 0));
+    packet.mLength = 3;
+    auto byte = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 127.0f); };
+    switch (event.type)
+    {
+    case Event::kNoteOnEvent:
+        packet.mBytes[0] = static_cast<uint8_t>(0x90 | (event.noteOn.channel & 0x0F));
+        packet.mBytes[1] = static_cast<uint8_t>(event.noteOn.pitch & 0x7F);
+        packet.mBytes[2] = byte(event.noteOn.velocity);
+        AudioThreadLog::Log("midi", 2, " send note ON ", packet.mBytes[1], " vel ", packet.mBytes[2]);
+        return true;
+    case Event::kNoteOffEvent:
+        packet.mBytes[0] = static_cast<uint8_t>(0x80 | (event.noteOff.channel & 0x0F));
+        packet.mBytes[1] = static_cast<uint8_t>(event.noteOff.pitch & 0x7F);
+        packet.mBytes[2] = byte(event.noteOff.velocity);
+        AudioThreadLog::Log("midi", 2, " send note OFF");
+        return true;
+    case Event::kPolyPressureEvent:
+        packet.mBytes[0] = static_cast<uint8_t>(0xA0 | (event.polyPressure.channel & 0x0F));
+        packet.mBytes[1] = static_cast<uint8_t>(event.polyPressure.pitch & 0x7F);
+        packet.mBytes[2] = byte(event.polyPressure.pressure);
+        AudioThreadLog::Log("midi", 2, " send PolyPressure ", packet.mBytes[1], " vel ", packet.mBytes[2]);
+        return true;
+    case Event::kDataEvent:
+    {
+        const uint8_t first = event.data.size > 0 && event.data.bytes != nullptr ? event.data.bytes[0] : 0;
+        const uint8_t kind = first & 0xF0;
+        if (kind == 0xF0 || event.data.type == DataEvent::kMidiSysEx)
+            AudioThreadLog::Log("midi", 2, "Receive Sysex Data : ignored");
+        else if (kind == 0xA0)
+            AudioThreadLog::Log("midi", 2, "Receive Polyphonic aftertouch event : ignored");
+        else if (kind == 0xB0)
+            AudioThreadLog::Log("midi", 2, "Receive CC event : ignored");
+        else if (kind == 0xC0)
+            AudioThreadLog::Log("midi", 2, "Receive Program change event : already processed in processor");
+        else if (kind == 0xD0)
+            AudioThreadLog::Log("midi", 2, "Receive Channel Aftertouch event : ignored");
+        else if (kind == 0xE0)
+            AudioThreadLog::Log("midi", 2, "Receive Pitchbend event : ignored");
+        else
+            AudioThreadLog::Log("midi", 2, "send data event not implemented");
+        return false;
+    }
+    default:
+        AudioThreadLog::Log("midi", 1, "This case is not handled here, steinberg event type is ", event.type);
+        return false;
+    }
+}
+
+// ---- Engine to host
+
+bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot)
+{
+    if (slot >= kSlotPositions)
+        return false;
+    if (!mQueues->paramOutput[slot]->Push(packet))
+    {
+        AudioThreadLog::Log("parameters", 4, "No more space available in the parameter output queue");
+        return false;
+    }
+    return true;
+}
+
+bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engine, HostProcessData& host, uint32_t slot,
+                                                    PlugInHandler& handler, bool forward)
+{
+    if (slot >= kSlotPositions)
+    {
+        AudioThreadLog::Log("process", 4, "Wrong slot id in TearDownVellmarProcessData: ", slot);
+        return false;
+    }
+    if (mController == nullptr || mController->GetSlotInstrumentId(slot) == 0)
+    {
+        AudioThreadLog::Log("process", 4, "Wrong InstrumentId in TearDownVellmarProcessData: ", slot);
+        return false;
+    }
+    ProcessQueues& q = *mQueues;
+    if (forward)
+        for (const auto& packet : engine.OutputPackets())
+        {
+            const std::optional<uint32_t> id = mController->GetParamIdFromEngineIndex(slot, packet.mId);
+            if (!id)
+            {
+                AudioThreadLog::Log("parameters", 4, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                                    packet.mId, ")");
+                continue;
+            }
+            MessageQueue& messages = *q.messageOutput[slot];
+            if (messages.FreeMessages() == 0)
+                continue;
+            uint8_t* place = messages.Place(packet.mSize);
+            const bool inRing = place != nullptr;
+            if (!inRing)
+            {
+                const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(*id);
+                if (descriptor != nullptr && descriptor->mCanLoseMessageFromProcessor)
+                    continue;
+                place = static_cast<uint8_t*>(std::malloc(packet.mSize == 0 ? 1 : packet.mSize));
+                if (place == nullptr)
+                    continue;
+            }
+            if (packet.mSize != 0 && packet.mData != nullptr)
+                std::memcpy(place, packet.mData, packet.mSize);
+            messages.Push({*id, inRing, packet.mSize, place});
+        }
+    engine.mData.mOutputPacketNumber = 0;
+
+    if (forward && !mParamOutputOverflow[slot].load())
+        for (const ParameterPacket& event : engine.OutputParameterEvents())
+        {
+            const std::optional<uint32_t> id = mController->GetParamIdFromEngineIndex(slot, event.mId);
+            if (!id)
+            {
+                AudioThreadLog::Log("parameters", 4, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                                    event.mId, ")");
+                continue;
+            }
+            float value = event.mValue;
+            if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(*id))
+                value = PlugInHandler::ScaleIProcessorValueToParam(*descriptor, value,
+                                                                   handler.GetProcessorValueCount(event.mId));
+            if (!AddParameterPacketOnOutputQueue({*id, event.mSampleOffset, value}, slot))
+            {
+                mParamOutputOverflow[slot].exchange(true);
+                break;
+            }
+        }
+
+    for (const DataPacket& used : engine.DataChanges())
+        if (!q.release[slot]->Push(used) && used.mData != nullptr)
+            mReleaseFallback[slot]->Push(const_cast<uint8_t*>(used.mData));  // never leaked
+    engine.ClearDataChanges();
+
+    if (forward)
+    {
+        auto& streams = mFeedbackStreams[slot];
+        if (engine.mData.mFeedbackNumber > streams.size())
+            AudioThreadLog::Log("param", 4, "Too many feedback streams in the engine");
+        else
+            for (uint32_t i = 0; i < engine.mData.mFeedbackNumber; ++i)
+                streams[i].Write(engine.mData.mFeedbacks[i], engine.mData.mSampleNumber);
+    }
+
+    if (host.outputEvents != nullptr && mHostMidiOutEnabled)
+        for (const MidiPacket& packet : engine.MidiOutputEvents())
+        {
+            Event event{};
+            if (VellmarToSteinbergMIDIEvent(packet, event, 0))
+                host.outputEvents->addEvent(event);
+        }
+    return true;
+}
+
+bool ProcessDataManager::VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Event& event, uint16_t channelWord)
+{
+    const int16 channel =
+        (channelWord >> 8) != 0 ? static_cast<int16>(channelWord & 0xFF) : static_cast<int16>(packet.mBytes[0] & 0x0F);
+    event.sampleOffset = static_cast<int32>(packet.mSampleOffset);
+    const uint8_t status = packet.mBytes[0] & 0xF0;
+    const float velocity = packet.mBytes[2] / 127.0f;
+    switch (status)
+    {
+    case 0x90:
+    case 0x80:
+        if (status == 0x90 && packet.mBytes[2] > 0)
+        {
+            event.type = Event::kNoteOnEvent;
+            event.noteOn.channel = channel;
+            event.noteOn.pitch = packet.mBytes[1];
+            event.noteOn.velocity = velocity;
+        }
+        else
+        {
+            event.type = Event::kNoteOffEvent;
+            event.noteOff.channel = channel;
+            event.noteOff.pitch = packet.mBytes[1];
+            event.noteOff.velocity = velocity;
+        }
+        return true;
+    case 0xB0:
+    case 0xD0:
+    case 0xA0:
+    case 0xE0:
+        event.type = Event::kLegacyMIDICCOutEvent;
+        event.midiCCOut.channel = static_cast<int8>(channel);
+        event.midiCCOut.controlNumber = status == 0xB0 ? packet.mBytes[1] : (status == 0xD0 ? 128 : (status == 0xA0 ? 131 : 129));
+        event.midiCCOut.value = static_cast<int8>(status == 0xB0 ? packet.mBytes[2] : packet.mBytes[1]);
+        event.midiCCOut.value2 = static_cast<int8>(status == 0xA0 || status == 0xE0 ? packet.mBytes[2] : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Message thread
+
+bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size)
+{
+    static constexpr const char* kName = "Vellmar::WrapperLib::ProcessDataManager::PushParamDataToProcessorFromUIThread";
+    if (!mIsSetUp.load() || mController == nullptr)
+    {
+        CLog::Log("message", 4, "you need to call setup first to use the base processor ptr");
+        return false;
+    }
+    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
+    if (slot >= kSlotPositions)
+    {
+        CLog::Log("internal", 4, "out of range param id ", paramId, "\n[LOG] ## ", "slot_id", " = ", slot);
+        return false;
+    }
+    const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(paramId);
+    if (descriptor == nullptr || descriptor->mName.empty())
+    {
+        CLog::Log("internal", 4, "message could not be delivered because descriptor does not exist for param ", paramId);
+        return false;
+    }
+    if (!descriptor->IsTransmitted())
+    {
+        const std::optional<uint32_t> base = mController->GetKeyboardNoteBase(slot);
+        if (base && paramId >= *base && paramId < *base + 128 && data != nullptr && size >= sizeof(float))
+        {
+            float value = 0.0f;
+            std::memcpy(&value, data, sizeof value);
+            const auto velocity = static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 127.0f);
+            const MidiPacket note{{static_cast<uint8_t>(velocity != 0 ? 0x90 : 0x80),
+                                   static_cast<uint8_t>(paramId - *base), velocity, 0},
+                                  0, 3, 0};
+            for (uint32_t s = 0; s < kSlotPositions; ++s)
+                if (s == slot || slot == 0)
+                    mQueues->midiInput[s]->Push(note);
+            return true;
+        }
+        CLog::Log("internal", 1, "this message is not handled yet for param ", descriptor->mName);
+        return true;
+    }
+    if (size > descriptor->mDataSize && !descriptor->mVariableSize)
+    {
+        CLog::Log("internal", 4, "message and data size are not coherent for param ", descriptor->mName);
+        return false;
+    }
+    PlugInHandler* handler = nullptr;
+    if (mPlugInsManager != nullptr && slot < mPlugInsManager->mActiveSlots.size())
+        handler = mPlugInsManager->mActiveSlots[slot].handler.get();
+    if (descriptor->mIsFloat)
+    {
+        float value = 0.0f;
+        if (data != nullptr && size >= sizeof value)
+            std::memcpy(&value, data, sizeof value);
+        if (!mController->IsProcessing())
+        {
+            ParameterPacket packet;
+            if (handler == nullptr || !handler->CreateParameterPacket(*descriptor, value, packet))
+            {
+                CLog::Log("message", 4, kName, " CreateParamPacket failed for param ", descriptor->mName);
+                return false;
+            }
+            return handler->SetParameterFromPacket(packet) || true;
+        }
+        if (!mQueues->paramInput[slot]->Push({mController->GetSlotInstrumentId(slot), paramId, value}))
+        {
+            CLog::Log("message", 4, kName, " Push failed in mParamInputQueue for param ", descriptor->mName);
+            return false;
+        }
+        return true;
+    }
+    CLog::Log("parameters", 1, "Controller::pushToProcessQueue Data (", descriptor->mName, ")");
+    if (!mController->IsProcessing())
+    {
+        uint32_t bytes = static_cast<uint32_t>(size);
+        return handler != nullptr &&
+               handler->SetParameterData(static_cast<uint32_t>(descriptor->mEngineParamIndex), data, bytes);
+    }
+    auto* block = static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+    if (block == nullptr)
+        return false;
+    if (size != 0)
+        std::memcpy(block, data, size);
+    CLog::Log("message", 0, " Push on message queue ", descriptor->mName, " : data ");
+    DataPacket packet;
+    packet.mId = static_cast<uint32_t>(descriptor->mEngineParamIndex);
+    packet.mSize = static_cast<uint32_t>(size);
+    packet.mData = block;
+    if (!mQueues->messageInput[slot]->Push(packet))
+    {
+        std::free(block);
+        CLog::Log("message", 4, kName, " Push failed in mMessageInputQueue for param ", descriptor->mName);
+        return false;
+    }
+    return true;
+}
+
+void ProcessDataManager::timerCallback()
+{
+    AudioThreadLog::GetInstance().Drain();
+    if (!mIsSetUp.load())
+        CLog::Log("message", 4, "you need to call setup first");
+    CLog::Log("message", 0, "run ProcessDataManager::timerCallback");
+    if (mController == nullptr)
+        return;
+    ProcessQueues& q = *mQueues;
+    for (uint32_t slot = 0; slot < 3; ++slot)
+    {
+        DataPacket packet;
+        for (int counter = 4096; counter >= 0 && q.release[slot]->Pop(packet); --counter)
+            std::free(const_cast<uint8_t*>(packet.mData));
+        void* block = nullptr;
+        while (mReleaseFallback[slot]->Pop(block))
+            std::free(block);
+        try
+        {
+            DataMessage message;
+            int counter = 512;
+            while (q.messageOutput[slot]->Pop(message))
+            {
+                if (!mIsSetUp.load())
+                {
+                    q.messageOutput[slot]->Release(message);
+                    break;
+                }
+                const ::ParamValue value(message.mData, static_cast<size_t>(message.mSize));
+                mController->PerformEngineEdit(message.mParamId, value);
+                q.messageOutput[slot]->Release(message);
+                if (counter-- < 0)
+                    break;
+            }
+            if (counter < 0)
+                CLog::Log("message", 4, "Condition failed  => nb_messages_max >= 0",
+                          "\ntoo many messages pushed on mMessageOutputQueue by audioengine");
+            ParameterPacket value;
+            for (int values = 512; values >= 0 && q.paramOutput[slot]->Pop(value); --values)
+            {
+                if (!mIsSetUp.load())
+                    break;
+                mController->PerformEngineEdit(value.mId, ::ParamValue(value.mValue));
+            }
+            mParamOutputOverflow[slot].exchange(false);
+        }
+        catch (...)
+        {
+            CLog::Log("message", 4, "ProcessDataManager::timerCallback working quit unexpectedly");
+        }
+    }
+    if (mIsSetUp.load())
+        mController->DeliverReadbackValues();
+}
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,171 @@
+#pragma once
+
+// The bridge between the plug-in's threads and the engine slots: every
+// fixed-size queue through which values, data and MIDI travel from the
+// editor and the host to the engines, and engine output travels back. The
+// audio thread converts host process data into each slot's engine process
+// data and hands engine output to the queues; a 20 ms timer on the message
+// thread drains them, frees released memory and writes the audio path's log
+// lines.
+//
+// Threads: construction, SetUp, SetFeedbackStreamCount, ClearSlotQueues,
+// PushParamDataToProcessorFromUIThread and timerCallback on the message
+// thread; the conversion and output operations on the thread rendering the
+// slot (audio thread or "Slot B"). Every ring has one producer and one
+// consumer; nothing on the audio path allocates, except a heap copy of an
+// engine data message that does not fit the data ring.
+
+#include "wrapperlib/src/VellmarProcessor/IProcessDataController.h"
+#include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
+#include "wrapperlib/src/VellmarProcessor/ParameterPacket.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
+#include "wrapperlib/src/VellmarProcessor/SpscRing.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+class PlugInsManager;
+
+// One feedback stream of a slot: about 200 ms of samples for editor views.
+class FeedbackStreamBuffer
+{
+public:
+    // Message thread: a ring of trunc(rate x 0.2) samples; the same rate keeps the ring.
+    void SetSampleRate(float sampleRate);
+    // Audio thread: appends what fits of n samples.
+    void Write(const float* samples, uint32_t n);
+    // Message thread (editor views): pops up to n samples; returns the count.
+    uint32_t Read(float* out, uint32_t n);
+    size_t Places() const { return ring ? ring->Places() : 0; }
+
+private:
+    std::atomic<uint32_t> lock{0};
+    std::unique_ptr<SpscRing<float>> ring;
+    float sampleRate = 0.0f;
+};
+
+class ProcessDataManager : public juce::Timer
+{
+public:
+    static constexpr uint32_t kSlotPositions = 4;
+    static constexpr size_t kMessageInputCapacity = 4096;
+    static constexpr size_t kParamInputCapacity = 16384;
+    static constexpr size_t kForwardedParamCapacity = 1792;
+    static constexpr size_t kMidiInputCapacity = 1024;
+    static constexpr size_t kDeferredMidiCapacity = 1024;
+    static constexpr size_t kParamOutputCapacity = 4096;
+    static constexpr size_t kReleaseCapacity = 4096;
+
+    struct ParamMessage
+    {
+        uint32_t mInstrumentId = 0;
+        uint32_t mParamId = 0;
+        float mValue = 0.0f;
+    };
+    struct ForwardedParam
+    {
+        uint32_t mParamId = 0;
+        float mValue = 0.0f;
+        int32_t mSampleOffset = 0;
+    };
+    // A feedback stream as editor views and data parameters name it; never an address.
+    struct FeedbackStreamHandle
+    {
+        uint32_t slot = 0;
+        uint32_t index = 0;
+    };
+
+    // Allocates every queue; starts the 20 ms timer.
+    ProcessDataManager();
+    ~ProcessDataManager() override;
+    ProcessDataManager(const ProcessDataManager&) = delete;
+    ProcessDataManager& operator=(const ProcessDataManager&) = delete;
+
+    void SetUp(IProcessDataController* controller, PlugInsManager* plugInsManager);
+    bool IsSetUp() const { return mIsSetUp.load(); }
+    void SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate);
+    // Re-rates every feedback stream (setupProcessing).
+    void SetFeedbackSampleRate(float sampleRate);
+    uint32_t ReadFeedbackStream(FeedbackStreamHandle handle, float* out, uint32_t n);
+    // Empties one slot position's queues; frees what they hold. Never throws.
+    void ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept;
+
+    // Host to engine (thread rendering the slot).
+    bool SetUpVellmarProcessData(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
+                                 PlugInHandler& handler, bool withParameters);
+    void SetUpAudio(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, PlugInHandler& handler);
+    bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, ProcessDataWithBuffers& engine, uint32_t slot,
+                     PlugInHandler& handler);
+    void SetUpMidi(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
+                   PlugInHandler& handler, int32_t& eventMode);
+    bool AddMidiEvent(uint32_t slot, PlugInHandler& handler, ProcessDataWithBuffers& engine, MidiPacket packet,
+                      int32_t& eventMode, bool mayDefer);
+    bool AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuffers& engine, uint32_t paramId, float value,
+                                              int32_t sampleOffset, uint32_t slot, PlugInHandler& handler);
+    static bool SteinbergToVellmarMIDIPacket(const Steinberg::Vst::Event& event, MidiPacket& packet);
+
+    // Engine to host (thread rendering the slot).
+    bool TearDownVellmarProcessData(ProcessDataWithBuffers& engine, Steinberg::Vst::ProcessData& host, uint32_t slot,
+                                    PlugInHandler& handler, bool forward);
+    bool AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot);
+    static bool VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Steinberg::Vst::Event& event,
+                                            uint16_t channelWord);
+
+    // Message thread.
+    bool PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size);
+    void timerCallback() override;
+
+    // Notes held per slot position (audio thread; read by the controller when a transition starts).
+    std::array<std::bitset<128>, kSlotPositions> mHeldNotes{};
+    std::array<int32_t, kSlotPositions> mHeldNoteCount{};
+    bool mHostMidiOutEnabled = true;
+
+    // Tests and the controller's diagnostics.
+    size_t PendingOutputValues(uint32_t slot) const { return mQueues->paramOutput[slot]->Available(); }
+
+private:
+    struct ProcessQueues
+    {
+        ProcessQueues();
+        std::array<std::unique_ptr<SpscRing<DataPacket>>, kSlotPositions> messageInput;
+        std::array<std::unique_ptr<SpscRing<ParamMessage>>, kSlotPositions> paramInput;
+        // [target][source]: one ring per producing slot, so no ring has two producers.
+        std::array<std::array<std::unique_ptr<SpscRing<ForwardedParam>>, kSlotPositions>, kSlotPositions> forwarded;
+        std::array<std::unique_ptr<SpscRing<MidiPacket>>, kSlotPositions> midiInput;
+        std::array<std::unique_ptr<SpscRing<MidiPacket>>, kSlotPositions> deferredMidi;
+        std::array<std::unique_ptr<MessageQueue>, kSlotPositions> messageOutput;
+        std::array<std::unique_ptr<SpscRing<ParameterPacket>>, kSlotPositions> paramOutput;
+        std::array<std::unique_ptr<SpscRing<DataPacket>>, kSlotPositions> release;
+    };
+
+    bool AppendEnginePacket(ProcessDataWithBuffers& engine, const EngineParamDescriptor& descriptor,
+                            PlugInHandler& handler, float value, int32_t offset);
+    void DrainReleaseFallback();
+
+    std::atomic<bool> mIsSetUp{false};
+    IProcessDataController* mController = nullptr;
+    PlugInsManager* mPlugInsManager = nullptr;
+    juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
+    std::unique_ptr<ProcessQueues> mQueues;
+    std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
+    std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;
+    // Blocks the engine used while the release queue was full (audio thread
+    // writes, fixed capacity); the timer frees them so no block leaks.
+    std::array<std::unique_ptr<SpscRing<void*>>, kSlotPositions> mReleaseFallback;
+};
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,106 @@
+#pragma once
+
+// The engine's per-block record together with fixed-capacity storage for
+// every list it carries. Built once (allocates); afterwards a full list drops
+// the element, nothing grows. Used by one thread at a time.
+
+#include "wrapperlib/src/VellmarProcessor/ParameterPacket.h"
+
+#include "processorsdk/ProcessorRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+using ProcessData = Vellmar::Processor::VellmarProcessData;
+
+class ProcessDataWithBuffers
+{
+public:
+    static constexpr uint32_t kDataCapacity = 4096;
+    static constexpr uint32_t kMidiCapacity = 1024;
+    static constexpr uint32_t kSlotMidiLists = 4;
+    static constexpr uint32_t kParameterCapacity = 16384;
+    static constexpr uint32_t kOutputParameterCapacity = 4096;
+
+    struct SlotMidiList
+    {
+        uint32_t* count;
+        MidiPacket* events;
+        uint32_t capacity;
+    };
+
+    // Allocates the storage; all lists empty, defaults of a fresh record.
+    ProcessDataWithBuffers();
+    ProcessDataWithBuffers(const ProcessDataWithBuffers&) = delete;
+    ProcessDataWithBuffers& operator=(const ProcessDataWithBuffers&) = delete;
+
+    // The record handed to the engine. Its host-only list pointers stay null:
+    // the host side reads and writes the typed lists below.
+    ProcessData mData;
+
+    // Position change written by the rebufferizer: a jump of the song position
+    // inside the block (offset in samples, position in beats).
+    uint32_t mPositionChangeOffset = 0;
+    float mPositionChangeBeats = 0.0f;
+
+    // Parameter changes, grouped by id, each group in rising offset order.
+    std::span<ParameterPacket> ParameterChanges() { return {mParameters.data(), mParameterCount}; }
+    std::span<const ParameterPacket> ParameterChanges() const { return {mParameters.data(), mParameterCount}; }
+    bool PushParameterChange(const ParameterPacket& packet);
+    uint32_t ParameterChangeRoom() const { return kParameterCapacity - mParameterCount; }
+    void ClearParameterChanges() { mParameterCount = 0; }
+
+    std::span<DataPacket> DataChanges() { return {mDataItems.data(), mData.mParameterDataNumber}; }
+    bool PushDataChange(const DataPacket& packet);
+    void ClearDataChanges() { mData.mParameterDataNumber = 0; }
+
+    std::span<MidiPacket> MidiEvents() { return {mMidi.data(), mData.mMidiInputNumber}; }
+    bool PushMidiEvent(const MidiPacket& event);
+    void ClearMidiEvents() { mData.mMidiInputNumber = 0; }
+
+    std::span<MidiPacket> MidiOutputEvents() { return {mMidiOut.data(), mData.mMidiOutputNumber}; }
+    bool PushMidiOutputEvent(const MidiPacket& event);
+    // Removes the events below n samples and moves the others n samples earlier.
+    void ShiftMidiOutput(uint32_t n);
+
+    std::span<ParameterPacket> OutputParameterEvents() { return {mOutputParameters.data(), mOutputParameterCount}; }
+    bool PushOutputParameterEvent(const ParameterPacket& packet);
+    void ClearOutputParameterEvents() { mOutputParameterCount = 0; }
+    void ShiftOutputParameterEvents(uint32_t n);
+
+    // Output packets of the engine (its own array, valid until its next call).
+    std::span<const Vellmar::Processor::OutputPacket> OutputPackets() const
+    {
+        return {mData.mOutputPackets, mData.mOutputPacketNumber};
+    }
+
+    // Number of slot MIDI output lists in use (at most 4 served).
+    void SetSlotMidiOutputCount(uint32_t count) { mData.mMidiOutputBusNumber = count; }
+    uint32_t GetSlotMidiOutputCount() const { return mData.mMidiOutputBusNumber; }
+    // The list of an index below the count, else nothing (logged).
+    std::optional<SlotMidiList> GetSlotMidiOutput(uint32_t index);
+    // MIDI output count 0 and the first min(count, 4) slot lists emptied.
+    void ResetMidiOutputs();
+
+    // Counts, events and lists emptied; channel pointers kept.
+    void ClearEvents();
+
+private:
+    std::vector<DataPacket> mDataItems;
+    std::vector<MidiPacket> mMidi;
+    std::vector<MidiPacket> mMidiOut;
+    std::array<std::vector<MidiPacket>, kSlotMidiLists> mSlotMidi;
+    std::array<Vellmar::Processor::MidiOutputBus, kSlotMidiLists> mSlotBuses{};
+    std::array<Vellmar::Processor::MidiOutputBus*, kSlotMidiLists> mSlotBusPointers{};
+    std::vector<ParameterPacket> mParameters;
+    uint32_t mParameterCount = 0;
+    std::vector<ParameterPacket> mOutputParameters;
+    uint32_t mOutputParameterCount = 0;
+};
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,30 @@
+#pragma once
+
+// Paths of the test engine libraries and descriptions of the one- and
+// three-processor test contents.
+
+#include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
+
+#include <string>
+#include <vector>
+
+namespace testengines {
+
+inline std::string Folder() { return std::string(KESTROLYN_BINARY_DIR) + "/wrapperlib/testdata"; }
+inline std::string Echo() { return Folder() + "/testengine_echo.so"; }
+inline std::string Tone() { return Folder() + "/testengine_tone.so"; }
+
+// The main echo processor and two tone parts, named as the content names them.
+inline std::vector<Vellmar::WrapperLib::EngineProcessorDescription> ThreeProcessors()
+{
+    return {{"testengine_echo.dll", "Main", 0, true},
+            {"./testengine_tone.dll", "PartA", 1, false},
+            {"testengine_tone.dll", "PartB", 2, false}};
+}
+
+inline std::vector<Vellmar::WrapperLib::EngineProcessorDescription> OneProcessor()
+{
+    return {{"testengine_tone.dll", "Main", 0, true}};
+}
+
+}  // namespace testengines

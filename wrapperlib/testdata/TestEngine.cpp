@@ -1,0 +1,160 @@
+// Small engine libraries for the engine-hosting tests, exported through the
+// engine's own factory entry. TEST_ENGINE_ECHO builds the echo processor
+// (the main slot: sums its four inputs and scales them by "Gain"); otherwise
+// the tone processor (a part: a constant "Level" on both outputs while a note
+// is held). Both render in the engine's blocks of
+// max(4, 4 x round(rate x 11 / 44100)) samples.
+
+#include "processorsdk/IProcessorFactory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Vellmar::Processor;
+
+namespace {
+
+struct ParamSpec
+{
+    const char* name;
+    float value;
+    uint32_t valueCount;
+};
+
+#ifdef TEST_ENGINE_ECHO
+constexpr ParamSpec kParams[] = {{"Gain", 1.0f, 0}, {"Mode", 0.0f, 3}, {"Meter", 0.0f, 0}, {"Loading", 0.0f, 0}};
+constexpr const char* kName = "TestEcho";
+constexpr uint32_t kInputs = 4;
+#else
+constexpr ParamSpec kParams[] = {{"Level", 0.5f, 0}, {"Mode", 0.0f, 3}, {"Meter", 0.0f, 0}, {"Loading", 0.0f, 0}};
+constexpr const char* kName = "TestTone";
+constexpr uint32_t kInputs = 0;
+#endif
+constexpr uint32_t kParamCount = sizeof kParams / sizeof kParams[0];
+
+class TestProcessor final : public IProcessor_V9
+{
+public:
+    TestProcessor()
+    {
+        mInfo->mInputNumber = kInputs;
+        mInfo->mOutputNumber = 2;
+        mInfo->mFeedbackNumber = 0;
+        GetInfo_V6()->mMinSampleRate = 8000.0f;
+        GetInfo_V6()->mMaxSampleRate = 8000000.0f;
+        for (uint32_t i = 0; i < kParamCount; ++i)
+            values[i] = kParams[i].value;
+    }
+
+    uint32_t GetParameterCount() override { return kParamCount; }
+    bool SetSampleRate(const float* rate) override
+    {
+        sampleRate = *rate;
+        return true;
+    }
+    uint32_t GetBlockSize(float rate) override
+    {
+        const auto blocks = static_cast<uint32_t>(std::lround(rate * 11.0 / 44100.0));
+        return std::max<uint32_t>(4, 4 * blocks);
+    }
+    bool GetParameterValue(uint32_t index, float* value) override
+    {
+        if (index >= kParamCount)
+            return false;
+        *value = values[index];
+        return true;
+    }
+    bool SetParameterValue(uint32_t index, float value) override
+    {
+        if (index >= kParamCount)
+            return false;
+        values[index] = value;
+        return true;
+    }
+    bool GetParameterInfo(uint32_t index, ParameterInfo* info) override
+    {
+        if (index >= kParamCount)
+            return false;
+        std::strncpy(info->mName, kParams[index].name, sizeof info->mName - 1);
+        info->mFlags = kParams[index].valueCount;
+        return true;
+    }
+    bool PushMidiEvent(const uint8_t* bytes) override
+    {
+        const uint8_t status = bytes[0] & 0xF0;
+        if (status == 0x90 && bytes[2] != 0)
+            ++held;
+        else if ((status == 0x80 || status == 0x90) && held > 0)
+            --held;
+        return true;
+    }
+    bool IsLoading() override { return values[3] > 0.5f; }
+    void Reserved32() override { cacheEvents.fetch_add(1); }
+    void Reserved33() override { cacheEvents.fetch_add(100); }
+
+    bool Process(VellmarProcessData* data) override
+    {
+        const uint32_t n = data->mSampleNumber;
+        for (uint32_t c = 0; c < data->mOutputNumber && c < 2; ++c)
+        {
+            float* out = data->mOutputs[c];
+#ifdef TEST_ENGINE_ECHO
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                float sum = 0.0f;
+                for (uint32_t in = c; in < data->mInputNumber; in += 2)
+                    sum += data->mInputs[in][i];
+                out[i] = sum * values[0];
+            }
+#else
+            const float level = held > 0 ? values[0] : 0.0f;
+            for (uint32_t i = 0; i < n; ++i)
+                out[i] = level;
+#endif
+        }
+        outputEvent = {2, values[0], 0};
+        return true;
+    }
+    bool GetOutputParameterEvents(OutputParameterEvent** events, int32_t* count) override
+    {
+        *events = &outputEvent;
+        *count = 1;
+        return true;
+    }
+    bool Process_V6(VellmarProcessData* data) override { return Process(data); }
+
+    static std::atomic<int> cacheEvents;
+
+private:
+    float values[kParamCount] = {};
+    float sampleRate = 44100.0f;
+    int held = 0;
+    OutputParameterEvent outputEvent;
+};
+
+std::atomic<int> TestProcessor::cacheEvents{0};
+
+class TestFactory final : public IProcessorFactory
+{
+public:
+    TestFactory()
+    {
+        std::strcpy(mVersionText, "1.0.0");
+        std::strcpy(mVendorText, "Kestrolyn tests");
+        std::strcpy(mProductNameText, kName);
+    }
+    int32_t GetInterfaceLevel() override { return kProcessorInterfaceLevel; }
+    IProcessor* CreateProcessor() override { return new TestProcessor; }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) IProcessorFactory* GetProcessorFactory() { return new TestFactory; }
+
+// Cache notifications seen by every processor of this library: +1 per entry
+// into the cache, +100 per exit.
+extern "C" __attribute__((visibility("default"))) int TestEngineCacheEvents() { return TestProcessor::cacheEvents.load(); }
