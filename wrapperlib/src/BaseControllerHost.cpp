@@ -2,10 +2,13 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/system/Paths.h"
 #include "basictools/text/stlutils.h"
 #include "basictools/xml/xml_tools.h"
 
@@ -174,9 +177,28 @@ bool BaseController::InitPresetDatabase(std::vector<uint32_t>& instrumentsOut)
     return true;
 }
 
-void BaseController::CreatePresetBrowserController(const std::string& /*databasePath*/,
-                                                   const std::vector<std::string>& /*instrumentNames*/)
+void BaseController::CreatePresetBrowserController(const std::string& databasePath,
+                                                   const std::vector<std::string>& instrumentNames)
 {
+    namespace Dz = DuveZezorizIdo;
+    mPresetBrowserModel.reset();
+    if (databasePath.empty())
+        return;
+    std::vector<uint32_t> instruments;
+    for (const std::string& name : instrumentNames)
+    {
+        uint32_t index = Dz::FindInstrumentIndexById(name);
+        if (index == 0)
+            index = Dz::FindInstrumentIndexByName(name);
+        if (index != 0)
+            instruments.push_back(index);
+    }
+    // The factory bank lies in the product's resource tree.
+    const std::string bankRoot = Vellmar::Resources::GetInstance().GetResourcesFolder() + "presets";
+    Dz::PresetDatabaseStartup startup = Dz::StartPresetDatabase(databasePath, instrumentNames, instruments, bankRoot);
+    if (!startup.model)
+        CLog::Log("database", 4, "Preset database not opened: ", startup.error);
+    mPresetBrowserModel = std::move(startup.model);
 }
 
 } // namespace Vellmar::WrapperLib

@@ -5,6 +5,11 @@
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Gui/BaseLookAndFeel.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Hardware/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -24,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -183,6 +189,8 @@ size_t JuceGuiInstanceCount()
 BaseController::BaseController()
 {
     mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
+    mParameterNotifier = std::make_shared<ParameterNotifier>();
+    mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
 
     InitLogging();
     CLog::Log("init", 0, "In : ", CLog::Location{"BaseController", 487, "BaseController"}, static_cast<const void*>(this));
@@ -248,6 +256,7 @@ BaseController::~BaseController()
         mNKSHost->release();
         mNKSHost = nullptr;
     }
+    mParameterRegistry.reset();
     mParameterNotifier.reset();
 }
 
@@ -395,6 +404,25 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             mHostName = hostName;
         }
 
+        // 18-24: the content description (read once per process) and the
+        // host-visible parameters. A description that was not found at
+        // construction (already logged there) leaves the instrument without
+        // parameters rather than unloadable.
+        if (!mParamXML.empty())
+        {
+            mContentLoader = std::make_shared<ContentLoader>(mSlotRecords[0].mInstrumentId, true, controllerNames);
+            int loadResult = 0;
+            {
+                CTiming timing("Read Parameter XML " + GetFileName(mParamXML), 2, "timing", true);
+                loadResult = mContentLoader->Load(mParamXML, &mHostName);
+                if (const InstrumentParamDesc* description = FindInstrumentParamDesc(mSlotRecords[0].mInstrumentId))
+                    mContentVersionLabel = description->mInstrumentVersion;
+            }
+            if (loadResult == 2)
+                return kResultFalse;
+            mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
+        }
+
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
 
@@ -402,7 +430,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (!InitProcessing())
             return kResultFalse;
 
-        // 32: host type and family.
+        // 32: "Panic", host type and family.
+        if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
+            mPanicParamId = static_cast<int32_t>(*panic);
         if (!mHostTypeInjected)
             mHostType = GetHostType();
         mHostFamily = HostFamilyOf(mHostType);
@@ -501,6 +531,9 @@ tresult PLUGIN_API BaseController::terminate()
         }
 
         // 20-21: parameters, buses, units, program lists, context and peer.
+        // The registry points into the host container: it goes with it.
+        mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+        mAltParameters.removeAll();
         result = SingleComponentEffect::terminate();
 
         // 22-23.

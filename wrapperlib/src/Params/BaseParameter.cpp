@@ -6,7 +6,7 @@ namespace Vellmar::WrapperLib {
 
 BaseParameter::BaseParameter(uint32_t id, const std::string& name, const std::string& unit, const ItemList* items,
                              float defaultValue, bool hasItems, ParameterNotifier& notifier)
-    : mName(name), mUnit(unit), mItems(items ? items : &ItemList::Empty()), mNotifier(&notifier), mId(id),
+    : mName(name), mUnit(unit), mItems(items ? items : &EmptyItemList()), mNotifier(&notifier), mId(id),
       mDefaultValue(defaultValue), mHasItems(hasItems)
 {
 }

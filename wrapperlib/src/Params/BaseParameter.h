@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/Params/ItemList.h"
+#include "basictools/ItemList.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
 #include <string>
