@@ -17,14 +17,12 @@ function(kestrolyn_area target)
   set(test_sources "")
   set(bench_sources "")
   foreach(src IN LISTS all_sources)
-    if(src MATCHES "/hosttests/")
-      # host tests build on their own, against the built bundle
+    if(src MATCHES "/tools/" OR src MATCHES "/testdata/" OR src MATCHES "/hosttests/")
+      # generators, fixtures and host tests build on their own
     elseif(src MATCHES "_test\\.cpp$")
       list(APPEND test_sources ${src})
     elseif(src MATCHES "_bench\\.cpp$")
       list(APPEND bench_sources ${src})
-    elseif(src MATCHES "/tools/" OR src MATCHES "/testdata/")
-      # generators and fixtures build on their own
     else()
       list(APPEND lib_sources ${src})
     endif()
