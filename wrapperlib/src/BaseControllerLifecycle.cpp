@@ -245,6 +245,9 @@ BaseController::~BaseController()
         CLog::LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
                                  "PlugView should have been reset in terminate");
     mMessageListener.reset();
+    // Released without terminate: the GUI count must not keep this address.
+    if (std::find(GuiInstances().begin(), GuiInstances().end(), this) != GuiInstances().end())
+        ShutdownJuceGuiRefCounted(this);
     ReleaseLogging();
 
     mPlugInsMixer.reset();

@@ -131,6 +131,17 @@ TEST(BaseController, GuiIsCountedOverInitialisedControllers)
     EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
 }
 
+TEST(BaseController, ReleasedWithoutTerminateLeavesTheGuiCount)
+{
+    {
+        ControllerPtr controller = MakeController();
+        FakeHost host(u"Host");
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    }
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
 TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
 {
     struct Row
