@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 using namespace Vellmar::WrapperLib;
 
@@ -144,6 +145,25 @@ TEST_F(LoaderFixture, SecondInstanceReusesTheFirstRead)
     std::string host;
     EXPECT_EQ(second.Load(path, &host), 1);
     EXPECT_EQ(Table().GetVstParamCount(), 9u + 2174u); // not read twice
+}
+
+TEST_F(LoaderFixture, InstancesStartingTogetherReadOnce)
+{
+    instrumentId = NextInstrumentId();
+    path = folder.MakeFile("together.xml", Doc{}.Text());
+    int results[2] = {0, 0};
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i)
+        threads[i] = std::thread([&, i] {
+            ContentLoader loader(instrumentId, true, {});
+            results[i] = loader.Load(path, nullptr);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[1], 1);
+    EXPECT_EQ(Table().GetVstParamCount(), 9u + 2174u);
+    EXPECT_EQ(ProcessorDescriptors::GetInstance().GetDescriptors().size(), 1u);
 }
 
 TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
