@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Vellmar::dsp {
@@ -134,6 +136,37 @@ TEST(DelayLineDouble, ResizeZeroesAndReadsCountBackFromTheWriteIndex)
     EXPECT_EQ(line.GetWriteIndex(), 0);
     for (std::int32_t back = 1; back <= 4; ++back)
         EXPECT_EQ(line.Read(back), 0.0);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST(DelayLineExtremes, DelaysAtTheIntegerLimitsWrapLikeAnyOther)
+{
+    // A NaN or infinite read position truncates to INT32_MIN on this processor.
+    DelayLineBase<float> line;
+    line.Resize(10);
+    for (int i = 1; i <= 10; ++i)
+        line.Write(static_cast<float>(i));
+    const struct
+    {
+        int32_t delay;
+        float expected;
+    } rows[] = {{1, 10.0f}, {10, 1.0f}, {INT32_MIN, 0.0f}, {INT32_MAX, 0.0f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.delay);
+        // The sample written `delay` writes ago, the ring's length being 10.
+        const int64_t back = ((static_cast<int64_t>(line.GetWriteIndex()) - row.delay) % 10 + 10) % 10;
+        EXPECT_EQ(line.Read(row.delay), line.GetData()[back]);
+        const float poly = line.ReadPoly5(row.delay, 0.5f);
+        EXPECT_TRUE(std::isfinite(poly));
+        const float linear = line.ReadLinear(row.delay, 0.5f);
+        EXPECT_TRUE(std::isfinite(linear));
+    }
 }
 
 }  // namespace

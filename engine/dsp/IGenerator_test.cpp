@@ -333,3 +333,33 @@ TEST(Generator, RefusesBlocksBeforePrepareAndBeyondThePreparedSize)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST_F(GeneratorTest, ANonFiniteHostPositionCountsAsTheLastOne)
+{
+    for (const float mode : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(mode);
+        Fresh();
+        Set(IGenerator::kMode, mode);
+        ASSERT_TRUE(generator->SetParameterNormalized(IGenerator::kMidiSync, 1.0f));
+        Set(IGenerator::kRateSynced, 3.0f);
+        Run(100, true);
+        for (const double spoiled : {static_cast<double>(NAN), static_cast<double>(INFINITY), -1e300})
+        {
+            hostPosition = spoiled;
+            Run(1, true);
+        }
+        hostPosition = 0.3;
+        Run(20, true);
+        for (const float phase : generator->phases)
+            ASSERT_TRUE(std::isfinite(phase));
+        for (const float rate : generator->rates)
+            ASSERT_TRUE(std::isfinite(rate));
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

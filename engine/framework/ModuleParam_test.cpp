@@ -174,3 +174,24 @@ TEST_F(ModulatedParamTest, ConnectedInputModulatesEverySampleWithinTheRange)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST(ModuleParamNonFinite, NaNAndInfinitiesAreNotStored)
+{
+    ModuleParam volume("Volume", kLinearKind, -80.0f, 24.0f, 1.0f);
+    volume.SetNormalized(0.5f);
+    for (const float value : {NAN, INFINITY, -INFINITY})
+    {
+        SCOPED_TRACE(value);
+        volume.SetNormalized(value);
+        EXPECT_EQ(volume.GetNormalized(), 0.5f);
+        volume.SetPlain(value);
+        EXPECT_EQ(volume.GetNormalized(), 0.5f);
+        EXPECT_FLOAT_EQ(volume.GetPlain(), -28.0f);
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

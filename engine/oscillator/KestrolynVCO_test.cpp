@@ -549,3 +549,39 @@ TEST(VcoTableTest, RepositoryTableCoversTheOscillatorsRanges)
 
 }  // namespace
 }  // namespace Vellmar::Processor
+
+namespace Vellmar::Processor {
+namespace {
+
+// The surface the table's generator (engine/oscillator/tools/make_metalizer_table.py)
+// authors: a soft limiter whose drive grows with the amount, plus a small bias.
+double AuthoredMetalizer(double p, double q)
+{
+    auto softplus = [](double x) { return std::log1p(std::exp(-std::fabs(x))) + std::max(x, 0.0); };
+    const double g = 0.15 + 0.12 * softplus(-q) + 0.03 * softplus(q);
+    return 4.0 * std::tanh(g * (p + 1.1) / 4.0) + 0.2 * std::tanh(q / 4.0);
+}
+
+TEST(VcoTableTest, MetalizerValuesAreTheAuthoredSurface)
+{
+    Resources::GetInstance().AddNewResourcesPath(RepositoryResources());
+    const Vco vco("Osc1", 5u);
+    const dsp::SplineInterp2D<float>& table = vco.GetMetalizerTable();
+    ASSERT_TRUE(table.IsValid());
+    // Exact at the knots (0.25 and 0.5 apart), a bicubic Hermite patch between them.
+    const struct
+    {
+        float p;
+        float q;
+        double tolerance;
+    } rows[] = {{-1.1f, 0.0f, 1e-5},   {0.0f, 0.0f, 1e-5},    {2.5f, -3.0f, 1e-5},  {-4.0f, 6.5f, 1e-5},
+                {-5.0f, -12.5f, 1e-5}, {1.125f, 0.25f, 1e-3}, {-2.6f, -7.3f, 1e-3}, {2.9f, 9.7f, 1e-3}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << row.p << ", " << row.q);
+        EXPECT_NEAR(table.Evaluate(row.p, row.q), AuthoredMetalizer(row.p, row.q), row.tolerance);
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::Processor

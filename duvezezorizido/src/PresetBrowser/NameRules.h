@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/Preset/PresetDataId.h"
-#include "duvezezorizido/src/PresetBrowser/PresetBrowserLookupCache.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowsingState.h"
 
 #include <cstdint>
 #include <string>

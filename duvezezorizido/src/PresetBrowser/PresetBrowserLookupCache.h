@@ -21,28 +21,4 @@ struct PresetBrowserLookupCache
     std::map<std::pair<std::string, std::string>, int32_t> characteristics;
 };
 
-// The browsing state the browser controller keeps in the model and the
-// preset search reads. Sort kinds: 1 name, 2 type and subtype, 3 sound
-// designer, 4 instrument, 5 bank, 6 featured order.
-struct PresetBrowsingState
-{
-    std::string searchText;
-    int32_t listMode = 0;
-    bool favouritesFirst = false;
-    bool featuredFirst = false;
-    int32_t primarySortKind = 1;
-    bool primaryDescending = false;
-    int32_t secondarySortKind = 3;
-    bool secondaryDescending = false;
-    bool limitToOne = false;
-};
-
-// One entry of the tag menu.
-struct TagMenuEntry
-{
-    std::string name;
-    std::string displayName;
-    std::string colour; // six hexadecimal digits
-};
-
 } // namespace Vellmar::DuveZezorizIdo

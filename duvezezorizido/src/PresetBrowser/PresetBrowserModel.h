@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/Preset/PresetDataId.h"
 #include "duvezezorizido/src/PresetBrowser/Database.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserLookupCache.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowsingState.h"
+#include "duvezezorizido/src/PresetBrowser/TagMenuEntry.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserRow.h"
 
 #include <cstdint>

@@ -1,7 +1,11 @@
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 
 #include "basictools/log/CLog.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/BuiltInTags.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -27,6 +31,11 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
     PresetBrowserModel& model = *startup.model;
     if (!model.GetDatabase().IsLoaded())
         return startup;
+    // The seven colour tags exist in every catalogue (their files come with
+    // the browser's tag code).
+    for (const JsonData::Tag& tag : BuiltInTags())
+        if (model.GetTagKey(tag.name).empty())
+            model.AddTag(tag.name, tag.display_name, tag.idx, tag.show_in_menu, tag.color);
 
     // "DBUpdate" holds "1" while a fill runs and "0" once it finished: an
     // empty or "1" previous value asks for a fill.
@@ -40,6 +49,20 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
     }
     model.SetStatusValue("DBUpdate", "0");
     return startup;
+}
+
+PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
+                                          const std::vector<std::string>& instrumentNames)
+{
+    std::vector<uint32_t> instruments;
+    for (const std::string& name : instrumentNames) {
+        uint32_t index = FindInstrumentIndexByName(name);
+        if (index == 0)
+            index = FindInstrumentIndexById(name);
+        if (index != 0 && std::find(instruments.begin(), instruments.end(), index) == instruments.end())
+            instruments.push_back(index);
+    }
+    return StartPresetDatabase(databasePath, instrumentNames, instruments, GetPresetRootPath());
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -31,4 +31,10 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
                                           const std::vector<uint32_t>& instruments, const std::string& bankRoot,
                                           const PresetIdentityReader& reader = ReadPresetIdentity);
 
+// The same for the controller's browser configuration: the instruments are
+// those the names give, the factory bank lies in the preset root
+// (GetPresetRootPath).
+PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
+                                          const std::vector<std::string>& instrumentNames);
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -3,6 +3,7 @@
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,10 @@ TEST(PresetDatabaseStartup, FirstStartFillsTheCatalogueOnce)
     uint64_t timestamp = 0;
     first.model->GetStatusValue("DBUpdate", status, timestamp);
     EXPECT_EQ(status, "0");
+    const auto tags = first.model->GetTags(true);
+    ASSERT_EQ(tags.size(), 7u);
+    EXPECT_EQ(tags.front().name, "Red");
+    EXPECT_EQ(tags.back().colour, "888888");
     first.model.reset();
 
     PresetDatabaseStartup second = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
@@ -109,6 +114,19 @@ TEST(PresetDatabaseStartup, UnreadableFilesAreSkippedAndABadLocationIsReported)
     PresetDatabaseStartup failed = StartPresetDatabase(file + "/db.db3", {kOwnName}, {kOwnInstrumentId}, bank.path);
     EXPECT_FALSE(failed.model);
     EXPECT_NE(failed.error.find("Failed to open/create database : "), std::string::npos);
+}
+
+TEST(PresetDatabaseStartup, TheControllersCallFindsTheBankInThePresetRoot)
+{
+    testsupport::TempFolder data;
+    testsupport::ScopedEnvironment root("KESTROLYN_DATA_ROOT", data.path);
+    const std::string presetRoot = GetPresetRootPath();
+    ASSERT_EQ(presetRoot.rfind(data.path, 0), 0u);
+    WriteBank(presetRoot, 3);
+    PresetDatabaseStartup startup = StartPresetDatabase(presetRoot + "/db.db3", {kOwnName});
+    ASSERT_TRUE(startup.model);
+    EXPECT_EQ(startup.presetCount, 3u);
+    EXPECT_EQ(startup.model->GetRegisteredInstrumentKeys(), (std::vector<std::string>{"91"}));
 }
 
 } // namespace

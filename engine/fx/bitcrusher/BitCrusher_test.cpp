@@ -290,6 +290,8 @@ TEST(BitCrusherJitter, DriftIsRedrawnOncePerJitterPeriod)
         crusher.SetParameterPlain(BitCrusher::kJitter, 50.0f);
         crusher.SetParameterPlain(BitCrusher::kJitterRate, row.rateHz);
         crusher.SetParameterPlain(BitCrusher::kJitterMode, 0.0f);
+        // A hold of about 22 samples, so that every drift shows in the period.
+        crusher.SetParameterPlain(BitCrusher::kDownsample, 20.0f);
         crusher.Init(48000.0f, kBlock);
         std::vector<float> in(kBlock, 0.25f), left(kBlock), right(kBlock);
         float* inputs[2] = {in.data(), in.data()};
@@ -302,7 +304,7 @@ TEST(BitCrusherJitter, DriftIsRedrawnOncePerJitterPeriod)
         context.sampleCount = kBlock;
         std::vector<uint32_t> changes;
         float period = -1.0f;
-        for (uint32_t block = 0; block < 60; ++block)
+        for (uint32_t block = 0; block < 120; ++block)
         {
             ASSERT_TRUE(RunModule(crusher, context));
             if (crusher.GetPeriod(0) != period)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -289,6 +291,56 @@ TEST(FX9Container, SwitchingTheBusOffClearsTheSlots)
     };
     EXPECT_GT(echoAfterBurst(false), 0.05);
     EXPECT_LT(echoAfterBurst(true), 1e-6);
+}
+
+}  // namespace
+}  // namespace Vellmar::Processor
+
+namespace Vellmar::Processor {
+namespace {
+
+TEST(FX9Container, RunsWithoutSubnormalsAndRestoresTheCallersMode)
+{
+    // A reverb tail started far below the normal range: without flush-to-zero its
+    // samples would be subnormal (slow on this processor); the caller's mode comes back.
+    BusRig rig;
+    std::vector<float> tiny(kLength, 0.0f);
+    tiny[0] = 1e-36f;
+    rig.rig.SetSignal(0, tiny);
+    rig.rig.SetSignal(1, tiny);
+    rig.SetSlot(0, FXVariant::kModuleType, static_cast<float>(FXVariant::kReverbType));
+    rig.bus->SetParameterNormalized(SlotIndex(0, FXVariant::kDryWet), 1.0f);
+    rig.bus->Init(kRate, kBlock);
+    constexpr unsigned kFlushBits = 0x8040;
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~kFlushBits);
+    const unsigned callers = _mm_getcsr();
+    const auto out = rig.Run();
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after, callers);
+    size_t subnormal = 0;
+    for (const auto& channel : out)
+        for (const float x : channel)
+            subnormal += std::fpclassify(x) == FP_SUBNORMAL ? 1 : 0;
+    EXPECT_EQ(subnormal, 0u);
+}
+
+TEST(FX9Container, ANonFiniteInputSampleLeavesTheBusAsSilence)
+{
+    // With the effects off the bus passes its input on: a NaN is written as 0.
+    BusRig rig;
+    rig.bus->SetParameterPlain(EffectBus::kEnable, 0.0f);
+    rig.left[100] = NAN;
+    rig.right[200] = INFINITY;
+    rig.rig.SetSignal(0, rig.left);
+    rig.rig.SetSignal(1, rig.right);
+    rig.bus->Init(kRate, kBlock);
+    const auto out = rig.Run();
+    EXPECT_EQ(out[0][100], 0.0f);
+    EXPECT_EQ(out[1][200], 0.0f);
+    EXPECT_EQ(out[0][101], rig.left[101]);
+    EXPECT_GE(rig.bus->GetNonFiniteBlockCount(), 1u);
 }
 
 }  // namespace

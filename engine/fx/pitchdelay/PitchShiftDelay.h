@@ -77,6 +77,12 @@ public:
     // Ramp rate of the moving heads, cycles per second.
     float GetRampRate(int32_t channel) const { return heads[channel].rampRate; }
     float GetRampPhase(int32_t channel) const { return heads[channel].phase; }
+    // "Spray" in samples, and the random offset (samples) of head 0 or 1 of a channel.
+    float GetSprayAmount() const { return sprayAmount; }
+    float GetSprayOffset(int32_t channel, int32_t head) const
+    {
+        return head == 0 ? heads[channel].spray0 : heads[channel].spray1;
+    }
     double GetPitchTarget(int32_t channel) const { return pitchSmoothers[channel].GetTarget(); }
     // 1 while the fixed head plays alone.
     float GetBypassTarget() const { return bypassFade.GetTarget(); }

@@ -327,3 +327,55 @@ TEST_F(PitchShiftDelayTest, ExtremeSettingsStayFinite)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+TEST_F(PitchShiftDelayTest, SprayOffsetsEachHeadByAFreshShareAtItsWraps)
+{
+    // 100 ms of spray at 48 kHz is 4800 samples; with a shift of +7 half steps each head
+    // takes u x m at its wraps, m = |P| / (|P| + 0.01) x 4800 (just below 4800); 2 s run.
+    delay.SetParameterPlain(P::kSpray, 100.0f);
+    delay.SetParameterPlain(P::kPitchShift, 7.0f);
+    Start();
+    std::vector<float> offsets0;
+    std::vector<float> offsets1;
+    const std::vector<float> input(kBlock, 0.25f);
+    for (int block = 0; block < 2000; ++block)
+    {
+        ASSERT_TRUE(rig.RunBlock(input.data(), input.data()));
+        if (offsets0.empty() || offsets0.back() != delay.GetSprayOffset(0, 0))
+            offsets0.push_back(delay.GetSprayOffset(0, 0));
+        if (offsets1.empty() || offsets1.back() != delay.GetSprayOffset(0, 1))
+            offsets1.push_back(delay.GetSprayOffset(0, 1));
+    }
+    EXPECT_FLOAT_EQ(delay.GetSprayAmount(), 4800.0f);
+    // Each wrap of a head's ramp (rate x 2 s of them) draws one new offset.
+    const double wraps = std::fabs(delay.GetRampRate(0)) * 2.0;
+    for (const size_t drawn : {offsets0.size(), offsets1.size()})
+    {
+        EXPECT_GE(static_cast<double>(drawn), std::floor(wraps));
+        EXPECT_LE(static_cast<double>(drawn), std::ceil(wraps) + 1.0);
+    }
+    for (const float offset : offsets0)
+    {
+        EXPECT_GE(offset, 0.0f);
+        EXPECT_LT(offset, 4800.0f);
+    }
+    for (const float offset : offsets1)
+    {
+        EXPECT_GE(offset, 0.0f);
+        EXPECT_LT(offset, 4800.0f);
+    }
+
+    // Spray 0: each offset is 0 after its head's next wrap.
+    delay.SetParameterPlain(P::kSpray, 0.0f);
+    for (int block = 0; block < 400; ++block)
+        ASSERT_TRUE(rig.RunBlock(input.data(), input.data()));
+    EXPECT_EQ(delay.GetSprayAmount(), 0.0f);
+    EXPECT_EQ(delay.GetSprayOffset(0, 0), 0.0f);
+    EXPECT_EQ(delay.GetSprayOffset(0, 1), 0.0f);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

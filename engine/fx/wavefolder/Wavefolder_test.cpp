@@ -287,3 +287,56 @@ TEST_F(WavefolderTest, ExtremeSettingsStayFinite)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+// The triangle fold as the curve reads: identity on -1..1, folding back at every odd
+// integer.
+double TriangleCurve(double v)
+{
+    const double k = std::floor((v + 1.0) / 2.0);
+    return static_cast<int64_t>(k) % 2 != 0 ? 2.0 * k - v : v - 2.0 * k;
+}
+
+TEST_F(WavefolderTest, DrivenOutputFollowsTheFoldCurve)
+{
+    // fold(x g^1.25) g^-0.25 with g the drive gain; output gain 0 dB, no compensation.
+    const struct
+    {
+        bool sine;
+        float driveDb;
+        float input;
+    } rows[] = {{false, 12.0f, 0.3f}, {false, 24.0f, -0.2f}, {false, 6.0f, 0.7f},
+                {true, 12.0f, 0.3f},  {true, 30.0f, 0.05f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << (row.sine ? "sine " : "triangle ") << row.driveDb << " dB, "
+                                          << row.input);
+        Wavefolder tested;
+        tested.SetParameterPlain(Wavefolder::kType, row.sine ? 0.0f : 1.0f);
+        tested.SetParameterNormalized(Wavefolder::kWet, 1.0f);
+        tested.SetParameterNormalized(Wavefolder::kStereo, 1.0f);
+        tested.SetParameterNormalized(Wavefolder::kUpsmp, 0.0f);
+        tested.SetParameterNormalized(Wavefolder::kAntiAl, 0.0f);
+        tested.SetParameterNormalized(Wavefolder::kAutoComp, 0.0f);
+        tested.SetParameterMapping(Wavefolder::kDrive, kLinearKind, 0.0f, 48.0f, 1.0f, 0.5f, false);
+        tested.SetParameterMapping(Wavefolder::kOutputGain, kLinearKind, -24.0f, 3.0f, 1.0f, 0.5f, false);
+        tested.SetParameterPlain(Wavefolder::kDrive, row.driveDb);
+        tested.SetParameterPlain(Wavefolder::kOutputGain, 0.0f);
+        tested.Init(kRate, kBlock);
+        rig.Ramp(0, row.input, row.input);
+        rig.Ramp(1, row.input, row.input);
+        for (int block = 0; block < 4; ++block)
+            rig.Run(tested);
+        const double g = std::pow(10.0, row.driveDb / 20.0);
+        const double x = row.input * std::pow(g, 1.25);
+        const double folded = row.sine ? std::sin(x * 1.5707964) : TriangleCurve(x);
+        const double expected = folded * std::pow(g, -0.25);
+        EXPECT_NEAR(rig.Output(0)[kBlock - 1], expected, 2e-4);
+        EXPECT_NEAR(rig.Output(1)[kBlock - 1], expected, 2e-4);
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

@@ -159,3 +159,41 @@ TEST_F(EngineRobustness, PanicSilencesEveryEffectType)
         EXPECT_LT(Peak(renderedRight), 1e-6f);
     }
 }
+
+TEST_F(EngineRobustness, MonoEffectSettingsKeepBothChannelsBounded)
+{
+    // Every slot-1 type with its channel switches at mono and the bus's input gain at
+    // its lowest (the bus takes the gain back afterwards, up to +40 dB).
+    std::vector<std::string> monoSwitches;
+    for (const auto& [name, index] : indices)
+        if (name.rfind("FX1_", 0) == 0 && (name.find("Stereo") != std::string::npos) &&
+            name.find("Width") == std::string::npos && name.find("Mix") == std::string::npos)
+            monoSwitches.push_back(name);
+    ASSERT_FALSE(monoSwitches.empty());
+    std::string inGain;
+    for (const auto& [name, index] : indices)
+        if (name.find("FX_InGainCompensated") != std::string::npos)
+            inGain = name;
+    ASSERT_FALSE(inGain.empty());
+    for (uint32_t type = 1; type < 18; ++type)
+    {
+        SCOPED_TRACE(type);
+        SetUp();
+        Prepare();
+        HeldSaw();
+        std::map<std::string, float> settings{
+            {"FX_Enable", 1.0f}, {"FX1_ModuleType", EffectType(type)}, {"FX1_Dry_Wet", 1.0f}, {inGain, 0.0f}};
+        for (const std::string& name : monoSwitches)
+            settings[name] = 0.0f;
+        Block(settings, Chord(0x90));
+        keepRight = true;
+        Blocks(BlocksFor(0.5f));
+        EXPECT_TRUE(AllFinite(rendered));
+        EXPECT_TRUE(AllFinite(renderedRight));
+        EXPECT_LT(Peak(rendered), kOutputCeiling);
+        EXPECT_LT(Peak(renderedRight), kOutputCeiling);
+        rendered.clear();
+        renderedRight.clear();
+        keepRight = false;
+    }
+}

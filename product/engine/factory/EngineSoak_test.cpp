@@ -7,7 +7,8 @@
 // A bounded soak of the engine through its factory: from fixed seeds, random
 // in-range values for every parameter, random notes, host block sizes and
 // sample rates; every block must be finite and below +40 dBFS.
-// KESTROLYN_SOAK_SECONDS lengthens each run (default 3 s of audio per seed).
+// KESTROLYN_SOAK_SECONDS lengthens each run (default 3 s of audio per seed);
+// KESTROLYN_SOAK_FIRST_SEED and KESTROLYN_SOAK_SEED_COUNT choose other seeds (1, 3).
 
 using namespace Vellmar::Processor;
 
@@ -129,10 +130,14 @@ protected:
 
 TEST_F(EngineSoak, RandomInRangeSettingsKeepEveryBlockFiniteAndBelowFortyDecibels)
 {
-    for (const uint32_t seed : {1u, 2u, 3u})
+    const char* first = std::getenv("KESTROLYN_SOAK_FIRST_SEED");
+    const char* count = std::getenv("KESTROLYN_SOAK_SEED_COUNT");
+    const uint32_t firstSeed = first != nullptr ? static_cast<uint32_t>(std::atoi(first)) : 1u;
+    const uint32_t seeds = count != nullptr ? static_cast<uint32_t>(std::atoi(count)) : 3u;
+    for (uint32_t seed = firstSeed; seed < firstSeed + seeds; ++seed)
     {
         SCOPED_TRACE(seed);
-        if (seed != 1u)
+        if (seed != firstSeed)
             SetUp();
         EXPECT_EQ(Run(seed), "");
     }
