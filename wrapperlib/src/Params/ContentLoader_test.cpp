@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/ContentLoader.h"
 
+#include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
@@ -376,6 +377,23 @@ TEST_F(LoaderFixture, GeneratedItemListsAndTheirKeys)
     EXPECT_NE(Param("Wave").mItemList, Param("Mixed").mItemList); // a reference plus an item builds a new list
     EXPECT_EQ(Param("Wave").GetNbItems(), 3u);                    // the shared registered list, untouched
     EXPECT_EQ(Param("Explicit").GetItems().values, (std::vector<int32_t>{5, 2}));
+}
+
+TEST_F(LoaderFixture, SampleParametersHoldTheirRecords)
+{
+    Doc doc;
+    doc.internal += R"(<param name="Sample" is_audio_sample_object="1" default_sample_path="kick.wav" transmittedtoprocessor="0"/>
+        <param name="SamplePath" is_audio_sample_path="1"/>)";
+    ASSERT_EQ(Load(doc), 1);
+    const ParamDescriptor& sample = Param("Sample");
+    EXPECT_TRUE(sample.HasFlag(IsAudioSampleObject));
+    EXPECT_TRUE(sample.HasFlag(VariableSize));
+    const std::string bytes(reinterpret_cast<const char*>(sample.mDefaultValue.GetData()), sample.mDefaultValue.GetSize());
+    const auto decoded = Vellmar::DuveZezorizIdo::DecodeAudioSample(bytes);
+    EXPECT_EQ(decoded.GetPathText(), "kick.wav");
+    EXPECT_EQ(decoded.state, 0);
+    EXPECT_EQ(decoded.folderIndex, -1);
+    EXPECT_EQ(Param("SamplePath").mDefaultValue.GetSize(), 260u);
 
     ContentLoader::ParseContext context(&InstrumentParamDescArray::GetInstance().Create(instrumentId), nullptr);
     auto generated = xml_tools::CreateDocumentFromString(R"(<item from="0.5" nb="4" step="0.25"/>)", false);
