@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
+class PresetBrowserModel;
 class PresetData;
 } // namespace Vellmar::DuveZezorizIdo
 
@@ -38,6 +39,7 @@ class OutputMidiManager;
 class ParamMappingMgr;
 class ParameterNotifier;
 class ControllerEngineBridge;
+class ParameterRegistry;
 class PlugInsManager;
 class PlugInsMixer;
 class PresetManager;
@@ -257,6 +259,7 @@ public:
     OutputHWManager* GetOutputHWManager() const { return mOutputHWManager.get(); }
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
+    ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
 
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
@@ -302,11 +305,17 @@ protected:
     std::array<SlotRecord, kSlotCount> mSlotRecords;
     std::array<SlotRecord, kSlotCount> mAltSlotRecords;
     std::shared_ptr<PresetManager> mPresetManager;
+    // The preset database opened for the browser (null when none was configured or it could not open).
+    std::shared_ptr<DuveZezorizIdo::PresetBrowserModel> mPresetBrowserModel;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<OutputHWManager> mOutputHWManager;
     std::shared_ptr<ParamMappingMgr> mParamMappingMgr;
     std::shared_ptr<ContentLoader> mContentLoader;
+    // The live parameter objects of both table sets (built on mParameterNotifier,
+    // the SDK container and mAltParameters).
+    std::shared_ptr<ParameterRegistry> mParameterRegistry;
+    Steinberg::Vst::ParameterContainer mAltParameters;
     bool mMpeFlag = false;
     bool mMpeEnabled = false;
     int32_t mMpeMasterChannel = 0;
