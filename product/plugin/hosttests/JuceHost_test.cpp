@@ -64,6 +64,27 @@ TEST_F(JuceHost, CreateInitialiseProcessReleaseTwentyTimes)
     }
 }
 
+TEST_F(JuceHost, TheEngineIsHostedAndANoteRendersFinitely)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 256);
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(48000.0, 256);
+    // The main engine sits in slot 0: its latency is its control block at 48 kHz.
+    EXPECT_GE(instance->getLatencySamples(), 48);
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(110)), 0);
+        instance->processBlock(buffer, midi);
+        ASSERT_TRUE(AllFinite(buffer));
+    }
+    instance->releaseResources();
+}
+
 TEST_F(JuceHost, TwoInstancesProcessOnTwoThreads)
 {
     juce::PluginDescription description = ScanInstrument(format);
