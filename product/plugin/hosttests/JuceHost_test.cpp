@@ -64,6 +64,50 @@ TEST_F(JuceHost, CreateInitialiseProcessReleaseTwentyTimes)
     }
 }
 
+TEST_F(JuceHost, SampleRatesBlockSizesAndEventsGiveFiniteOutput)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    auto chord = [](juce::MidiBuffer& midi, int) {
+        for (int note : {60, 64, 67})
+            midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), 0);
+    };
+    auto everyChannel = [](juce::MidiBuffer& midi, int blockSize) {
+        for (int channel = 1; channel <= 16; ++channel)
+            midi.addEvent(juce::MidiMessage::noteOn(channel, 40 + channel, 0.7f), (channel * 3) % blockSize);
+    };
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        for (int blockSize : {1, 17, 64, 512, 4096})
+        {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(blockSize));
+            std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, rate, blockSize);
+            ASSERT_NE(instance, nullptr);
+            instance->prepareToPlay(rate, blockSize);
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                juce::MidiBuffer midi;
+                if (pass == 1)
+                    chord(midi, blockSize);
+                if (pass == 2)
+                    everyChannel(midi, blockSize);
+                instance->processBlock(buffer, midi);
+                EXPECT_TRUE(AllFinite(buffer));
+            }
+            // Blocks that vary every call, up to the prepared size.
+            for (int call = 0; call < 12; ++call)
+            {
+                const int frames = 1 + (call * 37) % blockSize;
+                juce::AudioBuffer<float> varying(2, frames);
+                juce::MidiBuffer midi;
+                instance->processBlock(varying, midi);
+                EXPECT_TRUE(AllFinite(varying));
+            }
+            instance->releaseResources();
+        }
+    }
+}
+
 TEST_F(JuceHost, TwoInstancesProcessOnTwoThreads)
 {
     juce::PluginDescription description = ScanInstrument(format);
