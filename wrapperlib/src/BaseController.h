@@ -38,6 +38,7 @@ class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
 class ParameterNotifier;
+class ControllerEngineBridge;
 class ParameterRegistry;
 class PlugInsManager;
 class PlugInsMixer;
@@ -264,12 +265,15 @@ public:
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void ApplyStoredState();
     void ShowUnsupportedSampleRatePopup();
+    // Audio thread: one non-empty block through the slot mixer, or silence.
+    void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
 
     // Tests: the host names and types the host-specific branches depend on.
     void SetHostNameForTest(const std::string& name) { mHostName = name; }
     void SetHostTypeForTest(HostType type);
 
 protected:
+    friend class ControllerEngineBridge;
     // Host family from a host type, once per initialisation.
     static int32_t HostFamilyOf(HostType type);
 
@@ -337,6 +341,8 @@ protected:
     std::shared_ptr<PlugInsManager> mPlugInsManager;
     std::shared_ptr<ProcessDataManager> mProcessDataManager;
     std::shared_ptr<PlugInsMixer> mPlugInsMixer;
+    // What the engine hosting asks of this controller, the block context and the "MidiEvent" pulse.
+    std::shared_ptr<ControllerEngineBridge> mEngineBridge;
     bool mInitialStateApplied = true;
     bool mInProcessBlock = false;
     bool mPresetLoading = false;

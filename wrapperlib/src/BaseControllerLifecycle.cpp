@@ -522,9 +522,10 @@ tresult PLUGIN_API BaseController::terminate()
         SendControllerQuit();
 
         // 6-8: the engine and its slots before what they use.
-        mProcessDataManager.reset();
+        // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.
         std::shared_ptr<PlugInsMixer> mixer = std::move(mPlugInsMixer);
         mixer.reset();
+        mProcessDataManager.reset();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
 
