@@ -3,6 +3,7 @@
 #include "product/plugin/KestrolynController.h"
 
 #include "wrapperlib/src/PluginCompatibility.h"
+#include "wrapperlib/src/vst2/Vst2Wrapper.h"
 #include "wrapperlib/src/vst3/ModuleEntry.h"
 #include "wrapperlib/src/vst3/PluginFactory.h"
 
@@ -98,4 +99,31 @@ KESTROLYN_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory()
     {
         return nullptr;
     }
+}
+
+// The VST2 entry: the same instrument behind our VST2 wrapper. A host that
+// reports VST version 0 gets no effect.
+KESTROLYN_EXPORT Vellmar::Vst2::AEffect* VSTPluginMain(Vellmar::Vst2::HostCallback host)
+{
+    try
+    {
+        if (host == nullptr || host(nullptr, Vellmar::Vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+            return nullptr;
+        IPluginFactory* factory = GetPluginFactory();
+        if (factory == nullptr)
+            return nullptr;
+        Vellmar::WrapperLib::Vst2Wrapper* wrapper = Vellmar::WrapperLib::Vst2Wrapper::Create(
+            factory, Vellmar::WrapperLib::InstrumentClassId(), Vellmar::WrapperLib::kVst2UniqueId, host);
+        factory->release();
+        return wrapper != nullptr ? wrapper->GetEffect() : nullptr;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+KESTROLYN_EXPORT Vellmar::Vst2::AEffect* MAIN(Vellmar::Vst2::HostCallback host)
+{
+    return VSTPluginMain(host);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
+class PresetBrowserModel;
 class PresetData;
 } // namespace Vellmar::DuveZezorizIdo
 
@@ -37,6 +38,8 @@ class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
 class ParameterNotifier;
+class ControllerEngineBridge;
+class ParameterRegistry;
 class PlugInsManager;
 class PlugInsMixer;
 class PresetManager;
@@ -256,17 +259,21 @@ public:
     OutputHWManager* GetOutputHWManager() const { return mOutputHWManager.get(); }
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
+    ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
 
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void ApplyStoredState();
     void ShowUnsupportedSampleRatePopup();
+    // Audio thread: one non-empty block through the slot mixer, or silence.
+    void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
 
     // Tests: the host names and types the host-specific branches depend on.
     void SetHostNameForTest(const std::string& name) { mHostName = name; }
     void SetHostTypeForTest(HostType type);
 
 protected:
+    friend class ControllerEngineBridge;
     // Host family from a host type, once per initialisation.
     static int32_t HostFamilyOf(HostType type);
 
@@ -298,11 +305,17 @@ protected:
     std::array<SlotRecord, kSlotCount> mSlotRecords;
     std::array<SlotRecord, kSlotCount> mAltSlotRecords;
     std::shared_ptr<PresetManager> mPresetManager;
+    // The preset database opened for the browser (null when none was configured or it could not open).
+    std::shared_ptr<DuveZezorizIdo::PresetBrowserModel> mPresetBrowserModel;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<OutputHWManager> mOutputHWManager;
     std::shared_ptr<ParamMappingMgr> mParamMappingMgr;
     std::shared_ptr<ContentLoader> mContentLoader;
+    // The live parameter objects of both table sets (built on mParameterNotifier,
+    // the SDK container and mAltParameters).
+    std::shared_ptr<ParameterRegistry> mParameterRegistry;
+    Steinberg::Vst::ParameterContainer mAltParameters;
     bool mMpeFlag = false;
     bool mMpeEnabled = false;
     int32_t mMpeMasterChannel = 0;
@@ -328,6 +341,8 @@ protected:
     std::shared_ptr<PlugInsManager> mPlugInsManager;
     std::shared_ptr<ProcessDataManager> mProcessDataManager;
     std::shared_ptr<PlugInsMixer> mPlugInsMixer;
+    // What the engine hosting asks of this controller, the block context and the "MidiEvent" pulse.
+    std::shared_ptr<ControllerEngineBridge> mEngineBridge;
     bool mInitialStateApplied = true;
     bool mInProcessBlock = false;
     bool mPresetLoading = false;

@@ -1,8 +1,9 @@
 // Accessors, listener hooks and the small IEditController operations.
 #include "wrapperlib/src/BaseController.h"
 
-#include "wrapperlib/src/ControllerLog.h"
+#include "basictools/log/CLog.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
 
 namespace Vellmar::WrapperLib {
 
@@ -123,7 +124,14 @@ void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
 
 std::vector<int32_t> BaseController::GetSlotActiveRun() const
 {
-    return {};
+    // Well-known position 2, a run of two identifiers (one per part slot).
+    std::vector<int32_t> run;
+    if (!mParameterRegistry)
+        return run;
+    if (std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(2, 0))
+        for (int32_t offset = 0; offset < 2; ++offset)
+            run.push_back(static_cast<int32_t>(*first) + offset);
+    return run;
 }
 
 } // namespace Vellmar::WrapperLib

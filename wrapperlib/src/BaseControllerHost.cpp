@@ -1,8 +1,19 @@
 // Host identification and the preset-database start-up.
 #include "wrapperlib/src/BaseController.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+
+#include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/system/Paths.h"
+#include "basictools/text/stlutils.h"
 #include "basictools/xml/xml_tools.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace Vellmar::WrapperLib {
 
@@ -86,6 +97,7 @@ int32_t BaseController::HostFamilyOf(HostType type)
 
 bool BaseController::InitPresetDatabase(std::vector<uint32_t>& instrumentsOut)
 {
+    namespace Dz = DuveZezorizIdo;
     instrumentsOut.clear();
     xml_tools::Document document;
     std::string text;
@@ -104,13 +116,89 @@ bool BaseController::InitPresetDatabase(std::vector<uint32_t>& instrumentsOut)
         CLog::Log("init", 4, "GUI XML file not found for database initialization ", mGUIXML);
         return false;
     }
-    // The browser's database configuration comes with the preset database.
-    return false;
+
+    std::string databasePath = Dz::GetPresetRootPath() + "/db.db3";
+    std::replace(databasePath.begin(), databasePath.end(), '\\', '/');
+
+    auto findIndex = [](const std::string& name) {
+        uint32_t index = Dz::FindInstrumentIndexById(name);
+        return index != 0 ? index : Dz::FindInstrumentIndexByName(name);
+    };
+
+    std::vector<std::string> names;
+    const std::string productName = "Kestrolyn";
+    if (xml_tools::Node* database = root->first_node("database"))
+    {
+        if (const xml_tools::Attribute* instruments = xml_tools::FindAttribute(database, "instruments"))
+        {
+            std::string list(instruments->value(), instruments->value_size());
+            size_t start = 0;
+            while (start <= list.size())
+            {
+                size_t comma = list.find(',', start);
+                std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                size_t first = 0;
+                while (first < name.size() && std::isspace(static_cast<unsigned char>(name[first])))
+                    ++first;
+                name.erase(0, first);
+                if (findIndex(name) == 0)
+                    THROW_CEXCEPTION("Error: Unknown instrument name '" + name + "' in gui xml. ");
+                names.push_back(name);
+                if (comma == std::string::npos)
+                    break;
+                start = comma + 1;
+            }
+        }
+        else if (!productName.empty())
+        {
+            bool known = false;
+            for (uint32_t index = 1; index < Dz::kInstrumentCount && !known; ++index)
+                known = Dz::GetInstrumentName(index, true) == productName
+                        || Dz::GetInstrumentDisplayName(index) == productName;
+            if (!known)
+                THROW_CEXCEPTION("Error: Unknown default instrument name '" + productName + "' for browser config. ");
+            names.push_back(productName);
+        }
+        for (const std::string& name : names)
+            if (uint32_t index = findIndex(name); index != 0)
+                instrumentsOut.push_back(index);
+    }
+    else
+    {
+        const std::string name = Dz::GetInstrumentName(ProductInstrumentIndex, true);
+        if (name.empty())
+            databasePath.clear();
+        else
+            names.push_back(name);
+        instrumentsOut.push_back(ProductInstrumentIndex);
+    }
+
+    CreatePresetBrowserController(databasePath, names);
+    return true;
 }
 
-void BaseController::CreatePresetBrowserController(const std::string& /*databasePath*/,
-                                                   const std::vector<std::string>& /*instrumentNames*/)
+void BaseController::CreatePresetBrowserController(const std::string& databasePath,
+                                                   const std::vector<std::string>& instrumentNames)
 {
+    namespace Dz = DuveZezorizIdo;
+    mPresetBrowserModel.reset();
+    if (databasePath.empty())
+        return;
+    std::vector<uint32_t> instruments;
+    for (const std::string& name : instrumentNames)
+    {
+        uint32_t index = Dz::FindInstrumentIndexById(name);
+        if (index == 0)
+            index = Dz::FindInstrumentIndexByName(name);
+        if (index != 0)
+            instruments.push_back(index);
+    }
+    // The factory bank lies in the product's resource tree.
+    const std::string bankRoot = Vellmar::Resources::GetInstance().GetResourcesFolder() + "presets";
+    Dz::PresetDatabaseStartup startup = Dz::StartPresetDatabase(databasePath, instrumentNames, instruments, bankRoot);
+    if (!startup.model)
+        CLog::Log("database", 4, "Preset database not opened: ", startup.error);
+    mPresetBrowserModel = std::move(startup.model);
 }
 
 } // namespace Vellmar::WrapperLib

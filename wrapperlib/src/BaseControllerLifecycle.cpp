@@ -3,9 +3,13 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
-#include "wrapperlib/src/ControllerLog.h"
 #include "wrapperlib/src/Gui/BaseLookAndFeel.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Hardware/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -184,9 +189,11 @@ size_t JuceGuiInstanceCount()
 BaseController::BaseController()
 {
     mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
+    mParameterNotifier = std::make_shared<ParameterNotifier>();
+    mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
 
     InitLogging();
-    LogTrace("init", "In : ", "BaseController", 487, "BaseController", static_cast<const void*>(this));
+    CLog::Log("init", 0, "In : ", CLog::Location{"BaseController", 487, "BaseController"}, static_cast<const void*>(this));
 
     int instanceId = 0;
     {
@@ -232,12 +239,15 @@ BaseController::~BaseController()
         std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
         instanceId = FirstCtorLastDtor::Id;
     }
-    LogTrace("exit", "In : ", "BaseController", 586, "~BaseController", static_cast<const void*>(this),
-             " FirstCtorLastDtor::Id ", instanceId);
+    CLog::Log("exit", 0, "In : ", CLog::Location{"BaseController", 586, "~BaseController"},
+              static_cast<const void*>(this), " FirstCtorLastDtor::Id ", instanceId);
     if (mPlugView != nullptr)
-        LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
-                           "PlugView should have been reset in terminate");
+        CLog::LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
+                                 "PlugView should have been reset in terminate");
     mMessageListener.reset();
+    // Released without terminate: the GUI count must not keep this address.
+    if (std::find(GuiInstances().begin(), GuiInstances().end(), this) != GuiInstances().end())
+        ShutdownJuceGuiRefCounted(this);
     ReleaseLogging();
 
     mPlugInsMixer.reset();
@@ -249,6 +259,7 @@ BaseController::~BaseController()
         mNKSHost->release();
         mNKSHost = nullptr;
     }
+    mParameterRegistry.reset();
     mParameterNotifier.reset();
 }
 
@@ -261,8 +272,9 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
     if (FindResourceFile(paramName, folder, true))
         mParamXML = folder + paramName;
     else
-        LogConditionFailed("description", "fileStatus", "BaseController", 539, "[XML] File not found, unlock and exit.",
-                           {{"filename", paramName}, {"mParamXML", mParamXML}});
+        CLog::LogConditionFailed("description", "fileStatus", "BaseController", 539,
+                                 "[XML] File not found, unlock and exit.", CLog::Named("filename", paramName),
+                                 CLog::Named("mParamXML", mParamXML));
 
     const std::string actionsName = baseName + "_actions.xml";
     folder.clear();
@@ -285,8 +297,9 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
     if (FindResourceFile(guiName, folder, true))
         mGUIXML = folder + guiName;
     else
-        LogConditionFailed("description", "fileStatus", "BaseController", 558, "[XML] File not found, unlock and exit.",
-                           {{"filename_gui", guiName}, {"mGUIXML", mGUIXML}});
+        CLog::LogConditionFailed("description", "fileStatus", "BaseController", 558,
+                                 "[XML] File not found, unlock and exit.", CLog::Named("filename_gui", guiName),
+                                 CLog::Named("mGUIXML", mGUIXML));
 
     CLog::Log("description", 2, "Set Resources Folder to : ", paramFolder);
     // Without a content description the bundle's own resource folder stays the
@@ -322,7 +335,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (mInitialized && IsPlainVST3Host())
             return kResultOk;
 
-        LogTrace("init", "In : ", "BaseControllerLifecycle", __LINE__, "initialize");
+        CLOG_IN("init");
         CLog::Log("description", 2, "VST3 64 bits");
 
         // 4-7: shared GUI, message listener, output MIDI manager.
@@ -394,6 +407,25 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             mHostName = hostName;
         }
 
+        // 18-24: the content description (read once per process) and the
+        // host-visible parameters. A description that was not found at
+        // construction (already logged there) leaves the instrument without
+        // parameters rather than unloadable.
+        if (!mParamXML.empty())
+        {
+            mContentLoader = std::make_shared<ContentLoader>(mSlotRecords[0].mInstrumentId, true, controllerNames);
+            int loadResult = 0;
+            {
+                CTiming timing("Read Parameter XML " + GetFileName(mParamXML), 2, "timing", true);
+                loadResult = mContentLoader->Load(mParamXML, &mHostName);
+                if (const InstrumentParamDesc* description = FindInstrumentParamDesc(mSlotRecords[0].mInstrumentId))
+                    mContentVersionLabel = description->mInstrumentVersion;
+            }
+            if (loadResult == 2)
+                return kResultFalse;
+            mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
+        }
+
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
 
@@ -401,7 +433,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (!InitProcessing())
             return kResultFalse;
 
-        // 32: host type and family.
+        // 32: "Panic", host type and family.
+        if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
+            mPanicParamId = static_cast<int32_t>(*panic);
         if (!mHostTypeInjected)
             mHostType = GetHostType();
         mHostFamily = HostFamilyOf(mHostType);
@@ -424,14 +458,14 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         for (int slotNumber = 1; slotNumber <= kSlotCount && mPresetManager; ++slotNumber)
             SetSlotActive(slotNumber, mSlotRecords[static_cast<size_t>(slotNumber - 1)].mInstrumentId);
 
-        LogTrace("init", "Out : ", "BaseControllerLifecycle", __LINE__, "initialize");
+        CLOG_OUT("init");
         return kResultOk;
     }
     catch (const std::exception& exception)
     {
         try
         {
-            ReportAssertion("internal", exception.what(), "BaseControllerLifecycle", __LINE__, exception.what());
+            CLog::LogAssertion("internal", exception.what(), __FILE__, __LINE__, exception.what());
         }
         catch (...)
         {
@@ -442,7 +476,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
     {
         try
         {
-            ReportAssertion("internal", "false", "BaseControllerLifecycle", __LINE__, "false");
+            CLog::LogAssertion("internal", "false", __FILE__, __LINE__, "false");
         }
         catch (...)
         {
@@ -462,14 +496,15 @@ tresult PLUGIN_API BaseController::terminate()
     tresult result = kResultFalse;
     try
     {
-        LogTrace("exit", "In : ", "BaseControllerLifecycle", __LINE__, "terminate");
+        CLOG_IN("exit");
         mTerminating.exchange(true);
         SendControllerQuit();
 
         // 6-8: the engine and its slots before what they use.
-        mProcessDataManager.reset();
+        // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.
         std::shared_ptr<PlugInsMixer> mixer = std::move(mPlugInsMixer);
         mixer.reset();
+        mProcessDataManager.reset();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
 
@@ -490,7 +525,7 @@ tresult PLUGIN_API BaseController::terminate()
             record.mInstrumentName.clear();
         }
 
-        LogTrace("exit", "Out : ", "BaseControllerLifecycle", __LINE__, "terminate");
+        CLOG_OUT("exit");
 
         // 19: the NKS host.
         if (mNKSHost != nullptr)
@@ -500,6 +535,9 @@ tresult PLUGIN_API BaseController::terminate()
         }
 
         // 20-21: parameters, buses, units, program lists, context and peer.
+        // The registry points into the host container: it goes with it.
+        mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+        mAltParameters.removeAll();
         result = SingleComponentEffect::terminate();
 
         // 22-23.

@@ -1,10 +1,25 @@
-// Processing entry without engine slots: the instrument's buses are declared
-// and every block is silence.
+// Processing entry: buses, the engine hosting objects, the host's set-up,
+// activation and process calls.
 #include "wrapperlib/src/BaseController.h"
+
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamEngineBinding.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/SoftClip.h"
+
+#include "basictools/log/CLog.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace Vellmar::WrapperLib {
@@ -12,41 +27,254 @@ namespace Vellmar::WrapperLib {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
+// The controller as the engine hosting sees it: slot instruments, descriptor
+// views with this instance's engine bindings, the block context, and the
+// flags the audio thread raises for the message thread.
+class ControllerEngineBridge : public IParametersModifier, public IProcessDataController
+{
+public:
+    explicit ControllerEngineBridge(BaseController& owner) : controller(owner) {}
+
+    // Message thread, before processing: the views and bindings of every slot with an instrument.
+    void Rebuild(PlugInsManager& manager)
+    {
+        for (uint32_t slot = 0; slot < kSlots; ++slot)
+        {
+            const uint32_t id = controller.mSlotRecords[slot].mInstrumentId;
+            bindings[slot].Reset(id);
+            vst[slot].clear();
+            internal[slot].clear();
+            const InstrumentParamDesc* table = FindInstrumentParamDesc(id);
+            if (table == nullptr || slot >= manager.GetSlotCount())
+                continue;
+            PlugInsManager::SlotParamContext context{*table, slot, bindings[slot]};
+            manager.BindSlotParameters(manager.mActiveSlots[slot], context);
+            for (const ParamDescriptor& d : table->mVstParamDescriptors)
+                vst[slot].push_back(EngineParamDescriptor::From(d));
+            for (const ParamDescriptor& d : table->mInternalParamDescriptors)
+                internal[slot].push_back(EngineParamDescriptor::From(d));
+            for (uint32_t i = 0; i < vst[slot].size(); ++i)
+                Apply(vst[slot][i], slot, i);
+            for (uint32_t i = 0; i < internal[slot].size(); ++i)
+                Apply(internal[slot][i], slot, 0x80000000u | i);
+            midiEventId[slot] = InstrumentParamDesc::FindParamByName(id, "MidiEvent");
+        }
+    }
+
+    // IParametersModifier
+    bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
+
+    // IProcessDataController
+    uint32_t GetSlotInstrumentId(uint32_t slot) const override
+    {
+        return slot < kSlots ? controller.mSlotRecords[slot].mInstrumentId : 0;
+    }
+    const EngineParamDescriptor* GetEngineParamDescriptor(uint32_t id) const override
+    {
+        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+        const uint32_t local = (id & 0x7FFFFFFFu) % 1000000u;
+        if (slot >= kSlots)
+            return nullptr;
+        const auto& views = (id & 0x80000000u) != 0 ? internal[slot] : vst[slot];
+        return local < views.size() ? &views[local] : nullptr;
+    }
+    std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex) const override
+    {
+        uint32_t id = 0;
+        if (slot < kSlots && bindings[slot].GetParamIdFromEngineIndex(slot, engineIndex, id))
+            return id;
+        return std::nullopt;
+    }
+    bool IsProcessing() const override { return controller.mProcessStarted.load(); }
+    std::optional<float> GetMidiChannelValue() const override { return std::nullopt; }
+    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t) const override { return std::nullopt; }
+    void PerformEngineEdit(uint32_t id, const ::ParamValue& value) override
+    {
+        controller.PerformEditFromMessage(3, static_cast<int32_t>(id), value);
+    }
+    // The timer's pass (message thread): the flags the audio thread raised.
+    void DeliverReadbackValues() override
+    {
+        if (midiEventPulse.exchange(false) && midiEventId[0])
+            controller.PerformEditFromMessage(5, static_cast<int32_t>(*midiEventId[0]), ::ParamValue(1.0f));
+        if (unsupportedRate.exchange(false))
+            controller.ShowUnsupportedSampleRatePopup();
+    }
+
+    static constexpr uint32_t kSlots = 3;
+    SlotTransitionState blockContext;
+    std::atomic<bool> midiEventPulse{false};
+    std::atomic<bool> unsupportedRate{false};
+    std::array<std::optional<uint32_t>, kSlots> midiEventId{};
+
+private:
+    void Apply(EngineParamDescriptor& view, uint32_t slot, uint32_t localId)
+    {
+        view.mEngineParamIndex = bindings[slot].GetEngineParamIndex(localId);
+        view.mTransmission = bindings[slot].GetTransmission(localId);
+        const auto pre = bindings[slot].GetPreProcessorParamIndex(localId);
+        view.mPreProcessorParamIndex = pre ? static_cast<int32_t>(*pre) : -1;
+    }
+
+    BaseController& controller;
+    std::array<ParamEngineBinding, kSlots> bindings;
+    std::array<std::vector<EngineParamDescriptor>, kSlots> vst;
+    std::array<std::vector<EngineParamDescriptor>, kSlots> internal;
+};
+
+namespace {
+
+void SoftClipOutputs(Steinberg::Vst::ProcessData& data)
+{
+    for (int32 bus = 0; bus < data.numOutputs; ++bus)
+        for (int32 c = 0; c < data.outputs[bus].numChannels; ++c)
+            if (data.outputs[bus].channelBuffers32 != nullptr && data.outputs[bus].channelBuffers32[c] != nullptr)
+                SoftClip(data.outputs[bus].channelBuffers32[c], data.numSamples);
+}
+
+}  // namespace
+
 bool BaseController::InitProcessing()
 {
     removeAllBusses();
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     addEventInput(STR16("Midi In"), 16);
-    return true;
+
+    mPlugInsMixer.reset();
+    mPlugInsManager = std::make_shared<PlugInsManager>();
+    mProcessDataManager = std::make_shared<ProcessDataManager>();
+    mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
+    mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
+
+    std::vector<EngineProcessorDescription> descriptions;
+    for (const ProcessorDescriptor& d : ProcessorDescriptors::GetInstance().GetDescriptors())
+        descriptions.push_back({d.GetModuleFilePath(), d.mProcessorInstanceName, d.mProcessorId, d.mIsMain});
+    mPlugInsManager->SetProcessorDescriptions(std::move(descriptions));
+
+    bool result = true;
+    if (!mPlugInsManager->Init(mEngineBridge.get(), nullptr))
+    {
+        CLog::Log("init", 4, "mPlugInsManager->Init(this) failed: ", "BaseControllerProcessing.cpp:", __LINE__,
+                  " [ InitProcessing ] ");
+        result = false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (!mPlugInsManager->LoadPlugInsFactories())
+    {
+        CLog::Log("init", 4, "mPlugInsManager->LoadPlugInsFactories() failed: ", "BaseControllerProcessing.cpp:",
+                  __LINE__, " [ InitProcessing ] ");
+        result = false;
+    }
+    else
+        CLog::Log("timing", 2, "Audio Engine Creation ",
+                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+                  " ms");
+    mProcessDataManager->SetUp(mEngineBridge.get(), mPlugInsManager.get());
+
+    mPlugInsManager->LockSlot(true, 0);
+    try
+    {
+        mEngineBridge->Rebuild(*mPlugInsManager);
+        SlotEntry* main = mPlugInsManager->mActiveSlots.empty() ? nullptr : &mPlugInsManager->mActiveSlots[0];
+        if (main != nullptr && main->HasEngine())
+        {
+            const auto& info = main->handler->GetInfo();
+            mProcessDataManager->SetFeedbackStreamCount(0, info.mFeedbackNumber, 0.0f);
+            mMinSampleRate = info.mMinSampleRate;
+            mMaxSampleRate = info.mMaxSampleRate;
+            if (info.mInputNumber != 0)
+                addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
+            if (info.mSidechainNumber != 0)
+                addAudioInput(STR16("Sidechain"), SpeakerArr::kStereo, kAux);
+            if (info.mMidiOutputInProcessData)
+                addEventOutput(STR16("Midi Out"), 0);
+        }
+    }
+    catch (...)
+    {
+        mPlugInsManager->LockSlot(false, 0);
+        throw;
+    }
+    mPlugInsManager->LockSlot(false, 0);
+    return result;
 }
 
-tresult PLUGIN_API BaseController::setActive(TBool /*state*/)
+tresult PLUGIN_API BaseController::setActive(TBool state)
 {
+    if (mPlugInsMixer)
+    {
+        mPlugInsMixer->SetWorkerThreadEnabled(state != 0);
+        if (state == 0 && mEngineBridge)
+        {
+            SlotTransitionState& context = mEngineBridge->blockContext;
+            context.slotState = {};
+            context.fadeKind = {};
+        }
+    }
     return kResultOk;
 }
 
 tresult PLUGIN_API BaseController::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                       SpeakerArrangement* outputs, int32 numOuts)
 {
-    if (numIns != static_cast<int32>(audioInputs.size()) || numOuts != static_cast<int32>(audioOutputs.size()))
+    if (numIns > 0 && SpeakerArr::getChannelCount(inputs[0]) != 2)
         return kResultFalse;
-    for (int32 index = 0; index < numOuts; ++index)
-        if (outputs[index] != SpeakerArr::kStereo)
-            return kResultFalse;
-    for (int32 index = 0; index < numIns; ++index)
-        if (inputs[index] != SpeakerArr::kStereo)
-            return kResultFalse;
+    if (numOuts > 0 && SpeakerArr::getChannelCount(outputs[0]) != 2)
+        return kResultFalse;
     return kResultTrue;
 }
 
 uint32 PLUGIN_API BaseController::getLatencySamples()
 {
-    return 0;
+    if (!mPlugInsManager || mPlugInsManager->mActiveSlots.empty() || !mPlugInsManager->mActiveSlots[0].HasEngine())
+        return 0;
+    PlugInHandler& handler = *mPlugInsManager->mActiveSlots[0].handler;
+    if (handler.GetInfo().mInterfaceLevel >= 4 && handler.GetInfo().mInterfaceLevel <= 9 && handler.GetProcessor())
+        return static_cast<uint32>(static_cast<Vellmar::Processor::IProcessor_V5*>(handler.GetProcessor())->GetTotalLatency());
+    return handler.GetInfo().mBlockSize;
 }
 
 tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
 {
-    return SingleComponentEffect::setupProcessing(setup);
+    CLog::Log("init", 2, "BaseControllerProcessing.cpp:", __LINE__, " [setupProcessing]");
+    tresult result = kResultOk;
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
+    {
+        CLog::Log("init", 4, "AudioEffect::setupProcessing failed ");
+        result = kResultFalse;
+    }
+    else
+        SingleComponentEffect::setupProcessing(setup);
+    const auto rate = static_cast<float>(setup.sampleRate);
+    if (rate >= mMinSampleRate && rate <= mMaxSampleRate)
+        mSampleRateSupported = true;
+    else if (mSampleRateSupported)
+    {
+        mSampleRateSupported = false;
+        if (mEngineBridge)
+            mEngineBridge->unsupportedRate.store(true);
+    }
+    const float clamped = std::clamp(rate, mMinSampleRate, mMaxSampleRate);
+    if (mPlugInsMixer)
+    {
+        std::optional<uint32_t> fixed;
+        if (IsStandaloneHost() && setup.maxSamplesPerBlock >= 1 && setup.maxSamplesPerBlock <= 4095)
+            fixed = static_cast<uint32_t>(setup.maxSamplesPerBlock);
+        mPlugInsMixer->SetSampleRate(clamped, fixed);
+    }
+    else
+        CLog::Log("init", 4, "No plugin mixer at this stage ");
+    if (mProcessDataManager)
+        mProcessDataManager->SetFeedbackSampleRate(clamped);
+    const size_t copies = static_cast<size_t>(std::clamp<int32>(setup.maxSamplesPerBlock, 0, 4096));
+    for (auto& copy : mInputCopies)
+        copy.assign(copies, 0.0f);
+    if (mEngineBridge)
+    {
+        mEngineBridge->blockContext.fastStep = 200.0f / clamped;
+        mEngineBridge->blockContext.slowStep = 0.5f / clamped;
+    }
+    return result;
 }
 
 tresult PLUGIN_API BaseController::setProcessing(TBool /*state*/)
@@ -54,23 +282,132 @@ tresult PLUGIN_API BaseController::setProcessing(TBool /*state*/)
     return kResultOk;
 }
 
-tresult PLUGIN_API BaseController::process(ProcessData& data)
+void BaseController::ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data)
 {
-    for (int32 bus = 0; bus < data.numOutputs; ++bus)
+    if (!mPlugInsMixer || !mPlugInsManager || !mEngineBridge)
+        return;
+    mInProcessBlock = true;
+    bool rendered = false;
+    if (!mRestoringState)
     {
-        AudioBusBuffers& buffers = data.outputs[bus];
-        for (int32 channel = 0; channel < buffers.numChannels; ++channel)
-            if (buffers.channelBuffers32 != nullptr && buffers.channelBuffers32[channel] != nullptr)
-                std::memset(buffers.channelBuffers32[channel], 0,
-                            sizeof(float) * static_cast<size_t>(std::max<int32>(data.numSamples, 0)));
-        buffers.silenceFlags = buffers.numChannels >= 64 ? ~0ull : ((1ull << buffers.numChannels) - 1);
+        SlotTransitionState& context = mEngineBridge->blockContext;
+        context.hostKind = static_cast<uint32_t>(mHostFamily);
+        context.waitForLoading = mPlugInsManager->mWaitForAsyncLoad;
+        if (mPlugInsManager->mTransitionKind == 0)
+            context.mode = 0;
+        rendered = mPlugInsMixer->Process(data, context);
+        mTransitionActive = context.slotState[0] != 0 || context.slotState[1] != 0 || context.slotState[2] != 0;
     }
+    if (!rendered || !mInitialized || !mSampleRateSupported)
+        for (int32 bus = 0; bus < data.numOutputs; ++bus)
+            for (int32 c = 0; c < data.outputs[bus].numChannels; ++c)
+            {
+                float* out = data.outputs[bus].channelBuffers32 != nullptr ? data.outputs[bus].channelBuffers32[c] : nullptr;
+                if (out == nullptr)
+                    continue;
+                const float* in = nullptr;
+                if (IsEffectProduct() && bus == 0 && data.numInputs > 0 && c < data.inputs[0].numChannels &&
+                    data.inputs[0].channelBuffers32 != nullptr)
+                    in = data.inputs[0].channelBuffers32[c];
+                if (in != nullptr)
+                    std::memmove(out, in, sizeof(float) * static_cast<size_t>(data.numSamples));
+                else
+                    std::memset(out, 0, sizeof(float) * static_cast<size_t>(data.numSamples));
+            }
+    mInProcessBlock = false;
+}
+
+tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
+{
+    mProcessStarted.exchange(true);
+    // In-place inputs are copied first; a block beyond the announced maximum
+    // (or before any set-up) is clamped to the copies' size.
+    float** hostInputs = nullptr;
+    if (data.numInputs >= 1 && data.inputs[0].numChannels <= 2 && data.numOutputs >= 1 &&
+        data.inputs[0].channelBuffers32 != nullptr && data.outputs[0].channelBuffers32 != nullptr)
+    {
+        bool copied = false;
+        const int32 channels = std::min(data.inputs[0].numChannels, data.outputs[0].numChannels);
+        const size_t frames = std::min<size_t>(static_cast<size_t>(std::max(data.numSamples, 0)), mInputCopies[0].size());
+        for (int32 j = 0; j < channels; ++j)
+        {
+            float* in = data.inputs[0].channelBuffers32[j];
+            if (in != nullptr && in == data.outputs[0].channelBuffers32[j])
+            {
+                std::memcpy(mInputCopies[static_cast<size_t>(j)].data(), in, frames * sizeof(float));
+                std::fill(mInputCopies[static_cast<size_t>(j)].begin() + static_cast<std::ptrdiff_t>(frames),
+                          mInputCopies[static_cast<size_t>(j)].end(), 0.0f);
+                mInputCopyChannels[static_cast<size_t>(j)] = mInputCopies[static_cast<size_t>(j)].data();
+                copied = true;
+            }
+            else
+                mInputCopyChannels[static_cast<size_t>(j)] = in;
+        }
+        if (copied)
+        {
+            if (static_cast<size_t>(std::max(data.numSamples, 0)) > mInputCopies[0].size())
+                data.numSamples = static_cast<int32>(mInputCopies[0].size());
+            hostInputs = data.inputs[0].channelBuffers32;
+            data.inputs[0].channelBuffers32 = mInputCopyChannels.data();
+        }
+    }
+    auto restore = [&] {
+        if (hostInputs != nullptr)
+            data.inputs[0].channelBuffers32 = hostInputs;
+        mInputCopyChannels = {nullptr, nullptr};
+    };
+    try
+    {
+        if (data.numSamples > 0 && data.numOutputs > 0)
+            ProcessBlockWithMixer(data);
+        else if (data.inputParameterChanges != nullptr && mPlugInsMixer && mPlugInsManager && mEngineBridge)
+        {
+            SlotTransitionState& context = mEngineBridge->blockContext;
+            for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
+            {
+                if (!mPlugInsManager->TryLockSlotFromAudio(slot))
+                    continue;
+                SlotEntry& entry = mPlugInsManager->mActiveSlots[slot];
+                if (entry.HasInitialisedEngine())
+                    mPlugInsMixer->FlushParameterChanges(data.inputParameterChanges, slot, *entry.handler, context);
+                mPlugInsManager->mSlotLocks[slot].exchange(0);
+            }
+        }
+    }
+    catch (const std::exception& error)
+    {
+        AudioThreadLog::Log("internal", 4, "Error in BaseController process : ", error.what());
+        SoftClipOutputs(data);
+        restore();
+        return kResultFalse;
+    }
+    catch (...)
+    {
+        AudioThreadLog::Log("internal", 4, "Unknown error in BaseController process");
+        SoftClipOutputs(data);
+        restore();
+        return kResultFalse;
+    }
+    // The "MidiEvent" pulse is a flag the message thread's timer turns into the edit.
+    if (data.inputEvents != nullptr && mEngineBridge)
+    {
+        Event event{};
+        for (int32 i = 0; i < data.inputEvents->getEventCount(); ++i)
+            if (data.inputEvents->getEvent(i, event) == kResultOk &&
+                (event.type == Event::kNoteOnEvent || event.type == Event::kNoteOffEvent))
+            {
+                mEngineBridge->midiEventPulse.store(true);
+                break;
+            }
+    }
+    SoftClipOutputs(data);
+    restore();
     return kResultOk;
 }
 
 uint32 PLUGIN_API BaseController::getTailSamples()
 {
-    return kNoTail;
+    return 0;
 }
 
 } // namespace Vellmar::WrapperLib

@@ -2,6 +2,8 @@
 // channel, and one unit per parameter group.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
 #include "pluginterfaces/base/ustring.h"
 
 #include <string>
@@ -108,7 +110,11 @@ void BaseController::ClearUnitsAndProgramLists()
 
 int32_t BaseController::GetProgramChangeParamBase() const
 {
-    return -1;
+    // Reserved VST position 3: the first of "VST_ProgramChange_0" ...
+    if (!mParameterRegistry)
+        return -1;
+    std::optional<uint32_t> id = mParameterRegistry->GetReservedVstParamId(3, 0);
+    return id ? static_cast<int32_t>(*id) : -1;
 }
 
 std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups() const

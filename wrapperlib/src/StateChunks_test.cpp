@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,34 @@ TEST(Vst2ChunkReaderTest, ReadsStreamsThatHandOutFewBytesPerCall)
     EXPECT_EQ(chunk.formatVersion, 2);
     EXPECT_EQ(chunk.pluginId, 0x4b6f6e65);
     EXPECT_EQ(chunk.type, FourCharCode("FBCh"));
+}
+
+// Damaged banks: every answer is one of the three results, the reader never
+// reads past the bytes, and a bank is only reported whole when it is.
+TEST(Vst2ChunkReaderTest, MutatedBanksNeverCrash)
+{
+    const std::vector<std::string> sources = {
+        WrapperHeader() + OpaqueBank(kArchive, 2),
+        ProgramBank({Program("FPCh", Int(3) + "one", 0), Program("FxCk", Int(0) + Int(0), 2)}, 0)};
+    std::mt19937 random(99);
+    for (const std::string& source : sources)
+        for (int round = 0; round < 3000; ++round)
+        {
+            std::string bytes = source;
+            if (round % 2 == 0)
+                bytes.resize(random() % bytes.size());
+            else
+                for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
+                    bytes[random() % bytes.size()] = static_cast<char>(random());
+            MemoryStateByteReader reader(bytes);
+            Vst2Chunk chunk;
+            const Vst2ChunkResult result = ReadVst2Chunk(reader, chunk);
+            ASSERT_LE(reader.Position(), bytes.size());
+            if (result == Vst2ChunkResult::kChunk)
+            {
+                ASSERT_LE(chunk.data.size(), bytes.size());
+            }
+        }
 }
 
 TEST(StateArchiveHeaderTest, FindsWhereTheArchiveBegins)

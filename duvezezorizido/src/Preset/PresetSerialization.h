@@ -55,7 +55,9 @@ void LoadVector(Archive& archive, std::vector<T>& items)
     boost::serialization::collection_size_type count;
     boost::serialization::item_version_type itemVersion(0);
     archive >> boost::serialization::make_nvp("count", count);
-    archive >> boost::serialization::make_nvp("item_version", itemVersion);
+    // Archives of library version 3 and older have no item version.
+    if (archive.get_library_version() > boost::serialization::library_version_type(3))
+        archive >> boost::serialization::make_nvp("item_version", itemVersion);
     items.clear();
     for (std::size_t i = 0; i < count; ++i)
     {

@@ -168,4 +168,22 @@ TEST_F(JuceHost, UnitsAndMidiChannelUnits)
     }
 }
 
+TEST_F(JuceHost, EveryParameterHasANameTextsAndKeepsAHostValue)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+    {
+        SCOPED_TRACE(parameter->getName(128).toStdString());
+        EXPECT_FALSE(parameter->getName(128).isEmpty());
+        for (float value : {0.0f, 0.5f, 1.0f})
+        {
+            EXPECT_FALSE(parameter->getText(value, 64).isEmpty());
+            parameter->setValueNotifyingHost(value);
+            EXPECT_NEAR(parameter->getValue(), value, parameter->getNumSteps() > 1 ? 1.0 / (parameter->getNumSteps() - 1) : 1e-6);
+        }
+    }
+}
+
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "wrapperlib/src/Params/ContentLoaderSupport.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
-#include "wrapperlib/src/Params/ParamsLog.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
 #include "basictools/log/CLog.h"
@@ -364,9 +363,7 @@ bool ContentLoader::ParseConstants(const Node* element, ParseContext& context)
             }
             context.stringConstants.emplace(name, value);
         } else {
-            PARAMS_LOG_LOCATED("gui", 4,
-                               "[XML] Constants Node not supported in param xml: " + std::string(NameOf(child)) +
-                                   " title = " + name);
+            CLOG_TRACE("gui", 4, "[XML] Constants Node not supported in param xml: ", NameOf(child), " title = ", name);
             return false;
         }
     }

@@ -1,7 +1,6 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
-#include "wrapperlib/src/Params/ParamsLog.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -22,14 +21,13 @@ const ParamDescriptor& InstrumentParamDesc::GetDescriptor(uint32_t inId) const
         const uint32_t param_idx = InternalParamIds::GetParamIndex(inId);
         if (param_idx < mInternalParamDescriptors.size())
             return mInternalParamDescriptors[param_idx];
-        PARAMS_LOG_LOCATED("internal", 4, "out of range internal param idx ", std::pair("param_idx", param_idx),
-                           std::pair("mInternalParamDescriptors.size()", mInternalParamDescriptors.size()));
+        CLOG_TRACE("internal", 4, "out of range internal param idx ", CLOG_VALUE(param_idx),
+                   CLOG_VALUE(mInternalParamDescriptors.size()));
         return mDefaultDescriptor;
     }
     if (inId < mVstParamDescriptors.size())
         return mVstParamDescriptors[inId];
-    PARAMS_LOG_LOCATED("internal", 4, "out of range vst param id ", std::pair("inId", inId),
-                       std::pair("mVstParamDescriptors.size()", mVstParamDescriptors.size()));
+    CLOG_TRACE("internal", 4, "out of range vst param id ", CLOG_VALUE(inId), CLOG_VALUE(mVstParamDescriptors.size()));
     return mDefaultDescriptor;
 }
 
@@ -50,14 +48,7 @@ ParamDescriptor* InstrumentParamDesc::GetMutableDescriptor(uint32_t localId)
 
 uint32_t InstrumentParamDesc::GetFirstMIDICCHelperVstIndex() const
 {
-    if (mFirstMIDIHelper == kNoParamId && CLog::GetInstance().IsActive("internal", 4)) {
-        std::ostringstream text;
-        const std::string_view file = ParamsLog::FileName(__FILE__);
-        const int line = __LINE__;
-        text << "Condition failed  => mFirstMIDIHelper != kNoParamId\nin file : " << file << ":" << line
-             << "\nFirst midi helper index is not initialized " << file << ":" << line << " [" << __func__ << "] ";
-        CLog::GetInstance().Write("internal", 4, text);
-    }
+    CLOG_CHECK(mFirstMIDIHelper != kNoParamId, "internal", "First midi helper index is not initialized ", CLOG_HERE);
     return mFirstMIDIHelper;
 }
 

@@ -1,7 +1,6 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
-#include "wrapperlib/src/Params/ParamsLog.h"
 
 #include "basictools/log/CLog.h"
 

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
-#include "wrapperlib/src/Params/ParamsLog.h"
+#include "basictools/log/CLog.h"
 
 namespace Vellmar::WrapperLib {
 
@@ -10,8 +10,7 @@ bool InstrumentParamDescProxy::GetSlotIdFromParamId(uint32_t fullId, uint32_t& o
     outSlotId = GetSlotFromParamId(fullId);
     if (outSlotId < mSlotNb)
         return true;
-    PARAMS_LOG_LOCATED("internal", 4, "out of range slot id ", std::pair("outSlotId", outSlotId),
-                       std::pair("mSlotNb", mSlotNb));
+    CLOG_TRACE("internal", 4, "out of range slot id ", CLOG_VALUE(outSlotId), CLOG_VALUE(mSlotNb));
     return false;
 }
 

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
-#include "wrapperlib/src/Params/ParamsLog.h"
+#include "basictools/log/CLog.h"
 
 namespace Vellmar::WrapperLib {
 
@@ -30,14 +30,13 @@ ParamEngineBinding::Entry* ParamEngineBinding::FindEntry(uint32_t localId, bool 
         if (param_index < mInternal.size())
             return &mInternal[param_index];
         if (log)
-            PARAMS_LOG_LOCATED("parameters", 4, "out of range internal param index ",
-                               std::pair("param_index", param_index));
+            CLOG_TRACE("parameters", 4, "out of range internal param index ", CLOG_VALUE(param_index));
         return nullptr;
     }
     if (localId < mVst.size())
         return &mVst[localId];
     if (log)
-        PARAMS_LOG_LOCATED("parameters", 4, "out of range vst param index ", std::pair("inParamId", localId));
+        CLOG_TRACE("parameters", 4, "out of range vst param index ", CLog::Named("inParamId", localId));
     return nullptr;
 }
 

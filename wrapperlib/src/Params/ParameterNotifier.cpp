@@ -1,7 +1,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
 #include "wrapperlib/src/Params/ParamIds.h"
-#include "wrapperlib/src/Params/ParamsLog.h"
+#include "basictools/log/CLog.h"
 
 #include <algorithm>
 
@@ -56,8 +56,7 @@ void ParameterNotifier::RemoveListener(uint32_t id, IParamListener* listener)
         listener->mRegistrations.erase(id);
         return;
     }
-    CLog::Log("internal", 3, "Param ", id, ":could not find listener to remove ", ParamsLog::FileName(__FILE__), ":",
-              __LINE__, " [", __func__, "] ");
+    CLog::Log("internal", 3, "Param ", id, ":could not find listener to remove ", CLOG_HERE);
 }
 
 void ParameterNotifier::ClearSlot(uint32_t slot, bool alternate)

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
-#include "wrapperlib/src/Params/ParamsLog.h"
+#include "basictools/log/CLog.h"
 
 #include "basictools/timing/CTiming.h"
 

@@ -9,43 +9,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace Vellmar::WrapperLib {
 
 namespace {
 
 // UTF-8 into a terminated 128-character UTF-16 field, at most 127 characters.
-void CopyToString128(const std::string& text, Steinberg::Vst::String128 out)
+// No allocation.
+void CopyToString128(std::string_view text, Steinberg::Vst::String128 out)
 {
-    std::memset(out, 0, sizeof(Steinberg::Vst::String128));
-    std::u16string wide;
-    wide.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
+    size_t count = 0;
+    auto put = [&](char16_t unit) {
+        if (count < 127)
+            out[count++] = static_cast<Steinberg::Vst::TChar>(unit);
+    };
+    for (size_t i = 0; i < text.size() && count < 127;) {
         const auto c = static_cast<unsigned char>(text[i]);
         char32_t code = c;
         size_t length = 1;
         if (c >= 0xF0 && i + 3 < text.size()) {
-            code = ((c & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
+            code = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) | ((text[i + 2] & 0x3Fu) << 6) | (text[i + 3] & 0x3Fu);
             length = 4;
         } else if (c >= 0xE0 && i + 2 < text.size()) {
-            code = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+            code = ((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) | (text[i + 2] & 0x3Fu);
             length = 3;
         } else if (c >= 0xC0 && i + 1 < text.size()) {
-            code = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+            code = ((c & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu);
             length = 2;
         }
         i += length;
         if (code >= 0x10000) {
             code -= 0x10000;
-            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            put(static_cast<char16_t>(0xD800 + (code >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
         } else {
-            wide.push_back(static_cast<char16_t>(code));
+            put(static_cast<char16_t>(code));
         }
     }
-    const size_t count = std::min<size_t>(wide.size(), 127);
-    for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<Steinberg::Vst::TChar>(wide[i]);
     out[count] = 0;
 }
 
@@ -74,7 +75,7 @@ VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& not
 {
     info.id = id;
     CopyToString128(d.mDisplayName, info.title);
-    CopyToString128(d.mDisplayName, info.shortTitle);
+    std::memcpy(info.shortTitle, info.title, sizeof info.title);
     CopyToString128(HostUnit(d.mUnit), info.units);
     const size_t items = d.GetNbItems();
     info.stepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;

@@ -4,6 +4,7 @@
 // (implemented by the controller, passed to PlugInsManager::Init).
 
 #include <cstdint>
+#include <optional>
 
 namespace Vellmar::WrapperLib {
 
@@ -12,6 +13,8 @@ class IParametersModifier
 public:
     // Audio thread: whether the slot's unsaved engine-listener parameters are read back as well.
     virtual bool ShouldReadBackUnsavedParameters(uint32_t slot) const = 0;
+    // Controller threads: the current normalized value of a full parameter id; none: the descriptor's default.
+    virtual std::optional<float> GetParameterValue(uint32_t) const { return std::nullopt; }
 
 protected:
     ~IParametersModifier() = default;

@@ -276,8 +276,10 @@ bool PlugInsManager::LoadPlugInsFactories()
     return result;
 }
 
-std::string PlugInsManager::TranslateLibraryName(const std::string& libPath)
+std::string PlugInsManager::TranslateLibraryName(const std::string& text)
 {
+    std::string libPath = text;
+    std::replace(libPath.begin(), libPath.end(), '\\', '/');
     const std::string windowsSuffix = ".dll";
     if (libPath.size() > windowsSuffix.size() &&
         libPath.compare(libPath.size() - windowsSuffix.size(), windowsSuffix.size(), windowsSuffix) == 0)
@@ -302,11 +304,14 @@ bool PlugInsManager::LoadProcessorLibrary(uint32_t descriptorIndex)
             full = relative;
             return std::filesystem::exists(relative);
         }
-        if (!mLibraryFolder.empty() && std::filesystem::exists(std::filesystem::path(mLibraryFolder) / relative))
-        {
-            full = (std::filesystem::path(mLibraryFolder) / relative).string();
-            return true;
-        }
+        // Beside the plug-in module: as written, then by its file name alone.
+        for (const std::filesystem::path& candidate :
+             {std::filesystem::path(relative), std::filesystem::path(relative).filename()})
+            if (!mLibraryFolder.empty() && std::filesystem::exists(std::filesystem::path(mLibraryFolder) / candidate))
+            {
+                full = (std::filesystem::path(mLibraryFolder) / candidate).lexically_normal().string();
+                return true;
+            }
         std::string folder;
         if (Resources::GetInstance().FindFile(relative, folder, true))
         {

@@ -14,6 +14,8 @@
 #include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
 #include "wrapperlib/src/VellmarProcessor/IParametersModifier.h"
 #include "wrapperlib/src/VellmarProcessor/SlotEntry.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParamEngineBinding.h"
 
 #include "basictools/system/DynamicLibrary.h"
 #include "processorsdk/IProcessorFactory.h"
@@ -178,6 +180,19 @@ public:
     uint32_t CountProcessorInstances(int32_t processorId) const;
     uint32_t CountLoadedEngines() const;
     CacheLimits& CacheConfig(int32_t processorId);
+
+    // Engine parameter binding, on the controller's threads under the slot lock.
+    struct SlotParamContext
+    {
+        const InstrumentParamDesc& instrument;
+        uint32_t slot;
+        ParamEngineBinding& binding;  // this instance's bindings of the slot
+    };
+    bool InitBindingParamId(SlotEntry& entry, uint32_t paramId, uint32_t slot, uint32_t descriptorIndex,
+                            const ParamDescriptor& descriptor, SlotParamContext& context);
+    bool ReportUnboundParam(const ParamDescriptor& descriptor, uint32_t descriptorIndex, const PlugInHandler& handler,
+                            SlotParamContext& context);
+    bool BindSlotParameters(SlotEntry& entry, SlotParamContext& context);
 
     // Readback of engine-driven float parameters (audio thread, once per block and slot).
     struct ReadbackEntry

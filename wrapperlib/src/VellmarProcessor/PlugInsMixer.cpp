@@ -335,6 +335,17 @@ void PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& sta
     mPlugInsManager.mSlotLocks[slot].store(0);
 }
 
+void PlugInsMixer::FlushParameterChanges(Steinberg::Vst::IParameterChanges* changes, uint32_t slot,
+                                         PlugInHandler& handler, SlotTransitionState& state)
+{
+    mScratch->ClearParameterChanges();
+    mScratch->ClearDataChanges();
+    mProcessDataManager.SetUpParams(changes, *mScratch, slot, handler);
+    for (const ParameterPacket& packet : mScratch->ParameterChanges())
+        if (handler.SetParameterFromPacket(packet))
+            state.switchRequest = 1;
+}
+
 bool PlugInsMixer::TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry)
 {
     const bool won = mPlugInsManager.TryLockSlotFromAudio(slot);

@@ -70,6 +70,10 @@ public:
     // Rate in Hz (clamped into the engine's range by the caller); fixed block 1 to 4095.
     void SetSampleRate(float sampleRate, std::optional<uint32_t> fixedBlockSize);
     void SetWorkerThreadEnabled(bool enable);
+    // Audio thread, a block of zero frames: the slot's share of the host's changes goes to its
+    // handler without rendering. The caller holds the slot lock.
+    void FlushParameterChanges(Steinberg::Vst::IParameterChanges* changes, uint32_t slot, PlugInHandler& handler,
+                               SlotTransitionState& state);
     void SetPerformanceManager(IPerformanceManager* manager) { mPerformanceManager = manager; }
     // Longest wait of the audio thread for "Slot B" so far (ns); the worker's wait bound.
     uint64_t GetWorstWorkerWaitNs() const { return mWorstWorkerWaitNs; }

@@ -1,0 +1,211 @@
+#include "wrapperlib/src/BaseController.h"
+
+#include "wrapperlib/src/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Performance/PerformanceManager.h"
+
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace Steinberg;
+using Vellmar::WrapperLib::BaseController;
+using Vellmar::WrapperLib::HostType;
+
+// A host context that reports a name through IHostApplication.
+class FakeHost : public Vst::IHostApplication
+{
+public:
+    explicit FakeHost(const char16_t* name) : name(name) {}
+    tresult PLUGIN_API getName(Vst::String128 out) override
+    {
+        size_t index = 0;
+        for (; name[index] != 0 && index < 127; ++index)
+            out[index] = static_cast<Vst::TChar>(name[index]);
+        out[index] = 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<Vst::IHostApplication*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    const char16_t* name;
+};
+
+struct ControllerDeleter
+{
+    void operator()(BaseController* controller) const { controller->release(); }
+};
+using ControllerPtr = std::unique_ptr<BaseController, ControllerDeleter>;
+
+ControllerPtr MakeController()
+{
+    return ControllerPtr(new BaseController());
+}
+
+TEST(BaseController, HostNamesAreComparedExactly)
+{
+    struct Row
+    {
+        const char16_t* name;
+        bool vst2;
+        bool au;
+        bool standalone;
+        bool aax;
+    };
+    const Row rows[] = {
+        {u"VST2 Wrapper", true, false, false, false},   {u"VST2 Wrapper ", false, false, false, false},
+        {u"vst2 wrapper", false, false, false, false},  {u"VST3-AU Wrapper", false, true, false, false},
+        {u"Standalone Vellmar", false, false, true, false}, {u"Vellmar AAX Shell", false, false, false, true},
+        {u"", false, false, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        ControllerPtr controller = MakeController();
+        FakeHost host(row.name);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        EXPECT_EQ(controller->IsVST2Wrapper(), row.vst2);
+        EXPECT_EQ(controller->IsVST3AUWrapper(), row.au);
+        EXPECT_EQ(controller->IsStandaloneHost(), row.standalone);
+        EXPECT_EQ(controller->IsAAXHost(), row.aax);
+        EXPECT_EQ(controller->IsPlainVST3Host(), !(row.vst2 || row.au || row.standalone || row.aax));
+        EXPECT_EQ(controller->terminate(), kResultOk);
+    }
+}
+
+TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefused)
+{
+    ControllerPtr plain = MakeController();
+    FakeHost host(u"Some Host");
+    ASSERT_EQ(plain->initialize(&host), kResultOk);
+    EXPECT_TRUE(plain->IsInitialized());
+    EXPECT_EQ(plain->initialize(&host), kResultOk);
+    EXPECT_EQ(plain->terminate(), kResultOk);
+    EXPECT_FALSE(plain->IsInitialized());
+    EXPECT_TRUE(plain->IsTerminating());
+    EXPECT_EQ(plain->initialize(&host), kResultOk);
+    EXPECT_FALSE(plain->IsTerminating());
+    EXPECT_EQ(plain->terminate(), kResultOk);
+
+    ControllerPtr wrapped = MakeController();
+    FakeHost wrapper(u"VST2 Wrapper");
+    ASSERT_EQ(wrapped->initialize(&wrapper), kResultOk);
+    EXPECT_EQ(wrapped->initialize(&wrapper), kResultFalse);
+    EXPECT_EQ(wrapped->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
+TEST(BaseController, GuiIsCountedOverInitialisedControllers)
+{
+    ControllerPtr first = MakeController();
+    ControllerPtr second = MakeController();
+    FakeHost host(u"Host");
+    ASSERT_EQ(first->initialize(&host), kResultOk);
+    ASSERT_EQ(second->initialize(&host), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 2u);
+    EXPECT_EQ(first->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    // A terminate without initialize leaves the other instance counted.
+    EXPECT_EQ(first->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    EXPECT_EQ(second->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
+TEST(BaseController, ReleasedWithoutTerminateLeavesTheGuiCount)
+{
+    {
+        ControllerPtr controller = MakeController();
+        FakeHost host(u"Host");
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    }
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
+TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
+{
+    struct Row
+    {
+        HostType type;
+        int32_t family;
+    };
+    const Row rows[] = {{HostType::AbletonLive7, 1}, {HostType::AppleLogic, 2},      {HostType::FruityLoops, 3},
+                        {HostType::Cubase5Bridged, 4}, {HostType::CakewalkSonar, 5}, {HostType::StudioOne, 6},
+                        {HostType::ProTools, 7},     {HostType::MainStage, 8},       {HostType::GarageBand, 9},
+                        {HostType::Reaper, 10},      {HostType::DigitalPerformer, 11}, {HostType::BitwigStudio, 0},
+                        {HostType::Nuendo, 0}};
+    for (const Row& row : rows)
+    {
+        ControllerPtr controller = MakeController();
+        controller->SetHostTypeForTest(row.type);
+        FakeHost host(u"Host");
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        EXPECT_EQ(controller->GetHostFamily(), row.family) << static_cast<int>(row.type);
+        EXPECT_EQ(controller->IsAbletonLiveHost(), row.family == 1);
+        controller->terminate();
+    }
+}
+
+TEST(BaseController, InitializeBuildsTheListenerAndTerminateReleasesTheContainers)
+{
+    ControllerPtr controller = MakeController();
+    FakeHost host(u"Host");
+    ASSERT_EQ(controller->initialize(&host), kResultOk);
+    EXPECT_NE(controller->GetMessageListener(), nullptr);
+    EXPECT_EQ(controller->GetSlotInstrumentId(0), BaseController::ProductInstrumentIndex);
+    EXPECT_EQ(controller->GetProductInstrumentIndex(), 91u);
+    EXPECT_GE(controller->getUnitCount(), 1);
+    EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 1);
+    EXPECT_EQ(controller->terminate(), kResultOk);
+    EXPECT_EQ(controller->getUnitCount(), 0);
+    EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 0);
+    EXPECT_EQ(controller->GetSlotInstrumentId(0), 0u);
+}
+
+TEST(BaseController, PathsComeFromTheModuleName)
+{
+    ControllerPtr controller = MakeController();
+    // The test program has no content description beside it.
+    EXPECT_TRUE(controller->GetParamXML().empty());
+    EXPECT_TRUE(controller->GetActionsXML().empty());
+    EXPECT_TRUE(controller->GetControllersFile().empty());
+    const std::string& accessibility = controller->GetAccessibilityStateFile();
+    EXPECT_EQ(accessibility.substr(accessibility.size() - std::strlen("/Vellmar/AccessibilityState.txt")),
+              "/Vellmar/AccessibilityState.txt");
+}
+
+TEST(BaseControllerMessageListener, IgnoresPlainMessagesAndUnknownTypes)
+{
+    ControllerPtr controller = MakeController();
+    Vellmar::WrapperLib::BaseControllerMessageListener listener(controller.get());
+    listener.handleMessage(juce::Message());
+    for (int32_t type : {7, 100, -1})
+        listener.handleMessage(
+            Vellmar::WrapperLib::BaseControllerMessageListener::PostMessageToMessageQueue(type, 0, 0, ParamValue(1.0f)));
+    Vellmar::WrapperLib::BaseControllerMessageListener idle(nullptr);
+    idle.handleMessage(
+        Vellmar::WrapperLib::BaseControllerMessageListener::PostMessageToMessageQueue(0, 0, 0, ParamValue(1.0f)));
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "basictools/ParamValue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+class IParamListener;
+struct ParamDescriptor;
+
+// The controller's parameter access as its behaviours (samples manager,
+// parameter actions) use it. Implemented by the controller; message thread
+// unless an operation says otherwise.
+class IParamManager
+{
+public:
+    virtual ~IParamManager() = default;
+
+    // Delivers a value to the parameter model, the host and the listeners.
+    // Off the message thread the edit is posted to it. Origin 3: reported by
+    // the engine; 2: undo and redo.
+    virtual bool PerformEdit(int32_t origin, uint32_t id, const ::ParamValue& value) = 0;
+    // The bytes of a parameter's data value; nullopt for id 0xFFFFFFFF, an id
+    // without a parameter and a float value.
+    virtual std::optional<std::string> GetParamData(uint32_t id) = 0;
+    // The listener's ParamChangedNotification runs for every change of the id.
+    virtual void RegisterParamListener(uint32_t id, IParamListener* listener) = 0;
+    // Never null: an unknown id gives a default descriptor with an empty name.
+    virtual const ParamDescriptor& GetParamDescriptor(uint32_t id) = 0;
+    // The origin-token counter's current value; the counter is incremented.
+    virtual int32_t TakeOriginToken() = 0;
+
+    // Services of the controller's preset side that its behaviours check.
+    virtual bool HasPresetManager() const = 0;
+    // The preset browser controller's additional content folder; nullopt while
+    // the preset manager has no browser controller.
+    virtual std::optional<std::string> GetPresetBrowserContentFolder() const = 0;
+    // The instrument's display name, with its edition suffix when asked.
+    virtual std::string GetInstrumentName(uint32_t instrumentId, bool withEdition) const = 0;
+};
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,164 @@
+// The product's own content description, loaded as the plug-in loads it.
+
+#include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/tools/EngineParameterList.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "engine/arp/Arpeggiator.h"
+#include "engine/envelope/KestrolynADSR.h"
+#include "engine/filter/KestrolynVCFVec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+using namespace Vellmar::WrapperLib;
+
+namespace {
+
+// The product table is process-wide: load it once for the suite.
+class ProductDescription : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProcessorDescriptors::DestroyInstance();
+        log = new testsupport::LogCapture("description warning\nparameters warning\ncommon warning\ninternal warning\n");
+        ContentLoader loader(kProductInstrumentId, true, {});
+        std::string host = "TestHost";
+        result = loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host);
+        warnings = log->lines;
+        delete log;
+        log = nullptr;
+    }
+    static const InstrumentParamDesc& Table() { return InstrumentParamDescArray::GetInstance().Find(kProductInstrumentId); }
+
+    // What the host reads for a normalized value.
+    static std::string HostText(const ParamDescriptor& d, double normalized)
+    {
+        ParameterNotifier notifier;
+        VstParam parameter(0, d, notifier);
+        Steinberg::Vst::String128 text;
+        parameter.toString(normalized, text);
+        std::string narrow;
+        for (const Steinberg::Vst::TChar* c = text; *c; ++c)
+            narrow.push_back(static_cast<char>(*c));
+        return narrow;
+    }
+    // The same formatting applied to the engine's own plain value.
+    static std::string EngineText(float plain)
+    {
+        const float magnitude = std::fabs(plain);
+        const int decimals = magnitude >= 100.f ? 0 : magnitude >= 10.f ? 1 : magnitude >= 1.f ? 2 : 3;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*lf", decimals, static_cast<double>(plain));
+        return buffer;
+    }
+
+    static inline testsupport::LogCapture* log = nullptr;
+    static inline int result = 0;
+    static inline std::vector<std::string> warnings;
+};
+
+} // namespace
+
+TEST_F(ProductDescription, LoadsWithoutWarnings)
+{
+    EXPECT_EQ(result, 1);
+    std::vector<std::string> problems;
+    for (const std::string& line : warnings)
+        if (line.find(" | warning ") != std::string::npos || line.find(" | error ") != std::string::npos)
+            problems.push_back(line);
+    EXPECT_TRUE(problems.empty()) << problems.size() << " lines, first: " << (problems.empty() ? "" : problems[0]);
+}
+
+TEST_F(ProductDescription, EveryEngineNameIsAnEngineParameter)
+{
+    ASSERT_EQ(result, 1);
+    std::set<std::string> engineNames;
+    for (const auto& p : Tools::ListEngineParameters(KESTROLYN_ENGINE_LIBRARY))
+        engineNames.insert(p.name);
+    ASSERT_EQ(engineNames.size(), 2607u);
+    std::set<std::string> bound;
+    for (const auto* list : {&Table().mVstParamDescriptors, &Table().mInternalParamDescriptors}) {
+        for (const ParamDescriptor& d : *list) {
+            if (d.mProcessorParamName.empty() || !d.IsTransmitted())
+                continue;
+            // The loader's own "PolyLimiter" and "PolyBudget" have no engine parameter; the
+            // engine binding stops sending them (SetShouldBeSentToEngine).
+            if (d.mName == "PolyLimiter" || d.mName == "PolyBudget")
+                continue;
+            EXPECT_TRUE(engineNames.count(d.mProcessorParamName)) << d.mName << " -> " << d.mProcessorParamName;
+            bound.insert(d.mProcessorParamName);
+        }
+    }
+    // Every engine parameter reaches a host or the plug-in.
+    for (const std::string& name : engineNames)
+        EXPECT_TRUE(bound.count(name)) << name;
+}
+
+TEST_F(ProductDescription, IdentifiersFollowTheReservedLayout)
+{
+    ASSERT_EQ(result, 1);
+    const InstrumentParamDesc& table = Table();
+    const uint32_t programChange = *table.FindParamIndex("VST_ProgramChange_0");
+    EXPECT_EQ(table.mFirstMIDIHelper, programChange + 94);
+    EXPECT_EQ(table.GetVstParamCount(), programChange + 2174u);
+    EXPECT_EQ(table.mVstParamDescriptors[table.mFirstMIDIHelper].mName, "MIDI CC helper 0 [1]");
+    EXPECT_EQ(table.mVstParamDescriptors.back().mName, "MIDI CC helper 129 [16]");
+    for (uint32_t i = 0; i < programChange; ++i)
+        if (!table.mVstParamDescriptors[i].IsAutomatable()) {
+            for (uint32_t j = i; j < table.GetVstParamCount(); ++j)
+                ASSERT_FALSE(table.mVstParamDescriptors[j].IsAutomatable()) << table.mVstParamDescriptors[j].mName;
+            break;
+        }
+    for (const char* name : {"VST3_CtrlAllSoundsOff", "VST3_CtrlAllNotesOff", "Panic", "CPU", "MidiEvent",
+                             "PresetLoading", "MIDI Controller", "VST3_CtrlPolyModeOn"})
+        EXPECT_TRUE(table.FindParamIndex(name)) << name;
+    EXPECT_EQ(table.mMidiControllerParams.size(), 14u);
+}
+
+TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
+{
+    ASSERT_EQ(result, 1);
+    Vellmar::Processor::KestrolynVCFVec<1> filter("KestrolynVCF");
+    Vellmar::dsp::KestrolynADSR envelope("AmpEnvs");
+    struct Sample
+    {
+        const char* name;
+        const Vellmar::dsp::ModuleParam& engine;
+    };
+    const Sample samples[] = {{"KestrolynVCF_Cutoff", filter.GetParameter(0)},
+                              {"KestrolynVCF_Resonance", filter.GetParameter(1)},
+                              {"AmpEnvs_Attack", envelope.GetParameter(1)},
+                              {"AmpEnvs_Sustain", envelope.GetParameter(3)}};
+    for (const Sample& sample : samples) {
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(sample.name));
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(std::string(sample.name) + " at " + std::to_string(x));
+            EXPECT_EQ(HostText(d, x), EngineText(sample.engine.NormalizedToPlain(x)));
+        }
+    }
+    // A stepped choice: the item a host shows is the engine's step.
+    Vellmar::engine::LegacyArpeggiatorAdapter arp("Arp");
+    for (const Vellmar::dsp::ModuleParam& engine : arp.GetParameters()) {
+        if (engine.GetName() != "Transpose")
+            continue;
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex("Arp_Transpose"));
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE("Arp_Transpose at " + std::to_string(x));
+            EXPECT_EQ(HostText(d, x), std::to_string(static_cast<int>(engine.NormalizedToPlain(x))));
+        }
+    }
+    const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
+    EXPECT_EQ(cutoff.mDisplayName, "Cutoff");
+    EXPECT_EQ(cutoff.mUnit, "Hz");
+    EXPECT_EQ(cutoff.mParentGroupName, "Filter");
+    EXPECT_EQ(HostText(cutoff, 1.0), "20000");
+}

@@ -1,0 +1,373 @@
+#include "wrapperlib/src/Params/SampleExportHelper.h"
+
+#include "wrapperlib/src/Params/FilePathIndexer.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+
+#include "basictools/CException.h"
+#include "basictools/text/ConstantSubstitution.h"
+#include "basictools/text/stlutils.h"
+#include "basictools/xml/xml_tools.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+namespace Vellmar::WrapperLib::SampleExportHelper {
+
+namespace fs = std::filesystem;
+using DuveZezorizIdo::DecodeAudioSample;
+using DuveZezorizIdo::EncodeAudioSample;
+using DuveZezorizIdo::ISamplesManager;
+using DuveZezorizIdo::PresetData;
+using AudioSample = ISamplesManager::AudioSample;
+
+namespace {
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string Extension(const std::string& path) { return fs::path(path).extension().string(); }
+std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string FirstElement(const std::string& path)
+{
+    if (IsAbsolute(path))
+        return "/";
+    return path.substr(0, path.find('/'));
+}
+
+// Joins the non-empty pieces with "/".
+std::string Join(std::initializer_list<std::string> pieces)
+{
+    std::string result;
+    for (const std::string& piece : pieces) {
+        if (piece.empty())
+            continue;
+        if (!result.empty() && result.back() != '/')
+            result += '/';
+        result += piece;
+    }
+    return result;
+}
+
+// A relative path that stays inside the folder it is joined to.
+bool StaysInside(const std::string& relative)
+{
+    const std::string normalized = NormalizePath(ToGenericPath(relative));
+    return !normalized.empty() && !IsAbsolute(normalized) && normalized != "." && normalized != ".."
+           && normalized.rfind("../", 0) != 0;
+}
+
+// The regular file at path lies inside folder once links are resolved.
+bool IsSampleFileInside(const std::string& path, const std::string& folder)
+{
+    std::error_code error;
+    if (folder.empty() || !fs::is_regular_file(path, error))
+        return false;
+    return PathIsInside(WeaklyCanonicalPath(path), WeaklyCanonicalPath(folder));
+}
+
+const std::string& EntryOrEmpty(const std::vector<std::string>& list, size_t i)
+{
+    static const std::string empty;
+    return i < list.size() ? list[i] : empty;
+}
+
+// Stores the record under name with its new path (state 0); false, with the
+// preset unchanged, when the text would not fit a record whole.
+bool Rewrite(PresetData& preset, const std::string& key, AudioSample sample, const std::string& path)
+{
+    if (path.size() > AudioSample::kMaxPathBytes)
+        return false;
+    sample.SetName(path);
+    sample.state = 0;
+    preset.strings[key] = EncodeAudioSample(sample);
+    return true;
+}
+
+// Anything at the path, a dangling link included.
+bool EntryExists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+bool SameContent(const std::string& path, const std::string& content)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)) || fs::file_size(path, error) != content.size())
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    const std::string existing((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return file.good() || file.eof() ? existing == content : false;
+}
+
+template <typename Visit>
+void VisitSamples(PresetData& preset, const SampleExportDescription& description, const std::string& namePrefix,
+                  Visit&& visit)
+{
+    for (size_t i = 0; i < description.sampleParamNames.size(); ++i) {
+        const std::string key = namePrefix + description.sampleParamNames[i];
+        const auto value = preset.strings.find(key);
+        if (value == preset.strings.end())
+            continue;
+        visit(i, key, DecodeAudioSample(value->second));
+    }
+}
+
+std::vector<std::string> SplitList(const std::string& text) { return stlutils::Split(text, ";"); }
+
+} // namespace
+
+void GetAllParametersAndExtensions(const rapidxml::xml_node<char>* node,
+                                   const std::map<std::string, std::string>& constants,
+                                   const std::function<int64_t(const std::string&)>& resolveParamId,
+                                   const std::string& instrumentName, SamplesManagerElement& element)
+{
+    if (node == nullptr)
+        THROW_CEXCEPTION("No samplesmanager node.");
+    if (const auto* attribute = xml_tools::FindAttribute(node, "extension"))
+        for (const std::string& entry : SplitList(attribute->value()))
+            element.extensions.push_back(stlutils::ReplaceKnownConstants(entry, constants));
+    if (const auto* attribute = xml_tools::FindAttribute(node, "ignore-export-ext"))
+        element.ignoredExtensions = SplitList(attribute->value());
+    if (const auto* attribute = xml_tools::FindAttribute(node, "ignore-export-folders"))
+        element.ignoredFolders = SplitList(attribute->value());
+    if (const auto* attribute = xml_tools::FindAttribute(node, "full-inapp-export"))
+        element.fullInAppExport = xml_tools::ToInt(attribute->value()) > 0;
+
+    for (const auto* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
+        const std::string tag(child->name(), child->name_size());
+        if (tag != "sample")
+            THROW_CEXCEPTION("[SAMPLES MANAGER] unknown tag name " + tag);
+        const auto* param = xml_tools::FindAttribute(child, "param");
+        const auto* processorParam = xml_tools::FindAttribute(child, "processor_param");
+        if (param == nullptr || processorParam == nullptr)
+            THROW_CEXCEPTION("[SAMPLES MANAGER] missing param id for sample and/or processor path " + tag);
+        for (const char* name : {param->value(), processorParam->value()}) {
+            if (resolveParamId && resolveParamId(name) == -1)
+                THROW_CEXCEPTION(std::string("[SAMPLES MANAGER] unknown parameter ") + name);
+        }
+        element.sampleParamNames.emplace_back(param->value());
+        element.processorParamNames.emplace_back(processorParam->value());
+        if (resolveParamId) {
+            element.sampleParamIds.push_back(static_cast<uint32_t>(resolveParamId(param->value())));
+            element.processorParamIds.push_back(static_cast<uint32_t>(resolveParamId(processorParam->value())));
+        }
+        const auto* subfolder = xml_tools::FindAttribute(child, "export-subfolder");
+        element.exportSubfolders.emplace_back(subfolder != nullptr ? subfolder->value() : "");
+    }
+    element.samplesFolder = SamplesManager::GetSamplesFolderForInstrument(instrumentName);
+}
+
+SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* node,
+                                               const std::map<std::string, std::string>& constants,
+                                               const std::string& instrumentName)
+{
+    SamplesManagerElement element;
+    GetAllParametersAndExtensions(node, constants, {}, instrumentName, element);
+    SampleExportDescription description;
+    description.sampleParamNames = std::move(element.sampleParamNames);
+    description.processorParamNames = std::move(element.processorParamNames);
+    description.ignoredExtensions = std::move(element.ignoredExtensions);
+    description.ignoredFolders = std::move(element.ignoredFolders);
+    description.exportSubfolders = std::move(element.exportSubfolders);
+    description.samplesFolder = std::move(element.samplesFolder);
+    description.fullInAppExport = element.fullInAppExport;
+    return description;
+}
+
+namespace {
+const rapidxml::xml_node<char>* FindElement(const rapidxml::xml_node<char>* node, std::string_view name)
+{
+    for (const auto* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
+        if (std::string_view(child->name(), child->name_size()) == name)
+            return child;
+        if (const auto* found = FindElement(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath,
+                                    const std::map<std::string, std::string>& constants,
+                                    const std::string& instrumentName, SampleExportDescription& description)
+{
+    xml_tools::Document document;
+    std::string text;
+    if (!xml_tools::ParseXMLFile(actionsFilePath, document, text))
+        return false;
+    const auto* element = FindElement(&document, "samplesmanager");
+    if (element == nullptr)
+        return false;
+    description = DescriptionFromElement(element, constants, instrumentName);
+    return true;
+}
+
+void CollectSamplesForExport(PresetData& preset, std::vector<SampleFileTransfer>& list,
+                             const SampleExportDescription& description, const std::string& namePrefix,
+                             bool inAppExport)
+{
+    const std::string& bank = preset.id.bankName;
+    VisitSamples(preset, description, namePrefix, [&](size_t i, const std::string& key, const AudioSample& sample) {
+        const std::string t = sample.GetPathText();
+        const auto& ignored = description.ignoredExtensions;
+        bool ignoredExt = std::find(ignored.begin(), ignored.end(), Extension(t)) != ignored.end();
+        const bool inBank = t.find("Factory/" + bank) != std::string::npos;
+        const bool takeAll = inAppExport && (description.fullInAppExport || inBank);
+        if (takeAll)
+            ignoredExt = false;
+        if (t.empty() || ignoredExt)
+            return;
+
+        const std::string generic = ToGenericPath(t);
+        SampleFileTransfer transfer;
+        if (IsAbsolute(generic)) {
+            transfer.source = NormalizePath(generic);
+        } else {
+            bool ignoredFolder = false;
+            for (const std::string& folder : description.ignoredFolders)
+                ignoredFolder = ignoredFolder || (!folder.empty() && generic.find(folder) != std::string::npos);
+            if (ignoredFolder && !takeAll)
+                return;
+            if (!StaysInside(generic))
+                return;
+            transfer.sourceRoot = description.samplesFolder;
+            transfer.source = NormalizePath(description.samplesFolder + "/" + generic);
+        }
+        // Only sample files of this machine's samples folder leave it.
+        if (!IsSampleFileInside(transfer.source, description.samplesFolder))
+            return;
+
+        const std::string relative = NormalizePath(generic);
+        transfer.destination = !IsAbsolute(relative) && FirstElement(relative) == "Factory"
+                                   ? relative
+                                   : Join({"User", EntryOrEmpty(description.exportSubfolders, i), bank, FileNameOf(generic)});
+        if (!StaysInside(transfer.destination))
+            return;
+        if (!Rewrite(preset, key, sample, transfer.destination))
+            return;
+        list.push_back(std::move(transfer));
+    });
+}
+
+void CollectSamplesForHardware(PresetData& preset, std::vector<SampleFileTransfer>& list,
+                               const SampleExportDescription& description, const std::string& namePrefix)
+{
+    const std::string root = fs::canonical(fs::absolute(description.samplesFolder)).generic_string();
+    const std::string& bank = preset.id.bankName;
+    VisitSamples(preset, description, namePrefix, [&](size_t, const std::string& key, const AudioSample& sample) {
+        const std::string t = ToGenericPath(sample.GetPathText());
+        const auto& ignored = description.ignoredExtensions;
+        if (t.empty() || std::find(ignored.begin(), ignored.end(), Extension(t)) != ignored.end())
+            return;
+
+        SampleFileTransfer transfer;
+        transfer.sourceRoot = root;
+        const bool absolute = IsAbsolute(t);
+        if (absolute) {
+            transfer.source = NormalizePath(t);
+            transfer.destination = Join({"User", bank, FileNameOf(t)});
+        } else {
+            if (!StaysInside(t))
+                return;
+            transfer.source = NormalizePath(root + "/" + t);
+            transfer.destination = t;
+        }
+        if (!IsSampleFileInside(transfer.source, root) || !StaysInside(transfer.destination))
+            return;
+        if (absolute && !Rewrite(preset, key, sample, transfer.destination))
+            return;
+        if (std::find(list.begin(), list.end(), transfer) == list.end())
+            list.push_back(std::move(transfer));
+    });
+}
+
+void PlaceImportedSamples(PresetData& preset, std::vector<SampleArchiveFile>& files,
+                          const SampleExportDescription& description, const std::string& namePrefix)
+{
+    // Archive paths come from outside: only places below the sample area.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const SampleArchiveFile& file) { return !StaysInside(file.path); }),
+                files.end());
+
+    const std::string& folder = description.samplesFolder;
+    const std::string& bank = preset.id.bankName;
+    // Where the caller may write: inside the samples folder once links are resolved.
+    const auto writable = [&](const std::string& path) {
+        return PathIsInside(WeaklyCanonicalPath(path), WeaklyCanonicalPath(folder));
+    };
+
+    VisitSamples(preset, description, namePrefix, [&](size_t i, const std::string& key, const AudioSample& sample) {
+        const std::string h = NormalizePath(ToGenericPath(sample.GetPathText()));
+        if (h.empty() || h == ".")
+            return;
+        const auto file = std::find_if(files.begin(), files.end(), [&](const SampleArchiveFile& candidate) {
+            return !IsAbsolute(candidate.path) && NormalizePath(ToGenericPath(candidate.path)) == h;
+        });
+        if (file == files.end())
+            return;
+        std::string r = NormalizePath(ToGenericPath(file->path));
+        std::string e = folder + "/" + r;
+
+        if (!EntryExists(e)) {
+            if (FirstElement(r) == "Factory") {
+                if (writable(e))
+                    file->path = e;
+                return;
+            }
+            const std::string a = Join({preset.id.factory ? "Factory" : "User",
+                                        EntryOrEmpty(description.exportSubfolders, i), bank, FileNameOf(r)});
+            if (a == r) {
+                if (writable(e))
+                    file->path = e;
+                return;
+            }
+            if (!StaysInside(a) || !Rewrite(preset, key, sample, a))
+                return;
+            e = folder + "/" + a;
+            if (!EntryExists(e)) {
+                if (writable(e))
+                    file->path = e;
+                return;
+            }
+            r = a;
+        }
+
+        // Something is already at e: it serves when identical, else the import
+        // takes the first free numbered name; the existing entry stays.
+        if (SameContent(e, file->content)) {
+            files.erase(file);
+            return;
+        }
+        for (int n = 1;; ++n) {
+            const std::string candidate = UniqueSampleName(e, n);
+            const bool identical = SameContent(candidate, file->content);
+            if (EntryExists(candidate) && !identical)
+                continue;
+            const std::string renamed = UniqueSampleName(r, n);
+            if (!Rewrite(preset, key, sample, renamed))
+                return;
+            if (identical)
+                files.erase(file);
+            else if (writable(candidate))
+                file->path = folder + "/" + renamed;
+            return;
+        }
+    });
+}
+
+std::string UniqueSampleName(const std::string& path, int n)
+{
+    const fs::path original(path);
+    const std::string name = original.stem().string() + "_" + std::to_string(n) + original.extension().string();
+    return original.has_parent_path() ? (original.parent_path() / name).generic_string() : name;
+}
+
+} // namespace Vellmar::WrapperLib::SampleExportHelper

@@ -1,0 +1,286 @@
+#include "wrapperlib/src/Params/SampleExportHelper.h"
+
+#include "wrapperlib/src/Params/ISamplesManager.h"
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Vellmar::WrapperLib;
+using namespace Vellmar::WrapperLib::SampleExportHelper;
+using Vellmar::DuveZezorizIdo::DecodeAudioSample;
+using Vellmar::DuveZezorizIdo::EncodeAudioSample;
+using Vellmar::DuveZezorizIdo::PresetData;
+using AudioSample = Vellmar::DuveZezorizIdo::ISamplesManager::AudioSample;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        samples = fs::canonical(root.MakeFolder("Samples")).generic_string();
+        description.sampleParamNames = {"Sample1", "Sample2"};
+        description.processorParamNames = {"Path1", "Path2"};
+        description.exportSubfolders = {"Drums"};
+        description.samplesFolder = samples;
+        preset.id.bankName = "Live";
+    }
+
+    void SetSample(const std::string& name, const std::string& path, int32_t folderIndex = 0)
+    {
+        AudioSample sample(path, 0);
+        sample.folderIndex = folderIndex;
+        preset.strings[name] = EncodeAudioSample(sample);
+    }
+    AudioSample Stored(const std::string& name) { return DecodeAudioSample(preset.strings.at(name)); }
+    std::string StoredPath(const std::string& name) { return Stored(name).GetPathText(); }
+    std::string Make(const std::string& relative, const std::string& content = "RIFF")
+    {
+        return root.MakeFile("Samples/" + relative, content);
+    }
+
+    testsupport::TempFolder root;
+    std::string samples;
+    SampleExportDescription description;
+    PresetData preset;
+};
+
+} // namespace
+
+TEST(SampleExportNames, UniqueSampleNameInsertsTheNumber)
+{
+    EXPECT_EQ(UniqueSampleName("kick.wav", 2), "kick_2.wav");
+    EXPECT_EQ(UniqueSampleName("/s/User/Live/pad.xyz", 1), "/s/User/Live/pad_1.xyz");
+    EXPECT_EQ(UniqueSampleName("User/noext", 3), "User/noext_3");
+}
+
+TEST_F(SampleExportTest, ExportGathersUserSamplesUnderTheBank)
+{
+    Make("MyDrums/kick.wav");
+    SetSample("Sample1", "MyDrums/kick.wav", 4);
+    std::vector<SampleFileTransfer> list;
+    CollectSamplesForExport(preset, list, description, "", false);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].source, samples + "/MyDrums/kick.wav");
+    EXPECT_EQ(list[0].destination, "User/Drums/Live/kick.wav");
+    EXPECT_EQ(list[0].sourceRoot, samples);
+    const AudioSample stored = Stored("Sample1");
+    EXPECT_EQ(stored.GetPathText(), "User/Drums/Live/kick.wav");
+    EXPECT_EQ(stored.folderIndex, 4);
+    EXPECT_EQ(stored.state, 0);
+}
+
+TEST_F(SampleExportTest, ExportInAppRulesForFactorySamplesAndIgnoredLists)
+{
+    Make("Factory/Kit/snare.wav");
+    Make("Factory/Old/hat.wav");
+    description.ignoredExtensions = {".wav"};
+    description.ignoredFolders = {"Factory/Old"};
+    preset.id.bankName = "Kit";
+    struct Row
+    {
+        const char* name;
+        bool inApp;
+        bool fullInApp;
+        std::vector<std::string> destinations;
+    };
+    const std::vector<Row> rows = {
+        {"outside the application", false, false, {}},
+        {"in-app, own bank", true, false, {"Factory/Kit/snare.wav"}},
+        {"in-app, full export", true, true, {"Factory/Kit/snare.wav", "Factory/Old/hat.wav"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetSample("Sample1", "Factory/Kit/snare.wav");
+        SetSample("Sample2", "Factory/Old/hat.wav");
+        description.fullInAppExport = row.fullInApp;
+        std::vector<SampleFileTransfer> list;
+        CollectSamplesForExport(preset, list, description, "", row.inApp);
+        std::vector<std::string> destinations;
+        for (const SampleFileTransfer& transfer : list)
+            destinations.push_back(transfer.destination);
+        EXPECT_EQ(destinations, row.destinations);
+        if (!list.empty()) {
+            EXPECT_EQ(StoredPath("Sample1"), "Factory/Kit/snare.wav");
+        }
+    }
+}
+
+TEST_F(SampleExportTest, ExportTakesOnlyFilesInsideTheSamplesFolder)
+{
+    const std::string outside = root.MakeFile("secret.wav", "RIFF");
+    const std::string inside = Make("Mine/lead.wav");
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        std::string bank;
+        bool collected;
+    };
+    const std::vector<Row> rows = {
+        {"absolute outside", outside, "Live", false},
+        {"relative climbing out", "../secret.wav", "Live", false},
+        {"missing", "Mine/none.wav", "Live", false},
+        {"bank climbing out", "Mine/lead.wav", "../..", false},
+        {"absolute inside", inside, "Live", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        preset.strings.clear();
+        preset.id.bankName = row.bank;
+        SetSample("Sample2", row.path, -1);
+        const std::string before = preset.strings.at("Sample2");
+        std::vector<SampleFileTransfer> list;
+        CollectSamplesForExport(preset, list, description, "", true);
+        ASSERT_EQ(list.size(), row.collected ? 1u : 0u);
+        if (row.collected) {
+            EXPECT_EQ(list[0].source, inside);
+            EXPECT_EQ(list[0].sourceRoot, "");
+            EXPECT_EQ(list[0].destination, "User/Live/lead.wav");
+        } else {
+            EXPECT_EQ(preset.strings.at("Sample2"), before);
+        }
+    }
+}
+
+TEST_F(SampleExportTest, HardwareCollectorAddsEachFileOnce)
+{
+    Make("Kit/kick.wav");
+    const std::string absolute = Make("Mine/lead.wav");
+    SetSample("Sample1", "Kit/kick.wav");
+    SetSample("Sample2", absolute, -1);
+    std::vector<SampleFileTransfer> list;
+    CollectSamplesForHardware(preset, list, description, "");
+    CollectSamplesForHardware(preset, list, description, "");
+    // The second call sees the rewritten record, whose file is not in the samples folder.
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], (SampleFileTransfer{samples + "/Kit/kick.wav", "Kit/kick.wav", samples}));
+    EXPECT_EQ(list[1], (SampleFileTransfer{absolute, "User/Live/lead.wav", samples}));
+    EXPECT_EQ(StoredPath("Sample1"), "Kit/kick.wav");
+    EXPECT_EQ(StoredPath("Sample2"), "User/Live/lead.wav");
+
+    description.samplesFolder = root / "missing";
+    EXPECT_THROW(CollectSamplesForHardware(preset, list, description, ""), fs::filesystem_error);
+}
+
+TEST_F(SampleExportTest, ImportPlacesNewFilesAndRelocatesUserSamples)
+{
+    SetSample("Sample1", "Factory/Kit/snare.wav");
+    SetSample("Sample2", "Other/pad.wav");
+    std::vector<SampleArchiveFile> files = {
+        {"Factory/Kit/snare.wav", "S"}, {"Other/pad.wav", "P"}, {"Unused/x.wav", "X"}};
+    description.exportSubfolders = {};
+    PlaceImportedSamples(preset, files, description, "");
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].path, samples + "/Factory/Kit/snare.wav");
+    EXPECT_EQ(files[1].path, samples + "/User/Live/pad.wav");
+    EXPECT_EQ(files[2].path, "Unused/x.wav");
+    EXPECT_EQ(StoredPath("Sample1"), "Factory/Kit/snare.wav");
+    EXPECT_EQ(StoredPath("Sample2"), "User/Live/pad.wav");
+}
+
+TEST_F(SampleExportTest, ImportClashesNeverReplaceExistingFiles)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> existing; // relative path, content ("" = a folder)
+        std::string recordAfter;
+        std::string writtenTo; // relative; empty when nothing is written
+    };
+    const std::vector<Row> rows = {
+        {"identical file", {{"User/Live/pad.xyz", "NEW"}}, "User/Live/pad.xyz", ""},
+        {"different file", {{"User/Live/pad.xyz", "OLD"}}, "User/Live/pad_1.xyz", "User/Live/pad_1.xyz"},
+        {"different file twice",
+         {{"User/Live/pad.xyz", "OLD"}, {"User/Live/pad_1.xyz", "OLDER"}},
+         "User/Live/pad_2.xyz",
+         "User/Live/pad_2.xyz"},
+        {"identical numbered copy",
+         {{"User/Live/pad.xyz", "OLD"}, {"User/Live/pad_1.xyz", "NEW"}},
+         "User/Live/pad_1.xyz",
+         ""},
+        {"a folder in the way", {{"User/Live/pad.xyz", ""}}, "User/Live/pad_1.xyz", "User/Live/pad_1.xyz"},
+        {"different wav", {{"User/Live/pad.wav", "OLD"}}, "User/Live/pad_1.wav", "User/Live/pad_1.wav"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(samples + "/User");
+        for (const auto& [path, content] : row.existing) {
+            if (content.empty())
+                root.MakeFolder("Samples/" + path);
+            else
+                Make(path, content);
+        }
+        const std::string archivePath = row.recordAfter.find(".wav") != std::string::npos ? "User/Live/pad.wav"
+                                                                                           : "User/Live/pad.xyz";
+        preset.strings.clear();
+        SetSample("Sample1", archivePath);
+        std::vector<SampleArchiveFile> files = {{archivePath, "NEW"}};
+        PlaceImportedSamples(preset, files, description, "");
+        EXPECT_EQ(StoredPath("Sample1"), row.recordAfter);
+        if (row.writtenTo.empty()) {
+            EXPECT_TRUE(files.empty());
+        } else {
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(files[0].path, samples + "/" + row.writtenTo);
+        }
+        for (const auto& [path, content] : row.existing) {
+            if (!content.empty()) {
+                EXPECT_EQ(testsupport::ReadFile(samples + "/" + path), content);
+            }
+        }
+    }
+}
+
+TEST_F(SampleExportTest, ImportRefusesArchivePathsOutsideTheSampleArea)
+{
+    const std::string target = root / "escaped.wav";
+    SetSample("Sample1", target, -1);
+    SetSample("Sample2", "../escaped2.wav");
+    std::vector<SampleArchiveFile> files = {{target, "A"}, {"../escaped2.wav", "B"}, {"User/../../c.wav", "C"}};
+    PlaceImportedSamples(preset, files, description, "");
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(StoredPath("Sample1"), target);
+    EXPECT_FALSE(fs::exists(target));
+
+    // A link inside the samples folder that leads out of it is not written through.
+    description.exportSubfolders = {};
+    fs::create_directories(samples + "/User");
+    fs::create_directory_symlink(root.MakeFolder("elsewhere"), samples + "/User/Live");
+    preset.strings.clear();
+    SetSample("Sample1", "User/Live/pad.xyz");
+    files = {{"User/Live/pad.xyz", "P"}};
+    PlaceImportedSamples(preset, files, description, "");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].path, "User/Live/pad.xyz");
+}
+
+TEST(SampleExportDescriptionFile, ReadsAnotherInstrumentsElement)
+{
+    if (std::getenv("KESTROLYN_DATA_ROOT") == nullptr)
+        GTEST_SKIP() << "needs the test data root";
+    testsupport::TempFolder folder;
+    const std::string file = folder.MakeFile(
+        "Other_actions.xml",
+        "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav;.aif\" "
+        "ignore-export-ext=\".sfz\"><sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/>"
+        "</samplesmanager></actions></rootnode>");
+    SampleExportDescription description;
+    ASSERT_TRUE(ReadDescriptionFromActionsFile(file, {}, "Other", description));
+    EXPECT_EQ(description.sampleParamNames, std::vector<std::string>{"S"});
+    EXPECT_EQ(description.processorParamNames, std::vector<std::string>{"P"});
+    EXPECT_EQ(description.exportSubfolders, std::vector<std::string>{"Kits"});
+    EXPECT_EQ(description.ignoredExtensions, std::vector<std::string>{".sfz"});
+    EXPECT_EQ(fs::path(description.samplesFolder).filename(), "Other");
+
+    const std::string without = folder.MakeFile("None_actions.xml", "<rootnode><actions/></rootnode>");
+    EXPECT_FALSE(ReadDescriptionFromActionsFile(without, {}, "None", description));
+    EXPECT_FALSE(ReadDescriptionFromActionsFile(folder / "missing.xml", {}, "None", description));
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "wrapperlib/src/Params/FilePathIndexer.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rapidxml {
+template <class Ch>
+class xml_node;
+}
+
+namespace Vellmar::WrapperLib {
+
+class IParamManager;
+struct SampleExportDescription;
+
+// The identifiers of the instrument table whose instruments play samples; a
+// samples manager is refused for any other instrument.
+const std::set<uint32_t>& UsesSamples();
+
+// Keeps, for every sample of a processor slot, the sample parameter (an
+// encoded AudioSample naming the file portably) and the processor parameter
+// (the file's UTF-8 path, read by the engine and the sample views) in step,
+// resolves records against up to 16 indexed sample folders and tells
+// listeners the outcome. One per processor slot, owned by the controller.
+// Message thread; no lock (mBusy guards against re-entry on that thread).
+class SamplesManager : public DuveZezorizIdo::ISamplesManager, public IParamListener
+{
+public:
+    // Extensions accepted when the description names none.
+    static constexpr const char* kDefaultExtension = ".wav";
+    static constexpr size_t kMaxProcessorPathBytes = 259; // without the terminating zero
+    static constexpr size_t kMaxResolvedPathBytes = 255;
+
+    // Builds a manager from a "samplesmanager" element (owned by the caller).
+    // resolveParamId: parameter name to id, -1 for an unknown name. constants:
+    // the editor's "${NAME}" constants for the extensions. Throws CException
+    // (or std::runtime_error from the constructor) with the description's texts.
+    static std::unique_ptr<SamplesManager> Create(const rapidxml::xml_node<char>* node,
+                                                  const std::function<int64_t(const std::string&)>& resolveParamId,
+                                                  IParamManager* controller,
+                                                  const std::map<std::string, std::string>& constants,
+                                                  uint32_t instrumentId);
+
+    // Registers for both id lists and indexes the samples folder (normally
+    // slot 0). Throws CException for an instrument outside UsesSamples (before
+    // any registration), a null controller or one without preset manager;
+    // std::runtime_error "The preset Browser Controller hasn't been created
+    // yet" without browser controller (registrations are undone while unwinding).
+    SamplesManager(std::vector<uint32_t> sampleParamIds, std::vector<uint32_t> processorParamIds,
+                   std::string samplesFolder, IParamManager* controller, uint32_t instrumentId);
+    ~SamplesManager() override;
+
+    // Description lists (set by Create).
+    void SetExtensions(std::vector<std::string> extensions);
+    void SetExportSettings(std::vector<std::string> exportSubfolders, std::vector<std::string> ignoredExtensions,
+                           std::vector<std::string> ignoredFolders, bool fullInAppExport);
+
+    // The first call indexes the folder; later ones replace that slot's path.
+    void RegisterExtraFolder(const std::string& path);
+    // Runs the sample check for every sample parameter (after a preset load).
+    void CheckAllSamples();
+    // Names and settings for the export, hardware and import operations.
+    void BuildExportDescription(SampleExportDescription& description);
+
+    // ---- ISamplesManager ----
+    bool IndexFolder(const std::string& folderPath, int32_t& slotIndex) override;
+    // Code 9 for an empty path. An absolute record (folder index -1) resolves
+    // to itself only as a regular file with an accepted extension inside an
+    // indexed folder; otherwise, and for relative records, every indexed
+    // folder is tried in slot order (a path climbing out of the folder is
+    // refused with 7) and the first accepted regular file wins.
+    uint32_t ResolveSamplePath(const AudioSample& sample, std::string& resolvedPath) override;
+    bool SetFolder(int32_t slotIndex, const std::string& folderPath) override;
+    uint32_t ApplySample(const AudioSample& sample, uint32_t sampleParamId, bool storeSample,
+                         std::string& resolvedPath) override;
+    // A record text over 255 bytes is refused with 10 and nothing is stored.
+    uint32_t SetSampleFromPath(const std::string& filePath, uint32_t sampleParamId,
+                               bool alsoSetProcessorPath) override;
+    uint32_t SetProcessorPath(const std::string& filePath, uint32_t processorParamId) override;
+    std::string GetSamplesFolder() const override { return mSamplesFolder; }
+    AudioSample GetSample(uint32_t sampleParamId) override;
+    const std::vector<uint32_t>& GetSampleParameterIds() const override { return mSampleParamIds; }
+    const std::vector<std::string>& GetExtensions() const override { return mExtensions; }
+
+    // ---- IParamListener ----
+    void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override;
+
+    // Folder that holds a weakly canonical path: slot index and the relative
+    // rest; false, -1 and the path itself when none does.
+    bool FindContainingFolder(const std::string& path, int32_t& index, std::string& relative) const;
+
+    // The per-user samples folder of an instrument: the data root's
+    // "Vellmar/Samples/<name>", or the module's own "data/sample/<name>" when
+    // the default is missing or empty and that one exists. Logged; not created.
+    static std::string GetSamplesFolderForInstrument(const std::string& instrumentName);
+
+    // Read by the export description.
+    const std::vector<uint32_t>& GetProcessorParameterIds() const { return mProcessorParamIds; }
+    const FilePathIndexer& GetIndexer() const { return *mIndexer; }
+    int32_t GetExtraFolderIndex() const { return mExtraFolderIndex; }
+
+private:
+    int FindSample(uint32_t id) const;
+    void PushParamData(uint32_t id, const std::string& bytes);
+    void CheckSample(uint32_t id);
+    void SyncFromProcessorPath(size_t n);
+    bool HasAcceptedExtension(const std::string& path) const;
+
+    IParamManager* mController;  // not owned
+    int32_t mOriginToken = 0;
+    std::unique_ptr<FilePathIndexer> mIndexer;
+    std::vector<uint32_t> mSampleParamIds;
+    std::vector<uint32_t> mProcessorParamIds; // entry n belongs to mSampleParamIds[n]
+    std::vector<std::string> mExtensions{kDefaultExtension};
+    std::vector<std::string> mExportSubfolders;
+    std::vector<std::string> mIgnoredExportExtensions;
+    std::vector<std::string> mIgnoredExportFolders;
+    bool mFullInAppExport = false;
+    std::string mSamplesFolder;
+    int32_t mExtraFolderIndex = -1;
+    uint32_t mInstrumentId;
+    bool mBusy = false;
+};
+
+} // namespace Vellmar::WrapperLib

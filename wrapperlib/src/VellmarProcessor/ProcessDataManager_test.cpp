@@ -1,0 +1,252 @@
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
+#include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
+#include "wrapperlib/src/VellmarProcessor/SpscRing.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+using namespace Vellmar::WrapperLib;
+using testhost::HostPath;
+
+TEST(SpscRing, HoldsExactlyItsCapacity)
+{
+    for (size_t capacity : {1u, 1024u, 1792u, 4096u, 16384u})
+    {
+        SCOPED_TRACE(capacity);
+        SpscRing<int> ring(capacity);
+        for (size_t i = 0; i < capacity; ++i)
+            ASSERT_TRUE(ring.Push(static_cast<int>(i)));
+        EXPECT_FALSE(ring.Push(-1));
+        EXPECT_EQ(ring.Available(), capacity);
+        EXPECT_EQ(ring.FreePlaces(), 0u);
+        int value = -2;
+        ASSERT_TRUE(ring.Pop(value));
+        EXPECT_EQ(value, 0);
+        EXPECT_TRUE(ring.Push(7));
+        ring.SkipAll();
+        EXPECT_FALSE(ring.Pop(value));
+    }
+}
+
+TEST(MessageQueue, DataRingPlacesAtTheWrapOffsetAndWrapsBeyondIt)
+{
+    struct Row
+    {
+        size_t producerBefore;
+        size_t expectedPlace;
+    };
+    for (const Row row : {Row{32768, 32768}, Row{32769, 0}})
+    {
+        SCOPED_TRACE(row.producerBefore);
+        MessageQueue queue;
+        // Advance both offsets to the wanted producer offset by placing and releasing.
+        size_t filled = 0;
+        while (filled < row.producerBefore)
+        {
+            const size_t size = std::min<size_t>(8192, row.producerBefore - filled);
+            uint8_t* place = queue.Place(size);
+            ASSERT_NE(place, nullptr);
+            ASSERT_TRUE(queue.Push({1, true, size, place}));
+            DataMessage message;
+            ASSERT_TRUE(queue.Pop(message));
+            queue.Release(message);
+            filled += size;
+        }
+        ASSERT_EQ(queue.ProducerOffset(), row.producerBefore);
+        uint8_t* place = queue.Place(100);
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(queue.ProducerOffset(), row.expectedPlace + 100);
+        ASSERT_TRUE(queue.Push({1, true, 100, place}));
+        DataMessage message;
+        ASSERT_TRUE(queue.Pop(message));
+        queue.Release(message);
+        EXPECT_EQ(queue.ConsumerOffset(), row.expectedPlace == 0 ? 100u : row.expectedPlace + 100);
+    }
+    MessageQueue queue;
+    EXPECT_EQ(queue.Place(8193), nullptr);
+}
+
+TEST(MessageQueue, ReleaseErrors)
+{
+    MessageQueue queue;
+    EXPECT_THROW(
+        {
+            try
+            {
+                queue.Release({1, false, 4, nullptr});
+            }
+            catch (const std::logic_error& error)
+            {
+                EXPECT_STREQ(error.what(), "invalid free");
+                throw;
+            }
+        },
+        std::logic_error);
+    uint8_t* first = queue.Place(10);
+    uint8_t* second = queue.Place(10);
+    queue.Push({1, true, 10, first});
+    queue.Push({2, true, 10, second});
+    DataMessage message;
+    ASSERT_TRUE(queue.Pop(message));
+    try
+    {
+        queue.Pop(message);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const std::logic_error& error)
+    {
+        EXPECT_STREQ(error.what(), "forgot to free");
+    }
+}
+
+TEST(ProcessDataManager, MidiChannelFilterAndTheDeferredFirstNoteOn)
+{
+    HostPath path(testengines::OneProcessor());
+    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    ProcessDataWithBuffers engine;
+    struct Row
+    {
+        std::optional<float> channelValue;
+        int eventChannel;
+        bool passes;
+    };
+    const Row rows[] = {{std::nullopt, 5, true}, {0.0f, 9, true}, {3.0f / 16.0f, 2, true}, {3.0f / 16.0f, 3, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.eventChannel);
+        path.controller.midiChannel = row.channelValue;
+        engine.ClearMidiEvents();
+        path.events.events.clear();
+        path.events.NoteOn(60, 5, row.eventChannel);
+        int32_t mode = 0;
+        path.data.SetUpMidi(path.host, engine, 0, handler, mode);
+        EXPECT_EQ(engine.MidiEvents().size(), row.passes ? 1u : 0u);
+    }
+    // Mode 1: the first note-on waits (offset 0) and every later event of the block is deferred too.
+    path.controller.midiChannel.reset();
+    engine.ClearMidiEvents();
+    path.events.events.clear();
+    path.events.NoteOn(60, 5);
+    path.events.NoteOn(62, 9);
+    int32_t mode = 1;
+    path.data.SetUpMidi(path.host, engine, 0, handler, mode);
+    EXPECT_EQ(mode, 2);
+    EXPECT_TRUE(engine.MidiEvents().empty());
+    // Next block in mode 0: both come out of the deferred queue at offset 0.
+    path.events.events.clear();
+    mode = 0;
+    path.data.SetUpMidi(path.host, engine, 0, handler, mode);
+    ASSERT_EQ(engine.MidiEvents().size(), 2u);
+    EXPECT_EQ(engine.MidiEvents()[0].mBytes[1], 60);
+    EXPECT_EQ(engine.MidiEvents()[0].mSampleOffset, 0u);
+    EXPECT_EQ(engine.MidiEvents()[1].mBytes[1], 62);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManager, DataEventsCarryingControlChangesOrSysExAreIgnored)
+{
+    uint8_t cc[] = {0xB0, 7, 100};
+    uint8_t sysex[] = {0xF0, 1, 0xF7};
+    for (uint8_t* bytes : {cc, sysex})
+    {
+        Steinberg::Vst::Event event{};
+        event.type = Steinberg::Vst::Event::kDataEvent;
+        event.data.size = 3;
+        event.data.bytes = bytes;
+        MidiPacket packet{};
+        EXPECT_FALSE(ProcessDataManager::SteinbergToVellmarMIDIPacket(event, packet));
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManager, SlotsBeyondTheQueuesAndCallsBeforeSetUpReturnAtOnce)
+{
+    HostPath path(testengines::OneProcessor());
+    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    ProcessDataWithBuffers engine;
+    EXPECT_FALSE(path.data.SetUpVellmarProcessData(path.host, engine, 4, handler, true));
+    EXPECT_FALSE(path.data.TearDownVellmarProcessData(engine, path.host, 7, handler, true));
+    ProcessDataManager unset;
+    EXPECT_FALSE(unset.SetUpVellmarProcessData(path.host, engine, 0, handler, true));
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManager, HostChangesReachTheEngineAndEngineValuesComeBackScaled)
+{
+    HostPath path(testengines::OneProcessor());
+    testhost::ValueQueue level;
+    level.id = 0;
+    level.points = {{0, 0.25}};
+    testhost::ValueQueue mode;
+    mode.id = 1;
+    mode.points = {{0, 1.0}};
+    path.changes.queues = {level, mode};
+    path.events.NoteOn(60, 0);
+    ASSERT_TRUE(path.Render(128));
+    float value = 0.0f;
+    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(0, value));
+    EXPECT_FLOAT_EQ(value, 0.25f);
+    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(1, value));
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    EXPECT_FLOAT_EQ(path.left[127], 0.25f);
+    // The tone reports its level on "Meter" (engine index 2) every engine block.
+    path.data.timerCallback();
+    ASSERT_FALSE(path.controller.edits.empty());
+    EXPECT_EQ(path.controller.edits.back().first, 2u);
+    EXPECT_FLOAT_EQ(path.controller.edits.back().second, 0.25f);
+}
+
+TEST(ProcessDataManager, EditorValuesWhileStoppedReachTheEngineAtOnce)
+{
+    HostPath path(testengines::OneProcessor());
+    path.controller.processing = false;
+    const float value = 0.125f;
+    EXPECT_TRUE(path.data.PushParamDataToProcessorFromUIThread(0, &value, sizeof value));
+    float read = 0.0f;
+    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(0, read));
+    EXPECT_FLOAT_EQ(read, 0.125f);
+    path.controller.processing = true;
+    const float queued = 0.75f;
+    EXPECT_TRUE(path.data.PushParamDataToProcessorFromUIThread(0, &queued, sizeof queued));
+    ASSERT_TRUE(path.Render(64));
+    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(0, read));
+    EXPECT_FLOAT_EQ(read, 0.75f);
+}
+
+TEST(ProcessDataManager, ChangesOfAnotherSlotAreForwardedWithTheirOffset)
+{
+    HostPath path(testengines::ThreeProcessors());
+    PlugInHandler& main = *path.manager.mActiveSlots[0].handler;
+    PlugInHandler& part = *path.manager.mActiveSlots[1].handler;
+    ProcessDataWithBuffers engine;
+    EXPECT_TRUE(path.data.AddParameterPacketOnAudioEngineQueue(engine, 1000000, 0.3f, 17, 0, main));
+    EXPECT_TRUE(engine.ParameterChanges().empty());
+    ASSERT_TRUE(path.data.SetUpParams(nullptr, engine, 1, part));
+    ASSERT_EQ(engine.ParameterChanges().size(), 1u);
+    EXPECT_EQ(engine.ParameterChanges()[0].mSampleOffset, 17);
+    EXPECT_FLOAT_EQ(engine.ParameterChanges()[0].mValue, 0.3f);
+}
+
+TEST(ProcessDataManager, FeedbackStreamsAreSizedForTheirRate)
+{
+    ProcessDataManager manager;
+    manager.SetFeedbackStreamCount(0, 2, 44100.0f);
+    FeedbackStreamBuffer buffer;
+    buffer.SetSampleRate(44100.0f);
+    EXPECT_EQ(buffer.Places(), 8821u);
+    buffer.SetSampleRate(48000.0f);
+    EXPECT_EQ(buffer.Places(), 9601u);
+    const float samples[] = {1, 2, 3};
+    buffer.Write(samples, 3);
+    float out[4] = {};
+    EXPECT_EQ(buffer.Read(out, 4), 3u);
+    EXPECT_EQ(out[2], 3.0f);
+    EXPECT_EQ(manager.ReadFeedbackStream({0, 5}, out, 4), 0u);
+}

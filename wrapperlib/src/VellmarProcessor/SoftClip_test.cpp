@@ -1,0 +1,22 @@
+#include "wrapperlib/src/VellmarProcessor/SoftClip.h"
+
+#include <gtest/gtest.h>
+
+using Vellmar::WrapperLib::SoftClipSample;
+
+TEST(SoftClip, PassesUpToEightDecibelsAndCeilsAtTwelve)
+{
+    struct Row
+    {
+        float in;
+        float out;
+    };
+    const Row rows[] = {{2.5f, 2.5f},         {-1.0f, -1.0f},        {3.0f, 2.9594576f},
+                        {-3.0f, -2.9594576f}, {6.0f, 3.9810717f},    {-6.0f, -3.9810717f},
+                        {2.5118864f, 2.5118864f}, {5.4502573f, 3.9810717f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.in);
+        EXPECT_NEAR(SoftClipSample(row.in), row.out, 2e-6);
+    }
+}

@@ -1,0 +1,703 @@
+#include "wrapperlib/src/vst2/Vst2Wrapper.h"
+
+#include "public.sdk/source/common/memorystream.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr int32_t kMaxEvents = 2048;
+constexpr int32_t kMaxBlock = 8192;
+constexpr int32_t kProgramCount = 1;
+
+Vst2Wrapper* WrapperOf(Vst2::AEffect* effect)
+{
+    return effect != nullptr ? static_cast<Vst2Wrapper*>(effect->object) : nullptr;
+}
+
+std::string ToUtf8(const TChar* text)
+{
+    char buffer[256];
+    UString(const_cast<TChar*>(text), 128).toAscii(buffer, sizeof(buffer));
+    return buffer;
+}
+
+void CopyText(void* destination, const std::string& text, size_t capacity)
+{
+    if (destination == nullptr || capacity == 0)
+        return;
+    auto* out = static_cast<char*>(destination);
+    size_t length = std::min(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+}
+
+void PutBigEndian(std::string& out, int32_t value)
+{
+    auto bits = static_cast<uint32_t>(value);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((bits >> shift) & 0xFF));
+}
+
+} // namespace
+
+// ---- Creation ----
+
+Vst2Wrapper::Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId) : host(host)
+{
+    effect.magic = Vst2::kEffectMagic;
+    effect.dispatcher = &DispatcherEntry;
+    effect.process = &ProcessEntry;
+    effect.setParameter = &SetParameterEntry;
+    effect.getParameter = &GetParameterEntry;
+    effect.processReplacing = &ProcessReplacingEntry;
+    effect.processDoubleReplacing = nullptr;
+    effect.numPrograms = kProgramCount;
+    effect.flags = Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth;
+    effect.ioRatio = 1.0f;
+    effect.object = this;
+    effect.uniqueID = vst2UniqueId;
+    changes.queues.resize(4096);
+    silentInput.assign(kMaxBlock, 0.0f);
+    pending.reserve(4096);
+}
+
+Vst2Wrapper* Vst2Wrapper::Create(IPluginFactory* factory, const TUID classId, int32_t vst2UniqueId,
+                                 Vst2::HostCallback host)
+{
+    if (factory == nullptr || host == nullptr)
+        return nullptr;
+    auto* wrapper = new (std::nothrow) Vst2Wrapper(host, vst2UniqueId);
+    if (wrapper == nullptr)
+        return nullptr;
+    try
+    {
+        if (!wrapper->Init(factory, classId))
+        {
+            delete wrapper;
+            return nullptr;
+        }
+    }
+    catch (...)
+    {
+        delete wrapper;
+        return nullptr;
+    }
+    return wrapper;
+}
+
+bool Vst2Wrapper::Init(IPluginFactory* factory, const TUID classId)
+{
+    // Version from the class record: major << 16 | minor << 8 | sub.
+    FUnknownPtr<IPluginFactory2> factory2(factory);
+    if (factory2)
+    {
+        for (int32 index = 0; index < factory->countClasses(); ++index)
+        {
+            PClassInfo2 info;
+            if (factory2->getClassInfo2(index, &info) == kResultOk && std::memcmp(info.cid, classId, sizeof(TUID)) == 0)
+            {
+                int major = 0, minor = 0, sub = 0;
+                std::sscanf(info.version, "%d.%d.%d", &major, &minor, &sub);
+                effect.version = (major << 16) + (minor << 8) + sub;
+            }
+        }
+    }
+
+    void* object = nullptr;
+    if (factory->createInstance(classId, IComponent::iid.toTUID(), &object) != kResultOk || object == nullptr)
+        return false;
+    component = static_cast<IComponent*>(object);
+    if (component->initialize(static_cast<IHostApplication*>(this)) != kResultOk)
+    {
+        component->terminate();
+        component->release();
+        component = nullptr;
+        return false;
+    }
+    void* controllerObject = nullptr;
+    if (component->queryInterface(IEditController::iid, &controllerObject) == kResultOk)
+        controller = static_cast<IEditController*>(controllerObject);
+    void* processorObject = nullptr;
+    if (component->queryInterface(IAudioProcessor::iid, &processorObject) == kResultOk)
+        processor = static_cast<IAudioProcessor*>(processorObject);
+    if (controller == nullptr || processor == nullptr)
+        return false;
+    controller->setComponentHandler(this);
+
+    const int32 count = controller->getParameterCount();
+    parameterIds.reserve(static_cast<size_t>(std::max<int32>(count, 0)));
+    for (int32 index = 0; index < count; ++index)
+    {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) == kResultOk)
+            parameterIds.push_back(info.id);
+    }
+    effect.numParams = static_cast<int32_t>(parameterIds.size());
+
+    int32_t outputs = 0;
+    for (int32 bus = 0; bus < component->getBusCount(kAudio, kOutput); ++bus)
+    {
+        BusInfo info{};
+        if (component->getBusInfo(kAudio, kOutput, bus, info) == kResultTrue)
+            outputs += info.channelCount;
+    }
+    int32_t inputs = 0;
+    for (int32 bus = 0; bus < component->getBusCount(kAudio, kInput); ++bus)
+    {
+        BusInfo info{};
+        if (component->getBusInfo(kAudio, kInput, bus, info) == kResultTrue && info.busType == kMain)
+            inputs += info.channelCount;
+    }
+    effect.numInputs = inputs;
+    effect.numOutputs = outputs;
+    for (int32 bus = 0; bus < component->getBusCount(kEvent, kInput); ++bus)
+        component->activateBus(kEvent, kInput, bus, true);
+    return true;
+}
+
+Vst2Wrapper::~Vst2Wrapper()
+{
+    if (component != nullptr)
+    {
+        SetActive(false);
+        if (controller != nullptr)
+            controller->setComponentHandler(nullptr);
+        if (processor != nullptr)
+            processor->release();
+        if (controller != nullptr)
+            controller->release();
+        component->terminate();
+        component->release();
+    }
+}
+
+// ---- Host context ----
+
+tresult PLUGIN_API Vst2Wrapper::getName(String128 name)
+{
+    UString(name, 128).fromAscii("VST2 Wrapper");
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::createInstance(TUID /*cid*/, TUID /*iid*/, void** obj)
+{
+    *obj = nullptr;
+    return kResultFalse;
+}
+
+tresult PLUGIN_API Vst2Wrapper::beginEdit(ParamID id)
+{
+    auto found = std::find(parameterIds.begin(), parameterIds.end(), id);
+    if (found != parameterIds.end())
+        host(&effect, Vst2::audioMasterBeginEdit, static_cast<int32_t>(found - parameterIds.begin()), 0, nullptr, 0);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::performEdit(ParamID id, ParamValue valueNormalized)
+{
+    auto found = std::find(parameterIds.begin(), parameterIds.end(), id);
+    if (found != parameterIds.end())
+        host(&effect, Vst2::audioMasterAutomate, static_cast<int32_t>(found - parameterIds.begin()), 0, nullptr,
+             static_cast<float>(valueNormalized));
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::endEdit(ParamID id)
+{
+    auto found = std::find(parameterIds.begin(), parameterIds.end(), id);
+    if (found != parameterIds.end())
+        host(&effect, Vst2::audioMasterEndEdit, static_cast<int32_t>(found - parameterIds.begin()), 0, nullptr, 0);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 /*flags*/)
+{
+    host(&effect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::queryInterface(const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual(iid, IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+    {
+        *obj = static_cast<IHostApplication*>(this);
+        return kResultOk;
+    }
+    if (FUnknownPrivate::iidEqual(iid, IComponentHandler::iid))
+    {
+        *obj = static_cast<IComponentHandler*>(this);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+// ---- Entry points of the effect record ----
+
+intptr_t Vst2Wrapper::DispatcherEntry(Vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                      float opt)
+{
+    Vst2Wrapper* wrapper = WrapperOf(effect);
+    if (wrapper == nullptr)
+        return 0;
+    try
+    {
+        if (opcode == Vst2::effClose)
+        {
+            delete wrapper;
+            return 1;
+        }
+        return wrapper->Dispatch(opcode, index, value, ptr, opt);
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+void Vst2Wrapper::SetParameterEntry(Vst2::AEffect* effect, int32_t index, float value)
+{
+    if (Vst2Wrapper* wrapper = WrapperOf(effect))
+    {
+        try
+        {
+            wrapper->SetParameter(index, value);
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+float Vst2Wrapper::GetParameterEntry(Vst2::AEffect* effect, int32_t index)
+{
+    Vst2Wrapper* wrapper = WrapperOf(effect);
+    if (wrapper == nullptr)
+        return 0.0f;
+    try
+    {
+        return wrapper->GetParameter(index);
+    }
+    catch (...)
+    {
+        return 0.0f;
+    }
+}
+
+void Vst2Wrapper::ProcessReplacingEntry(Vst2::AEffect* effect, float** inputs, float** outputs, int32_t frames)
+{
+    if (Vst2Wrapper* wrapper = WrapperOf(effect))
+    {
+        try
+        {
+            wrapper->ProcessReplacing(inputs, outputs, frames);
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+void Vst2Wrapper::ProcessEntry(Vst2::AEffect* effect, float** inputs, float** outputs, int32_t frames)
+{
+    ProcessReplacingEntry(effect, inputs, outputs, frames);
+}
+
+// ---- Dispatcher ----
+
+ParamID Vst2Wrapper::ParamIdOf(int32_t index) const
+{
+    return index >= 0 && index < static_cast<int32_t>(parameterIds.size()) ? parameterIds[static_cast<size_t>(index)]
+                                                                          : kNoParamId;
+}
+
+intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+    switch (opcode)
+    {
+    case Vst2::effOpen:
+        return 0;
+    case Vst2::effSetProgram:
+    case Vst2::effGetProgram:
+        return 0;
+    case Vst2::effSetProgramName:
+        return 0;
+    case Vst2::effGetProgramName:
+        CopyText(ptr, "Default", Vst2::kVstMaxProgNameLen);
+        return 0;
+    case Vst2::effGetProgramNameIndexed:
+        if (index != 0)
+            return 0;
+        CopyText(ptr, "Default", Vst2::kVstMaxProgNameLen);
+        return 1;
+    case Vst2::effGetParamLabel:
+    case Vst2::effGetParamName:
+    case Vst2::effGetParamDisplay: {
+        const ParamID id = ParamIdOf(index);
+        if (id == kNoParamId || ptr == nullptr)
+            return 0;
+        if (opcode == Vst2::effGetParamDisplay)
+        {
+            String128 text{};
+            controller->getParamStringByValue(id, controller->getParamNormalized(id), text);
+            CopyText(ptr, ToUtf8(text), Vst2::kVstMaxParamStrLen);
+            return 0;
+        }
+        ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) != kResultOk)
+            return 0;
+        // Hosts give at least 8 bytes; names are cut to the interface's size.
+        CopyText(ptr, ToUtf8(opcode == Vst2::effGetParamName ? info.title : info.units), Vst2::kVstMaxParamStrLen);
+        return 0;
+    }
+    case Vst2::effCanBeAutomated: {
+        ParameterInfo info{};
+        return controller->getParameterInfo(index, info) == kResultOk
+                       && (info.flags & ParameterInfo::kCanAutomate) != 0
+                   ? 1
+                   : 0;
+    }
+    case Vst2::effSetSampleRate:
+        sampleRate = opt > 0.0f ? opt : sampleRate;
+        if (active)
+        {
+            SetActive(false);
+            SetActive(true);
+        }
+        return 0;
+    case Vst2::effSetBlockSize:
+        blockSize = static_cast<int32_t>(std::clamp<intptr_t>(value, 1, kMaxBlock));
+        if (active)
+        {
+            SetActive(false);
+            SetActive(true);
+        }
+        return 0;
+    case Vst2::effMainsChanged:
+        SetActive(value != 0);
+        return 0;
+    case Vst2::effGetChunk:
+        return GetChunk(static_cast<void**>(ptr));
+    case Vst2::effSetChunk:
+        return SetChunk(ptr, value);
+    case Vst2::effProcessEvents:
+        ProcessEvents(static_cast<const Vst2::VstEvents*>(ptr));
+        return 1;
+    case Vst2::effGetPlugCategory:
+        return Vst2::kPlugCategSynth;
+    case Vst2::effGetEffectName:
+        CopyText(ptr, "Kestrolyn One", Vst2::kVstMaxEffectNameLen);
+        return 1;
+    case Vst2::effGetProductString:
+        CopyText(ptr, "Kestrolyn One", Vst2::kVstMaxProductStrLen);
+        return 1;
+    case Vst2::effGetVendorString:
+        CopyText(ptr, "Vellmar", Vst2::kVstMaxVendorStrLen);
+        return 1;
+    case Vst2::effGetVendorVersion:
+        return effect.version;
+    case Vst2::effCanDo: {
+        const std::string what = ptr != nullptr ? static_cast<const char*>(ptr) : "";
+        if (what == "receiveVstEvents" || what == "receiveVstMidiEvent")
+            return 1;
+        return 0;
+    }
+    case Vst2::effGetTailSize:
+        return 0;
+    case Vst2::effGetVstVersion:
+        return Vst2::kVstVersion;
+    case Vst2::effStartProcess:
+        if (processor != nullptr && active && !processing)
+            processing = processor->setProcessing(true) != kResultFalse;
+        return 0;
+    case Vst2::effStopProcess:
+        if (processor != nullptr && processing)
+            processor->setProcessing(false);
+        processing = false;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void Vst2Wrapper::SetupProcessing()
+{
+    ProcessSetup setup{};
+    setup.processMode = kRealtime;
+    setup.symbolicSampleSize = kSample32;
+    setup.maxSamplesPerBlock = blockSize;
+    setup.sampleRate = sampleRate;
+    processor->setupProcessing(setup);
+}
+
+void Vst2Wrapper::SetActive(bool state)
+{
+    if (state == active || component == nullptr)
+        return;
+    if (state)
+    {
+        SpeakerArrangement stereo = SpeakerArr::kStereo;
+        processor->setBusArrangements(nullptr, 0, &stereo, effect.numOutputs > 0 ? 1 : 0);
+        SetupProcessing();
+        component->setActive(true);
+        active = true;
+    }
+    else
+    {
+        if (processing)
+            processor->setProcessing(false);
+        processing = false;
+        component->setActive(false);
+        active = false;
+    }
+}
+
+void Vst2Wrapper::SetParameter(int32_t index, float value)
+{
+    const ParamID id = ParamIdOf(index);
+    if (id == kNoParamId)
+        return;
+    const double normalized = std::clamp(static_cast<double>(value), 0.0, 1.0);
+    controller->setParamNormalized(id, normalized);
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    for (auto& entry : pending)
+        if (entry.first == id)
+        {
+            entry.second = normalized;
+            return;
+        }
+    if (pending.size() < pending.capacity())
+        pending.emplace_back(id, normalized);
+}
+
+float Vst2Wrapper::GetParameter(int32_t index)
+{
+    const ParamID id = ParamIdOf(index);
+    return id == kNoParamId ? 0.0f : static_cast<float>(controller->getParamNormalized(id));
+}
+
+void Vst2Wrapper::ProcessEvents(const Vst2::VstEvents* incoming)
+{
+    if (incoming == nullptr)
+        return;
+    for (int32_t index = 0; index < incoming->numEvents; ++index)
+    {
+        const Vst2::VstEvent* event = incoming->events[index];
+        if (event == nullptr || event->type != Vst2::kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const Vst2::VstMidiEvent*>(event);
+        const auto status = static_cast<uint8_t>(midi->midiData[0]);
+        const int16 channel = static_cast<int16>(status & 0x0F);
+        const int16 pitch = static_cast<int16>(midi->midiData[1] & 0x7F);
+        const int velocity = midi->midiData[2] & 0x7F;
+        Event out{};
+        out.busIndex = 0;
+        out.sampleOffset = std::max<int32_t>(midi->deltaFrames, 0);
+        if ((status & 0xF0) == 0x90 && velocity > 0)
+        {
+            out.type = Event::kNoteOnEvent;
+            out.noteOn.channel = channel;
+            out.noteOn.pitch = pitch;
+            out.noteOn.velocity = static_cast<float>(velocity) / 127.0f;
+            out.noteOn.noteId = -1;
+        }
+        else if ((status & 0xF0) == 0x80 || (status & 0xF0) == 0x90)
+        {
+            out.type = Event::kNoteOffEvent;
+            out.noteOff.channel = channel;
+            out.noteOff.pitch = pitch;
+            out.noteOff.velocity = static_cast<float>(velocity) / 127.0f;
+            out.noteOff.noteId = -1;
+        }
+        else
+        {
+            continue;
+        }
+        events.addEvent(out);
+    }
+}
+
+void Vst2Wrapper::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    if (!active || processor == nullptr)
+    {
+        for (int32_t channel = 0; channel < effect.numOutputs; ++channel)
+            if (outputs[channel] != nullptr)
+                std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(frames));
+        events.Clear();
+        return;
+    }
+    changes.count = 0;
+    if (pendingMutex.try_lock())
+    {
+        for (const auto& [id, value] : pending)
+        {
+            if (changes.count >= static_cast<int32>(changes.queues.size()))
+                break;
+            ParameterChanges::Queue& queue = changes.queues[static_cast<size_t>(changes.count++)];
+            queue.id = id;
+            queue.value = value;
+        }
+        pending.clear();
+        pendingMutex.unlock();
+    }
+
+    AudioBusBuffers output{};
+    output.numChannels = effect.numOutputs;
+    output.channelBuffers32 = outputs;
+    AudioBusBuffers input{};
+    input.numChannels = effect.numInputs;
+    input.channelBuffers32 = inputs;
+
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = frames;
+    data.numInputs = effect.numInputs > 0 ? 1 : 0;
+    data.numOutputs = effect.numOutputs > 0 ? 1 : 0;
+    data.inputs = effect.numInputs > 0 ? &input : nullptr;
+    data.outputs = effect.numOutputs > 0 ? &output : nullptr;
+    data.inputEvents = &events;
+    data.inputParameterChanges = &changes;
+    processor->process(data);
+    events.Clear();
+}
+
+// ---- Chunks ----
+
+intptr_t Vst2Wrapper::GetChunk(void** data)
+{
+    if (data == nullptr)
+        return 0;
+    MemoryStream state;
+    if (component->getState(&state) != kResultOk)
+    {
+        *data = nullptr;
+        return 0;
+    }
+    int64 stateSize = 0;
+    state.tell(&stateSize);
+    const std::string bytes(state.getData(), static_cast<size_t>(stateSize));
+
+    chunk.clear();
+    PutBigEndian(chunk, Vst2::FourCC('V', 's', 't', 'W'));
+    PutBigEndian(chunk, 8); // header bytes after the size
+    PutBigEndian(chunk, 1); // wrapper version
+    PutBigEndian(chunk, 0); // bypass
+    PutBigEndian(chunk, Vst2::FourCC('C', 'c', 'n', 'K'));
+    const int32_t bankBytes = static_cast<int32_t>(4 * 5 + 128 + 4 + bytes.size());
+    PutBigEndian(chunk, bankBytes);
+    PutBigEndian(chunk, Vst2::FourCC('F', 'B', 'C', 'h'));
+    PutBigEndian(chunk, 1); // bank format version
+    PutBigEndian(chunk, effect.uniqueID);
+    PutBigEndian(chunk, effect.version);
+    PutBigEndian(chunk, kProgramCount);
+    chunk.append(128, '\0');
+    PutBigEndian(chunk, static_cast<int32_t>(bytes.size()));
+    chunk += bytes;
+    *data = chunk.data();
+    return static_cast<intptr_t>(chunk.size());
+}
+
+intptr_t Vst2Wrapper::SetChunk(const void* data, intptr_t size)
+{
+    if (data == nullptr || size <= 0)
+        return 0;
+    // The whole chunk goes to the object, which reads the bank itself.
+    MemoryStream state(const_cast<void*>(data), static_cast<TSize>(size));
+    const tresult result = component->setState(&state);
+    if (controller != nullptr)
+    {
+        MemoryStream again(const_cast<void*>(data), static_cast<TSize>(size));
+        controller->setComponentState(&again);
+    }
+    return result == kResultOk ? 1 : 0;
+}
+
+// ---- Event list and parameter changes ----
+
+Vst2Wrapper::EventList::EventList() : events(kMaxEvents) {}
+
+int32 PLUGIN_API Vst2Wrapper::EventList::getEventCount()
+{
+    return count;
+}
+
+tresult PLUGIN_API Vst2Wrapper::EventList::getEvent(int32 index, Event& e)
+{
+    if (index < 0 || index >= count)
+        return kInvalidArgument;
+    e = events[static_cast<size_t>(index)];
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::EventList::addEvent(Event& e)
+{
+    if (count >= static_cast<int32>(events.size()))
+        return kResultFalse;
+    events[static_cast<size_t>(count++)] = e;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::EventList::queryInterface(const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual(iid, IEventList::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+    {
+        *obj = static_cast<IEventList*>(this);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+tresult PLUGIN_API Vst2Wrapper::ParameterChanges::Queue::getPoint(int32 index, int32& sampleOffset, ParamValue& v)
+{
+    if (index != 0)
+        return kInvalidArgument;
+    sampleOffset = 0;
+    v = value;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::ParameterChanges::Queue::queryInterface(const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual(iid, IParamValueQueue::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+    {
+        *obj = static_cast<IParamValueQueue*>(this);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+IParamValueQueue* PLUGIN_API Vst2Wrapper::ParameterChanges::getParameterData(int32 index)
+{
+    if (index < 0 || index >= count)
+        return nullptr;
+    return &queues[static_cast<size_t>(index)];
+}
+
+tresult PLUGIN_API Vst2Wrapper::ParameterChanges::queryInterface(const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual(iid, IParameterChanges::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+    {
+        *obj = static_cast<IParameterChanges*>(this);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,407 @@
+// Writes the product's content description from the engine's own parameters:
+// names in index order from the engine library's factory, ranges, curves and
+// step counts from the engine modules' parameter tables, and musician-facing
+// names, units and item texts from the recipes below.
+//
+// usage: generate_content_description <kestrolynProcessor.so> <output.xml>
+//        generate_content_description <kestrolynProcessor.so> --check <committed.xml>
+
+#include "wrapperlib/tools/EngineParameterList.h"
+
+#include "engine/arp/Arpeggiator.h"
+#include "engine/dsp/Smoother.h"
+#include "engine/envelope/KestrolynADSR.h"
+#include "engine/filter/KestrolynVCFVec.h"
+#include "engine/fx/slot/FXVariant.h"
+#include "engine/modulation/Glider.h"
+#include "engine/oscillator/KestrolynVCO.h"
+#include "engine/voicelfo/KestrolynLFO.h"
+#include "engine/voicelfo/KestrolynVibrato.h"
+
+#include <cmath>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vellmar::WrapperLib::Tools::EngineParameter;
+
+// What the description says about one engine parameter's value.
+struct ValueShape
+{
+    bool known = false;      // read from an engine module's table
+    int32_t kind = 0;        // ModuleParam kind: 0 raw, 1..16 curve, 18 stepped
+    float minValue = 0.f;
+    float maxValue = 1.f;
+    float order = 1.f;
+    float steps = 0.f;
+    float start = 0.f;
+    float step = 1.f;
+};
+
+// Engine modules whose parameter tables the generator reads, by name prefix.
+std::map<std::string, ValueShape> ReadModuleTables()
+{
+    std::map<std::string, ValueShape> shapes;
+    auto add = [&](const std::string& prefix, const Vellmar::dsp::UnitModule& module) {
+        for (const Vellmar::dsp::ModuleParam& p : module.GetParameters()) {
+            ValueShape shape;
+            shape.known = true;
+            shape.kind = p.GetKind();
+            shape.minValue = p.GetLowerBound();
+            shape.maxValue = p.GetUpperBound();
+            shape.steps = p.GetSteps();
+            shape.step = p.GetStep();
+            shape.start = p.GetLowerBound();
+            if (p.GetMapping().mapping)
+                shape.order = p.GetMapping().mapping->GetOrder();
+            shapes[prefix.empty() ? p.GetName() : prefix + "_" + p.GetName()] = shape;
+        }
+    };
+    add("AmpEnvs", Vellmar::dsp::KestrolynADSR("AmpEnvs"));
+    add("FilterEnvs", Vellmar::dsp::KestrolynADSR("FilterEnvs"));
+    add("KestrolynVCF", Vellmar::Processor::KestrolynVCFVec<1>("KestrolynVCF"));
+    add("KestrolynVCO", Vellmar::Processor::KestrolynVCO("KestrolynVCO", 1u));
+    add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
+    add("", Vellmar::dsp::KestrolynLFO("LFO"));
+    add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
+    // The effect types of the four slots: every type that keeps its parameters in one table.
+    auto slot = std::make_unique<Vellmar::Processor::FXVariant>("FX");
+    auto addTypes = [&]<size_t... K>(std::index_sequence<K...>) {
+        (([&] {
+             auto& type = slot->template GetMember<K>();
+             using Type = std::remove_reference_t<decltype(type)>;
+             if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, Type>)
+                 for (int n = 1; n <= 4; ++n)
+                     add("FX" + std::to_string(n) + "_" + type.GetName(), type);
+         }()),
+         ...);
+    };
+    addTypes(std::make_index_sequence<18>{});
+    add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
+    return shapes;
+}
+
+const char* KindName(int32_t kind)
+{
+    switch (kind) {
+    case 2: return "X";
+    case 3: return "InvX";
+    case 4: return "Exp";
+    case 5: return "BipolarExp";
+    case 6: return "BipolarX";
+    case 12: return "Harmonic";
+    case 13: return "reverse";
+    case 14: return "PiecewiseLinear";
+    default: return "linear";
+    }
+}
+
+std::string Number(float value)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << value;
+    return out.str();
+}
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// "AmtEnvCutoff" -> "Amt Env Cutoff"; digits start a word too.
+std::string SplitWords(const std::string& name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '_') {
+            out += ' ';
+            continue;
+        }
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool digit = c >= '0' && c <= '9';
+        const char previous = i > 0 ? name[i - 1] : ' ';
+        const bool previousLower = previous >= 'a' && previous <= 'z';
+        const bool previousDigit = previous >= '0' && previous <= '9';
+        if (i > 0 && previous != '_' && ((upper && (previousLower || previousDigit)) || (digit && !previousDigit)))
+            out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+struct Section
+{
+    std::string prefix;   // engine name prefix, with its "_"
+    std::string group;    // the group hosts show
+};
+
+// Module sections in the order they appear in the engine's index space.
+const std::vector<Section>& Sections()
+{
+    static const std::vector<Section> sections = {
+        {"FilterEnvs_", "Filter Envelope"}, {"AmpEnvs_", "Amp Envelope"},   {"KestrolynVCO_", "Oscillator"},
+        {"KestrolynVCF_", "Filter"},         {"Arp_", "Arpeggiator"},        {"Glider_", "Glide"},
+        {"KestrolynVibrato_", "Vibrato"},    {"Modulations_", "Modulation"}, {"FX1_", "FX 1"},
+        {"FX2_", "FX 2"},                    {"FX3_", "FX 3"},               {"FX4_", "FX 4"},
+        {"FX_", "FX"},                       {"Dispersion_", "Dispersion"},  {"MPE_", "MPE"},
+        {"MTS_", "Tuning"},                  {"VU_", "Meters"},              {"VST3_", "MIDI"}};
+    return sections;
+}
+
+// Musician-facing names and units of the parameters a player reaches first.
+struct Recipe
+{
+    const char* display;
+    const char* unit;
+    float unitScale; // plain value x scale is what the unit reads (1 when the engine's unit)
+};
+const std::map<std::string, Recipe>& Recipes()
+{
+    static const std::map<std::string, Recipe> recipes = {
+        {"KestrolynVCF_Cutoff", {"Cutoff", "Hz", 1.f}},
+        {"KestrolynVCF_Resonance", {"Resonance", "", 1.f}},
+        {"KestrolynVCF_BruteFactor", {"Brute Factor", "", 1.f}},
+        {"KestrolynVCF_AmtEnvCutoff", {"Filter Env Amount", "", 1.f}},
+        {"KestrolynVCF_AmtKbd", {"Key Tracking", "", 1.f}},
+        {"KestrolynVCF_Mode", {"Filter Mode", "", 1.f}},
+        {"KestrolynVCO_Freq", {"Oscillator Frequency", "Hz", 1.f}},
+        {"AmpEnvs_Attack", {"Amp Attack", "s", 1.f}},
+        {"AmpEnvs_Decay", {"Amp Decay", "s", 1.f}},
+        {"AmpEnvs_Sustain", {"Amp Sustain", "", 1.f}},
+        {"AmpEnvs_Release", {"Amp Release", "s", 1.f}},
+        {"FilterEnvs_Attack", {"Filter Attack", "s", 1.f}},
+        {"FilterEnvs_Decay", {"Filter Decay", "s", 1.f}},
+        {"FilterEnvs_Sustain", {"Filter Sustain", "", 1.f}},
+        {"FilterEnvs_Release", {"Filter Release", "s", 1.f}},
+        {"Panic", {"Panic", "", 1.f}},
+        {"Glider_Time", {"Glide Time", "s", 1.f}},
+        {"Glider_On", {"Glide", "", 1.f}},
+        {"Arp_OffOn", {"Arpeggiator", "", 1.f}},
+        {"Arp_Gate", {"Arp Gate", "", 1.f}},
+        {"Arp_Swing", {"Arp Swing", "", 1.f}},
+        {"SynthMasterVolume", {"Master Volume", "", 1.f}},
+    };
+    return recipes;
+}
+
+// Item texts of stepped engine parameters that name choices.
+const std::map<std::string, std::vector<std::string>>& ItemRecipes()
+{
+    static const std::map<std::string, std::vector<std::string>> items = {
+        {"KestrolynVCF_Mode", {"Low Pass", "Band Pass", "High Pass", "Notch"}},
+        {"Waveform", {"Sine", "Triangle", "Ramp", "Square", "Random Fast", "Random Slow"}},
+        {"KestrolynVibrato_Waveform", {"Sine", "Triangle", "Ramp", "Square", "Random Fast", "Random Slow"}},
+    };
+    return items;
+}
+
+// Engine values the engine writes back for the editor: read-only for hosts.
+bool IsEngineFeedback(const std::string& name)
+{
+    for (const char* marker : {"Current", "Feedback", "Led", "VU_", "ToolTip", "OutState", "HasResidualCharge",
+                               "DispersionSeed", "PresetLoading", "GateIn", "NoteVelocity"})
+        if (name.find(marker) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Names the loader adds itself (the per-channel MPE parameters): they bind to
+// the engine by their own names and must not be declared twice.
+bool IsAddedByLoader(const std::string& name)
+{
+    for (const char* prefix : {"MPE_PitchBend_", "MPE_Aftertouch_", "MPE_Brightness_"})
+        if (name.rfind(prefix, 0) == 0)
+            return true;
+    // The loader's internal parameters that go to the engine by their own names.
+    static const std::set<std::string> added = {"MPE_GlobalBrightness", "GUI Visible", "PolyLimiter", "PolyBudget",
+                                                "PolyMaxAllowedCPU"};
+    return added.count(name) > 0;
+}
+
+const char* kControllerNames[] = {"VST3_PitchBend",         "VST3_AfterTouch",         "VST3_CtrlSustainOnOff",
+                                  "VST3_CtrlSustenutoOnOff", "VST3_CtrlSoftPedalOnOff", "VST3_CtrlExpression",
+                                  "VST3_CtrlModWheel",       "VST3_CtrlBreath",         "VST3_CtrlAllNotesOff",
+                                  "VST3_CtrlAllSoundsOff",   "VST3_CtrlOmniModeOff",    "VST3_CtrlOmniModeOn",
+                                  "VST3_CtrlPolyModeOnOff",  "VST3_CtrlPolyModeOn"};
+
+// The unit a parameter's engine name states ("DelayTimeMs", "HPFreq", "OutputGainDb").
+std::string InferredUnit(const std::string& name)
+{
+    auto endsWith = [&](const char* tail) {
+        const std::string t = tail;
+        return name.size() >= t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+    };
+    if (endsWith("Ms"))
+        return "ms";
+    if (endsWith("Db") || endsWith("dB"))
+        return "dB";
+    if (endsWith("Freq") || endsWith("Hz") || endsWith("Frequency"))
+        return "Hz";
+    return "";
+}
+
+std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool automatable)
+{
+    std::string group = "Global";
+    std::string local = p.name;
+    for (const Section& section : Sections()) {
+        if (p.name.rfind(section.prefix, 0) == 0) {
+            group = section.group;
+            local = p.name.substr(section.prefix.size());
+            break;
+        }
+    }
+    if (p.name.rfind("KestrolynVibrato_", 0) != 0 && shape && group == "Global")
+        group = "LFO";
+    const auto recipe = Recipes().find(p.name);
+    const std::string display = recipe != Recipes().end() ? recipe->second.display
+                                : group == "Global"       ? SplitWords(local)
+                                                          : group + " " + SplitWords(local);
+    std::ostringstream line;
+    line << "    <param name=\"" << Escape(p.name) << "\" display_name=\"" << Escape(display)
+         << "\" parent_group_name=\"" << Escape(group) << "\"";
+    if (!automatable)
+        line << " automatable=\"0\"";
+    std::string unit = recipe != Recipes().end() ? recipe->second.unit : InferredUnit(local);
+    if (shape && shape->known && shape->kind == 18) {
+        const auto steps = static_cast<int>(std::lround(shape->steps));
+        line << ">\n";
+        const auto items = ItemRecipes().find(p.name);
+        if (items == ItemRecipes().end() && steps > 16) {
+            // Long numeric ranges as one generated list.
+            line << "      <item from=\"" << Number(shape->start) << "\" nb=\"" << steps << "\" step=\""
+                 << Number(shape->step) << "\"/>\n    </param>\n";
+            return line.str();
+        }
+        for (int i = 0; i < steps; ++i) {
+            std::string text;
+            if (items != ItemRecipes().end() && static_cast<size_t>(i) < items->second.size())
+                text = items->second[static_cast<size_t>(i)];
+            else if (steps == 2)
+                text = i == 0 ? "Off" : "On";
+            else
+                text = Number(shape->start + static_cast<float>(i) * shape->step);
+            line << "      <item text=\"" << Escape(text) << "\"/>\n";
+        }
+        line << "    </param>\n";
+        return line.str();
+    }
+    if (shape && shape->known && shape->kind >= 1 && shape->kind <= 16) {
+        line << " mapping=\"" << KindName(shape->kind);
+        if (shape->kind != 1 && shape->kind != 13)
+            line << "(" << Number(shape->order) << ")";
+        line << "\" mapping-min=\"" << Number(shape->minValue) << "\" mapping-max=\"" << Number(shape->maxValue) << "\"";
+        if (!unit.empty())
+            line << " unit=\"" << unit << "\"";
+    } else {
+        // Without a table the host sees the normalized position as a percentage.
+        line << " mapping=\"linear\" mapping-min=\"0\" mapping-max=\"100\" unit=\"%\"";
+    }
+    line << "/>\n";
+    return line.str();
+}
+
+std::string Generate(const std::vector<EngineParameter>& parameters)
+{
+    const std::map<std::string, ValueShape> shapes = ReadModuleTables();
+    std::set<std::string> engineNames;
+    for (const auto& p : parameters)
+        engineNames.insert(p.name);
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        << "<!-- Generated by wrapperlib/tools/generate_content_description.cpp from the engine's parameters. -->\n"
+        << "<rootnode version=\"1.0.6\" instrument_version_generated=\"1.0.6.6366\">\n"
+        << "  <processor instance=\"KestrolynProcessor\" libname=\"kestrolynProcessor\" libpath=\".\" "
+           "libpath64=\".\" is_main=\"1\"/>\n"
+        << "  <vst>\n";
+    std::vector<const EngineParameter*> readOnly;
+    std::vector<const EngineParameter*> data;
+    std::set<std::string> controllers(std::begin(kControllerNames), std::end(kControllerNames));
+    for (const auto& p : parameters) {
+        if (IsAddedByLoader(p.name) || controllers.count(p.name))
+            continue;
+        if (p.isData) {
+            data.push_back(&p);
+            continue;
+        }
+        if (IsEngineFeedback(p.name)) {
+            readOnly.push_back(&p);
+            continue;
+        }
+        const auto shape = shapes.find(p.name);
+        out << ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, true);
+    }
+    for (const EngineParameter* p : readOnly) {
+        const auto shape = shapes.find(p->name);
+        out << ParamLine(*p, shape == shapes.end() ? nullptr : &shape->second, false);
+    }
+    // The controller parameters: the engine's own where it has them, the others
+    // kept on the plug-in side.
+    for (const char* name : kControllerNames) {
+        out << "    <param name=\"" << name << "\" display_name=\"" << SplitWords(name + 5)
+            << "\" parent_group_name=\"MIDI\" automatable=\"0\"";
+        if (!engineNames.count(name))
+            out << " transmittedtoprocessor=\"0\"";
+        out << "/>\n";
+    }
+    out << "    <param name=\"MidiEvent\" display_name=\"MIDI Event\" automatable=\"0\" transmittedtoprocessor=\"0\" "
+           "savedinstate=\"0\" savedinpreset=\"0\"/>\n"
+        << "  </vst>\n  <internal>\n";
+    for (const EngineParameter* p : data)
+        out << "    <param name=\"" << Escape(p->name) << "\" datasize=\"" << p->dataSize
+            << "\" savedinstate=\"0\" savedinpreset=\"0\"/>\n";
+    out << "  </internal>\n</rootnode>\n";
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && !(argc == 4 && std::string(argv[2]) == "--check")) {
+        std::cerr << "usage: generate_content_description <engine library> <output.xml>\n"
+                     "       generate_content_description <engine library> --check <committed.xml>\n";
+        return 2;
+    }
+    try {
+        const std::string text = Generate(Vellmar::WrapperLib::Tools::ListEngineParameters(argv[1]));
+        if (argc == 4) {
+            std::ifstream committed(argv[3], std::ios::binary);
+            std::ostringstream existing;
+            existing << committed.rdbuf();
+            if (existing.str() != text) {
+                std::cerr << argv[3] << " differs from what the generator writes; run the generator\n";
+                return 1;
+            }
+            return 0;
+        }
+        std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
+        output << text;
+        return output ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+}
