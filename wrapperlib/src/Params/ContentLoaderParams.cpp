@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Params/ContentLoader.h"
 
 #include "wrapperlib/src/Params/ContentLoaderSupport.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
@@ -430,15 +431,20 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
     if (has(aHideOnMono))
         d.SetFlag(HideOnMono, boolean(aHideOnMono));
 
-    // 17. Audio samples. The sample record's encoding belongs to the samples
-    // manager; until it exists the object's default is an empty record.
+    // 17. Audio samples.
     if (has(aIsAudioSampleObject) && boolean(aIsAudioSampleObject)) {
+        using Sample = Vellmar::DuveZezorizIdo::ISamplesManager::AudioSample;
+        Sample sample = has(aDefaultSamplePath) ? Sample(text(aDefaultSamplePath), 0) : Sample();
+        sample.folderIndex = -1;
+        if (!has(aDefaultSamplePath))
+            sample.state = -1;
+        const std::string encoded = Vellmar::DuveZezorizIdo::EncodeAudioSample(sample);
         d.SetFlag(IsAudioSampleObject, true);
         d.SetFlag(VariableSize, true);
         if (d.mTransmission != Transmission::NotTransmitted)
             CONTENT_THROW(d.mName +
                           ": audio sample object param MUST have processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"");
-        d.mDefaultValue.SetData(nullptr, 0);
+        d.mDefaultValue.SetData(encoded.data(), encoded.size());
     } else if (has(aIsAudioSamplePath) && boolean(aIsAudioSamplePath)) {
         if (has(aDefaultSamplePath))
             CONTENT_THROW(d.mName +

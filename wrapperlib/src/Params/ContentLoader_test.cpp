@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/ContentLoader.h"
 
+#include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 using namespace Vellmar::WrapperLib;
 
@@ -144,6 +146,25 @@ TEST_F(LoaderFixture, SecondInstanceReusesTheFirstRead)
     std::string host;
     EXPECT_EQ(second.Load(path, &host), 1);
     EXPECT_EQ(Table().GetVstParamCount(), 9u + 2174u); // not read twice
+}
+
+TEST_F(LoaderFixture, InstancesStartingTogetherReadOnce)
+{
+    instrumentId = NextInstrumentId();
+    path = folder.MakeFile("together.xml", Doc{}.Text());
+    int results[2] = {0, 0};
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i)
+        threads[i] = std::thread([&, i] {
+            ContentLoader loader(instrumentId, true, {});
+            results[i] = loader.Load(path, nullptr);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[1], 1);
+    EXPECT_EQ(Table().GetVstParamCount(), 9u + 2174u);
+    EXPECT_EQ(ProcessorDescriptors::GetInstance().GetDescriptors().size(), 1u);
 }
 
 TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
@@ -356,6 +377,23 @@ TEST_F(LoaderFixture, GeneratedItemListsAndTheirKeys)
     EXPECT_NE(Param("Wave").mItemList, Param("Mixed").mItemList); // a reference plus an item builds a new list
     EXPECT_EQ(Param("Wave").GetNbItems(), 3u);                    // the shared registered list, untouched
     EXPECT_EQ(Param("Explicit").GetItems().values, (std::vector<int32_t>{5, 2}));
+}
+
+TEST_F(LoaderFixture, SampleParametersHoldTheirRecords)
+{
+    Doc doc;
+    doc.internal += R"(<param name="Sample" is_audio_sample_object="1" default_sample_path="kick.wav" transmittedtoprocessor="0"/>
+        <param name="SamplePath" is_audio_sample_path="1"/>)";
+    ASSERT_EQ(Load(doc), 1);
+    const ParamDescriptor& sample = Param("Sample");
+    EXPECT_TRUE(sample.HasFlag(IsAudioSampleObject));
+    EXPECT_TRUE(sample.HasFlag(VariableSize));
+    const std::string bytes(reinterpret_cast<const char*>(sample.mDefaultValue.GetData()), sample.mDefaultValue.GetSize());
+    const auto decoded = Vellmar::DuveZezorizIdo::DecodeAudioSample(bytes);
+    EXPECT_EQ(decoded.GetPathText(), "kick.wav");
+    EXPECT_EQ(decoded.state, 0);
+    EXPECT_EQ(decoded.folderIndex, -1);
+    EXPECT_EQ(Param("SamplePath").mDefaultValue.GetSize(), 260u);
 
     ContentLoader::ParseContext context(&InstrumentParamDescArray::GetInstance().Create(instrumentId), nullptr);
     auto generated = xml_tools::CreateDocumentFromString(R"(<item from="0.5" nb="4" step="0.25"/>)", false);

@@ -52,6 +52,7 @@ public:
     virtual void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) = 0;
     // A notifier clearing a slot: drops every registration that refers to it.
     void ForgetNotifier(ParameterNotifier* notifier);
+    bool IsRegistered(uint32_t id) const { return mRegistrations.find(id) != mRegistrations.end(); }
 
 private:
     friend class ParameterNotifier;

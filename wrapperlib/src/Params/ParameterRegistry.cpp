@@ -212,6 +212,32 @@ ParamInterface& ParameterRegistry::GetParamInterface(uint32_t id)
     throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
 }
 
+ParamInterface& ParameterRegistry::RegisterParamListener(uint32_t id, IParamListener* listener)
+{
+    ParamInterface& parameter = GetParamInterface(id);
+    mNotifier.AddListener(id, listener, UsesAlternateSet());
+    return parameter;
+}
+
+void ParameterRegistry::RemoveParamListener(uint32_t id, IParamListener* listener)
+{
+    if (listener && listener->IsRegistered(id))
+        mNotifier.RemoveListener(id, listener);
+}
+
+void ParameterRegistry::ChangeRegisteredController(IParamListener* listener, uint32_t oldId, uint32_t newId)
+{
+    if (oldId != kNoParamId) {
+        if (Resolve(oldId, false))
+            RemoveParamListener(oldId, listener);
+        else
+            CLOG_TRACE("internal", 4, "", CLog::Named("inOldParamId", oldId),
+                       CLog::Named("InternalParamIds::GetParamIndex(inOldParamId)", InternalParamIds::GetParamIndex(oldId)));
+    }
+    if (newId != kNoParamId)
+        mNotifier.AddListener(newId, listener, UsesAlternateSet());
+}
+
 VstParam* ParameterRegistry::GetVstParam(uint32_t id)
 {
     if (id == kNoParamId || InternalParamIds::IsInternalParam(id))

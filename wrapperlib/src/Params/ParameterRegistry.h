@@ -82,6 +82,14 @@ public:
     // -1.0 for unknown identifiers and data values.
     float GetParamValue(uint32_t id);
 
+    // Listener registrations through the controller's notifier, in the selected set.
+    // RegisterParamListener: logs and throws as GetParamInterface for an unknown id.
+    ParamInterface& RegisterParamListener(uint32_t id, IParamListener* listener);
+    // Removes a registration the listener holds on id; silent when it holds none.
+    void RemoveParamListener(uint32_t id, IParamListener* listener);
+    // Drops the old registration (unless -1), then registers the new id (unless -1) unchecked.
+    void ChangeRegisteredController(IParamListener* listener, uint32_t oldId, uint32_t newId);
+
     std::optional<uint32_t> GetWellKnownParamId(size_t position, uint32_t slot) const;
     std::optional<uint32_t> GetReservedVstParamId(size_t position, uint32_t slot) const;
     std::optional<uint32_t> GetReservedInternalParamId(size_t position, uint32_t slot) const;

@@ -113,6 +113,23 @@ TEST_F(RegistryFixture, ReservedTablesAndRebuilds)
     EXPECT_FALSE(registry.GetReservedInternalParamId(2, 1));
 }
 
+TEST_F(RegistryFixture, ListenersRegisterMoveAndLeave)
+{
+    registry.CreateVstParameters(0, kInstrument);
+    Recorder recorder;
+    EXPECT_EQ(registry.RegisterParamListener(2, &recorder).GetId(), 2u);
+    EXPECT_THROW(registry.RegisterParamListener(3000000, &recorder), std::out_of_range);
+    notifier.NotifyParamChanged(2, ::ParamValue(1.f), 3);
+    registry.ChangeRegisteredController(&recorder, 2, 3);
+    notifier.NotifyParamChanged(2, ::ParamValue(1.f), 3);
+    notifier.NotifyParamChanged(3, ::ParamValue(1.f), 3);
+    EXPECT_EQ(recorder.calls, 2);
+    registry.RemoveParamListener(3, &recorder);
+    registry.RemoveParamListener(3, &recorder); // not registered any more: silent
+    notifier.NotifyParamChanged(3, ::ParamValue(1.f), 3);
+    EXPECT_EQ(recorder.calls, 2);
+}
+
 TEST_F(RegistryFixture, AlternateSetIsChosenPerCall)
 {
     bool worker = true;
