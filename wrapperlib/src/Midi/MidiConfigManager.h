@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace Vellmar::WrapperLib {
+
+// A parameter name to its id, -1 when unknown; empty where names cannot be used.
+using ParamNameResolver = std::function<int32_t(const std::string& name)>;
 
 // Identifies a configuration inside a list; equal when name (byte-wise) and
 // factory flag are equal.
@@ -93,6 +97,21 @@ public:
     virtual MidiAssignmentConfig& GetCurrentMidiConfig(bool side);
     virtual const std::string& GetCurrentMidiConfigName() const;
     virtual void SetCurrentMidiConfigName(const MidiConfigId& id);
+    // Files and state text. Message or controller thread; allocate.
+    virtual bool SaveMIDIConfigs(const std::string& path, bool side);
+    virtual bool SaveAllMIDIConfigs();
+    virtual bool SaveMidiConfig(const MidiAssignmentConfig& config, bool toFactoryFile);
+    virtual bool SaveMidiConfigAs(const MidiAssignmentConfig& config, const std::string& path, bool side);
+    virtual bool LoadAllMIDIConfigs(bool withFactory);
+    virtual bool LoadMIDIConfigs(const std::string& path, bool side, const ParamNameResolver& resolver, bool userFile);
+    virtual bool LoadMIDIConfigs(const std::string& path, bool factory);
+    virtual std::string GetCurrentMidiConfigAsXml() const;
+    // Parse errors throw to the caller.
+    virtual bool SetCurrentMidiConfigFromXml(const std::string& text);
+    virtual bool ExportCurrentMIDIConfigOnFile(const std::string& file, const std::string& name);
+    virtual bool ImportMIDIConfigFromFile(const std::string& file, std::string& outName);
+    virtual bool LoadFallbackMIDIConfigs(const std::string& path, const ParamNameResolver& resolver, bool userFile);
+
     virtual void SetCurrentFallbackMidiConfigName(const std::string& name);
     virtual std::string GetCurrentFallbackMidiConfigName() const;
     virtual bool HasFallbackMidiConfig(const std::string& name) const;
@@ -118,6 +137,12 @@ public:
     void SelectMidiConfigForController(const std::string& controllerName);
     static std::size_t GetControllerIndex(const std::string& controllerName);
     static std::size_t GetControllerFamilyIndex(const std::string& controllerName);
+
+    // "plugin.prefmidi.xml" in the resources folder; the user files in the
+    // folder "tmp" beside it.
+    static std::string GetFactoryMidiConfigPath();
+    static std::string GetUserMidiConfigPath();
+    static std::string GetUserControllersConfigPath();
 
     // Set by the plug-in core right after loading.
     void SetMainConfigFirst(bool value);
