@@ -48,23 +48,63 @@ struct ValueShape
     float step = 1.f;
 };
 
+// The table entry behind a module's parameter index: a unit module's own, or a
+// container's, found through its children down to the unit module that holds it.
+template <typename M>
+const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index)
+{
+    if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, M>) {
+        const auto& list = module.GetParameters();
+        return index < list.size() ? &list[index] : nullptr;
+    } else if constexpr (requires { M::kChildCount; module.GetChildParameterTotal(); }) {
+        const uint32_t total = module.GetChildParameterTotal();
+        if (index >= total)
+            return index - total < module.GetOwnParameterCount() ? &module.GetOwnParameter(index - total) : nullptr;
+        const Vellmar::dsp::ModuleParam* found = nullptr;
+        [&]<size_t... K>(std::index_sequence<K...>) {
+            ((index >= module.GetChildParameterOffset(K) && index < module.GetChildParameterOffset(K + 1)
+                  ? (found = FindModuleParam(module.template GetChild<K>(), index - module.GetChildParameterOffset(K)),
+                     true)
+                  : false),
+             ...);
+        }(std::make_index_sequence<M::kChildCount>{});
+        return found;
+    } else {
+        return nullptr;
+    }
+}
+
+ValueShape ShapeOf(const Vellmar::dsp::ModuleParam& p)
+{
+    ValueShape shape;
+    shape.known = true;
+    shape.kind = p.GetKind();
+    shape.minValue = p.GetLowerBound();
+    shape.maxValue = p.GetUpperBound();
+    shape.steps = p.GetSteps();
+    shape.step = p.GetStep();
+    shape.start = p.GetLowerBound();
+    if (p.GetMapping().mapping)
+        shape.order = p.GetMapping().mapping->GetOrder();
+    return shape;
+}
+
 // Engine modules whose parameter tables the generator reads, by name prefix.
 std::map<std::string, ValueShape> ReadModuleTables()
 {
     std::map<std::string, ValueShape> shapes;
     auto add = [&](const std::string& prefix, const Vellmar::dsp::UnitModule& module) {
-        for (const Vellmar::dsp::ModuleParam& p : module.GetParameters()) {
-            ValueShape shape;
-            shape.known = true;
-            shape.kind = p.GetKind();
-            shape.minValue = p.GetLowerBound();
-            shape.maxValue = p.GetUpperBound();
-            shape.steps = p.GetSteps();
-            shape.step = p.GetStep();
-            shape.start = p.GetLowerBound();
-            if (p.GetMapping().mapping)
-                shape.order = p.GetMapping().mapping->GetOrder();
-            shapes[prefix.empty() ? p.GetName() : prefix + "_" + p.GetName()] = shape;
+        for (const Vellmar::dsp::ModuleParam& p : module.GetParameters())
+            shapes[prefix.empty() ? p.GetName() : prefix + "_" + p.GetName()] = ShapeOf(p);
+    };
+    // A module tree under the engine names it gives its parameters itself.
+    auto addTree = [&](auto& module) {
+        char text[256];
+        for (uint32_t i = 0; i < module.GetParameterCount(); ++i) {
+            Vellmar::dsp::ParameterNameBuffer name(text, sizeof text);
+            module.GetParameterName(i, name);
+            if (const Vellmar::dsp::ModuleParam* p = FindModuleParam(module, i))
+                shapes[std::string(name.View())] = ShapeOf(*p);
         }
     };
     add("AmpEnvs", Vellmar::dsp::KestrolynADSR("AmpEnvs"));
@@ -74,19 +114,11 @@ std::map<std::string, ValueShape> ReadModuleTables()
     add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
     add("", Vellmar::dsp::KestrolynLFO("LFO"));
     add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
-    // The effect types of the four slots: every type that keeps its parameters in one table.
-    auto slot = std::make_unique<Vellmar::Processor::FXVariant>("FX");
-    auto addTypes = [&]<size_t... K>(std::index_sequence<K...>) {
-        (([&] {
-             auto& type = slot->template GetMember<K>();
-             using Type = std::remove_reference_t<decltype(type)>;
-             if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, Type>)
-                 for (int n = 1; n <= 4; ++n)
-                     add("FX" + std::to_string(n) + "_" + type.GetName(), type);
-         }()),
-         ...);
-    };
-    addTypes(std::make_index_sequence<18>{});
+    // The four effect slots, every type down to the tables of its member modules.
+    for (int n = 1; n <= 4; ++n) {
+        auto slot = std::make_unique<Vellmar::Processor::FXVariant>("FX" + std::to_string(n));
+        addTree(*slot);
+    }
     add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
     return shapes;
 }
@@ -209,11 +241,22 @@ const std::map<std::string, Recipe>& Recipes()
 // Item texts of stepped engine parameters that name choices.
 const std::map<std::string, std::vector<std::string>>& ItemRecipes()
 {
-    static const std::map<std::string, std::vector<std::string>> items = {
+    static std::map<std::string, std::vector<std::string>> items = {
         {"KestrolynVCF_Mode", {"Low Pass", "Band Pass", "High Pass", "Notch"}},
         {"Waveform", {"Sine", "Triangle", "Ramp", "Square", "Random Fast", "Random Slow"}},
         {"KestrolynVibrato_Waveform", {"Sine", "Triangle", "Ramp", "Square", "Random Fast", "Random Slow"}},
     };
+    static const bool withEffectTypes = [] {
+        const std::vector<std::string> types = {"Off",        "Reverb",     "Delay",        "Tape Echo",
+                                                "Octaver Delay", "Chorus",   "Ensemble Chorus", "Flanger",
+                                                "Phaser",     "Compressor", "Multiband Compressor", "Bit Crusher",
+                                                "Multimode Filter", "Param EQ", "Stereo Pan", "Distortion",
+                                                "Jet Flanger", "Super Unison"};
+        for (int n = 1; n <= 4; ++n)
+            items["FX" + std::to_string(n) + "_ModuleType"] = types;
+        return true;
+    }();
+    (void)withEffectTypes;
     return items;
 }
 
@@ -257,7 +300,7 @@ std::string InferredUnit(const std::string& name)
         return "ms";
     if (endsWith("Db") || endsWith("dB"))
         return "dB";
-    if (endsWith("Freq") || endsWith("Hz") || endsWith("Frequency"))
+    if (endsWith("Freq") || endsWith("Hz") || endsWith("Frequency") || endsWith("BandWith"))
         return "Hz";
     return "";
 }
@@ -323,7 +366,8 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
     return line.str();
 }
 
-std::string Generate(const std::vector<EngineParameter>& parameters)
+// untabled: the host parameters no engine table describes.
+std::string Generate(const std::vector<EngineParameter>& parameters, std::vector<std::string>& untabled)
 {
     const std::map<std::string, ValueShape> shapes = ReadModuleTables();
     std::set<std::string> engineNames;
@@ -351,6 +395,8 @@ std::string Generate(const std::vector<EngineParameter>& parameters)
             continue;
         }
         const auto shape = shapes.find(p.name);
+        if (shape == shapes.end())
+            untabled.push_back(p.name);
         out << ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, true);
     }
     for (const EngineParameter* p : readOnly) {
@@ -386,7 +432,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const std::string text = Generate(Vellmar::WrapperLib::Tools::ListEngineParameters(argv[1]));
+        std::vector<std::string> untabled;
+        const std::string text = Generate(Vellmar::WrapperLib::Tools::ListEngineParameters(argv[1]), untabled);
         if (argc == 4) {
             std::ifstream committed(argv[3], std::ios::binary);
             std::ostringstream existing;
@@ -397,6 +444,10 @@ int main(int argc, char** argv)
             }
             return 0;
         }
+        std::cerr << untabled.size() << " host parameters without an engine table:";
+        for (const std::string& name : untabled)
+            std::cerr << ' ' << name;
+        std::cerr << "\n";
         std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
         output << text;
         return output ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "engine/arp/Arpeggiator.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
+#include "engine/fx/reverb/Reverb.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,8 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
     ASSERT_EQ(result, 1);
     Vellmar::Processor::KestrolynVCFVec<1> filter("KestrolynVCF");
     Vellmar::dsp::KestrolynADSR envelope("AmpEnvs");
+    // An effect type built from several modules: the reverb's own low-pass, behind its core's table.
+    Vellmar::dsp::Reverb reverb;
     struct Sample
     {
         const char* name;
@@ -137,7 +140,9 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
     const Sample samples[] = {{"KestrolynVCF_Cutoff", filter.GetParameter(0)},
                               {"KestrolynVCF_Resonance", filter.GetParameter(1)},
                               {"AmpEnvs_Attack", envelope.GetParameter(1)},
-                              {"AmpEnvs_Sustain", envelope.GetParameter(3)}};
+                              {"AmpEnvs_Sustain", envelope.GetParameter(3)},
+                              {"FX3_Reverb_LPBandWith",
+                               reverb.GetOwnParameter(Vellmar::dsp::Reverb::kLowPassCutoff - reverb.GetChildParameterTotal())}};
     for (const Sample& sample : samples) {
         const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(sample.name));
         for (float x : {0.0f, 0.5f, 1.0f}) {
