@@ -96,40 +96,53 @@ int32 PLUGIN_API CPluginFactory::countClasses()
     return static_cast<int32>(classes.size());
 }
 
+namespace {
+
+// The record of class index, or null for an index outside the list.
+template <typename Classes>
+const PClassInfo2* ClassAt(const Classes& classes, int32 index)
+{
+    return index >= 0 && static_cast<size_t>(index) < classes.size() ? &classes[static_cast<size_t>(index)].info
+                                                                      : nullptr;
+}
+
+// The fields every class-information form shares.
+template <typename Info>
+void CopyIdentity(Info& info, const PClassInfo2& source)
+{
+    std::memcpy(info.cid, source.cid, sizeof(TUID));
+    info.cardinality = source.cardinality;
+    std::memcpy(info.category, source.category, PClassInfo::kCategorySize);
+}
+
+} // namespace
+
 tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info)
 {
-    if (info == nullptr)
+    const PClassInfo2* source = ClassAt(classes, index);
+    if (info == nullptr || source == nullptr)
         return kInvalidArgument;
-    if (index < 0 || index >= countClasses())
-        return kInvalidArgument;
-    const PClassInfo2& source = classes[static_cast<size_t>(index)].info;
-    std::memcpy(info->cid, source.cid, sizeof(TUID));
-    info->cardinality = source.cardinality;
-    std::memcpy(info->category, source.category, PClassInfo::kCategorySize);
-    std::memcpy(info->name, source.name, PClassInfo::kNameSize);
+    CopyIdentity(*info, *source);
+    std::memcpy(info->name, source->name, PClassInfo::kNameSize);
     return kResultOk;
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
-    if (info == nullptr)
+    const PClassInfo2* source = ClassAt(classes, index);
+    if (info == nullptr || source == nullptr)
         return kInvalidArgument;
-    if (index < 0 || index >= countClasses())
-        return kInvalidArgument;
-    std::memcpy(info, &classes[static_cast<size_t>(index)].info, sizeof(PClassInfo2));
+    std::memcpy(info, source, sizeof(PClassInfo2));
     return kResultOk;
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
-    if (info == nullptr)
+    const PClassInfo2* found = ClassAt(classes, index);
+    if (info == nullptr || found == nullptr)
         return kInvalidArgument;
-    if (index < 0 || index >= countClasses())
-        return kInvalidArgument;
-    const PClassInfo2& source = classes[static_cast<size_t>(index)].info;
-    std::memcpy(info->cid, source.cid, sizeof(TUID));
-    info->cardinality = source.cardinality;
-    std::memcpy(info->category, source.category, PClassInfo::kCategorySize);
+    const PClassInfo2& source = *found;
+    CopyIdentity(*info, source);
     ToUnicode(info->name, PClassInfo::kNameSize, source.name, PClassInfo::kNameSize);
     info->classFlags = source.classFlags;
     std::memcpy(info->subCategories, source.subCategories, PClassInfo2::kSubCategoriesSize);
