@@ -32,6 +32,13 @@ public:
     virtual const ParamDescriptor& GetParamDescriptor(uint32_t id) = 0;
     // The origin-token counter's current value; the counter is incremented.
     virtual int32_t TakeOriginToken() = 0;
+    // Registers an editor control's listener for the id (nothing for 0xFFFFFFFF)
+    // and returns its origin token, taken from the counter: edits the control
+    // makes carry it, so that it can ignore its own changes.
+    virtual int32_t RegisterController(uint32_t id, IParamListener* listener) = 0;
+    // Nothing for 0xFFFFFFFF; removes the registration of an existing parameter,
+    // logs (category "internal", level 4) for an unknown one.
+    virtual void UnregisterController(uint32_t id, IParamListener* listener) = 0;
 
     // Services of the controller's preset side that its behaviours check.
     virtual bool HasPresetManager() const = 0;

@@ -54,6 +54,12 @@ public:
     }
     const ParamDescriptor& GetParamDescriptor(uint32_t id) override { return descriptors[id]; }
     int32_t TakeOriginToken() override { return counter++; }
+    int32_t RegisterController(uint32_t id, IParamListener* listener) override
+    {
+        RegisterParamListener(id, listener);
+        return TakeOriginToken();
+    }
+    void UnregisterController(uint32_t, IParamListener*) override {}
     bool HasPresetManager() const override { return hasPresetManager; }
     std::optional<std::string> GetPresetBrowserContentFolder() const override { return browserFolder; }
     std::string GetInstrumentName(uint32_t, bool) const override { return "Kestrolyn One"; }

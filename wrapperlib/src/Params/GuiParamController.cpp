@@ -1,0 +1,32 @@
+#include "wrapperlib/src/Params/GuiParamController.h"
+
+#include "wrapperlib/src/IParamManager.h"
+
+namespace Vellmar::WrapperLib {
+
+GuiParamController::GuiParamController(IParamManager& manager, uint32_t paramId, void* userData)
+    : mManager(manager), mParamId(paramId), mUserData(userData)
+{
+}
+
+// The registrations themselves are released by IParamListener's destructor.
+GuiParamController::~GuiParamController() = default;
+
+void GuiParamController::RegisterWithManager()
+{
+    mOriginToken = mManager.RegisterController(mParamId, this);
+}
+
+void GuiParamController::ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin)
+{
+    if (id != mParamId || origin == mOriginToken)
+        return;
+    if (origin == 6)
+        OnParamChangedFromOrigin6(value, origin);
+    else
+        OnParamChanged(value, origin);
+}
+
+void GuiParamController::OnParamChangedFromOrigin6(const ::ParamValue&, int32_t) {}
+
+} // namespace Vellmar::WrapperLib
