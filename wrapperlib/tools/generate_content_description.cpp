@@ -14,6 +14,7 @@
 #include "engine/filter/KestrolynVCFVec.h"
 #include "engine/fx/slot/FXVariant.h"
 #include "engine/modulation/Glider.h"
+#include "engine/modulation/ModulationsManager.h"
 #include "engine/oscillator/KestrolynVCO.h"
 #include "engine/voicelfo/KestrolynLFO.h"
 #include "engine/voicelfo/KestrolynVibrato.h"
@@ -46,6 +47,8 @@ struct ValueShape
     float steps = 0.f;
     float start = 0.f;
     float step = 1.f;
+    std::string unit;        // when set, the unit hosts show (the plain value already scaled to it)
+    std::string display;     // when set, the name hosts show
 };
 
 // The table entry behind a module's parameter index: a unit module's own, or a
@@ -89,6 +92,49 @@ ValueShape ShapeOf(const Vellmar::dsp::ModuleParam& p)
     return shape;
 }
 
+// The modulation matrix keeps one amount mapping per slot and no table: each slot's
+// range is read back from the matrix itself (normalized 0, 0.5 and 1 set, amount
+// read), and a linear slot shows its amount as a percentage. Switches are Off/On.
+void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
+{
+    using Matrix = Vellmar::engine::ModulationsManager;
+    auto matrix = std::make_unique<Matrix>();
+    const char* sourceNames[Matrix::kSourceCount] = {"Pressure", "Brightness"};
+    char text[256];
+    for (uint32_t slot = 0; slot < Matrix::kSlotCount; ++slot) {
+        const uint32_t destination = slot / Matrix::kSourceCount;
+        const uint32_t source = slot % Matrix::kSourceCount;
+        const std::string route = "Mod " + std::string(sourceNames[source]) + " > Dst " + std::to_string(destination + 1);
+        auto amountAt = [&](float normalized) {
+            matrix->SetParameterNormalized(slot, normalized);
+            return matrix->GetAmount(slot);
+        };
+        const float low = amountAt(0.f);
+        const float middle = amountAt(0.5f);
+        const float high = amountAt(1.f);
+        Vellmar::dsp::ParameterNameBuffer name(text, sizeof text);
+        if (std::fabs(middle - 0.5f * (low + high)) < 1e-6f) {
+            ValueShape amount;
+            amount.known = true;
+            amount.kind = 1;
+            amount.minValue = 100.f * low;
+            amount.maxValue = 100.f * high;
+            amount.unit = "%";
+            amount.display = route + " Amount";
+            matrix->GetParameterName(slot, name);
+            shapes[std::string(name.View())] = amount;
+        }
+        ValueShape on;
+        on.known = true;
+        on.kind = 18;
+        on.steps = 2;
+        on.display = route + " On";
+        Vellmar::dsp::ParameterNameBuffer switchName(text, sizeof text);
+        matrix->GetParameterName(Matrix::kSlotCount + slot, switchName);
+        shapes[std::string(switchName.View())] = on;
+    }
+}
+
 // Engine modules whose parameter tables the generator reads, by name prefix.
 std::map<std::string, ValueShape> ReadModuleTables()
 {
@@ -120,6 +166,7 @@ std::map<std::string, ValueShape> ReadModuleTables()
         addTree(*slot);
     }
     add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
+    AddModulationMatrix(shapes);
     return shapes;
 }
 
@@ -319,7 +366,8 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
     if (p.name.rfind("KestrolynVibrato_", 0) != 0 && shape && group == "Global")
         group = "LFO";
     const auto recipe = Recipes().find(p.name);
-    const std::string display = recipe != Recipes().end() ? recipe->second.display
+    const std::string display = recipe != Recipes().end()      ? recipe->second.display
+                                : shape && !shape->display.empty() ? shape->display
                                 : group == "Global"       ? SplitWords(local)
                                                           : group + " " + SplitWords(local);
     std::ostringstream line;
@@ -327,7 +375,9 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
          << "\" parent_group_name=\"" << Escape(group) << "\"";
     if (!automatable)
         line << " automatable=\"0\"";
-    std::string unit = recipe != Recipes().end() ? recipe->second.unit : InferredUnit(local);
+    std::string unit = recipe != Recipes().end()          ? recipe->second.unit
+                       : shape && !shape->unit.empty() ? shape->unit
+                                                       : InferredUnit(local);
     if (shape && shape->known && shape->kind == 18) {
         const auto steps = static_cast<int>(std::lround(shape->steps));
         line << ">\n";

@@ -12,6 +12,7 @@
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
 #include "engine/fx/reverb/Reverb.h"
+#include "engine/modulation/ModulationsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,18 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
         for (float x : {0.0f, 0.5f, 1.0f}) {
             SCOPED_TRACE("Arp_Transpose at " + std::to_string(x));
             EXPECT_EQ(HostText(d, x), std::to_string(static_cast<int>(engine.NormalizedToPlain(x))));
+        }
+    }
+    // A matrix amount reads as the percentage of the amount the matrix applies, bipolar or not.
+    Vellmar::engine::ModulationsManager matrix;
+    for (const auto& [name, slot] : {std::pair<const char*, uint32_t>{"Modulations_Dst1_Src1_Amount", 0u},
+                                     {"Modulations_Dst12_Src1_Amount", 22u}}) {
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(name));
+        EXPECT_EQ(d.mUnit, "%");
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(x));
+            matrix.SetParameterNormalized(slot, x);
+            EXPECT_EQ(HostText(d, x), EngineText(100.f * matrix.GetAmount(slot)));
         }
     }
     const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
