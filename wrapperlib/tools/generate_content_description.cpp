@@ -12,12 +12,13 @@
 #include "engine/dsp/Smoother.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
-#include "engine/fx/slot/FXVariant.h"
+#include "engine/fx/bus/FX9Container.h"
 #include "engine/modulation/Glider.h"
 #include "engine/modulation/ModulationsManager.h"
 #include "engine/oscillator/KestrolynVCO.h"
 #include "engine/voicelfo/KestrolynLFO.h"
 #include "engine/voicelfo/KestrolynVibrato.h"
+#include "product/engine/KestrolynOwnParameters.h"
 
 #include <cmath>
 #include <memory>
@@ -160,13 +161,14 @@ std::map<std::string, ValueShape> ReadModuleTables()
     add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
     add("", Vellmar::dsp::KestrolynLFO("LFO"));
     add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
-    // The four effect slots, every type down to the tables of its member modules.
-    for (int n = 1; n <= 4; ++n) {
-        auto slot = std::make_unique<Vellmar::Processor::FXVariant>("FX" + std::to_string(n));
-        addTree(*slot);
-    }
+    // The effect bus: its own switches and volumes, and its four slots with every type down
+    // to the tables of its member modules.
+    addTree(*std::make_unique<Vellmar::Processor::FX9Container<1, 0>>());
     add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
     AddModulationMatrix(shapes);
+    // The synth's own parameters: play mode, unison, global amounts, dispersion.
+    for (const Vellmar::dsp::ModuleParam& p : Vellmar::Processor::MakeAllOwnParameters())
+        shapes[p.GetName()] = ShapeOf(p);
     return shapes;
 }
 
@@ -244,7 +246,7 @@ const std::vector<Section>& Sections()
         {"KestrolynVCF_", "Filter"},         {"Arp_", "Arpeggiator"},        {"Glider_", "Glide"},
         {"KestrolynVibrato_", "Vibrato"},    {"Modulations_", "Modulation"}, {"FX1_", "FX 1"},
         {"FX2_", "FX 2"},                    {"FX3_", "FX 3"},               {"FX4_", "FX 4"},
-        {"FX_", "FX"},                       {"Dispersion_", "Dispersion"},  {"MPE_", "MPE"},
+        {"FX_", "FX"},                       {"__FX_", "FX"},                       {"Dispersion_", "Dispersion"},  {"MPE_", "MPE"},
         {"MTS_", "Tuning"},                  {"VU_", "Meters"},              {"VST3_", "MIDI"}};
     return sections;
 }
@@ -281,6 +283,13 @@ const std::map<std::string, Recipe>& Recipes()
         {"Arp_Gate", {"Arp Gate", "", 1.f}},
         {"Arp_Swing", {"Arp Swing", "", 1.f}},
         {"SynthMasterVolume", {"Master Volume", "", 1.f}},
+        {"Synth_Master_Volume", {"Master Volume", "dB", 1.f}},
+        {"FineTune", {"Master Tune", "Hz", 1.f}},
+        {"Cutoff", {"Global Cutoff", "Hz", 1.f}},
+        {"MPE_PitchRange", {"MPE Pitch Range", "st", 1.f}},
+        {"FX_Bus1_Volume", {"FX Bus 1 Volume", "dB", 1.f}},
+        {"FX_Bus2_Volume", {"FX Bus 2 Volume", "dB", 1.f}},
+        {"__FX_InGainCompensated", {"FX Input Gain", "dB", 1.f}},
     };
     return recipes;
 }

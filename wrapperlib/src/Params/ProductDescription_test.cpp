@@ -13,12 +13,14 @@
 #include "engine/filter/KestrolynVCFVec.h"
 #include "engine/fx/reverb/Reverb.h"
 #include "engine/modulation/ModulationsManager.h"
+#include "product/engine/KestrolynOwnParameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 using namespace Vellmar::WrapperLib;
 
@@ -133,6 +135,14 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
     Vellmar::dsp::KestrolynADSR envelope("AmpEnvs");
     // An effect type built from several modules: the reverb's own low-pass, behind its core's table.
     Vellmar::dsp::Reverb reverb;
+    // The synth's own parameters (tuning, master volume, dispersion).
+    const std::vector<Vellmar::dsp::ModuleParam> own = Vellmar::Processor::MakeAllOwnParameters();
+    auto ownNamed = [&](const std::string& name) -> const Vellmar::dsp::ModuleParam& {
+        for (const auto& p : own)
+            if (p.GetName() == name)
+                return p;
+        throw std::runtime_error(name);
+    };
     struct Sample
     {
         const char* name;
@@ -143,7 +153,9 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
                               {"AmpEnvs_Attack", envelope.GetParameter(1)},
                               {"AmpEnvs_Sustain", envelope.GetParameter(3)},
                               {"FX3_Reverb_LPBandWith",
-                               reverb.GetOwnParameter(Vellmar::dsp::Reverb::kLowPassCutoff - reverb.GetChildParameterTotal())}};
+                               reverb.GetOwnParameter(Vellmar::dsp::Reverb::kLowPassCutoff - reverb.GetChildParameterTotal())},
+                              {"FineTune", ownNamed("FineTune")},
+                              {"Synth_Master_Volume", ownNamed("Synth_Master_Volume")}};
     for (const Sample& sample : samples) {
         const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(sample.name));
         for (float x : {0.0f, 0.5f, 1.0f}) {
