@@ -16,10 +16,13 @@
 #include "engine/modulation/Glider.h"
 #include "engine/modulation/ModulationsManager.h"
 #include "engine/oscillator/KestrolynVCO.h"
+#include "engine/tables/TempoSyncTables.h"
+#include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/voicelfo/KestrolynLFO.h"
 #include "engine/voicelfo/KestrolynVibrato.h"
 #include "product/engine/KestrolynOwnParameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <type_traits>
@@ -294,6 +297,39 @@ const std::map<std::string, Recipe>& Recipes()
     return recipes;
 }
 
+// A note length in whole notes (bars of four beats) as a musician reads it: "2 bars",
+// "1/16", "1/8 D" (dotted), "1/4 T" (triplet), else "7/8".
+std::string NoteLengthText(double wholeNotes)
+{
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-4 * std::max(1.0, std::fabs(b)); };
+    auto straight = [&](double v, const char* suffix) -> std::string {
+        if (v >= 1.0 && near(v, std::round(v))) {
+            const long bars = std::lround(v);
+            return std::to_string(bars) + (bars == 1 ? " bar" : " bars") + suffix;
+        }
+        for (int d = 2; d <= 256; d *= 2)
+            if (near(v * d, 1.0))
+                return "1/" + std::to_string(d) + suffix;
+        return {};
+    };
+    for (const auto& [scale, suffix] : {std::pair<double, const char*>{1.0, ""}, {1.0 / 1.5, " D"}, {1.5, " T"}})
+        if (std::string text = straight(wholeNotes * scale, suffix); !text.empty())
+            return text;
+    for (int d = 2; d <= 256; d *= 2)
+        if (near(wholeNotes * d, std::round(wholeNotes * d)))
+            return std::to_string(std::lround(wholeNotes * d)) + "/" + std::to_string(d);
+    return Number(static_cast<float>(wholeNotes));
+}
+
+template <typename Table>
+std::vector<std::string> NoteLengthTexts(const Table& table)
+{
+    std::vector<std::string> texts;
+    for (float length : table)
+        texts.push_back(NoteLengthText(length));
+    return texts;
+}
+
 // Item texts of stepped engine parameters that name choices.
 const std::map<std::string, std::vector<std::string>>& ItemRecipes()
 {
@@ -308,8 +344,25 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
                                                 "Phaser",     "Compressor", "Multiband Compressor", "Bit Crusher",
                                                 "Multimode Filter", "Param EQ", "Stereo Pan", "Distortion",
                                                 "Jet Flanger", "Super Unison"};
-        for (int n = 1; n <= 4; ++n)
-            items["FX" + std::to_string(n) + "_ModuleType"] = types;
+        // Synced rates and times: the note lengths of the tables the engine reads them from.
+        const std::vector<std::string> delays = NoteLengthTexts(Vellmar::dsp::SyncedDelayNoteLengths);
+        const std::vector<std::string> rates = NoteLengthTexts(Vellmar::dsp::DefaultSyncedLengths);
+        for (int n = 1; n <= 4; ++n) {
+            const std::string slot = "FX" + std::to_string(n) + "_";
+            items[slot + "ModuleType"] = types;
+            for (const char* name : {"Delay_DelayTimeSynced", "TapeEcho_DelayTimeSynced", "OctaverDelay_DelayTimeSynced",
+                                     "OctaverDelay_PitchShiftDelay1_DelayTimeSynced",
+                                     "OctaverDelay_PitchShiftDelay2_DelayTimeSynced"})
+                items[slot + name] = delays;
+            for (const char* name : {"Chorus_RateSynced", "Flanger_Chorus_RateSynced", "StereoPan_LFO_RateSynced",
+                                     "JetFlangerLite_LFO_RateSynced", "JetFlangerLite_AutoRateSync"})
+                items[slot + name] = rates;
+        }
+        items["Arp_BarRetrigRates"] = NoteLengthTexts(Vellmar::dsp::BarRetrigLengths);
+        std::vector<std::string> stepCounts;
+        for (int32_t count : Vellmar::dsp::StepRetrigCounts)
+            stepCounts.push_back(std::to_string(count) + (count == 1 ? " step" : " steps"));
+        items["Arp_StepRetrigRates"] = stepCounts;
         return true;
     }();
     (void)withEffectTypes;
@@ -390,7 +443,10 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
     if (shape && shape->known && shape->kind == 18) {
         const auto steps = static_cast<int>(std::lround(shape->steps));
         line << ">\n";
-        const auto items = ItemRecipes().find(p.name);
+        auto items = ItemRecipes().find(p.name);
+        // A list only names the steps when it has one text per step.
+        if (items != ItemRecipes().end() && items->second.size() != static_cast<size_t>(steps))
+            items = ItemRecipes().end();
         if (items == ItemRecipes().end() && steps > 16) {
             // Long numeric ranges as one generated list.
             line << "      <item from=\"" << Number(shape->start) << "\" nb=\"" << steps << "\" step=\""

@@ -11,7 +11,9 @@
 #include "engine/arp/Arpeggiator.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
+#include "engine/fx/delay/Delay.h"
 #include "engine/fx/reverb/Reverb.h"
+#include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/modulation/ModulationsManager.h"
 #include "product/engine/KestrolynOwnParameters.h"
 
@@ -19,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -186,6 +189,24 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
             EXPECT_EQ(HostText(d, x), EngineText(100.f * matrix.GetAmount(slot)));
         }
     }
+    // A synced time: the item a host shows names the note length the delay reads for that step.
+    Vellmar::dsp::Delay delay;
+    const std::map<float, std::string> noteNames = {{0.03125f, "1/32"}, {0.5f, "1/2"}, {8.0f, "8 bars"}};
+    bool delayChecked = false;
+    for (const Vellmar::dsp::ModuleParam& engine : delay.GetParameters()) {
+        if (engine.GetName() != "DelayTimeSynced")
+            continue;
+        delayChecked = true;
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex("FX2_Delay_DelayTimeSynced"));
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE("FX2_Delay_DelayTimeSynced at " + std::to_string(x));
+            const float length =
+                Vellmar::dsp::NoteLengthAtStep(Vellmar::dsp::SyncedDelayNoteLengths, engine.NormalizedToPlain(x));
+            ASSERT_TRUE(noteNames.count(length)) << length;
+            EXPECT_EQ(HostText(d, x), noteNames.at(length));
+        }
+    }
+    EXPECT_TRUE(delayChecked);
     const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
     EXPECT_EQ(cutoff.mDisplayName, "Cutoff");
     EXPECT_EQ(cutoff.mUnit, "Hz");
