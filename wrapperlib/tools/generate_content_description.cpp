@@ -21,6 +21,7 @@
 #include "engine/voicelfo/KestrolynLFO.h"
 #include "engine/voicelfo/KestrolynVibrato.h"
 #include "product/engine/KestrolynOwnParameters.h"
+#include "product/engine/KestrolynProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,12 @@ struct ValueShape
     float step = 1.f;
     std::string unit;        // when set, the unit hosts show (the plain value already scaled to it)
     std::string display;     // when set, the name hosts show
+    std::vector<std::string> items;  // when one per step, the texts of a stepped value
 };
+
+std::string NoteLengthText(double wholeNotes);
+template <typename Table>
+std::vector<std::string> NoteLengthTexts(const Table& table);
 
 // The table entry behind a module's parameter index: a unit module's own, or a
 // container's, found through its children down to the unit module that holds it.
@@ -162,7 +168,12 @@ std::map<std::string, ValueShape> ReadModuleTables()
     add("KestrolynVCF", Vellmar::Processor::KestrolynVCFVec<1>("KestrolynVCF"));
     add("KestrolynVCO", Vellmar::Processor::KestrolynVCO("KestrolynVCO", 1u));
     add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
-    add("", Vellmar::dsp::KestrolynLFO("LFO"));
+    // The voice LFOs with the synced lengths the engine installs in every clone.
+    Vellmar::dsp::KestrolynLFO lfo("LFO");
+    lfo.SetRateTables(Vellmar::dsp::LfoSyncedLengths);
+    add("", lfo);
+    shapes["RateSynced"].items = NoteLengthTexts(lfo.GetRateTable());
+    shapes["AllRateSynced"].items = NoteLengthTexts(lfo.GetAllRatesTable());
     add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
     // The effect bus: its own switches and volumes, and its four slots with every type down
     // to the tables of its member modules.
@@ -172,6 +183,12 @@ std::map<std::string, ValueShape> ReadModuleTables()
     // The synth's own parameters: play mode, unison, global amounts, dispersion.
     for (const Vellmar::dsp::ModuleParam& p : Vellmar::Processor::MakeAllOwnParameters())
         shapes[p.GetName()] = ShapeOf(p);
+    // Last, the engine's own graph as the engine library builds it: where its owner retunes a
+    // module (mappings, step counts, rate tables), what hosts see follows the engine.
+    auto engine = std::make_unique<Vellmar::Processor::KestrolynProcessor>();
+    addTree(*engine);
+    shapes["Arp_RateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetRateTable());
+    shapes["Arp_AllRateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetAllRatesTable());
     return shapes;
 }
 
@@ -318,7 +335,9 @@ std::string NoteLengthText(double wholeNotes)
     for (int d = 2; d <= 256; d *= 2)
         if (near(wholeNotes * d, std::round(wholeNotes * d)))
             return std::to_string(std::lround(wholeNotes * d)) + "/" + std::to_string(d);
-    return Number(static_cast<float>(wholeNotes));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g bars", wholeNotes);
+    return text;
 }
 
 template <typename Table>
@@ -447,6 +466,13 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
         // A list only names the steps when it has one text per step.
         if (items != ItemRecipes().end() && items->second.size() != static_cast<size_t>(steps))
             items = ItemRecipes().end();
+        const bool ownItems = items == ItemRecipes().end() && shape->items.size() == static_cast<size_t>(steps);
+        if (ownItems) {
+            for (const std::string& text : shape->items)
+                line << "      <item text=\"" << Escape(text) << "\"/>\n";
+            line << "    </param>\n";
+            return line.str();
+        }
         if (items == ItemRecipes().end() && steps > 16) {
             // Long numeric ranges as one generated list.
             line << "      <item from=\"" << Number(shape->start) << "\" nb=\"" << steps << "\" step=\""

@@ -16,12 +16,14 @@
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/modulation/ModulationsManager.h"
 #include "product/engine/KestrolynOwnParameters.h"
+#include "product/engine/KestrolynProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -207,6 +209,26 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
         }
     }
     EXPECT_TRUE(delayChecked);
+    // A synced rate as the engine retunes it: the arpeggiator's own rate table.
+    auto synth = std::make_unique<Vellmar::Processor::KestrolynProcessor>();
+    auto& arpeggiator = synth->GetArpeggiator();
+    const std::map<float, std::string> arpNames = {{2.0f, "2 bars"}, {1.0f, "1 bar"},    {0.5f, "1/2"},
+                                                   {0.25f, "1/4"},   {0.125f, "1/8"},    {0.0625f, "1/16"},
+                                                   {0.03125f, "1/32"}, {0.015625f, "1/64"}};
+    bool rateChecked = false;
+    for (const Vellmar::dsp::ModuleParam& engine : arpeggiator.GetParameters()) {
+        if (engine.GetName() != "RateSynced")
+            continue;
+        rateChecked = true;
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex("Arp_RateSynced"));
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE("Arp_RateSynced at " + std::to_string(x));
+            const float length = Vellmar::dsp::NoteLengthAtStep(arpeggiator.GetRateTable(), engine.NormalizedToPlain(x));
+            ASSERT_TRUE(arpNames.count(length)) << length;
+            EXPECT_EQ(HostText(d, x), arpNames.at(length));
+        }
+    }
+    EXPECT_TRUE(rateChecked);
     const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
     EXPECT_EQ(cutoff.mDisplayName, "Cutoff");
     EXPECT_EQ(cutoff.mUnit, "Hz");
