@@ -9,6 +9,7 @@
 #include "wrapperlib/tools/EngineParameterList.h"
 
 #include "engine/arp/Arpeggiator.h"
+#include "engine/dsp/IGenerator.h"
 #include "engine/dsp/Smoother.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
@@ -63,10 +64,17 @@ std::vector<std::string> NoteLengthTexts(const Table& table);
 
 // The table entry behind a module's parameter index: a unit module's own, or a
 // container's, found through its children down to the unit module that holds it.
+// A generator's synced rates also give their note-length texts in items.
 template <typename M>
-const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index)
+const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std::vector<std::string>& items)
 {
     if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, M>) {
+        if constexpr (std::is_base_of_v<Vellmar::dsp::IGenerator, M>) {
+            if (index == Vellmar::dsp::IGenerator::kRateSynced)
+                items = NoteLengthTexts(module.GetRateTable());
+            else if (index == Vellmar::dsp::IGenerator::kAllRateSynced)
+                items = NoteLengthTexts(module.GetAllRatesTable());
+        }
         const auto& list = module.GetParameters();
         return index < list.size() ? &list[index] : nullptr;
     } else if constexpr (requires { M::kChildCount; module.GetChildParameterTotal(); }) {
@@ -76,7 +84,7 @@ const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index)
         const Vellmar::dsp::ModuleParam* found = nullptr;
         [&]<size_t... K>(std::index_sequence<K...>) {
             ((index >= module.GetChildParameterOffset(K) && index < module.GetChildParameterOffset(K + 1)
-                  ? (found = FindModuleParam(module.template GetChild<K>(), index - module.GetChildParameterOffset(K)),
+                  ? (found = FindModuleParam(module.template GetChild<K>(), index - module.GetChildParameterOffset(K), items),
                      true)
                   : false),
              ...);
@@ -159,8 +167,12 @@ std::map<std::string, ValueShape> ReadModuleTables()
         for (uint32_t i = 0; i < module.GetParameterCount(); ++i) {
             Vellmar::dsp::ParameterNameBuffer name(text, sizeof text);
             module.GetParameterName(i, name);
-            if (const Vellmar::dsp::ModuleParam* p = FindModuleParam(module, i))
-                shapes[std::string(name.View())] = ShapeOf(*p);
+            std::vector<std::string> items;
+            if (const Vellmar::dsp::ModuleParam* p = FindModuleParam(module, i, items)) {
+                ValueShape shape = ShapeOf(*p);
+                shape.items = std::move(items);
+                shapes[std::string(name.View())] = std::move(shape);
+            }
         }
     };
     add("AmpEnvs", Vellmar::dsp::KestrolynADSR("AmpEnvs"));
