@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test: the plain build (CTest, then
-# each test program once as a whole process), the baseline-kernel build, a build
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests
-# under ThreadSanitizer. Prints the time of each step at the end.
+# each test program once as a whole process), the engine's tests on a
+# baseline-kernel build, a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# Prints the time of each step at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
@@ -71,13 +72,25 @@ begin_step "Test programs as whole processes"
 run_whole_programs "$build_dir"
 end_step "tests (whole programs)"
 
-# Again with only the baseline kernels, which processors without AVX2 run.
+# Again with only the baseline kernels, which processors without AVX2 run: the
+# kernels live in the engine, so the engine's test programs are what this build runs.
+baseline_programs=(engine_tests product_engine_tests kestrolyn_render_tests)
 begin_step "Baseline-kernel build"
-BUILD_DIR=$baseline_dir "$root/scripts/build.sh" -DKESTROLYN_BASELINE_KERNELS=ON -DKESTROLYN_BENCHMARKS=OFF
+if [ ! -f "$baseline_dir/CMakeCache.txt" ]; then
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$baseline_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTROLYN_BASELINE_KERNELS=ON -DKESTROLYN_BENCHMARKS=OFF
+fi
+cmake --build "$baseline_dir" --parallel "$jobs" --target kestrolynProcessor "${baseline_programs[@]}"
 end_step "baseline build"
 begin_step "Baseline-kernel tests"
-run_ctest "$baseline_dir"
-end_step "baseline tests (ctest)"
+for name in "${baseline_programs[@]}"; do
+  test_programs "$baseline_dir" | grep "/$name\$" | while read -r program; do
+    run_program "$program"
+  done
+done
+end_step "baseline tests (whole programs)"
 
 # Again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer;
 # any report fails the run.

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Gui/AccessibilityState.h"
 #include "wrapperlib/src/Gui/BaseLookAndFeel.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
@@ -457,6 +458,26 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 40: the slots' "SlotActive" flags.
         for (int slotNumber = 1; slotNumber <= kSlotCount && mPresetManager; ++slotNumber)
             SetSlotActive(slotNumber, mSlotRecords[static_cast<size_t>(slotNumber - 1)].mInstrumentId);
+
+        // 41: the accessibility state, when the instrument has its switch
+        // (reserved internal position 20).
+        if (std::optional<uint32_t> accessibility = mParameterRegistry->GetReservedInternalParamId(20, 0))
+        {
+            InternalParam* parameter = mParameterRegistry->GetInternalParam(*accessibility);
+            auto [enabled, readable] = ReadAccessibilityState(mAccessibilityStateFile);
+            if (readable)
+            {
+                SetAccessibilityEnabled(enabled);
+                if (parameter != nullptr)
+                    parameter->SetValue(ParamValue(enabled ? 1.0f : 0.0f), 2, 1);
+            }
+            else
+            {
+                const bool current = parameter != nullptr && parameter->GetValue().IsFloat()
+                                     && parameter->GetValue().GetFloat() > 0.5f;
+                WriteAccessibilityState(mAccessibilityStateFile, current);
+            }
+        }
 
         CLOG_OUT("init");
         return kResultOk;

@@ -46,6 +46,8 @@ std::vector<EngineParameter> ListEngineParameters(const std::string& libraryPath
             parameter.name = info.mName;
             parameter.isData = info.mValueKind == kValueKindData;
             parameter.dataSize = info.mDataSize;
+            if (!parameter.isData)
+                processor->GetParameterValue(i, &parameter.initialValue);
             parameters.push_back(std::move(parameter));
         }
     }

@@ -14,6 +14,8 @@ struct EngineParameter
     std::string name;
     bool isData = false;
     uint64_t dataSize = 0;
+    // Normalized value of a freshly initialised processor.
+    float initialValue = 0.0f;
 };
 
 // Loads the library, creates one processor through GetProcessorFactory and

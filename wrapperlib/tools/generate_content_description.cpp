@@ -8,6 +8,8 @@
 
 #include "wrapperlib/tools/EngineParameterList.h"
 
+#include "tools/factorybank/FactoryBank.h"
+
 #include "engine/arp/Arpeggiator.h"
 #include "engine/dsp/IGenerator.h"
 #include "engine/dsp/Smoother.h"
@@ -35,6 +37,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -445,6 +448,29 @@ std::string InferredUnit(const std::string& name)
     return "";
 }
 
+// A fresh instance starts on the factory bank's starting sound: the engine's own initial
+// values, then the bank's [Base] values, with the pitch wheel at rest.
+void ApplyInitialSound(std::vector<EngineParameter>& parameters, const std::string& recipesPath)
+{
+    std::ifstream text(recipesPath);
+    Vellmar::FactoryBank::RecipeBook book;
+    std::string error;
+    if (!text || !Vellmar::FactoryBank::ParseRecipes(text, book, error))
+        throw std::runtime_error("cannot read the factory recipes " + recipesPath + ": " + error);
+    std::map<std::string, float> initial(book.base.begin(), book.base.end());
+    initial["VST3_PitchBend"] = 0.5f;
+    for (EngineParameter& p : parameters) {
+        const auto found = initial.find(p.name);
+        if (found != initial.end())
+            p.initialValue = found->second;
+    }
+}
+
+std::string DefaultAttribute(const EngineParameter& p)
+{
+    return p.initialValue != 0.0f ? " defaultvalnorm=\"" + Number(p.initialValue) + "\"" : std::string();
+}
+
 std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool automatable)
 {
     std::string group = "Global";
@@ -468,6 +494,7 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
          << "\" parent_group_name=\"" << Escape(group) << "\"";
     if (!automatable)
         line << " automatable=\"0\"";
+    line << DefaultAttribute(p);
     std::string unit = recipe != Recipes().end()          ? recipe->second.unit
                        : shape && !shape->unit.empty() ? shape->unit
                                                        : InferredUnit(local);
@@ -561,6 +588,9 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     for (const char* name : kControllerNames) {
         out << "    <param name=\"" << name << "\" display_name=\"" << SplitWords(name + 5)
             << "\" parent_group_name=\"MIDI\" automatable=\"0\"";
+        for (const auto& p : parameters)
+            if (p.name == name)
+                out << DefaultAttribute(p);
         if (!engineNames.count(name))
             out << " transmittedtoprocessor=\"0\"";
         out << "/>\n";
@@ -586,7 +616,9 @@ int main(int argc, char** argv)
     }
     try {
         std::vector<std::string> untabled;
-        const std::string text = Generate(Vellmar::WrapperLib::Tools::ListEngineParameters(argv[1]), untabled);
+        std::vector<EngineParameter> parameters = Vellmar::WrapperLib::Tools::ListEngineParameters(argv[1]);
+        ApplyInitialSound(parameters, KESTROLYN_FACTORY_RECIPES);
+        const std::string text = Generate(parameters, untabled);
         if (argc == 4) {
             std::ifstream committed(argv[3], std::ios::binary);
             std::ostringstream existing;

@@ -3,7 +3,9 @@
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_text_iarchive.ipp>
+#include <boost/archive/impl/basic_text_oarchive.ipp>
 #include <boost/archive/impl/text_iarchive_impl.ipp>
+#include <boost/archive/impl/text_oarchive_impl.ipp>
 #include <boost/serialization/throw_exception.hpp>
 
 #include <cctype>
@@ -79,6 +81,11 @@ PresetTextBuffer::pos_type PresetTextBuffer::seekpos(pos_type position, std::ios
     return seekoff(off_type(position), std::ios_base::beg, which);
 }
 
+PresetTextOArchive::PresetTextOArchive(std::ostream& stream)
+    : Base(stream, boost::archive::no_header)
+{
+}
+
 PresetTextIArchive::PresetTextIArchive(std::istream& stream, PresetTextBuffer& buffer, unsigned libraryVersion)
     : Base(stream, boost::archive::no_header)
     , buffer(buffer)
@@ -130,3 +137,6 @@ void PresetTextIArchive::load(boost::serialization::collection_size_type& count)
 template class boost::archive::text_iarchive_impl<Vellmar::DuveZezorizIdo::PresetTextIArchive>;
 template class boost::archive::basic_text_iarchive<Vellmar::DuveZezorizIdo::PresetTextIArchive>;
 template class boost::archive::detail::archive_serializer_map<Vellmar::DuveZezorizIdo::PresetTextIArchive>;
+template class boost::archive::text_oarchive_impl<Vellmar::DuveZezorizIdo::PresetTextOArchive>;
+template class boost::archive::basic_text_oarchive<Vellmar::DuveZezorizIdo::PresetTextOArchive>;
+template class boost::archive::detail::archive_serializer_map<Vellmar::DuveZezorizIdo::PresetTextOArchive>;

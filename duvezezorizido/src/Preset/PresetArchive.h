@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/archive/text_iarchive.hpp>
+#include <boost/archive/text_oarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 
 #include <charconv>
@@ -127,6 +128,39 @@ inline void PresetTextIArchive::LoadNumber(T& value)
     buffer.Advance(static_cast<std::size_t>(next - buffer.Current()));
 }
 
+// Text output archive for preset texts: the library's text form, its floats
+// written with std::to_chars (the same characters as the library's stream
+// output: scientific, 9 digits after the point) to save the stream's cost.
+// Write the header first (PresetArchive::WriteHeader and a blank).
+class PresetTextOArchive : public boost::archive::text_oarchive_impl<PresetTextOArchive>
+{
+public:
+    explicit PresetTextOArchive(std::ostream& stream);
+    ~PresetTextOArchive() override = default;
+
+private:
+    friend class boost::archive::detail::interface_oarchive<PresetTextOArchive>;
+    friend class boost::archive::detail::common_oarchive<PresetTextOArchive>;
+    friend class boost::archive::basic_text_oarchive<PresetTextOArchive>;
+    friend class boost::archive::save_access;
+    using Base = boost::archive::text_oarchive_impl<PresetTextOArchive>;
+
+    template <class T>
+    void save(const T& t)
+    {
+        if constexpr (std::is_same_v<T, float>)
+        {
+            this->newtoken();
+            char text[32];
+            const auto result = std::to_chars(text, text + sizeof text, t, std::chars_format::scientific, 9);
+            os.write(text, result.ptr - text);
+        }
+        else
+            Base::save(t);
+    }
+};
+
 } // namespace Vellmar::DuveZezorizIdo
 
+BOOST_SERIALIZATION_REGISTER_ARCHIVE(Vellmar::DuveZezorizIdo::PresetTextOArchive)
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(Vellmar::DuveZezorizIdo::PresetTextIArchive)

@@ -73,7 +73,7 @@ void WriteArchive(std::ostream& stream, const T& object)
 {
     PresetArchive::WriteHeader(stream);
     stream << ' ';
-    boost::archive::text_oarchive archive(stream, boost::archive::no_header);
+    PresetTextOArchive archive(stream);
     archive << boost::serialization::make_nvp("object", object);
 }
 

@@ -64,6 +64,71 @@ TEST_F(JuceHost, CreateInitialiseProcessReleaseTwentyTimes)
     }
 }
 
+TEST_F(JuceHost, TheEngineIsHostedAndANoteRendersFinitely)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 256);
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(48000.0, 256);
+    // The main engine sits in slot 0: its latency is its control block at 48 kHz.
+    EXPECT_GE(instance->getLatencySamples(), 48);
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(110)), 0);
+        instance->processBlock(buffer, midi);
+        ASSERT_TRUE(AllFinite(buffer));
+    }
+    instance->releaseResources();
+}
+
+TEST_F(JuceHost, SampleRatesBlockSizesAndEventsGiveFiniteOutput)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    auto chord = [](juce::MidiBuffer& midi, int) {
+        for (int note : {60, 64, 67})
+            midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), 0);
+    };
+    auto everyChannel = [](juce::MidiBuffer& midi, int blockSize) {
+        for (int channel = 1; channel <= 16; ++channel)
+            midi.addEvent(juce::MidiMessage::noteOn(channel, 40 + channel, 0.7f), (channel * 3) % blockSize);
+    };
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, rate, 512);
+        ASSERT_NE(instance, nullptr);
+        for (int blockSize : {1, 17, 64, 512, 4096})
+        {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(blockSize));
+            instance->prepareToPlay(rate, blockSize);
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                juce::MidiBuffer midi;
+                if (pass == 1)
+                    chord(midi, blockSize);
+                if (pass == 2)
+                    everyChannel(midi, blockSize);
+                instance->processBlock(buffer, midi);
+                EXPECT_TRUE(AllFinite(buffer));
+            }
+            // Blocks that vary every call, up to the prepared size.
+            for (int call = 0; call < 12; ++call)
+            {
+                const int frames = 1 + (call * 37) % blockSize;
+                juce::AudioBuffer<float> varying(2, frames);
+                juce::MidiBuffer midi;
+                instance->processBlock(varying, midi);
+                EXPECT_TRUE(AllFinite(varying));
+            }
+            instance->releaseResources();
+        }
+    }
+}
+
 TEST_F(JuceHost, TwoInstancesProcessOnTwoThreads)
 {
     juce::PluginDescription description = ScanInstrument(format);
@@ -145,6 +210,32 @@ TEST_F(JuceHost, UnitsAndMidiChannelUnits)
     EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(root.name))),
               "Root");
 
+    // With the program-change parameters: one unit and one list of 128
+    // programs per MIDI channel.
+    EXPECT_EQ(units->getProgramListCount(), 16);
+    if (units->getProgramListCount() > 0)
+    {
+        ASSERT_EQ(units->getProgramListCount(), 16);
+        ASSERT_GE(units->getUnitCount(), 17);
+        auto text = [](const Vst::String128 name) {
+            return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name)));
+        };
+        Vst::UnitInfo unit{};
+        ASSERT_EQ(units->getUnitInfo(10, unit), kResultOk);
+        EXPECT_EQ(unit.id, 10);
+        EXPECT_EQ(unit.parentUnitId, 0);
+        EXPECT_EQ(text(unit.name), "Program Ch10");
+        EXPECT_EQ(unit.programListId, 9);
+        Vst::ProgramListInfo list{};
+        ASSERT_EQ(units->getProgramListInfo(9, list), kResultOk);
+        EXPECT_EQ(list.id, 9);
+        EXPECT_EQ(text(list.name), "ProgramList Ch10");
+        EXPECT_EQ(list.programCount, 128);
+        Vst::String128 program{};
+        ASSERT_EQ(units->getProgramName(9, 127, program), kResultOk);
+        EXPECT_EQ(text(program), "ProgramChange 128");
+    }
+
     struct Row
     {
         Vst::MediaType type;
@@ -173,6 +264,8 @@ TEST_F(JuceHost, EveryParameterHasANameTextsAndKeepsAHostValue)
     juce::PluginDescription description = ScanInstrument(format);
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 512);
     ASSERT_NE(instance, nullptr);
+    // The installed content description gives the instrument its parameters.
+    EXPECT_FALSE(instance->getParameters().isEmpty());
     for (juce::AudioProcessorParameter* parameter : instance->getParameters())
     {
         SCOPED_TRACE(parameter->getName(128).toStdString());

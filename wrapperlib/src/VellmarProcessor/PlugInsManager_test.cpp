@@ -105,7 +105,7 @@ TEST(PlugInsManager, MissingOrBrokenLibrariesLogAndLeaveTheOthersLoaded)
     EXPECT_EQ(log.Matching(4, "invalid processorid 0 for mPlugInFactories").size(), 1u);
 }
 
-TEST(PlugInsManager, SlotsReuseTheCacheAndTheCollectorDestroysTheRest)
+TEST(PlugInsManagerThreaded, SlotsReuseTheCacheAndTheCollectorDestroysTheRest)
 {
     Manager m(testengines::ThreeProcessors());
     PlugInsManager& manager = m.manager;
@@ -135,7 +135,7 @@ TEST(PlugInsManager, SlotsReuseTheCacheAndTheCollectorDestroysTheRest)
     EXPECT_EQ(main->GetRebufferizer().GetBlockSize(), 48u);
 }
 
-TEST(PlugInsManager, CacheLimitsAndPreCreation)
+TEST(PlugInsManagerThreaded, CacheLimitsAndPreCreationOnFourThreads)
 {
     Manager m(testengines::ThreeProcessors());
     PlugInsManager& manager = m.manager;

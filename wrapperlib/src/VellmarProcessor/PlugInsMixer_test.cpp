@@ -204,3 +204,51 @@ TEST(PlugInsMixerThreaded, AWorkerThatDoesNotStartInTimeIsRenderedInline)
     path.mixer->SetWorkerThreadEnabled(false);
     AudioThreadLog::GetInstance().Drain();
 }
+
+TEST(PlugInsMixer, TheProductEngineSoundsThroughTheHostPath)
+{
+    const std::string folder = std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/x86_64-linux";
+    testhost::FakeController controller;
+    PlugInsManager manager;
+    manager.SetLibraryFolder(folder);
+    manager.SetProcessorDescriptions({{"kestrolynProcessor.dll", "Main", 0, true}});
+    ASSERT_TRUE(manager.Init(&controller, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    ProcessDataManager data;
+    data.SetUp(&controller, &manager);
+    PlugInsMixer mixer(data, manager);
+    mixer.SetSampleRate(48000.0f, std::nullopt);
+    PlugInHandler& handler = *manager.mActiveSlots[0].handler;
+    // Open the filter, sound the saw, hold the note.
+    for (const auto& [name, value] : {std::pair<const char*, float>{"Cutoff", 0.7f}, {"AmpEnvs_Sustain", 1.0f},
+                                      {"KestrolynVCO_VolumeSaw", 0.8f}})
+    {
+        const auto id = handler.FindParamIdByName(name);
+        ASSERT_TRUE(id.has_value()) << name;
+        float plain = value;
+        handler.GetProcessor()->SetParameterValue(*id, plain);
+    }
+    std::vector<float> left(256), right(256);
+    float* channels[] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    testhost::EventList events;
+    events.NoteOn(60, 0);
+    Steinberg::Vst::ProcessData host{};
+    host.numOutputs = 1;
+    host.outputs = &output;
+    host.inputEvents = &events;
+    host.numSamples = 256;
+    SlotTransitionState state;
+    float peak = 0.0f;
+    for (int block = 0; block < 20; ++block)
+    {
+        ASSERT_TRUE(mixer.Process(host, state));
+        events.events.clear();
+        for (float sample : left)
+            peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_GT(peak, 0.01f);
+    AudioThreadLog::GetInstance().Drain();
+}

@@ -15,7 +15,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-TEST(DatabaseThreads, TwoWritersAtOnceLoseNoRow)
+TEST(DatabaseThreaded, TwoWritersAtOnceLoseNoRow)
 {
     testsupport::TempFolder folder;
     PresetBrowserModel model(folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)});
@@ -48,7 +48,7 @@ TEST(DatabaseThreads, TwoWritersAtOnceLoseNoRow)
     EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Sound_Designers"), 1);
 }
 
-TEST(DatabaseThreads, OneThreadsRollbackNeverTakesAnothersStatements)
+TEST(DatabaseThreaded, OneThreadsRollbackNeverTakesAnothersStatements)
 {
     testsupport::TempFolder folder;
     Database database(folder / "db.db3");

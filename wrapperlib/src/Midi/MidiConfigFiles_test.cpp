@@ -1,0 +1,271 @@
+#include "wrapperlib/src/Midi/MidiConfigXml.h"
+#include "wrapperlib/src/Midi/MidiTestManager_test.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vellmar::WrapperLib;
+using namespace Vellmar::WrapperLib::MidiTesting;
+
+namespace {
+std::string Document(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode version=\"2\">\n" + body + "</rootnode>\n";
+}
+
+std::vector<MidiAssignmentConfig> ReadText(const std::string& text, const ParamNameResolver& resolver = {})
+{
+    auto document = xml_tools::CreateDocumentFromString(text, false);
+    std::vector<MidiAssignmentConfig> configs;
+    GetMidiConfigsFromXmlDocument(configs, document->root, resolver);
+    return configs;
+}
+} // namespace
+
+TEST(MidiConfigFiles, AssignmentElementsAreCheckedOneRuleAtATime)
+{
+    testsupport::LogCapture capture("midi error\n");
+    struct Case
+    {
+        std::string assignment;
+        std::size_t ccEntries;
+        std::size_t rpnEntries;
+        std::string message; // empty: none
+    };
+    const ParamNameResolver resolver = [](const std::string& name) { return name == "Cutoff" ? 77 : -1; };
+    const Case cases[] = {
+        {R"(controller="7" channel="0" paramid="3")", 1, 0, ""},
+        {R"(controller="7" channel="0" param="Cutoff")", 1, 0, ""},
+        {R"(controller="7" channel="0" param="Cutoff" paramid="3")", 0, 0, " Can't have both 'param' and 'paramid' attributes."},
+        {R"(controller="7" channel="0" param="Nothing")", 0, 0, "Can't load param name Nothing"},
+        {R"(controller="7" channel="0" paramid="3" takeover="sometimes")", 0, 0, " Unknown takeover mode : sometimes"},
+        {R"(controller="7" rpn="4" channel="0" paramid="3")", 0, 0, " Error : We cannot have CC and RPN/NRPN assigned to the same param"},
+        {R"(controller="32" channel="0" paramid="3")", 1, 0, " Error : CC 32 is used internally for playlist/song selection. Please use another CC"},
+        {R"(controller="121" channel="0" paramid="3")", 1, 0, " Error : CC >= 120 are used internally for VST3 Program Changes. Please use another CC."},
+        {R"(channel="1" paramid="3")", 0, 0, " is out of range"},
+        {R"(controller="-1" channel="1" paramid="3")", 0, 0, " is out of range"},
+        {R"(controller="130" channel="0" paramid="3")", 0, 0, " is out of range"},
+        {R"(nrpn="300" channel="2" paramid="3" sendrpnbyaction="1")", 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        capture.lines.clear();
+        const auto configs =
+            ReadText(Document("<midiconfig name=\"A\"><assignment " + c.assignment + "/></midiconfig>"), resolver);
+        ASSERT_EQ(configs.size(), 1u);
+        EXPECT_EQ(configs[0].ccTable.size(), c.ccEntries);
+        EXPECT_EQ(configs[0].rpnTable.size() + configs[0].nrpnTable.size(), c.rpnEntries);
+        if (!c.message.empty() && testsupport::LogCapture::Active("midi", 4)) {
+            EXPECT_EQ(capture.Matching(4, c.message).size(), 1u);
+            EXPECT_EQ(capture.Matching(4, "MidiConfigXml.cpp:").size(), 1u);
+        }
+    }
+    EXPECT_TRUE(ReadText(Document("<midiconfig><assignment controller=\"1\" channel=\"0\"/></midiconfig>")).empty());
+    const auto names = ReadText(Document("<midiconfig name=\"A\"><assignment controller=\"1\" channel=\"0\" "
+                                         "param=\"Cutoff\"/></midiconfig>"));
+    EXPECT_TRUE(names[0].ccTable.empty()); // no resolver
+    EXPECT_THROW(ReadText(Document("<midiconfig name=\"A\"><assignment controller=\"1\" channel=\"0\" "
+                                   "onlyifchanged=\"yes\"/></midiconfig>")),
+                 Vellmar::CException);
+}
+
+TEST(MidiConfigFiles, RangesAreClampedAtTheirOuterEnds)
+{
+    const auto configs = ReadText(Document(
+        R"(<midiconfig name="A" factory="1" readonly="1"><assignment controller="3" channel="2" paramid="5" min="-0.5" max="1.5"/></midiconfig>)"));
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(configs[0].ccTable.at(MidiAssignmentConfig::CCKey(3, 2)).min, 0);
+    EXPECT_EQ(configs[0].ccTable.at(MidiAssignmentConfig::CCKey(3, 2)).max, 127);
+    EXPECT_TRUE(configs[0].factory);
+    EXPECT_TRUE(configs[0].readonly);
+}
+
+TEST(MidiConfigFiles, SavedConfigurationsReadBackUnchanged)
+{
+    const std::string source = Document(R"(<midiconfig name="Setup A" factory="0">
+<assignment controller="1" paramid="10" isrelative="1" min="0.251969" max="0.755906" channel="0" takeover="scale" ignore="1" onlyifchanged="1" non-exclusive-param-assignment="1"/>
+<assignment controller="129" paramid="11" channel="15" takeover="hook"/>
+<assignment nrpn="300" paramid="12" min="0.5" channel="2" non-exclusive-param-assignment="1" sendrpnbyaction="1"/>
+<assignment rpn="5" paramid="13" channel="1"/>
+</midiconfig>)");
+    const auto first = ReadText(source);
+    ASSERT_EQ(first.size(), 1u);
+    xml_tools::Document document;
+    xml_tools::Node* root = xml_tools::CreateDocument(&document);
+    WriteMidiConfigXml(document, root, first[0], false);
+    const std::string written = xml_tools::NodeToString(&document);
+    const auto second = ReadText(written);
+    ASSERT_EQ(second.size(), 1u);
+    xml_tools::Document again;
+    WriteMidiConfigXml(again, xml_tools::CreateDocument(&again), second[0], false);
+    EXPECT_EQ(xml_tools::NodeToString(&again), written);
+    const CCAssignmentInfo info = second[0].GetCCInfo(1, 0);
+    EXPECT_EQ(info.paramId, 10);
+    EXPECT_TRUE(info.isRelative && info.ignore && info.onlyIfChanged);
+    EXPECT_EQ(info.takeover, scale);
+    EXPECT_TRUE(second[0].IsNonExclusive(1, 0));
+    EXPECT_EQ(second[0].ccTable.at(MidiAssignmentConfig::CCKey(1, 0)).min, 32);
+    EXPECT_EQ(second[0].GetCCInfo(129, 15).takeover, hook);
+    EXPECT_EQ(second[0].nrpnTable.at(MidiAssignmentConfig::RpnKey(300, 2)).sendRpnByAction, 1);
+    EXPECT_TRUE(second[0].IsRpnNonExclusive(300, 2, true));
+    EXPECT_EQ(second[0].nrpnTable.at(MidiAssignmentConfig::RpnKey(300, 2)).min, first[0].nrpnTable.at(MidiAssignmentConfig::RpnKey(300, 2)).min);
+    EXPECT_EQ(second[0].GetRpnParam(5, 1).second, 13);
+    EXPECT_EQ(written.find("editable"), std::string::npos);
+}
+
+TEST(MidiConfigFiles, FactoryMainFileTakesOnlyTheFamilyNames)
+{
+    testsupport::TempFolder folder;
+    testsupport::LogCapture capture("midi error\n");
+    {
+        TestManager manager;
+        const std::string path = folder.MakeFile(
+            "factory.xml", Document(R"(<midiconfig name="Default"><assignment controller="7" channel="0" paramid="1"/></midiconfig><midiconfig name="Fennick 3"/>)"));
+        EXPECT_TRUE(manager.LoadMIDIConfigs(path, true));
+        EXPECT_EQ(manager.GetMidiConfigNames(true), (std::vector<std::string>{"Generic", "Fennick 3", "Empty"}));
+        EXPECT_EQ(manager.GetMidiConfig({"Generic", true}).GetParamForCC(7, 0), 1);
+    }
+    {
+        TestManager manager;
+        const std::string path = folder.MakeFile("studio.xml", Document(R"(<midiconfig name="Studio"/>)"));
+        capture.lines.clear();
+        EXPECT_FALSE(manager.LoadMIDIConfigs(path, true));
+        if (testsupport::LogCapture::Active("midi", 4)) {
+            EXPECT_EQ(capture.Matching(4, "The factory midi config Studio is not recognized as one of the expected layout").size(), 1u);
+            EXPECT_EQ(capture.Matching(4, "Failed to load factory MIDI Config on file " + path).size(), 1u);
+        }
+        EXPECT_FALSE(manager.LoadMIDIConfigs(folder / "missing.xml", true));
+    }
+}
+
+TEST(MidiConfigFiles, UserFileSelectsItsDefaultAndSavesEverything)
+{
+    testsupport::TempFolder folder;
+    TestManager manager;
+    const std::string path = folder.MakeFile("user.xml", Document(R"(<defaultmidiconfig deprecated="1" name="Setup A" factory="0"/>
+<defaultconfigcontrollers midicontrollername="Pendrel mk3" config="Setup B"/>
+<midiconfig name="Setup A" factory="0"><assignment controller="3" channel="1" paramid="8" takeover="knob"/></midiconfig>
+<midiconfig name="Setup B" factory="0"/>
+<midiconfig name="Empty" factory="1"/>)"));
+    ASSERT_TRUE(manager.LoadMIDIConfigs(path, false));
+    EXPECT_EQ(manager.GetCurrentMidiConfigName(), "Setup A");
+    EXPECT_EQ(manager.GetCurrentMidiConfig(false).GetParamForCC(3, 1), 8);
+    EXPECT_EQ(manager.GetDefaultConfigPerController()[5], "Setup B");
+    EXPECT_FALSE(manager.HasMidiConfig({"Empty", true}));
+
+    const std::string saved = folder / "saved.xml";
+    ASSERT_TRUE(manager.SaveMIDIConfigs(saved, false));
+    TestManager reread;
+    ASSERT_TRUE(reread.LoadMIDIConfigs(saved, false));
+    EXPECT_EQ(reread.GetMidiConfigNames(false), (std::vector<std::string>{"Setup A", "Setup B"}));
+    EXPECT_EQ(reread.GetCurrentMidiConfig(false).GetCCInfo(3, 1).takeover, knob);
+    EXPECT_EQ(reread.GetDefaultConfigPerController()[5], "Setup B");
+    EXPECT_EQ(testsupport::ReadFile(saved).find("<rootnode version=\"2\">"), 0u + testsupport::ReadFile(saved).find("<rootnode"));
+}
+
+TEST(MidiConfigFiles, UserControllersFileMergesIntoEditableSlots)
+{
+    testsupport::LogCapture capture("midi error\ndescription error\n");
+    testsupport::TempFolder folder;
+    TestManager manager;
+    const std::string factory = folder.MakeFile("controllers/controllers.prefmidi.xml", Document(R"(<include controllers="more.xml"/>
+<defaultmidiconfig name="Pendrel"/>
+<midiconfig name="Pendrel"><assignment controller="20" channel="0" paramid="-1" editable="1"/><assignment controller="21" channel="0" param="Cutoff"/></midiconfig>)"));
+    folder.MakeFile("controllers/more.xml", Document(R"(<midiconfig name="Fennick"/>)"));
+    const ParamNameResolver resolver = [](const std::string& name) { return name == "Cutoff" ? 77 : -1; };
+    ASSERT_TRUE(manager.LoadFallbackMIDIConfigs(factory, resolver, false));
+    EXPECT_EQ(manager.GetCurrentFallbackMidiConfigName(), "Pendrel");
+    EXPECT_TRUE(manager.HasFallbackMidiConfig("Fennick"));
+    EXPECT_EQ(manager.GetCurrentMidiConfig(true).GetParamForCC(21, 0), 77);
+
+    const std::string user = folder.MakeFile("user.xml", Document(R"(<midiconfig name="Pendrel"><assignment controller="20" channel="0" paramid="5"/></midiconfig><midiconfig name="Unknown"/>)"));
+    ASSERT_TRUE(manager.LoadFallbackMIDIConfigs(user, resolver, true));
+    EXPECT_EQ(manager.GetCurrentMidiConfig(true).GetParamForCC(20, 0), 5);
+    EXPECT_FALSE(manager.HasFallbackMidiConfig("Unknown"));
+
+    const std::string saved = folder / "saved.xml";
+    ASSERT_TRUE(manager.SaveMIDIConfigs(saved, true));
+    const std::string text = testsupport::ReadFile(saved);
+    EXPECT_NE(text.find("controller=\"20\" paramid=\"5\" channel=\"0\" editable=\"1\""), std::string::npos);
+    EXPECT_EQ(text.find("controller=\"21\""), std::string::npos);
+    EXPECT_NE(text.find("name=\"Fennick\""), std::string::npos);
+}
+
+TEST(MidiConfigFiles, ImportAndExportKeepUserNames)
+{
+    testsupport::TempFolder folder;
+    TestManager manager;
+    manager.StoreMidiConfig({"Live", false}, MakeConfig("Live", false), false);
+    manager.StoreMidiConfig({"Live", true}, MakeConfig("Live", true), false);
+    const std::string one = folder.MakeFile("one.xml", Document(R"(<midiconfig name="Live" factory="1"><assignment controller="3" channel="0" paramid="4"/></midiconfig>)"));
+    std::string name;
+    ASSERT_TRUE(manager.ImportMIDIConfigFromFile(one, name));
+    EXPECT_EQ(name, "Live_1");
+    EXPECT_TRUE(manager.HasMidiConfig({"Live_1", false}));
+    EXPECT_TRUE(manager.GetMidiConfig({"Live", true}).ccTable.empty()); // factory entry untouched
+    const std::string two = folder.MakeFile("two.xml", Document(R"(<midiconfig name="X"/><midiconfig name="Y"/>)"));
+    ASSERT_TRUE(manager.ImportMIDIConfigFromFile(two, name));
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(manager.ImportMIDIConfigFromFile(folder / "none.xml", name));
+
+    manager.SetCurrentMidiConfigName({"Live_1", false});
+    const std::string exported = folder / "exported.xml";
+    ASSERT_TRUE(manager.ExportCurrentMIDIConfigOnFile(exported, "Shared"));
+    const std::string text = testsupport::ReadFile(exported);
+    EXPECT_EQ(text.find("version=\"2\""), std::string::npos);
+    EXPECT_EQ(text.find("editable"), std::string::npos);
+    EXPECT_NE(text.find("name=\"Shared\" factory=\"0\""), std::string::npos);
+}
+
+TEST(MidiConfigFiles, StateTextRestoresTheListedOrAModifiedCopy)
+{
+    TestManager manager;
+    MidiAssignmentConfig listed = MakeConfig("Setup A", false);
+    listed.AddCCAssignment(3, 0, 4, false, false);
+    manager.StoreMidiConfig({"Setup A", false}, listed, false);
+    manager.SetCurrentMidiConfigName({"Setup A", false});
+    const std::string state = manager.GetCurrentMidiConfigAsXml();
+    EXPECT_EQ(state.find("version"), state.find("version=\"1.0\""));
+
+    TestManager restored;
+    restored.StoreMidiConfig({"Setup A", false}, listed, false);
+    RecordingListener listener;
+    restored.AddListener(&listener);
+    ASSERT_TRUE(restored.SetCurrentMidiConfigFromXml(state));
+    EXPECT_EQ(restored.GetCurrentMidiConfigName(), "Setup A");
+    EXPECT_FALSE(restored.GetCurrentMidiConfig(false).modified);
+    EXPECT_EQ(listener.events, std::vector<std::string>{"config"});
+
+    manager.SetMinMax(0.5f, 1.0f, 3, 0, false);
+    ASSERT_TRUE(restored.SetCurrentMidiConfigFromXml(manager.GetCurrentMidiConfigAsXml()));
+    EXPECT_TRUE(restored.GetCurrentMidiConfig(false).modified);
+    EXPECT_NEAR(restored.GetCurrentMidiConfig(false).GetMin(3, 0), 64.0f / 127.0f, 1e-6);
+    EXPECT_FALSE(restored.SetCurrentMidiConfigFromXml("<rootnode/>"));
+    restored.RemoveListener(&listener);
+}
+
+TEST(MidiConfigFiles, AllFilesLoadFromTheResourcesFolderAndSaveBesideIt)
+{
+    testsupport::TempFolder folder;
+    Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+    const std::string previous = resources.GetResourcesFolder();
+    resources.SetResourcesFolder(folder.MakeFolder("resources"));
+    folder.MakeFile("resources/plugin.prefmidi.xml", Document(R"(<midiconfig name="Generic"/>)"));
+    EXPECT_EQ(MidiConfigManager::GetUserMidiConfigPath(), folder.path + "/tmp/plugin.prefmidi.xml");
+    EXPECT_EQ(MidiConfigManager::GetUserControllersConfigPath(), folder.path + "/tmp/controllers.prefmidi.xml");
+    {
+        TestManager manager;
+        ASSERT_TRUE(manager.LoadAllMIDIConfigs(true));
+        EXPECT_EQ(manager.GetMidiConfigNames(true), (std::vector<std::string>{"Generic", "Empty"}));
+        manager.SelectMidiConfigForController("Generic MIDI Controller");
+        ASSERT_TRUE(manager.SetMIDICCAssigned(6, 2, 0, false)); // becomes the user "Generic"
+        manager.CommitCurrentMidiConfig(false);
+        EXPECT_TRUE(manager.SaveAllMIDIConfigs());
+    }
+    TestManager manager;
+    ASSERT_TRUE(manager.LoadAllMIDIConfigs(true));
+    EXPECT_EQ(manager.GetMidiConfig({"Generic", false}).GetParamForCC(2, 0), 6);
+    resources.SetResourcesFolder(previous);
+}
