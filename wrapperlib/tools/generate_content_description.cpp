@@ -11,15 +11,22 @@
 #include "tools/factorybank/FactoryBank.h"
 
 #include "engine/arp/Arpeggiator.h"
+#include "engine/dsp/IGenerator.h"
 #include "engine/dsp/Smoother.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
-#include "engine/fx/slot/FXVariant.h"
+#include "engine/fx/bus/FX9Container.h"
 #include "engine/modulation/Glider.h"
+#include "engine/modulation/ModulationsManager.h"
 #include "engine/oscillator/KestrolynVCO.h"
+#include "engine/tables/TempoSyncTables.h"
+#include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/voicelfo/KestrolynLFO.h"
 #include "engine/voicelfo/KestrolynVibrato.h"
+#include "product/engine/KestrolynOwnParameters.h"
+#include "product/engine/KestrolynProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <type_traits>
@@ -49,14 +56,28 @@ struct ValueShape
     float steps = 0.f;
     float start = 0.f;
     float step = 1.f;
+    std::string unit;        // when set, the unit hosts show (the plain value already scaled to it)
+    std::string display;     // when set, the name hosts show
+    std::vector<std::string> items;  // when one per step, the texts of a stepped value
 };
+
+std::string NoteLengthText(double wholeNotes);
+template <typename Table>
+std::vector<std::string> NoteLengthTexts(const Table& table);
 
 // The table entry behind a module's parameter index: a unit module's own, or a
 // container's, found through its children down to the unit module that holds it.
+// A generator's synced rates also give their note-length texts in items.
 template <typename M>
-const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index)
+const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std::vector<std::string>& items)
 {
     if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, M>) {
+        if constexpr (std::is_base_of_v<Vellmar::dsp::IGenerator, M>) {
+            if (index == Vellmar::dsp::IGenerator::kRateSynced)
+                items = NoteLengthTexts(module.GetRateTable());
+            else if (index == Vellmar::dsp::IGenerator::kAllRateSynced)
+                items = NoteLengthTexts(module.GetAllRatesTable());
+        }
         const auto& list = module.GetParameters();
         return index < list.size() ? &list[index] : nullptr;
     } else if constexpr (requires { M::kChildCount; module.GetChildParameterTotal(); }) {
@@ -66,7 +87,7 @@ const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index)
         const Vellmar::dsp::ModuleParam* found = nullptr;
         [&]<size_t... K>(std::index_sequence<K...>) {
             ((index >= module.GetChildParameterOffset(K) && index < module.GetChildParameterOffset(K + 1)
-                  ? (found = FindModuleParam(module.template GetChild<K>(), index - module.GetChildParameterOffset(K)),
+                  ? (found = FindModuleParam(module.template GetChild<K>(), index - module.GetChildParameterOffset(K), items),
                      true)
                   : false),
              ...);
@@ -92,6 +113,49 @@ ValueShape ShapeOf(const Vellmar::dsp::ModuleParam& p)
     return shape;
 }
 
+// The modulation matrix keeps one amount mapping per slot and no table: each slot's
+// range is read back from the matrix itself (normalized 0, 0.5 and 1 set, amount
+// read), and a linear slot shows its amount as a percentage. Switches are Off/On.
+void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
+{
+    using Matrix = Vellmar::engine::ModulationsManager;
+    auto matrix = std::make_unique<Matrix>();
+    const char* sourceNames[Matrix::kSourceCount] = {"Pressure", "Brightness"};
+    char text[256];
+    for (uint32_t slot = 0; slot < Matrix::kSlotCount; ++slot) {
+        const uint32_t destination = slot / Matrix::kSourceCount;
+        const uint32_t source = slot % Matrix::kSourceCount;
+        const std::string route = "Mod " + std::string(sourceNames[source]) + " > Dst " + std::to_string(destination + 1);
+        auto amountAt = [&](float normalized) {
+            matrix->SetParameterNormalized(slot, normalized);
+            return matrix->GetAmount(slot);
+        };
+        const float low = amountAt(0.f);
+        const float middle = amountAt(0.5f);
+        const float high = amountAt(1.f);
+        Vellmar::dsp::ParameterNameBuffer name(text, sizeof text);
+        if (std::fabs(middle - 0.5f * (low + high)) < 1e-6f) {
+            ValueShape amount;
+            amount.known = true;
+            amount.kind = 1;
+            amount.minValue = 100.f * low;
+            amount.maxValue = 100.f * high;
+            amount.unit = "%";
+            amount.display = route + " Amount";
+            matrix->GetParameterName(slot, name);
+            shapes[std::string(name.View())] = amount;
+        }
+        ValueShape on;
+        on.known = true;
+        on.kind = 18;
+        on.steps = 2;
+        on.display = route + " On";
+        Vellmar::dsp::ParameterNameBuffer switchName(text, sizeof text);
+        matrix->GetParameterName(Matrix::kSlotCount + slot, switchName);
+        shapes[std::string(switchName.View())] = on;
+    }
+}
+
 // Engine modules whose parameter tables the generator reads, by name prefix.
 std::map<std::string, ValueShape> ReadModuleTables()
 {
@@ -106,8 +170,12 @@ std::map<std::string, ValueShape> ReadModuleTables()
         for (uint32_t i = 0; i < module.GetParameterCount(); ++i) {
             Vellmar::dsp::ParameterNameBuffer name(text, sizeof text);
             module.GetParameterName(i, name);
-            if (const Vellmar::dsp::ModuleParam* p = FindModuleParam(module, i))
-                shapes[std::string(name.View())] = ShapeOf(*p);
+            std::vector<std::string> items;
+            if (const Vellmar::dsp::ModuleParam* p = FindModuleParam(module, i, items)) {
+                ValueShape shape = ShapeOf(*p);
+                shape.items = std::move(items);
+                shapes[std::string(name.View())] = std::move(shape);
+            }
         }
     };
     add("AmpEnvs", Vellmar::dsp::KestrolynADSR("AmpEnvs"));
@@ -115,14 +183,27 @@ std::map<std::string, ValueShape> ReadModuleTables()
     add("KestrolynVCF", Vellmar::Processor::KestrolynVCFVec<1>("KestrolynVCF"));
     add("KestrolynVCO", Vellmar::Processor::KestrolynVCO("KestrolynVCO", 1u));
     add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
-    add("", Vellmar::dsp::KestrolynLFO("LFO"));
+    // The voice LFOs with the synced lengths the engine installs in every clone.
+    Vellmar::dsp::KestrolynLFO lfo("LFO");
+    lfo.SetRateTables(Vellmar::dsp::LfoSyncedLengths);
+    add("", lfo);
+    shapes["RateSynced"].items = NoteLengthTexts(lfo.GetRateTable());
+    shapes["AllRateSynced"].items = NoteLengthTexts(lfo.GetAllRatesTable());
     add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
-    // The four effect slots, every type down to the tables of its member modules.
-    for (int n = 1; n <= 4; ++n) {
-        auto slot = std::make_unique<Vellmar::Processor::FXVariant>("FX" + std::to_string(n));
-        addTree(*slot);
-    }
+    // The effect bus: its own switches and volumes, and its four slots with every type down
+    // to the tables of its member modules.
+    addTree(*std::make_unique<Vellmar::Processor::FX9Container<1, 0>>());
     add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
+    AddModulationMatrix(shapes);
+    // The synth's own parameters: play mode, unison, global amounts, dispersion.
+    for (const Vellmar::dsp::ModuleParam& p : Vellmar::Processor::MakeAllOwnParameters())
+        shapes[p.GetName()] = ShapeOf(p);
+    // Last, the engine's own graph as the engine library builds it: where its owner retunes a
+    // module (mappings, step counts, rate tables), what hosts see follows the engine.
+    auto engine = std::make_unique<Vellmar::Processor::KestrolynProcessor>();
+    addTree(*engine);
+    shapes["Arp_RateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetRateTable());
+    shapes["Arp_AllRateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetAllRatesTable());
     return shapes;
 }
 
@@ -200,7 +281,7 @@ const std::vector<Section>& Sections()
         {"KestrolynVCF_", "Filter"},         {"Arp_", "Arpeggiator"},        {"Glider_", "Glide"},
         {"KestrolynVibrato_", "Vibrato"},    {"Modulations_", "Modulation"}, {"FX1_", "FX 1"},
         {"FX2_", "FX 2"},                    {"FX3_", "FX 3"},               {"FX4_", "FX 4"},
-        {"FX_", "FX"},                       {"Dispersion_", "Dispersion"},  {"MPE_", "MPE"},
+        {"FX_", "FX"},                       {"__FX_", "FX"},                       {"Dispersion_", "Dispersion"},  {"MPE_", "MPE"},
         {"MTS_", "Tuning"},                  {"VU_", "Meters"},              {"VST3_", "MIDI"}};
     return sections;
 }
@@ -237,8 +318,50 @@ const std::map<std::string, Recipe>& Recipes()
         {"Arp_Gate", {"Arp Gate", "", 1.f}},
         {"Arp_Swing", {"Arp Swing", "", 1.f}},
         {"SynthMasterVolume", {"Master Volume", "", 1.f}},
+        {"Synth_Master_Volume", {"Master Volume", "dB", 1.f}},
+        {"FineTune", {"Master Tune", "Hz", 1.f}},
+        {"Cutoff", {"Global Cutoff", "Hz", 1.f}},
+        {"MPE_PitchRange", {"MPE Pitch Range", "st", 1.f}},
+        {"FX_Bus1_Volume", {"FX Bus 1 Volume", "dB", 1.f}},
+        {"FX_Bus2_Volume", {"FX Bus 2 Volume", "dB", 1.f}},
+        {"__FX_InGainCompensated", {"FX Input Gain", "dB", 1.f}},
     };
     return recipes;
+}
+
+// A note length in whole notes (bars of four beats) as a musician reads it: "2 bars",
+// "1/16", "1/8 D" (dotted), "1/4 T" (triplet), else "7/8".
+std::string NoteLengthText(double wholeNotes)
+{
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-4 * std::max(1.0, std::fabs(b)); };
+    auto straight = [&](double v, const char* suffix) -> std::string {
+        if (v >= 1.0 && near(v, std::round(v))) {
+            const long bars = std::lround(v);
+            return std::to_string(bars) + (bars == 1 ? " bar" : " bars") + suffix;
+        }
+        for (int d = 2; d <= 256; d *= 2)
+            if (near(v * d, 1.0))
+                return "1/" + std::to_string(d) + suffix;
+        return {};
+    };
+    for (const auto& [scale, suffix] : {std::pair<double, const char*>{1.0, ""}, {1.0 / 1.5, " D"}, {1.5, " T"}})
+        if (std::string text = straight(wholeNotes * scale, suffix); !text.empty())
+            return text;
+    for (int d = 2; d <= 256; d *= 2)
+        if (near(wholeNotes * d, std::round(wholeNotes * d)))
+            return std::to_string(std::lround(wholeNotes * d)) + "/" + std::to_string(d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g bars", wholeNotes);
+    return text;
+}
+
+template <typename Table>
+std::vector<std::string> NoteLengthTexts(const Table& table)
+{
+    std::vector<std::string> texts;
+    for (float length : table)
+        texts.push_back(NoteLengthText(length));
+    return texts;
 }
 
 // Item texts of stepped engine parameters that name choices.
@@ -255,8 +378,25 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
                                                 "Phaser",     "Compressor", "Multiband Compressor", "Bit Crusher",
                                                 "Multimode Filter", "Param EQ", "Stereo Pan", "Distortion",
                                                 "Jet Flanger", "Super Unison"};
-        for (int n = 1; n <= 4; ++n)
-            items["FX" + std::to_string(n) + "_ModuleType"] = types;
+        // Synced rates and times: the note lengths of the tables the engine reads them from.
+        const std::vector<std::string> delays = NoteLengthTexts(Vellmar::dsp::SyncedDelayNoteLengths);
+        const std::vector<std::string> rates = NoteLengthTexts(Vellmar::dsp::DefaultSyncedLengths);
+        for (int n = 1; n <= 4; ++n) {
+            const std::string slot = "FX" + std::to_string(n) + "_";
+            items[slot + "ModuleType"] = types;
+            for (const char* name : {"Delay_DelayTimeSynced", "TapeEcho_DelayTimeSynced", "OctaverDelay_DelayTimeSynced",
+                                     "OctaverDelay_PitchShiftDelay1_DelayTimeSynced",
+                                     "OctaverDelay_PitchShiftDelay2_DelayTimeSynced"})
+                items[slot + name] = delays;
+            for (const char* name : {"Chorus_RateSynced", "Flanger_Chorus_RateSynced", "StereoPan_LFO_RateSynced",
+                                     "JetFlangerLite_LFO_RateSynced", "JetFlangerLite_AutoRateSync"})
+                items[slot + name] = rates;
+        }
+        items["Arp_BarRetrigRates"] = NoteLengthTexts(Vellmar::dsp::BarRetrigLengths);
+        std::vector<std::string> stepCounts;
+        for (int32_t count : Vellmar::dsp::StepRetrigCounts)
+            stepCounts.push_back(std::to_string(count) + (count == 1 ? " step" : " steps"));
+        items["Arp_StepRetrigRates"] = stepCounts;
         return true;
     }();
     (void)withEffectTypes;
@@ -345,7 +485,8 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
     if (p.name.rfind("KestrolynVibrato_", 0) != 0 && shape && group == "Global")
         group = "LFO";
     const auto recipe = Recipes().find(p.name);
-    const std::string display = recipe != Recipes().end() ? recipe->second.display
+    const std::string display = recipe != Recipes().end()      ? recipe->second.display
+                                : shape && !shape->display.empty() ? shape->display
                                 : group == "Global"       ? SplitWords(local)
                                                           : group + " " + SplitWords(local);
     std::ostringstream line;
@@ -354,11 +495,23 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
     if (!automatable)
         line << " automatable=\"0\"";
     line << DefaultAttribute(p);
-    std::string unit = recipe != Recipes().end() ? recipe->second.unit : InferredUnit(local);
+    std::string unit = recipe != Recipes().end()          ? recipe->second.unit
+                       : shape && !shape->unit.empty() ? shape->unit
+                                                       : InferredUnit(local);
     if (shape && shape->known && shape->kind == 18) {
         const auto steps = static_cast<int>(std::lround(shape->steps));
         line << ">\n";
-        const auto items = ItemRecipes().find(p.name);
+        auto items = ItemRecipes().find(p.name);
+        // A list only names the steps when it has one text per step.
+        if (items != ItemRecipes().end() && items->second.size() != static_cast<size_t>(steps))
+            items = ItemRecipes().end();
+        const bool ownItems = items == ItemRecipes().end() && shape->items.size() == static_cast<size_t>(steps);
+        if (ownItems) {
+            for (const std::string& text : shape->items)
+                line << "      <item text=\"" << Escape(text) << "\"/>\n";
+            line << "    </param>\n";
+            return line.str();
+        }
         if (items == ItemRecipes().end() && steps > 16) {
             // Long numeric ranges as one generated list.
             line << "      <item from=\"" << Number(shape->start) << "\" nb=\"" << steps << "\" step=\""

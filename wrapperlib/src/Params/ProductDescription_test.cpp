@@ -11,13 +11,21 @@
 #include "engine/arp/Arpeggiator.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
+#include "engine/fx/delay/Delay.h"
 #include "engine/fx/reverb/Reverb.h"
+#include "engine/tables/fxnames/EffectNoteLengths.h"
+#include "engine/modulation/ModulationsManager.h"
+#include "product/engine/KestrolynOwnParameters.h"
+#include "product/engine/KestrolynProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
+#include <stdexcept>
 
 using namespace Vellmar::WrapperLib;
 
@@ -132,6 +140,14 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
     Vellmar::dsp::KestrolynADSR envelope("AmpEnvs");
     // An effect type built from several modules: the reverb's own low-pass, behind its core's table.
     Vellmar::dsp::Reverb reverb;
+    // The synth's own parameters (tuning, master volume, dispersion).
+    const std::vector<Vellmar::dsp::ModuleParam> own = Vellmar::Processor::MakeAllOwnParameters();
+    auto ownNamed = [&](const std::string& name) -> const Vellmar::dsp::ModuleParam& {
+        for (const auto& p : own)
+            if (p.GetName() == name)
+                return p;
+        throw std::runtime_error(name);
+    };
     struct Sample
     {
         const char* name;
@@ -142,7 +158,9 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
                               {"AmpEnvs_Attack", envelope.GetParameter(1)},
                               {"AmpEnvs_Sustain", envelope.GetParameter(3)},
                               {"FX3_Reverb_LPBandWith",
-                               reverb.GetOwnParameter(Vellmar::dsp::Reverb::kLowPassCutoff - reverb.GetChildParameterTotal())}};
+                               reverb.GetOwnParameter(Vellmar::dsp::Reverb::kLowPassCutoff - reverb.GetChildParameterTotal())},
+                              {"FineTune", ownNamed("FineTune")},
+                              {"Synth_Master_Volume", ownNamed("Synth_Master_Volume")}};
     for (const Sample& sample : samples) {
         const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(sample.name));
         for (float x : {0.0f, 0.5f, 1.0f}) {
@@ -161,6 +179,56 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
             EXPECT_EQ(HostText(d, x), std::to_string(static_cast<int>(engine.NormalizedToPlain(x))));
         }
     }
+    // A matrix amount reads as the percentage of the amount the matrix applies, bipolar or not.
+    Vellmar::engine::ModulationsManager matrix;
+    for (const auto& [name, slot] : {std::pair<const char*, uint32_t>{"Modulations_Dst1_Src1_Amount", 0u},
+                                     {"Modulations_Dst12_Src1_Amount", 22u}}) {
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(name));
+        EXPECT_EQ(d.mUnit, "%");
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(x));
+            matrix.SetParameterNormalized(slot, x);
+            EXPECT_EQ(HostText(d, x), EngineText(100.f * matrix.GetAmount(slot)));
+        }
+    }
+    // A synced time: the item a host shows names the note length the delay reads for that step.
+    Vellmar::dsp::Delay delay;
+    const std::map<float, std::string> noteNames = {{0.03125f, "1/32"}, {0.5f, "1/2"}, {8.0f, "8 bars"}};
+    bool delayChecked = false;
+    for (const Vellmar::dsp::ModuleParam& engine : delay.GetParameters()) {
+        if (engine.GetName() != "DelayTimeSynced")
+            continue;
+        delayChecked = true;
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex("FX2_Delay_DelayTimeSynced"));
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE("FX2_Delay_DelayTimeSynced at " + std::to_string(x));
+            const float length =
+                Vellmar::dsp::NoteLengthAtStep(Vellmar::dsp::SyncedDelayNoteLengths, engine.NormalizedToPlain(x));
+            ASSERT_TRUE(noteNames.count(length)) << length;
+            EXPECT_EQ(HostText(d, x), noteNames.at(length));
+        }
+    }
+    EXPECT_TRUE(delayChecked);
+    // A synced rate as the engine retunes it: the arpeggiator's own rate table.
+    auto synth = std::make_unique<Vellmar::Processor::KestrolynProcessor>();
+    auto& arpeggiator = synth->GetArpeggiator();
+    const std::map<float, std::string> arpNames = {{2.0f, "2 bars"}, {1.0f, "1 bar"},    {0.5f, "1/2"},
+                                                   {0.25f, "1/4"},   {0.125f, "1/8"},    {0.0625f, "1/16"},
+                                                   {0.03125f, "1/32"}, {0.015625f, "1/64"}};
+    bool rateChecked = false;
+    for (const Vellmar::dsp::ModuleParam& engine : arpeggiator.GetParameters()) {
+        if (engine.GetName() != "RateSynced")
+            continue;
+        rateChecked = true;
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex("Arp_RateSynced"));
+        for (float x : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE("Arp_RateSynced at " + std::to_string(x));
+            const float length = Vellmar::dsp::NoteLengthAtStep(arpeggiator.GetRateTable(), engine.NormalizedToPlain(x));
+            ASSERT_TRUE(arpNames.count(length)) << length;
+            EXPECT_EQ(HostText(d, x), arpNames.at(length));
+        }
+    }
+    EXPECT_TRUE(rateChecked);
     const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
     EXPECT_EQ(cutoff.mDisplayName, "Cutoff");
     EXPECT_EQ(cutoff.mUnit, "Hz");
