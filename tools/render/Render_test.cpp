@@ -4,6 +4,8 @@
 #include "tools/render/testing/MidiFixture.h"
 #include "tools/render/testing/TempFolder.h"
 
+#include "basictools/testing/PitchMeasure.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -175,31 +177,6 @@ TEST_F(RenderTest, DemoSkipsSettingsTheEngineLacks)
     EXPECT_EQ(ReadFloatWav(options.outPath).left.size(), 9u * 48000u);
 }
 
-// Fundamental in Hz between 150 and 400 Hz: the lag of the largest autocorrelation,
-// refined between its neighbours.
-double MeasurePitch(const std::vector<float>& signal, double sampleRate)
-{
-    double mean = 0.0;
-    for (float x : signal)
-        mean += x;
-    mean /= static_cast<double>(signal.size());
-    auto correlation = [&](size_t lag) {
-        double sum = 0.0;
-        for (size_t i = 0; i + lag < signal.size(); ++i)
-            sum += (signal[i] - mean) * (signal[i + lag] - mean);
-        return sum;
-    };
-    const size_t shortest = static_cast<size_t>(sampleRate / 400.0);
-    const size_t longest = static_cast<size_t>(sampleRate / 150.0);
-    size_t best = shortest;
-    for (size_t lag = shortest; lag <= longest; ++lag)
-        if (correlation(lag) > correlation(best))
-            best = lag;
-    const double before = correlation(best - 1), at = correlation(best), after = correlation(best + 1);
-    const double shift = 0.5 * (before - after) / (before - 2.0 * at + after);
-    return sampleRate / (static_cast<double>(best) + shift);
-}
-
 // The real engine's own start values are a bend of -1 semitone and A at 400 Hz; the tool
 // plays at concert pitch unless the command line says otherwise.
 TEST_F(RenderTest, DemoSoundsAtConcertPitch)
@@ -225,7 +202,7 @@ TEST_F(RenderTest, DemoSoundsAtConcertPitch)
         const Stereo frames = ReadFloatWav(options.outPath);
         ASSERT_EQ(frames.left.size(), 8u * 48000u + 24000u);
         const std::vector<float> note(frames.left.begin() + 388800, frames.left.begin() + 405600);
-        EXPECT_NEAR(MeasurePitch(note, 48000.0), row.hertz, row.hertz * 0.005);
+        EXPECT_NEAR(testsupport::MeasurePitch(note, 48000.0, 150.0, 400.0), row.hertz, row.hertz * 0.005);
     }
 }
 

@@ -2,6 +2,8 @@
 // creates and plays it.
 #include "product/plugin/hosttests/HostTestSupport.h"
 
+#include "basictools/testing/PitchMeasure.h"
+
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -83,6 +85,50 @@ TEST_F(JuceHost, TheEngineIsHostedAndANoteRendersFinitely)
         ASSERT_TRUE(AllFinite(buffer));
     }
     instance->releaseResources();
+}
+
+// The left channel of a fresh instance at 48 kHz that receives the notes at the
+// start and holds them for the given time; no parameter is set.
+std::vector<float> PlayFreshInstance(juce::VST3PluginFormat& format, std::initializer_list<int> notes, double seconds)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 256;
+    std::unique_ptr<juce::AudioPluginInstance> instance =
+        CreateInstance(format, ScanInstrument(format), kRate, kBlock);
+    if (instance == nullptr)
+        return {};
+    instance->prepareToPlay(kRate, kBlock);
+    std::vector<float> left;
+    const int blocks = static_cast<int>(seconds * kRate / kBlock);
+    for (int block = 0; block < blocks; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (block == 0)
+            for (int note : notes)
+                midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+        instance->processBlock(buffer, midi);
+        left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+    }
+    instance->releaseResources();
+    return left;
+}
+
+TEST_F(JuceHost, AFreshInstancePlaysItsDefaultSoundInTune)
+{
+    const std::vector<float> chord = PlayFreshInstance(format, {60, 64, 67}, 1.0);
+    ASSERT_FALSE(chord.empty());
+    double energy = 0.0;
+    for (size_t i = chord.size() / 2; i < chord.size(); ++i)
+        energy += static_cast<double>(chord[i]) * chord[i];
+    const double rms = std::sqrt(energy / static_cast<double>(chord.size() / 2));
+    EXPECT_GT(rms, 0.01) << "the held chord is not audible";
+
+    const std::vector<float> a4 = PlayFreshInstance(format, {69}, 1.0);
+    ASSERT_FALSE(a4.empty());
+    const std::vector<float> held(a4.begin() + 24000, a4.end());
+    EXPECT_NEAR(testsupport::MeasurePitch(held, 48000.0, 300.0, 600.0), 440.0, 440.0 * 0.003);
 }
 
 TEST_F(JuceHost, SampleRatesBlockSizesAndEventsGiveFiniteOutput)
