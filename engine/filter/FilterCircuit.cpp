@@ -1,5 +1,6 @@
 #include "engine/filter/FilterCircuit.h"
 
+#include "engine/dsp/SimdClones.h"
 #include "engine/filter/CircuitStep.h"
 
 #include "engine/tables/DiodeLimitConstants.h"
@@ -183,7 +184,7 @@ Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCur
     return StepNetworkB(input, biasCurrent1, biasCurrent2, e);
 }
 
-[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1,
+KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1,
                                                                           Lanes biasCurrent2, Lanes exponentials[kDiodeCount])
 {
     const Lanes e[kDiodeCount] = {exponentials[0], exponentials[1], exponentials[2], exponentials[3]};
@@ -191,7 +192,7 @@ Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCur
                                                             biasCurrent2, e, exponentials));
 }
 
-[[gnu::target_clones("avx", "default")]] Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2,
+KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2,
                                                                           Lanes exponentials[kDiodeCount])
 {
     const Lanes e[kDiodeCount] = {exponentials[0], exponentials[1], exponentials[2], exponentials[3]};

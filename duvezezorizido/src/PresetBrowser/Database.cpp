@@ -211,6 +211,10 @@ void Database::OpenConnection(const std::string& path, sqlite3*& connection, int
     const int result = api.open(path.c_str(), &connection);
     if (result != SQLITE_OK) {
         const std::string message = connection != nullptr ? api.errmsg(connection) : "out of memory";
+        // A failed open still hands out a connection that must be closed.
+        if (connection != nullptr)
+            api.close(connection);
+        connection = nullptr;
         throw DatabaseError("Failed to open/create database : " + path + " : " + message, result);
     }
     if (!loaded)
