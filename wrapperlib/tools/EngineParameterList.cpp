@@ -32,8 +32,11 @@ std::vector<EngineParameter> ListEngineParameters(const std::string& libraryPath
     {
         std::unique_ptr<IProcessorFactory> factory(getFactory());
         std::unique_ptr<IProcessor_V9> processor(static_cast<IProcessor_V9*>(factory->CreateProcessor()));
+        // A second processor tells the initial values that are drawn at random (clock-seeded
+        // start phases) from the ones that are fixed; only fixed ones are kept.
+        std::unique_ptr<IProcessor_V9> other(static_cast<IProcessor_V9*>(factory->CreateProcessor()));
         QuietHandler handler;
-        if (!processor || !processor->Init(&handler, nullptr, 0))
+        if (!processor || !processor->Init(&handler, nullptr, 0) || !other || !other->Init(&handler, nullptr, 0))
             throw std::runtime_error("the engine processor does not initialise");
         const uint32_t count = processor->GetParameterCount();
         for (uint32_t i = 0; i < count; ++i) {
@@ -46,8 +49,10 @@ std::vector<EngineParameter> ListEngineParameters(const std::string& libraryPath
             parameter.name = info.mName;
             parameter.isData = info.mValueKind == kValueKindData;
             parameter.dataSize = info.mDataSize;
-            if (!parameter.isData)
-                processor->GetParameterValue(i, &parameter.initialValue);
+            float otherValue = 0.0f;
+            if (!parameter.isData && processor->GetParameterValue(i, &parameter.initialValue) &&
+                (!other->GetParameterValue(i, &otherValue) || otherValue != parameter.initialValue))
+                parameter.initialValue = 0.0f;
             parameters.push_back(std::move(parameter));
         }
     }

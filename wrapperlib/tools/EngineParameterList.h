@@ -14,7 +14,8 @@ struct EngineParameter
     std::string name;
     bool isData = false;
     uint64_t dataSize = 0;
-    // Normalized value of a freshly initialised processor.
+    // Normalized value of a freshly initialised processor; 0 where two processors start
+    // on different values (values drawn at random).
     float initialValue = 0.0f;
 };
 
