@@ -19,15 +19,20 @@ std::mutex& TablesMutex()
 }
 } // namespace
 
+// Lookups take the lock that Create holds, so an instance that starts while another
+// creates a table never reads the map mid-insertion.
 bool InstrumentParamDescArray::Contains(uint32_t instrumentId) const
 {
-    return mTables.find(instrumentId) != mTables.end();
+    std::lock_guard lock(TablesMutex());
+    const auto found = mTables.find(instrumentId);
+    return found != mTables.end() && found->second != nullptr;
 }
 
 InstrumentParamDesc& InstrumentParamDescArray::Find(uint32_t instrumentId)
 {
+    std::lock_guard lock(TablesMutex());
     const auto found = mTables.find(instrumentId);
-    if (found == mTables.end())
+    if (found == mTables.end() || found->second == nullptr)
         throw std::out_of_range("InstrumentParamDescArray::Find: unknown instrument " + std::to_string(instrumentId));
     return *found->second;
 }
@@ -40,10 +45,10 @@ const InstrumentParamDesc& InstrumentParamDescArray::Find(uint32_t instrumentId)
 InstrumentParamDesc& InstrumentParamDescArray::Create(uint32_t instrumentId)
 {
     std::lock_guard lock(TablesMutex());
-    auto& slot = mTables[instrumentId];
-    if (!slot)
-        slot = std::make_unique<InstrumentParamDesc>();
-    return *slot;
+    auto found = mTables.find(instrumentId);
+    if (found == mTables.end() || found->second == nullptr)
+        found = mTables.insert_or_assign(instrumentId, std::make_unique<InstrumentParamDesc>()).first;
+    return *found->second;
 }
 
 const ParamDescriptor& InstrumentParamDescArray::GetDescriptorFromSlot(const InstrumentParamDescProxy& proxy,
