@@ -63,7 +63,8 @@ void Preferences::SetFolder(const std::string& path)
     mFilePath.clear();
     const std::string instrument = InstrumentOfResourcesFolder(path);
     if (instrument.empty()) {
-        CLog::Log("gui", 4, " No instrument folder for the preferences of : ", path);
+        if (!path.empty())
+            CLog::Log("gui", 3, " No instrument folder for the preferences of : ", path);
         return;
     }
     std::string dataRoot;
