@@ -380,7 +380,8 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             }
         }
 
-        // 13: slot 0's preferences.
+        // 13: slot 0's preferences, in their per-user folder (created when missing).
+        mSlotRecords[0].mPreferences->CreateFolder();
         mSlotRecords[0].mPreferences->Load();
 
         // 14: preset database and browser from the GUI description.

@@ -122,24 +122,38 @@ TEST_F(PreferencesFixture, ReadingFollowsTheAttributesAndTheTag)
 
 TEST_F(PreferencesFixture, MissingOrBrokenFilesFailAndKeepWhatWasReadBefore)
 {
+    testsupport::LogCapture log("gui debug\n");
     Preferences missing;
     missing.SetFolder(resources);
     missing.SetParameterValue("Old", 1.0f);
     EXPECT_FALSE(missing.Load());
     EXPECT_TRUE(missing.GetParameterValues().empty());
+    EXPECT_EQ(log.Matching(2, " xml pref file not found : " + file).size(), 1u);
 
-    const std::pair<const char*, size_t> rows[] = {
-        {"", 0},
-        {"<rootnode><param name=\"A\" value=\"1\"", 0}, // garbled
-        {"<other><param name=\"A\" value=\"1\"/></other>", 0},
-        {"<rootnode><param name=\"A\" value=\"1\"/><param value=\"2\"/></rootnode>", 1},
-        {"<rootnode><param name=\"A\" value=\"1\"/><param name=\"B\"/><param name=\"C\" value=\"3\"/></rootnode>", 1},
+    struct Row
+    {
+        const char* text;
+        size_t kept;
+        const char* logged;
     };
-    for (const auto& [text, kept] : rows) {
-        SCOPED_TRACE(text);
-        const Preferences preferences = LoadText(text, false);
-        EXPECT_EQ(preferences.GetParameterValues().size(), kept);
+    const std::string opening = " Error on opening preferences XML file : " + file;
+    const std::string parsing = "[XML] Error on parse preferences file " + file + " : Attribute (";
+    const Row rows[] = {
+        {"", 0, opening.c_str()},
+        {"<rootnode><param name=\"A\" value=\"1\"", 0, opening.c_str()}, // garbled
+        {"<other><param name=\"A\" value=\"1\"/></other>", 0, opening.c_str()},
+        {"<rootnode><param name=\"A\" value=\"1\"/><param value=\"2\"/></rootnode>", 1, "name) required not defined"},
+        {"<rootnode><param name=\"A\" value=\"1\"/><param name=\"B\"/><param name=\"C\" value=\"3\"/></rootnode>", 1,
+         "value) required not defined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const size_t before = log.Matching(4, row.logged).size();
+        const Preferences preferences = LoadText(row.text, false);
+        EXPECT_EQ(preferences.GetParameterValues().size(), row.kept);
+        EXPECT_EQ(log.Matching(4, row.logged).size(), before + 1);
     }
+    EXPECT_EQ(log.Matching(4, parsing).size(), 2u);
 }
 
 TEST_F(PreferencesFixture, SavingIntoAnUnwritablePlaceReportsFailure)
@@ -150,7 +164,9 @@ TEST_F(PreferencesFixture, SavingIntoAnUnwritablePlaceReportsFailure)
 
     // The folder cannot be created: a file stands in its place.
     root.MakeFile("Vellmar/Inst/tmp", "not a folder");
+    testsupport::LogCapture log("gui debug\n");
     EXPECT_FALSE(preferences.Save());
+    EXPECT_EQ(log.Matching(4, " Failed to save preferences on file " + file).size(), 1u);
     EXPECT_EQ(preferences.GetParameterValues().size(), 1u);
 
     // The file cannot be opened: a folder stands in its place.
