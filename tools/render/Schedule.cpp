@@ -128,8 +128,8 @@ constexpr DemoSetting kDemoSettings[] = {
 // The same performance through the plug-in, whose default sound already plays:
 // parameters by the titles hosts see.
 constexpr DemoSetting kPluginDemoSettings[] = {
-    {0.0, {"LFO Play Mode", ""}, 0.875f},  // 8 voices
-    {0.0, {"Master Volume", ""}, 0.7f},    // headroom for the chords and the reverb
+    {0.0, {"Play Mode", ""}, 0.875f},  // 8 voices
+    {0.0, {"Master Volume", ""}, 0.7f},  // headroom for the chords and the reverb
     {0.0, {"FX Enable", ""}, 1.0f},
     {0.0, {"FX 1 Module Type", ""}, 1.5f / 18.0f},
     {0.0, {"FX 1 Dry Wet", ""}, 0.3f},
@@ -140,7 +140,7 @@ constexpr DemoSetting kPluginDemoSettings[] = {
     {0.0, {"Glide Time", ""}, 0.0f},
     {4.0, {"Arpeggiator", ""}, 1.0f},
     {8.0, {"Arpeggiator", ""}, 0.0f},
-    {8.0, {"LFO Play Mode", ""}, 0.0f},  // mono
+    {8.0, {"Play Mode", ""}, 0.0f},  // mono
     {8.0, {"Glide Time", ""}, 0.35f},
 };
 
