@@ -420,7 +420,12 @@ bool BaseController::SetEngineValueBeforeProcessing(uint32_t id, const ::ParamVa
         return false;
     PlugInHandler& handler = *mPlugInsManager->mActiveSlots[0].handler;
     if (value.IsFloat())
-        return handler.SetParameter(*view, value.GetFloat());
+    {
+        // Scaled as the binding scales it (list parameters to the engine's steps).
+        ParameterPacket packet;
+        return handler.CreateParameterPacket(*view, value.GetFloat(), packet) &&
+               handler.SetParameter(*view, packet.mValue);
+    }
     auto size = static_cast<uint32_t>(value.GetSize());
     return handler.SetParameterData(static_cast<uint32_t>(view->mEngineParamIndex), value.GetData(), size);
 }
