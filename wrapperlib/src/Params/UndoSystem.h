@@ -52,8 +52,6 @@ public:
     // An undo or redo step still failing this long after its first failure
     // gives up: the history is reset. In ns.
     static constexpr int64_t kRetryLimitNs = 3000000000;
-    // Edit source of the undo system's own edits.
-    static constexpr int32_t kUndoOrigin = 2;
 
     UndoSystem();
     explicit UndoSystem(Environment environment);

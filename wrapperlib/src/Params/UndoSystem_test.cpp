@@ -410,7 +410,7 @@ TEST_F(UndoSystemTest, UndoAndRedoApplyTheValuesWithTheUndoSource)
     using Step = std::pair<uint32_t, float>;
     EXPECT_EQ((std::vector<Step>{{kCutoff, 0.2f}, {kResonance, 0.0f}, {kCutoff, 0.1f}}), controller.Performed());
     for (const auto& edit : controller.edits)
-        EXPECT_EQ(UndoSystem::kUndoOrigin, edit.origin);
+        EXPECT_EQ(IUndoParamTarget::kUndoOrigin, edit.origin);
     ASSERT_EQ(9u, controller.edits.size());
     EXPECT_EQ('B', controller.edits[0].step);
     EXPECT_EQ('E', controller.edits[2].step);
