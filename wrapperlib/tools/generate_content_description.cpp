@@ -479,9 +479,11 @@ const std::set<std::string>& LfoParameterNames()
     return names;
 }
 
-std::string DefaultAttribute(const EngineParameter& p)
+// The loader's default without the attribute: the first item of a list, else the middle.
+std::string DefaultAttribute(const EngineParameter& p, bool hasItems)
 {
-    return p.initialValue != 0.0f ? " defaultvalnorm=\"" + Number(p.initialValue) + "\"" : std::string();
+    const float implied = hasItems ? 0.0f : 0.5f;
+    return p.initialValue != implied ? " defaultvalnorm=\"" + Number(p.initialValue) + "\"" : std::string();
 }
 
 std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool automatable)
@@ -507,7 +509,8 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
          << "\" parent_group_name=\"" << Escape(group) << "\"";
     if (!automatable)
         line << " automatable=\"0\"";
-    line << DefaultAttribute(p);
+    const bool hasItems = shape && shape->known && shape->kind == 18;
+    line << DefaultAttribute(p, hasItems);
     std::string unit = recipe != Recipes().end()          ? recipe->second.unit
                        : shape && !shape->unit.empty() ? shape->unit
                                                        : InferredUnit(local);
@@ -603,9 +606,16 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
             << "\" parent_group_name=\"MIDI\" automatable=\"0\"";
         for (const auto& p : parameters)
             if (p.name == name)
-                out << DefaultAttribute(p);
-        if (!engineNames.count(name))
-            out << " transmittedtoprocessor=\"0\"";
+                out << DefaultAttribute(p, false);
+        // Controllers the engine lacks rest as MIDI leaves them: the bend centred,
+        // expression full, the others at 0 (wheel down, pedals up).
+        if (!engineNames.count(name)) {
+            const std::string_view controller = name;
+            out << (controller == "VST3_PitchBend"       ? ""
+                    : controller == "VST3_CtrlExpression" ? " defaultvalnorm=\"1\""
+                                                          : " defaultvalnorm=\"0\"")
+                << " transmittedtoprocessor=\"0\"";
+        }
         out << "/>\n";
     }
     out << "    <param name=\"MidiEvent\" display_name=\"MIDI Event\" automatable=\"0\" transmittedtoprocessor=\"0\" "
