@@ -103,7 +103,8 @@ struct SlotRecord
 // BaseControllerHost.cpp (host identification, preset-database start-up),
 // BaseControllerAccessors.cpp (accessors and listener hooks),
 // BaseControllerProcessing.cpp (processing entry and engine slots),
-// BaseControllerPreferences.cpp (preference-backed parameters).
+// BaseControllerPreferences.cpp (preference-backed parameters),
+// BaseControllerUndo.cpp (the undo system).
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
                        public Steinberg::Vst::IMidiMapping,
@@ -280,6 +281,11 @@ public:
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
     ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
+
+    // ---- Undo (BaseControllerUndo.cpp) ----
+    // Replaces the undo system with a fresh one (construction).
+    void CreateUndoSystem();
+    UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
 
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
