@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/HostType.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
+#include "wrapperlib/src/actions/SlotActionSet.h"
 #include "wrapperlib/src/vst3/SingleComponentEffect.h"
 
 #include "basictools/ParamValue.h"
@@ -64,19 +65,13 @@ struct BaseControllerInitFirst
 
 // The controller's record of one processor slot: slot 0 the main instrument,
 // 1 and 2 the parts. Owned objects of other subsystems are shared pointers so
-// that the record can be destroyed where their types are not known.
-struct SlotRecord
+// that the record can be destroyed where their types are not known. The
+// slot's parameter behaviours are the record's SlotActionSet part.
+struct SlotRecord : SlotActionSet
 {
     uint32_t mInstrumentId = 0; // 0: no instrument
     std::string mInstrumentUI;
     std::string mInstrumentName;
-    // The slot's parameter behaviours and objects (owned by the record).
-    std::vector<std::shared_ptr<void>> mParamActions;
-    std::vector<std::shared_ptr<void>> mPresetLocks;
-    std::vector<std::shared_ptr<void>> mLinkedParams;
-    std::shared_ptr<void> mSamplesManager;
-    std::shared_ptr<void> mPolyLimiter;
-    std::shared_ptr<void> mEngineCache;
     std::shared_ptr<void> mPreferences;
     std::shared_ptr<void> mUIBuilder;
     // Processing state (Parts of the processing entry).
