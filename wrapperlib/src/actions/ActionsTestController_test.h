@@ -9,6 +9,10 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/actions/IParamAction.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/xml_tools.h"
 
 #include <map>
 #include <memory>
@@ -220,5 +224,35 @@ private:
     ParamDescriptor mDefault;
     int32_t mNextOrigin = 13;
 };
+
+// One element parsed from text, with the build context it is read in.
+struct Element
+{
+    explicit Element(std::string text) : document(xml_tools::CreateDocumentFromString(std::move(text), false)) {}
+    const xml_tools::Node* get() const { return document->root; }
+    std::unique_ptr<xml_tools::XmlDocument> document;
+};
+
+// The resolver of slot 0 over the controller's names.
+inline ParamNameResolver ResolverOf(TestController& controller, uint32_t slot = 0)
+{
+    return [&controller, slot](const std::string& name) { return controller.FindParamIdByName(slot, name); };
+}
+
+// The exception text of a call (a CException's without its "(source:line)"
+// location), or "" when it does not throw.
+template <typename Call>
+std::string ErrorOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const Vellmar::CException& error) {
+        const std::string text = error.what();
+        return text.substr(0, text.rfind('('));
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
 
 } // namespace Vellmar::WrapperLib::ActionsTesting
