@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/HostType.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
+#include "wrapperlib/src/actions/IParamAction.h"
 #include "wrapperlib/src/actions/SlotActionSet.h"
 #include "wrapperlib/src/vst3/SingleComponentEffect.h"
 
@@ -183,12 +184,22 @@ public:
     // the previous one.
     virtual void CreateOutputMidiManager();
     virtual void CreateOutputHWManager();
-    // The product's actions-XML element hook: no behaviour in the base.
-    virtual std::shared_ptr<void> CreateProductAction(const std::string& elementName) { (void)elementName; return {}; }
+    // The product's behaviour for an actions-XML element the library does not
+    // know (BaseControllerActions.cpp): none in the base.
+    virtual std::shared_ptr<IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
+                                                              ActionsContext& context, const ParamNameResolver& resolver);
     // The console; created with its name, its socket opens with its own issue.
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
+
+    // ---- Actions XML (BaseControllerActions.cpp) ----
+    // Loads the actions file of slot 0 (mActionsXML) or of a part slot
+    // ("<instrument name>_actions.xml" in the resource folders, after the
+    // slot's lists are emptied) into the slot's record; services: the
+    // controller's parameter side the behaviours use. A missing file loads
+    // nothing; a failure is logged ("description") and thrown again.
+    void LoadActionsXML(uint32_t slot, const std::string& instrumentName, IBaseController& services);
 
     // ---- IBaseController (BaseControllerLifecycle.cpp) ----
     // Fills the path members from the module's file name.
