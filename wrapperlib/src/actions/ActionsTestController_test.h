@@ -85,6 +85,14 @@ public:
         param.descriptor.mDefaultValue = param.value;
         return param;
     }
+    // A parameter of a content description, at its default value.
+    TestParam& AddDescribed(uint32_t id, const ParamDescriptor& descriptor)
+    {
+        TestParam& param = Add(id, descriptor.mName);
+        param.descriptor = descriptor;
+        param.value = descriptor.mDefaultValue;
+        return param;
+    }
     TestParam& Param(uint32_t id) { return *mParams.at(id); }
     float Value(uint32_t id) { return mParams.at(id)->value.GetFloat(); }
     // An edit from outside the behaviours (the user, origin 0 unless given).

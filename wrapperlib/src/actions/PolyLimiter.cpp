@@ -253,11 +253,22 @@ void PolyLimiter::SetInstrument(uint32_t instrumentIndex, bool multi)
         Update();
         return;
     }
+    PassUnisonThrough();
     if (std::optional<uint32_t> limiter = mController->GetInternalParamId(kPolyLimiterKind, mSlot))
         mController->PerformEdit(mOriginId, *limiter, ::ParamValue(static_cast<float>(mMaxVoices) * 0.001953125f));
     mLimitedPoly = static_cast<float>(mMaxVoices);
     if (!mOutput.bound)
         UpdateDisplay(mMaxVoices);
+}
+
+void PolyLimiter::PassUnisonThrough()
+{
+    // Without a poly parameter nothing is limited: the engine receives the
+    // unison parameters' own values rather than values never computed.
+    if (mUnison.bound)
+        mLimitedUnison = ValueOf(mUnison.id);
+    if (mUnisonOn.bound)
+        mUnisonOnState = ValueOf(mUnisonOn.id) >= 0.5f ? 1.0f : 0.0f;
 }
 
 float PolyLimiter::ValueOf(uint32_t id) const { return mController ? mController->GetParamValue(id) : 0.0f; }
@@ -345,6 +356,10 @@ void PolyLimiter::ParamChangedNotification(uint32_t id, const ::ParamValue& valu
         if (!mOutput.voices.empty() && value.IsFloat())
             UpdateDisplay(mOutput.voices[static_cast<size_t>(
                 ItemIndex(static_cast<int64_t>(mOutput.voices.size()), value.GetFloat()))]);
+        return;
+    }
+    if (!mPoly.bound) {
+        PassUnisonThrough();
         return;
     }
     Update();

@@ -71,6 +71,7 @@ private:
     Binding Bind(const std::string& name, uint32_t slot, bool voiceList, bool mustBeInternal, bool listen);
     void Unbind();
     void Update();
+    void PassUnisonThrough();
     void UpdateDisplay(int32_t voices);
     void Resend(uint32_t id);
     float ValueOf(uint32_t id) const;
