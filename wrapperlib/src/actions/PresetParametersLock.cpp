@@ -84,6 +84,12 @@ void PresetParametersLock::ParamChangedNotification(uint32_t id, const ::ParamVa
         CopyInto(found.value(), value.GetData(), value.GetSize());
 }
 
+void PresetParametersLock::MarkModified(uint32_t id)
+{
+    const uint32_t slot = GetSlotFromParamId(id);
+    mController->MarkPresetModified(id, slot < kControllerSlotCount ? slot : 0, mController->GetParamDescriptor(id).mSingleId);
+}
+
 bool PresetParametersLock::RestoreLockedValues()
 {
     if (!mController || !(mController->GetParamValue(mLockId) > 0.5f))
@@ -93,7 +99,7 @@ bool PresetParametersLock::RestoreLockedValues()
         if (mController->GetParamValue(id) == stored)
             continue;
         mController->PerformEdit(4, id, ::ParamValue(stored));
-        mController->MarkPresetModified(id, GetSlotFromParamId(id), -1);
+        MarkModified(id);
         written = true;
     }
     for (const auto& [id, stored] : mData) {
@@ -101,7 +107,7 @@ bool PresetParametersLock::RestoreLockedValues()
         if (current && current->size() >= stored.size() && std::memcmp(current->data(), stored.data(), stored.size()) == 0)
             continue;
         mController->PerformEdit(4, id, ::ParamValue(stored.data(), stored.size()));
-        mController->MarkPresetModified(id, GetSlotFromParamId(id), -1);
+        MarkModified(id);
         written = true;
     }
     return written;

@@ -30,6 +30,8 @@ public:
 
 private:
     void Snapshot();
+    // Tells the preset manager that the slot's preset was modified.
+    void MarkModified(uint32_t id);
 
     uint32_t mLockId;
     tsl::robin_map<uint32_t, float> mFloats;
