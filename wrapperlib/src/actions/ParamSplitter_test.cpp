@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "basictools/resources/Resources.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -124,6 +126,26 @@ TEST(XMLDataLoader, MatrixOfTheSelectedAlgorithm)
         EXPECT_FALSE(XMLDataLoader::ReadMatrix(write("bad.xml", text), matrix));
         EXPECT_EQ(matrix[0], 5);
     }
+
+    // The loader: one algorithm file per source item, found in the resource folders.
+    Resources::GetInstance().SetResourcesFolder(folder.generic_string());
+    TestController controller;
+    controller.Add(1, "Algorithm", 0.0f, {"A", "B"});
+    controller.AddData(2, "Routing", 6);
+    ActionsContext context;
+    Element missing("<xml_data_loader src=\"Algorithm\" dest=\"Routing\"><child path=\"a.xml\"/>"
+                    "<child path=\"absent.xml\"/></xml_data_loader>");
+    EXPECT_EQ(ErrorOf([&] { XMLDataLoader::Create(missing.get(), "", ResolverOf(controller), &controller, context); }),
+              "[XMLDataLoader] Number of child:  1 != Numbers of param values: 2");
+    Element element("<xml_data_loader src=\"Algorithm\" dest=\"Routing\"><child path=\"empty.xml\"/>"
+                    "<child path=\"a.xml\"/></xml_data_loader>");
+    auto loader = XMLDataLoader::Create(element.get(), "", ResolverOf(controller), &controller, context);
+    controller.Set(1, 1.0f); // 2 x 1.0 clamps to item 1
+    EXPECT_EQ(controller.Param(2).value.GetData()[0], 0x40);
+    EXPECT_EQ(controller.edits.back().origin, 2);
+    const size_t edits = controller.edits.size();
+    controller.Set(1, 1.0f); // the same value reads nothing
+    EXPECT_EQ(controller.edits.size(), edits + 1);
 }
 
 } // namespace
