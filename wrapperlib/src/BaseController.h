@@ -33,6 +33,8 @@ class IPerformanceManager;
 namespace Vellmar::WrapperLib {
 
 class BaseControllerMessageListener;
+class BaseControllerOutputMidiCore;
+class IOutputMidiCore;
 class ContentLoader;
 class OutputHWManager;
 class OutputMidiManager;
@@ -188,6 +190,10 @@ public:
     // the previous one.
     virtual void CreateOutputMidiManager();
     virtual void CreateOutputHWManager();
+    // The output manager's link to this controller (BaseControllerMidi.cpp).
+    static std::unique_ptr<IOutputMidiCore> MakeOutputMidiCore(BaseController& controller);
+    // After the output manager made a controller current, and at terminate.
+    void OnHardwareControllerChanged();
     // The product's actions-XML element hook: no behaviour in the base.
     virtual std::shared_ptr<void> CreateProductAction(const std::string& elementName) { (void)elementName; return {}; }
     // The console; created with its name, its socket opens with its own issue.
@@ -274,6 +280,7 @@ public:
 
 protected:
     friend class ControllerEngineBridge;
+    friend class BaseControllerOutputMidiCore;
     // Host family from a host type, once per initialisation.
     static int32_t HostFamilyOf(HostType type);
 

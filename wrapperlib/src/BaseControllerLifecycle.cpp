@@ -11,7 +11,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
-#include "wrapperlib/src/Hardware/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/IOutputMidiCore.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 
@@ -314,7 +315,8 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
 
 void BaseController::CreateOutputMidiManager()
 {
-    mOutputMidiManager = std::make_unique<OutputMidiManager>(*this);
+    mOutputMidiManager.reset();
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(MakeOutputMidiCore(*this));
 }
 
 void BaseController::CreateOutputHWManager()
