@@ -194,8 +194,14 @@ bool OutputMidiManager::LoadMIDIControllers(const xml_tools::Node* root, const s
     const std::string defaultName = Required(defaultNode, "name");
     ParseStandaloneNode(root->first_node("standalone"), xml_tools::FindAttribute(defaultNode, "standaloneopenallinputs"));
     ParseControllerNode(root, path, resolver);
-    // Included files contribute their "controller" elements only; each file once.
+    // Included files contribute their "controller" elements only; each file
+    // once, and never the main file itself.
     std::set<std::string> included;
+    {
+        std::error_code error;
+        const std::string key = std::filesystem::weakly_canonical(Normalized(path), error).string();
+        included.insert(error ? path : key);
+    }
     for (const xml_tools::Node* node = root->first_node("include"); node; node = node->next_sibling("include")) {
         const std::string includePath = FolderOf(path) + "/" + Required(node, "controllers");
         std::error_code error;
