@@ -432,6 +432,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
 
+        // MIDI configurations and hardware controllers, once the parameter
+        // names they use are known.
+        InitMidiConfigurations();
+
         // 28: engine slots and buses.
         if (!InitProcessing())
             return kResultFalse;
