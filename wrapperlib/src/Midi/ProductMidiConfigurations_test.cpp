@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -34,12 +35,16 @@ class ProductMidiConfigurations : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (InstrumentParamDesc::FindParamByName(BaseController::ProductInstrumentIndex, "KestrolynVCF_Cutoff"))
+        loadedHere = !InstrumentParamDesc::FindParamByName(BaseController::ProductInstrumentIndex, "KestrolynVCF_Cutoff");
+        if (!loadedHere)
             return;
         ContentLoader loader(BaseController::ProductInstrumentIndex, true, {});
         std::string host = "TestHost";
         loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host);
     }
+    // The descriptor tables are process-wide: suites that run before this one
+    // (the controller's lifecycle) expect no product table.
+    static inline bool loadedHere = false;
     // Warnings and errors of the readers' categories.
     testsupport::LogCapture log{"midi warning\ndescription warning\nparameters warning\n"};
     std::vector<std::string> Warnings() const

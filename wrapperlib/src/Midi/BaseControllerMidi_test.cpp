@@ -56,12 +56,16 @@ class BaseControllerMidi : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (InstrumentParamDesc::FindParamByName(BaseController::ProductInstrumentIndex, "KestrolynVCF_Cutoff"))
+        loadedHere = !InstrumentParamDesc::FindParamByName(BaseController::ProductInstrumentIndex, "KestrolynVCF_Cutoff");
+        if (!loadedHere)
             return;
         ContentLoader loader(BaseController::ProductInstrumentIndex, true, {});
         std::string host = "TestHost";
         loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host);
     }
+    // The descriptor tables are process-wide: suites that run before this one
+    // (the controller's lifecycle) expect no product table.
+    static inline bool loadedHere = false;
     static uint32_t FirstHelper()
     {
         return InstrumentParamDescArray::GetInstance().Find(BaseController::ProductInstrumentIndex).mFirstMIDIHelper;
