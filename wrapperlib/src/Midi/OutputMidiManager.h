@@ -26,15 +26,6 @@
 
 namespace Vellmar::WrapperLib {
 
-// One parameterRing entry.
-struct ParameterPacket
-{
-    uint32_t paramId = 0;
-    uint32_t reserved = 0;
-    float value = 0.0f;
-    int32_t extra = 0; // a MIDI channel or a note number; not read here
-};
-
 struct PendingParamValue
 {
     int32_t paramId = 0;
@@ -73,6 +64,15 @@ class OutputMidiManager : public IParamListener, public juce::Timer
 {
 public:
     static constexpr size_t kRingCapacity = 512;
+
+    // One parameterRing entry (the engine's own ParameterPacket is another record).
+    struct ParameterPacket
+    {
+        uint32_t paramId = 0;
+        uint32_t reserved = 0;
+        float value = 0.0f;
+        int32_t extra = 0; // a MIDI channel or a note number; not read here
+    };
 
     // core may be null (tests). factory null: the port-sharing library, else
     // JUCE's MIDI outputs. Starts the sender thread.
