@@ -136,6 +136,9 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
                   controller, " chan ", channel, " val ", v);
         if (mPresetSelectChannel != 0 && mPresetSelectChannel != static_cast<int32_t>(channel) + 1)
             return kResultOk;
+        // Without a preset manager there is no browser to select in.
+        if (!HasPresetManager())
+            return kResultOk;
         const int32_t n = RoundHalfAway(static_cast<double>(v * 127.0f));
         LogPresetUsageEvent("Preset", playlist ? "CC MSB" : "CC LSB", 1);
         if (playlist)
