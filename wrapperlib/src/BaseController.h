@@ -331,6 +331,34 @@ public:
     // 0.5 or more counts as a press.
     float FilterValidateButton(uint32_t id, float value);
 
+    // ---- Preset-browser bridge (BaseControllerPresetBrowser.cpp) ----
+    // Message thread. Each operation that needs the preset browser controller
+    // and finds none throws std::runtime_error.
+    void ToggleCurrentPresetLiked(bool fromLongPress);
+    void RefreshHardwareBrowserLine();
+    void SignalBrowserViewIfHidden();
+    // Selects the "MIDI Controller" item of the name (sizes like " 49 " and
+    // letter case ignored) and tells the browser the name as given.
+    void SetMidiControllerName(const std::string& name);
+    // Mode 0 or 1 unlocks "MIDI Controller Lock", 2 locks it; the browser hears every mode.
+    void SetMidiControllerLock(int32_t mode);
+    void CycleMapControllerTab();
+    bool IsLongPressHandled() const { return mLongPressHandled; }
+    // The preset manager's browser controller and the parts of it the bridge uses.
+    virtual bool HasPresetBrowserController() const { return false; }
+    virtual void SetBrowserMidiControllerName(const std::string& name);
+    virtual void SetBrowserMidiControllerLock(int32_t mode);
+    // The browser toggles its current preset's liked state; true when it is now liked.
+    virtual bool ToggleBrowserPresetLiked(bool fromLongPress);
+    virtual std::string GetBrowserHardwareLine();
+    virtual void SignalBrowserView();
+    // Mapping tabs: the mapping manager's current tab (0..2) and its switch.
+    virtual int32_t GetCurrentMappingTab() const { return 0; }
+    virtual void SwitchMappingTab(int32_t from, int32_t to);
+    // The preset manager's part state: first part entry set but unmarked, and a two-part multi preset.
+    virtual bool IsFirstPartEntryUnmarked() const { return false; }
+    virtual bool IsTwoPartMultiPreset() const { return false; }
+
     // ---- IBaseController (BaseControllerLifecycle.cpp) ----
     // Fills the path members from the module's file name.
     void SetResourcesFolder(const std::string& moduleName);
@@ -372,7 +400,7 @@ public:
     // Position of the first of the 16 program-change parameters of slot 0
     // among the host-visible parameters; -1 when there are none.
     int32_t GetProgramChangeParamBase() const;
-    // Reserved "SlotActive" of slot number 1..3 to 1.0 for a non-zero id.
+    // The part slot's (1 or 2) "SlotActive" to 1.0 for a non-zero id, else 0.0 (edit source 2).
     void SetSlotActive(int slotNumber, uint32_t instrumentId);
     // The identifiers of the well-known "SlotActive" run of slot 0; empty
     // without the parameter.

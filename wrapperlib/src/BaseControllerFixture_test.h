@@ -25,7 +25,8 @@ using namespace Vellmar::WrapperLib;
 // The instrument: VST "P0".."P3", "List4" (4 items), "Browse Preset",
 // "VST3_CtrlAllSoundsOff", "PresetLoading", "Ignored", "NotInPreset",
 // "Optimized", then 2080 MIDI CC helpers; internal "MIDI Channel", "Blob"
-// (4 bytes), "Var" (4 bytes, variable size), "StateOnly".
+// (4 bytes), "Var" (4 bytes, variable size), "StateOnly", "MIDI Controller"
+// (4 controller names), "MIDI Controller Lock".
 inline constexpr uint32_t kInstrument = 9300;
 inline constexpr uint32_t kList = 4;
 inline constexpr uint32_t kBrowsePreset = 5;
@@ -39,13 +40,15 @@ inline constexpr uint32_t kMidiChannel = kInternalParamBit | 0;
 inline constexpr uint32_t kBlob = kInternalParamBit | 1;
 inline constexpr uint32_t kVariable = kInternalParamBit | 2;
 inline constexpr uint32_t kStateOnly = kInternalParamBit | 3;
+inline constexpr uint32_t kMidiController = kInternalParamBit | 4;
+inline constexpr uint32_t kMidiControllerLock = kInternalParamBit | 5;
 
 inline void FillInstrument()
 {
     InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kInstrument);
     if (table.GetVstParamCount() > 0)
         return;
-    table.Reserve(kFirstHelper + kMidiHelperCount, 4);
+    table.Reserve(kFirstHelper + kMidiHelperCount, 6);
     auto add = [&](bool vst, const std::string& name, auto&& adjust) {
         ParamDescriptor d;
         d.mName = d.mDisplayName = name;
@@ -80,6 +83,13 @@ inline void FillInstrument()
         d.SetFlag(VariableSize, true);
     });
     add(false, "StateOnly", [](ParamDescriptor& d) { d.SetFlag(SavedInPreset, false); });
+    static ItemList controllers;
+    controllers.names = {"Generic", "Fennick 3", "Pendrel MkII", "Tavrin"};
+    add(false, "MIDI Controller", [](ParamDescriptor& d) {
+        d.mItemList = &controllers;
+        d.mHasItems = true;
+    });
+    add(false, "MIDI Controller Lock", plain);
     table.mCarryOverKeptIds = {1, kInternalParamBit | 0};
     table.mCarryOverEqualValueIds = {2};
 }
