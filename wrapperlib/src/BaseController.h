@@ -3,6 +3,7 @@
 #include "wrapperlib/src/HostType.h"
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Params/IUndoParamTarget.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
 #include "wrapperlib/src/vst3/SingleComponentEffect.h"
@@ -39,6 +40,7 @@ class BaseControllerMessageListener;
 class ContentLoader;
 class BaseParameter;
 class IMidiAssignmentManager;
+class ParamInterface;
 class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
@@ -109,13 +111,16 @@ struct SlotRecord
 // BaseControllerProcessing.cpp (processing entry and engine slots),
 // BaseControllerEdits.cpp (edits and gestures), BaseControllerHostParams.cpp
 // (values from the host), BaseControllerSlots.cpp (slot re-notification and
-// exchange), BaseControllerEncoders.cpp (relative encoder input).
+// exchange), BaseControllerEncoders.cpp (relative encoder input),
+// BaseControllerPresetBrowser.cpp (preset-browser bridge),
+// BaseControllerUndo.cpp (the undo system).
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
                        public Steinberg::Vst::IMidiMapping,
                        public DuveZezorizIdo::StandaloneHostNotifier,
                        public DuveZezorizIdo::IStandaloneHostListener,
-                       public IParamManager
+                       public IParamManager,
+                       public IUndoParamTarget
 {
 public:
     static constexpr uint32_t ProductInstrumentIndex = 91;
@@ -227,6 +232,10 @@ public:
     bool HasPresetManager() const override { return mPresetManager != nullptr; }
     std::optional<std::string> GetPresetBrowserContentFolder() const override { return std::nullopt; }
     std::string GetInstrumentName(uint32_t instrumentId, bool withEdition) const override;
+    // ---- IUndoParamTarget (BaseControllerEdits.cpp; BeginEdit, PerformEdit,
+    // EndEdit and GetParamDescriptor as above) ----
+    ParamInterface* FindParamInterface(uint32_t id) override;
+    void MarkCurrentPresetModified() override;
 
     // ---- Edits (BaseControllerEdits.cpp) ----
     // As PerformEdit; true without work when the parameter already holds an equal value.
@@ -424,6 +433,11 @@ public:
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
     ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
+
+    // ---- Undo (BaseControllerUndo.cpp) ----
+    // Replaces the undo system with a fresh one (construction).
+    void CreateUndoSystem();
+    UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
 
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);

@@ -9,6 +9,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/ParameterUndoableChange.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
@@ -457,8 +459,8 @@ void BaseController::PostRenotifyAllSlots(int32_t notificationType)
 
 bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
 {
-    // Without an undo system nothing is undoable.
-    if (!mUndoEnabled || !mUndoSystem || mRestoringState)
+    // A position-only report (source 6) changes no value: nothing to undo.
+    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState || source == 6)
         return false;
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
     if (source == 3 && descriptor.HasFlag(HistoryIgnoreFromProcessor))
@@ -468,16 +470,37 @@ bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
     return true;
 }
 
-void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ParamValue& /*value*/, bool forced)
+void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ParamValue& value, bool forced)
 {
-    // The undo system adds the change itself once it exists.
-    if (!forced && !IsUndoableEdit(source, id))
+    if (!mUndoSystem || (!forced && !IsUndoableEdit(source, id)))
         return;
+    const BaseParameter* parameter = GetParamObject(id);
+    if (!parameter)
+        return;
+    mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, parameter->GetValue(), value, *this));
 }
 
-void BaseController::BeginUndoGesture(uint32_t /*id*/) {}
+void BaseController::BeginUndoGesture(uint32_t id)
+{
+    if (mUndoSystem)
+        mUndoSystem->BeginGesture(id);
+}
 
-void BaseController::EndUndoGesture(uint32_t /*id*/) {}
+void BaseController::EndUndoGesture(uint32_t id)
+{
+    if (mUndoSystem)
+        mUndoSystem->EndGesture(id);
+}
+
+ParamInterface* BaseController::FindParamInterface(uint32_t id)
+{
+    return mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;
+}
+
+void BaseController::MarkCurrentPresetModified()
+{
+    // The preset manager's current preset and listeners, once it exists.
+}
 
 bool BaseController::IsPresetManagerLoading() const
 {

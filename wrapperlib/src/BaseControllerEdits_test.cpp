@@ -1,5 +1,7 @@
 #include "wrapperlib/src/BaseControllerFixture_test.h"
 
+#include "wrapperlib/src/Params/UndoSystem.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +238,43 @@ TEST(BaseControllerEditsThreaded, WorkerEditIsAnsweredAfterValidationAndStoredOn
     ASSERT_EQ(listener.heard.size(), 1u);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.625f);
     EXPECT_EQ(listener.heard[0].origin, 13);
+}
+
+// The real undo system behind the controller, on a clock of the test's own.
+TEST(BaseControllerEdits, OnlyAcceptedEditsReachTheUndoHistory)
+{
+    struct UndoController : TestController
+    {
+        UndoController()
+        {
+            Vellmar::WrapperLib::UndoSystem::Environment environment;
+            environment.now = [this] { return nowNs; };
+            environment.post = [](std::function<void()> task) {
+                task();
+                return true;
+            };
+            environment.isMessageThread = [] { return true; };
+            mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+        }
+        void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
+        {
+            BaseController::RecordParameterEdit(source, id, value, forced);
+        }
+        int64_t nowNs = 10'000'000'000;
+    };
+    std::unique_ptr<UndoController, void (*)(UndoController*)> controller(new UndoController,
+                                                                           [](UndoController* c) { c->release(); });
+    Vellmar::WrapperLib::UndoSystem& undo = controller->GetUndoSystem();
+    EXPECT_FALSE(controller->PerformEdit(10, kBlob, ParamValue(0.5f)));
+    EXPECT_EQ(undo.GetTransactionCount(), 0);
+    controller->BeginEdit(13, 1);
+    EXPECT_TRUE(controller->PerformEdit(13, 1, ParamValue(0.6f)));
+    controller->EndEdit(13, 1);
+    ASSERT_EQ(undo.GetTransactionCount(), 1);
+    // A position-only report is heard, never stored, never undoable.
+    controller->nowNs += 1'000'000'000;
+    EXPECT_FALSE(controller->PerformEdit(6, 1, ParamValue(0.9f)));
+    EXPECT_EQ(undo.GetTransactionCount(), 1);
+    undo.Undo();
+    EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
 }

@@ -192,6 +192,7 @@ BaseController::BaseController()
     mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
     mParameterNotifier = std::make_shared<ParameterNotifier>();
     mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+    CreateUndoSystem();
 
     InitLogging();
     CLog::Log("init", 0, "In : ", CLog::Location{"BaseController", 487, "BaseController"}, static_cast<const void*>(this));
