@@ -278,3 +278,23 @@ TEST(BaseControllerEdits, OnlyAcceptedEditsReachTheUndoHistory)
     undo.Undo();
     EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
 }
+
+TEST(BaseControllerEditsThreaded, WorkerRenotificationAndChangedEditsArePosted)
+{
+    TestControllerPtr controller = MakeTestController();
+    RecordingListener listener;
+    controller->Listen(1, listener);
+    std::thread worker([&] {
+        controller->PostRenotifyAllSlots(5);
+        EXPECT_TRUE(controller->PerformEditIfChanged(13, 1, ParamValue(0.5f)));
+        EXPECT_FALSE(controller->PerformEditIfChanged(13, kBlob, ParamValue(0.5f)));
+    });
+    worker.join();
+    EXPECT_TRUE(listener.heard.empty());
+    for (int attempt = 0; attempt < 200 && listener.heard.size() < 2; ++attempt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[0].origin, 5);
+    EXPECT_EQ(listener.heard[1].origin, 13);
+    EXPECT_FLOAT_EQ(controller->Value(1), 0.5f);
+}
