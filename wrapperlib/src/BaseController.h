@@ -49,6 +49,7 @@ class ControllerEngineBridge;
 class ParameterRegistry;
 class PlugInsManager;
 class PlugInsMixer;
+class Preferences;
 class PresetManager;
 class ProcessDataManager;
 class RemoteController;
@@ -84,7 +85,7 @@ struct SlotRecord
     std::shared_ptr<void> mSamplesManager;
     std::shared_ptr<void> mPolyLimiter;
     std::shared_ptr<void> mEngineCache;
-    std::shared_ptr<void> mPreferences;
+    std::shared_ptr<Preferences> mPreferences;
     std::shared_ptr<void> mUIBuilder;
     // Processing state (Parts of the processing entry).
     bool needsNotify = false;
@@ -113,6 +114,7 @@ struct SlotRecord
 // (values from the host), BaseControllerSlots.cpp (slot re-notification and
 // exchange), BaseControllerEncoders.cpp (relative encoder input),
 // BaseControllerPresetBrowser.cpp (preset-browser bridge),
+// BaseControllerPreferences.cpp (preference-backed parameters),
 // BaseControllerUndo.cpp (the undo system).
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
@@ -270,7 +272,6 @@ public:
     virtual void MarkPresetModified(uint32_t id, uint32_t slot, int32_t singleId);
     virtual void SetKeyboardNote(int32_t note, bool on, bool forced);
     virtual void TransferToSelectedParts(uint32_t id, float value);
-    virtual void SavePrefFileParams(uint32_t slot, uint32_t id);
     // The linked edits of an edit; none in this product.
     virtual std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value);
     // Mapping manager: part-transfer flags (bit 0 main, 1 part 1, 2 part 2),
@@ -415,6 +416,24 @@ public:
     // without the parameter.
     std::vector<int32_t> GetSlotActiveRun() const;
     void SendControllerQuit();
+
+    // ---- Preference-backed parameters (BaseControllerPreferences.cpp) ----
+    // Message thread or under the SlotLock; they allocate and touch the file system.
+    // Gives every slot record its preferences; slot 0's follow the resources folder.
+    void InitSlotPreferences(const std::string& resourcesFolder);
+    // The slot's stored values into its "savedinpreffile" parameters (and, for
+    // slot 0 before initialisation ends, into the engine). Always true.
+    bool ApplyPrefFileParams(int slot);
+    // One parameter, or every "savedinpreffile" parameter of the slot, into the
+    // slot's preferences, then saves them: the save's result (true for an empty part slot).
+    bool SavePrefFileParams(int slot, std::optional<uint32_t> paramId = std::nullopt);
+    // True and the text when the slot's preferences hold an editor text of that exact key.
+    bool GetPrefString(const std::string& key, std::string& text, int slot) const;
+    // The controller's MPE settings from slot 0's MPE parameters; true when one changed.
+    bool UpdateMpeSettingFromParam(uint32_t id);
+    // Slot 0's engine before processing runs (BaseControllerProcessing.cpp): the
+    // value straight into the engine's parameter store; false when unbound.
+    bool SetEngineValueBeforeProcessing(uint32_t id, const ParamValue& value);
 
     // ---- Accessors (BaseControllerAccessors.cpp) ----
     const std::string& GetHostName() const { return mHostName; }

@@ -322,7 +322,7 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     if (!forward && source != 3)
         return true;
     if (descriptor.HasFlag(SavedInPrefFile) && mInitialized)
-        SavePrefFileParams(slot, id);
+        SavePrefFileParams(static_cast<int>(slot), id);
     if (!forward)
         return true;
 
@@ -520,8 +520,6 @@ void BaseController::SetKeyboardNote(int32_t note, bool on, bool /*forced*/)
 }
 
 void BaseController::TransferToSelectedParts(uint32_t /*id*/, float /*value*/) {}
-
-void BaseController::SavePrefFileParams(uint32_t /*slot*/, uint32_t /*id*/) {}
 
 std::vector<std::pair<uint32_t, float>> BaseController::GetLinkedEdits(uint32_t /*id*/, float /*value*/)
 {

@@ -46,6 +46,9 @@ public:
     // Takes the other parameter's value and mark, then applies the value
     // silently (origin 1). Allocates only for a larger byte value.
     void CarryValueFrom(const BaseParameter& other);
+    // Set when the value was restored from the preferences file.
+    void SetRestoredFromPrefs(bool restored) { mRestoredFromPrefs = restored ? 1 : 0; }
+    bool IsRestoredFromPrefs() const { return mRestoredFromPrefs != 0; }
 
 protected:
     ::ParamValue mValue{0.0f};
@@ -57,6 +60,7 @@ protected:
     float mDefaultValue;
     bool mHasItems;
     bool mChanged = false;
+    uint8_t mRestoredFromPrefs = 0;
 };
 
 // A parameter only the plug-in module uses; its value lives in mValue alone.
