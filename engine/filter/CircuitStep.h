@@ -14,6 +14,7 @@
 #include "engine/filter/FilterCircuit.h"
 #include "engine/filter/LaneMath.h"
 
+#include <cstdint>
 #include <iterator>
 
 #define KESTROLYN_CIRCUIT_INLINE [[gnu::always_inline]] inline
@@ -40,7 +41,8 @@ KESTROLYN_CIRCUIT_INLINE double Pow2(double x)
     const double clamped = x > -126.0 ? x : -126.0;
     const int n = static_cast<int>(clamped) - (x < 0.0 ? 1 : 0);
     const double f = clamped - n;
-    return (((0.07944154 * f + 0.22741129) * f + 0.6931472) * f + 1.0) * __builtin_ldexp(1.0, n);
+    const double scale = __builtin_bit_cast(double, static_cast<uint64_t>(n + 1023) << 52);
+    return (((0.07944154 * f + 0.22741129) * f + 0.6931472) * f + 1.0) * scale;
 }
 KESTROLYN_CIRCUIT_INLINE double Log(double x) { return __builtin_log(x); }
 KESTROLYN_CIRCUIT_INLINE double Abs(double x) { return __builtin_fabs(x); }
