@@ -131,9 +131,11 @@ public:
     // (network B for mode 3): the wave states and diode voltages where one float step leaves
     // them as they are, the resonance feedback 0 and both DC blockers at rest, so that the
     // core output is 0 from the next step on. The states of the other lanes are kept. The
-    // rest is solved in double precision by Newton steps on the wave states and then taken
-    // to the float step's own rest by kRestPolishSteps float steps. Bounded work, allocates
-    // nothing (for the audio thread at a voice start).
+    // rest is solved in double precision by Newton steps on the wave states (the output
+    // capacitor's stays as it is), then taken to the float step's own rest by damped Newton
+    // steps on the movement over runs of float steps and kRestPolishSteps plain ones. At
+    // most about 600 four-lane float steps and 80 double steps per lane; allocates nothing
+    // (for the audio thread, at a voice start).
     void SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lanes biasCurrent2);
     static constexpr int kRestPolishSteps = 32;
     // Gain of the resonance path of one lane.
