@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
+#include "wrapperlib/src/ParamNameResolver.h"
 
 #include <array>
 #include <atomic>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace Vellmar::WrapperLib {
-
-// A parameter name to its id, -1 when unknown; empty where names cannot be used.
-using ParamNameResolver = std::function<int32_t(const std::string& name)>;
 
 // Identifies a configuration inside a list; equal when name (byte-wise) and
 // factory flag are equal.
