@@ -339,10 +339,15 @@ void ParamMappingMgr::ComputeIn(const MappingSnapshot& snapshot, int32_t source,
         }
         if (added || list->empty())
             CollectMappingsIn(structure, destination, *list);
-        if (haveArrays)
-            for (MappingEntry& entry : *list)
+        // The block's values stand for the sources; the source being computed
+        // takes the value given (in a chain, the value just computed for it).
+        for (MappingEntry& entry : *list) {
+            if (entry.source == source)
+                entry.sourceValueOverride = value;
+            else if (haveArrays)
                 if (auto found = arrays.Find(entry.source))
                     entry.sourceValueOverride = *found;
+        }
         const MappingEntry* own = nullptr;
         for (const MappingEntry& entry : *list)
             if (entry.source == source) {
