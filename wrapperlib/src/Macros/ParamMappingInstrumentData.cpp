@@ -203,10 +203,13 @@ bool ParamMappingInstrumentData::ReadCondition(const Node* element, ParamMapping
     return true;
 }
 
-bool ParamMappingInstrumentData::LoadDefaultParams(const Node* node, ParamMappingDestList& dests,
-                                                   ParamMappingExtras& data)
+bool ParamMappingInstrumentData::LoadDefaultParams(const Node* node, ParamMappingDestList& destsOut,
+                                                   ParamMappingExtras& dataOut)
 {
-    dests.clear();
+    // Read aside and handed over whole: a description that throws leaves the
+    // records as they were.
+    ParamMappingDestList dests;
+    ParamMappingExtras data;
     ForEachChild(node, "dest", [&](const Node* destNode) {
         ParamMappingDest dest;
         dest.name = RequiredAttribute(destNode, "name");
@@ -361,7 +364,10 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const Node* node, ParamMappin
                 data.bipolars.push_back(ReplaceIndexToken(name, "IDX", i));
         });
     });
-    return !dests.empty();
+    const bool any = !dests.empty();
+    destsOut = std::move(dests);
+    dataOut = std::move(data);
+    return any;
 }
 
 int ParamMappingInstrumentData::ReadInstrumentIndex(const Node* instrumentNode)
@@ -405,22 +411,28 @@ bool ParamMappingInstrumentData::LoadDefaultMappingMacros(const Node* node, Defa
                                                           InstrumentDataByInstrument& dataByInstrument, int instrumentIndex)
 {
     auto& macros = macrosByInstrument.at(static_cast<size_t>(instrumentIndex));
-    macros.clear();
-    if (!node)
+    if (!node) {
+        macros.clear();
         return true;
+    }
+    // Every macro keeps its own extras; the list replaces the old one only once whole.
+    std::vector<DefaultMappingMacro> built;
     ForEachChild(node, "macro", [&](const Node* macroNode) {
         DefaultMappingMacro macro;
         macro.name = OptionalAttribute(macroNode, "name");
         macro.displayParamName = OptionalAttribute(macroNode, "display_param_name");
         LoadDefaultParams(macroNode, macro.dests, macro.extras);
-        ParamMappingExtras& record = dataByInstrument.at(static_cast<size_t>(instrumentIndex));
+        built.push_back(std::move(macro));
+    });
+    ParamMappingExtras& record = dataByInstrument.at(static_cast<size_t>(instrumentIndex));
+    for (const DefaultMappingMacro& macro : built) {
         const ParamMappingExtras& own = macro.extras;
         record.links.insert(record.links.end(), own.links.begin(), own.links.end());
         record.nameSources.insert(record.nameSources.end(), own.nameSources.begin(), own.nameSources.end());
         record.displays.insert(record.displays.end(), own.displays.begin(), own.displays.end());
         record.bipolars.insert(record.bipolars.end(), own.bipolars.begin(), own.bipolars.end());
-        macros.push_back(std::move(macro));
-    });
+    }
+    macros = std::move(built);
     return true;
 }
 

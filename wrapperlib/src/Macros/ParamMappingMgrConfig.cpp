@@ -137,7 +137,9 @@ bool ParamMappingMgr::LoadSlotMappings(const Node* paramNode, MappingFamilyDesc&
 
 bool ParamMappingMgr::LoadConfig()
 {
-    const std::string resources = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    std::string resources = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    while (resources.size() > 1 && resources.back() == '/')
+        resources.pop_back();
     const std::string path = resources + "/mapping.pref.xml";
     if (!std::ifstream(path).is_open()) {
         CLog::Log("parameters", 1, " No param mapping file : ", path);
