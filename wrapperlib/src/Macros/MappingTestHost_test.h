@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -35,7 +36,8 @@ class FakeMappingHost final : public IMappingHost
 public:
     static constexpr size_t kEnvelopePoints = 4;
 
-    FakeMappingHost(const std::vector<DestSpec>& destinations, int macroCount, int entriesPerMacro)
+    FakeMappingHost(const std::vector<DestSpec>& destinations, int macroCount, int entriesPerMacro,
+                    int plainMappings = 0)
     {
         table.Reserve(destinations.size() + 8, 4096);
         for (const DestSpec& spec : destinations) {
@@ -77,6 +79,16 @@ public:
             }
             const std::string empty;
             AddInternal(base + "Name", IsMacroNameParam, {}, ::ParamValue(empty.data(), 0));
+        }
+        // Single-destination sources ("Proxy<k>") and their general mapping slots.
+        for (int k = 1; k <= plainMappings; ++k) {
+            ParamDescriptor d;
+            d.mName = "Proxy" + std::to_string(k);
+            d.mDisplayName = d.mName;
+            d.SetMappingFlag(Mappable, true);
+            d.mMappingParam = "__Mapped__" + std::to_string(k);
+            Add(true, std::move(d), ::ParamValue(0.5f));
+            AddInternal("__Mapped__" + std::to_string(k), IsMappingParam, {}, ::ParamValue(&none, 4));
         }
         // Reserved parameters, in slot 0 beyond the instrument's own.
         macroEdited = AddReserved("Macro Edited", static_cast<size_t>(macroCount), ::ParamValue(0.0f));
@@ -125,7 +137,13 @@ public:
     std::optional<::ParamValue> GetParamValue(uint32_t id) const override
     {
         auto found = values.find(id);
-        return found == values.end() ? std::nullopt : std::optional<::ParamValue>(found->second);
+        if (found != values.end())
+            return found->second;
+        // Other parameters of the three slots (not modelled) read as 0.5.
+        const uint32_t slot = GetSlotFromParamId(id);
+        if (id != kNoParamId && slot <= 2 && GetLocalParamId(id) < 200000)
+            return ::ParamValue(0.5f);
+        return std::nullopt;
     }
     const ParamDescriptor* FindParamDescriptor(uint32_t id) const override
     {
@@ -335,8 +353,9 @@ namespace Vellmar::WrapperLib::testing {
 // A manager over a FakeMappingHost, initialised from the resources folder given.
 struct MappingRig
 {
-    MappingRig(const std::vector<DestSpec>& destinations, int macros, int entries, const std::string& resources)
-        : host(destinations, macros, entries), manager(host, nullptr, nullptr)
+    MappingRig(const std::vector<DestSpec>& destinations, int macros, int entries, const std::string& resources,
+               int plainMappings = 0)
+        : host(destinations, macros, entries, plainMappings), manager(host, nullptr, nullptr)
     {
         Vellmar::Resources::GetInstance().SetResourcesFolder(resources);
         initResult = manager.Init(&presetSide, kProductInstrumentId, &host.table);
@@ -347,6 +366,43 @@ struct MappingRig
     FakeMappingHost host;
     ParamMappingMgr manager;
     bool initResult = false;
+};
+
+} // namespace Vellmar::WrapperLib::testing
+
+namespace Vellmar::WrapperLib::testing {
+
+// A preset's values as the manager reads them.
+struct FakePresetView final : IMappingPresetView
+{
+    uint32_t GetMainInstrumentId() const override { return main; }
+    bool IsMultiPreset() const override { return multi; }
+    bool HasPart(int part) const override { return part == 1 || part == 2; }
+    uint32_t GetPartInstrumentId(int part) const override { return part == 1 ? part1 : part == 2 ? part2 : 0; }
+    uint32_t GetSlotInstrumentId(int slot) const override { return slot == 0 ? main : GetPartInstrumentId(slot); }
+    std::string GetText(const std::string& key) const override
+    {
+        return key == "MVVersionLast" ? versionLast : key == "MVVersionFirst" ? versionFirst : std::string();
+    }
+    int32_t GetPlaylistPreset() const override { return 0; }
+    bool IsFactory() const override { return factory; }
+    bool IsRestoredFromState() const override { return restored; }
+    uint8_t GetPartStateByte(int index) const override { return partState[static_cast<size_t>(index)]; }
+    bool HasParamValue(const std::string& name) const override { return floats.count(name) != 0; }
+    std::optional<int32_t> GetDataValueInt(const std::string& name) const override
+    {
+        auto found = ints.find(name);
+        return found == ints.end() ? std::nullopt : std::optional<int32_t>(found->second);
+    }
+
+    uint32_t main = kProductInstrumentId;
+    bool multi = false;
+    uint32_t part1 = 0, part2 = 0;
+    std::string versionLast, versionFirst;
+    bool factory = false, restored = false;
+    std::array<uint8_t, 2> partState{0, 0};
+    std::set<std::string> floats;
+    std::map<std::string, int32_t> ints;
 };
 
 } // namespace Vellmar::WrapperLib::testing
