@@ -4,6 +4,27 @@
 
 namespace Vellmar::WrapperLib {
 
+const MappingStructure::DestinationRange* MappingStructure::FindDestination(int32_t id) const noexcept
+{
+    auto found = std::lower_bound(destinationRanges.begin(), destinationRanges.end(), id,
+                                  [](const DestinationRange& range, int32_t key) { return range.id < key; });
+    return found != destinationRanges.end() && found->id == id ? &*found : nullptr;
+}
+
+const MappingStructure::SourceRange* MappingStructure::FindSource(int32_t id) const noexcept
+{
+    auto found = std::lower_bound(sourceRanges.begin(), sourceRanges.end(), id,
+                                  [](const SourceRange& range, int32_t key) { return range.id < key; });
+    return found != sourceRanges.end() && found->id == id ? &*found : nullptr;
+}
+
+int64_t MappingSnapshot::BasePosition(int32_t id) const noexcept
+{
+    auto found = std::lower_bound(basePositions.begin(), basePositions.end(), id,
+                                  [](const std::pair<int32_t, uint32_t>& entry, int32_t key) { return entry.first < key; });
+    return found != basePositions.end() && found->first == id ? static_cast<int64_t>(found->second) : -1;
+}
+
 MappingSnapshotPublisher::MappingSnapshotPublisher()
 {
     for (auto& hazard : hazards)

@@ -34,6 +34,33 @@ struct MappingStructure
         auto found = facts.find(id);
         return found == facts.end() ? nullptr : &found->second;
     }
+
+    // Indexes built with the structure so that readers find a destination's
+    // mappings and a source's destinations by binary search, in the order of
+    // the full scan (slot, family name, entry).
+    struct DestinationRange
+    {
+        int32_t id = -1;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        bool twoState = false;
+        bool mappable = false;
+    };
+    struct SourceRange
+    {
+        int32_t id = -1;
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    std::vector<DestinationRange> destinationRanges; // sorted by id
+    std::vector<MappingEntry> destinationEntries;
+    std::vector<SourceRange> sourceRanges; // sorted by id
+    std::vector<int32_t> sourceDestinations;
+    // Parallel to sourceDestinations: the destination's index in destinationRanges, -1 none.
+    std::vector<int32_t> sourceDestinationRanges;
+
+    const DestinationRange* FindDestination(int32_t id) const noexcept;
+    const SourceRange* FindSource(int32_t id) const noexcept;
 };
 
 // One published state: the structure (shared between snapshots that differ
@@ -42,6 +69,12 @@ struct MappingSnapshot
 {
     std::shared_ptr<const MappingStructure> structure;
     MappingValueList baseValues;
+    // (id, position in baseValues), sorted by id.
+    std::vector<std::pair<int32_t, uint32_t>> basePositions;
+    // Parallel to the structure's destinationRanges: position of the base value, -1 none.
+    std::vector<int32_t> rangeBasePositions;
+    // Position of the id's base value; -1 when the list has none.
+    int64_t BasePosition(int32_t id) const noexcept;
 };
 
 // Hands immutable snapshots from the message thread to readers on other

@@ -206,6 +206,11 @@ public:
     size_t CountMidiAssignments(uint32_t) const override { return 0; }
     float GetParamValueForAudio(uint32_t id) const noexcept override
     {
+        // Direct indexing, as the controller's parameter tables allow.
+        const uint32_t index = InternalParamIds::GetParamIndex(id);
+        const auto& positions = InternalParamIds::IsInternalParam(id) ? internalPositions : vstPositions;
+        if (index < positions.size())
+            return audioValues[positions[index]].load(std::memory_order_relaxed);
         auto found = position.find(id);
         return found == position.end() ? -1.0f : audioValues[found->second].load(std::memory_order_relaxed);
     }
@@ -253,6 +258,7 @@ private:
         table.AddParamDescriptor(vst, std::move(d), local);
         values.emplace(local, value);
         position.emplace(local, order.size());
+        (vst ? vstPositions : internalPositions).push_back(order.size());
         order.push_back(local);
     }
     void AddInternal(const std::string& name, MappingFlag flag, const std::string& source, const ::ParamValue& value,
@@ -293,6 +299,8 @@ private:
     std::map<uint32_t, std::vector<IParamListener*>> listenersOf;
     std::vector<uint32_t> order;
     tsl::robin_map<uint32_t, size_t> position;
+    std::vector<size_t> vstPositions;
+    std::vector<size_t> internalPositions;
     std::unique_ptr<std::atomic<float>[]> audioValues;
     uint32_t macroEdited = 0, mapAssign = 0, controllerTab = 0, assignTarget = 0, selectFirst = 0, splitPoint = 0;
 };

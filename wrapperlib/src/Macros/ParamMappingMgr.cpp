@@ -81,6 +81,7 @@ std::shared_ptr<const MappingStructure> ParamMappingMgr::BuildStructure() const
             addFacts(id);
         structure->slots[s] = std::move(copy);
     }
+    BuildIndexes(*structure);
     return structure;
 }
 
@@ -93,6 +94,15 @@ void ParamMappingMgr::PublishIfChanged()
     auto snapshot = std::make_unique<MappingSnapshot>();
     snapshot->structure = publishedStructure;
     snapshot->baseValues = baseValues;
+    snapshot->basePositions.reserve(baseValues.size());
+    for (size_t i = 0; i < baseValues.size(); ++i)
+        snapshot->basePositions.emplace_back(baseValues[i].first, static_cast<uint32_t>(i));
+    // The first entry of an id is the one the readers find.
+    std::stable_sort(snapshot->basePositions.begin(), snapshot->basePositions.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    snapshot->rangeBasePositions.reserve(publishedStructure->destinationRanges.size());
+    for (const auto& range : publishedStructure->destinationRanges)
+        snapshot->rangeBasePositions.push_back(static_cast<int32_t>(snapshot->BasePosition(range.id)));
     publisher.Publish(std::move(snapshot));
     structureChanged = false;
     baseValuesChanged = false;

@@ -283,6 +283,10 @@ private:
     std::shared_ptr<const MappingStructure> BuildStructure() const;
 
     static void CollectMappingsIn(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept;
+    // The full scan over the slots that the structure's indexes are built from.
+    static void ScanMappingsTo(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept;
+    static void BuildIndexes(MappingStructure& structure);
+    float Contribution(const MappingEntry& entry, bool twoState, float control, bool audio) const noexcept;
     static bool MappedParamIn(const MappingStructure& structure, int32_t source, int32_t& out,
                               int64_t mappingIndex) noexcept;
     float ContributionIn(const MappingStructure& structure, const MappingEntry& entry, int32_t destination,

@@ -150,6 +150,76 @@ float ParamMappingMgr::ReadValue(int32_t id, bool audio) const noexcept
 void ParamMappingMgr::CollectMappingsIn(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept
 {
     out.clear();
+    const MappingStructure::DestinationRange* range = structure.FindDestination(destination);
+    if (!range)
+        return;
+    const MappingEntry* first = structure.destinationEntries.data() + range->first;
+    out.insert(out.end(), first, first + std::min<size_t>(range->count, out.capacity()));
+}
+
+void ParamMappingMgr::BuildIndexes(MappingStructure& structure)
+{
+    std::vector<int32_t> destinations;
+    for (const MappingSlot& slot : structure.slots)
+        for (const auto& [name, family] : slot.families)
+            for (size_t k = 0; k < family.destinations.size(); ++k)
+                if (family.destinations[k] != -1 && k < family.sources.size() && family.sources[k] != -1)
+                    destinations.push_back(family.destinations[k]);
+    std::sort(destinations.begin(), destinations.end());
+    destinations.erase(std::unique(destinations.begin(), destinations.end()), destinations.end());
+    MappingList list;
+    for (int32_t destination : destinations) {
+        ScanMappingsTo(structure, destination, list);
+        if (list.empty())
+            continue;
+        MappingStructure::DestinationRange range;
+        range.id = destination;
+        range.first = static_cast<uint32_t>(structure.destinationEntries.size());
+        range.count = static_cast<uint32_t>(list.size());
+        if (const MappingParamFacts* facts = structure.FactsOf(destination)) {
+            range.twoState = facts->discrete && facts->items == 2;
+            range.mappable = facts->mappable;
+        }
+        structure.destinationEntries.insert(structure.destinationEntries.end(), list.begin(), list.end());
+        structure.destinationRanges.push_back(range);
+    }
+    std::vector<int32_t> sources;
+    for (const MappingSlot& slot : structure.slots)
+        for (const auto& [id, source] : slot.sources)
+            sources.push_back(id);
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    for (int32_t source : sources) {
+        MappingStructure::SourceRange range;
+        range.id = source;
+        range.first = static_cast<uint32_t>(structure.sourceDestinations.size());
+        for (const MappingSlot& slot : structure.slots) {
+            auto found = slot.sources.find(source);
+            if (found == slot.sources.end())
+                continue;
+            for (uint64_t i = 0; i < found->second.mappingCount; ++i) {
+                int32_t destination = -1;
+                if (MappedParamIn(structure, source, destination, static_cast<int64_t>(i))
+                    && range.count < MappingLimits::kMaxDestinationsPerSource) {
+                    structure.sourceDestinations.push_back(destination);
+                    ++range.count;
+                }
+            }
+        }
+        if (range.count)
+            structure.sourceRanges.push_back(range);
+    }
+    structure.sourceDestinationRanges.reserve(structure.sourceDestinations.size());
+    for (int32_t destination : structure.sourceDestinations) {
+        const MappingStructure::DestinationRange* found = structure.FindDestination(destination);
+        structure.sourceDestinationRanges.push_back(
+            found ? static_cast<int32_t>(found - structure.destinationRanges.data()) : -1);
+    }
+}
+
+void ParamMappingMgr::ScanMappingsTo(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept
+{
+    out.clear();
     if (destination == -1)
         return;
     for (size_t s = 0; s < 3; ++s) {
@@ -191,20 +261,28 @@ float ParamMappingMgr::ContributionIn(const MappingStructure& structure, const M
 {
     if (entry.source == -1 || entry.amountParam == -1)
         return 0.0f;
-    const float amount = (ReadValue(entry.amountParam, audio) - 0.5f) * 2.0f;
     const float control = entry.sourceValueOverride != -1.0f ? entry.sourceValueOverride : ReadValue(entry.source, audio);
     const MappingParamFacts* facts = structure.FactsOf(destination);
-    const bool twoState = facts && facts->discrete && facts->items == 2;
+    return Contribution(entry, facts && facts->discrete && facts->items == 2, control, audio);
+}
+
+float ParamMappingMgr::Contribution(const MappingEntry& entry, bool twoState, float control, bool audio) const noexcept
+{
+    if (entry.source == -1 || entry.amountParam == -1)
+        return 0.0f;
+    const float amount = (ReadValue(entry.amountParam, audio) - 0.5f) * 2.0f;
     float shaped = control;
     const MappingEnvelope& envelope = entry.envelope;
     if (envelope.countParam != -1) {
         const size_t points = std::min(envelope.xParams.size(), envelope.yParams.size());
         const int32_t segments = MappingItemIndex(envelope.xParams.size(), ReadValue(envelope.countParam, audio));
+        float x1 = segments > 0 && points > 0 ? ReadValue(envelope.xParams[0], audio) : 0.0f;
+        float y1 = segments > 0 && points > 0 ? ReadValue(envelope.yParams[0], audio) : 0.0f;
         for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < points; ++i) {
-            const float x0 = ReadValue(envelope.xParams[static_cast<size_t>(i)], audio);
-            const float x1 = ReadValue(envelope.xParams[static_cast<size_t>(i) + 1], audio);
-            const float y0 = ReadValue(envelope.yParams[static_cast<size_t>(i)], audio);
-            const float y1 = ReadValue(envelope.yParams[static_cast<size_t>(i) + 1], audio);
+            const float x0 = x1;
+            const float y0 = y1;
+            x1 = ReadValue(envelope.xParams[static_cast<size_t>(i) + 1], audio);
+            y1 = ReadValue(envelope.yParams[static_cast<size_t>(i) + 1], audio);
             if (x0 == x1)
                 continue;
             if (x0 <= control && control < x1)
@@ -309,76 +387,67 @@ void ParamMappingMgr::ComputeIn(const MappingSnapshot& snapshot, int32_t source,
     if (depth > MappingLimits::kMaxChainDepth)
         return;
     const MappingStructure& structure = *snapshot.structure;
-    bool added = false;
-    MappingDestList* destinations = cache.Source(source, added);
-    if (!destinations) {
-        destinations = &cache.ScratchDests(depth);
-        destinations->clear();
-        added = true;
-    }
-    if (added || destinations->empty()) {
-        for (size_t s = 0; s < 3; ++s) {
-            auto found = structure.slots[s].sources.find(source);
-            if (found == structure.slots[s].sources.end())
-                continue;
-            for (uint64_t i = 0; i < found->second.mappingCount; ++i) {
-                int32_t destination = -1;
-                if (MappedParamIn(structure, source, destination, static_cast<int64_t>(i))
-                    && destinations->size() < destinations->capacity())
-                    destinations->push_back(destination);
-            }
-        }
-    }
+    const MappingStructure::SourceRange* sourceRange = structure.FindSource(source);
+    if (!sourceRange)
+        return;
     const bool haveArrays = !arrays.Empty();
-    for (int32_t destination : *destinations) {
-        MappingList* list = cache.Destination(destination, added);
-        if (!list) {
-            list = &cache.ScratchList(depth);
-            list->clear();
-            added = true;
-        }
-        if (added || list->empty())
-            CollectMappingsIn(structure, destination, *list);
-        // The block's values stand for the sources; the source being computed
-        // takes the value given (in a chain, the value just computed for it).
-        for (MappingEntry& entry : *list) {
-            if (entry.source == source)
-                entry.sourceValueOverride = value;
-            else if (haveArrays)
-                if (auto found = arrays.Find(entry.source))
-                    entry.sourceValueOverride = *found;
-        }
+    // The block's values stand for the sources; the source being computed
+    // takes the value given (in a chain, the value just computed for it).
+    auto controlOf = [&](const MappingEntry& entry) {
+        if (entry.source == source)
+            return value;
+        if (haveArrays)
+            if (auto found = arrays.Find(entry.source))
+                return *found;
+        return entry.sourceValueOverride != -1.0f ? entry.sourceValueOverride : ReadValue(entry.source, true);
+    };
+    auto baseOf = [&](int32_t rangeIndex, int32_t id, float current) {
+        const int64_t position = static_cast<size_t>(rangeIndex) < snapshot.rangeBasePositions.size()
+                                     ? snapshot.rangeBasePositions[static_cast<size_t>(rangeIndex)]
+                                     : snapshot.BasePosition(id);
+        if (position >= 0 && static_cast<size_t>(position) < bases.size() && bases[static_cast<size_t>(position)].first == id)
+            return bases[static_cast<size_t>(position)].second;
+        return FindOrAddBaseValue(bases, id, current);
+    };
+    auto append = [&](int32_t id, float v) {
+        if (out.size() < out.capacity())
+            out.emplace_back(id, v);
+        else
+            cache.CountDropped();
+    };
+    const int32_t* destinations = structure.sourceDestinations.data() + sourceRange->first;
+    const int32_t* rangeIndexes = structure.sourceDestinationRanges.data() + sourceRange->first;
+    for (uint32_t d = 0; d < sourceRange->count; ++d) {
+        const int32_t destination = destinations[d];
+        const int32_t rangeIndex = rangeIndexes[d];
+        if (rangeIndex < 0)
+            continue;
+        const MappingStructure::DestinationRange* range = &structure.destinationRanges[static_cast<size_t>(rangeIndex)];
+        const MappingEntry* entries = structure.destinationEntries.data() + range->first;
         const MappingEntry* own = nullptr;
-        for (const MappingEntry& entry : *list)
-            if (entry.source == source) {
-                own = &entry;
+        for (uint32_t i = 0; i < range->count; ++i)
+            if (entries[i].source == source) {
+                own = &entries[i];
                 break;
             }
         float base = 0.0f;
         if (!own)
-            base = FindOrAddBaseValue(bases, destination, ReadValue(destination, true));
-        else if (own->source == -1 || own->amountParam != -1)
-            base = FindOrAddBaseValue(bases, destination, ReadValue(own->minParam, true));
+            base = baseOf(rangeIndex, destination, ReadValue(destination, true));
+        else if (own->amountParam != -1)
+            base = baseOf(rangeIndex, destination, ReadValue(own->minParam, true));
         else {
             base = value;
             StoreBaseValue(bases, destination, value);
         }
         float sum = 0.0f;
-        for (const MappingEntry& entry : *list)
-            sum += ContributionIn(structure, entry, destination, true);
+        for (uint32_t i = 0; i < range->count; ++i)
+            sum += Contribution(entries[i], range->twoState, controlOf(entries[i]), true);
         const float effective = Clamp01(base + sum);
-        auto append = [&](int32_t id, float v) {
-            if (out.size() < out.capacity())
-                out.emplace_back(id, v);
-            else
-                cache.CountDropped();
-        };
         append(destination, effective);
-        for (const MappingEntry& entry : *list)
-            if (entry.source != -1 && entry.amountParam == -1)
-                append(entry.source, base);
-        const MappingParamFacts* facts = structure.FactsOf(destination);
-        if (facts && facts->mappable)
+        for (uint32_t i = 0; i < range->count; ++i)
+            if (entries[i].source != -1 && entries[i].amountParam == -1)
+                append(entries[i].source, base);
+        if (range->mappable)
             ComputeIn(snapshot, destination, effective, arrays, out, bases, cache, depth + 1);
     }
 }
