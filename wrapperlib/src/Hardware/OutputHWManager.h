@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wrapperlib/src/Macros/ParamBehaviourVocabulary.h"
+
 #include <string>
 
 namespace Vellmar::WrapperLib {
@@ -24,7 +26,7 @@ public:
     // nothing without a connected device.
     void RefreshPartDisplay();
     // The prefix put before a liked preset's name on the controller display.
-    virtual const char* GetLikedPresetPrefix() const { return "F "; }
+    virtual const char* GetLikedPresetPrefix() const { return BehaviourVocabulary::kLikedPresetPrefix; }
     // Sends a command text to the connected controller; false when none is connected.
     bool SendCommand(const std::string& command, bool immediately);
 

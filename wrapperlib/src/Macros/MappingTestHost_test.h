@@ -68,14 +68,14 @@ public:
             for (int k = 1; k <= entriesPerMacro; ++k) {
                 const std::string n = std::to_string(k);
                 AddInternal(base + "Mapped" + n, IsMappingParam, {}, ::ParamValue(&none, 4));
-                AddInternal(base + "Amount" + n, IsMappingAmountParam, macro, ::ParamValue(0.5f));
+                AddInternal(base + "Amount" + n, IsMappingAmountParam, macro, ::ParamValue(0.5f), 0, k - 1);
                 for (size_t p = 0; p < 1 + 2 * kEnvelopePoints; ++p)
                     AddInternal(base + "Env" + n + "_" + std::to_string(p), IsMappingAmountEnvParam, macro,
-                                ::ParamValue(0.0f), p == 0 ? kEnvelopePoints : 0);
-                AddInternal(base + "Base" + n, IsMappingBaseValueParam, macro, ::ParamValue(0.0f));
-                AddInternal(base + "Total" + n, IsMappingTotalValueParam, macro, ::ParamValue(0.0f));
-                AddInternal(base + "Min" + n, IsMappingMinValueParam, macro, ::ParamValue(0.0f));
-                AddInternal(base + "Max" + n, IsMappingMaxValueParam, macro, ::ParamValue(1.0f));
+                                ::ParamValue(0.0f), p == 0 ? kEnvelopePoints : 0, k - 1);
+                AddInternal(base + "Base" + n, IsMappingBaseValueParam, macro, ::ParamValue(0.0f), 0, k - 1);
+                AddInternal(base + "Total" + n, IsMappingTotalValueParam, macro, ::ParamValue(0.0f), 0, k - 1);
+                AddInternal(base + "Min" + n, IsMappingMinValueParam, macro, ::ParamValue(0.0f), 0, k - 1);
+                AddInternal(base + "Max" + n, IsMappingMaxValueParam, macro, ::ParamValue(1.0f), 0, k - 1);
             }
             const std::string empty;
             AddInternal(base + "Name", IsMacroNameParam, {}, ::ParamValue(empty.data(), 0));
@@ -262,9 +262,10 @@ private:
         order.push_back(local);
     }
     void AddInternal(const std::string& name, MappingFlag flag, const std::string& source, const ::ParamValue& value,
-                     size_t items = 0)
+                     size_t items = 0, int32_t mappingIndex = -1)
     {
         ParamDescriptor d;
+        d.mMappingIndex = mappingIndex;
         d.mName = name;
         d.mDisplayName = name;
         d.SetMappingFlag(flag, true);
