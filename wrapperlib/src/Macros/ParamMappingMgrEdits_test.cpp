@@ -131,3 +131,71 @@ TEST_F(EditFixture, FormulasFallBackInsteadOfMinusOne)
 
 } // namespace
 } // namespace Vellmar::WrapperLib
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+TEST_F(EditFixture, PresetLoadsReloadTheRightSlots)
+{
+    testing::FakePresetView preset;
+    rig->presetSide.preset = &preset;
+    std::vector<int> loaded;
+    auto record = [&] { loaded.push_back(Manager().GetCurrentSlot()); };
+    Manager().OnPresetLoaded(0, record);
+    EXPECT_TRUE(loaded.empty()); // not enabled yet
+    Manager().SetPresetReactionEnabled();
+    Manager().SetStateRestoreRunning(true);
+    Manager().OnPresetLoaded(0, record);
+    EXPECT_TRUE(loaded.empty());
+    Manager().SetStateRestoreRunning(false);
+
+    struct Case
+    {
+        bool multi;
+        uint32_t main, part1, part2;
+        int slotIndex;
+        std::vector<int> slots;
+        int tab;
+    };
+    const Case cases[] = {
+        {false, kProductInstrumentId, 0, 0, 0, {0}, 0},
+        {true, 60, 5, 6, 0, {1, 2, 0}, 0},   // a whole multi: parts, then the main slot
+        {true, 60, 5, 0, 2, {1}, 1},         // part 2 loaded empty: only part 1, shown
+        {true, 60, 0, 6, 1, {2}, 2},
+    };
+    for (const Case& c : cases) {
+        preset.multi = c.multi;
+        preset.main = c.main;
+        preset.part1 = c.part1;
+        preset.part2 = c.part2;
+        loaded.clear();
+        Manager().OnPresetLoaded(c.slotIndex, record);
+        EXPECT_EQ(loaded, c.slots) << c.main << " " << c.slotIndex;
+        EXPECT_EQ(Manager().GetCurrentTab(), c.tab) << c.main << " " << c.slotIndex;
+        EXPECT_FALSE(Manager().IsPresetReactionRunning());
+    }
+    // Without a browser controller the tab restore is refused, logged by the caller.
+    rig->presetSide.browser = false;
+    EXPECT_THROW(Manager().OnPresetLoaded(0), std::runtime_error);
+    EXPECT_FALSE(Manager().IsPresetReactionRunning());
+}
+
+TEST_F(EditFixture, PresetChecksFindStoredMappings)
+{
+    testing::FakePresetView preset;
+    EXPECT_FALSE(Manager().PresetHasMacroMappings(preset, 1));
+    preset.ints["_Slot1_Macro2_Mapped7"] = -1;
+    EXPECT_FALSE(Manager().PresetHasMacroMappings(preset, 1));
+    preset.ints["_Slot1_Macro2_Mapped7"] = 12;
+    EXPECT_TRUE(Manager().PresetHasMacroMappings(preset, 1));
+    EXPECT_FALSE(Manager().PresetHasMacroMappings(preset, 0));
+    preset.floats.insert("__Macro3");
+    EXPECT_TRUE(Manager().PresetHasMacroMappings(preset, 0));
+    preset.ints["__HW_Mapped__4"] = 3;
+    EXPECT_FALSE(Manager().PresetHasHardwareMappings(preset, 0)); // never for the main slot
+    preset.ints["_Slot2___HW_Mapped__4"] = 3;
+    EXPECT_TRUE(Manager().PresetHasHardwareMappings(preset, 2));
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib
