@@ -204,10 +204,13 @@ const MappableParam* ParamMappingMgr::FindSource(int32_t id, int* slotOut) const
     return nullptr;
 }
 
-void ParamMappingMgr::RequireBrowserController() const
+bool ParamMappingMgr::HasBrowserControllerLogged() const
 {
-    if (!presetSide || !presetSide->HasBrowserController())
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    if (presetSide && presetSide->HasBrowserController())
+        return true;
+    // Checked and skipped: the reactions go on without the browser's hooks.
+    CLog::Log("parameters", 4, "The preset Browser Controller hasn't been created yet");
+    return false;
 }
 
 // ---- Lifecycle ----

@@ -312,7 +312,8 @@ private:
     int32_t SlotOfSource(const MappableParam& source) const { return source.slot == -1 ? currentSlot : source.slot; }
     const MappableParam* FindSource(int32_t id, int* slotOut = nullptr) const;
     size_t CountMappingsTo(int32_t destination) const;
-    void RequireBrowserController() const;
+    // False, logged, when the preset manager has no browser controller.
+    bool HasBrowserControllerLogged() const;
     void MacroDefault(MappingFamily& family, const MappingFamilyDesc& desc, size_t k, int slotC, int32_t destSlotS,
                       uint32_t instrumentI, std::vector<MappingListEntry>& local);
     void RegisterListeners();

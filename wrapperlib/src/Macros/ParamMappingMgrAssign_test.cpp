@@ -125,9 +125,14 @@ TEST_F(AssignFixture, ListenerNeverThrowsAndTabsFollowTheHardware)
 {
     const uint32_t tab = Host().Id("MapControllerTab");
     rig->presetSide.browser = false;
-    // Without a browser controller the tab change is logged, never thrown.
-    EXPECT_NO_THROW(Manager().ParamChangedNotification(tab, ::ParamValue(0.5f), 0));
+    // Without a browser controller its hook is skipped and logged; the tab changes all the same.
+    {
+        testsupport::LogCapture capture("parameters warning\n");
+        EXPECT_NO_THROW(Manager().ParamChangedNotification(tab, ::ParamValue(0.5f), 0));
+        EXPECT_EQ(capture.Matching(4, "The preset Browser Controller hasn't been created yet").size(), 1u);
+    }
     EXPECT_EQ(Manager().GetCurrentTab(), 1);
+    EXPECT_FLOAT_EQ(Host().Float("MapAssignModeOn"), 0.0f); // the rest of the reaction ran
     rig->presetSide.browser = true;
     struct Case
     {

@@ -174,9 +174,11 @@ TEST_F(EditFixture, PresetLoadsReloadTheRightSlots)
         EXPECT_EQ(Manager().GetCurrentTab(), c.tab) << c.main << " " << c.slotIndex;
         EXPECT_FALSE(Manager().IsPresetReactionRunning());
     }
-    // Without a browser controller the tab restore is refused, logged by the caller.
+    // Without a browser controller its hook is skipped and logged; the load completes.
     rig->presetSide.browser = false;
-    EXPECT_THROW(Manager().OnPresetLoaded(0), std::runtime_error);
+    testsupport::LogCapture capture("parameters warning\n");
+    EXPECT_NO_THROW(Manager().OnPresetLoaded(0));
+    EXPECT_EQ(capture.Matching(4, "The preset Browser Controller hasn't been created yet").size(), 1u);
     EXPECT_FALSE(Manager().IsPresetReactionRunning());
 }
 

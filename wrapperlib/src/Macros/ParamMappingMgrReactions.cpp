@@ -99,10 +99,8 @@ void ParamMappingMgr::ParamChangedNotification(uint32_t rawId, const ::ParamValu
             MarkStructureChanged();
             if (presetSide && !presetSide->IsPresetLoadInProgress())
                 LoadCurrentSlot(2, false, false, false, tab, std::nullopt);
-            if (presetSide) {
-                RequireBrowserController();
+            if (presetSide && HasBrowserControllerLogged())
                 presetSide->OnTabChanged(tab);
-            }
             if (macroPanel)
                 macroPanel->Refresh();
             SetMappingMode(false);
@@ -169,13 +167,9 @@ bool ParamMappingMgr::HardwareSelectSlot(int tab, int slot)
     auto tabId = ReservedId(MappingReserved::MapControllerTab);
     if (!tabId)
         return false;
+    if (!HasBrowserControllerLogged())
+        return false;
     hardwareSelectBusy = true;
-    try {
-        RequireBrowserController();
-    } catch (...) {
-        hardwareSelectBusy = false;
-        throw;
-    }
     const bool proceed = presetSide->RequestHardwareSlotSelection(tab, slot);
     hardwareSelectBusy = false;
     if (proceed) {
@@ -356,8 +350,8 @@ void ParamMappingMgr::OnPresetLoaded(int slotIndex, const std::function<void()>&
         currentTab = currentSlot = slots.back();
     if (tabId && !hardwareSelectBusy) {
         WriteFloat(kOriginMappingParam, *tabId, 0.33333334f * static_cast<float>(currentTab));
-        RequireBrowserController();
-        presetSide->OnTabRestored(currentTab);
+        if (HasBrowserControllerLogged())
+            presetSide->OnTabRestored(currentTab);
     }
     macrosChanged = anyMacroData;
     if (macroPanel)
