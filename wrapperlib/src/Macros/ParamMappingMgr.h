@@ -182,6 +182,8 @@ public:
     void OnMacroEdited(int32_t macro, const ::ParamValue& value);
     void OnSingleMappingEdited(int32_t origin, int32_t param, const ::ParamValue& value);
     void OnMappingRangeEdited(int32_t origin, int32_t param);
+    // The instrument's link rules for a parameter that has just changed.
+    void ApplyLinks(int32_t param);
     void OnMacroNameEdited(int32_t param);
     void FitMacroToMapping(int macroIndex, int64_t mappingIndex);
     bool FindMappedParamByName(const std::string& name, int32_t& out, int64_t index, int32_t slot) const;

@@ -117,6 +117,7 @@ void ParamMappingMgr::OnSingleMappingEdited(int32_t origin, int32_t param, const
             MarkBaseValuesChanged();
         }
         SetBaseValue(applyOrigin, target, value);
+        ApplyLinks(target);
         PublishIfChanged();
         return;
     }
@@ -145,6 +146,33 @@ void ParamMappingMgr::OnSingleMappingEdited(int32_t origin, int32_t param, const
     if (proxy && !gesture && origin != 5)
         host.EndEdit(kOriginGesture, static_cast<uint32_t>(target));
     PublishIfChanged();
+}
+
+void ParamMappingMgr::ApplyLinks(int32_t param)
+{
+    if (currentSlot < 0 || currentSlot > 2)
+        return;
+    const int32_t instrument = live[static_cast<size_t>(currentSlot)].instrument;
+    if (instrument < 0 || static_cast<size_t>(instrument) >= kMappingInstrumentCount)
+        return;
+    const uint32_t slot = static_cast<uint32_t>(currentSlot);
+    auto resolve = [&](const std::string& name) { return FindParamInSlot(slot, name); };
+    for (const ParamMappingLink& link : (*instrumentData)[static_cast<size_t>(instrument)].links) {
+        auto source = resolve(link.name);
+        if (!source || *source != param || link.linkedParam.empty())
+            continue;
+        auto linked = resolve(link.linkedParam);
+        if (!linked)
+            continue;
+        if (link.linkedIfValue != -1.0f && ValueOf(*linked) != link.linkedIfValue)
+            continue;
+        WriteFloat(kOriginOwn, *linked, link.linkedValue);
+        if (link.linkedParam2.empty())
+            continue;
+        if (auto second = resolve(link.linkedParam2))
+            if (link.linkedIfValue2 == -1.0f || ValueOf(*second) == link.linkedIfValue2)
+                WriteFloat(kOriginOwn, *second, link.linkedValue2);
+    }
 }
 
 void ParamMappingMgr::OnMappingRangeEdited(int32_t origin, int32_t param)

@@ -201,3 +201,31 @@ TEST_F(EditFixture, PresetChecksFindStoredMappings)
 
 } // namespace
 } // namespace Vellmar::WrapperLib
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+TEST(MappingLinks, LinksFireOnlyUnderTheirCondition)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("mapping.pref.xml", R"(<rootnode><defaultmappingmacro name="x"><macro name="M"><dest name="Cutoff"/>
+        <link name="Cutoff" linked_param="Mode" linked_value="0.25" linked_if_value="0.5" linked_param2="Other" linked_value2="0.9"/>
+        </macro></defaultmappingmacro></rootnode>)");
+    MappingRig rig({{"Cutoff", 0.4f}, {"Mode", 0.5f}, {"Other", 0.6f}}, 1, 2, folder.path);
+    auto& host = rig.host;
+    rig.manager.ApplyLinks(host.Sid("Cutoff"));
+    EXPECT_FLOAT_EQ(host.Float("Mode"), 0.25f);
+    EXPECT_FLOAT_EQ(host.Float("Other"), 0.9f);
+    // Mode no longer at 0.5: neither half fires.
+    host.Set("Other", 0.6f);
+    rig.manager.ApplyLinks(host.Sid("Cutoff"));
+    EXPECT_FLOAT_EQ(host.Float("Mode"), 0.25f);
+    EXPECT_FLOAT_EQ(host.Float("Other"), 0.6f);
+    // Another parameter's change applies no link of Cutoff.
+    host.Set("Mode", 0.5f);
+    rig.manager.ApplyLinks(host.Sid("Other"));
+    EXPECT_FLOAT_EQ(host.Float("Mode"), 0.5f);
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib
