@@ -1,7 +1,11 @@
 #pragma once
 
 #include "wrapperlib/src/HostType.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
+#include "wrapperlib/src/actions/IParamAction.h"
+#include "wrapperlib/src/actions/SlotActionSet.h"
 #include "wrapperlib/src/vst3/SingleComponentEffect.h"
 
 #include "basictools/ParamValue.h"
@@ -33,6 +37,9 @@ class IPerformanceManager;
 namespace Vellmar::WrapperLib {
 
 class BaseControllerMessageListener;
+class BaseControllerOutputMidiCore;
+class IOutputMidiCore;
+struct MidiAssignmentRecord;
 class ContentLoader;
 class OutputHWManager;
 class OutputMidiManager;
@@ -65,19 +72,13 @@ struct BaseControllerInitFirst
 
 // The controller's record of one processor slot: slot 0 the main instrument,
 // 1 and 2 the parts. Owned objects of other subsystems are shared pointers so
-// that the record can be destroyed where their types are not known.
-struct SlotRecord
+// that the record can be destroyed where their types are not known. The
+// slot's parameter behaviours are the record's SlotActionSet part.
+struct SlotRecord : SlotActionSet
 {
     uint32_t mInstrumentId = 0; // 0: no instrument
     std::string mInstrumentUI;
     std::string mInstrumentName;
-    // The slot's parameter behaviours and objects (owned by the record).
-    std::vector<std::shared_ptr<void>> mParamActions;
-    std::vector<std::shared_ptr<void>> mPresetLocks;
-    std::vector<std::shared_ptr<void>> mLinkedParams;
-    std::shared_ptr<void> mSamplesManager;
-    std::shared_ptr<void> mPolyLimiter;
-    std::shared_ptr<void> mEngineCache;
     std::shared_ptr<Preferences> mPreferences;
     std::shared_ptr<void> mUIBuilder;
     // Processing state (Parts of the processing entry).
@@ -109,7 +110,8 @@ class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
                        public Steinberg::Vst::IMidiMapping,
                        public DuveZezorizIdo::StandaloneHostNotifier,
-                       public DuveZezorizIdo::IStandaloneHostListener
+                       public DuveZezorizIdo::IStandaloneHostListener,
+                       public IMidiAssignmentManager
 {
 public:
     static constexpr uint32_t ProductInstrumentIndex = 91;
@@ -163,10 +165,56 @@ public:
     Steinberg::tresult PLUGIN_API setUnitProgramData(Steinberg::int32 listOrUnitId, Steinberg::int32 programIndex,
                                                      Steinberg::IBStream* data) override;
 
-    // ---- IMidiMapping (the MIDI-mapping issue) ----
+    // ---- IMidiMapping (BaseControllerMidi.cpp) ----
+    // Host thread; reads the settings and the descriptor tables without a lock.
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
+
+    // ---- IMidiAssignmentManager (BaseControllerMidi.cpp) ----
+    bool IsAfterTouchController(int controller) const override { return controller == 128; }
+    bool IsPitchBendController(int controller) const override { return controller == 129; }
+    bool CheckAssignmentTableSize(int channels, int controllers) const override
+    {
+        return channels == 16 && controllers == 130;
+    }
+    bool IsMidiLearnActive() const override { return mMidiLearnActive.load(); }
+    void SetMidiLearnActive(bool active) override;
+    int32_t GetParamSelectedForLearn() const override;
+    void SetParamSelectedForLearn(int32_t paramId, bool side) override;
+    int32_t GetMidiLearnParamId() const override;
+    // Throws std::out_of_range when the instrument has no such parameter.
+    int32_t GetAssignmentChangedParamId() const override;
+    std::string GetParamName(int32_t paramId) const override;
+    // MidiConfigManager operations with the controller's side effects.
+    void RemoveMidiConfig(const MidiConfigId& id) override;
+    void SetIsRelative(bool isRelative, int controller, int channel, bool side) override;
+    void SetMinMax(float min, float max, int controller, int channel, bool side) override;
+    void SetEditable(bool editable, int controller, int channel, bool side) override;
+    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side) override;
+    // Learns or unlearns, publishes the change as a MidiAssignmentRecord and,
+    // with notifyHost, asks the host to read the controller mapping again.
+    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side, bool notifyHost);
+    void NotifyMidiConfigChanged() override;
+    void NotifyAssignmentChanged(int32_t paramId, int controller, int channel, float min, float max,
+                                 bool side) override;
+    // MIDI learn from incoming controllers and RPN, and program changes.
+    virtual int32_t GetParamAssignedToController(int controller, int channel, bool side) const;
+    virtual bool IsLearnableController(int /*controller*/, int /*channel*/) const { return true; }
+    virtual void OnMidiControllerForLearn(int controller, int channel);
+    virtual bool ConvertRpnMessage(int32_t& paramId, ParamValue& value, const RpnMessage& message);
+    // True when the change was a program change and selected a preset.
+    bool HandleProgramChangeParam(int32_t paramId, float value, int32_t channelFilter);
+    // The preset browser's selection by program number (0..127): nothing
+    // without a preset manager; throws std::runtime_error while the editor's
+    // preset browser controller does not exist.
+    virtual void SelectPresetByProgramChange(int32_t program);
+    // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except
+    // in plain VST3 hosts of family 1, which withhold it.
+    void RequestMidiMappingRestart();
+    // Writes the record into "ParamIdMidiAssignmentChanged" of slot 0 (nothing
+    // when the instrument lacks it).
+    virtual void PublishAssignmentRecord(const MidiAssignmentRecord& record);
 
     // ---- Primary table: operations declared by the controller ----
     // Host identification (BaseControllerHost.cpp); exact, case-sensitive.
@@ -191,12 +239,29 @@ public:
     // the previous one.
     virtual void CreateOutputMidiManager();
     virtual void CreateOutputHWManager();
-    // The product's actions-XML element hook: no behaviour in the base.
-    virtual std::shared_ptr<void> CreateProductAction(const std::string& elementName) { (void)elementName; return {}; }
+    // The product's behaviour for an actions-XML element the library does not
+    // know (BaseControllerActions.cpp): none in the base.
+    virtual std::shared_ptr<IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
+                                                              ActionsContext& context, const ParamNameResolver& resolver);
+    // The output manager's link to this controller (BaseControllerMidi.cpp).
+    static std::unique_ptr<IOutputMidiCore> MakeOutputMidiCore(BaseController& controller);
+    // After the output manager made a controller current, and at terminate.
+    void OnHardwareControllerChanged();
+    // Initialisation: the MIDI configurations (factory, user, controllers) and
+    // the hardware controllers of the controllers file (BaseControllerMidi.cpp).
+    void InitMidiConfigurations();
     // The console; created with its name, its socket opens with its own issue.
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
+
+    // ---- Actions XML (BaseControllerActions.cpp) ----
+    // Loads the actions file of slot 0 (mActionsXML) or of a part slot
+    // ("<instrument name>_actions.xml" in the resource folders, after the
+    // slot's lists are emptied) into the slot's record; services: the
+    // controller's parameter side the behaviours use. A missing file loads
+    // nothing; a failure is logged ("description") and thrown again.
+    void LoadActionsXML(uint32_t slot, const std::string& instrumentName, IBaseController& services);
 
     // ---- IBaseController (BaseControllerLifecycle.cpp) ----
     // Fills the path members from the module's file name.
@@ -300,6 +365,7 @@ public:
 
 protected:
     friend class ControllerEngineBridge;
+    friend class BaseControllerOutputMidiCore;
     // Host family from a host type, once per initialisation.
     static int32_t HostFamilyOf(HostType type);
 
@@ -342,6 +408,7 @@ protected:
     // the SDK container and mAltParameters).
     std::shared_ptr<ParameterRegistry> mParameterRegistry;
     Steinberg::Vst::ParameterContainer mAltParameters;
+    std::atomic<bool> mMidiLearnActive{false};
     bool mMpeFlag = false;
     bool mMpeEnabled = false;
     int32_t mMpeMasterChannel = 0;

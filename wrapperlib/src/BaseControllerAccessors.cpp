@@ -37,13 +37,6 @@ tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
     return kResultOk;
 }
 
-tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 /*busIndex*/, int16 /*channel*/,
-                                                               Vst::CtrlNumber /*midiControllerNumber*/,
-                                                               Vst::ParamID& /*id*/)
-{
-    return kResultFalse;
-}
-
 tresult PLUGIN_API BaseController::setState(IBStream* /*state*/)
 {
     return kNotImplemented;

@@ -12,7 +12,8 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/Preferences.h"
-#include "wrapperlib/src/Hardware/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/IOutputMidiCore.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
@@ -319,7 +320,8 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
 
 void BaseController::CreateOutputMidiManager()
 {
-    mOutputMidiManager = std::make_unique<OutputMidiManager>(*this);
+    mOutputMidiManager.reset();
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(MakeOutputMidiCore(*this));
 }
 
 void BaseController::CreateOutputHWManager()
@@ -438,6 +440,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
+
+        // MIDI configurations and hardware controllers, once the parameter
+        // names they use are known.
+        InitMidiConfigurations();
 
         // 28: engine slots and buses.
         if (!InitProcessing())

@@ -174,6 +174,18 @@ public:
     // incoming: the controller value mapped into the assignment's range; value:
     // the parameter's normalized value in, the value to set out (unchanged when false).
     bool ApplyTakeover(int bank, int controller, int channel, TakeoverMode mode, float incoming, float& value);
+    // The parameter value the bank's path last left for the slot, -1 when none.
+    float GetTakeoverLastValue(int bank, int controller, int channel) const
+    {
+        if (!IsValidSlot(controller, channel) || bank < 0 || bank >= kNbTakeoverBanks)
+            return -1.0f;
+        return takeoverStates[static_cast<std::size_t>(bank)][static_cast<std::size_t>(GetAssignmentIndexUnchecked(controller, channel))]
+            .lastValue.load(std::memory_order_relaxed);
+    }
+    static int GetAssignmentIndexUnchecked(int controller, int channel)
+    {
+        return channel * MidiAssignmentConfig::kNbControllersPerChannel + controller;
+    }
 
     // Message thread: makes the working copies visible to the two readers.
     void PublishCurrentMidiConfigs();
