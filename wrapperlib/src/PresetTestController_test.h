@@ -69,6 +69,7 @@ public:
 class TestController : public BaseController
 {
 public:
+    using BaseController::mActionsXML;
     using BaseController::mPlugInsManager;
     using BaseController::mRestoringState;
 };
