@@ -217,7 +217,7 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
     mPresetManager.SetCurrentPreset(preset, slot);
     // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
-    mController.MarkSlotAndRenotify(slot, 4, [] {});
+    mController.MarkSlotAndRenotify(slot, 4, BaseController::CompletionCallback{});
 }
 
 } // namespace Vellmar::WrapperLib

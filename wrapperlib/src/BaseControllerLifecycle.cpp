@@ -14,7 +14,8 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/Preferences.h"
-#include "wrapperlib/src/Hardware/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/IOutputMidiCore.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
@@ -321,7 +322,8 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
 
 void BaseController::CreateOutputMidiManager()
 {
-    mOutputMidiManager = std::make_unique<OutputMidiManager>(*this);
+    mOutputMidiManager.reset();
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(MakeOutputMidiCore(*this));
 }
 
 void BaseController::CreateOutputHWManager()
@@ -444,6 +446,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
 
+        // MIDI configurations and hardware controllers, once the parameter
+        // names they use are known.
+        InitMidiConfigurations();
+
         // 28: engine slots and buses.
         if (!InitProcessing())
             return kResultFalse;
@@ -474,9 +480,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 38: preset-manager listeners.
         RefreshHardwarePresetState();
 
-        // 40: the slots' "SlotActive" flags.
-        for (int slotNumber = 1; slotNumber <= kSlotCount && mPresetManager; ++slotNumber)
-            SetSlotActive(slotNumber, mSlotRecords[static_cast<size_t>(slotNumber - 1)].mInstrumentId);
+        // 40: the part slots' "SlotActive" flags, numbered by slot index as
+        // the slot exchange numbers them (the run has one entry per part).
+        for (int slot = 1; slot < kSlotCount && mPresetManager; ++slot)
+            SetSlotActive(slot, mSlotRecords[static_cast<size_t>(slot)].mInstrumentId);
 
         // 41: the accessibility state, when the instrument has its switch
         // (reserved internal position 20).

@@ -87,6 +87,12 @@ public:
         return std::nullopt;
     }
     bool IsProcessing() const override { return controller.mProcessStarted.load(); }
+    MidiConfigManager* GetMidiAssignments() override { return &controller; }
+    uint32_t GetFirstMidiHelper(uint32_t slot) const override
+    {
+        const InstrumentParamDesc* table = FindInstrumentParamDesc(GetSlotInstrumentId(slot));
+        return table ? table->mFirstMIDIHelper : kNoParamId;
+    }
     std::optional<float> GetMidiChannelValue() const override { return std::nullopt; }
     std::optional<uint32_t> GetKeyboardNoteBase(uint32_t) const override { return std::nullopt; }
     void PerformEngineEdit(uint32_t id, const ::ParamValue& value) override

@@ -77,18 +77,19 @@ public:
     std::vector<uint32_t> mUnsavedParamIds;
     std::vector<uint32_t> mOptimizeLoadParamIds;
     std::vector<IdAndDescriptor> mEngineListenerParams;
+    // Local ids (bit 31 for internal parameters) whose values an asynchronous
+    // load carries over from the playing set: equal values keep their clear
+    // mark, kept values are copied, and the last list is copied unless the
+    // host state is being restored.
+    std::vector<uint32_t> mCarryOverEqualValueIds;
+    std::vector<uint32_t> mCarryOverKeptIds;
+    std::vector<uint32_t> mCarryOverKeptUnlessRestoringIds;
     std::vector<IdAndDescriptor> mInternalFloatStateParams;
     std::vector<IdAndDescriptor> mInternalFloatPresetParams;
     std::vector<IdAndDescriptor> mInternalDataStateParams;
     std::vector<IdAndDescriptor> mInternalDataPresetParams;
     std::vector<IdAndDescriptor> mVstStateParams;
     std::vector<IdAndDescriptor> mVstPresetParams;
-    // Local ids (bit 31 for internal) whose values an asynchronous preset load
-    // carries over from the current into the loaded table set: the
-    // equal-value list, the kept list and the kept-unless-restoring list.
-    std::vector<uint32_t> mCarryOverEqualIds;
-    std::vector<uint32_t> mCarryOverKeptIds;
-    std::vector<uint32_t> mCarryOverKeptUnlessRestoringIds;
     std::set<uint32_t> mStreamParamIds;
     std::vector<std::unique_ptr<ItemList>> mItemLists;
     tsl::robin_map<std::string, std::unique_ptr<MappingTools::TablePotardMapping>> mCustomMappings;

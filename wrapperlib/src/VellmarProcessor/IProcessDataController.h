@@ -14,6 +14,8 @@
 
 namespace Vellmar::WrapperLib {
 
+class MidiConfigManager;
+
 class IProcessDataController
 {
 public:
@@ -33,6 +35,11 @@ public:
     virtual void PerformEngineEdit(uint32_t paramId, const ParamValue& value) = 0;
     // Message thread: hand the read-back engine values to the parameter model.
     virtual void DeliverReadbackValues() = 0;
+    // Audio thread: the MIDI assignments that resolve values arriving on the
+    // slot's MIDI CC helper parameters (takeover bank 1), and the first helper's
+    // id; null or 0xFFFFFFFF where the controller has none.
+    virtual MidiConfigManager* GetMidiAssignments() { return nullptr; }
+    virtual uint32_t GetFirstMidiHelper(uint32_t /*slot*/) const { return 0xFFFFFFFFu; }
 
 protected:
     ~IProcessDataController() = default;
