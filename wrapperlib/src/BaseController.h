@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -271,6 +272,32 @@ public:
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
+
+    // ---- Preset loads (BaseControllerPresetLoads.cpp) ----
+    // Creates the preset manager (initialize) and makes the parameter registry
+    // address the alternate table set on the preset loader's worker.
+    void CreatePresetManager();
+    PresetManager* GetPresetManager() const { return mPresetManager.get(); }
+    // 1 while the calling thread is the preset loader's worker loading
+    // asynchronously (the alternate table set), else 0.
+    int32_t GetActiveSlotTable() const;
+    // Builds the slot's parameter objects for the instrument in the table set
+    // the calling thread addresses and records the instrument there (allocates).
+    void CreateVstParametersForSlot(uint32_t slot, uint32_t instrumentId);
+    // Loaded values to the slot's engine through the process data manager's
+    // preset ring (loader's lock held); false when some did not fit.
+    bool PushPresetValuesToEngine(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values);
+    bool IsRestoringState() const { return mRestoringState; }
+    ParameterNotifier* GetParameterNotifier() const { return mParameterNotifier.get(); }
+    ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
+    const SlotRecord& GetSlotRecord(uint32_t slot, bool alternate) const
+    {
+        return alternate ? mAltSlotRecords[slot] : mSlotRecords[slot];
+    }
+    SlotRecord& GetMutableSlotRecord(uint32_t slot, bool alternate)
+    {
+        return alternate ? mAltSlotRecords[slot] : mSlotRecords[slot];
+    }
 
     // ---- Actions XML (BaseControllerActions.cpp) ----
     // Loads the actions file of slot 0 (mActionsXML) or of a part slot

@@ -4,6 +4,8 @@
 // listener of the slot hears the slot's values again.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/PresetManager.h"
+
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
@@ -260,9 +262,11 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
 
 void BaseController::OnSlotPresetLoaded(uint32_t /*slot*/) {}
 
-void BaseController::SetPresetLoadingFinished(uint32_t /*slot*/)
+void BaseController::SetPresetLoadingFinished(uint32_t slot)
 {
     mPresetLoading = false;
+    if (mPresetManager)
+        mPresetManager->SetPresetLoading(false, slot);
 }
 
 void BaseController::ReleaseSlotBehaviours(uint32_t slot)
