@@ -1,0 +1,142 @@
+#pragma once
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+class IPresetParamWrapper;
+class PresetBrowserController;
+
+// The preset interface that editor components, the browser and the plug-in
+// core share: the current preset, its modified state, the listeners, the
+// loader and the parameter wrapper. The plug-in core's PresetManager derives
+// from it.
+//
+// Threads: the current preset is read and replaced under mPresetMutex from
+// any thread (the asynchronous loader's worker included); listeners are
+// added, removed and called on the JUCE message thread (NotifyListeners from
+// another thread posts the call there).
+class IPresetManager
+{
+public:
+    // Events of NotifyListeners.
+    enum Event : int
+    {
+        kPresetIdentityChanged = 0, // IListener::OnPresetIdentityChanged
+        kCurrentPresetChanged = 1,  // IListener::OnCurrentPresetChanged
+        kPresetStateChanged = 2,    // IListener::OnPresetStateChanged
+        kAllLoadsDone = 3,          // IListener::OnAllLoadsDone
+    };
+
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnPresetStateChanged() {}
+        // After a preset became the current one (and after single/multi conversions).
+        virtual void OnCurrentPresetChanged() {}
+        // When every pending load is done.
+        virtual void OnAllLoadsDone() {}
+        // The current identity changed (modified mark, rename): the identity,
+        // the part index (0 the main preset) and the item index (-1 a whole part).
+        virtual void OnPresetIdentityChanged(const PresetDataId& /*identity*/, int32_t /*partIndex*/,
+                                             int32_t /*index*/)
+        {
+        }
+    };
+
+    // The manager owns its loader (may be null until set).
+    IPresetManager();
+    virtual ~IPresetManager();
+    IPresetManager(const IPresetManager&) = delete;
+    IPresetManager& operator=(const IPresetManager&) = delete;
+
+    // ---- Listeners (message thread) ----
+    void AddListener(IListener* listener);
+    void RemoveListener(IListener* listener);
+    // Tells every registered listener; from another thread the call is
+    // posted to the message thread (dropped when the manager is gone by then).
+    void NotifyListeners(int event);
+
+    // ---- Loader and wrapper ----
+    PresetLoader* GetPresetLoader() const { return mPresetLoader.get(); }
+    IPresetParamWrapper* GetPresetParamWrapper() const { return mPresetParamWrapper.get(); }
+    // Throws CException "You need to define a mPresetParamWrapper to use this
+    // function " when the manager has no wrapper.
+    void CheckPresetParamWrapper() const;
+    // Forwards to the loader's Load; kPresetNotLoaded without loader.
+    int Load(const PresetLoadRequest& request);
+    // Applies a prepared preset through the loader (LoadPreset with the
+    // request's slot, the wrapper, the mode and the request's async value);
+    // on success it becomes the current preset and the listeners hear it.
+    // False, with the current preset unchanged, when the loader failed.
+    virtual bool ApplyLoadedPreset(const PresetData& preset, const PresetLoadRequest& request);
+    // 0 synchronous, 1 asynchronous: the mode ApplyLoadedPreset hands the loader.
+    virtual int32_t GetLoadMode(const PresetLoadRequest& request) const { return request.async ? 1 : 0; }
+
+    // ---- Loading state ----
+    // True while a preset load is in progress; the base has no controller: false.
+    virtual bool IsPresetLoading() const { return false; }
+    // The same question as widgets ask it (a part editor being built counts too).
+    virtual bool IsLoadingPreset() const { return IsPresetLoading(); }
+    void SetLocalPresetLoading(bool loading) { mLocalPresetLoading = loading; }
+    bool IsLocalPresetLoading() const { return mLocalPresetLoading; }
+
+    // ---- Current preset (any thread) ----
+    PresetData GetCurrentPresetData() const;
+    PresetDataId GetCurrentPresetId() const;
+    std::vector<PresetDataId> GetCurrentPartIds() const;
+    // Makes the preset current and tells the listeners (kCurrentPresetChanged).
+    virtual void SetCurrentPreset(const PresetData& preset, uint32_t slot);
+    // Forgets the current preset: an empty record, not modified.
+    void ClearCurrentPreset();
+    bool IsCurrentPresetModified() const;
+
+    // ---- Browser controller ----
+    // Throws std::runtime_error "The preset Browser Controller hasn't been
+    // created yet" while there is none.
+    PresetBrowserController& GetBrowserController() const;
+    PresetBrowserController* FindBrowserController() const { return mPresetBrowserController.get(); }
+    // Replaces (and releases) the previous one.
+    void SetBrowserController(std::shared_ptr<PresetBrowserController> controller);
+
+    // ---- Usage events; the base records nothing ----
+    virtual void RecordEvent(const std::string& /*category*/, const std::string& /*event*/,
+                             const std::string& /*jsonContent*/, int32_t /*revision*/)
+    {
+    }
+
+    // ---- Modes ----
+    virtual bool IsSoundDesignMode() const { return mSoundDesignMode; }
+
+protected:
+    void DeliverToListeners(int event);
+
+    std::unique_ptr<PresetLoader> mPresetLoader;
+    std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;
+    std::shared_ptr<PresetBrowserController> mPresetBrowserController;
+
+    mutable std::mutex mPresetMutex; // guards the current-preset fields below
+    PresetData mCurrentPreset;
+    uint8_t mCurrentPresetModified = 0; // byte: the controller reads it as such
+    int32_t mModifiedPartIndex = 0;
+    int32_t mModifiedItemIndex = -1;
+    PresetData mModifiedPresetData;
+
+    bool mSoundDesignMode = false;
+    bool mLocalPresetLoading = false;
+
+private:
+    struct ListenerState;
+    std::shared_ptr<ListenerState> mListenerState; // shared with posted notifications
+};
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+class AsyncPresetLoader;
+class BaseController;
+class PresetParamWrapper;
+
+// The plug-in core's preset manager: the current preset of the instrument,
+// its loading state, and the loads into the processor slots through its
+// parameter wrapper and its asynchronous loader (both owned). One per
+// controller, created by initialize, destroyed by terminate.
+//
+// Threads: loads from the message thread, the host thread or the loader's
+// worker; the loading flags are atomics read anywhere (the audio thread
+// included); automation kept during a load is written by the audio thread
+// without locks or allocation.
+class PresetManager : public DuveZezorizIdo::IPresetManager
+{
+public:
+    explicit PresetManager(BaseController& controller);
+    ~PresetManager() override;
+
+    // Raises the stopping flag, stops the loader's worker (pending requests
+    // are dropped) and updates the current preset's elapsed-use record.
+    void Stop();
+    bool IsStopping() const { return mStopping.load(); }
+
+    // ---- Loading state ----
+    // mPresetLoading or mSlotLoading.
+    bool IsPresetLoading() const override;
+    // Stores loading into mPresetLoading. For slot 0 while the controller is
+    // not restoring state it logs "[Controller] set param PresetLoading to "
+    // 0 or 1 ("audio_engine", 2) and sets slot 0's "PresetLoading" parameter
+    // (source 2). Starting a load begins keeping automation; ending it applies
+    // the kept automation and tells the listeners that every load is done.
+    void SetPresetLoading(bool loading, uint32_t slot);
+    // 1 while the asynchronous loader fills the alternate table set, else 0.
+    int32_t GetLoadState() const { return mLoadState.load(); }
+    // The table set the calling thread addresses: the load state on the
+    // loader's worker thread, 0 elsewhere (callers compare with 1).
+    int32_t GetActiveSlotTable() const;
+
+    // ---- Loads ----
+    // Applies the preset to the slot through the loader (the request says
+    // synchronous or asynchronous) and makes it current. False when a load is
+    // in progress (either loading flag), the manager is stopping, or the
+    // preset could not be applied; then no part of it becomes current.
+    bool LoadPresetFromData(const DuveZezorizIdo::PresetData& preset, const DuveZezorizIdo::PresetLoadRequest& request);
+    bool ApplyLoadedPreset(const DuveZezorizIdo::PresetData& preset,
+                           const DuveZezorizIdo::PresetLoadRequest& request) override;
+    AsyncPresetLoader* GetAsyncLoader() const;
+
+    // ---- Automation during a load ----
+    // Audio or host thread: while a preset loads, keeps the latest value of a
+    // host-visible parameter; true when kept. Lock-free, no allocation.
+    bool KeepAutomationDuringLoad(uint32_t paramId, float normalizedValue);
+    // Sizes the kept-automation table for the slots' parameter counts
+    // (allocates; message thread, before processing).
+    void PrepareAutomationKeeper(const std::array<size_t, 3>& vstParamCounts);
+
+    // ---- Modified mark ----
+    // Marks the current preset of the slot modified (-1, 0, -1: without a
+    // parameter); with a current preset the listeners hear kPresetIdentityChanged.
+    void MarkPresetModified(int32_t paramId, int32_t slot, int32_t singleId);
+
+    // ---- Usage events ----
+    // Appends {"Category", "Event", "rev", "ts", "content"} to the "Events" record.
+    void LogUsageEvent(const std::string& category, const std::string& event, int32_t revision,
+                       const std::string& jsonContent = "{}");
+    void RecordEvent(const std::string& category, const std::string& event, const std::string& jsonContent,
+                     int32_t revision) override;
+    // The "Events" record as JSON text ({"Events": [...]}).
+    std::string GetEventsJson() const;
+
+    // ---- Hardware ----
+    // Sets the reserved hardware filter-display parameter (reserved internal
+    // position 12) to the item at position value (source 2).
+    void ResetHardwareFilterDisplay(int32_t value);
+
+    // ---- Accessors of the controller ----
+    BaseController& GetController() const { return mController; }
+    PresetParamWrapper& GetParamWrapper() const;
+    uint32_t GetCurrentInstrumentIndex() const;
+    bool GetSaveIndicator() const { return mSaveIndicator; }
+    void SetSaveIndicator(bool on) { mSaveIndicator = on; }
+    uint8_t GetCurrentPresetModifiedByte() const;
+
+    // Members the controller reads and writes.
+    std::filesystem::path mPresetRootPath;     // set by the controller
+    std::atomic<bool> mPresetLoading{false};   // a preset load is in progress
+    std::atomic<bool> mSlotLoading{false};     // a processor slot reports it is still loading
+    std::atomic<int32_t> mLoadState{0};        // 1 while loading into the alternate table set
+    int32_t mPartMode = 0;                     // edited part: 0 main, 1 and 2 the parts
+    std::atomic<int32_t> mMultiFlag{0};        // 1 while the current preset is a multi using the parts
+    DuveZezorizIdo::PresetDataId mReferenceId; // the reference identity, when mHasReference
+    int32_t mReferenceIndex1 = -1;
+    int32_t mReferenceIndex2 = -1;
+    bool mHasReference = false;
+
+private:
+    struct KeptAutomation;
+
+    BaseController& mController;
+    std::atomic<bool> mStopping{false};
+    bool mSaveIndicator = false;
+    std::unique_ptr<KeptAutomation> mKeptAutomation;
+    mutable std::mutex mEventsMutex;
+    std::vector<std::string> mEvents; // one JSON object text per event
+    std::chrono::steady_clock::time_point mCurrentPresetSince;
+};
+
+} // namespace Vellmar::WrapperLib
