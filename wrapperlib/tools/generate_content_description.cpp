@@ -466,6 +466,19 @@ void ApplyInitialSound(std::vector<EngineParameter>& parameters, const std::stri
     }
 }
 
+// The voice LFO's parameters carry no prefix of their own: they are named by the module.
+const std::set<std::string>& LfoParameterNames()
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> result;
+        const Vellmar::dsp::KestrolynLFO lfo("LFO");
+        for (const Vellmar::dsp::ModuleParam& p : lfo.GetParameters())
+            result.insert(p.GetName());
+        return result;
+    }();
+    return names;
+}
+
 std::string DefaultAttribute(const EngineParameter& p)
 {
     return p.initialValue != 0.0f ? " defaultvalnorm=\"" + Number(p.initialValue) + "\"" : std::string();
@@ -482,7 +495,7 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
             break;
         }
     }
-    if (p.name.rfind("KestrolynVibrato_", 0) != 0 && shape && group == "Global")
+    if (group == "Global" && LfoParameterNames().count(p.name) > 0)
         group = "LFO";
     const auto recipe = Recipes().find(p.name);
     const std::string display = recipe != Recipes().end()      ? recipe->second.display
