@@ -73,12 +73,14 @@ private:
     {
         DuveZezorizIdo::PresetData preset;
         DuveZezorizIdo::PresetLoadRequest request;
+        bool readFile = false; // the worker reads request.path first
         uint64_t sequence = 0;
     };
 
     void Run();
     // The second step, under mLoadMutex.
-    void CompleteLoad(uint32_t slot, int32_t mode);
+    void CompleteLoad(const DuveZezorizIdo::PresetData& preset, uint32_t slot, int32_t mode);
+    bool Enqueue(Entry entry);
     bool HasNewerRequest(uint32_t slot, uint64_t sequence) const;
 
     PresetManager& mPresetManager;
@@ -93,6 +95,8 @@ private:
     size_t mRingCount = 0;
     uint64_t mNextSequence = 1;
     bool mApplying = false;
+    uint64_t mApplyingSequence = 0; // worker: the request being applied
+    bool mReplaced = false;         // loader's lock: the last load gave way to a newer one
     bool mStopped = false;
 
     std::atomic<int32_t> mRequestMode{0};

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -194,6 +195,49 @@ public:
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
+
+    // ---- Slot tables and preset loads (BaseControllerSlots.cpp) ----
+    // Creates the preset manager (initialize) and makes the parameter registry
+    // address the alternate table set on the preset loader's worker.
+    void CreatePresetManager();
+    PresetManager* GetPresetManager() const { return mPresetManager.get(); }
+    // 1 while the calling thread is the preset loader's worker loading
+    // asynchronously (the alternate table set), else 0.
+    int32_t GetActiveSlotTable() const;
+    // Values that must survive an asynchronous load go from the current
+    // into the loaded (alternate) set; nothing when the instrument changed.
+    void CarryOverValues(uint32_t slot);
+    // The loaded set becomes the current one (mode 1; mode 0 exchanges
+    // nothing) and the prepared engine, if any, is installed.
+    void SwapSlotTables(uint32_t slot, int32_t mode);
+    void ExchangeSlotRecords(uint32_t slot);
+    // Marks the slot (slot 0: all three) for notification and re-notifies;
+    // type 4 ends a preset load.
+    virtual void MarkSlotAndRenotify(uint32_t slot, int32_t type, const std::function<void()>& callback);
+    void RenotifySlots(uint32_t slot, int32_t type, const std::function<void()>& callback);
+    void NotifySlotParams(uint32_t slot, int32_t type, const std::function<void()>& callback);
+    // After a preset reached the slot; the editor's part building hooks here.
+    virtual void OnSlotPresetLoaded(uint32_t slot) { (void)slot; }
+    // Loaded values to the slot's engine through the process data manager's
+    // preset ring (loader's lock held); false when some did not fit.
+    // Builds the slot's parameter objects for the instrument in the table set
+    // the calling thread addresses and records the instrument there (allocates).
+    void CreateVstParametersForSlot(uint32_t slot, uint32_t instrumentId);
+    bool PushPresetValuesToEngine(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values);
+    // A value delivered to the parameter model and, when transmitted, to the
+    // engine, then to the parameter's listeners (source 2: undo, presets).
+    bool PerformEdit(int32_t source, uint32_t id, const ParamValue& value);
+    bool IsRestoringState() const { return mRestoringState; }
+    ParameterNotifier* GetParameterNotifier() const { return mParameterNotifier.get(); }
+    ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
+    const SlotRecord& GetSlotRecord(uint32_t slot, bool alternate) const
+    {
+        return alternate ? mAltSlotRecords[slot] : mSlotRecords[slot];
+    }
+    SlotRecord& GetMutableSlotRecord(uint32_t slot, bool alternate)
+    {
+        return alternate ? mAltSlotRecords[slot] : mSlotRecords[slot];
+    }
 
     // ---- IBaseController (BaseControllerLifecycle.cpp) ----
     // Fills the path members from the module's file name.

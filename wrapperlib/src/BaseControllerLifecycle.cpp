@@ -2,6 +2,8 @@
 // the process-wide work tied to the first and last instance.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/PresetManager.h"
+
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Gui/AccessibilityState.h"
 #include "wrapperlib/src/Gui/BaseLookAndFeel.h"
@@ -376,6 +378,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             }
         }
 
+        // 12-13: the preset manager with its parameter wrapper and loader.
+        CreatePresetManager();
+
         // 14: preset database and browser from the GUI description.
         std::vector<uint32_t> instruments;
         InitPresetDatabase(instruments);
@@ -520,6 +525,9 @@ tresult PLUGIN_API BaseController::terminate()
         CLOG_IN("exit");
         mTerminating.exchange(true);
         SendControllerQuit();
+        // The preset loader's worker stops before anything it loads into.
+        if (mPresetManager)
+            mPresetManager->Stop();
 
         // 6-8: the engine and its slots before what they use.
         // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.

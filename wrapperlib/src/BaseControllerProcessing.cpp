@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
@@ -356,6 +357,21 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
             data.inputs[0].channelBuffers32 = hostInputs;
         mInputCopyChannels = {nullptr, nullptr};
     };
+    // Automation that arrives while a preset loads is kept (the latest value
+    // of each parameter) and applied again once the preset's values are in.
+    if (data.inputParameterChanges != nullptr && mPresetManager && mPresetManager->IsPresetLoading())
+    {
+        IParameterChanges& changes = *data.inputParameterChanges;
+        for (int32 i = 0; i < changes.getParameterCount(); ++i)
+        {
+            IParamValueQueue* queue = changes.getParameterData(i);
+            const int32 points = queue != nullptr ? queue->getPointCount() : 0;
+            int32 offset = 0;
+            Vst::ParamValue value = 0.0;
+            if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
+                mPresetManager->KeepAutomationDuringLoad(queue->getParameterId(), static_cast<float>(value));
+        }
+    }
     try
     {
         if (data.numSamples > 0 && data.numOutputs > 0)

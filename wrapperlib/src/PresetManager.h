@@ -67,9 +67,14 @@ public:
     // Audio or host thread: while a preset loads, keeps the latest value of a
     // host-visible parameter; true when kept. Lock-free, no allocation.
     bool KeepAutomationDuringLoad(uint32_t paramId, float normalizedValue);
-    // Sizes the kept-automation table for the slots' parameter counts
-    // (allocates; message thread, before processing).
-    void PrepareAutomationKeeper(const std::array<size_t, 3>& vstParamCounts);
+    // Parameters kept per slot: local positions below this (host-visible
+    // parameters only); the table is allocated once with the manager.
+    static constexpr size_t kKeptAutomationPerSlot = 8192;
+    // Loader's lock held, after the loaded values reached the engine: stores
+    // the kept values into the current parameters and sends them to the
+    // engine after the preset's values; the table is emptied. Returns the
+    // number applied.
+    size_t ApplyKeptAutomation();
 
     // ---- Modified mark ----
     // Marks the current preset of the slot modified (-1, 0, -1: without a

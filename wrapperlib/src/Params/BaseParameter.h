@@ -36,6 +36,10 @@ public:
 
     // notifyMode 0: never notify; 1: always; 2: only a real change (data always counts).
     void SetValue(const ::ParamValue& value, int32_t origin, int notifyMode);
+    // The pending-change mark: set when a store changed the value (or stored
+    // data), cleared when the stored value is notified.
+    bool HasPendingChange() const { return mChanged; }
+    void SetPendingChange(bool pending) { mChanged = pending; }
 
 protected:
     ::ParamValue mValue{0.0f};

@@ -83,6 +83,12 @@ public:
     std::vector<IdAndDescriptor> mInternalDataPresetParams;
     std::vector<IdAndDescriptor> mVstStateParams;
     std::vector<IdAndDescriptor> mVstPresetParams;
+    // Local ids (bit 31 for internal) whose values an asynchronous preset load
+    // carries over from the current into the loaded table set: the
+    // equal-value list, the kept list and the kept-unless-restoring list.
+    std::vector<uint32_t> mCarryOverEqualIds;
+    std::vector<uint32_t> mCarryOverKeptIds;
+    std::vector<uint32_t> mCarryOverKeptUnlessRestoringIds;
     std::set<uint32_t> mStreamParamIds;
     std::vector<std::unique_ptr<ItemList>> mItemLists;
     tsl::robin_map<std::string, std::unique_ptr<MappingTools::TablePotardMapping>> mCustomMappings;

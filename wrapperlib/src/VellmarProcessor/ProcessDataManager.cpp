@@ -70,6 +70,7 @@ ProcessDataManager::ProcessQueues::ProcessQueues()
     {
         messageInput[s] = std::make_unique<SpscRing<DataPacket>>(kMessageInputCapacity);
         paramInput[s] = std::make_unique<SpscRing<ParamMessage>>(kParamInputCapacity);
+        presetInput[s] = std::make_unique<SpscRing<ParamMessage>>(kParamInputCapacity);
         for (uint32_t from = 0; from < kSlotPositions; ++from)
             forwarded[s][from] = std::make_unique<SpscRing<ForwardedParam>>(kForwardedParamCapacity);
         midiInput[s] = std::make_unique<SpscRing<MidiPacket>>(kMidiInputCapacity);
@@ -150,6 +151,7 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
     while (mReleaseFallback[slot]->Pop(block))
         std::free(block);
     q.paramInput[slot]->SkipAll();
+    q.presetInput[slot]->SkipAll();
     for (auto& ring : q.forwarded[slot])
         ring->SkipAll();
     if (clearMidi)
@@ -301,6 +303,15 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
             AudioThreadLog::Log("message", 4, " GUI pushed an internal parameter for the wrong instrument");
             continue;
         }
+        if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(message.mParamId))
+            AppendEnginePacket(engine, *descriptor, handler, message.mValue, 0);
+    }
+    // A loaded preset's values, before this block's host changes: automation
+    // in the same block is applied after them.
+    while (engine.ParameterChangeRoom() >= 2 && q.presetInput[slot]->Pop(message))
+    {
+        if (message.mInstrumentId != mController->GetSlotInstrumentId(slot))
+            continue;
         if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(message.mParamId))
             AppendEnginePacket(engine, *descriptor, handler, message.mValue, 0);
     }
@@ -676,6 +687,13 @@ bool ProcessDataManager::VellmarToSteinbergMIDIEvent(const MidiPacket& packet, E
 }
 
 // ---- Message thread
+
+bool ProcessDataManager::PushPresetValue(uint32_t slot, uint32_t paramId, float value)
+{
+    if (slot >= kSlotPositions || mController == nullptr)
+        return false;
+    return mQueues->presetInput[slot]->Push({mController->GetSlotInstrumentId(slot), paramId, value});
+}
 
 bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size)
 {

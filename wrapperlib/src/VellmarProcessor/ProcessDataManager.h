@@ -125,6 +125,12 @@ public:
     static bool VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Steinberg::Vst::Event& event,
                                             uint16_t channelWord);
 
+    // The preset loader (under its lock, so one producer at a time): a loaded
+    // float value for the slot's engine, delivered before the block's host
+    // changes. False when the ring is full. No allocation.
+    bool PushPresetValue(uint32_t slot, uint32_t paramId, float value);
+    size_t PendingPresetValues(uint32_t slot) const { return mQueues->presetInput[slot]->Available(); }
+
     // Message thread.
     bool PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size);
     void timerCallback() override;
@@ -143,6 +149,7 @@ private:
         ProcessQueues();
         std::array<std::unique_ptr<SpscRing<DataPacket>>, kSlotPositions> messageInput;
         std::array<std::unique_ptr<SpscRing<ParamMessage>>, kSlotPositions> paramInput;
+        std::array<std::unique_ptr<SpscRing<ParamMessage>>, kSlotPositions> presetInput;
         // [target][source]: one ring per producing slot, so no ring has two producers.
         std::array<std::array<std::unique_ptr<SpscRing<ForwardedParam>>, kSlotPositions>, kSlotPositions> forwarded;
         std::array<std::unique_ptr<SpscRing<MidiPacket>>, kSlotPositions> midiInput;

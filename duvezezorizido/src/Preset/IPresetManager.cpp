@@ -1,0 +1,199 @@
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+
+#include "basictools/CException.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// The listener set, shared with notifications posted to the message thread:
+// a posted call finds the manager gone once its destructor has run.
+struct IPresetManager::ListenerState
+{
+    std::mutex mutex;            // guards owner and listeners
+    IPresetManager* owner = nullptr;
+    std::set<IListener*> listeners;
+};
+
+IPresetManager::IPresetManager() : mListenerState(std::make_shared<ListenerState>())
+{
+    mListenerState->owner = this;
+}
+
+IPresetManager::~IPresetManager()
+{
+    std::lock_guard<std::mutex> lock(mListenerState->mutex);
+    mListenerState->owner = nullptr;
+    mListenerState->listeners.clear();
+}
+
+void IPresetManager::AddListener(IListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(mListenerState->mutex);
+    mListenerState->listeners.insert(listener);
+}
+
+void IPresetManager::RemoveListener(IListener* listener)
+{
+    std::lock_guard<std::mutex> lock(mListenerState->mutex);
+    mListenerState->listeners.erase(listener);
+}
+
+void IPresetManager::NotifyListeners(int event)
+{
+    juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->isThisTheMessageThread())
+    {
+        DeliverToListeners(event);
+        return;
+    }
+    std::weak_ptr<ListenerState> state = mListenerState;
+    juce::MessageManager::callAsync([state, event] {
+        if (std::shared_ptr<ListenerState> live = state.lock())
+        {
+            IPresetManager* owner = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(live->mutex);
+                owner = live->owner;
+            }
+            // The manager is destroyed on the message thread too, so it
+            // cannot go away between the check and the delivery.
+            if (owner != nullptr)
+                owner->DeliverToListeners(event);
+        }
+    });
+}
+
+void IPresetManager::DeliverToListeners(int event)
+{
+    std::vector<IListener*> snapshot;
+    {
+        std::lock_guard<std::mutex> lock(mListenerState->mutex);
+        snapshot.assign(mListenerState->listeners.begin(), mListenerState->listeners.end());
+    }
+    const PresetDataId identity = event == kPresetIdentityChanged ? GetCurrentPresetId() : PresetDataId();
+    int32_t part = 0;
+    int32_t item = -1;
+    {
+        std::lock_guard<std::mutex> lock(mPresetMutex);
+        part = mModifiedPartIndex;
+        item = mModifiedItemIndex;
+    }
+    for (IListener* listener : snapshot)
+    {
+        {
+            // A listener removed by an earlier one in this pass is skipped.
+            std::lock_guard<std::mutex> lock(mListenerState->mutex);
+            if (mListenerState->listeners.count(listener) == 0)
+                continue;
+        }
+        switch (event)
+        {
+        case kPresetIdentityChanged:
+            listener->OnPresetIdentityChanged(identity, part, item);
+            break;
+        case kCurrentPresetChanged:
+            listener->OnCurrentPresetChanged();
+            break;
+        case kPresetStateChanged:
+            listener->OnPresetStateChanged();
+            break;
+        case kAllLoadsDone:
+            listener->OnAllLoadsDone();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void IPresetManager::CheckPresetParamWrapper() const
+{
+    if (!mPresetParamWrapper)
+        throw CException("You need to define a mPresetParamWrapper to use this function ", __FILE__, __LINE__);
+}
+
+int IPresetManager::Load(const PresetLoadRequest& request)
+{
+    return mPresetLoader ? mPresetLoader->Load(request) : kPresetNotLoaded;
+}
+
+bool IPresetManager::ApplyLoadedPreset(const PresetData& preset, const PresetLoadRequest& request)
+{
+    if (!mPresetLoader)
+        return false;
+    if (!mPresetLoader->LoadPreset(preset, request.slot, mPresetParamWrapper.get(), GetLoadMode(request), request.async))
+        return false;
+    SetCurrentPreset(preset, request.slot);
+    return true;
+}
+
+PresetData IPresetManager::GetCurrentPresetData() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPreset;
+}
+
+PresetDataId IPresetManager::GetCurrentPresetId() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPreset.id;
+}
+
+std::vector<PresetDataId> IPresetManager::GetCurrentPartIds() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPreset.parts;
+}
+
+void IPresetManager::SetCurrentPreset(const PresetData& preset, uint32_t slot)
+{
+    {
+        std::lock_guard<std::mutex> lock(mPresetMutex);
+        // A part's preset replaces that part's entry of a multi.
+        if (slot > 0 && slot <= mCurrentPreset.parts.size())
+            mCurrentPreset.parts[slot - 1] = preset.id;
+        else
+            mCurrentPreset = preset;
+        mCurrentPresetModified = 0;
+        mModifiedPartIndex = 0;
+        mModifiedItemIndex = -1;
+        mModifiedPresetData = PresetData();
+    }
+    NotifyListeners(kCurrentPresetChanged);
+}
+
+void IPresetManager::ClearCurrentPreset()
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    mCurrentPreset = PresetData();
+    mCurrentPresetModified = 0;
+    mModifiedPresetData = PresetData();
+}
+
+bool IPresetManager::IsCurrentPresetModified() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPresetModified != 0;
+}
+
+PresetBrowserController& IPresetManager::GetBrowserController() const
+{
+    if (!mPresetBrowserController)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *mPresetBrowserController;
+}
+
+void IPresetManager::SetBrowserController(std::shared_ptr<PresetBrowserController> controller)
+{
+    mPresetBrowserController = std::move(controller);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,223 @@
+#include "wrapperlib/src/AsyncPresetLoader.h"
+
+#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/PresetParamWrapper.h"
+
+#include "basictools/log/CLog.h"
+
+#include <exception>
+
+namespace Vellmar::WrapperLib {
+
+using DuveZezorizIdo::PresetData;
+using DuveZezorizIdo::PresetLoadRequest;
+
+namespace {
+// Set by the worker when it starts; the parameter registry's table-set
+// selector reads it through the controller.
+thread_local bool tIsPresetLoaderWorker = false;
+} // namespace
+
+AsyncPresetLoader::AsyncPresetLoader(PresetManager& manager, BaseController& controller)
+    : PresetLoader(manager), mPresetManager(manager), mController(controller)
+{
+    mEngineValues.reserve(4096);
+    mWorker = std::thread([this] { Run(); });
+}
+
+AsyncPresetLoader::~AsyncPresetLoader()
+{
+    Stop();
+}
+
+bool AsyncPresetLoader::IsWorkerThread()
+{
+    return tIsPresetLoaderWorker;
+}
+
+void AsyncPresetLoader::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        mStopped = true;
+        mRingCount = 0;
+    }
+    mQueueChanged.notify_all();
+    if (mWorker.joinable() && mWorker.get_id() != std::this_thread::get_id())
+        mWorker.join();
+}
+
+bool AsyncPresetLoader::IsBusy() const
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    return mRingCount != 0 || mApplying;
+}
+
+void AsyncPresetLoader::SetCompletionHandler(std::function<void(const PresetLoadRequest&, int)> handler)
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mCompletion = std::move(handler);
+}
+
+void AsyncPresetLoader::WaitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock(mQueueMutex);
+    mQueueChanged.wait(lock, [this] { return mStopped || (mRingCount == 0 && !mApplying); });
+}
+
+bool AsyncPresetLoader::Enqueue(Entry entry)
+{
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        if (mStopped)
+            return false;
+        if (mRingCount == kRequestCapacity)
+        {
+            CLog::Log("preset", 3, "Preset load queue full: the oldest request ",
+                      mRing[mRingHead].request.path.string(), " is dropped");
+            mRingHead = (mRingHead + 1) % kRequestCapacity;
+            --mRingCount;
+        }
+        entry.sequence = mNextSequence++;
+        mRing[(mRingHead + mRingCount) % kRequestCapacity] = std::move(entry);
+        ++mRingCount;
+    }
+    mQueueChanged.notify_all();
+    return true;
+}
+
+bool AsyncPresetLoader::QueuePresetData(const PresetData& preset, const PresetLoadRequest& request)
+{
+    Entry entry;
+    entry.preset = preset;
+    entry.request = request;
+    entry.request.async = true;
+    return Enqueue(std::move(entry));
+}
+
+int AsyncPresetLoader::Load(const PresetLoadRequest& request)
+{
+    if (!request.async)
+        return PresetLoader::Load(request);
+    Entry entry;
+    entry.request = request;
+    entry.readFile = true;
+    return Enqueue(std::move(entry)) ? DuveZezorizIdo::kPresetLoaded : DuveZezorizIdo::kPresetNotLoaded;
+}
+
+bool AsyncPresetLoader::HasNewerRequest(uint32_t slot, uint64_t sequence) const
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    for (size_t i = 0; i < mRingCount; ++i)
+    {
+        const Entry& entry = mRing[(mRingHead + i) % kRequestCapacity];
+        if (entry.request.slot == slot && entry.sequence > sequence)
+            return true;
+    }
+    return false;
+}
+
+void AsyncPresetLoader::Run()
+{
+    tIsPresetLoaderWorker = true;
+    for (;;)
+    {
+        Entry entry;
+        std::function<void(const PresetLoadRequest&, int)> completion;
+        {
+            std::unique_lock<std::mutex> lock(mQueueMutex);
+            mQueueChanged.wait(lock, [this] { return mStopped || mRingCount != 0; });
+            if (mStopped)
+                break;
+            entry = std::move(mRing[mRingHead]);
+            mRing[mRingHead] = Entry();
+            mRingHead = (mRingHead + 1) % kRequestCapacity;
+            --mRingCount;
+            mApplying = true;
+            mApplyingSequence = entry.sequence;
+            completion = mCompletion;
+        }
+        int outcome = DuveZezorizIdo::kPresetNotLoaded;
+        try
+        {
+            outcome = entry.readFile ? InitPresetToLoad(entry.request, entry.preset, false) : DuveZezorizIdo::kPresetLoaded;
+            if (outcome == DuveZezorizIdo::kPresetLoaded)
+                outcome = ApplyPreset(entry.preset, entry.request);
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log("preset", 4, "Asynchronous preset load failed: ", error.what());
+            outcome = DuveZezorizIdo::kPresetNotLoaded;
+        }
+        if (completion)
+            completion(entry.request, outcome);
+        {
+            std::lock_guard<std::mutex> lock(mQueueMutex);
+            mApplying = false;
+        }
+        mQueueChanged.notify_all();
+    }
+    mQueueChanged.notify_all();
+}
+
+int AsyncPresetLoader::ApplyPresetData(PresetData& preset, const PresetLoadRequest& request)
+{
+    const int32_t mode = request.async && IsWorkerThread() ? 1 : 0;
+    if (LoadPreset(preset, request.slot, mPresetManager.GetPresetParamWrapper(), mode, request.async))
+        return DuveZezorizIdo::kPresetLoaded;
+    return DuveZezorizIdo::kPresetNotLoaded;
+}
+
+bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, DuveZezorizIdo::IPresetParamWrapper* wrapper,
+                                   int32_t mode, bool async)
+{
+    std::lock_guard<std::mutex> lock(mLoadMutex);
+    mReplaced = false;
+    if (wrapper == nullptr || mPresetManager.IsStopping())
+        return false;
+    // The "PresetLoading" edit of the start still addresses the current set.
+    mPresetManager.SetPresetLoading(true, slot);
+    mRequestMode.store(mode);
+    mPresetManager.mLoadState.store(mode == 1 ? 1 : 0);
+    bool applied = false;
+    try
+    {
+        applied = wrapper->ApplyPresetToParameters(preset, slot, mode == 1 && async);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("preset", 4, "Preset ", preset.id.name, " could not be applied: ", error.what());
+    }
+    mPresetManager.mLoadState.store(0);
+    if (applied && mode == 1 && HasNewerRequest(slot, mApplyingSequence))
+    {
+        // The newer request rebuilds the loaded set; this one is dropped.
+        mReplaced = true;
+        applied = false;
+    }
+    if (!applied)
+    {
+        mRequestMode.store(0);
+        mPresetManager.SetPresetLoading(false, slot);
+        return false;
+    }
+    CompleteLoad(preset, slot, mode);
+    mRequestMode.store(0);
+    return true;
+}
+
+void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, int32_t mode)
+{
+    if (mode != 0)
+        mController.CarryOverValues(slot);
+    mController.SwapSlotTables(slot, mode);
+    mPresetManager.GetParamWrapper().TakeEngineValues(mEngineValues);
+    if (!mController.PushPresetValuesToEngine(slot, mEngineValues))
+        CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
+    mPresetManager.SetCurrentPreset(preset, slot);
+    // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
+    mController.MarkSlotAndRenotify(slot, 4, [] {});
+}
+
+} // namespace Vellmar::WrapperLib

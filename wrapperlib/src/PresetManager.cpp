@@ -1,0 +1,257 @@
+#include "wrapperlib/src/PresetManager.h"
+
+#include "wrapperlib/src/AsyncPresetLoader.h"
+#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include "basictools/log/CLog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <exception>
+
+namespace Vellmar::WrapperLib {
+
+using DuveZezorizIdo::PresetData;
+using DuveZezorizIdo::PresetLoadRequest;
+
+// Latest host value of every host-visible parameter that changed while a
+// preset loaded: one value and one mark per position, fixed size. The audio
+// thread writes a value, then its mark (release); the loader takes the mark
+// (acquire), then the value.
+struct PresetManager::KeptAutomation
+{
+    std::atomic<bool> keeping{false};
+    std::array<std::unique_ptr<std::atomic<float>[]>, kControllerSlotCount> values;
+    std::array<std::unique_ptr<std::atomic<uint8_t>[]>, kControllerSlotCount> marks;
+
+    KeptAutomation()
+    {
+        for (size_t slot = 0; slot < kControllerSlotCount; ++slot)
+        {
+            values[slot] = std::make_unique<std::atomic<float>[]>(kKeptAutomationPerSlot);
+            marks[slot] = std::make_unique<std::atomic<uint8_t>[]>(kKeptAutomationPerSlot);
+            for (size_t i = 0; i < kKeptAutomationPerSlot; ++i)
+            {
+                values[slot][i].store(0.0f, std::memory_order_relaxed);
+                marks[slot][i].store(0, std::memory_order_relaxed);
+            }
+        }
+    }
+};
+
+PresetManager::PresetManager(BaseController& controller)
+    : mController(controller), mKeptAutomation(std::make_unique<KeptAutomation>()),
+      mCurrentPresetSince(std::chrono::steady_clock::now())
+{
+    mPresetParamWrapper = std::make_unique<PresetParamWrapper>(*this, controller);
+    mPresetLoader = std::make_unique<AsyncPresetLoader>(*this, controller);
+}
+
+PresetManager::~PresetManager()
+{
+    // The worker goes first: it uses the wrapper and this manager.
+    if (mPresetLoader)
+        mPresetLoader->Stop();
+}
+
+void PresetManager::Stop()
+{
+    mStopping.exchange(true);
+    if (mPresetLoader)
+        mPresetLoader->Stop();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - mCurrentPresetSince).count();
+    nlohmann::json content{{"preset_name", GetCurrentPresetId().name}, {"seconds", seconds}};
+    LogUsageEvent("Preset", "Elapsed", 1, content.dump());
+}
+
+PresetParamWrapper& PresetManager::GetParamWrapper() const
+{
+    return static_cast<PresetParamWrapper&>(*mPresetParamWrapper);
+}
+
+AsyncPresetLoader* PresetManager::GetAsyncLoader() const
+{
+    return static_cast<AsyncPresetLoader*>(mPresetLoader.get());
+}
+
+bool PresetManager::IsPresetLoading() const
+{
+    return mPresetLoading.load() || mSlotLoading.load();
+}
+
+int32_t PresetManager::GetActiveSlotTable() const
+{
+    return AsyncPresetLoader::IsWorkerThread() ? mLoadState.load() : 0;
+}
+
+void PresetManager::SetPresetLoading(bool loading, uint32_t slot)
+{
+    if (loading)
+        mKeptAutomation->keeping.store(true);
+    mPresetLoading.store(loading);
+    if (slot == 0 && !mController.IsRestoringState())
+    {
+        CLog::Log("audio_engine", 2, "[Controller] set param PresetLoading to ", loading ? 1 : 0);
+        if (ParameterRegistry* registry = mController.GetParameterRegistry())
+            if (std::optional<uint32_t> id = registry->GetWellKnownParamId(4, 0))
+                mController.PerformEdit(2, *id, ::ParamValue(loading ? 1.0f : 0.0f));
+    }
+    if (!loading)
+    {
+        ApplyKeptAutomation();
+        NotifyListeners(kAllLoadsDone);
+    }
+}
+
+bool PresetManager::KeepAutomationDuringLoad(uint32_t paramId, float normalizedValue)
+{
+    if (!mKeptAutomation->keeping.load(std::memory_order_acquire) || InternalParamIds::IsInternalParam(paramId))
+        return false;
+    const uint32_t slot = GetSlotFromParamId(paramId);
+    const uint32_t local = GetLocalParamId(paramId);
+    if (slot >= kControllerSlotCount || local >= kKeptAutomationPerSlot)
+        return false;
+    mKeptAutomation->values[slot][local].store(normalizedValue, std::memory_order_relaxed);
+    mKeptAutomation->marks[slot][local].store(1, std::memory_order_release);
+    return true;
+}
+
+size_t PresetManager::ApplyKeptAutomation()
+{
+    // Automation from now on reaches the engine after the preset's values.
+    mKeptAutomation->keeping.store(false);
+    ParameterRegistry* registry = mController.GetParameterRegistry();
+    size_t applied = 0;
+    std::vector<std::pair<uint32_t, float>> values;
+    for (uint32_t slot = 0; slot < kControllerSlotCount; ++slot)
+    {
+        values.clear();
+        for (uint32_t local = 0; local < kKeptAutomationPerSlot; ++local)
+        {
+            if (mKeptAutomation->marks[slot][local].exchange(0, std::memory_order_acquire) == 0)
+                continue;
+            const float value = mKeptAutomation->values[slot][local].load(std::memory_order_relaxed);
+            const uint32_t id = MakeFullParamId(slot, local);
+            // The current set: the worker applies it after the exchange.
+            if (registry != nullptr)
+                if (auto* parameter = dynamic_cast<BaseParameter*>(registry->FindParamInterface(id)))
+                    if (parameter->GetValue().IsFloat())
+                        parameter->SetValue(::ParamValue(value), 0, 2);
+            values.emplace_back(id, value);
+        }
+        if (!values.empty())
+            mController.PushPresetValuesToEngine(slot, values);
+        applied += values.size();
+    }
+    if (applied != 0)
+        CLog::Log("preset", 2, "Automation kept during the preset load applied: ", applied, " values");
+    return applied;
+}
+
+bool PresetManager::LoadPresetFromData(const PresetData& preset, const PresetLoadRequest& request)
+{
+    if (mStopping.load() || IsPresetLoading())
+        return false;
+    return ApplyLoadedPreset(preset, request);
+}
+
+bool PresetManager::ApplyLoadedPreset(const PresetData& preset, const PresetLoadRequest& request)
+{
+    AsyncPresetLoader* loader = GetAsyncLoader();
+    if (loader == nullptr || mStopping.load())
+        return false;
+    if (request.async && !AsyncPresetLoader::IsWorkerThread())
+        return loader->QueuePresetData(preset, request);
+    PresetData copy = preset;
+    return loader->ApplyPresetData(copy, request) == DuveZezorizIdo::kPresetLoaded;
+}
+
+void PresetManager::MarkPresetModified(int32_t /*paramId*/, int32_t slot, int32_t singleId)
+{
+    bool present = false;
+    {
+        std::lock_guard<std::mutex> lock(mPresetMutex);
+        mCurrentPresetModified = 1;
+        mModifiedPartIndex = slot < 0 ? 0 : slot;
+        mModifiedItemIndex = singleId;
+        present = !mCurrentPreset.id.name.empty();
+        if (present)
+            mModifiedPresetData = mCurrentPreset;
+    }
+    if (present)
+        NotifyListeners(kPresetIdentityChanged);
+}
+
+uint8_t PresetManager::GetCurrentPresetModifiedByte() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPresetModified;
+}
+
+uint32_t PresetManager::GetCurrentInstrumentIndex() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPreset.id.instrumentId;
+}
+
+void PresetManager::LogUsageEvent(const std::string& category, const std::string& event, int32_t revision,
+                                  const std::string& jsonContent)
+{
+    RecordEvent(category, event, jsonContent, revision);
+}
+
+void PresetManager::RecordEvent(const std::string& category, const std::string& event, const std::string& jsonContent,
+                                int32_t revision)
+{
+    try
+    {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        nlohmann::json record{{"Category", category},
+                              {"Event", event},
+                              {"rev", revision},
+                              {"ts", std::chrono::duration_cast<std::chrono::seconds>(now).count()},
+                              {"content", nlohmann::json::parse(jsonContent.empty() ? "{}" : jsonContent)}};
+        std::lock_guard<std::mutex> lock(mEventsMutex);
+        mEvents.push_back(record.dump());
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("stats", 3, "Usage event ", category, "/", event, " dropped: ", error.what());
+    }
+}
+
+std::string PresetManager::GetEventsJson() const
+{
+    nlohmann::json events = nlohmann::json::array();
+    {
+        std::lock_guard<std::mutex> lock(mEventsMutex);
+        for (const std::string& text : mEvents)
+            events.push_back(nlohmann::json::parse(text));
+    }
+    return nlohmann::json{{"Events", events}}.dump();
+}
+
+void PresetManager::ResetHardwareFilterDisplay(int32_t value)
+{
+    ParameterRegistry* registry = mController.GetParameterRegistry();
+    if (registry == nullptr)
+        return;
+    const std::optional<uint32_t> id = registry->GetReservedInternalParamId(12, 0);
+    if (!id)
+        return;
+    const ParamInterface* parameter = registry->FindParamInterface(*id);
+    const int32_t items = parameter != nullptr ? parameter->GetNbItems() : 0;
+    float normalized = 0.0f;
+    if (items > 1)
+        normalized = static_cast<float>(std::clamp(value, 0, items - 1)) / static_cast<float>(items - 1);
+    mController.PerformEdit(2, *id, ::ParamValue(normalized));
+}
+
+} // namespace Vellmar::WrapperLib

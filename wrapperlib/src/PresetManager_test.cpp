@@ -1,0 +1,415 @@
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+
+#include "basictools/CException.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+using namespace presettest;
+
+namespace {
+
+class CountingListener : public Dz::IPresetManager::IListener
+{
+public:
+    void OnCurrentPresetChanged() override { ++changed; }
+    void OnAllLoadsDone() override { ++loadsDone; }
+    void OnPresetIdentityChanged(const Dz::PresetDataId& identity, int32_t part, int32_t) override
+    {
+        ++identity_changed;
+        lastName = identity.name;
+        lastPart = part;
+    }
+    int changed = 0;
+    int loadsDone = 0;
+    int identity_changed = 0;
+    std::string lastName;
+    int32_t lastPart = -1;
+};
+
+// A preset of the product naming the given parameters with the given values.
+Dz::PresetData MakePreset(Fixture& f, const std::string& name, const std::vector<uint32_t>& ids,
+                          const std::vector<float>& values)
+{
+    Dz::PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    for (size_t i = 0; i < ids.size(); ++i)
+        preset.SetValue(f.Name(ids[i]), values[i]);
+    return preset;
+}
+
+Dz::PresetLoadRequest Request(bool async)
+{
+    Dz::PresetLoadRequest request;
+    request.async = async;
+    return request;
+}
+
+// Lets the message thread deliver what the worker posted.
+void DeliverPostedMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
+} // namespace
+
+TEST(PresetManager, SynchronousLoadAppliesValuesToParametersAndEngineAndNotifiesListeners)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ASSERT_NE(f.Engine(), nullptr);
+    f.StartProcessing();
+    f.ProcessBlock();
+    const std::vector<uint32_t> ids = PlainPresetParams(3);
+    ASSERT_EQ(ids.size(), 3u);
+    const std::vector<float> values{0.125f, 0.25f, 0.375f};
+
+    Recorder recorder(&f.Manager());
+    for (uint32_t id : ids)
+        f.controller->GetParameterRegistry()->RegisterParamListener(id, &recorder);
+    CountingListener listener;
+    f.Manager().AddListener(&listener);
+
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Sync", ids, values), Request(false)));
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_FLOAT_EQ(f.Value(ids[i]), values[i]) << f.Name(ids[i]);
+    // Each listener heard the loaded value once, with type 4, on this thread, while the load was on.
+    ASSERT_EQ(recorder.heard.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ(recorder.heard[i].id, ids[i]);
+        EXPECT_FLOAT_EQ(recorder.heard[i].value, values[i]);
+        EXPECT_EQ(recorder.heard[i].origin, 4);
+        EXPECT_FALSE(recorder.heard[i].worker);
+        EXPECT_TRUE(recorder.heard[i].loading);
+    }
+    EXPECT_FALSE(f.Manager().IsPresetLoading());
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Sync");
+    EXPECT_EQ(listener.changed, 1);
+    EXPECT_EQ(listener.loadsDone, 1);
+
+    // The engine holds the values after the next block.
+    f.ProcessBlock();
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        std::optional<uint32_t> index = f.EngineIndex(ids[i]);
+        ASSERT_TRUE(index) << f.Name(ids[i]);
+        float engineValue = -1.0f;
+        ASSERT_TRUE(f.Engine()->GetParameterValue(*index, &engineValue));
+        EXPECT_NEAR(engineValue, values[i], 1e-6f) << f.Name(ids[i]);
+    }
+    // A parameter the preset does not name returns to its default.
+    const uint32_t other = PlainPresetParams(4)[3];
+    EXPECT_FLOAT_EQ(f.Value(other), ProductTable().mVstParamDescriptors[other].mDefaultValue.GetFloat());
+    f.Manager().RemoveListener(&listener);
+}
+
+TEST(PresetManager, LoadingFlagsRefuseLoadsAndFramePresetLoadingParameter)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    const float before = f.Value(ids[0]);
+    // Either loading flag refuses a load and changes nothing.
+    for (std::atomic<bool>* flag : {&f.Manager().mPresetLoading, &f.Manager().mSlotLoading})
+    {
+        flag->store(true);
+        EXPECT_TRUE(f.Manager().IsPresetLoading());
+        EXPECT_FALSE(f.Manager().LoadPresetFromData(MakePreset(f, "Refused", ids, {0.9f}), Request(false)));
+        EXPECT_FALSE(f.Manager().LoadPresetFromData(MakePreset(f, "Refused", ids, {0.9f}), Request(true)));
+        flag->store(false);
+    }
+    f.Loader().WaitUntilIdle();
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), before);
+    EXPECT_NE(f.Manager().GetCurrentPresetId().name, "Refused");
+
+    // SetPresetLoading drives slot 0's "PresetLoading" parameter, except while state is restored.
+    std::optional<uint32_t> loadingId = f.controller->GetParameterRegistry()->GetWellKnownParamId(4, 0);
+    f.Manager().SetPresetLoading(true, 0);
+    EXPECT_TRUE(f.Manager().mPresetLoading.load());
+    if (loadingId)
+    {
+        EXPECT_FLOAT_EQ(f.Value(*loadingId), 1.0f);
+    }
+    f.Manager().SetPresetLoading(false, 0);
+    EXPECT_FALSE(f.Manager().IsPresetLoading());
+    if (loadingId)
+    {
+        EXPECT_FLOAT_EQ(f.Value(*loadingId), 0.0f);
+        f.controller->mRestoringState = true;
+        f.Manager().SetPresetLoading(true, 0);
+        EXPECT_FLOAT_EQ(f.Value(*loadingId), 0.0f);
+        f.Manager().SetPresetLoading(false, 0);
+        f.controller->mRestoringState = false;
+    }
+}
+
+TEST(PresetManager, AsynchronousLoadFillsTheAlternateSetOnTheWorkerThenBecomesCurrent)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(2);
+    const std::vector<float> values{0.625f, 0.75f};
+    Recorder recorder(&f.Manager());
+    f.controller->GetParameterRegistry()->RegisterParamListener(ids[0], &recorder);
+    CountingListener listener;
+    f.Manager().AddListener(&listener);
+    std::vector<int> outcomes;
+    std::atomic<int32_t> workerTable{-1};
+    f.Loader().SetCompletionHandler([&](const Dz::PresetLoadRequest&, int outcome) { outcomes.push_back(outcome); });
+    recorder.onHeard = [&](uint32_t) { workerTable.store(f.controller->GetActiveSlotTable()); };
+
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Async", ids, values), Request(true)));
+    f.Loader().WaitUntilIdle();
+    EXPECT_EQ(outcomes, std::vector<int>{Dz::kPresetLoaded});
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_TRUE(recorder.heard[0].worker);
+    EXPECT_EQ(recorder.heard[0].origin, 4);
+    // The notification comes after the exchange: the worker addresses the current set again.
+    EXPECT_EQ(workerTable.load(), 0);
+    EXPECT_EQ(f.controller->GetActiveSlotTable(), 0);
+    EXPECT_FALSE(AsyncPresetLoader::IsWorkerThread());
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_FLOAT_EQ(f.Value(ids[i]), values[i]);
+    // The loaded set was the alternate one.
+    const ParameterRegistry::SlotRecord& alternate = f.controller->GetParameterRegistry()->GetSlotRecord(0, true);
+    ASSERT_GT(alternate.mHostParams.size(), ids[1]);
+    EXPECT_FLOAT_EQ(alternate.mHostParams[ids[1]]->GetValue().GetFloat(), values[1]);
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Async");
+    DeliverPostedMessages();
+    EXPECT_EQ(listener.changed, 1);
+    EXPECT_GE(listener.loadsDone, 1);
+    f.Manager().RemoveListener(&listener);
+}
+
+TEST(PresetManager, NewestAsynchronousRequestWins)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(f.Manager().ApplyLoadedPreset(MakePreset(f, "Queued " + std::to_string(i), ids, {0.1f * i}),
+                                                  Request(true)));
+    f.Loader().WaitUntilIdle();
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), 0.5f);
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Queued 5");
+    EXPECT_FALSE(f.Loader().IsBusy());
+}
+
+TEST(PresetManager, AutomationDuringLoadIsKeptAndAppliedAfterIt)
+{
+    Fixture f;
+    ASSERT_NE(f.Engine(), nullptr);
+    f.StartProcessing();
+    f.ProcessBlock();
+    const std::vector<uint32_t> ids = PlainPresetParams(2);
+    const uint32_t automated = ids[1];
+    Recorder recorder(&f.Manager());
+    f.controller->GetParameterRegistry()->RegisterParamListener(ids[0], &recorder);
+    // The host automates the second parameter in a block that runs while the
+    // worker is in the middle of the load.
+    recorder.onHeard = [&](uint32_t) {
+        f.changes.queues[0].id = automated;
+        f.changes.queues[0].value = 0.875;
+        f.changes.count = 1;
+        f.ProcessBlock();
+        f.changes.count = 0;
+    };
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Automated", ids, {0.25f, 0.125f}), Request(true)));
+    f.Loader().WaitUntilIdle();
+    f.ProcessBlock();
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), 0.25f);
+    EXPECT_FLOAT_EQ(f.Value(automated), 0.875f);
+    float engineValue = -1.0f;
+    std::optional<uint32_t> index = f.EngineIndex(automated);
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(f.Engine()->GetParameterValue(*index, &engineValue));
+    EXPECT_NEAR(engineValue, 0.875f, 1e-6f);
+
+    // Outside a load nothing is kept: automation goes its usual way.
+    EXPECT_FALSE(f.Manager().KeepAutomationDuringLoad(automated, 0.5f));
+    EXPECT_EQ(f.Manager().ApplyKeptAutomation(), 0u);
+}
+
+TEST(PresetManager, FailedLoadLeavesCurrentPresetAndParametersUntouched)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(2);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Good", ids, {0.3f, 0.4f}), Request(false)));
+
+    // An instrument without a description, synchronously and asynchronously.
+    Dz::PresetData foreign = MakePreset(f, "Foreign", ids, {0.9f, 0.9f});
+    foreign.id.instrumentId = 42;
+    EXPECT_FALSE(f.Manager().LoadPresetFromData(foreign, Request(false)));
+    std::vector<int> outcomes;
+    f.Loader().SetCompletionHandler([&](const Dz::PresetLoadRequest&, int outcome) { outcomes.push_back(outcome); });
+    EXPECT_TRUE(f.Manager().LoadPresetFromData(foreign, Request(true)));
+    f.Loader().WaitUntilIdle();
+    EXPECT_EQ(outcomes, std::vector<int>{Dz::kPresetNotLoaded});
+
+    // Files: damaged, missing; read on the caller's thread and on the worker.
+    const std::filesystem::path folder = std::filesystem::path(KESTROLYN_BINARY_DIR) / "preset-manager-test";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path damaged = folder / "Damaged";
+    {
+        std::ofstream out(damaged);
+        out << "22 serialization::archive 10 0 1 0 0 33 0 0 0 14 AmpEnvs_Attack 4.99e-03 13 AmpEnv";
+    }
+    Dz::PresetLoadRequest request;
+    request.path = damaged;
+    EXPECT_EQ(f.Manager().Load(request), Dz::kPresetNotLoaded);
+    request.path = folder / "Missing";
+    EXPECT_EQ(f.Manager().Load(request), Dz::kPresetFileNotFound);
+    request.path = damaged;
+    request.async = true;
+    outcomes.clear();
+    EXPECT_EQ(f.Manager().Load(request), Dz::kPresetLoaded); // queued
+    f.Loader().WaitUntilIdle();
+    EXPECT_EQ(outcomes, std::vector<int>{Dz::kPresetNotLoaded});
+
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Good");
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), 0.3f);
+    EXPECT_FLOAT_EQ(f.Value(ids[1]), 0.4f);
+    EXPECT_FALSE(f.Manager().IsPresetLoading());
+}
+
+TEST(PresetManager, FactoryPresetFileLoadsThroughTheAsynchronousLoader)
+{
+    Fixture f;
+    const std::filesystem::path file =
+        std::filesystem::path(KESTROLYN_SOURCE_DIR) / "resources/presets/Kestrolyn One/Factory/Factory/Bell Keys";
+    Dz::PresetData expected;
+    ASSERT_TRUE(Dz::PresetData::ReadPresetFile(file, expected, 3));
+    Dz::PresetLoadRequest request;
+    request.path = file;
+    request.async = true;
+    ASSERT_EQ(f.Manager().Load(request), Dz::kPresetLoaded);
+    f.Loader().WaitUntilIdle();
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Bell Keys");
+    size_t checked = 0;
+    for (const auto& [name, value] : expected.values)
+        if (std::optional<uint32_t> index = ProductTable().FindParamIndex(name); index && *index < kInternalParamBit)
+        {
+            const ParamDescriptor& d = ProductTable().mVstParamDescriptors[*index];
+            if (d.HasFlag(IgnoreOnLoad) || d.HasFlag(ResetOnLoad) || !d.mDefaultValue.IsFloat())
+                continue;
+            EXPECT_FLOAT_EQ(f.Value(*index), value) << name;
+            ++checked;
+        }
+    EXPECT_GT(checked, 20u);
+}
+
+TEST(PresetManager, BuildPresetFromParametersKeepsWhatTheFilterModeAsks)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Built", ids, {0.4375f}), Request(false)));
+    PresetParamWrapper& wrapper = f.Manager().GetParamWrapper();
+
+    // A parameter that host state does not keep, planted in the current preset.
+    const InstrumentParamDesc& table = ProductTable();
+    std::string stateless;
+    for (const ParamDescriptor& d : table.mVstParamDescriptors)
+        if (!d.HasFlag(SavedInState) && d.mDefaultValue.IsFloat())
+        {
+            stateless = d.mName;
+            break;
+        }
+
+    Dz::PresetData out;
+    wrapper.SetFilterMode(0, 0);
+    ASSERT_TRUE(wrapper.BuildPresetFromParameters(out, 0));
+    EXPECT_EQ(out.id.name, "Built");
+    ASSERT_TRUE(out.GetValue(f.Name(ids[0])));
+    EXPECT_FLOAT_EQ(*out.GetValue(f.Name(ids[0])), 0.4375f);
+    EXPECT_EQ(out.values.size() + out.strings.size(),
+              table.mVstParamDescriptors.size() + table.mInternalParamDescriptors.size());
+
+    wrapper.SetFilterMode(1u << SavedInState, 0);
+    EXPECT_EQ(wrapper.GetFilterMode(), 1u);
+    Dz::PresetData stateOnly;
+    ASSERT_TRUE(wrapper.BuildPresetFromParameters(stateOnly, 0));
+    ASSERT_TRUE(stateOnly.GetValue(f.Name(ids[0])));
+    for (const ParamDescriptor& d : table.mVstParamDescriptors)
+        EXPECT_EQ(stateOnly.GetValue(d.mName).has_value(), d.HasFlag(SavedInState) && d.mDefaultValue.IsFloat())
+            << d.mName;
+    if (!stateless.empty())
+    {
+        EXPECT_FALSE(stateOnly.GetValue(stateless));
+    }
+    // Parts without an instrument add nothing.
+    Dz::PresetData part;
+    ASSERT_TRUE(wrapper.BuildPresetFromParameters(part, 1));
+    EXPECT_EQ(part.values, f.Manager().GetCurrentPresetData().values);
+}
+
+TEST(PresetManager, ModifiedMarkEventsAndHardwareFilterDisplay)
+{
+    Fixture f;
+    CountingListener listener;
+    f.Manager().AddListener(&listener);
+    f.Manager().MarkPresetModified(-1, 0, -1);
+    EXPECT_EQ(listener.identity_changed, 0); // no current preset yet
+    EXPECT_EQ(f.Manager().GetCurrentPresetModifiedByte(), 1);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Marked", PlainPresetParams(1), {0.5f}), Request(false)));
+    EXPECT_FALSE(f.Manager().IsCurrentPresetModified());
+    f.Manager().MarkPresetModified(static_cast<int32_t>(PlainPresetParams(1)[0]), 0, 3);
+    EXPECT_TRUE(f.Manager().IsCurrentPresetModified());
+    EXPECT_EQ(listener.identity_changed, 1);
+    EXPECT_EQ(listener.lastName, "Marked");
+    f.Manager().RemoveListener(&listener);
+
+    f.Manager().LogUsageEvent("CC Program Change", "Preset", 1);
+    const std::string events = f.Manager().GetEventsJson();
+    EXPECT_NE(events.find("\"Category\":\"CC Program Change\""), std::string::npos);
+    EXPECT_NE(events.find("\"Event\":\"Preset\""), std::string::npos);
+    EXPECT_NE(events.find("\"rev\":1"), std::string::npos);
+    EXPECT_NE(events.find("\"ts\":"), std::string::npos);
+
+    if (std::optional<uint32_t> display = f.controller->GetParameterRegistry()->GetReservedInternalParamId(12, 0))
+    {
+        const int32_t items = f.controller->GetParameterRegistry()->GetParamInterface(*display).GetNbItems();
+        f.Manager().ResetHardwareFilterDisplay(items - 1);
+        EXPECT_FLOAT_EQ(f.controller->GetParameterRegistry()->GetParamInterface(*display).GetValue().GetFloat(),
+                        items > 1 ? 1.0f : 0.0f);
+        f.Manager().ResetHardwareFilterDisplay(0);
+        EXPECT_FLOAT_EQ(f.controller->GetParameterRegistry()->GetParamInterface(*display).GetValue().GetFloat(), 0.0f);
+    }
+}
+
+TEST(IPresetManager, MissingWrapperAndBrowserControllerRaiseTheirErrors)
+{
+    class Bare : public Dz::IPresetManager
+    {
+    };
+    Bare bare;
+    try
+    {
+        bare.CheckPresetParamWrapper();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Vellmar::CException& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind("You need to define a mPresetParamWrapper to use this function ", 0),
+                  0u);
+    }
+    try
+    {
+        bare.GetBrowserController();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    EXPECT_EQ(bare.FindBrowserController(), nullptr);
+    EXPECT_FALSE(bare.IsPresetLoading());
+    EXPECT_EQ(bare.Load(Dz::PresetLoadRequest{}), Dz::kPresetNotLoaded);
+
+    Fixture f;
+    EXPECT_NO_THROW(f.Manager().CheckPresetParamWrapper());
+}
