@@ -35,6 +35,7 @@ namespace Vellmar::WrapperLib {
 
 class BaseControllerMessageListener;
 class ContentLoader;
+class MidiConfigManager;
 class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
@@ -132,10 +133,42 @@ public:
     // ---- IComponent (BaseControllerProcessing.cpp) ----
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
 
-    // ---- IComponent and IEditController state (the host-state issue) ----
+    // ---- IComponent and IEditController state (BaseControllerState.cpp) ----
+    // The state is the current preset as one text archive. setState reads it
+    // on the calling thread and applies it on the message thread (at once when
+    // called there). Never throw. kResultFalse for a state that does not
+    // parse (the current sound stays); kResultOk for a null or empty stream.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    // Reads a VST2 bank, an archive, or an archive behind other bytes into
+    // destination, which changes only on kResultOk. kInvalidArgument for a
+    // null or empty stream, kResultFalse for anything else that is not a whole
+    // state. Never throws.
+    Steinberg::tresult readState(Steinberg::IBStream* stream, DuveZezorizIdo::PresetData& destination);
+    // Makes the preset current through the preset manager, consuming the
+    // reserved browser and modified entries. False without a preset manager or
+    // when the load failed. Calling thread (message thread for host states).
+    bool setStateFromPresetData(DuveZezorizIdo::PresetData& preset, bool fromHostState);
+    void AddReservedStateEntries(DuveZezorizIdo::PresetData& state);
+    bool WriteStateToStream(Steinberg::IBStream* stream, const DuveZezorizIdo::PresetData& state);
+    bool IsHostStateReceived() const { return mHostStateReceived; }
+    // The last host state read (empty before the first).
+    const DuveZezorizIdo::PresetData& GetHostState() const;
+    // Whether the last ApplyStoredState made the host state current.
+    bool WasStoredStateApplied() const { return mLastStoredStateApplied; }
+
+    // ---- Default presets (BaseControllerPresets.cpp) ----
+    // Loads the default preset of the kind ("" or a channel layout) into
+    // mDefaultPreset; false (mDefaultPreset emptied) when none was loaded.
+    bool InitDefaultPreset(const std::string& kind);
+    // The mono/stereo default-preset message: the layout as a float (1.0
+    // mono, 0.5 mono to stereo, 0.0 stereo in Reaper). Message thread.
+    void LoadMonoStereoDefaultPreset(const ParamValue& value);
+    const DuveZezorizIdo::PresetData& GetDefaultPreset() const;
+    // Lays the factory bank shipped in the resources folder into the preset
+    // root, where the default preset is looked up (initialize).
+    void InstallShippedFactoryPresets();
 
     // ---- IAudioProcessor (BaseControllerProcessing.cpp) ----
     Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
@@ -328,6 +361,10 @@ protected:
     bool mHostStateReceived = false;
     std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
     std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
+    bool mLastStoredStateApplied = false;
+    // The MIDI configurations the host state saves and restores; null while
+    // the controller has none.
+    MidiConfigManager* GetStateMidiConfigs() const;
 
     // ---- Members of the controller, in construction order ----
     std::shared_ptr<Performance::IPerformanceManager> mPerformanceManager;
@@ -339,7 +376,7 @@ protected:
     std::string mControllersFile;
     std::string mGUIXML;
     std::string mAccessibilityStateFile;
-    bool mRestoringState = false;
+    std::atomic<bool> mRestoringState{false}; // read by other threads while a state is applied
     bool mEditorFlag = false;
     int32_t mParamIdBeingSent = -1;
     int32_t mParamIdAutomation = -1;

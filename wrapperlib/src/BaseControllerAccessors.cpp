@@ -44,21 +44,6 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 /*busIndex*
     return kResultFalse;
 }
 
-tresult PLUGIN_API BaseController::setState(IBStream* /*state*/)
-{
-    return kNotImplemented;
-}
-
-tresult PLUGIN_API BaseController::getState(IBStream* /*state*/)
-{
-    return kNotImplemented;
-}
-
-tresult PLUGIN_API BaseController::setComponentState(IBStream* /*state*/)
-{
-    return kNotImplemented;
-}
-
 bool BaseController::IsAnyLoadInProgress() const
 {
     for (const SlotRecord& record : mSlotRecords)
@@ -97,8 +82,6 @@ void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* lis
 void BaseController::OnStandaloneHostMessage(int /*kind*/, const void* /*data*/) {}
 
 void BaseController::PerformEditFromMessage(int32_t /*source*/, int32_t /*id*/, const ParamValue& /*value*/) {}
-
-void BaseController::ApplyStoredState() {}
 
 void BaseController::ShowUnsupportedSampleRatePopup()
 {
