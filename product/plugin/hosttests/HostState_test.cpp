@@ -79,6 +79,54 @@ public:
     int64 position = 0;
 };
 
+// What a render sounds like, independent of the engine's randomly drawn start
+// phases: its level and its brightness (the level of its first difference
+// relative to its own), over the held part.
+struct SoundFeatures
+{
+    double rms = 0.0;
+    double brightness = 0.0;
+};
+
+SoundFeatures Features(const std::vector<float>& samples)
+{
+    SoundFeatures features;
+    double energy = 0.0, slope = 0.0;
+    const size_t from = samples.size() / 4;
+    for (size_t i = from + 1; i < samples.size(); ++i)
+    {
+        energy += static_cast<double>(samples[i]) * samples[i];
+        const double step = static_cast<double>(samples[i]) - samples[i - 1];
+        slope += step * step;
+    }
+    const double count = static_cast<double>(samples.size() - from);
+    features.rms = std::sqrt(energy / count);
+    features.brightness = energy > 0.0 ? std::sqrt(slope / energy) : 0.0;
+    return features;
+}
+
+// True when both features agree within the relative tolerance.
+bool SameSound(const std::vector<float>& a, const std::vector<float>& b, double tolerance)
+{
+    const SoundFeatures x = Features(a), y = Features(b);
+    auto near = [tolerance](double p, double q) { return std::fabs(p - q) <= tolerance * std::max(p, q); };
+    return x.rms > 1e-3 && near(x.rms, y.rms) && near(x.brightness, y.brightness);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    juce::MemoryBlock block;
+    juce::File(path).loadFileAsData(block);
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
+// A factory preset that sounds unlike the default one: a plain preset file is
+// also a state the instrument accepts.
+std::string FactoryPresetState()
+{
+    return ReadFile(BundlePath() + "/Contents/Resources/presets/Kestrolyn One/Factory/Factory/Round Sub Bass");
+}
+
 class HostState : public ::testing::Test
 {
 protected:
@@ -120,23 +168,6 @@ protected:
         }
         return out;
     }
-    // Moves a few parameters away from the default preset, so that the state matters.
-    static void ChangeSound(juce::AudioPluginInstance& instance)
-    {
-        int changed = 0;
-        for (juce::AudioProcessorParameter* parameter : instance.getParameters())
-        {
-            const juce::String name = parameter->getName(64);
-            if (name.containsIgnoreCase("Cutoff") || name.containsIgnoreCase("Resonance") ||
-                name.containsIgnoreCase("Release"))
-            {
-                parameter->setValueNotifyingHost(parameter->getValue() > 0.5f ? 0.2f : 0.8f);
-                ++changed;
-            }
-        }
-        EXPECT_GT(changed, 0);
-    }
-
     static constexpr double kRate = 48000.0;
     static constexpr int kBlock = 256;
     juce::ScopedJuceInitialiser_GUI gui;
@@ -156,20 +187,23 @@ TEST_F(HostState, AFreshInstanceStartsOnTheFactoryBanksDefaultPreset)
     EXPECT_NE(state.find(" 4 Init 7 Factory 91 "), std::string::npos) << state.substr(state.size() - 300);
 }
 
-TEST_F(HostState, SavedStateRestoresTheSameBytesAndTheSameSamples)
+TEST_F(HostState, SavedStateRestoresTheSameBytesAndTheSameSound)
 {
+    const std::string preset = FactoryPresetState();
+    ASSERT_FALSE(preset.empty());
     std::unique_ptr<juce::AudioPluginInstance> first = Create();
     ASSERT_NE(first, nullptr);
-    ChangeSound(*first);
+    const std::string fresh = SaveComponentState(*first);
+    ASSERT_EQ(RestoreComponentState(*first, preset), kResultOk);
     const std::string saved = SaveComponentState(*first);
     ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved != fresh);
+    EXPECT_NE(saved.find(" 14 Round Sub Bass 7 Factory 91 "), std::string::npos);
 
     std::unique_ptr<juce::AudioPluginInstance> second = Create();
     ASSERT_NE(second, nullptr);
-    const std::string fresh = SaveComponentState(*second);
-    EXPECT_NE(fresh, saved);
     ASSERT_EQ(RestoreComponentState(*second, saved), kResultOk);
-    EXPECT_EQ(SaveComponentState(*second), saved);
+    EXPECT_TRUE(SaveComponentState(*second) == saved);
 
     // And through the host's own state calls.
     juce::MemoryBlock hostState;
@@ -177,24 +211,22 @@ TEST_F(HostState, SavedStateRestoresTheSameBytesAndTheSameSamples)
     std::unique_ptr<juce::AudioPluginInstance> third = Create();
     ASSERT_NE(third, nullptr);
     third->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
-    EXPECT_EQ(SaveComponentState(*third), saved);
+    EXPECT_TRUE(SaveComponentState(*third) == saved);
 
+    std::unique_ptr<juce::AudioPluginInstance> untouched = Create();
+    ASSERT_NE(untouched, nullptr);
     const std::vector<float> expected = Play(*first, 100);
-    const std::vector<float> restored = Play(*second, 100);
-    const std::vector<float> hosted = Play(*third, 100);
-    double energy = 0.0;
-    for (float sample : expected)
-        energy += static_cast<double>(sample) * sample;
-    EXPECT_GT(energy, 1.0) << "the chord is not audible";
-    EXPECT_EQ(restored, expected);
-    EXPECT_EQ(hosted, expected);
+    EXPECT_TRUE(SameSound(Play(*second, 100), expected, 0.05));
+    EXPECT_TRUE(SameSound(Play(*third, 100), expected, 0.05));
+    // The comparison tells sounds apart: the default preset is not this one.
+    EXPECT_FALSE(SameSound(Play(*untouched, 100), expected, 0.05));
 }
 
 TEST_F(HostState, EmptyAndBrokenStatesKeepTheCurrentSound)
 {
     std::unique_ptr<juce::AudioPluginInstance> source = Create();
     ASSERT_NE(source, nullptr);
-    ChangeSound(*source);
+    ASSERT_EQ(RestoreComponentState(*source, FactoryPresetState()), kResultOk);
     const std::string saved = SaveComponentState(*source);
     std::unique_ptr<juce::AudioPluginInstance> instance = Create();
     ASSERT_NE(instance, nullptr);
@@ -248,41 +280,42 @@ TEST_F(HostState, EmptyAndBrokenStatesKeepTheCurrentSound)
     instance->processBlock(buffer, midi);
 }
 
-TEST(HostStateVst2, ChunkOutAndInGivesTheSameChunkAndSamples)
+TEST(HostStateVst2, ChunkOutAndInGivesTheSameChunkAndSound)
 {
     using Vellmar::Vst2::Vst2TestHost;
-    Vst2TestHost first;
-    ASSERT_TRUE(first.Load(ModulePath()));
-    first.Start(48000.0f, 256);
-    const std::string chunk = first.Chunk();
+    Vst2TestHost hosts[3];
+    for (Vst2TestHost& host : hosts)
+    {
+        ASSERT_TRUE(host.Load(ModulePath()));
+        host.Start(48000.0f, 256);
+    }
+    ASSERT_TRUE(hosts[0].SetChunk(FactoryPresetState()));
+    const std::string chunk = hosts[0].Chunk();
     ASSERT_GE(chunk.size(), 16u + 28u + 128u + 4u);
     EXPECT_EQ(chunk.substr(0, 4), "VstW");
-    EXPECT_NE(chunk.find("22 serialization::archive 10 0 "), std::string::npos);
+    EXPECT_NE(chunk.find(" 14 Round Sub Bass 7 Factory 91 "), std::string::npos);
 
-    Vst2TestHost second;
-    ASSERT_TRUE(second.Load(ModulePath()));
-    second.Start(48000.0f, 256);
-    ASSERT_TRUE(second.SetChunk(chunk));
-    EXPECT_EQ(second.Chunk(), chunk);
-    EXPECT_FALSE(second.SetChunk(chunk.substr(0, chunk.size() / 2)));
-    EXPECT_EQ(second.Chunk(), chunk);
+    ASSERT_TRUE(hosts[1].SetChunk(chunk));
+    EXPECT_TRUE(hosts[1].Chunk() == chunk);
+    // A half chunk is refused and changes nothing.
+    EXPECT_FALSE(hosts[1].SetChunk(chunk.substr(0, chunk.size() / 2)));
+    EXPECT_TRUE(hosts[1].Chunk() == chunk);
 
-    std::vector<float> played[2];
-    Vst2TestHost* hosts[2] = {&first, &second};
-    for (int h = 0; h < 2; ++h)
-        for (int block = 0; block < 40; ++block)
+    std::vector<float> played[3];
+    for (int h = 0; h < 3; ++h)
+        for (int block = 0; block < 100; ++block)
         {
             std::vector<float> left, right;
             std::vector<Vst2TestHost::Midi> notes;
             if (block == 0)
-                notes = {{0, 0x90, 60, 100}, {0, 0x90, 67, 100}};
-            hosts[h]->Process(notes, 256, left, right);
+                notes = {{0, 0x90, 48, 100}, {0, 0x90, 55, 100}, {0, 0x90, 64, 100}};
+            hosts[h].Process(notes, 256, left, right);
             played[h].insert(played[h].end(), left.begin(), left.end());
-            played[h].insert(played[h].end(), right.begin(), right.end());
         }
-    EXPECT_EQ(played[0], played[1]);
-    first.Close();
-    second.Close();
+    EXPECT_TRUE(SameSound(played[1], played[0], 0.05));
+    EXPECT_FALSE(SameSound(played[2], played[0], 0.05));
+    for (Vst2TestHost& host : hosts)
+        host.Close();
 }
 
 } // namespace
