@@ -136,15 +136,16 @@ tresult PLUGIN_API BaseController::getState(IBStream* stream)
         if (!wrapper.BuildPresetFromParameters(state, 0))
             throw std::runtime_error("the state could not be built from the parameters");
 
-        const Dz::PresetData current = mPresetManager->GetCurrentPresetData();
-        state.id = current.id;
+        // The built state starts as a copy of the current preset, so its
+        // second list already is the current one; identity and parts are taken
+        // again without copying the whole preset.
+        state.id = mPresetManager->GetCurrentPresetId();
         if (state.id.name.empty() || state.id.bankName.empty())
         {
             state.id.name = "STATE";
             state.id.bankName = "STATE";
         }
-        state.parts = current.parts;
-        state.slotSettings = current.slotSettings;
+        state.parts = mPresetManager->GetCurrentPartIds();
         AddReservedStateEntries(state);
 
         CLog::Log("state", 1, "[getState] Bank:", state.id.bankName, " Preset:", state.id.name);
@@ -414,9 +415,11 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
 
         if (result)
         {
-            Dz::PresetData current = mPresetManager->GetCurrentPresetData();
-            if (current.parts != preset.parts || current.slotSettings != preset.slotSettings)
+            // The load made a copy of the preset current; its parts are put
+            // back only when the load changed them.
+            if (mPresetManager->GetCurrentPartIds() != preset.parts)
             {
+                Dz::PresetData current = mPresetManager->GetCurrentPresetData();
                 current.parts = preset.parts;
                 current.slotSettings = preset.slotSettings;
                 mPresetManager->SetCurrentPreset(current, 0);
