@@ -44,6 +44,7 @@ class ControllerEngineBridge;
 class ParameterRegistry;
 class PlugInsManager;
 class PlugInsMixer;
+class Preferences;
 class PresetManager;
 class ProcessDataManager;
 class RemoteController;
@@ -79,7 +80,7 @@ struct SlotRecord
     std::shared_ptr<void> mSamplesManager;
     std::shared_ptr<void> mPolyLimiter;
     std::shared_ptr<void> mEngineCache;
-    std::shared_ptr<void> mPreferences;
+    std::shared_ptr<Preferences> mPreferences;
     std::shared_ptr<void> mUIBuilder;
     // Processing state (Parts of the processing entry).
     bool needsNotify = false;
@@ -103,7 +104,9 @@ struct SlotRecord
 // (construction, initialize, terminate), BaseControllerUnits.cpp,
 // BaseControllerHost.cpp (host identification, preset-database start-up),
 // BaseControllerAccessors.cpp (accessors and listener hooks),
-// BaseControllerProcessing.cpp (processing entry and engine slots).
+// BaseControllerProcessing.cpp (processing entry and engine slots),
+// BaseControllerPreferences.cpp (preference-backed parameters),
+// BaseControllerUndo.cpp (the undo system).
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
                        public Steinberg::Vst::IMidiMapping,
@@ -320,6 +323,24 @@ public:
     std::vector<int32_t> GetSlotActiveRun() const;
     void SendControllerQuit();
 
+    // ---- Preference-backed parameters (BaseControllerPreferences.cpp) ----
+    // Message thread or under the SlotLock; they allocate and touch the file system.
+    // Gives every slot record its preferences; slot 0's follow the resources folder.
+    void InitSlotPreferences(const std::string& resourcesFolder);
+    // The slot's stored values into its "savedinpreffile" parameters (and, for
+    // slot 0 before initialisation ends, into the engine). Always true.
+    bool ApplyPrefFileParams(int slot);
+    // One parameter, or every "savedinpreffile" parameter of the slot, into the
+    // slot's preferences, then saves them: the save's result (true for an empty part slot).
+    bool SavePrefFileParams(int slot, std::optional<uint32_t> paramId = std::nullopt);
+    // True and the text when the slot's preferences hold an editor text of that exact key.
+    bool GetPrefString(const std::string& key, std::string& text, int slot) const;
+    // The controller's MPE settings from slot 0's MPE parameters; true when one changed.
+    bool UpdateMpeSettingFromParam(uint32_t id);
+    // Slot 0's engine before processing runs (BaseControllerProcessing.cpp): the
+    // value straight into the engine's parameter store; false when unbound.
+    bool SetEngineValueBeforeProcessing(uint32_t id, const ParamValue& value);
+
     // ---- Accessors (BaseControllerAccessors.cpp) ----
     const std::string& GetHostName() const { return mHostName; }
     int32_t GetHostFamily() const { return mHostFamily; }
@@ -337,6 +358,11 @@ public:
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
     ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
+
+    // ---- Undo (BaseControllerUndo.cpp) ----
+    // Replaces the undo system with a fresh one (construction).
+    void CreateUndoSystem();
+    UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
 
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);

@@ -13,9 +13,11 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Hardware/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -194,6 +196,7 @@ BaseController::BaseController()
     mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
     mParameterNotifier = std::make_shared<ParameterNotifier>();
     mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+    CreateUndoSystem();
 
     InitLogging();
     CLog::Log("init", 0, "In : ", CLog::Location{"BaseController", 487, "BaseController"}, static_cast<const void*>(this));
@@ -230,6 +233,8 @@ BaseController::BaseController()
     if (moduleName.rfind("lib", 0) == 0)
         moduleName.erase(0, 3);
     SetResourcesFolder(moduleName);
+    // Without a content description nothing set the resources folder.
+    InitSlotPreferences(mParamXML.empty() ? std::string() : Vellmar::Resources::GetInstance().GetResourcesFolder());
 
     mAccessibilityStateFile =
         Vellmar::Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/AccessibilityState.txt";
@@ -378,8 +383,12 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             }
         }
 
-        // 12-13: the preset manager with its parameter wrapper and loader.
+        // 12: the preset manager with its parameter wrapper and loader.
         CreatePresetManager();
+
+        // 13: slot 0's preferences, in their per-user folder (created when missing).
+        mSlotRecords[0].mPreferences->CreateFolder();
+        mSlotRecords[0].mPreferences->Load();
 
         // 14: preset database and browser from the GUI description.
         std::vector<uint32_t> instruments;
@@ -451,6 +460,11 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // whole (a failed load leaves mDefaultPreset empty).
         if (defaultPresetLoaded && !GetDefaultPreset().id.name.empty() && !GetDefaultPreset().id.bankName.empty())
             mInitialStateApplied = setStateFromPresetData(*mDefaultPreset, true);
+
+        // 30: the preference-backed parameters, under the slot lock.
+        mPlugInsManager->LockSlot(true, 0);
+        ApplyPrefFileParams(0);
+        mPlugInsManager->LockSlot(false, 0);
 
         // 32: "Panic", host type and family.
         if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
@@ -549,6 +563,10 @@ tresult PLUGIN_API BaseController::terminate()
         mProcessDataManager.reset();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
+
+        // 14: the preference-backed values, before the slots' objects go.
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            SavePrefFileParams(slot);
 
         // 15-17: the slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)

@@ -41,6 +41,10 @@ public:
     bool HasPendingChange() const { return mChanged; }
     void SetPendingChange(bool pending) { mChanged = pending; }
 
+    // Set when the value was restored from the preferences file.
+    void SetRestoredFromPrefs(bool restored) { mRestoredFromPrefs = restored ? 1 : 0; }
+    bool IsRestoredFromPrefs() const { return mRestoredFromPrefs != 0; }
+
 protected:
     ::ParamValue mValue{0.0f};
     std::string mName;
@@ -51,6 +55,7 @@ protected:
     float mDefaultValue;
     bool mHasItems;
     bool mChanged = false;
+    uint8_t mRestoredFromPrefs = 0;
 };
 
 // A parameter only the plug-in module uses; its value lives in mValue alone.
