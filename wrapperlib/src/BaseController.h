@@ -140,7 +140,8 @@ public:
     // The state is the current preset as one text archive. setState reads it
     // on the calling thread and applies it on the message thread (at once when
     // called there). Never throw. kResultFalse for a state that does not
-    // parse (the current sound stays); kResultOk for a null or empty stream.
+    // parse or, applied at once, was refused (the current sound stays);
+    // kResultOk for a null or empty stream.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;

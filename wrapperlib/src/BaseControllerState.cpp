@@ -251,11 +251,14 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
             mComponentState = std::make_shared<Dz::PresetData>();
         }
 
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            ApplyStoredState();
-        else
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+        {
             mMessageListener->Post(BaseControllerMessageListener::kApplyStoredState, 2, 0, ::ParamValue(0.0f));
-        return kResultOk;
+            return kResultOk;
+        }
+        // Applied now: a refusal (the current sound stays) is the answer.
+        ApplyStoredState();
+        return mLastStoredStateApplied ? kResultOk : kResultFalse;
     }
     catch (const std::exception& exception)
     {

@@ -60,7 +60,12 @@ class FakePlaylists : public Dz::IPlaylistController
 public:
     std::string GetCurrentPlaylistName() const override { return current; }
     std::string GetCurrentEntryUuid() const override { return uuid; }
-    bool PlaylistExists(const std::string& name) const override { return name == known; }
+    bool PlaylistExists(const std::string& name) const override
+    {
+        if (throws)
+            throw std::runtime_error("playlist database gone");
+        return name == known;
+    }
     void OpenPlaylistByName(const std::string& name) override { calls.push_back("open " + name); }
     bool SelectEntryByUuid(const std::string& id) override
     {
@@ -73,6 +78,7 @@ public:
     }
 
     std::string current, uuid, known;
+    bool throws = false;
     std::vector<std::string> calls;
 };
 
@@ -272,6 +278,26 @@ TEST_F(StateFlow, RefusedAndEmptyStatesKeepTheCurrentPreset)
     }
     EXPECT_EQ(controller->setState(nullptr), kResultOk);
     EXPECT_FALSE(controller->IsHostStateReceived());
+}
+
+TEST_F(StateFlow, AThrowDuringTheApplicationLeavesNoRestoringMark)
+{
+    ControllerPtr controller = Make();
+    auto browser = std::make_shared<StageBrowser>("", *controller->GetPresetManager(), std::vector<std::string>{});
+    auto playlists = std::make_shared<FakePlaylists>();
+    playlists->throws = true;
+    browser->SetPlaylistController(playlists);
+    controller->GetPresetManager()->SetBrowserController(browser);
+    Dz::PresetData state = Parse(Save(*controller));
+    state.strings["__STATE__RESERVED__PL"] = "Gig";
+    EXPECT_FALSE(controller->setStateFromPresetData(state, true));
+    EXPECT_FALSE(controller->IsRestoringState());
+    EXPECT_FALSE(controller->IsAnyLoadInProgress());
+    // setState answers for the whole restore; nothing escapes.
+    state.strings["__STATE__RESERVED__PL"] = "Gig";
+    EXPECT_EQ(Restore(*controller, state.ToArchiveText()), kResultFalse);
+    EXPECT_FALSE(controller->WasStoredStateApplied());
+    EXPECT_FALSE(controller->IsRestoringState());
 }
 
 TEST_F(StateFlow, MonoStereoDefaultsFollowTheLayoutUntilAHostStateArrives)
