@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_events/juce_events.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -249,6 +252,27 @@ TEST_F(StateFlow, ReservedEntriesAndNamesAsTheyAreSavedAndRestored)
     ASSERT_EQ(Restore(*target, modified.ToArchiveText()), kResultOk);
     EXPECT_TRUE(target->GetPresetManager()->IsCurrentPresetModified());
     EXPECT_EQ(target->GetPresetManager()->GetCurrentPresetData().GetString("__STATE__RESERVED__MODIFIED"), nullptr);
+}
+
+TEST_F(StateFlow, AStateFromAnotherThreadIsAppliedOnTheMessageThread)
+{
+    ControllerPtr source = Make();
+    ASSERT_TRUE(source->setStateFromPresetData(
+        *std::make_unique<Dz::PresetData>(Parse(testsupport::ReadFile(
+            folder.path + "/Vellmar/Presets/Kestrolyn One/Factory/Factory/Round Sub Bass"))),
+        true));
+    const std::string saved = Save(*source);
+    ControllerPtr controller = Make();
+    tresult result = kResultFalse;
+    std::thread host([&] { result = Restore(*controller, saved); });
+    host.join();
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_TRUE(controller->IsHostStateReceived());
+    EXPECT_EQ(controller->GetPresetManager()->GetCurrentPresetId().name, "Init");
+    for (int i = 0; i < 50 && controller->GetPresetManager()->GetCurrentPresetId().name == "Init"; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(controller->GetPresetManager()->GetCurrentPresetId().name, "Round Sub Bass");
+    EXPECT_EQ(Save(*controller), saved);
 }
 
 TEST_F(StateFlow, RefusedAndEmptyStatesKeepTheCurrentPreset)
