@@ -36,6 +36,7 @@ namespace Vellmar::WrapperLib {
 class BaseControllerMessageListener;
 class ContentLoader;
 class MidiConfigManager;
+class VersionnedPresetConverter;
 class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
@@ -170,6 +171,12 @@ public:
     // mono, 0.5 mono to stereo, 0.0 stereo in Reaper). Message thread.
     void LoadMonoStereoDefaultPreset(const ParamValue& value);
     const DuveZezorizIdo::PresetData& GetDefaultPreset() const;
+    // The converter every preset passes before it is used; the base one
+    // changes nothing (one for the process).
+    virtual VersionnedPresetConverter& GetPresetConverter();
+    // Converts the preset for a slot (0 main, 1 or 2 a part) holding the
+    // instrument; true when the converter changed it.
+    bool ConvertPresetForSlot(DuveZezorizIdo::PresetData& preset, uint32_t slot, uint32_t instrumentId);
     // Lays the factory bank shipped in the resources folder into the preset
     // root, where the default preset is looked up (initialize).
     void InstallShippedFactoryPresets();

@@ -5,7 +5,9 @@
 #include "wrapperlib/src/DefaultPreset.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/VersionnedPresetConverter.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
@@ -86,6 +88,25 @@ void BaseController::LoadMonoStereoDefaultPreset(const ::ParamValue& value)
             if (InternalParam* variations = mParameterRegistry->GetInternalParam(*id))
                 variations->SetValue(::ParamValue(layout), 2, 1);
     setStateFromPresetData(*mDefaultPreset, false);
+}
+
+VersionnedPresetConverter& BaseController::GetPresetConverter()
+{
+    static VersionnedPresetConverter converter;
+    return converter;
+}
+
+bool BaseController::ConvertPresetForSlot(Dz::PresetData& preset, uint32_t slot, uint32_t instrumentId)
+{
+    PresetConversionContext context;
+    context.instrument = FindInstrumentParamDesc(instrumentId);
+    if (slot > 0)
+    {
+        context.parameterPrefix = "_Slot" + std::to_string(slot) + "_";
+        context.slotDisplayName = "Part " + std::to_string(slot);
+    }
+    context.preset = &preset;
+    return GetPresetConverter().Convert(context);
 }
 
 } // namespace Vellmar::WrapperLib

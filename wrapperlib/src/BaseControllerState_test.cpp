@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
 #include "wrapperlib/src/StateArchiveHeader.h"
 #include "wrapperlib/src/StateMidiConfig.h"
+#include "wrapperlib/src/VersionnedPresetConverter.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"
 
@@ -204,6 +205,43 @@ TEST(BaseControllerState, BeforeInitializeStatesAreRefusedWithoutThrowing)
     EXPECT_EQ(controller->setComponentState(&full), kResultOk);
     PresetData preset = SamplePreset();
     EXPECT_FALSE(controller->setStateFromPresetData(preset, true));
+}
+
+// A product that keeps its own converter gets every converted preset with
+// the slot's naming.
+class RecordingConverter : public Vellmar::WrapperLib::VersionnedPresetConverter
+{
+public:
+    bool Convert(const Vellmar::WrapperLib::PresetConversionContext& context) override
+    {
+        seen.push_back(context.parameterPrefix + "|" + context.slotDisplayName);
+        context.preset->values["Converted"] = 1.0f;
+        return true;
+    }
+    std::vector<std::string> seen;
+};
+
+class ConvertingController : public BaseController
+{
+public:
+    Vellmar::WrapperLib::VersionnedPresetConverter& GetPresetConverter() override { return converter; }
+    RecordingConverter converter;
+};
+
+TEST(BaseControllerState, PresetsPassTheControllersConverter)
+{
+    ControllerPtr plain(new BaseController());
+    PresetData preset = SamplePreset();
+    const PresetData before = preset;
+    EXPECT_FALSE(plain->ConvertPresetForSlot(preset, 0, 91));
+    EXPECT_EQ(preset, before);
+
+    auto* converting = new ConvertingController();
+    ControllerPtr product(converting);
+    EXPECT_TRUE(product->ConvertPresetForSlot(preset, 0, 91));
+    EXPECT_TRUE(product->ConvertPresetForSlot(preset, 2, 91));
+    EXPECT_EQ(converting->converter.seen, (std::vector<std::string>{"|", "_Slot2_|Part 2"}));
+    EXPECT_EQ(preset.GetValue("Converted"), 1.0f);
 }
 
 TEST(StateMidiConfig, AProjectConfigurationIsAppliedInMemoryAndNeverReplacesAStoredOne)
