@@ -275,6 +275,22 @@ TEST_F(StateFlow, AStateFromAnotherThreadIsAppliedOnTheMessageThread)
     EXPECT_EQ(Save(*controller), saved);
 }
 
+TEST_F(StateFlow, DebugDumpsNeedStateLoggingAtLevelZero)
+{
+    ControllerPtr controller = Make();
+    const std::string saved = Save(*controller);
+    const std::string resources = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    {
+        testsupport::LogCapture capture("state info\n");
+        ASSERT_EQ(Restore(*controller, saved), kResultOk);
+        EXPECT_FALSE(capture.Matching(1, "[setState] Bank:Factory Preset:Init").empty() &&
+                     testsupport::LogCapture::Active("state", 1));
+    }
+    for (const char* name : {"debug_setStateControllerIBStream1.bin", "debug_setStateController1.bin",
+                             "debug_getStateController.bin"})
+        EXPECT_FALSE(std::filesystem::exists(resources + name)) << name;
+}
+
 TEST_F(StateFlow, RefusedAndEmptyStatesKeepTheCurrentPreset)
 {
     ControllerPtr controller = Make();
