@@ -396,8 +396,8 @@ protected:
     std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
     std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
     bool mLastStoredStateApplied = false;
-    // The MIDI configurations the host state saves and restores; null while
-    // the controller has none.
+    // The MIDI configurations the host state saves and restores: the
+    // controller's own, null while it has none.
     MidiConfigManager* GetStateMidiConfigs() const;
 
     // ---- Members of the controller, in construction order ----

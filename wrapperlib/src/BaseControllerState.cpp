@@ -108,7 +108,8 @@ std::string ParameterText(const ::ParamValue& value)
 
 MidiConfigManager* BaseController::GetStateMidiConfigs() const
 {
-    return nullptr;
+    // The controller is its own MIDI configuration manager (a base class).
+    return dynamic_cast<MidiConfigManager*>(const_cast<BaseController*>(this));
 }
 
 const Dz::PresetData& BaseController::GetHostState() const

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"
@@ -289,6 +290,50 @@ TEST_F(StateFlow, DebugDumpsNeedStateLoggingAtLevelZero)
     for (const char* name : {"debug_setStateControllerIBStream1.bin", "debug_setStateController1.bin",
                              "debug_getStateController.bin"})
         EXPECT_FALSE(std::filesystem::exists(resources + name)) << name;
+}
+
+TEST_F(StateFlow, TheProjectsMidiConfigurationIsRestoredInMemoryOnly)
+{
+    using Vellmar::WrapperLib::MidiAssignmentConfig;
+    using Vellmar::WrapperLib::MidiConfigManager;
+    ControllerPtr source = Make();
+    auto* sourceMidi = dynamic_cast<MidiConfigManager*>(source.get());
+    if (sourceMidi == nullptr)
+        GTEST_SKIP() << "the controller keeps no MIDI configurations";
+    MidiAssignmentConfig project;
+    project.SetName("Live Rig", false);
+    project.AddCCAssignment(7, 1, 9, false, false);
+    sourceMidi->StoreMidiConfig({"Live Rig", false}, project, false);
+    sourceMidi->SetCurrentMidiConfigName({"Live Rig", false});
+    const Dz::PresetData state = Parse(Save(*source));
+    ASSERT_NE(state.GetString("__STATE__RESERVED__MIDICONFIG"), nullptr);
+    EXPECT_EQ(*state.GetString("__STATE__RESERVED__MIDICONFIG"), sourceMidi->GetCurrentMidiConfigAsXml());
+
+    // The user keeps a configuration of that name with other assignments.
+    ControllerPtr target = Make();
+    auto* midi = dynamic_cast<MidiConfigManager*>(target.get());
+    MidiAssignmentConfig mine;
+    mine.SetName("Live Rig", false);
+    mine.AddCCAssignment(3, 0, 4, false, false);
+    midi->StoreMidiConfig({"Live Rig", false}, mine, false);
+    const size_t stored = midi->GetMainConfigs().size();
+    ASSERT_EQ(Restore(*target, state.ToArchiveText()), kResultOk);
+    EXPECT_EQ(midi->GetCurrentMidiConfigName(), "Live Rig_1");
+    EXPECT_EQ(midi->GetCurrentMidiConfig(false).GetParamForCC(7, 1), 9);
+    EXPECT_EQ(midi->GetMainConfigs().size(), stored);
+    EXPECT_EQ(midi->GetMidiConfig({"Live Rig", false}).GetParamForCC(3, 0), 4);
+
+    // In the standalone application an unchanged configuration is not saved,
+    // and restoring selects no other one.
+    ControllerPtr standalone = Make();
+    standalone->SetHostNameForTest("Standalone Vellmar");
+    auto* standaloneMidi = dynamic_cast<MidiConfigManager*>(standalone.get());
+    standaloneMidi->StoreMidiConfig({"Live Rig", false}, mine, false);
+    standaloneMidi->SetCurrentMidiConfigName({"Live Rig", false});
+    const std::string standaloneState = Save(*standalone);
+    EXPECT_EQ(Parse(standaloneState).GetString("__STATE__RESERVED__MIDICONFIG"), nullptr);
+    ASSERT_EQ(Restore(*standalone, standaloneState), kResultOk);
+    EXPECT_EQ(standaloneMidi->GetCurrentMidiConfigName(), "Live Rig");
 }
 
 TEST_F(StateFlow, RefusedAndEmptyStatesKeepTheCurrentPreset)
