@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/resources/Resources.h"
@@ -69,6 +70,7 @@ public:
 class TestController : public BaseController
 {
 public:
+    using BaseController::mActionsXML;
     using BaseController::mPlugInsManager;
     using BaseController::mRestoringState;
 };
@@ -129,8 +131,11 @@ inline const InstrumentParamDesc& ProductTable()
     return InstrumentParamDescArray::GetInstance().Find(kProductInstrumentId);
 }
 
-// The product's description, once per process; the engine folder of the bundle
-// joins the resource folders so that the controller finds the engine library.
+// The product's description (read once per process) and its processor; the
+// engine folder of the bundle joins the resource folders so that the
+// controller finds the engine library. Other tests of the program replace the
+// process-wide processor list, so the product's processor is put back as the
+// description names it whenever it is missing.
 inline void LoadProductDescription()
 {
     static const bool loaded = [] {
@@ -142,6 +147,13 @@ inline void LoadProductDescription()
         return true;
     }();
     (void)loaded;
+    ProcessorDescriptors& processors = ProcessorDescriptors::GetInstance();
+    const auto& list = processors.GetDescriptors();
+    if (list.size() != 1 || list[0].mProcessorInstanceName != "KestrolynProcessor")
+    {
+        ProcessorDescriptors::DestroyInstance();
+        ProcessorDescriptors::GetInstance().AddProcessorDescriptor(".\\kestrolynProcessor.dll", "KestrolynProcessor", true);
+    }
 }
 
 // A float host-visible parameter stored in presets and applied as stored.

@@ -1,0 +1,58 @@
+#include "wrapperlib/src/PresetSampleSettings.h"
+
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace presettest;
+
+TEST(PresetSampleSettings, SettingsComeFromTheSamplesManagerOrTheInstrumentsActionsFile)
+{
+    Fixture f;
+    int calls = 0;
+    SampleExportDescription seen;
+    std::string prefix = "unset";
+    auto callback = [&](Dz::PresetData&, std::vector<SampleFileTransfer>&,
+                        const SampleExportDescription& settings, const std::string& namePrefix,
+                        bool flag) {
+        ++calls;
+        seen = settings;
+        prefix = namePrefix;
+        EXPECT_TRUE(flag);
+    };
+    std::vector<SampleFileTransfer> samples;
+
+    // This product's main slot has no samples manager: nothing happens.
+    Dz::PresetData own;
+    own.id.instrumentId = Dz::kOwnInstrumentId;
+    EXPECT_FALSE(WithPresetSampleSettings(*f.controller, own, samples, true, callback));
+    EXPECT_FALSE(ApplyPresetSampleSettings(*f.controller, own, samples, true));
+
+    // Another instrument: its actions file beside the controller's own.
+    const std::filesystem::path folder = std::filesystem::path(KESTROLYN_BINARY_DIR) / "preset-sample-settings-test";
+    std::filesystem::create_directories(folder);
+    f.controller->mActionsXML = (folder / "Kestrolyn One_actions.xml").string();
+    Dz::PresetData other;
+    other.id.instrumentId = 12;
+    const std::string name = Dz::GetInstrumentName(12, true);
+    ASSERT_FALSE(name.empty());
+    std::filesystem::remove(folder / (name + "_actions.xml"));
+    EXPECT_FALSE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
+    {
+        std::ofstream out(folder / (name + "_actions.xml"));
+        out << "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav\">"
+               "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager></actions></rootnode>";
+    }
+    EXPECT_TRUE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen.sampleParamNames, std::vector<std::string>{"S"});
+    EXPECT_EQ(seen.exportSubfolders, std::vector<std::string>{"Kits"});
+    EXPECT_EQ(prefix, "");
+    // The export collector finds no sample record in an empty preset.
+    EXPECT_TRUE(ApplyPresetSampleSettings(*f.controller, other, samples, true));
+    EXPECT_TRUE(samples.empty());
+}
