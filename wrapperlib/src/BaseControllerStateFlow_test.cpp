@@ -4,6 +4,8 @@
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"
@@ -119,11 +121,19 @@ protected:
 
     void SetUp() override
     {
+        // A copy of the bundle's resources under a path of this test: the
+        // description is read once per path and process, and the tables other
+        // tests of this process filled go first.
+        Vellmar::WrapperLib::ProcessorDescriptors::DestroyInstance();
+        Vellmar::WrapperLib::InstrumentParamDescArray::DestroyInstance();
+        const std::string bundle = std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/";
+        const std::string copy = folder.MakeFolder("bundle/Contents/Resources");
+        std::filesystem::copy(bundle + "Resources", copy, std::filesystem::copy_options::recursive);
         Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
         resources.EnsureInitialised();
         previousResources = resources.GetResourcesFolder();
-        resources.AddNewResourcesPath(std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/x86_64-linux/");
-        resources.AddNewResourcesPath(std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/Resources/");
+        resources.AddNewResourcesPath(bundle + "x86_64-linux/");
+        resources.AddNewResourcesPath(copy + "/");
     }
     void TearDown() override { Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources); }
 
