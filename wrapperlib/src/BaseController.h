@@ -48,6 +48,8 @@ class ContentLoader;
 class BaseParameter;
 class IMidiAssignmentManager;
 class ParamInterface;
+class MidiConfigManager;
+class VersionnedPresetConverter;
 class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
@@ -149,10 +151,49 @@ public:
     // ---- IComponent (BaseControllerProcessing.cpp) ----
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
 
-    // ---- IComponent and IEditController state (the host-state issue) ----
+    // ---- IComponent and IEditController state (BaseControllerState.cpp) ----
+    // The state is the current preset as one text archive. setState reads it
+    // on the calling thread and applies it on the message thread (at once when
+    // called there). Never throw. kResultFalse for a state that does not
+    // parse or, applied at once, was refused (the current sound stays);
+    // kResultOk for a null or empty stream.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    // Reads a VST2 bank, an archive, or an archive behind other bytes into
+    // destination, which changes only on kResultOk. kInvalidArgument for a
+    // null or empty stream, kResultFalse for anything else that is not a whole
+    // state. Never throws.
+    Steinberg::tresult readState(Steinberg::IBStream* stream, DuveZezorizIdo::PresetData& destination);
+    // Makes the preset current through the preset manager, consuming the
+    // reserved browser and modified entries. False without a preset manager or
+    // when the load failed. Calling thread (message thread for host states).
+    bool setStateFromPresetData(DuveZezorizIdo::PresetData& preset, bool fromHostState);
+    void AddReservedStateEntries(DuveZezorizIdo::PresetData& state);
+    bool WriteStateToStream(Steinberg::IBStream* stream, const DuveZezorizIdo::PresetData& state);
+    bool IsHostStateReceived() const { return mHostStateReceived; }
+    // The last host state read (empty before the first).
+    const DuveZezorizIdo::PresetData& GetHostState() const;
+    // Whether the last ApplyStoredState made the host state current.
+    bool WasStoredStateApplied() const { return mLastStoredStateApplied; }
+
+    // ---- Default presets (BaseControllerPresets.cpp) ----
+    // Loads the default preset of the kind ("" or a channel layout) into
+    // mDefaultPreset; false (mDefaultPreset emptied) when none was loaded.
+    bool InitDefaultPreset(const std::string& kind);
+    // The mono/stereo default-preset message: the layout as a float (1.0
+    // mono, 0.5 mono to stereo, 0.0 stereo in Reaper). Message thread.
+    void LoadMonoStereoDefaultPreset(const ParamValue& value);
+    const DuveZezorizIdo::PresetData& GetDefaultPreset() const;
+    // The converter every preset passes before it is used; the base one
+    // changes nothing (one for the process).
+    virtual VersionnedPresetConverter& GetPresetConverter();
+    // Converts the preset for a slot (0 main, 1 or 2 a part) holding the
+    // instrument; true when the converter changed it.
+    bool ConvertPresetForSlot(DuveZezorizIdo::PresetData& preset, uint32_t slot, uint32_t instrumentId);
+    // Lays the factory bank shipped in the resources folder into the preset
+    // root, where the default preset is looked up (initialize).
+    void InstallShippedFactoryPresets();
 
     // ---- IAudioProcessor (BaseControllerProcessing.cpp) ----
     Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
@@ -575,6 +616,10 @@ protected:
     bool mHostStateReceived = false;
     std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
     std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
+    bool mLastStoredStateApplied = false;
+    // The MIDI configurations the host state saves and restores: the
+    // controller's own, null while it has none.
+    MidiConfigManager* GetStateMidiConfigs() const;
 
     // ---- Members of the controller, in construction order ----
     std::shared_ptr<Performance::IPerformanceManager> mPerformanceManager;
@@ -586,7 +631,7 @@ protected:
     std::string mControllersFile;
     std::string mGUIXML;
     std::string mAccessibilityStateFile;
-    bool mRestoringState = false;
+    std::atomic<bool> mRestoringState{false}; // read by other threads while a state is applied
     bool mEditorFlag = false;
     int32_t mParamIdBeingSent = -1;
     int32_t mParamIdAutomation = -1;

@@ -37,21 +37,6 @@ tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
     return kResultOk;
 }
 
-tresult PLUGIN_API BaseController::setState(IBStream* /*state*/)
-{
-    return kNotImplemented;
-}
-
-tresult PLUGIN_API BaseController::getState(IBStream* /*state*/)
-{
-    return kNotImplemented;
-}
-
-tresult PLUGIN_API BaseController::setComponentState(IBStream* /*state*/)
-{
-    return kNotImplemented;
-}
-
 bool BaseController::IsAnyLoadInProgress() const
 {
     for (const SlotRecord& record : mSlotRecords)
@@ -88,8 +73,6 @@ void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* lis
 }
 
 void BaseController::OnStandaloneHostMessage(int /*kind*/, const void* /*data*/) {}
-
-void BaseController::ApplyStoredState() {}
 
 void BaseController::ShowUnsupportedSampleRatePopup()
 {

@@ -440,8 +440,16 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             }
             if (loadResult == 2)
                 return kResultFalse;
-            mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
         }
+
+        // 23: the default preset, looked up in the preset root, which receives
+        // the shipped factory bank first.
+        InstallShippedFactoryPresets();
+        const bool defaultPresetLoaded = InitDefaultPreset("");
+
+        // 24: the host-visible parameters.
+        if (!mParamXML.empty())
+            mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
 
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
@@ -453,6 +461,11 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 28: engine slots and buses.
         if (!InitProcessing())
             return kResultFalse;
+
+        // 29: the initial state, from the default preset when one was loaded
+        // whole (a failed load leaves mDefaultPreset empty).
+        if (defaultPresetLoaded && !GetDefaultPreset().id.name.empty() && !GetDefaultPreset().id.bankName.empty())
+            mInitialStateApplied = setStateFromPresetData(*mDefaultPreset, true);
 
         // 30: the preference-backed parameters, under the slot lock.
         mPlugInsManager->LockSlot(true, 0);

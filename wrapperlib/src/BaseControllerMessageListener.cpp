@@ -42,6 +42,7 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
         controller->ShowUnsupportedSampleRatePopup();
         break;
     case eLoadMonoStereoDefaultPreset:
+        controller->LoadMonoStereoDefaultPreset(posted->value);
         break;
     default:
         break;

@@ -75,14 +75,11 @@ TEST(Vst2Host, ChunkIsAWrappedOpaqueBank)
     ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
     host.Start(44100.0f, 256);
     const std::string chunk = host.Chunk();
-    if (!chunk.empty())
-    {
-        ASSERT_GE(chunk.size(), 16u + 28u + 128u + 4u);
-        EXPECT_EQ(chunk.substr(0, 4), "VstW");
-        EXPECT_EQ(chunk.substr(16, 4), "CcnK");
-        EXPECT_EQ(chunk.substr(24, 4), "FBCh");
-        EXPECT_EQ(chunk.substr(32, 4), "KSTL");
-    }
+    ASSERT_GE(chunk.size(), 16u + 28u + 128u + 4u);
+    EXPECT_EQ(chunk.substr(0, 4), "VstW");
+    EXPECT_EQ(chunk.substr(16, 4), "CcnK");
+    EXPECT_EQ(chunk.substr(24, 4), "FBCh");
+    EXPECT_EQ(chunk.substr(32, 4), "KSTL");
     host.Close();
 }
 

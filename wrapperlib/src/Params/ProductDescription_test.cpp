@@ -38,7 +38,9 @@ class ProductDescription : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // Tables another test of this process filled for the same instrument go first.
         ProcessorDescriptors::DestroyInstance();
+        InstrumentParamDescArray::DestroyInstance();
         log = new testsupport::LogCapture("description warning\nparameters warning\ncommon warning\ninternal warning\n");
         ContentLoader loader(kProductInstrumentId, true, {});
         std::string host = "TestHost";

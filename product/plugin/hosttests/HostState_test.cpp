@@ -1,0 +1,321 @@
+// Host state through the built bundle: saved by one instance, restored into a
+// fresh one, as a VST3 host (JUCE's hosting) and a VST2 host do it.
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include "wrapperlib/src/vst2/Vst2TestHost.h"
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace Steinberg;
+
+// A host's state stream over bytes in memory.
+class BytesStream : public IBStream
+{
+public:
+    explicit BytesStream(std::string bytes = {}) : bytes(std::move(bytes)) {}
+
+    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const int64 count = std::max<int64>(0, std::min<int64>(numBytes, static_cast<int64>(bytes.size()) - position));
+        if (count > 0)
+            std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(count));
+        position += count;
+        if (numBytesRead)
+            *numBytesRead = static_cast<int32>(count);
+        return kResultOk;
+    }
+    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return kInvalidArgument;
+        const size_t end = static_cast<size_t>(position) + static_cast<size_t>(numBytes);
+        if (bytes.size() < end)
+            bytes.resize(end);
+        std::memcpy(bytes.data() + position, buffer, static_cast<size_t>(numBytes));
+        position += numBytes;
+        if (numBytesWritten)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override
+    {
+        const int64 target = mode == kIBSeekSet ? pos : mode == kIBSeekCur ? position + pos
+                                                                            : static_cast<int64>(bytes.size()) + pos;
+        if (target < 0)
+            return kResultFalse;
+        position = target;
+        if (result)
+            *result = position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell(int64* pos) override
+    {
+        if (pos)
+            *pos = position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    std::string bytes;
+    int64 position = 0;
+};
+
+// What a render sounds like, independent of the engine's randomly drawn start
+// phases: its level and its brightness (the level of its first difference
+// relative to its own), over the held part.
+struct SoundFeatures
+{
+    double rms = 0.0;
+    double brightness = 0.0;
+};
+
+SoundFeatures Features(const std::vector<float>& samples)
+{
+    SoundFeatures features;
+    double energy = 0.0, slope = 0.0;
+    const size_t from = samples.size() / 4;
+    for (size_t i = from + 1; i < samples.size(); ++i)
+    {
+        energy += static_cast<double>(samples[i]) * samples[i];
+        const double step = static_cast<double>(samples[i]) - samples[i - 1];
+        slope += step * step;
+    }
+    const double count = static_cast<double>(samples.size() - from);
+    features.rms = std::sqrt(energy / count);
+    features.brightness = energy > 0.0 ? std::sqrt(slope / energy) : 0.0;
+    return features;
+}
+
+// True when both features agree within the relative tolerance.
+bool SameSound(const std::vector<float>& a, const std::vector<float>& b, double tolerance)
+{
+    const SoundFeatures x = Features(a), y = Features(b);
+    auto near = [tolerance](double p, double q) { return std::fabs(p - q) <= tolerance * std::max(p, q); };
+    return x.rms > 1e-3 && near(x.rms, y.rms) && near(x.brightness, y.brightness);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    juce::MemoryBlock block;
+    juce::File(path).loadFileAsData(block);
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
+// A factory preset that sounds unlike the default one: a plain preset file is
+// also a state the instrument accepts.
+std::string FactoryPresetState()
+{
+    return ReadFile(BundlePath() + "/Contents/Resources/presets/Kestrolyn One/Factory/Factory/Round Sub Bass");
+}
+
+class HostState : public ::testing::Test
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> Create()
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, kRate, kBlock);
+        if (instance)
+            instance->prepareToPlay(kRate, kBlock);
+        return instance;
+    }
+    static std::string SaveComponentState(juce::AudioPluginInstance& instance, tresult* result = nullptr)
+    {
+        BytesStream stream;
+        const tresult saved = GetComponent(instance)->getState(&stream);
+        if (result)
+            *result = saved;
+        return stream.bytes;
+    }
+    static tresult RestoreComponentState(juce::AudioPluginInstance& instance, const std::string& bytes)
+    {
+        BytesStream stream(bytes);
+        return GetComponent(instance)->setState(&stream);
+    }
+    // Both channels of a chord held for the given blocks.
+    static std::vector<float> Play(juce::AudioPluginInstance& instance, int blocks)
+    {
+        std::vector<float> out;
+        for (int block = 0; block < blocks; ++block)
+        {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (block == 0)
+                for (int note : {48, 55, 64})
+                    midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+            instance.processBlock(buffer, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                out.insert(out.end(), buffer.getReadPointer(channel), buffer.getReadPointer(channel) + kBlock);
+        }
+        return out;
+    }
+    static constexpr double kRate = 48000.0;
+    static constexpr int kBlock = 256;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description = ScanInstrument(format);
+};
+
+TEST_F(HostState, AFreshInstanceStartsOnTheFactoryBanksDefaultPreset)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = Create();
+    ASSERT_NE(instance, nullptr);
+    tresult result = kResultFalse;
+    const std::string state = SaveComponentState(*instance, &result);
+    ASSERT_EQ(result, kResultOk);
+    ASSERT_TRUE(state.starts_with("22 serialization::archive 10 0 "));
+    // The identity's name and bank follow the values as "<length> <text>".
+    EXPECT_NE(state.find(" 4 Init 7 Factory 91 "), std::string::npos) << state.substr(state.size() - 300);
+}
+
+TEST_F(HostState, SavedStateRestoresTheSameBytesAndTheSameSound)
+{
+    const std::string preset = FactoryPresetState();
+    ASSERT_FALSE(preset.empty());
+    std::unique_ptr<juce::AudioPluginInstance> first = Create();
+    ASSERT_NE(first, nullptr);
+    const std::string fresh = SaveComponentState(*first);
+    ASSERT_EQ(RestoreComponentState(*first, preset), kResultOk);
+    const std::string saved = SaveComponentState(*first);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved != fresh);
+    EXPECT_NE(saved.find(" 14 Round Sub Bass 7 Factory 91 "), std::string::npos);
+
+    std::unique_ptr<juce::AudioPluginInstance> second = Create();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(RestoreComponentState(*second, saved), kResultOk);
+    EXPECT_TRUE(SaveComponentState(*second) == saved);
+
+    // And through the host's own state calls.
+    juce::MemoryBlock hostState;
+    first->getStateInformation(hostState);
+    std::unique_ptr<juce::AudioPluginInstance> third = Create();
+    ASSERT_NE(third, nullptr);
+    third->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+    EXPECT_TRUE(SaveComponentState(*third) == saved);
+
+    std::unique_ptr<juce::AudioPluginInstance> untouched = Create();
+    ASSERT_NE(untouched, nullptr);
+    const std::vector<float> expected = Play(*first, 100);
+    EXPECT_TRUE(SameSound(Play(*second, 100), expected, 0.05));
+    EXPECT_TRUE(SameSound(Play(*third, 100), expected, 0.05));
+    // The comparison tells sounds apart: the default preset is not this one.
+    EXPECT_FALSE(SameSound(Play(*untouched, 100), expected, 0.05));
+}
+
+TEST_F(HostState, EmptyAndBrokenStatesKeepTheCurrentSound)
+{
+    std::unique_ptr<juce::AudioPluginInstance> source = Create();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(RestoreComponentState(*source, FactoryPresetState()), kResultOk);
+    const std::string saved = SaveComponentState(*source);
+    std::unique_ptr<juce::AudioPluginInstance> instance = Create();
+    ASSERT_NE(instance, nullptr);
+    const std::string current = SaveComponentState(*instance);
+
+    EXPECT_EQ(RestoreComponentState(*instance, ""), kResultOk);
+    EXPECT_EQ(SaveComponentState(*instance), current);
+    EXPECT_EQ(GetComponent(*instance)->setState(nullptr), kResultOk);
+
+    auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    std::mt19937 random(7);
+    int refused = 0;
+    for (int round = 0; round < 48; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::string bytes = saved;
+        switch (round % 4)
+        {
+        case 0:
+            bytes.resize(random() % bytes.size());
+            break;
+        case 1:
+            for (int flips = 0; flips < 3; ++flips)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+            break;
+        case 2: // a VST2 bank that claims far more data than it has
+            bytes = "CcnK" + be(0x7fffffff) + "FBCh" + be(1) + be(0x4b53544c) + be(1) + be(1) +
+                    std::string(128, '\0') + be(0x7ffffff0) + bytes;
+            break;
+        default:
+            bytes = std::string(1 + random() % 32, static_cast<char>(random())) + "23 serialization::archive" +
+                    bytes.substr(25, random() % (bytes.size() - 25));
+            break;
+        }
+        const tresult result = RestoreComponentState(*instance, bytes);
+        ASSERT_TRUE(result == kResultOk || result == kResultFalse) << result;
+        if (result != kResultOk)
+        {
+            ++refused;
+            ASSERT_EQ(SaveComponentState(*instance), current);
+        }
+        else
+        {
+            // A flip that still parses is a state of its own: start again from the known one.
+            ASSERT_EQ(RestoreComponentState(*instance, current), kResultOk);
+        }
+    }
+    EXPECT_GT(refused, 24);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    instance->processBlock(buffer, midi);
+}
+
+TEST(HostStateVst2, ChunkOutAndInGivesTheSameChunkAndSound)
+{
+    using Vellmar::Vst2::Vst2TestHost;
+    Vst2TestHost hosts[3];
+    for (Vst2TestHost& host : hosts)
+    {
+        ASSERT_TRUE(host.Load(ModulePath()));
+        host.Start(48000.0f, 256);
+    }
+    ASSERT_TRUE(hosts[0].SetChunk(FactoryPresetState()));
+    const std::string chunk = hosts[0].Chunk();
+    ASSERT_GE(chunk.size(), 16u + 28u + 128u + 4u);
+    EXPECT_EQ(chunk.substr(0, 4), "VstW");
+    EXPECT_NE(chunk.find(" 14 Round Sub Bass 7 Factory 91 "), std::string::npos);
+
+    ASSERT_TRUE(hosts[1].SetChunk(chunk));
+    EXPECT_TRUE(hosts[1].Chunk() == chunk);
+    // A half chunk is refused and changes nothing.
+    EXPECT_FALSE(hosts[1].SetChunk(chunk.substr(0, chunk.size() / 2)));
+    EXPECT_TRUE(hosts[1].Chunk() == chunk);
+
+    std::vector<float> played[3];
+    for (int h = 0; h < 3; ++h)
+        for (int block = 0; block < 100; ++block)
+        {
+            std::vector<float> left, right;
+            std::vector<Vst2TestHost::Midi> notes;
+            if (block == 0)
+                notes = {{0, 0x90, 48, 100}, {0, 0x90, 55, 100}, {0, 0x90, 64, 100}};
+            hosts[h].Process(notes, 256, left, right);
+            played[h].insert(played[h].end(), left.begin(), left.end());
+        }
+    EXPECT_TRUE(SameSound(played[1], played[0], 0.05));
+    EXPECT_FALSE(SameSound(played[2], played[0], 0.05));
+    for (Vst2TestHost& host : hosts)
+        host.Close();
+}
+
+} // namespace

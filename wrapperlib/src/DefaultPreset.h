@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace Vellmar::DuveZezorizIdo {
+class PresetData;
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::WrapperLib {
+
+// Finding and loading the preset an instance starts from. Host thread or
+// message thread; file system only; no lock.
+
+// The product folder under the preset root.
+inline constexpr const char* kDefaultPresetProductName = "Kestrolyn One";
+inline constexpr const char* kFeaturedPresetsFileName = "presets.featured.xml";
+
+// The user's default preset, the same for every kind: the folder above the
+// resources folder, then "/tmp/defaultpreset.pref"; empty without a
+// resources folder.
+std::string GetUserDefaultPresetFile();
+
+// The default preset of a kind ("" for the instrument's own default, or a
+// channel layout such as "Mono"): the user default file when it exists
+// (absolute path); else the first item of "<root>/<product>/<featured file>"
+// whose path names the product and, for a kind, the kind as its bank; else the
+// first regular file of "<root>/<product>/Factory/<kind or Factory>/". Paths
+// other than the user file are relative to the root. Empty when nothing is
+// found, also when the featured file is missing or does not parse. An item
+// without "path" throws CException.
+std::string FindDefaultPresetPath(const std::string& productName, const std::string& presetRoot,
+                                  const std::string& featuredFileName, const std::string& kind);
+
+// Loads the preset at path (absolute, or relative to presetRoot; never the
+// working folder) into destination and fixes it up. On failure (logged under
+// "init", level 4) destination is emptied and the answer is false. Never throws.
+bool LoadDefaultPreset(const std::string& path, const std::string& presetRoot,
+                       DuveZezorizIdo::PresetData& destination);
+
+} // namespace Vellmar::WrapperLib

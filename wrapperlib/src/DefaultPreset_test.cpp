@@ -1,0 +1,189 @@
+#include "wrapperlib/src/DefaultPreset.h"
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+
+#include "basictools/CException.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Vellmar::WrapperLib;
+using Vellmar::DuveZezorizIdo::PresetData;
+
+namespace {
+
+std::string PresetText(const std::string& name, const std::string& bank)
+{
+    PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = bank;
+    preset.id.instrumentId = 91;
+    preset.values["Cutoff"] = 0.5f;
+    return preset.ToArchiveText();
+}
+
+std::string Featured(const std::vector<std::string>& paths)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rootnode>\n  <other path=\"/Kestrolyn One/x\"/>\n";
+    for (const std::string& path : paths)
+        text += "  <item path=\"" + path + "\"/>\n";
+    return text + "</rootnode>\n";
+}
+
+// A product folder with its resources folder (for the user default file) and
+// a preset root of its own.
+class DefaultPresetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousResources = Vellmar::Resources::GetInstance().GetResourcesFolder();
+        Vellmar::Resources::GetInstance().SetResourcesFolder(folder.MakeFolder("Contents/Resources"));
+        root = folder.MakeFolder("root");
+    }
+    void TearDown() override { Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources); }
+
+    std::string Find(const std::string& kind)
+    {
+        return FindDefaultPresetPath(kDefaultPresetProductName, root, kFeaturedPresetsFileName, kind);
+    }
+    void WriteFeatured(const std::vector<std::string>& paths)
+    {
+        folder.MakeFile("root/Kestrolyn One/presets.featured.xml", Featured(paths));
+    }
+
+    testsupport::TempFolder folder;
+    std::string root;
+    std::string previousResources;
+};
+
+TEST_F(DefaultPresetTest, TheUserDefaultFileOverridesEveryKind)
+{
+    WriteFeatured({"/Kestrolyn One/Factory/Factory/Init", "/Kestrolyn One/Mono/Init Mono"});
+    const std::string user = folder.MakeFile("Contents/tmp/defaultpreset.pref", PresetText("Mine", "User"));
+    EXPECT_EQ(GetUserDefaultPresetFile(), user);
+    for (const char* kind : {"", "Mono", "Stereo", "Factory"})
+        EXPECT_EQ(Find(kind), user) << kind;
+}
+
+TEST_F(DefaultPresetTest, FeaturedItemsAndFactoryFoldersByKind)
+{
+    struct Row
+    {
+        const char* label;
+        std::vector<std::string> featured; // empty: no featured file
+        std::vector<std::string> files;    // under the product folder
+        std::string kind;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"empty kind takes the first item of the product, whatever its bank",
+         {"/Other Synth/Factory/Init", "/Kestrolyn One/Stereo/Init Stereo", "/Kestrolyn One/Factory/Factory/Init"},
+         {},
+         "",
+         "Kestrolyn One/Stereo/Init Stereo"},
+        {"paths without the leading separator",
+         {"Kestrolyn One/Factory/Factory/Init"},
+         {},
+         "",
+         "Kestrolyn One/Factory/Factory/Init"},
+        {"a kind skips short items and other kinds",
+         {"/Kestrolyn One/Init", "/Kestrolyn One/Stereo/Init Stereo", "/Kestrolyn One/Mono/Init Mono"},
+         {},
+         "Mono",
+         "Kestrolyn One/Mono/Init Mono"},
+        {"no matching item: the first regular file of the Factory bank; dot files skipped, one-letter names taken",
+         {"/Other Synth/Factory/Init"},
+         {"Factory/Factory/.hidden", "Factory/Factory/A", "Factory/Mono/Init Mono"},
+         "",
+         "Kestrolyn One/Factory/Factory/A"},
+        {"no matching item for a kind: that kind's bank",
+         {"/Kestrolyn One/Factory/Factory/Init"},
+         {"Factory/Factory/Init", "Factory/Mono/Init Mono"},
+         "Mono",
+         "Kestrolyn One/Factory/Mono/Init Mono"},
+        {"no matching item and no bank folder", {"/Other Synth/Factory/Init"}, {"Factory/Mono/Init Mono"}, "Stereo", ""},
+        {"no featured file: no default even with a bank", {}, {"Factory/Factory/Init"}, "", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        if (!row.featured.empty())
+            WriteFeatured(row.featured);
+        for (const std::string& file : row.files)
+            folder.MakeFile("root/Kestrolyn One/" + file, PresetText("x", "y"));
+        EXPECT_EQ(Find(row.kind), row.expected);
+    }
+}
+
+TEST_F(DefaultPresetTest, BrokenFeaturedFiles)
+{
+    folder.MakeFile("root/Kestrolyn One/Factory/Factory/Init", PresetText("Init", "Factory"));
+    folder.MakeFile("root/Kestrolyn One/presets.featured.xml", "<rootnode><item path=\"x\"");
+    EXPECT_EQ(Find(""), "");
+    folder.MakeFile("root/Kestrolyn One/presets.featured.xml", "<other/>");
+    EXPECT_EQ(Find(""), "");
+    folder.MakeFile("root/Kestrolyn One/presets.featured.xml", "<rootnode><item name=\"x\"/></rootnode>");
+    EXPECT_THROW(Find(""), Vellmar::CException);
+    EXPECT_EQ(FindDefaultPresetPath("", root, kFeaturedPresetsFileName, ""), "");
+}
+
+TEST_F(DefaultPresetTest, LoadsUnderThePresetRootOnlyAndEmptiesOnFailure)
+{
+    folder.MakeFile("root/Kestrolyn One/Factory/Factory/Init", PresetText("Init", "Factory"));
+    // The same relative path under the working folder is never used.
+    folder.MakeFile("cwd/Kestrolyn One/Factory/Factory/Init", PresetText("Impostor", "Elsewhere"));
+    folder.MakeFile("cwd/Kestrolyn One/Factory/Factory/Only Here", PresetText("Impostor", "Elsewhere"));
+    folder.MakeFile("root/Kestrolyn One/Factory/Factory/Damaged", PresetText("Init", "Factory").substr(0, 80));
+    testsupport::ScopedWorkingDirectory cwd(folder / "cwd");
+
+    PresetData preset;
+    ASSERT_TRUE(LoadDefaultPreset("Kestrolyn One/Factory/Factory/Init", root, preset));
+    EXPECT_EQ(preset.id.name, "Init");
+    EXPECT_EQ(preset.id.bankName, "Factory");
+    ASSERT_TRUE(LoadDefaultPreset(folder / "root/Kestrolyn One/Factory/Factory/Init", "", preset));
+    EXPECT_EQ(preset.id.name, "Init");
+
+    const char* failing[] = {"", "Kestrolyn One/Factory/Factory/Only Here", "Kestrolyn One/Factory/Factory/Damaged",
+                             "Kestrolyn One/Factory/Factory"};
+    for (const char* path : failing)
+    {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(LoadDefaultPreset("Kestrolyn One/Factory/Factory/Init", root, preset));
+        EXPECT_FALSE(LoadDefaultPreset(path, root, preset));
+        EXPECT_EQ(preset, PresetData());
+        EXPECT_TRUE(preset.id.name.empty());
+    }
+    EXPECT_FALSE(LoadDefaultPreset("Kestrolyn One/Factory/Factory/Init", "", preset));
+}
+
+TEST_F(DefaultPresetTest, TheShippedBankStartsOnInit)
+{
+    const std::string shipped = std::string(KESTROLYN_SOURCE_DIR) + "/resources/presets";
+    const auto find = [&](const std::string& kind) {
+        return FindDefaultPresetPath(kDefaultPresetProductName, shipped, kFeaturedPresetsFileName, kind);
+    };
+    EXPECT_EQ(find(""), "Kestrolyn One/Factory/Factory/Init");
+    PresetData preset;
+    ASSERT_TRUE(LoadDefaultPreset(find(""), shipped, preset));
+    EXPECT_EQ(preset.id.name, "Init");
+    EXPECT_EQ(preset.id.bankName, "Factory");
+    EXPECT_FALSE(preset.values.empty());
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Mono", "Init Mono"}, {"MonoToStereo", "Init Wide"}, {"Stereo", "Init Stereo"}};
+    for (const auto& [kind, name] : kinds)
+    {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(LoadDefaultPreset(find(kind), shipped, preset));
+        EXPECT_EQ(preset.id.name, name);
+    }
+}
+
+} // namespace
