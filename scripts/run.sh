@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, installs the plug-in bundle into ~/.vst3 and
-# renders the demo phrase through the installed engine library.
+# renders the demo phrase through the installed plug-in, hosted as a VST3 host does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
@@ -13,7 +13,5 @@ rm -rf "$dest/Kestrolyn One.vst3"
 cp -r "$bundle" "$dest/"
 echo "Installed: $dest/Kestrolyn One.vst3"
 wav="$build_dir/kestrolyn-demo.wav"
-"$build_dir/tools/render/kestrolyn_render" \
-  --engine "$dest/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so" \
-  --demo --out "$wav"
+"$build_dir/tools/render/kestrolyn_render" --plugin "$dest/Kestrolyn One.vst3" --demo --out "$wav"
 echo "Rendered the demo phrase: $wav"

@@ -4,6 +4,7 @@
 #include "processorsdk/IProcessorFactory.h"
 #include "processorsdk/IProcessorHandler.h"
 #include "processorsdk/ProcessorRecords.h"
+#include "tools/render/RenderHost.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,37 +27,37 @@ std::optional<uint32_t> SearchParameter(std::span<const std::string> names, std:
 // An engine library loaded the way a host loads it: by path, through
 // GetProcessorFactory alone, driving one processor in the interface's
 // calling order. Engine log lines go to `log`.
-class EngineHost
+class EngineHost : public RenderHost
 {
 public:
     explicit EngineHost(std::ostream& log);
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
     // Reset, then processor, factory and library are released in that order.
-    ~EngineHost();
+    ~EngineHost() override;
 
     // dlopen, GetProcessorFactory, interface level check, CreateProcessor,
     // Init, then every parameter description. False with a message otherwise.
     bool Load(const std::filesystem::path& libraryPath, std::string& error);
 
-    const std::vector<std::string>& GetParameterNames() const { return names; }
+    const std::vector<std::string>& GetParameterNames() const override { return names; }
     float GetMinSampleRate() const;
     float GetMaxSampleRate() const;
-    uint32_t GetOutputCount() const;
+    uint32_t GetOutputCount() const override;
 
     // GetBlockSize for the rate, written into the record, then SetSampleRate.
     // The rate must lie in the engine's range.
-    bool Prepare(float sampleRate, std::string& error);
-    uint32_t GetBlockSize() const { return blockSize; }
+    bool Prepare(float sampleRate, std::string& error) override;
+    uint32_t GetBlockSize() const override { return blockSize; }
 
     // One block of GetBlockSize samples into `outputs` (GetOutputCount
     // channels): ClearEventQueues, the parameter changes, BeginEvents, the
     // MIDI events (at most the engine's 256), Process,
     // GetOutputParameterEvents.
     bool ProcessBlock(std::span<const Processor::ParameterChange> changes, std::span<const Processor::MidiEvent> midi,
-                      const Processor::Transport& transport, float* const* outputs);
+                      const Processor::Transport& transport, float* const* outputs) override;
     // After the last block: GetOutputPackets and Reset.
-    void Finish();
+    void Finish() override;
 
 private:
     class LogHandler : public Processor::IProcessorHandler

@@ -14,11 +14,14 @@ namespace Vellmar::RenderTool {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: kestrolyn_render [--engine PATH] (--midi FILE | --demo) [--set NAME=VALUE ...]\n"
-    "                        [--rate HZ] [--seconds S] [--format float|pcm16] --out FILE.wav\n"
-    "       kestrolyn_render [--engine PATH] --list-parameters\n"
+    "usage: kestrolyn_render [--engine PATH | --plugin BUNDLE] (--midi FILE | --demo)\n"
+    "                        [--set NAME=VALUE ...] [--rate HZ] [--seconds S]\n"
+    "                        [--format float|pcm16] --out FILE.wav\n"
+    "       kestrolyn_render [--engine PATH | --plugin BUNDLE] --list-parameters\n"
     "\n"
     "  --engine PATH       engine library to load (default: the one in the build tree)\n"
+    "  --plugin BUNDLE     host a VST3 bundle instead, as a plug-in host does; its\n"
+    "                      parameters are named by the titles it shows hosts\n"
     "  --midi FILE         Standard MIDI File to play (format 0 or 1)\n"
     "  --demo              play the built-in demo phrase\n"
     "  --set NAME=VALUE    set an engine parameter by name to a normalized value 0..1\n"
@@ -26,10 +29,11 @@ constexpr std::string_view kUsage =
     "  --seconds S         length to render (default: the music plus 2 s)\n"
     "  --format F          float (32-bit, default) or pcm16\n"
     "  --out FILE.wav      stereo WAV file to write\n"
-    "  --list-parameters   print the engine's parameter names and exit\n"
+    "  --list-parameters   print the parameter names and exit\n"
     "\n"
-    "Every render starts at concert pitch (VST3_PitchBend=0.5, FineTune=0.5 for 440 Hz);\n"
-    "--set changes either.\n";
+    "An engine render starts at concert pitch (VST3_PitchBend=0.5, FineTune=0.5 for\n"
+    "440 Hz); --set changes either. A plug-in starts on its own default sound and gets\n"
+    "every MIDI message as MIDI.\n";
 
 bool ParseNumber(std::string_view text, double& value)
 {
@@ -49,6 +53,7 @@ std::string_view UsageText() { return kUsage; }
 bool ParseCommandLine(std::span<const std::string_view> arguments, RenderOptions& options, std::string& error)
 {
     bool midiGiven = false;
+    bool engineGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string_view argument = arguments[i];
@@ -79,6 +84,13 @@ bool ParseCommandLine(std::span<const std::string_view> arguments, RenderOptions
             if (!value(text))
                 return false;
             options.enginePath = text;
+            engineGiven = true;
+        }
+        else if (argument == "--plugin")
+        {
+            if (!value(text))
+                return false;
+            options.pluginPath = text;
         }
         else if (argument == "--midi")
         {
@@ -150,6 +162,11 @@ bool ParseCommandLine(std::span<const std::string_view> arguments, RenderOptions
             return false;
         }
     }
+    if (engineGiven && !options.pluginPath.empty())
+    {
+        error = "give either --engine PATH or --plugin BUNDLE";
+        return false;
+    }
     if (options.help || options.listParameters)
         return true;
     if (midiGiven == options.demo)
@@ -162,7 +179,7 @@ bool ParseCommandLine(std::span<const std::string_view> arguments, RenderOptions
         error = "--out FILE.wav is required";
         return false;
     }
-    if (options.enginePath.empty())
+    if (options.enginePath.empty() && options.pluginPath.empty())
     {
         error = "--engine PATH is required";
         return false;
@@ -170,7 +187,7 @@ bool ParseCommandLine(std::span<const std::string_view> arguments, RenderOptions
     return true;
 }
 
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err)
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, const PluginLoader& loadPlugin)
 {
     auto fail = [&](const std::string& message) {
         err << "kestrolyn_render: error: " << message << '\n';
@@ -182,9 +199,23 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     if (!options.listParameters && !options.demo && !LoadMidiFile(options.midiPath, sequence, error))
         return fail(error);
 
-    EngineHost host(err);
-    if (!host.Load(options.enginePath, error))
+    const bool plugin = !options.pluginPath.empty();
+    std::unique_ptr<RenderHost> loaded;
+    if (plugin)
+    {
+        if (!loadPlugin)
+            return fail("this build hosts no plug-ins");
+        loaded = loadPlugin(options.pluginPath, options.sampleRate, err, error);
+    }
+    else
+    {
+        auto engine = std::make_unique<EngineHost>(err);
+        if (engine->Load(options.enginePath, error))
+            loaded = std::move(engine);
+    }
+    if (loaded == nullptr)
         return fail(error);
+    RenderHost& host = *loaded;
     const std::vector<std::string>& names = host.GetParameterNames();
     if (options.listParameters)
     {
@@ -194,11 +225,16 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     }
 
     std::vector<std::string> notes;
-    Schedule schedule = options.demo ? ScheduleDemo(names, notes) : ScheduleSequence(sequence, names, notes);
+    Schedule schedule;
+    if (plugin)
+        schedule = options.demo ? SchedulePluginDemo(names, notes) : SchedulePluginSequence(sequence);
+    else
+        schedule = options.demo ? ScheduleDemo(names, notes) : ScheduleSequence(sequence, names, notes);
     for (const std::string& note : notes)
         err << "kestrolyn_render: note: " << note << '\n';
-    AddConcertPitch(schedule, names);
-    if (!AddSettings(schedule, options.settings, names, error))
+    if (!plugin)
+        AddConcertPitch(schedule, names);
+    if (!AddSettings(schedule, options.settings, names, error, plugin ? "the plug-in" : "the engine"))
         return fail(error);
 
     const double musicSeconds = schedule.timing.lengthSeconds;

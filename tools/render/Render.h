@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tools/render/RenderHost.h"
 #include "tools/render/WavWriter.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -17,6 +20,7 @@ namespace Vellmar::RenderTool {
 struct RenderOptions
 {
     std::filesystem::path enginePath;
+    std::filesystem::path pluginPath;  // a VST3 bundle; replaces the engine when given
     std::filesystem::path midiPath;  // empty with demo
     bool demo = false;
     bool listParameters = false;
@@ -43,6 +47,11 @@ std::string_view UsageText();
 // Loads the engine, schedules the MIDI file or the demo, renders and writes
 // the WAV file. Messages and notes go to `err`, the summary to `out`. Returns
 // the process exit code; a failed run leaves no output file behind.
-int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
+// Creates the plug-in host of --plugin at a sample rate, its notes going to
+// the stream; null with a message when the bundle cannot be hosted.
+using PluginLoader = std::function<std::unique_ptr<RenderHost>(const std::filesystem::path& bundle, double sampleRate,
+                                                               std::ostream& log, std::string& error)>;
+
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err, const PluginLoader& loadPlugin = {});
 
 }  // namespace Vellmar::RenderTool

@@ -265,6 +265,8 @@ TEST(RenderCommandLineTest, BadCommandLinesAreNamed)
         {{"--demo", "--out", "a.wav", "--set", "Gain=high"}, "expected NAME=VALUE"},
         {{"--demo", "--out", "a.wav", "--format", "mp3"}, "expected float or pcm16"},
         {{"--demo", "--out", "a.wav", "--loud"}, "unknown argument \"--loud\""},
+        {{"--demo", "--out", "a.wav", "--engine", "e.so", "--plugin", "K.vst3"},
+         "give either --engine PATH or --plugin BUNDLE"},
     };
     for (const Row& row : rows)
     {

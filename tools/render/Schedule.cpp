@@ -125,6 +125,25 @@ constexpr DemoSetting kDemoSettings[] = {
     {8.0, {"Glider", "Time"}, 0.35f},
 };
 
+// The same performance through the plug-in, whose default sound already plays:
+// parameters by the titles hosts see.
+constexpr DemoSetting kPluginDemoSettings[] = {
+    {0.0, {"Play Mode", ""}, 0.875f},  // 8 voices
+    {0.0, {"Master Volume", ""}, 0.7f},  // headroom for the chords and the reverb
+    {0.0, {"FX Enable", ""}, 1.0f},
+    {0.0, {"FX 1 Module Type", ""}, 1.5f / 18.0f},
+    {0.0, {"FX 1 Dry Wet", ""}, 0.3f},
+    {0.0, {"FX 1 Reverb Decay", ""}, 0.6f},
+    {0.0, {"Arpeggiator", ""}, 0.0f},
+    {0.0, {"Arpeggiator Midi Sync", ""}, 0.0f},  // its own rate, not the host's beat
+    {0.0, {"Arpeggiator Rate Un Synced", ""}, 0.65f},
+    {0.0, {"Glide Time", ""}, 0.0f},
+    {4.0, {"Arpeggiator", ""}, 1.0f},
+    {8.0, {"Arpeggiator", ""}, 0.0f},
+    {8.0, {"Play Mode", ""}, 0.0f},  // mono
+    {8.0, {"Glide Time", ""}, 0.35f},
+};
+
 }  // namespace
 
 float PitchBendToNormalized(uint32_t value14)
@@ -209,11 +228,13 @@ MidiSequence MakeDemoSequence()
 
 std::span<const DemoSetting> GetDemoSettings() { return kDemoSettings; }
 
-Schedule ScheduleDemo(std::span<const std::string> names, std::vector<std::string>& notes)
+namespace {
+
+void AddDemoSettings(Schedule& schedule, std::span<const DemoSetting> settings, std::span<const std::string> names,
+                     std::string_view subject, std::vector<std::string>& notes)
 {
-    Schedule schedule = ScheduleSequence(MakeDemoSequence(), names, notes);
     std::set<std::string> reported;
-    for (const DemoSetting& setting : kDemoSettings)
+    for (const DemoSetting& setting : settings)
     {
         if (std::optional<uint32_t> index = SearchParameter(names, setting.fragments))
         {
@@ -224,9 +245,37 @@ Schedule ScheduleDemo(std::span<const std::string> names, std::vector<std::strin
         if (!setting.fragments[1].empty())
             wanted += " and \"" + std::string(setting.fragments[1]) + "\"";
         if (reported.insert(wanted).second)
-            notes.push_back("demo: the engine has no parameter named with " + wanted + "; that setting is skipped");
+            notes.push_back("demo: " + std::string(subject) + " has no parameter named with " + wanted +
+                            "; that setting is skipped");
     }
     SortByTime(schedule);
+}
+
+}  // namespace
+
+Schedule ScheduleDemo(std::span<const std::string> names, std::vector<std::string>& notes)
+{
+    Schedule schedule = ScheduleSequence(MakeDemoSequence(), names, notes);
+    AddDemoSettings(schedule, kDemoSettings, names, "the engine", notes);
+    return schedule;
+}
+
+Schedule SchedulePluginSequence(const MidiSequence& sequence)
+{
+    Schedule schedule;
+    schedule.timing = sequence;
+    schedule.timing.messages.clear();
+    schedule.midi = sequence.messages;
+    SortByTime(schedule);
+    return schedule;
+}
+
+std::span<const DemoSetting> GetPluginDemoSettings() { return kPluginDemoSettings; }
+
+Schedule SchedulePluginDemo(std::span<const std::string> titles, std::vector<std::string>& notes)
+{
+    Schedule schedule = SchedulePluginSequence(MakeDemoSequence());
+    AddDemoSettings(schedule, kPluginDemoSettings, titles, "the plug-in", notes);
     return schedule;
 }
 
@@ -240,7 +289,7 @@ void AddConcertPitch(Schedule& schedule, std::span<const std::string> names)
 }
 
 bool AddSettings(Schedule& schedule, std::span<const std::pair<std::string, float>> settings,
-                 std::span<const std::string> names, std::string& error)
+                 std::span<const std::string> names, std::string& error, std::string_view subject)
 {
     std::vector<TimedParameter> added;
     for (const auto& [name, value] : settings)
@@ -253,7 +302,7 @@ bool AddSettings(Schedule& schedule, std::span<const std::pair<std::string, floa
         std::optional<uint32_t> index = FindParameter(names, name);
         if (!index)
         {
-            error = "the engine has no parameter \"" + name + "\"";
+            error = std::string(subject) + " has no parameter \"" + name + "\"";
             std::vector<std::string> similar;
             const std::string wanted = Lowercase(name);
             for (const std::string& candidate : names)

@@ -67,6 +67,15 @@ std::span<const DemoSetting> GetDemoSettings();
 // is skipped with one note.
 Schedule ScheduleDemo(std::span<const std::string> names, std::vector<std::string>& notes);
 
+// A plug-in's schedule: every message as MIDI (the plug-in maps controllers
+// itself), no parameter set.
+Schedule SchedulePluginSequence(const MidiSequence& sequence);
+// The demo's settings for a plug-in, by the parameter titles it shows hosts.
+std::span<const DemoSetting> GetPluginDemoSettings();
+// The demo for a plug-in: its messages as MIDI and the plug-in settings; a
+// setting whose title the plug-in lacks is skipped with one note.
+Schedule SchedulePluginDemo(std::span<const std::string> titles, std::vector<std::string>& notes);
+
 // Concert pitch from the first block on, whatever the engine's own start values: the
 // bend centred and A at 440 Hz, ahead of every other start value, so that the music and
 // the command line still change them. A parameter the engine lacks is left out.
@@ -75,7 +84,8 @@ void AddConcertPitch(Schedule& schedule, std::span<const std::string> names);
 // Named normalized values set in the first block, after the schedule's own
 // start values. False when a name is unknown (the message lists names
 // containing it) or a value lies outside 0..1.
+// `subject` names what the names belong to in the message.
 bool AddSettings(Schedule& schedule, std::span<const std::pair<std::string, float>> settings,
-                 std::span<const std::string> names, std::string& error);
+                 std::span<const std::string> names, std::string& error, std::string_view subject = "the engine");
 
 }  // namespace Vellmar::RenderTool

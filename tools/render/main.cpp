@@ -1,3 +1,4 @@
+#include "tools/render/PluginHost.h"
 #include "tools/render/Render.h"
 
 #include <iostream>
@@ -23,5 +24,12 @@ int main(int argc, char** argv)
         std::cout << UsageText();
         return 0;
     }
-    return RunRender(options, std::cout, std::cerr);
+    const PluginLoader loadPlugin = [](const std::filesystem::path& bundle, double sampleRate, std::ostream& log,
+                                       std::string& message) -> std::unique_ptr<RenderHost> {
+        auto host = std::make_unique<PluginHost>(log);
+        if (!host->Load(bundle, sampleRate, message))
+            return nullptr;
+        return host;
+    };
+    return RunRender(options, std::cout, std::cerr, loadPlugin);
 }

@@ -4,6 +4,8 @@
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
+#include "wrapperlib/src/actions/IParamAction.h"
+#include "wrapperlib/src/actions/SlotActionSet.h"
 #include "wrapperlib/src/vst3/SingleComponentEffect.h"
 
 #include "basictools/ParamValue.h"
@@ -47,6 +49,7 @@ class ControllerEngineBridge;
 class ParameterRegistry;
 class PlugInsManager;
 class PlugInsMixer;
+class Preferences;
 class PresetManager;
 class ProcessDataManager;
 class RemoteController;
@@ -69,20 +72,14 @@ struct BaseControllerInitFirst
 
 // The controller's record of one processor slot: slot 0 the main instrument,
 // 1 and 2 the parts. Owned objects of other subsystems are shared pointers so
-// that the record can be destroyed where their types are not known.
-struct SlotRecord
+// that the record can be destroyed where their types are not known. The
+// slot's parameter behaviours are the record's SlotActionSet part.
+struct SlotRecord : SlotActionSet
 {
     uint32_t mInstrumentId = 0; // 0: no instrument
     std::string mInstrumentUI;
     std::string mInstrumentName;
-    // The slot's parameter behaviours and objects (owned by the record).
-    std::vector<std::shared_ptr<void>> mParamActions;
-    std::vector<std::shared_ptr<void>> mPresetLocks;
-    std::vector<std::shared_ptr<void>> mLinkedParams;
-    std::shared_ptr<void> mSamplesManager;
-    std::shared_ptr<void> mPolyLimiter;
-    std::shared_ptr<void> mEngineCache;
-    std::shared_ptr<void> mPreferences;
+    std::shared_ptr<Preferences> mPreferences;
     std::shared_ptr<void> mUIBuilder;
     // Processing state (Parts of the processing entry).
     bool needsNotify = false;
@@ -106,7 +103,9 @@ struct SlotRecord
 // (construction, initialize, terminate), BaseControllerUnits.cpp,
 // BaseControllerHost.cpp (host identification, preset-database start-up),
 // BaseControllerAccessors.cpp (accessors and listener hooks),
-// BaseControllerProcessing.cpp (processing entry and engine slots).
+// BaseControllerProcessing.cpp (processing entry and engine slots),
+// BaseControllerPreferences.cpp (preference-backed parameters),
+// BaseControllerUndo.cpp (the undo system).
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
                        public Steinberg::Vst::IMidiMapping,
@@ -240,6 +239,10 @@ public:
     // the previous one.
     virtual void CreateOutputMidiManager();
     virtual void CreateOutputHWManager();
+    // The product's behaviour for an actions-XML element the library does not
+    // know (BaseControllerActions.cpp): none in the base.
+    virtual std::shared_ptr<IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
+                                                              ActionsContext& context, const ParamNameResolver& resolver);
     // The output manager's link to this controller (BaseControllerMidi.cpp).
     static std::unique_ptr<IOutputMidiCore> MakeOutputMidiCore(BaseController& controller);
     // After the output manager made a controller current, and at terminate.
@@ -247,12 +250,18 @@ public:
     // Initialisation: the MIDI configurations (factory, user, controllers) and
     // the hardware controllers of the controllers file (BaseControllerMidi.cpp).
     void InitMidiConfigurations();
-    // The product's actions-XML element hook: no behaviour in the base.
-    virtual std::shared_ptr<void> CreateProductAction(const std::string& elementName) { (void)elementName; return {}; }
     // The console; created with its name, its socket opens with its own issue.
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
+
+    // ---- Actions XML (BaseControllerActions.cpp) ----
+    // Loads the actions file of slot 0 (mActionsXML) or of a part slot
+    // ("<instrument name>_actions.xml" in the resource folders, after the
+    // slot's lists are emptied) into the slot's record; services: the
+    // controller's parameter side the behaviours use. A missing file loads
+    // nothing; a failure is logged ("description") and thrown again.
+    void LoadActionsXML(uint32_t slot, const std::string& instrumentName, IBaseController& services);
 
     // ---- IBaseController (BaseControllerLifecycle.cpp) ----
     // Fills the path members from the module's file name.
@@ -302,6 +311,24 @@ public:
     std::vector<int32_t> GetSlotActiveRun() const;
     void SendControllerQuit();
 
+    // ---- Preference-backed parameters (BaseControllerPreferences.cpp) ----
+    // Message thread or under the SlotLock; they allocate and touch the file system.
+    // Gives every slot record its preferences; slot 0's follow the resources folder.
+    void InitSlotPreferences(const std::string& resourcesFolder);
+    // The slot's stored values into its "savedinpreffile" parameters (and, for
+    // slot 0 before initialisation ends, into the engine). Always true.
+    bool ApplyPrefFileParams(int slot);
+    // One parameter, or every "savedinpreffile" parameter of the slot, into the
+    // slot's preferences, then saves them: the save's result (true for an empty part slot).
+    bool SavePrefFileParams(int slot, std::optional<uint32_t> paramId = std::nullopt);
+    // True and the text when the slot's preferences hold an editor text of that exact key.
+    bool GetPrefString(const std::string& key, std::string& text, int slot) const;
+    // The controller's MPE settings from slot 0's MPE parameters; true when one changed.
+    bool UpdateMpeSettingFromParam(uint32_t id);
+    // Slot 0's engine before processing runs (BaseControllerProcessing.cpp): the
+    // value straight into the engine's parameter store; false when unbound.
+    bool SetEngineValueBeforeProcessing(uint32_t id, const ParamValue& value);
+
     // ---- Accessors (BaseControllerAccessors.cpp) ----
     const std::string& GetHostName() const { return mHostName; }
     int32_t GetHostFamily() const { return mHostFamily; }
@@ -319,6 +346,11 @@ public:
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
     ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
+
+    // ---- Undo (BaseControllerUndo.cpp) ----
+    // Replaces the undo system with a fresh one (construction).
+    void CreateUndoSystem();
+    UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
 
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);

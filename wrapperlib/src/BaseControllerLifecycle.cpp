@@ -11,10 +11,12 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Midi/IOutputMidiCore.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -193,6 +195,7 @@ BaseController::BaseController()
     mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
     mParameterNotifier = std::make_shared<ParameterNotifier>();
     mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+    CreateUndoSystem();
 
     InitLogging();
     CLog::Log("init", 0, "In : ", CLog::Location{"BaseController", 487, "BaseController"}, static_cast<const void*>(this));
@@ -229,6 +232,8 @@ BaseController::BaseController()
     if (moduleName.rfind("lib", 0) == 0)
         moduleName.erase(0, 3);
     SetResourcesFolder(moduleName);
+    // Without a content description nothing set the resources folder.
+    InitSlotPreferences(mParamXML.empty() ? std::string() : Vellmar::Resources::GetInstance().GetResourcesFolder());
 
     mAccessibilityStateFile =
         Vellmar::Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/AccessibilityState.txt";
@@ -378,6 +383,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             }
         }
 
+        // 13: slot 0's preferences, in their per-user folder (created when missing).
+        mSlotRecords[0].mPreferences->CreateFolder();
+        mSlotRecords[0].mPreferences->Load();
+
         // 14: preset database and browser from the GUI description.
         std::vector<uint32_t> instruments;
         InitPresetDatabase(instruments);
@@ -439,6 +448,11 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 28: engine slots and buses.
         if (!InitProcessing())
             return kResultFalse;
+
+        // 30: the preference-backed parameters, under the slot lock.
+        mPlugInsManager->LockSlot(true, 0);
+        ApplyPrefFileParams(0);
+        mPlugInsManager->LockSlot(false, 0);
 
         // 32: "Panic", host type and family.
         if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
@@ -534,6 +548,10 @@ tresult PLUGIN_API BaseController::terminate()
         mProcessDataManager.reset();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
+
+        // 14: the preference-backed values, before the slots' objects go.
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            SavePrefFileParams(slot);
 
         // 15-17: the slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)

@@ -416,4 +416,24 @@ uint32 PLUGIN_API BaseController::getTailSamples()
     return 0;
 }
 
+bool BaseController::SetEngineValueBeforeProcessing(uint32_t id, const ::ParamValue& value)
+{
+    if (!mPlugInsManager || !mEngineBridge || mPlugInsManager->mActiveSlots.empty() ||
+        !mPlugInsManager->mActiveSlots[0].HasEngine() || GetSlotFromParamId(id) != 0)
+        return false;
+    const EngineParamDescriptor* view = mEngineBridge->GetEngineParamDescriptor(id);
+    if (view == nullptr || view->mEngineParamIndex < 0)
+        return false;
+    PlugInHandler& handler = *mPlugInsManager->mActiveSlots[0].handler;
+    if (value.IsFloat())
+    {
+        // Scaled as the binding scales it (list parameters to the engine's steps).
+        ParameterPacket packet;
+        return handler.CreateParameterPacket(*view, value.GetFloat(), packet) &&
+               handler.SetParameter(*view, packet.mValue);
+    }
+    auto size = static_cast<uint32_t>(value.GetSize());
+    return handler.SetParameterData(static_cast<uint32_t>(view->mEngineParamIndex), value.GetData(), size);
+}
+
 } // namespace Vellmar::WrapperLib

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -180,6 +181,16 @@ TEST(BaseController, InitializeBuildsTheListenerAndTerminateReleasesTheContainer
     EXPECT_EQ(controller->getUnitCount(), 0);
     EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 0);
     EXPECT_EQ(controller->GetSlotInstrumentId(0), 0u);
+}
+
+TEST(BaseController, ConstructionCreatesAnEmptyUndoHistory)
+{
+    ControllerPtr controller = MakeController();
+    Vellmar::WrapperLib::UndoSystem& undo = controller->GetUndoSystem();
+    EXPECT_EQ(0, undo.GetTransactionCount());
+    EXPECT_EQ("Initial State", undo.GetTransactionName(0));
+    EXPECT_TRUE(undo.IsEnabled());
+    EXPECT_FALSE(undo.IsBusy());
 }
 
 TEST(BaseController, PathsComeFromTheModuleName)

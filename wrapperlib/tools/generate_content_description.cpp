@@ -370,7 +370,18 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
     static std::map<std::string, std::vector<std::string>> items = {
         {"KestrolynVCF_Mode", {"Low Pass", "Band Pass", "High Pass", "Notch"}},
         {"Waveform", {"Sine", "Triangle", "Ramp", "Square", "Random Fast", "Random Slow"}},
-        {"KestrolynVibrato_Waveform", {"Sine", "Triangle", "Ramp", "Square", "Random Fast", "Random Slow"}},
+        {"PlayMode", {"Mono", "Legato", "Poly 4", "Poly 8"}},
+        {"MonoPriority", {"Low Note", "High Note", "Last Note"}},
+        {"ModulationDest", {"LFO Amounts", "Vibrato", "Cutoff"}},
+        {"LFORateType", {"Free", "Synced", "Synced Per Voice"}},
+        {"Arp_Pattern", {"Up", "Down", "Up Down", "Random"}},
+        {"Arp_RetrigMode", {"None", "Bars", "Steps", "Key Press"}},
+        {"Arp_AllowDuplicatedNotes", {"Never", "Always", "Only While Off"}},
+        {"Arp_RateSyncedType", {"Free", "All Rates", "Straight", "Triplet", "Dotted"}},
+        {"Arp_PitchScale", {"Chromatic", "Major", "Natural Minor", "Harmonic Minor", "Melodic Minor", "Lydian",
+                            "Mixolydian", "Dorian", "Phrygian", "Locrian", "Major Pentatonic", "Minor Pentatonic",
+                            "Blues", "Root And Fifth", "User"}},
+        {"Arp_ScaleRootNote", {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"}},
     };
     static const bool withEffectTypes = [] {
         const std::vector<std::string> types = {"Off",        "Reverb",     "Delay",        "Tape Echo",
@@ -392,6 +403,23 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
                                      "JetFlangerLite_LFO_RateSynced", "JetFlangerLite_AutoRateSync"})
                 items[slot + name] = rates;
         }
+        // Tempo-syncable generators: how a cycle runs, and the length factor of a synced rate.
+        const std::vector<std::string> generatorModes = {"One Shot", "Retrigger", "Song Position"};
+        const std::vector<std::string> syncedTypes = {"Straight", "Triplet", "Dotted"};
+        const std::vector<std::string> lfoWaveforms = {"Sine", "Triangle", "Ramp Down", "Ramp Up", "Square",
+                                                       "Sample & Hold"};
+        for (const char* generator : {"", "KestrolynVibrato_"}) {
+            items[std::string(generator) + "Mode"] = generatorModes;
+            items[std::string(generator) + "RateSyncedType"] = syncedTypes;
+        }
+        items["Arp_Mode"] = generatorModes;
+        for (int n = 1; n <= 4; ++n)
+            for (const char* lfo : {"EnsembleChorus_LFO_", "Phaser_LFO_", "StereoPan_LFO_", "JetFlangerLite_LFO_"}) {
+                const std::string prefix = "FX" + std::to_string(n) + "_" + lfo;
+                items[prefix + "Mode"] = generatorModes;
+                items[prefix + "RateSyncedType"] = syncedTypes;
+                items[prefix + "Waveform"] = lfoWaveforms;
+            }
         items["Arp_BarRetrigRates"] = NoteLengthTexts(Vellmar::dsp::BarRetrigLengths);
         std::vector<std::string> stepCounts;
         for (int32_t count : Vellmar::dsp::StepRetrigCounts)
@@ -466,9 +494,24 @@ void ApplyInitialSound(std::vector<EngineParameter>& parameters, const std::stri
     }
 }
 
-std::string DefaultAttribute(const EngineParameter& p)
+// The voice LFO's parameters carry no prefix of their own: they are named by the module.
+const std::set<std::string>& LfoParameterNames()
 {
-    return p.initialValue != 0.0f ? " defaultvalnorm=\"" + Number(p.initialValue) + "\"" : std::string();
+    static const std::set<std::string> names = [] {
+        std::set<std::string> result;
+        const Vellmar::dsp::KestrolynLFO lfo("LFO");
+        for (const Vellmar::dsp::ModuleParam& p : lfo.GetParameters())
+            result.insert(p.GetName());
+        return result;
+    }();
+    return names;
+}
+
+// The loader's default without the attribute: the first item of a list, else the middle.
+std::string DefaultAttribute(const EngineParameter& p, bool hasItems)
+{
+    const float implied = hasItems ? 0.0f : 0.5f;
+    return p.initialValue != implied ? " defaultvalnorm=\"" + Number(p.initialValue) + "\"" : std::string();
 }
 
 std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool automatable)
@@ -482,7 +525,7 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
             break;
         }
     }
-    if (p.name.rfind("KestrolynVibrato_", 0) != 0 && shape && group == "Global")
+    if (group == "Global" && LfoParameterNames().count(p.name) > 0)
         group = "LFO";
     const auto recipe = Recipes().find(p.name);
     const std::string display = recipe != Recipes().end()      ? recipe->second.display
@@ -494,7 +537,8 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
          << "\" parent_group_name=\"" << Escape(group) << "\"";
     if (!automatable)
         line << " automatable=\"0\"";
-    line << DefaultAttribute(p);
+    const bool hasItems = shape && shape->known && shape->kind == 18;
+    line << DefaultAttribute(p, hasItems);
     std::string unit = recipe != Recipes().end()          ? recipe->second.unit
                        : shape && !shape->unit.empty() ? shape->unit
                                                        : InferredUnit(local);
@@ -590,9 +634,16 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
             << "\" parent_group_name=\"MIDI\" automatable=\"0\"";
         for (const auto& p : parameters)
             if (p.name == name)
-                out << DefaultAttribute(p);
-        if (!engineNames.count(name))
-            out << " transmittedtoprocessor=\"0\"";
+                out << DefaultAttribute(p, false);
+        // Controllers the engine lacks rest as MIDI leaves them: the bend centred,
+        // expression full, the others at 0 (wheel down, pedals up).
+        if (!engineNames.count(name)) {
+            const std::string_view controller = name;
+            out << (controller == "VST3_PitchBend"       ? ""
+                    : controller == "VST3_CtrlExpression" ? " defaultvalnorm=\"1\""
+                                                          : " defaultvalnorm=\"0\"")
+                << " transmittedtoprocessor=\"0\"";
+        }
         out << "/>\n";
     }
     out << "    <param name=\"MidiEvent\" display_name=\"MIDI Event\" automatable=\"0\" transmittedtoprocessor=\"0\" "

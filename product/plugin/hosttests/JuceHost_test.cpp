@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -323,6 +325,25 @@ TEST_F(JuceHost, EveryParameterHasANameTextsAndKeepsAHostValue)
             EXPECT_NEAR(parameter->getValue(), value, parameter->getNumSteps() > 1 ? 1.0 / (parameter->getNumSteps() - 1) : 1e-6);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Initialisation starts the preset database under the per-user data root and
+// catalogues the factory bank into it.
+TEST_F(JuceHost, AFreshInstanceOpensThePresetDatabase)
+{
+    const char* root = std::getenv("KESTROLYN_DATA_ROOT");
+    if (root == nullptr)
+        GTEST_SKIP() << "runs under CTest, which gives the instance its own data root";
+    const std::filesystem::path database = std::filesystem::path(root) / "Vellmar" / "Presets" / "db.db3";
+    std::filesystem::remove(database);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, ScanInstrument(format), 48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(std::filesystem::exists(database));
+    EXPECT_GT(std::filesystem::file_size(database), 4096u);
 }
 
 } // namespace

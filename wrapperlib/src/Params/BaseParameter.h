@@ -37,6 +37,10 @@ public:
     // notifyMode 0: never notify; 1: always; 2: only a real change (data always counts).
     void SetValue(const ::ParamValue& value, int32_t origin, int notifyMode);
 
+    // Set when the value was restored from the preferences file.
+    void SetRestoredFromPrefs(bool restored) { mRestoredFromPrefs = restored ? 1 : 0; }
+    bool IsRestoredFromPrefs() const { return mRestoredFromPrefs != 0; }
+
 protected:
     ::ParamValue mValue{0.0f};
     std::string mName;
@@ -47,6 +51,7 @@ protected:
     float mDefaultValue;
     bool mHasItems;
     bool mChanged = false;
+    uint8_t mRestoredFromPrefs = 0;
 };
 
 // A parameter only the plug-in module uses; its value lives in mValue alone.

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -234,4 +235,42 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
     EXPECT_EQ(cutoff.mUnit, "Hz");
     EXPECT_EQ(cutoff.mParentGroupName, "Filter");
     EXPECT_EQ(HostText(cutoff, 1.0), "20000");
+}
+
+// A fresh instance sends its defaults to the engine: each declared one is the engine's own
+// start value, or the factory bank's starting sound where that sets one, never the loader's
+// fallback. (The loader's own MPE parameters start at 0.5 by their template.)
+TEST_F(ProductDescription, DefaultsAreTheEngineStartValuesOrTheStartingSound)
+{
+    ASSERT_EQ(result, 1);
+    std::map<std::string, float> base = {{"VST3_PitchBend", 0.5f}};
+    {
+        std::ifstream recipes(std::string(KESTROLYN_SOURCE_DIR) + "/tools/factorybank/FactoryBank.recipes");
+        ASSERT_TRUE(recipes);
+        std::string line;
+        bool inBase = false;
+        while (std::getline(recipes, line)) {
+            if (!line.empty() && line[0] == '[')
+                inBase = line == "[Base]";
+            else if (const size_t equals = line.find(" = "); inBase && equals != std::string::npos)
+                base[line.substr(0, equals)] = std::stof(line.substr(equals + 3));
+        }
+    }
+    ASSERT_GT(base.size(), 10u);
+    std::map<std::string, float> engineStart;
+    for (const auto& p : Tools::ListEngineParameters(KESTROLYN_ENGINE_LIBRARY))
+        engineStart[p.name] = p.initialValue;
+    size_t checked = 0;
+    for (const ParamDescriptor& d : Table().mVstParamDescriptors) {
+        const auto start = engineStart.find(d.mProcessorParamName);
+        if (d.mProcessorParamName.empty() || !d.IsTransmitted() || start == engineStart.end() ||
+            d.mName.rfind("MPE_", 0) == 0)
+            continue;
+        const auto preset = base.find(d.mProcessorParamName);
+        const float expected = preset != base.end() ? preset->second : start->second;
+        ASSERT_TRUE(d.mDefaultValue.IsFloat()) << d.mName;
+        EXPECT_NEAR(d.mDefaultValue.GetFloat(), expected, 1e-6f) << d.mName;
+        ++checked;
+    }
+    EXPECT_GT(checked, 2000u);
 }

@@ -1,0 +1,10 @@
+#include "wrapperlib/src/Params/LambdaUndoableChange.h"
+
+namespace Vellmar::WrapperLib {
+
+LambdaUndoableChange::LambdaUndoableChange(std::function<bool()> redo, std::function<bool()> undo, std::string name)
+    : UndoableChange(std::move(name)), mRedo(std::move(redo)), mUndo(std::move(undo))
+{
+}
+
+} // namespace Vellmar::WrapperLib

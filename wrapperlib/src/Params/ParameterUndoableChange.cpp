@@ -1,0 +1,107 @@
+#include "wrapperlib/src/Params/ParameterUndoableChange.h"
+
+#include "wrapperlib/src/Params/IUndoParamTarget.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/Params/VstParam.h"
+
+#include <utf8cpp/utf8.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+namespace Vellmar::WrapperLib {
+
+namespace {
+
+constexpr uint32_t kInternalBit = 0x80000000u;
+
+std::string FromString128(const Steinberg::Vst::String128 text)
+{
+    std::u16string wide;
+    for (size_t index = 0; index < 128 && text[index] != 0; ++index)
+        wide.push_back(static_cast<char16_t>(text[index]));
+    std::string result;
+    try
+    {
+        utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(result));
+    }
+    catch (const std::exception&)
+    {
+        result.clear();
+    }
+    return result;
+}
+
+// Six decimals less the last three: 0.5 gives "0.500".
+std::string ThreeDecimals(float value)
+{
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
+    std::string text(buffer, static_cast<size_t>(std::max(length, 0)));
+    return text.size() > 3 ? text.substr(0, text.size() - 3) : std::string();
+}
+
+} // namespace
+
+ParameterUndoableChange::ParameterUndoableChange(uint32_t id, const ::ParamValue& oldValue,
+                                                 const ::ParamValue& newValue, IUndoParamTarget& controller)
+    : UndoableChange({}), mParamId(id), mOldValue(oldValue), mNewValue(newValue), mController(&controller)
+{
+    SetName(BuildName());
+}
+
+bool ParameterUndoableChange::MergeWith(const UndoableChange& other)
+{
+    const auto* parameter = dynamic_cast<const ParameterUndoableChange*>(&other);
+    if (parameter == nullptr || parameter->mParamId != mParamId)
+        return false;
+    mNewValue = parameter->mNewValue;
+    SetName(BuildName());
+    return true;
+}
+
+std::string ParameterUndoableChange::BuildName() const
+{
+    std::string name;
+    if (const ParamInterface* parameter = mController->FindParamInterface(mParamId))
+        name = parameter->GetName();
+    if (mOldValue.IsFloat() && mNewValue.IsFloat())
+        return name + " : " + ValueText(mOldValue.GetFloat()) + " > " + ValueText(mNewValue.GetFloat());
+    return name + " modified";
+}
+
+std::string ParameterUndoableChange::ValueText(float value) const
+{
+    const ParamDescriptor& descriptor = mController->GetParamDescriptor(mParamId);
+    if (const size_t count = descriptor.GetNbItems(); count > 0)
+    {
+        const int32_t last = static_cast<int32_t>(count) - 1;
+        const int32_t index = std::clamp(static_cast<int32_t>(static_cast<float>(count) * value), 0, last);
+        return descriptor.GetItems().names[static_cast<size_t>(index)];
+    }
+    if ((mParamId & kInternalBit) != 0)
+        return ThreeDecimals(value);
+    auto* host = dynamic_cast<VstParam*>(mController->FindParamInterface(mParamId));
+    if (host == nullptr)
+        return ThreeDecimals(value);
+    Steinberg::Vst::String128 text{};
+    host->toString(value, text);
+    std::string result = FromString128(text);
+    const std::string unit = VstParam::HostUnit(host->GetUnit());
+    if (!unit.empty())
+        result += " " + unit;
+    return result;
+}
+
+bool ParameterUndoableChange::Apply(const ::ParamValue& value)
+{
+    mController->BeginEdit(IUndoParamTarget::kUndoOrigin, mParamId);
+    mController->PerformEdit(IUndoParamTarget::kUndoOrigin, mParamId, value);
+    mController->EndEdit(IUndoParamTarget::kUndoOrigin, mParamId);
+    mController->MarkCurrentPresetModified();
+    return true;
+}
+
+} // namespace Vellmar::WrapperLib
