@@ -475,9 +475,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 38: preset-manager listeners.
         RefreshHardwarePresetState();
 
-        // 40: the slots' "SlotActive" flags.
-        for (int slotNumber = 1; slotNumber <= kSlotCount && mPresetManager; ++slotNumber)
-            SetSlotActive(slotNumber, mSlotRecords[static_cast<size_t>(slotNumber - 1)].mInstrumentId);
+        // 40: the part slots' "SlotActive" flags, numbered by slot index as
+        // the slot exchange numbers them (the run has one entry per part).
+        for (int slot = 1; slot < kSlotCount && mPresetManager; ++slot)
+            SetSlotActive(slot, mSlotRecords[static_cast<size_t>(slot)].mInstrumentId);
 
         // 41: the accessibility state, when the instrument has its switch
         // (reserved internal position 20).

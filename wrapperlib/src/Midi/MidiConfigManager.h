@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
+#include "wrapperlib/src/ParamNameResolver.h"
 
 #include <array>
 #include <atomic>
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace Vellmar::WrapperLib {
-
-// A parameter name to its id, 0xFFFFFFFF (-1 as a signed id) when unknown;
-// empty where names cannot be used. The same type as the parameter
-// behaviours' resolver, so both headers can meet in one unit.
-using ParamNameResolver = std::function<uint32_t(const std::string&)>;
 
 // Identifies a configuration inside a list; equal when name (byte-wise) and
 // factory flag are equal.

@@ -24,13 +24,15 @@ using namespace ActionsTesting;
 class ProductActions : public ::testing::Test
 {
 protected:
+    // The process-wide tables may hold another test's description, and a path loads once per
+    // process: load the product's afresh under a path of this suite's own.
     static void SetUpTestSuite()
     {
-        if (!FindInstrumentParamDesc(kProductInstrumentId)) {
-            ContentLoader loader(kProductInstrumentId, true, {});
-            std::string host = "TestHost";
-            ASSERT_NE(loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host), 2);
-        }
+        ProcessorDescriptors::DestroyInstance();
+        InstrumentParamDescArray::DestroyInstance();
+        ContentLoader loader(kProductInstrumentId, true, {});
+        std::string host = "TestHost";
+        ASSERT_EQ(loader.Load(KESTROLYN_SOURCE_DIR "/resources/../resources/Kestrolyn One.xml", &host), 1);
     }
     void SetUp() override
     {
