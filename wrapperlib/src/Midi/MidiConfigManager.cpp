@@ -29,8 +29,10 @@ const std::array<std::string_view, 3>& MidiConfigManager::ControllerFamilies() {
 
 int MidiConfigManager::FindMidiConfigIndex(const MidiConfigId& id, const ConfigList& list) const
 {
+    // Stored names are cut to 127 bytes: an id names its configuration by the same cut.
+    const std::string name = MidiAssignmentConfig::CutName(id.name);
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].GetName() == id.name && list[i].factory == id.factory)
+        if (list[i].GetName() == name && list[i].factory == id.factory)
             return static_cast<int>(i);
     return -1;
 }
@@ -53,6 +55,9 @@ void MidiConfigManager::RemoveMidiConfig(const MidiConfigId& id)
 void MidiConfigManager::StoreMidiConfig(const MidiConfigId& id, MidiAssignmentConfig config, ConfigList& list)
 {
     config.modified = false;
+    // The configuration carries the name of the id it is stored under.
+    if (config.GetName() != MidiAssignmentConfig::CutName(id.name))
+        config.SetName(id.name, config.factory);
     const int index = FindMidiConfigIndex(id, list);
     if (index >= 0)
         list[static_cast<std::size_t>(index)] = std::move(config);

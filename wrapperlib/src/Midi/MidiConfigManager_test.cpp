@@ -34,6 +34,22 @@ TEST(MidiConfigManager, IdsMatchNameAndFactoryFlag)
     EXPECT_EQ(manager.GetMidiConfigNames(false), std::vector<std::string>{"Live"});
 }
 
+TEST(MidiConfigManager, LongIdsFindTheirConfigurationByTheCutName)
+{
+    // 63 two-byte characters and one more: 128 bytes, cut before the last one.
+    std::string name;
+    for (int i = 0; i < 64; ++i)
+        name += "\xC3\xA9";
+    TestManager manager;
+    manager.StoreMidiConfig({name, false}, MakeConfig("Other", false), kMain);
+    manager.StoreMidiConfig({name, false}, MakeConfig(name, false), kMain);
+    ASSERT_EQ(manager.GetMidiConfigCount(), 1u);
+    const MidiAssignmentConfig& stored = manager.GetMidiConfig({name, false});
+    EXPECT_EQ(stored.GetName().size(), 126u);
+    EXPECT_EQ(std::string(stored.GetName()), name.substr(0, 126));
+    EXPECT_TRUE(manager.HasMidiConfig({name, false}));
+}
+
 TEST(MidiConfigManager, LearningASecondSlotAnnouncesOnlyTheNewSlot)
 {
     TestManager manager;

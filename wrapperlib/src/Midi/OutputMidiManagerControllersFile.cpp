@@ -388,7 +388,7 @@ int32_t ResolveParamAttribute(const xml_tools::Node* element, const ControllerDe
                               const ParamNameResolver& resolver)
 {
     const std::string name = Required(element, "param");
-    const int32_t id = resolver ? resolver(name) : -1;
+    const int32_t id = resolver ? static_cast<int32_t>(resolver(name)) : -1;
     if (id == -1)
         REFUSE(controller.controllerName + ": bad parameter name: " + name);
     return id;

@@ -56,17 +56,18 @@ TEST(OutputMidiManager, ForwardsPackedNotesAndAllNotesOffToThePort)
 TEST(OutputMidiManager, ForwardingWithoutPortDropsEachWordWithALogLine)
 {
     testsupport::LogCapture log("midi error\n");
-    ManagerFixture fixture;
-    ASSERT_TRUE(fixture.manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 0, 0));
-    ASSERT_TRUE(fixture.manager.AddMidiNoteOnAudioMidiOutputQueue(61, 100, true, 0, 0));
-    fixture.manager.WakeSender();
-    for (int i = 0; i < 200 && fixture.manager.HasQueuedData(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        ManagerFixture fixture;
+        ASSERT_TRUE(fixture.manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 0, 0));
+        ASSERT_TRUE(fixture.manager.AddMidiNoteOnAudioMidiOutputQueue(61, 100, true, 0, 0));
+        fixture.manager.WakeSender();
+        for (int i = 0; i < 200 && fixture.manager.HasQueuedData(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(fixture.manager.HasQueuedData());
+    } // the sender thread is joined before its log lines are read
     if (testsupport::LogCapture::Active("midi", 4)) {
         EXPECT_EQ(log.Matching(4, "Cannot send midi message. Output port seems closed.").size(), 2u);
     }
-    EXPECT_FALSE(fixture.manager.HasQueuedData());
 }
 
 TEST(OutputMidiManager, DrainedParameterPacketsSendNothing)
@@ -89,14 +90,15 @@ TEST(OutputMidiManager, DrainedParameterPacketsSendNothing)
 TEST(OutputMidiManager, FullRingIsLoggedByTheSenderThread)
 {
     testsupport::LogCapture log("parameters error\n");
-    ManagerFixture fixture;
-    for (size_t i = 0; i <= OutputMidiManager::kRingCapacity; ++i)
-        fixture.manager.AddParameterPacketOnAudioMidiOutputQueue({1, 0, 0.0f, 0});
-    EXPECT_EQ(fixture.manager.GetDroppedCount(), 1u);
-    fixture.manager.WakeSender();
-    for (int i = 0; i < 200 && fixture.manager.HasQueuedData(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        ManagerFixture fixture;
+        for (size_t i = 0; i <= OutputMidiManager::kRingCapacity; ++i)
+            fixture.manager.AddParameterPacketOnAudioMidiOutputQueue({1, 0, 0.0f, 0});
+        EXPECT_EQ(fixture.manager.GetDroppedCount(), 1u);
+        fixture.manager.WakeSender();
+        for (int i = 0; i < 200 && fixture.manager.HasQueuedData(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } // the sender thread is joined before its log lines are read
     if (testsupport::LogCapture::Active("parameters", 4)) {
         EXPECT_EQ(log.Matching(4, "No more space available in the parameter outputqueue").size(), 1u);
     }
