@@ -139,16 +139,22 @@ bool BaseController::InitProcessing()
     removeAllBusses();
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     addEventInput(STR16("Midi In"), 16);
-
-    mPlugInsMixer.reset();
-    mPlugInsManager = std::make_shared<PlugInsManager>();
-    mProcessDataManager = std::make_shared<ProcessDataManager>();
-    mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
-    mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
-
     std::vector<EngineProcessorDescription> descriptions;
     for (const ProcessorDescriptor& d : ProcessorDescriptors::GetInstance().GetDescriptors())
         descriptions.push_back({d.GetModuleFilePath(), d.mProcessorInstanceName, d.mProcessorId, d.mIsMain});
+    return CreateEngineHosting(std::move(descriptions), {});
+}
+
+bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription> descriptions,
+                                         const std::string& libraryFolder)
+{
+    mPlugInsMixer.reset();
+    mPlugInsManager = std::make_shared<PlugInsManager>();
+    if (!libraryFolder.empty())
+        mPlugInsManager->SetLibraryFolder(libraryFolder);
+    mProcessDataManager = std::make_shared<ProcessDataManager>();
+    mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
+    mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
     mPlugInsManager->SetProcessorDescriptions(std::move(descriptions));
 
     bool result = true;
@@ -199,6 +205,11 @@ bool BaseController::InitProcessing()
     return result;
 }
 
+SlotTransitionState* BaseController::GetBlockContext()
+{
+    return mEngineBridge ? &mEngineBridge->blockContext : nullptr;
+}
+
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
     if (mPlugInsMixer)
@@ -209,6 +220,11 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
             SlotTransitionState& context = mEngineBridge->blockContext;
             context.slotState = {};
             context.fadeKind = {};
+            for (SlotRecord& record : mSlotRecords)
+            {
+                record.fadeRequest.store(0);
+                record.swapRequest.store(3);
+            }
         }
     }
     return kResultOk;
@@ -293,9 +309,14 @@ void BaseController::ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data)
         SlotTransitionState& context = mEngineBridge->blockContext;
         context.hostKind = static_cast<uint32_t>(mHostFamily);
         context.waitForLoading = mPlugInsManager->mWaitForAsyncLoad;
-        if (mPlugInsManager->mTransitionKind == 0)
+        const uint32_t kind = mPlugInsManager->mTransitionKind;
+        if (kind == 0)
             context.mode = 0;
+        else
+            HandleSwapRequests(context, kind);
+        HandleFadeRequests(context);
         rendered = mPlugInsMixer->Process(data, context);
+        AdvanceFades(context, static_cast<uint32_t>(data.numSamples));
         mTransitionActive = context.slotState[0] != 0 || context.slotState[1] != 0 || context.slotState[2] != 0;
     }
     if (!rendered || !mInitialized || !mSampleRateSupported)
