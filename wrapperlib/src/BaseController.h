@@ -287,6 +287,15 @@ public:
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
 
+    // ---- Engine values to the controller (BaseControllerEngineValues.cpp) ----
+    // Host thread, processing inactive: each stream parameter of the slot's
+    // instrument receives the 8-byte handle of its feedback stream (slot,
+    // stream id), never an address. Throws CException for a stream id used twice.
+    void BindEngineStreams(uint32_t instrumentId, uint32_t slot);
+    void UnbindEngineStreams(uint32_t instrumentId, uint32_t slot);
+    // The 8-byte value of a stream parameter bound to stream streamId of slot.
+    static ParamValue StreamHandleValue(uint32_t slot, uint32_t streamId);
+
     // ---- Engine swap and slot transitions (BaseControllerSwap.cpp) ----
     // Audio thread, around every mixer call; never block, never allocate.
     void HandleSwapRequests(SlotTransitionState& context, uint32_t kind);

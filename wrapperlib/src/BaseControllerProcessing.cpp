@@ -290,6 +290,17 @@ tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
         mEngineBridge->blockContext.fastStep = 200.0f / clamped;
         mEngineBridge->blockContext.slowStep = 0.5f / clamped;
     }
+    for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)
+        if (mSlotRecords[slot].mInstrumentId != 0)
+            try
+            {
+                BindEngineStreams(mSlotRecords[slot].mInstrumentId, slot);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("init", 4, "setupProcessing: ", error.what());
+                result = kResultFalse;
+            }
     return result;
 }
 

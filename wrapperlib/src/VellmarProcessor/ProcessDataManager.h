@@ -101,6 +101,10 @@ public:
     // Re-rates every feedback stream (setupProcessing).
     void SetFeedbackSampleRate(float sampleRate);
     uint32_t ReadFeedbackStream(FeedbackStreamHandle handle, float* out, uint32_t n);
+    size_t GetFeedbackStreamCount(uint32_t slot) const
+    {
+        return slot < kSlotPositions ? mFeedbackStreams[slot].size() : 0;
+    }
     // Empties one slot position's queues; frees what they hold. Never throws.
     void ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept;
 
