@@ -60,7 +60,10 @@ struct FakeController : IProcessDataController, IParametersModifier
     }
     bool IsProcessing() const override { return processing; }
     std::optional<float> GetMidiChannelValue() const override { return midiChannel; }
-    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t) const override { return std::nullopt; }
+    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t slot) const override
+    {
+        return slot < keyboardBase.size() ? keyboardBase[slot] : std::nullopt;
+    }
     void PerformEngineEdit(uint32_t id, const ParamValue& value) override
     {
         edits.push_back({id, value.IsFloat() ? value.GetFloat() : -1.0f});
@@ -71,6 +74,7 @@ struct FakeController : IProcessDataController, IParametersModifier
     std::array<std::array<EngineParamDescriptor, 4>, 3> descriptors;
     bool processing = true;
     std::optional<float> midiChannel;
+    std::array<std::optional<uint32_t>, 4> keyboardBase{};  // first keyboard-note parameter per slot
     std::vector<std::pair<uint32_t, float>> edits;
 };
 

@@ -104,8 +104,36 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, PlugInsManage
     if (mController != nullptr)
         CLog::Log("internal", 4, "second call to this function processDataManager::SetUp should not happen");
     mController = controller;
-    mIsSetUp.exchange(true);
     mPlugInsManager = plugInsManager;
+    RefreshKeyboardNoteBases();
+    mIsSetUp.exchange(true);
+}
+
+void ProcessDataManager::RefreshKeyboardNoteBases()
+{
+    if (mController == nullptr)
+        return;
+    mMainKeyboardNoteBase = mController->GetKeyboardNoteBase(0);
+    for (uint32_t slot = 0; slot < kSlotPositions; ++slot)
+        mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
+}
+
+void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list, uint32_t slot)
+{
+    const std::optional<uint32_t> base = mKeyboardNoteBase[slot];
+    if (!base)
+        return;
+    for (const MidiPacket& packet : list)
+    {
+        const uint8_t status = packet.mBytes[0] & 0xF0;
+        if (status != 0x80 && status != 0x90)
+            continue;  // polyphonic pressure only feeds the hardware output
+        const uint8_t note = packet.mBytes[1] & 0x7F;
+        KeyboardDisplayEntry& entry = mKeyboardDisplay[note];
+        entry.mParamId = static_cast<int32_t>(*base + note);
+        entry.mValue = (status == 0x80 || packet.mBytes[2] == 0) ? 0.0f : packet.mBytes[2] * 0.007874016f;
+        entry.mChannel = packet.mBytes[0] & 0x0F;
+    }
 }
 
 void ProcessDataManager::SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate)
@@ -631,6 +659,25 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
             if (VellmarToSteinbergMIDIEvent(packet, event, 0))
                 host.outputEvents->addEvent(event);
         }
+
+    // The on-screen keyboard: this block's notes as keyboard-note parameter values.
+    if ((forward || slot == 0) && mMainKeyboardNoteBase && mKeyboardNoteBase[slot])
+    {
+        for (KeyboardDisplayEntry& entry : mKeyboardDisplay)
+            entry.mParamId = -1;
+        UpdateKeyboardDisplay(engine.MidiOutputEvents(), slot);
+        UpdateKeyboardDisplay(engine.MidiEvents(), slot);
+        const uint32_t base = *mKeyboardNoteBase[slot];
+        for (const KeyboardDisplayEntry& entry : mKeyboardDisplay)
+        {
+            if (entry.mParamId == -1)
+                continue;
+            const auto id = static_cast<uint32_t>(entry.mParamId);
+            AddParameterPacketOnOutputQueue({id, 0, entry.mValue}, slot);
+            if (slot != 0)
+                AddParameterPacketOnOutputQueue({*mMainKeyboardNoteBase + (id - base), 0, entry.mValue}, slot);
+        }
+    }
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <array>
+#include <span>
 #include <atomic>
 #include <bitset>
 #include <cstdint>
@@ -132,6 +133,22 @@ public:
     // Message thread.
     bool PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size);
     void timerCallback() override;
+
+    // The on-screen keyboard's image of one block: parameter id (-1: note not played), value 0..1, channel.
+    struct KeyboardDisplayEntry
+    {
+        int32_t mParamId = -1;
+        int32_t mPad = 0;
+        float mValue = 0.0f;
+        uint32_t mChannel = 0;
+    };
+    // Controller threads, processing inactive: the first keyboard-note parameters from the controller.
+    void RefreshKeyboardNoteBases();
+    // Thread rendering the slot: notes of the list into mKeyboardDisplay.
+    void UpdateKeyboardDisplay(std::span<const MidiPacket> list, uint32_t slot);
+    std::optional<uint32_t> mMainKeyboardNoteBase;
+    std::array<std::optional<uint32_t>, kSlotPositions> mKeyboardNoteBase{};
+    std::array<KeyboardDisplayEntry, 128> mKeyboardDisplay{};
 
     // Notes held per slot position (audio thread; read by the controller when a transition starts).
     std::array<std::bitset<128>, kSlotPositions> mHeldNotes{};

@@ -250,3 +250,39 @@ TEST(ProcessDataManager, FeedbackStreamsAreSizedForTheirRate)
     EXPECT_EQ(out[2], 3.0f);
     EXPECT_EQ(manager.ReadFeedbackStream({0, 5}, out, 4), 0u);
 }
+
+TEST(ProcessDataManager, PlayedNotesLightTheirSlotsKeyboardAndTheMainKeyboard)
+{
+    HostPath path(testengines::ThreeProcessors());
+    path.controller.keyboardBase = {500u, 1000500u, 2000500u, std::nullopt};
+    path.data.RefreshKeyboardNoteBases();
+    path.events.NoteOn(60, 0);
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    const float velocity = 101 * 0.007874016f;  // the host's 0.8 as MIDI velocity 101, over 127
+    auto count = [&](uint32_t id) {
+        size_t n = 0;
+        for (const auto& edit : path.controller.edits)
+            n += edit.first == id && edit.second == velocity ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(1000560), 1u) << "part A's keyboard";
+    EXPECT_EQ(count(2000560), 1u) << "part B's keyboard";
+    EXPECT_EQ(count(560), 3u) << "the main slot's own note and one from each part";
+
+    path.controller.edits.clear();
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    EXPECT_EQ(count(1000560), 0u) << "a block without the note shows nothing";
+    path.controller.keyboardBase = {};
+    path.data.RefreshKeyboardNoteBases();
+    Steinberg::Vst::Event off{};
+    off.type = Steinberg::Vst::Event::kNoteOffEvent;
+    off.noteOff.pitch = 60;
+    path.events.events.push_back(off);
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    for (const auto& edit : path.controller.edits)
+        EXPECT_NE(edit.first % 1000000u, 560u) << "no keyboard without its note parameters";
+    AudioThreadLog::GetInstance().Drain();
+}
