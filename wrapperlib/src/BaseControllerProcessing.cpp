@@ -3,6 +3,7 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
@@ -91,6 +92,20 @@ public:
     void PerformEngineEdit(uint32_t id, const ::ParamValue& value) override
     {
         controller.PerformEditFromMessage(3, static_cast<int32_t>(id), value);
+    }
+    double GetParamNormalized(uint32_t id) const override
+    {
+        return controller.mParameterRegistry ? controller.mParameterRegistry->GetParamNormalized(id) : 0.0;
+    }
+    std::optional<float> GetParamFloatData(uint32_t id) const override
+    {
+        ParamInterface* parameter =
+            controller.mParameterRegistry ? controller.mParameterRegistry->FindParamInterface(id) : nullptr;
+        if (parameter == nullptr || parameter->GetValue().IsFloat() || parameter->GetValue().GetSize() != 4)
+            return std::nullopt;
+        float value = 0.0f;
+        std::memcpy(&value, parameter->GetValue().GetData(), sizeof value);
+        return value;
     }
     // The timer's pass (message thread): the flags the audio thread raised.
     void DeliverReadbackValues() override
@@ -181,6 +196,8 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     try
     {
         mEngineBridge->Rebuild(*mPlugInsManager);
+        for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
+            mProcessDataManager->InitSlot(slot);
         SlotEntry* main = mPlugInsManager->mActiveSlots.empty() ? nullptr : &mPlugInsManager->mActiveSlots[0];
         if (main != nullptr && main->HasEngine())
         {

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
@@ -107,6 +109,46 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, PlugInsManage
     mPlugInsManager = plugInsManager;
     RefreshKeyboardNoteBases();
     mIsSetUp.exchange(true);
+}
+
+void ProcessDataManager::InitSlot(uint32_t slot)
+{
+    if (mController == nullptr || slot >= mValueCache.size())
+        return;
+    const uint32_t instrumentId = mController->GetSlotInstrumentId(slot);
+    const InstrumentParamDesc* table = instrumentId != 0 ? FindInstrumentParamDesc(instrumentId) : nullptr;
+    if (table == nullptr)
+        return;
+    SlotValueCache& cache = mValueCache[slot];
+    cache.vst.resize(table->GetVstParamCount());
+    cache.internal.resize(table->GetInternalParamCount());
+    for (uint32_t i = 0; i < cache.vst.size(); ++i)
+        cache.vst[i] = static_cast<float>(mController->GetParamNormalized(slot * 1000000u + i));
+    for (uint32_t i = 0; i < cache.internal.size(); ++i)
+        if (const std::optional<float> value = mController->GetParamFloatData(0x80000000u | (slot * 1000000u + i)))
+            cache.internal[i] = *value;
+    mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
+}
+
+void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
+{
+    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t index = (paramId & 0x7FFFFFFFu) % 1000000u;
+    if (slot >= mValueCache.size())
+        return;
+    std::vector<float>& cache = (paramId & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+    if (index < cache.size())
+        cache[index] = value;
+}
+
+float ProcessDataManager::GetCachedValue(uint32_t paramId) const
+{
+    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t index = (paramId & 0x7FFFFFFFu) % 1000000u;
+    if (slot >= mValueCache.size())
+        return 0.0f;
+    const std::vector<float>& cache = (paramId & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+    return index < cache.size() ? cache[index] : 0.0f;
 }
 
 void ProcessDataManager::RefreshKeyboardNoteBases()
@@ -384,6 +426,7 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                 continue;
             }
             AddParameterPacketOnAudioEngineQueue(engine, id, static_cast<float>(value), offset, slot, handler);
+            UpdateSlotValueCache(id, static_cast<float>(value));
         }
     }
     return result;

@@ -142,6 +142,23 @@ public:
         float mValue = 0.0f;
         uint32_t mChannel = 0;
     };
+    // Controller threads, processing inactive: sizes and fills the slot's value
+    // caches from the controller's values (allocates) and takes its keyboard
+    // base. A slot without a known instrument keeps both.
+    void InitSlot(uint32_t slot);
+    // Thread rendering the slot (and the preset manager): the last known
+    // normalized value of a parameter id; ids beyond the caches are ignored.
+    void UpdateSlotValueCache(uint32_t paramId, float value);
+    // 0 for ids beyond the caches.
+    float GetCachedValue(uint32_t paramId) const;
+    // Per processor slot: public parameters, then internal ones, by local index.
+    struct SlotValueCache
+    {
+        std::vector<float> vst;
+        std::vector<float> internal;
+    };
+    std::array<SlotValueCache, 3> mValueCache{};
+
     // Controller threads, processing inactive: the first keyboard-note parameters from the controller.
     void RefreshKeyboardNoteBases();
     // Thread rendering the slot: notes of the list into mKeyboardDisplay.
