@@ -4,8 +4,11 @@ namespace Vellmar::Kestrolyn {
 
 KestrolynController::~KestrolynController() = default;
 
-std::shared_ptr<void> KestrolynController::CreateProductAction(const std::string& elementName)
+std::shared_ptr<WrapperLib::IParamAction> KestrolynController::CreateProductAction(
+    uint32_t /*slot*/, const xml_tools::Node* element, WrapperLib::ActionsContext& /*context*/,
+    const WrapperLib::ParamNameResolver& /*resolver*/)
 {
+    const std::string_view elementName(element->name(), element->name_size());
     if (elementName != "sync_choice_init")
         return {};
     return {};

@@ -14,7 +14,9 @@ public:
 
     // "sync_choice_init" (exact) is the product's element; the behaviour it
     // makes comes with the parameter behaviours.
-    std::shared_ptr<void> CreateProductAction(const std::string& elementName) override;
+    std::shared_ptr<WrapperLib::IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
+                                                                  WrapperLib::ActionsContext& context,
+                                                                  const WrapperLib::ParamNameResolver& resolver) override;
 };
 
 } // namespace Vellmar::Kestrolyn

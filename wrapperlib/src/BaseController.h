@@ -1,7 +1,14 @@
 #pragma once
 
 #include "wrapperlib/src/HostType.h"
+#include "wrapperlib/src/IParamManager.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Params/IUndoParamTarget.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
+#include "wrapperlib/src/actions/IParamAction.h"
+#include "wrapperlib/src/actions/SlotActionSet.h"
 #include "wrapperlib/src/vst3/SingleComponentEffect.h"
 #include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
 
@@ -34,7 +41,13 @@ class IPerformanceManager;
 namespace Vellmar::WrapperLib {
 
 class BaseControllerMessageListener;
+class BaseControllerOutputMidiCore;
+class IOutputMidiCore;
+struct MidiAssignmentRecord;
 class ContentLoader;
+class BaseParameter;
+class IMidiAssignmentManager;
+class ParamInterface;
 class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
@@ -43,6 +56,7 @@ class ControllerEngineBridge;
 class ParameterRegistry;
 class PlugInsManager;
 class PlugInsMixer;
+class Preferences;
 class PresetManager;
 class ProcessDataManager;
 class RemoteController;
@@ -66,20 +80,14 @@ struct BaseControllerInitFirst
 
 // The controller's record of one processor slot: slot 0 the main instrument,
 // 1 and 2 the parts. Owned objects of other subsystems are shared pointers so
-// that the record can be destroyed where their types are not known.
-struct SlotRecord
+// that the record can be destroyed where their types are not known. The
+// slot's parameter behaviours are the record's SlotActionSet part.
+struct SlotRecord : SlotActionSet
 {
     uint32_t mInstrumentId = 0; // 0: no instrument
     std::string mInstrumentUI;
     std::string mInstrumentName;
-    // The slot's parameter behaviours and objects (owned by the record).
-    std::vector<std::shared_ptr<void>> mParamActions;
-    std::vector<std::shared_ptr<void>> mPresetLocks;
-    std::vector<std::shared_ptr<void>> mLinkedParams;
-    std::shared_ptr<void> mSamplesManager;
-    std::shared_ptr<void> mPolyLimiter;
-    std::shared_ptr<void> mEngineCache;
-    std::shared_ptr<void> mPreferences;
+    std::shared_ptr<Preferences> mPreferences;
     std::shared_ptr<void> mUIBuilder;
     // Processing state (Parts of the processing entry).
     bool needsNotify = false;
@@ -111,12 +119,20 @@ struct SlotRecord
 // BaseControllerHost.cpp (host identification, preset-database start-up),
 // BaseControllerAccessors.cpp (accessors and listener hooks),
 // BaseControllerProcessing.cpp (processing entry and engine slots),
+// BaseControllerEdits.cpp (edits and gestures), BaseControllerHostParams.cpp
+// (values from the host), BaseControllerSlots.cpp (slot re-notification and
+// exchange), BaseControllerEncoders.cpp (relative encoder input),
+// BaseControllerPresetBrowser.cpp (preset-browser bridge),
+// BaseControllerPreferences.cpp (preference-backed parameters),
 // BaseControllerUndo.cpp (the undo system).
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
                        public Steinberg::Vst::IMidiMapping,
                        public DuveZezorizIdo::StandaloneHostNotifier,
-                       public DuveZezorizIdo::IStandaloneHostListener
+                       public DuveZezorizIdo::IStandaloneHostListener,
+                       public IMidiAssignmentManager,
+                       public IParamManager,
+                       public IUndoParamTarget
 {
 public:
     static constexpr uint32_t ProductInstrumentIndex = 91;
@@ -162,6 +178,11 @@ public:
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
     Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode mode) override;
     Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+    // Values from the host (BaseControllerHostParams.cpp): automation, generic
+    // editors and, through the MIDI CC helper parameters, MIDI controllers.
+    // Host's edit-controller thread; never throws.
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                     Steinberg::Vst::ParamValue value) override;
 
     // ---- IUnitInfo (BaseControllerUnits.cpp) ----
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
@@ -170,10 +191,56 @@ public:
     Steinberg::tresult PLUGIN_API setUnitProgramData(Steinberg::int32 listOrUnitId, Steinberg::int32 programIndex,
                                                      Steinberg::IBStream* data) override;
 
-    // ---- IMidiMapping (the MIDI-mapping issue) ----
+    // ---- IMidiMapping (BaseControllerMidi.cpp) ----
+    // Host thread; reads the settings and the descriptor tables without a lock.
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
+
+    // ---- IMidiAssignmentManager (BaseControllerMidi.cpp) ----
+    bool IsAfterTouchController(int controller) const override { return controller == 128; }
+    bool IsPitchBendController(int controller) const override { return controller == 129; }
+    bool CheckAssignmentTableSize(int channels, int controllers) const override
+    {
+        return channels == 16 && controllers == 130;
+    }
+    bool IsMidiLearnActive() const override { return mMidiLearnActive.load(); }
+    void SetMidiLearnActive(bool active) override;
+    int32_t GetParamSelectedForLearn() const override;
+    void SetParamSelectedForLearn(int32_t paramId, bool side) override;
+    int32_t GetMidiLearnParamId() const override;
+    // Throws std::out_of_range when the instrument has no such parameter.
+    int32_t GetAssignmentChangedParamId() const override;
+    std::string GetParamName(int32_t paramId) const override;
+    // MidiConfigManager operations with the controller's side effects.
+    void RemoveMidiConfig(const MidiConfigId& id) override;
+    void SetIsRelative(bool isRelative, int controller, int channel, bool side) override;
+    void SetMinMax(float min, float max, int controller, int channel, bool side) override;
+    void SetEditable(bool editable, int controller, int channel, bool side) override;
+    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side) override;
+    // Learns or unlearns, publishes the change as a MidiAssignmentRecord and,
+    // with notifyHost, asks the host to read the controller mapping again.
+    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side, bool notifyHost);
+    void NotifyMidiConfigChanged() override;
+    void NotifyAssignmentChanged(int32_t paramId, int controller, int channel, float min, float max,
+                                 bool side) override;
+    // MIDI learn from incoming controllers and RPN, and program changes.
+    virtual int32_t GetParamAssignedToController(int controller, int channel, bool side) const;
+    virtual bool IsLearnableController(int /*controller*/, int /*channel*/) const { return true; }
+    virtual void OnMidiControllerForLearn(int controller, int channel);
+    virtual bool ConvertRpnMessage(int32_t& paramId, ParamValue& value, const RpnMessage& message);
+    // True when the change was a program change and selected a preset.
+    bool HandleProgramChangeParam(int32_t paramId, float value, int32_t channelFilter);
+    // The preset browser's selection by program number (0..127): nothing
+    // without a preset manager; throws std::runtime_error while the editor's
+    // preset browser controller does not exist.
+    virtual void SelectPresetByProgramChange(int32_t program);
+    // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except
+    // in plain VST3 hosts of family 1, which withhold it.
+    void RequestMidiMappingRestart();
+    // Writes the record into "ParamIdMidiAssignmentChanged" of slot 0 (nothing
+    // when the instrument lacks it).
+    virtual void PublishAssignmentRecord(const MidiAssignmentRecord& record);
 
     // ---- Primary table: operations declared by the controller ----
     // Host identification (BaseControllerHost.cpp); exact, case-sensitive.
@@ -198,8 +265,17 @@ public:
     // the previous one.
     virtual void CreateOutputMidiManager();
     virtual void CreateOutputHWManager();
-    // The product's actions-XML element hook: no behaviour in the base.
-    virtual std::shared_ptr<void> CreateProductAction(const std::string& elementName) { (void)elementName; return {}; }
+    // The product's behaviour for an actions-XML element the library does not
+    // know (BaseControllerActions.cpp): none in the base.
+    virtual std::shared_ptr<IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
+                                                              ActionsContext& context, const ParamNameResolver& resolver);
+    // The output manager's link to this controller (BaseControllerMidi.cpp).
+    static std::unique_ptr<IOutputMidiCore> MakeOutputMidiCore(BaseController& controller);
+    // After the output manager made a controller current, and at terminate.
+    void OnHardwareControllerChanged();
+    // Initialisation: the MIDI configurations (factory, user, controllers) and
+    // the hardware controllers of the controllers file (BaseControllerMidi.cpp).
+    void InitMidiConfigurations();
     // The console; created with its name, its socket opens with its own issue.
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
@@ -208,6 +284,163 @@ public:
     // searched first in libraryFolder (empty: the module's folder); the rest
     // of InitProcessing after the buses.
     bool CreateEngineHosting(std::vector<EngineProcessorDescription> descriptions, const std::string& libraryFolder);
+
+    // ---- Actions XML (BaseControllerActions.cpp) ----
+    // Loads the actions file of slot 0 (mActionsXML) or of a part slot
+    // ("<instrument name>_actions.xml" in the resource folders, after the
+    // slot's lists are emptied) into the slot's record; services: the
+    // controller's parameter side the behaviours use. A missing file loads
+    // nothing; a failure is logged ("description") and thrown again.
+    void LoadActionsXML(uint32_t slot, const std::string& instrumentName, IBaseController& services);
+    // ---- IParamManager (BaseControllerEdits.cpp) ----
+    // Edit sources: 0 host, 1 and 4 silent, 2 controller logic, 3 engine,
+    // 5 MIDI controller applied, 6 MIDI controller position only, 8 mapping
+    // writes, 9 mapping edits, 10 single edit in its own host gesture, 11 edits
+    // inside BeginEdit/EndEdit, 12 RPN/NRPN, 13 and above registered controllers.
+    // Off the message thread the edit is validated, posted and answered true.
+    bool PerformEdit(int32_t source, uint32_t id, const ::ParamValue& value) override;
+    void BeginEdit(int32_t source, uint32_t id) override;
+    void EndEdit(int32_t source, uint32_t id) override;
+    std::optional<std::string> GetParamData(uint32_t id) override;
+    void RegisterParamListener(uint32_t id, IParamListener* listener) override;
+    const ParamDescriptor& GetParamDescriptor(uint32_t id) override;
+    int32_t TakeOriginToken() override;
+    int32_t RegisterController(uint32_t id, IParamListener* listener) override;
+    void UnregisterController(uint32_t id, IParamListener* listener) override;
+    bool HasPresetManager() const override { return mPresetManager != nullptr; }
+    std::optional<std::string> GetPresetBrowserContentFolder() const override { return std::nullopt; }
+    std::string GetInstrumentName(uint32_t instrumentId, bool withEdition) const override;
+    // ---- IUndoParamTarget (BaseControllerEdits.cpp; BeginEdit, PerformEdit,
+    // EndEdit and GetParamDescriptor as above) ----
+    ParamInterface* FindParamInterface(uint32_t id) override;
+    void MarkCurrentPresetModified() override;
+
+    // ---- Edits (BaseControllerEdits.cpp) ----
+    // As PerformEdit; true without work when the parameter already holds an equal value.
+    bool PerformEditIfChanged(int32_t source, uint32_t id, const ::ParamValue& value);
+    // The worker behind PerformEdit, on the message thread.
+    bool performEdit(int32_t source, uint32_t id, const ::ParamValue& value, BaseParameter* parameter, uint32_t slot);
+    using SingleComponentEffect::performEdit;
+    // The descriptor of an id: slots 0..2 from their instrument, others the fallback.
+    const ParamDescriptor& GetDescriptorForParam(uint32_t id) const;
+    // The id under which a gesture on id is shown to the host.
+    uint32_t GetHostGestureId(const ParamDescriptor& descriptor, uint32_t id);
+    virtual void SendParamToProcessor(uint32_t id, const ::ParamValue& value);
+    // Kind 3 re-notifies all slots; other kinds reach the message listener's handler.
+    virtual void PostControllerMessage(int32_t kind, int32_t argument, float value);
+    void PostRenotifyAllSlots(int32_t notificationType);
+    // The parameter object of an id in the table set the calling thread uses; null when none.
+    BaseParameter* GetParamObject(uint32_t id);
+    // -1.0 for an unknown or non-float parameter.
+    float GetParamValue(uint32_t id);
+    uint32_t GetParamIdUnderGesture() const { return static_cast<uint32_t>(mParamIdUnderGesture); }
+    uint32_t GetParamIdAutomation() const { return static_cast<uint32_t>(mParamIdAutomation); }
+
+    // Operations of neighbouring subsystems as edits call them. The base
+    // answers from what the controller holds; the subsystems' own issues
+    // override or extend them.
+    virtual bool IsUndoableEdit(int32_t source, uint32_t id);
+    virtual void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced);
+    // The undo system's gesture set: opened by the first BeginEdit, closed by the last EndEdit.
+    virtual void BeginUndoGesture(uint32_t id);
+    virtual void EndUndoGesture(uint32_t id);
+    virtual bool IsPresetManagerLoading() const;
+    virtual void MarkPresetModified(uint32_t id, uint32_t slot, int32_t singleId);
+    virtual void SetKeyboardNote(int32_t note, bool on, bool forced);
+    virtual void TransferToSelectedParts(uint32_t id, float value);
+    // The linked edits of an edit; none in this product.
+    virtual std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value);
+    // Mapping manager: part-transfer flags (bit 0 main, 1 part 1, 2 part 2),
+    // the reaction to an edit of a mapping parameter, the mapping id of a
+    // parameter (-1), a named mapping target (-1) and the mapped destinations.
+    virtual uint32_t GetPartTransferFlags() const { return 0; }
+    virtual void OnMappingParamEdited(int32_t source, uint32_t id, const ParamDescriptor& descriptor,
+                                      const ::ParamValue& value);
+    virtual int32_t FindMappingId(uint32_t id) const;
+    virtual int32_t FindMappingTargetByName(const std::string& name, int32_t index, bool part) const;
+    virtual std::vector<int32_t> GetMappingDestinationIds(uint32_t id) const;
+    virtual bool IsMappingManagerRefreshing() const { return false; }
+    // The MIDI assignments edits consult: the controller's own (BaseControllerMidi.cpp).
+    virtual IMidiAssignmentManager* GetMidiAssignmentManager() const { return const_cast<BaseController*>(this); }
+    // Preset browser: controller input, playlist and song selection by bank select.
+    virtual void NotifyBrowserControllerInput();
+    virtual void SelectPlaylistFromMidi(int32_t playlist);
+    virtual void SelectSongFromMidi(int32_t song);
+    virtual void LogPresetUsageEvent(const std::string& category, const std::string& event, int32_t revision);
+    // Hardware display of a MIDI-controlled value.
+    virtual void ShowControllerValueOnHardware(uint32_t id, float value, int32_t controller, bool knob, bool apply);
+
+    // ---- Slot re-notification and exchange (BaseControllerSlots.cpp) ----
+    // Notification types: 4 preset loaded, 2 full refresh for a new editor,
+    // 1 refresh with "optimizeload" parameters only when changed.
+    struct CompletionCallback
+    {
+        void (*function)(void*) = nullptr;
+        void* userData = nullptr;
+        bool present = false;
+        void operator()() const
+        {
+            if (present && function)
+                function(userData);
+        }
+    };
+    virtual void MarkSlotAndRenotify(uint32_t slot, int32_t type, CompletionCallback callback);
+    void RenotifySlots(uint32_t slot, int32_t type, CompletionCallback callback);
+    void NotifySlotParams(uint32_t slot, int32_t type, CompletionCallback callback);
+    // Mode 0 synchronous (current set loaded), otherwise the sets are exchanged.
+    void SwapSlotTables(uint32_t slot, int32_t mode);
+    void ExchangeSlotRecords(uint32_t slot);
+    void CarryOverValues(uint32_t slot);
+    virtual void OnSlotPresetLoaded(uint32_t slot);
+    // PresetManager::SetPresetLoading (false, slot): ends the load as the controller sees it.
+    virtual void SetPresetLoadingFinished(uint32_t slot);
+    // Mapping manager, process data manager and engine streams as the exchange uses them.
+    virtual void ClearSlotMappings(uint32_t slot);
+    virtual void SwapSlotMappings(uint32_t slot);
+    virtual void DiscardSlotQueues(uint32_t slot, bool noTransition);
+    virtual void BindSlotEngineStreams(uint32_t slot);
+    virtual void OnPartSlotExchanged(uint32_t slot) { (void)slot; }
+    virtual void ReleaseSlotBehaviours(uint32_t slot);
+
+    // ---- Relative encoder input (BaseControllerEncoders.cpp) ----
+    struct EncoderSteps
+    {
+        int32_t steps = 0;
+        float fraction = 0.0f;
+    };
+    EncoderSteps GetBrowseEncoderSteps(uint32_t id, float value);
+    virtual EncoderSteps ScaleEncoderSteps(int32_t rawSteps);
+    void ApplyRelativeStep(uint32_t id, EncoderSteps steps);
+    // 0.5 or more counts as a press.
+    float FilterValidateButton(uint32_t id, float value);
+
+    // ---- Preset-browser bridge (BaseControllerPresetBrowser.cpp) ----
+    // Message thread. Each operation that needs the preset browser controller
+    // and finds none throws std::runtime_error.
+    void ToggleCurrentPresetLiked(bool fromLongPress);
+    void RefreshHardwareBrowserLine();
+    void SignalBrowserViewIfHidden();
+    // Selects the "MIDI Controller" item of the name (sizes like " 49 " and
+    // letter case ignored) and tells the browser the name as given.
+    void SetMidiControllerName(const std::string& name);
+    // Mode 0 or 1 unlocks "MIDI Controller Lock", 2 locks it; the browser hears every mode.
+    void SetMidiControllerLock(int32_t mode);
+    void CycleMapControllerTab();
+    bool IsLongPressHandled() const { return mLongPressHandled; }
+    // The preset manager's browser controller and the parts of it the bridge uses.
+    virtual bool HasPresetBrowserController() const { return false; }
+    virtual void SetBrowserMidiControllerName(const std::string& name);
+    virtual void SetBrowserMidiControllerLock(int32_t mode);
+    // The browser toggles its current preset's liked state; true when it is now liked.
+    virtual bool ToggleBrowserPresetLiked(bool fromLongPress);
+    virtual std::string GetBrowserHardwareLine();
+    virtual void SignalBrowserView();
+    // Mapping tabs: the mapping manager's current tab (0..2) and its switch.
+    virtual int32_t GetCurrentMappingTab() const { return 0; }
+    virtual void SwitchMappingTab(int32_t from, int32_t to);
+    // The preset manager's part state: first part entry set but unmarked, and a two-part multi preset.
+    virtual bool IsFirstPartEntryUnmarked() const { return false; }
+    virtual bool IsTwoPartMultiPreset() const { return false; }
 
     // ---- IBaseController (BaseControllerLifecycle.cpp) ----
     // Fills the path members from the module's file name.
@@ -250,12 +483,30 @@ public:
     // Position of the first of the 16 program-change parameters of slot 0
     // among the host-visible parameters; -1 when there are none.
     int32_t GetProgramChangeParamBase() const;
-    // Reserved "SlotActive" of slot number 1..3 to 1.0 for a non-zero id.
+    // The part slot's (1 or 2) "SlotActive" to 1.0 for a non-zero id, else 0.0 (edit source 2).
     void SetSlotActive(int slotNumber, uint32_t instrumentId);
     // The identifiers of the well-known "SlotActive" run of slot 0; empty
     // without the parameter.
     std::vector<int32_t> GetSlotActiveRun() const;
     void SendControllerQuit();
+
+    // ---- Preference-backed parameters (BaseControllerPreferences.cpp) ----
+    // Message thread or under the SlotLock; they allocate and touch the file system.
+    // Gives every slot record its preferences; slot 0's follow the resources folder.
+    void InitSlotPreferences(const std::string& resourcesFolder);
+    // The slot's stored values into its "savedinpreffile" parameters (and, for
+    // slot 0 before initialisation ends, into the engine). Always true.
+    bool ApplyPrefFileParams(int slot);
+    // One parameter, or every "savedinpreffile" parameter of the slot, into the
+    // slot's preferences, then saves them: the save's result (true for an empty part slot).
+    bool SavePrefFileParams(int slot, std::optional<uint32_t> paramId = std::nullopt);
+    // True and the text when the slot's preferences hold an editor text of that exact key.
+    bool GetPrefString(const std::string& key, std::string& text, int slot) const;
+    // The controller's MPE settings from slot 0's MPE parameters; true when one changed.
+    bool UpdateMpeSettingFromParam(uint32_t id);
+    // Slot 0's engine before processing runs (BaseControllerProcessing.cpp): the
+    // value straight into the engine's parameter store; false when unbound.
+    bool SetEngineValueBeforeProcessing(uint32_t id, const ParamValue& value);
 
     // ---- Accessors (BaseControllerAccessors.cpp) ----
     const std::string& GetHostName() const { return mHostName; }
@@ -282,6 +533,7 @@ public:
 
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
+    void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void ApplyStoredState();
     void ShowUnsupportedSampleRatePopup();
     // Audio thread: one non-empty block through the slot mixer, or silence.
@@ -327,6 +579,12 @@ public:
 
 protected:
     friend class ControllerEngineBridge;
+    friend class BaseControllerOutputMidiCore;
+    // The two faces of setParamNormalized (BaseControllerHostParams.cpp).
+    Steinberg::tresult SetMidiControllerValue(uint32_t id, uint32_t firstHelper, double value);
+    Steinberg::tresult SetPlainParamValue(uint32_t id, uint32_t firstHelper, double value);
+    // The helper's host value and stored value, without notification.
+    void StoreHelperValue(uint32_t id, double value);
     // Host family from a host type, once per initialisation.
     static int32_t HostFamilyOf(HostType type);
 
@@ -369,6 +627,7 @@ protected:
     // the SDK container and mAltParameters).
     std::shared_ptr<ParameterRegistry> mParameterRegistry;
     Steinberg::Vst::ParameterContainer mAltParameters;
+    std::atomic<bool> mMidiLearnActive{false};
     bool mMpeFlag = false;
     bool mMpeEnabled = false;
     int32_t mMpeMasterChannel = 0;
@@ -406,6 +665,14 @@ protected:
     float mMinSampleRate = 44100.0f;
     float mMaxSampleRate = 384000.0f;
     float mEncoderAccumulator = 0.0f;
+    // Thread of the hardware-controller commands. Per instance: the last
+    // value of each absolute browse knob and the toggled press of each
+    // validate button.
+    std::map<uint32_t, float> mBrowseKnobMemory;
+    std::map<uint32_t, float> mValidateToggleMemory;
+    // Host's edit-controller thread: the RPN/NRPN bytes received so far.
+    MidiRPN mMidiRPN;
+    InstrumentParamDescProxy mParamDescriptorView;
     std::array<std::vector<float>, 2> mInputCopies;
     std::array<float*, 2> mInputCopyChannels{nullptr, nullptr};
 };

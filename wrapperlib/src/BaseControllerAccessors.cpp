@@ -37,13 +37,6 @@ tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
     return kResultOk;
 }
 
-tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 /*busIndex*/, int16 /*channel*/,
-                                                               Vst::CtrlNumber /*midiControllerNumber*/,
-                                                               Vst::ParamID& /*id*/)
-{
-    return kResultFalse;
-}
-
 tresult PLUGIN_API BaseController::setState(IBStream* /*state*/)
 {
     return kNotImplemented;
@@ -96,8 +89,6 @@ void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* lis
 
 void BaseController::OnStandaloneHostMessage(int /*kind*/, const void* /*data*/) {}
 
-void BaseController::PerformEditFromMessage(int32_t /*source*/, int32_t /*id*/, const ParamValue& /*value*/) {}
-
 void BaseController::ApplyStoredState() {}
 
 void BaseController::ShowUnsupportedSampleRatePopup()
@@ -118,8 +109,7 @@ void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
         return;
     CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", instrumentId, " on slot ", slotNumber);
     const int32_t id = run[static_cast<size_t>(offset)];
-    if (Vst::Parameter* parameter = getParameterObject(static_cast<Vst::ParamID>(id)))
-        parameter->setNormalized(instrumentId != 0 ? 1.0 : 0.0);
+    PerformEdit(2, static_cast<uint32_t>(id), ParamValue(instrumentId != 0 ? 1.0f : 0.0f));
 }
 
 std::vector<int32_t> BaseController::GetSlotActiveRun() const

@@ -11,9 +11,12 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
-#include "wrapperlib/src/Hardware/OutputMidiManager.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/Midi/IOutputMidiCore.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -229,6 +232,8 @@ BaseController::BaseController()
     if (moduleName.rfind("lib", 0) == 0)
         moduleName.erase(0, 3);
     SetResourcesFolder(moduleName);
+    // Without a content description nothing set the resources folder.
+    InitSlotPreferences(mParamXML.empty() ? std::string() : Vellmar::Resources::GetInstance().GetResourcesFolder());
 
     mAccessibilityStateFile =
         Vellmar::Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/AccessibilityState.txt";
@@ -315,7 +320,8 @@ void BaseController::SetResourcesFolder(const std::string& moduleName)
 
 void BaseController::CreateOutputMidiManager()
 {
-    mOutputMidiManager = std::make_unique<OutputMidiManager>(*this);
+    mOutputMidiManager.reset();
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(MakeOutputMidiCore(*this));
 }
 
 void BaseController::CreateOutputHWManager()
@@ -377,6 +383,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             }
         }
 
+        // 13: slot 0's preferences, in their per-user folder (created when missing).
+        mSlotRecords[0].mPreferences->CreateFolder();
+        mSlotRecords[0].mPreferences->Load();
+
         // 14: preset database and browser from the GUI description.
         std::vector<uint32_t> instruments;
         InitPresetDatabase(instruments);
@@ -431,9 +441,18 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
 
+        // MIDI configurations and hardware controllers, once the parameter
+        // names they use are known.
+        InitMidiConfigurations();
+
         // 28: engine slots and buses.
         if (!InitProcessing())
             return kResultFalse;
+
+        // 30: the preference-backed parameters, under the slot lock.
+        mPlugInsManager->LockSlot(true, 0);
+        ApplyPrefFileParams(0);
+        mPlugInsManager->LockSlot(false, 0);
 
         // 32: "Panic", host type and family.
         if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
@@ -456,9 +475,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // 38: preset-manager listeners.
         RefreshHardwarePresetState();
 
-        // 40: the slots' "SlotActive" flags.
-        for (int slotNumber = 1; slotNumber <= kSlotCount && mPresetManager; ++slotNumber)
-            SetSlotActive(slotNumber, mSlotRecords[static_cast<size_t>(slotNumber - 1)].mInstrumentId);
+        // 40: the part slots' "SlotActive" flags, numbered by slot index as
+        // the slot exchange numbers them (the run has one entry per part).
+        for (int slot = 1; slot < kSlotCount && mPresetManager; ++slot)
+            SetSlotActive(slot, mSlotRecords[static_cast<size_t>(slot)].mInstrumentId);
 
         // 41: the accessibility state, when the instrument has its switch
         // (reserved internal position 20).
@@ -529,6 +549,10 @@ tresult PLUGIN_API BaseController::terminate()
         mProcessDataManager.reset();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
+
+        // 14: the preference-backed values, before the slots' objects go.
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            SavePrefFileParams(slot);
 
         // 15-17: the slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)

@@ -30,12 +30,13 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
         controller->PerformEditFromMessage(posted->first, posted->second, posted->value);
         break;
     case kDeferredEdit:
-        controller->PerformEditFromMessage(posted->first, posted->second, posted->value);
+        controller->PerformEditIfChangedFromMessage(posted->first, posted->second, posted->value);
         break;
     case kApplyStoredState:
         controller->ApplyStoredState();
         break;
     case kSlotOperation:
+        controller->RenotifySlots(0, posted->first, {});
         break;
     case kUnsupportedSampleRate:
         controller->ShowUnsupportedSampleRatePopup();

@@ -87,6 +87,12 @@ public:
         return std::nullopt;
     }
     bool IsProcessing() const override { return controller.mProcessStarted.load(); }
+    MidiConfigManager* GetMidiAssignments() override { return &controller; }
+    uint32_t GetFirstMidiHelper(uint32_t slot) const override
+    {
+        const InstrumentParamDesc* table = FindInstrumentParamDesc(GetSlotInstrumentId(slot));
+        return table ? table->mFirstMIDIHelper : kNoParamId;
+    }
     std::optional<float> GetMidiChannelValue() const override { return std::nullopt; }
     std::optional<uint32_t> GetKeyboardNoteBase(uint32_t) const override { return std::nullopt; }
     void PerformEngineEdit(uint32_t id, const ::ParamValue& value) override
@@ -457,6 +463,26 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
 uint32 PLUGIN_API BaseController::getTailSamples()
 {
     return 0;
+}
+
+bool BaseController::SetEngineValueBeforeProcessing(uint32_t id, const ::ParamValue& value)
+{
+    if (!mPlugInsManager || !mEngineBridge || mPlugInsManager->mActiveSlots.empty() ||
+        !mPlugInsManager->mActiveSlots[0].HasEngine() || GetSlotFromParamId(id) != 0)
+        return false;
+    const EngineParamDescriptor* view = mEngineBridge->GetEngineParamDescriptor(id);
+    if (view == nullptr || view->mEngineParamIndex < 0)
+        return false;
+    PlugInHandler& handler = *mPlugInsManager->mActiveSlots[0].handler;
+    if (value.IsFloat())
+    {
+        // Scaled as the binding scales it (list parameters to the engine's steps).
+        ParameterPacket packet;
+        return handler.CreateParameterPacket(*view, value.GetFloat(), packet) &&
+               handler.SetParameter(*view, packet.mValue);
+    }
+    auto size = static_cast<uint32_t>(value.GetSize());
+    return handler.SetParameterData(static_cast<uint32_t>(view->mEngineParamIndex), value.GetData(), size);
 }
 
 } // namespace Vellmar::WrapperLib

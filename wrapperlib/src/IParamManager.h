@@ -23,6 +23,10 @@ public:
     // Off the message thread the edit is posted to it. Origin 3: reported by
     // the engine; 2: undo and redo.
     virtual bool PerformEdit(int32_t origin, uint32_t id, const ::ParamValue& value) = 0;
+    // Open and close an edit gesture on the id (host gesture and undo gesture);
+    // a manager without gestures ignores them.
+    virtual void BeginEdit(int32_t origin, uint32_t id) { (void)origin, (void)id; }
+    virtual void EndEdit(int32_t origin, uint32_t id) { (void)origin, (void)id; }
     // The bytes of a parameter's data value; nullopt for id 0xFFFFFFFF, an id
     // without a parameter and a float value.
     virtual std::optional<std::string> GetParamData(uint32_t id) = 0;

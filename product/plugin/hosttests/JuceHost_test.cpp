@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -325,6 +326,45 @@ TEST_F(JuceHost, EveryParameterHasANameTextsAndKeepsAHostValue)
             EXPECT_NEAR(parameter->getValue(), value, parameter->getNumSteps() > 1 ? 1.0 / (parameter->getNumSteps() - 1) : 1e-6);
         }
     }
+}
+
+TEST_F(JuceHost, HostValuesOutsideTheNormalizedRangeAreRefused)
+{
+    juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    Vst::IComponent* component = GetComponent(*instance);
+    ASSERT_NE(component, nullptr);
+    Vst::IEditController* controller = nullptr;
+    ASSERT_EQ(component->queryInterface(Vst::IEditController::iid, reinterpret_cast<void**>(&controller)), kResultOk);
+    // The first automatable continuous parameter.
+    Vst::ParamID id = 0;
+    bool found = false;
+    for (int32 index = 0; index < controller->getParameterCount() && !found; ++index)
+    {
+        Vst::ParameterInfo info{};
+        controller->getParameterInfo(index, info);
+        found = (info.flags & Vst::ParameterInfo::kCanAutomate) != 0 && info.stepCount == 0;
+        id = info.id;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(controller->setParamNormalized(id, 0.25), kResultOk);
+    struct Row
+    {
+        double value;
+        tresult result;
+    };
+    const Row rows[] = {{-1.0, kResultOk}, {-0.5, kResultFalse}, {1.0001, kResultFalse},
+                        {std::numeric_limits<double>::quiet_NaN(), kResultOk}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(controller->setParamNormalized(id, row.value), row.result);
+        EXPECT_NEAR(controller->getParamNormalized(id), 0.25, 1e-6);
+    }
+    EXPECT_EQ(controller->setParamNormalized(id, 1.0), kResultOk);
+    EXPECT_NEAR(controller->getParamNormalized(id), 1.0, 1e-6);
+    controller->release();
 }
 
 } // namespace

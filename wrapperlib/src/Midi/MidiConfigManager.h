@@ -15,7 +15,7 @@
 namespace Vellmar::WrapperLib {
 
 // A parameter name to its id, -1 when unknown; empty where names cannot be used.
-using ParamNameResolver = std::function<int32_t(const std::string& name)>;
+using MidiParamNameResolver = std::function<int32_t(const std::string& name)>;
 
 // Identifies a configuration inside a list; equal when name (byte-wise) and
 // factory flag are equal.
@@ -103,14 +103,14 @@ public:
     virtual bool SaveMidiConfig(const MidiAssignmentConfig& config, bool toFactoryFile);
     virtual bool SaveMidiConfigAs(const MidiAssignmentConfig& config, const std::string& path, bool side);
     virtual bool LoadAllMIDIConfigs(bool withFactory);
-    virtual bool LoadMIDIConfigs(const std::string& path, bool side, const ParamNameResolver& resolver, bool userFile);
+    virtual bool LoadMIDIConfigs(const std::string& path, bool side, const MidiParamNameResolver& resolver, bool userFile);
     virtual bool LoadMIDIConfigs(const std::string& path, bool factory);
     virtual std::string GetCurrentMidiConfigAsXml() const;
     // Parse errors throw to the caller.
     virtual bool SetCurrentMidiConfigFromXml(const std::string& text);
     virtual bool ExportCurrentMIDIConfigOnFile(const std::string& file, const std::string& name);
     virtual bool ImportMIDIConfigFromFile(const std::string& file, std::string& outName);
-    virtual bool LoadFallbackMIDIConfigs(const std::string& path, const ParamNameResolver& resolver, bool userFile);
+    virtual bool LoadFallbackMIDIConfigs(const std::string& path, const MidiParamNameResolver& resolver, bool userFile);
 
     virtual void SetCurrentFallbackMidiConfigName(const std::string& name);
     virtual std::string GetCurrentFallbackMidiConfigName() const;
@@ -174,6 +174,18 @@ public:
     // incoming: the controller value mapped into the assignment's range; value:
     // the parameter's normalized value in, the value to set out (unchanged when false).
     bool ApplyTakeover(int bank, int controller, int channel, TakeoverMode mode, float incoming, float& value);
+    // The parameter value the bank's path last left for the slot, -1 when none.
+    float GetTakeoverLastValue(int bank, int controller, int channel) const
+    {
+        if (!IsValidSlot(controller, channel) || bank < 0 || bank >= kNbTakeoverBanks)
+            return -1.0f;
+        return takeoverStates[static_cast<std::size_t>(bank)][static_cast<std::size_t>(GetAssignmentIndexUnchecked(controller, channel))]
+            .lastValue.load(std::memory_order_relaxed);
+    }
+    static int GetAssignmentIndexUnchecked(int controller, int channel)
+    {
+        return channel * MidiAssignmentConfig::kNbControllersPerChannel + controller;
+    }
 
     // Message thread: makes the working copies visible to the two readers.
     void PublishCurrentMidiConfigs();

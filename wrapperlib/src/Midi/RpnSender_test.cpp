@@ -1,3 +1,4 @@
+#include "wrapperlib/src/Midi/MidiFakePorts_test.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/Midi/RpnSender.h"
 
@@ -12,15 +13,17 @@
 using namespace Vellmar::WrapperLib;
 
 namespace {
-struct RecordingPort : IMidiOutputPort
+// Records each block's control changes as {status, controller, value, time}.
+struct RecordingPort : MidiTesting::RecordingPort
 {
-    void SendBlockOfMessagesNow(const juce::MidiBuffer& buffer) override
+    bool SendBlockOfMessagesNow(const juce::MidiBuffer& buffer) override
     {
         ++blocks;
         for (const juce::MidiMessageMetadata event : buffer) {
             const juce::uint8* data = event.data;
             bytes.push_back({data[0], data[1], data[2], event.samplePosition});
         }
+        return true;
     }
     int blocks = 0;
     std::vector<std::array<int, 4>> bytes; // status, controller, value, time

@@ -28,4 +28,17 @@ void BaseParameter::SetValue(const ::ParamValue& value, int32_t origin, int noti
     }
 }
 
+void BaseParameter::NotifyStoredValue(int32_t origin)
+{
+    mChanged = false;
+    mNotifier->NotifyParamChanged(mId, mValue, origin);
+}
+
+void BaseParameter::CarryValueFrom(const BaseParameter& other)
+{
+    mChanged = other.mChanged;
+    mValue = other.mValue;
+    ApplyValue(mValue, 1);
+}
+
 } // namespace Vellmar::WrapperLib

@@ -37,6 +37,19 @@ public:
     // notifyMode 0: never notify; 1: always; 2: only a real change (data always counts).
     void SetValue(const ::ParamValue& value, int32_t origin, int notifyMode);
 
+    // The pending-change mark: set when a store changed the value (or stored
+    // a byte blob), cleared when the listeners hear the stored value.
+    bool HasPendingChange() const { return mChanged; }
+    void ClearPendingChange() { mChanged = false; }
+    // Tells the listeners the stored value with the origin; clears the mark.
+    void NotifyStoredValue(int32_t origin);
+    // Takes the other parameter's value and mark, then applies the value
+    // silently (origin 1). Allocates only for a larger byte value.
+    void CarryValueFrom(const BaseParameter& other);
+    // Set when the value was restored from the preferences file.
+    void SetRestoredFromPrefs(bool restored) { mRestoredFromPrefs = restored ? 1 : 0; }
+    bool IsRestoredFromPrefs() const { return mRestoredFromPrefs != 0; }
+
 protected:
     ::ParamValue mValue{0.0f};
     std::string mName;
@@ -47,6 +60,7 @@ protected:
     float mDefaultValue;
     bool mHasItems;
     bool mChanged = false;
+    uint8_t mRestoredFromPrefs = 0;
 };
 
 // A parameter only the plug-in module uses; its value lives in mValue alone.

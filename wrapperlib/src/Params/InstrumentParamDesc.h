@@ -77,6 +77,13 @@ public:
     std::vector<uint32_t> mUnsavedParamIds;
     std::vector<uint32_t> mOptimizeLoadParamIds;
     std::vector<IdAndDescriptor> mEngineListenerParams;
+    // Local ids (bit 31 for internal parameters) whose values an asynchronous
+    // load carries over from the playing set: equal values keep their clear
+    // mark, kept values are copied, and the last list is copied unless the
+    // host state is being restored.
+    std::vector<uint32_t> mCarryOverEqualValueIds;
+    std::vector<uint32_t> mCarryOverKeptIds;
+    std::vector<uint32_t> mCarryOverKeptUnlessRestoringIds;
     std::vector<IdAndDescriptor> mInternalFloatStateParams;
     std::vector<IdAndDescriptor> mInternalFloatPresetParams;
     std::vector<IdAndDescriptor> mInternalDataStateParams;

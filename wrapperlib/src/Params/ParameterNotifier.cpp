@@ -107,6 +107,16 @@ IParamListener::~IParamListener()
     mRegistrations.clear();
 }
 
+void IParamListener::StopListening(uint32_t id)
+{
+    const auto found = mRegistrations.find(id);
+    if (found == mRegistrations.end())
+        return;
+    ParameterNotifier* notifier = found->second;
+    notifier->RemoveListener(id, this);
+    mRegistrations.erase(id);
+}
+
 void IParamListener::ForgetNotifier(ParameterNotifier* notifier)
 {
     if (mDestroying)

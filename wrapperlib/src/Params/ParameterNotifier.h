@@ -53,6 +53,8 @@ public:
     // A notifier clearing a slot: drops every registration that refers to it.
     void ForgetNotifier(ParameterNotifier* notifier);
     bool IsRegistered(uint32_t id) const { return mRegistrations.find(id) != mRegistrations.end(); }
+    // Removes this listener from the notifier of the id; nothing when not registered for it.
+    void StopListening(uint32_t id);
 
 private:
     friend class ParameterNotifier;

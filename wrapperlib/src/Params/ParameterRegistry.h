@@ -105,6 +105,7 @@ public:
     ParamInterface& GetReservedInternalParamInterface(size_t position, uint32_t slot);
 
     const SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) const { return mSets[alternate].slots[slot]; }
+    SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) { return mSets[alternate].slots[slot]; }
     // Exchanges the slot's records and identifier-table rows between the two sets.
     void SwapSlotTables(uint32_t slot);
 

@@ -60,4 +60,23 @@ const ProcessorDescriptor& ProcessorDescriptors::GetById(uint32_t processorId) c
     return processorId < mDescriptors.size() ? mDescriptors[processorId] : mDefault;
 }
 
+const ProcessorDescriptor& ProcessorDescriptors::GetDescriptor(int32_t index) const
+{
+    if (static_cast<uint32_t>(index) < mDescriptors.size())
+        return mDescriptors[static_cast<uint32_t>(index)];
+    CLog::Log("description", 4, "parameter not found");
+    return mDefault;
+}
+
+std::string ProcessorDescriptors::Dump() const
+{
+    std::string text;
+    for (size_t i = 0; i < mDescriptors.size(); ++i) {
+        const ProcessorDescriptor& record = mDescriptors[i];
+        text += "ProcessorDescriptor idx" + std::to_string(i) + " Type:" + record.mLibPath
+                + " Name:" + record.mProcessorInstanceName + " Id:" + std::to_string(record.mProcessorId) + "\n";
+    }
+    return text;
+}
+
 } // namespace Vellmar::WrapperLib

@@ -40,6 +40,11 @@ public:
     const std::vector<ProcessorDescriptor>& GetDescriptors() const { return mDescriptors; }
     // The record of an id (its index), or the default record.
     const ProcessorDescriptor& GetById(uint32_t processorId) const;
+    // As GetById for a signed index (negative ones miss); a miss logs
+    // "parameter not found" (category "description", level 4).
+    const ProcessorDescriptor& GetDescriptor(int32_t index) const;
+    // "ProcessorDescriptor idx<i> Type:<lib path> Name:<instance> Id:<id>\n" per record.
+    std::string Dump() const;
 
 protected:
     friend class CSingleton<ProcessorDescriptors>;

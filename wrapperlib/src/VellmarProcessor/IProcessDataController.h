@@ -14,6 +14,8 @@
 
 namespace Vellmar::WrapperLib {
 
+class MidiConfigManager;
+
 class IProcessDataController
 {
 public:
@@ -37,6 +39,11 @@ public:
     // for a data parameter of exactly 4 bytes, that float.
     virtual double GetParamNormalized(uint32_t /*paramId*/) const { return 0.0; }
     virtual std::optional<float> GetParamFloatData(uint32_t /*paramId*/) const { return std::nullopt; }
+    // Audio thread: the MIDI assignments that resolve values arriving on the
+    // slot's MIDI CC helper parameters (takeover bank 1), and the first helper's
+    // id; null or 0xFFFFFFFF where the controller has none.
+    virtual MidiConfigManager* GetMidiAssignments() { return nullptr; }
+    virtual uint32_t GetFirstMidiHelper(uint32_t /*slot*/) const { return 0xFFFFFFFFu; }
 
 protected:
     ~IProcessDataController() = default;

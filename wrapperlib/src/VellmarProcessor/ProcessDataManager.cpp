@@ -1,6 +1,8 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
@@ -395,6 +397,14 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
         if (queue == nullptr || queue->getPointCount() == 0)
             continue;
         const uint32_t id = queue->getParameterId();
+        if (slot == 0)
+            if (MidiConfigManager* assignments = mController->GetMidiAssignments()) {
+                const uint32_t first = mController->GetFirstMidiHelper(slot);
+                if (IsMIDICCHelperIndex(first, id)) {
+                    ResolveMidiHelper(*assignments, *queue, id - first, engine, slot, handler);
+                    continue;
+                }
+            }
         const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(id);
         if (descriptor == nullptr || descriptor->mName.empty())
         {
@@ -430,6 +440,33 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
         }
     }
     return result;
+}
+
+void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IParamValueQueue& queue, uint32_t index,
+                                           ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler)
+{
+    const int channel = static_cast<int>(index / kMidiHelperControllers);
+    const int controller = static_cast<int>(index % kMidiHelperControllers);
+    const CCAssignmentInfo info = assignments.GetCCAssignmentInfo(controller, channel, true, 1);
+    if (!info.found || info.paramId < 0 || info.ignore)
+        return;
+    for (int32 c = 0; c < queue.getPointCount(); ++c)
+    {
+        int32 offset = 0;
+        Steinberg::Vst::ParamValue point = 0.0;
+        if (queue.getPoint(c, offset, point) != kResultOk)
+            continue;
+        const float incoming = info.min + static_cast<float>(point) * (info.max - info.min);
+        // The parameter's value as this path last left it; the incoming value at first.
+        const float last = assignments.GetTakeoverLastValue(1, controller, channel);
+        float value = last >= 0.0f ? last : incoming;
+        if (assignments.ApplyTakeover(1, controller, channel, info.takeover, incoming, value))
+        {
+            AddParameterPacketOnAudioEngineQueue(engine, static_cast<uint32_t>(info.paramId), value, offset, slot,
+                                                 handler);
+            UpdateSlotValueCache(static_cast<uint32_t>(info.paramId), value);
+        }
+    }
 }
 
 bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuffers& engine, uint32_t paramId,

@@ -113,6 +113,11 @@ public:
     bool SetUpVellmarProcessData(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
                                  PlugInHandler& handler, bool withParameters);
     void SetUpAudio(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, PlugInHandler& handler);
+    // A value that arrived on a MIDI CC helper parameter (index = channel x
+    // 130 + controller) goes to the parameter its assignment names, through the
+    // assignment's range and takeover (bank 1). No allocation, no lock.
+    void ResolveMidiHelper(MidiConfigManager& assignments, Steinberg::Vst::IParamValueQueue& queue, uint32_t index,
+                           ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler);
     bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, ProcessDataWithBuffers& engine, uint32_t slot,
                      PlugInHandler& handler);
     void SetUpMidi(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,

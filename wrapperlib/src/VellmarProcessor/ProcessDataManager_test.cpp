@@ -290,7 +290,7 @@ TEST(ProcessDataManager, PlayedNotesLightTheirSlotsKeyboardAndTheMainKeyboard)
 
 TEST(ProcessDataManager, ValueCachesStartFromTheControllerAndFollowTheHost)
 {
-    constexpr uint32_t kInstrument = 9300;
+    constexpr uint32_t kInstrument = 97531;  // used by no other test
     InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kInstrument);
     if (table.GetVstParamCount() == 0)
     {

@@ -1,0 +1,84 @@
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
+
+namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
+
+void BasicShared::AddStringConstant(const std::string& name, const std::string& text, bool ignoreIfExists)
+{
+    if (stringConstants.count(name) != 0) {
+        if (ignoreIfExists)
+            return;
+        THROW_CEXCEPTION("String constant " + name + " already exists !");
+    }
+    if (!dollarSyntax) {
+        for (const auto& [other, value] : stringConstants) {
+            (void)value;
+            if (other.find(name) != std::string::npos || name.find(other) != std::string::npos)
+                THROW_CEXCEPTION("Conflict in constant names (one is a substring of the other): " + name + " vs "
+                                 + other + " ");
+        }
+    }
+    stringConstants.emplace(name, text);
+}
+
+void BasicShared::AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists)
+{
+    if (doubleConstants.count(name) != 0) {
+        if (ignoreIfExists)
+            return;
+        THROW_CEXCEPTION("Double constant " + name + "already exists !");
+    }
+    doubleConstants.emplace(name, value);
+}
+
+std::string BasicShared::SubstituteConstants(const std::string& text) const
+{
+    return dollarSyntax ? stlutils::ReplaceConstants(text, stringConstants)
+                        : stlutils::ExpandWithMap(text, stringConstants);
+}
+
+std::string SShared::GetAttributeWithConstants(std::string_view name, const xml_tools::Node* node,
+                                               const xml_tools::Node* styleNode, const std::string& defaultText) const
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    if (!attribute)
+        return defaultText;
+    return SubstituteConstants(std::string(attribute->value(), attribute->value_size()));
+}
+
+void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,
+                                  const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags)
+{
+    (void)context;
+    if (!node)
+        return;
+    for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
+        if (child->type() != rapidxml::node_element)
+            continue;
+        const std::string_view childName(child->name(), child->name_size());
+        if ((flags & kWalkRefuseArrays) != 0 && (childName == "array" || childName == "replace"))
+            THROW_CEXCEPTION("<array> and <replace> nodes are not supported in this context. Use <for> instead.");
+        if (!name.empty() && childName != name)
+            continue;
+        callback(child);
+    }
+}
+
+void ForEachChildNodeWithCallback(const xml_tools::Node* node, SShared& context,
+                                  const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags)
+{
+    ForEachChildNodeWithCallback(node, std::string_view(), context, callback, flags);
+}
+
+bool GetBoolAttributeWithConstant(const xml_tools::Node* node, std::string_view attributeName,
+                                  const ArithmeticExpression::HashedConstants& constants)
+{
+    const xml_tools::Attribute* attribute = node ? xml_tools::FindAttribute(node, attributeName) : nullptr;
+    if (!attribute)
+        THROW_CEXCEPTION("Attribute empty for node " + std::string(attributeName));
+    return xml_tools::GetBoolAttribute(attribute, std::string_view(node->name(), node->name_size()), constants);
+}
+
+} // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/ConstantSubstitution.h"
+#include "basictools/xml/xml_tools.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
+
+// The constants of one GUI or actions document while it is read. Loading
+// thread; lives for one read.
+class BasicShared
+{
+public:
+    // Version 2 and above selects the ${NAME} syntax for text attributes.
+    void SetSyntaxVersion(int version)
+    {
+        syntaxVersion = version;
+        dollarSyntax = version >= 2;
+    }
+    // An existing name is kept when ignoreIfExists is set, else throws
+    // "String constant <name> already exists !". Without the ${NAME} syntax a
+    // name containing (or contained in) another one is refused.
+    void AddStringConstant(const std::string& name, const std::string& text, bool ignoreIfExists);
+    // Throws "Double constant <name>already exists !" unless ignoreIfExists.
+    void AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists);
+    // String constants substituted in the text in the syntax of the document.
+    std::string SubstituteConstants(const std::string& text) const;
+
+    stlutils::ConstantTable stringConstants;
+    ArithmeticExpression::HashedConstants doubleConstants;
+    int syntaxVersion = 1;
+    bool dollarSyntax = false;
+};
+
+// The build context of a document: constants plus what its readers share.
+class SShared : public BasicShared
+{
+public:
+    // The node's attribute (else the style node's) with constants substituted;
+    // the default text when absent.
+    std::string GetAttributeWithConstants(std::string_view name, const xml_tools::Node* node,
+                                          const xml_tools::Node* styleNode, const std::string& defaultText) const;
+
+    uint32_t slotIndex = 0;
+    std::string resourcesFolder;
+    // Parameter name to full id in the document's slot (0xFFFFFFFF when unknown).
+    std::function<uint32_t(const std::string&)> paramLookup;
+};
+
+// Flags of ForEachChildNodeWithCallback.
+enum ChildWalkFlags : uint32_t
+{
+    kWalkElementsOnly = 1,
+    kWalkRefuseArrays = 4,
+};
+
+// Calls the callback for each element child in document order. With
+// kWalkRefuseArrays, "array" and "replace" children throw "<array> and
+// <replace> nodes are not supported in this context. Use <for> instead.".
+// With a name, only children of that name are passed. Exceptions of the
+// callback pass through.
+void ForEachChildNodeWithCallback(const xml_tools::Node* node, SShared& context,
+                                  const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags);
+void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,
+                                  const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags);
+
+// A boolean attribute that may be "${NAME}" of a double constant (rounded).
+// Missing: throws "Attribute empty for node <attribute name>".
+bool GetBoolAttributeWithConstant(const xml_tools::Node* node, std::string_view attributeName,
+                                  const ArithmeticExpression::HashedConstants& constants);
+
+} // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

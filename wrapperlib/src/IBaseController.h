@@ -1,0 +1,68 @@
+#pragma once
+
+#include "wrapperlib/src/IParamManager.h"
+
+#include "basictools/math/mapping/RangedPotardMapping.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+class ParamInterface;
+
+// A receiver of the preset manager's "current preset changed" notice (the
+// second notification of the preset manager's listener). Message thread.
+class IPresetChangeListener
+{
+public:
+    virtual ~IPresetChangeListener() = default;
+    virtual void OnCurrentPresetChanged() {}
+};
+
+// The controller services the parameter behaviours of the actions XML use
+// beyond IParamManager: edit gestures, parameter presentation, the loading
+// flags and the preset manager's listener list. Implemented by the controller;
+// message thread.
+class IBaseController : public IParamManager
+{
+public:
+    // Host edit gestures around PerformEdit.
+    virtual void BeginEdit(int32_t origin, uint32_t id) = 0;
+    virtual void EndEdit(int32_t origin, uint32_t id) = 0;
+    // Throws std::out_of_range "ParamInterface <id> not found" for an unknown id.
+    virtual ParamInterface& GetParamInterface(uint32_t id) = 0;
+    // The current float; -1.0 for 0xFFFFFFFF, an unknown id or a data value.
+    virtual float GetParamValue(uint32_t id) = 0;
+    // PerformEdit unless the parameter already holds an equal value of the same kind.
+    virtual bool PerformEditIfChanged(int32_t origin, uint32_t id, const ::ParamValue& value) = 0;
+
+    // Presentation of a parameter; unknown ids are ignored. An empty name
+    // restores the descriptor's name.
+    virtual void SetParamName(uint32_t id, const std::string& name) = 0;
+    virtual void SetParamDefaultNormalized(uint32_t id, float value) = 0;
+    virtual void SetParamMapping(uint32_t id, const MappingTools::RangedPotardMapping& mapping) = 0;
+    virtual void SetParamUnit(uint32_t id, const std::string& unit) = 0;
+    // The id of the slot's internal parameter of a kind of the internal-parameter
+    // list (16 "PolyLimiter", 17 "PolyBudget", 18 "PolyMaxAllowedCPU").
+    virtual std::optional<uint32_t> GetInternalParamId(uint32_t kind, uint32_t slot) = 0;
+    // Full id of a parameter name in a slot's current descriptors, or 0xFFFFFFFF.
+    virtual uint32_t FindParamIdByName(uint32_t slot, const std::string& name) = 0;
+
+    // Loading flags: a preset or host state being applied, or a part rebuilding.
+    virtual bool IsLoadingContent() const = 0;
+    virtual bool IsRestoringState() const = 0;
+    virtual bool IsInitialized() const = 0;
+    virtual bool IsUndoingOrRedoing() const = 0;
+
+    // The preset manager's side; nothing happens without a preset manager.
+    virtual bool IsPresetLoading() const = 0;
+    virtual void AddPresetListener(IPresetChangeListener* listener) = 0;
+    virtual void RemovePresetListener(IPresetChangeListener* listener) = 0;
+    virtual std::string GetInstrumentNameOfSlot(uint32_t slot) const = 0;
+    // Marks the slot's current preset as modified (a lock wrote a value back).
+    virtual void MarkPresetModified(uint32_t id, uint32_t slot, int32_t presetIndex) = 0;
+};
+
+} // namespace Vellmar::WrapperLib

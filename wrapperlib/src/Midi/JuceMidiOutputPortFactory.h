@@ -1,0 +1,45 @@
+#pragma once
+
+#include "wrapperlib/src/Midi/IMidiOutputPortFactory.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+// A system MIDI output opened through JUCE (ALSA sequencer on Linux). Sends
+// never report a transmission error; only a missing output gives false.
+class JuceMidiOutputPort : public IMidiOutputPort
+{
+public:
+    explicit JuceMidiOutputPort(std::unique_ptr<juce::MidiOutput> output);
+    ~JuceMidiOutputPort() override;
+
+    bool LockPort() override { return output != nullptr; }
+    bool UnlockPort() override { return output != nullptr; }
+    bool SendMessageNow(const juce::MidiMessage& message) override;
+    bool SendBlockOfMessagesNow(const juce::MidiBuffer& buffer) override;
+    bool SendSoftDisconnect() override { return output != nullptr; }
+    bool CanSpeak() override { return output != nullptr; }
+    int32_t GetLockState() override { return 0; }
+
+    const juce::MidiOutput* GetOutput() const { return output.get(); }
+
+private:
+    std::unique_ptr<juce::MidiOutput> output;
+};
+
+// Opens the system's MIDI output devices through JUCE. Message thread.
+class JuceMidiOutputPortFactory : public IMidiOutputPortFactory
+{
+public:
+    std::unique_ptr<IMidiOutputPort> CreatePortByName(const std::string& identifier) override;
+    // An index outside the current device list opens nothing.
+    std::unique_ptr<IMidiOutputPort> CreatePortByIndex(int32_t index) override;
+    // "Couldn't open port <name>."
+    std::string GetPortBusyMessage(const std::string& portName) override;
+};
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,168 @@
+#include "wrapperlib/src/actions/ActionsXMLDispatcher.h"
+
+#include "wrapperlib/src/actions/ActionsTestController_test.h"
+#include "wrapperlib/src/actions/EngineCache.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+
+#include "basictools/CException.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+using ActionsTesting::TestController;
+
+class ActionsFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::path(::testing::TempDir()) / ("actions_" + std::to_string(::getpid()) + "_"
+                                                                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder / "sub");
+        controller.Add(1, "Cutoff", 0.5f);
+        controller.Add(2, "Mode", 0.0f, {"A", "B", "C"});
+        controller.Add(kInternalParamBit | 3, "Voices", 0.0f, {"Mono", "2 Voices", "4 Voices", "8 Voices"});
+    }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path) << text;
+        return path.generic_string();
+    }
+    // Loads the text as slot 0's actions file; the exception's text, or "" on success.
+    std::string Load(const std::string& text)
+    {
+        try {
+            dispatcher.LoadFile(Write("main_actions.xml", text), 0, 91);
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    std::filesystem::path folder;
+    TestController controller;
+    std::array<SlotActionSet, 3> slots;
+    ActionsXMLDispatcher dispatcher{&controller, [this](uint32_t slot) -> SlotActionSet& { return slots.at(slot); }};
+};
+
+TEST_F(ActionsFileTest, RefusalsCarryTheirTexts)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<other/>", "Node (rootnode) required not defined "},
+        {"<rootnode><param_resetter/></rootnode>", "Unknown action: param_resetter"},
+        {"<rootnode><Param_reseter/></rootnode>", "Unknown action: Param_reseter"},
+        {"<rootnode><array/></rootnode>",
+         "<array> and <replace> nodes are not supported in this context. Use <for> instead."},
+        {"<rootnode><xmlfile_actions/></rootnode>", "Attribute (filename) required not defined"},
+        {"<rootnode><constants><double name=\"3db\" value=\"1\"/></constants></rootnode>",
+         "Constants can't begin with a '-' or a number: 3db"},
+        {"<rootnode><constants><double name=\"x\" value=\"1\"/><double name=\"x\" value=\"2\" "
+         "ignore-if-exists=\"true\"/></constants></rootnode>",
+         "Double constant xalready exists !"},
+        {"<rootnode><constants><xmlfile filename=\"missing.xml\"/></constants></rootnode>", "Could not find file "},
+        {"<rootnode><poly_limiter slot_id=\"3\"/></rootnode>", "poly_limiter: slot_id 3 out of range (0 to 2)"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.text);
+        EXPECT_NE(Load(row.text).find(row.expected), std::string::npos) << Load(row.text);
+    }
+}
+
+TEST_F(ActionsFileTest, ConstantsReachAttributesAndSecondLimiterIsDropped)
+{
+    Write("sub/constants.xml", "<rootnode><constants><double name=\"Half\" value=\"0.25 * 2\"/></constants></rootnode>");
+    const std::string error = Load(R"(<rootnode syntax_version="2">
+        <constants>
+          <xmlfile filename="sub/constants.xml"/>
+          <double name="Max" value="Half * 16"/>
+          <string name="Target" value="Cutoff"/>
+        </constants>
+        <poly_limiter><instrument name="Kestrolyn One" max_voices="Max"/></poly_limiter>
+        <poly_limiter slot_id="0"><instrument name="Kestrolyn One" max_voices="2"/></poly_limiter>
+        <param_forcer val="0.5"><multiple_params param="${Target}"/></param_forcer>
+      </rootnode>)");
+    ASSERT_EQ(error, "");
+    ASSERT_TRUE(slots[0].mPolyLimiter);
+    ASSERT_EQ(slots[0].mParamActions.size(), 1u);
+    // The first limiter stays: its budget of 8 voices writes 8/512 to "PolyLimiter".
+    controller.Add(kInternalParamBit | 9, "Poly Limit");
+    controller.internalKinds[{16, 0}] = kInternalParamBit | 9;
+    slots[0].mPolyLimiter->SetInstrument(91, false);
+    EXPECT_FLOAT_EQ(controller.Value(kInternalParamBit | 9), 8.0f / 512.0f);
+    // The forcer named through the ${NAME} constant pins "Cutoff".
+    controller.Set(1, 0.9f);
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.5f);
+}
+
+TEST_F(ActionsFileTest, IncludedFilesResolveAgainstTheTopFolder)
+{
+    Write("sub/first.xml", "<rootnode><xmlfile_actions filename=\"second.xml\"/></rootnode>");
+    Write("second.xml", "<rootnode><param_forcer val=\"1\"><multiple_params param=\"Cutoff\"/></param_forcer></rootnode>");
+    EXPECT_EQ(Load("<rootnode><xmlfile_actions filename=\"sub\\first.xml\"/>"
+                   "<xmlfile_actions filename=\"absent.xml\"/>"
+                   "<param_forcer val=\"0\"><multiple_params param=\"Cutoff\"/></param_forcer></rootnode>"),
+              "");
+    // The nested file's forcer, then the one after the missing include.
+    EXPECT_EQ(slots[0].mParamActions.size(), 2u);
+}
+
+TEST_F(ActionsFileTest, UnsupportedConstantStopsTheSection)
+{
+    EXPECT_EQ(Load(R"(<rootnode>
+        <constants><double name="A" value="1"/><integer name="B" value="2"/><double name="C" value="3"/></constants>
+        <engine_cache max_count="A"/>
+      </rootnode>)"),
+              "");
+    ASSERT_TRUE(slots[0].mEngineCache);
+    EXPECT_EQ(slots[0].mEngineCache->GetMaxCount(), 1u);
+    EXPECT_NE(Load("<rootnode><constants><double name=\"A\" value=\"1\"/><integer name=\"B\" value=\"2\"/>"
+                   "<double name=\"C\" value=\"3\"/></constants><engine_cache max_count=\"C\"/></rootnode>")
+                  .find("Unknown constant: C"),
+              std::string::npos);
+}
+
+TEST_F(ActionsFileTest, EngineCacheSettings)
+{
+    ProcessorDescriptors& descriptors = ProcessorDescriptors::GetInstance();
+    if (!descriptors.Contains("CacheTestProcessor"))
+        descriptors.AddProcessorDescriptor(".\\cacheTest.dll", "CacheTestProcessor", false);
+    const int32_t id = descriptors.Find("CacheTestProcessor").mProcessorId;
+    ASSERT_EQ(Load(R"(<rootnode>
+        <engine_cache max_count="4" transition_kind="nonsense">
+          <instrument name="CacheTestProcessor" min_count="1" max_count="2"/>
+          <instrument name="CacheTestProcessor" max_count="3"/>
+        </engine_cache>
+      </rootnode>)"),
+              "");
+    const EngineCache& cache = *slots[0].mEngineCache;
+    EXPECT_EQ(cache.GetTransitionKind(), 0);
+    EXPECT_EQ(cache.GetCounts().at(id).minimum, 1u);
+    EXPECT_EQ(cache.GetCounts().at(id).maximum, 3u);
+    ASSERT_EQ(Load("<rootnode><engine_cache max_count=\"1\" smooth_transition=\"1\"/></rootnode>"), "");
+    EXPECT_EQ(slots[0].mEngineCache->GetTransitionKind(), 3);
+    EXPECT_NE(Load("<rootnode><engine_cache max_count=\"1\" smooth_transition=\"true\" transition_kind=\"fade\"/>"
+                   "</rootnode>")
+                  .find("EngineCache: unknown preset transition kind: \"fade\""),
+              std::string::npos);
+    EXPECT_NE(Load("<rootnode><engine_cache max_count=\"1\"><instrument name=\"Nowhere\"/></engine_cache></rootnode>")
+                  .find("Instrument name 'Nowhere' not linked to an audio processor."),
+              std::string::npos);
+    EXPECT_NE(Load("<rootnode><engine_cache/></rootnode>").find("engine_cache: Attribute (max_count) required not defined"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,148 @@
+#include "wrapperlib/src/actions/CustomablePresetParam.h"
+
+#include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+
+#include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/stlutils.h"
+
+#include <algorithm>
+
+namespace Vellmar::WrapperLib {
+
+using namespace ActionsXml;
+
+namespace {
+constexpr const char* kSource = "wrapperlib/src/actions/CustomablePresetParam";
+} // namespace
+
+std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_tools::Node* element,
+                                                                     const ParamNameResolver& resolver,
+                                                                     IBaseController* controller,
+                                                                     ActionsContext& context)
+{
+    using DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback;
+    using DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly;
+    const bool noRecall = OptionalBool(element, "no-recall", context, false);
+    uint32_t presetId = kNoParamId;
+    bool hasPreset = false;
+    ForEachChildNodeWithCallback(element, "preset_param", context, [&](const Node* child) {
+        presetId = resolver(RequiredText(child, "name", context, {}, kSource));
+        hasPreset = true;
+    }, kWalkElementsOnly);
+    if (!hasPreset || presetId == kNoParamId)
+        ACTIONS_THROW(kSource, "[CustomablePresetParam] should declare one preset_param node");
+    std::vector<uint32_t> ids;
+    ForEachChildNodeWithCallback(element, "param", context, [&](const Node* child) {
+        ids.push_back(resolver(RequiredText(child, "name", context, {}, kSource)));
+    }, kWalkElementsOnly);
+    uint32_t lockId = kNoParamId;
+    ForEachChildNodeWithCallback(element, "lock_param", context, [&](const Node* child) {
+        lockId = resolver(RequiredText(child, "name", context, {}, kSource));
+    }, kWalkElementsOnly);
+    std::vector<std::vector<float>> presets;
+    ForEachChildNodeWithCallback(element, "preset", context, [&](const Node* child) {
+        std::vector<float> values;
+        if (std::optional<std::string> list = Text(child, "values", context)) {
+            for (const std::string& item : stlutils::Split(*list, ",", true))
+                values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.doubleConstants)));
+        } else {
+            for (const Node* value = child->first_node("value"); value; value = value->next_sibling("value")) {
+                const std::optional<double> number = Expression(value, "value", context);
+                if (!number)
+                    ACTIONS_THROW(kSource, "Attribute (value) required not defined");
+                values.push_back(static_cast<float>(*number));
+            }
+        }
+        if (values.size() != ids.size())
+            ACTIONS_THROW(kSource, "[CustomablePresetParam] not enough or too many values given in preset node "
+                                   "according to the number of affected parameter given");
+        presets.push_back(std::move(values));
+    }, kWalkElementsOnly);
+    if (controller) {
+        const ParamDescriptor& preset = controller->GetParamDescriptor(presetId);
+        if (!IsDiscrete(preset))
+            ACTIONS_THROW(kSource, "[CustomablePresetParam] preset param must be discrete");
+        if (presets.size() + 1 < preset.GetNbItems())
+            ACTIONS_THROW(kSource, "[CustomablePresetParam] not enough preset nodes were given");
+    }
+    const bool clearOnLoad = OptionalBool(element, "clear-recall-values-on-preset-loading", context, false);
+    return std::make_unique<CustomablePresetParam>(presetId, std::move(ids), std::move(presets), noRecall, lockId,
+                                                   clearOnLoad, controller);
+}
+
+CustomablePresetParam::CustomablePresetParam(uint32_t presetId, std::vector<uint32_t> ids,
+                                             std::vector<std::vector<float>> presets, bool noRecall, uint32_t lockId,
+                                             bool clearOnLoad, IBaseController* controller)
+    : mPresetId(presetId)
+    , mIds(std::move(ids))
+    , mController(controller)
+    , mCustomValues(mIds.size(), 0.0f)
+    , mPresetValues(std::move(presets))
+    , mNoRecall(noRecall)
+    , mLockId(lockId)
+    , mClearOnLoad(clearOnLoad)
+{
+    if (!mController)
+        return;
+    for (uint32_t id : mIds)
+        mController->RegisterParamListener(id, this);
+    mController->RegisterParamListener(mPresetId, this);
+    if (mLockId != kNoParamId)
+        mController->RegisterParamListener(mLockId, this);
+    mItemCount = static_cast<int32_t>(mController->GetParamDescriptor(mPresetId).GetNbItems());
+}
+
+CustomablePresetParam::~CustomablePresetParam()
+{
+    StopListening(mPresetId);
+    if (mLockId != kNoParamId)
+        StopListening(mLockId);
+}
+
+int32_t CustomablePresetParam::CurrentItem() const
+{
+    return ItemIndex(mItemCount, mController->GetParamValue(mPresetId));
+}
+
+void CustomablePresetParam::ParamChangedNotification(uint32_t id, const ::ParamValue& /*value*/, int32_t origin)
+{
+    if (!mController)
+        return;
+    if (id == mLockId)
+        mLocked = std::clamp(static_cast<int32_t>(2.0f * mController->GetParamValue(mLockId)), 0, 1) == 1;
+    if (mController->IsLoadingContent() || origin == 1 || origin == 4) {
+        for (size_t i = 0; i < mIds.size(); ++i)
+            mCustomValues[i] = mClearOnLoad ? 0.0f : mController->GetParamValue(mIds[i]);
+        return;
+    }
+    if (mController->IsUndoingOrRedoing())
+        return;
+    const int32_t last = mItemCount - 1;
+    if (id == mPresetId) {
+        const int32_t item = CurrentItem();
+        mApplying = true;
+        if (!mLocked) {
+            if (item == last) {
+                if (!mNoRecall)
+                    for (size_t i = 0; i < mIds.size(); ++i)
+                        mController->PerformEdit(origin, mIds[i], ::ParamValue(mCustomValues[i]));
+            } else if (static_cast<size_t>(item) < mPresetValues.size()) {
+                for (size_t i = 0; i < mIds.size(); ++i)
+                    mController->PerformEdit(origin, mIds[i], ::ParamValue(mPresetValues[static_cast<size_t>(item)][i]));
+            }
+        }
+        mApplying = false;
+        return;
+    }
+    if (!mApplying && std::find(mIds.begin(), mIds.end(), id) != mIds.end()) {
+        if (!mNoRecall)
+            for (size_t i = 0; i < mIds.size(); ++i)
+                mCustomValues[i] = mController->GetParamValue(mIds[i]);
+        if (CurrentItem() != last)
+            mController->PerformEdit(origin, mPresetId, ::ParamValue(1.0f));
+    }
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,56 @@
+#include "wrapperlib/src/actions/EngineCache.h"
+
+#include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+
+#include <cmath>
+
+namespace Vellmar::WrapperLib {
+
+using namespace ActionsXml;
+
+namespace {
+
+constexpr const char* kSource = "wrapperlib/src/actions/EngineCache";
+
+uint32_t ToUnsigned(double value) { return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value))); }
+
+} // namespace
+
+std::unique_ptr<EngineCache> EngineCache::Create(const xml_tools::Node* element, IBaseController* /*controller*/,
+                                                 ActionsContext& context)
+{
+    auto cache = std::make_unique<EngineCache>();
+    const std::optional<double> maxCount = Expression(element, "max_count", context);
+    if (!maxCount)
+        ACTIONS_THROW(kSource, "engine_cache: Attribute (max_count) required not defined");
+    cache->mMaxCount = ToUnsigned(*maxCount);
+
+    for (const Node* child = element->first_node("instrument"); child; child = child->next_sibling("instrument")) {
+        const std::string name = RequiredText(child, "name", context, {}, kSource);
+        const ProcessorDescriptor& descriptor = ProcessorDescriptors::GetInstance().Find(name);
+        if (descriptor.mProcessorId == -1)
+            ACTIONS_THROW(kSource, "Instrument name '" + name + "' not linked to an audio processor.");
+        Counts& counts = cache->mCounts[descriptor.mProcessorId];
+        if (const std::optional<double> minimum = Expression(child, "min_count", context))
+            counts.minimum = ToUnsigned(*minimum);
+        if (const std::optional<double> maximum = Expression(child, "max_count", context))
+            counts.maximum = ToUnsigned(*maximum);
+    }
+
+    if (OptionalBool(element, "smooth_transition", context, false)) {
+        const std::string kind = Text(element, "transition_kind", context).value_or("auto");
+        if (kind == "auto")
+            cache->mTransitionKind = kAuto;
+        else if (kind == "switch_at_first_note")
+            cache->mTransitionKind = kSwitchAtFirstNote;
+        else if (kind == "play_both")
+            cache->mTransitionKind = kPlayBoth;
+        else
+            ACTIONS_THROW(kSource, "EngineCache: unknown preset transition kind: \"" + kind + "\"");
+    }
+    cache->mWaitForAsyncLoad = OptionalBool(element, "wait_for_async_load", context, false);
+    return cache;
+}
+
+} // namespace Vellmar::WrapperLib

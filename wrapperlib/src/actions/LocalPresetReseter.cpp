@@ -1,0 +1,114 @@
+#include "wrapperlib/src/actions/LocalPresetReseter.h"
+
+#include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/system/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Vellmar::WrapperLib {
+
+using namespace ActionsXml;
+
+namespace {
+constexpr const char* kSource = "wrapperlib/src/actions/LocalPresetReseter";
+} // namespace
+
+std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::Node* element,
+                                                               const std::string& elementName,
+                                                               const ParamNameResolver& resolver,
+                                                               IBaseController* controller, ActionsContext& context)
+{
+    std::vector<uint32_t> ids;
+    DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
+        element, "param", context,
+        [&](const xml_tools::Node* child) {
+            const std::string name = RequiredText(child, "name", context, {}, kSource);
+            const uint32_t id = resolver(name);
+            if (id == kNoParamId)
+                ACTIONS_THROW(kSource, "[LocalPresetReseter] preset parameter not found: " + name);
+            if (!controller->GetParamDescriptor(id).mDefaultValue.IsFloat())
+                ACTIONS_THROW(kSource, "[LocalPresetReseter] preset parameters must be floats: " + name);
+            ids.push_back(id);
+        },
+        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+    const bool shared = OptionalBool(element, "path-shared", context, false);
+    const std::string path = RequiredText(element, "path", context, elementName, kSource);
+    std::string full;
+    if (shared) {
+        const std::string instrument = controller->GetInstrumentNameOfSlot(context.slotIndex);
+        full = (std::filesystem::path(Resources::GetInstance().FindSharedFolder()) / instrument / path).generic_string();
+    } else {
+        full = (std::filesystem::path(GetFolderFromPath(context.resourcesFolder)) / "resources" / path).generic_string();
+    }
+    std::replace(full.begin(), full.end(), '\\', '/');
+    const uint32_t enableId = resolver(RequiredText(element, "reset-enable-param", context, elementName, kSource));
+    return std::make_unique<LocalPresetReseter>(controller, std::move(ids), std::move(full), enableId);
+}
+
+LocalPresetReseter::LocalPresetReseter(IBaseController* controller, std::vector<uint32_t> ids, std::string presetPath,
+                                       uint32_t enableId)
+    : mController(controller), mIds(std::move(ids)), mPresetPath(std::move(presetPath)), mEnableId(enableId)
+{
+    if (mController && mController->HasPresetManager())
+        mController->AddPresetListener(this);
+}
+
+LocalPresetReseter::~LocalPresetReseter()
+{
+    if (mController && mController->HasPresetManager())
+        mController->RemovePresetListener(this);
+}
+
+void LocalPresetReseter::OnCurrentPresetChanged()
+{
+    if (!mController)
+        return;
+    const bool enabled = mEnableId == kNoParamId || mController->GetParamInterface(mEnableId).GetValue().GetFloat() >= 0.5f;
+    const bool restoring = mController->IsRestoringState();
+    if ((restoring && !mController->IsInitialized()) || (!restoring && enabled))
+        LoadLocalPreset();
+}
+
+void LocalPresetReseter::LoadLocalPreset()
+{
+    if (mPresetPath.empty()) {
+        CLog::Log("LocalPresetReseter", 4, " specified path is empty.");
+        return;
+    }
+    std::vector<float> values;
+    try {
+        xml_tools::Document document;
+        std::string text;
+        const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(mPresetPath, document, text);
+        if (!root) {
+            CLog::Log("LocalPresetReseter", 4, " Error on opening XML file (", mPresetPath, ")");
+            return;
+        }
+        for (const Node* param = root->first_node("param"); param; param = param->next_sibling("param")) {
+            const std::optional<std::string> value = Raw(param, "value");
+            if (!value)
+                return;
+            values.push_back(static_cast<float>(Decimal(*value)));
+        }
+    } catch (const std::exception& error) {
+        // A malformed file is treated like an unreadable one.
+        CLog::Log("LocalPresetReseter", 4, " Error on opening XML file (", mPresetPath, ") ", error.what());
+        return;
+    }
+    if (values.size() != mIds.size()) {
+        CLog::Log("LocalPresetReseter", 4,
+                  "Error, the number of params declared does not correspond to the number of parameters in the preset "
+                  "file");
+        return;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        mController->PerformEdit(2, mIds[i], ::ParamValue(values[i]));
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,164 @@
+#include "wrapperlib/src/actions/CustomablePresetParam.h"
+#include "wrapperlib/src/actions/DiscreteParamSwapper.h"
+#include "wrapperlib/src/actions/LocalPresetReseter.h"
+#include "wrapperlib/src/actions/ParamForcer.h"
+#include "wrapperlib/src/actions/ProxyParam.h"
+
+#include "wrapperlib/src/actions/ActionsTestController_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+using namespace ActionsTesting;
+
+constexpr uint32_t kInternal = kInternalParamBit;
+
+TEST(ParamForcer, WritesTheForcedValueBack)
+{
+    TestController controller;
+    controller.Add(1, "Pinned", 0.0f);
+    ActionsContext context;
+    Element element("<param_forcer val=\"1\"><multiple_params param=\"Pinned\"/></param_forcer>");
+    auto forcer = ParamForcer::Create(element.get(), ResolverOf(controller), &controller, context);
+    controller.Set(1, 0.3f);
+    EXPECT_FLOAT_EQ(controller.Value(1), 1.0f);
+    EXPECT_EQ(controller.edits.size(), 2u); // the write-back is not forced again
+    for (const char* bad : {"1.01", "-0.1"}) {
+        Element refused(std::string("<param_forcer val=\"") + bad + "\"/>");
+        EXPECT_EQ(ErrorOf([&] { ParamForcer::Create(refused.get(), ResolverOf(controller), &controller, context); }),
+                  std::string("ParamForcer: val attribute's value must be 0 <= x <= 1, but is ") + bad);
+    }
+    Element missing("<param_forcer><multiple_params param=\"Nothing\"/></param_forcer>");
+    EXPECT_EQ(ErrorOf([&] { ParamForcer::Create(missing.get(), ResolverOf(controller), &controller, context); }),
+              "ParamForcer: unknown param ");
+}
+
+TEST(ProxyParam, MembersHoldOneValueAndMessagesNameTheClass)
+{
+    TestController controller;
+    controller.Add(1, "Host", 0.0f);
+    controller.Add(kInternal | 2, "ViewB", 0.0f);
+    controller.Add(kInternal | 3, "ViewC", 0.4f);
+    controller.Add(4, "Host2", 0.0f);
+    ActionsContext context;
+    Element element("<proxy_param><multiple_params param=\"Host\"/><multiple_params param=\"ViewB\"/>"
+                    "<multiple_params param=\"ViewC\"/></proxy_param>");
+    auto proxy = ProxyParam::Create(element.get(), "proxy_param", ResolverOf(controller), &controller, context);
+    controller.Set(kInternal | 2, 0.4f);
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.4f);
+    EXPECT_EQ(controller.edits.size(), 2u); // ViewC already held 0.4
+    Element twoHosts("<proxy_param><multiple_params param=\"Host\"/><multiple_params param=\"Host2\"/></proxy_param>");
+    EXPECT_EQ(ErrorOf([&] { ProxyParam::Create(twoHosts.get(), "", ResolverOf(controller), &controller, context); }),
+              "ProxyParam: Only one param should be vst(usualy the param used by engine) , others should be internal ");
+    Element unknown("<proxy_param><multiple_params param=\"Nothing\"/></proxy_param>");
+    EXPECT_EQ(ErrorOf([&] { ProxyParam::Create(unknown.get(), "", ResolverOf(controller), &controller, context); }),
+              "ProxyParam: unknown param ");
+}
+
+TEST(DiscreteParamSwapper, OnlyTheSelectedProxyIsConnected)
+{
+    TestController controller;
+    controller.Add(1, "Selector", 0.0f, {"A", "B", "C"});
+    controller.Add(2, "Target", 0.6f);
+    for (uint32_t i = 0; i < 3; ++i)
+        controller.Add(kInternal | (10 + i), "Proxy" + std::to_string(i), 0.0f);
+    controller.Add(20, "HostProxy", 0.0f);
+    ActionsContext context;
+    Element element("<discrete_param_swapper selector_param=\"Selector\" target_param=\"Target\">"
+                    "<proxy_param title=\"Proxy0\"/><proxy_param title=\"Proxy1\"/><proxy_param title=\"Proxy2\"/>"
+                    "</discrete_param_swapper>");
+    auto swapper = DiscreteParamSwapper::Create(element.get(), "swap", ResolverOf(controller), &controller, context);
+    controller.Set(1, 0.5f);
+    EXPECT_EQ(swapper->GetCurrentIndex(), 1);
+    EXPECT_FLOAT_EQ(controller.Value(kInternal | 11), 0.6f);
+    controller.Set(1, 1.0f);
+    controller.Set(kInternal | 10, 0.1f);
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.6f);
+    controller.Set(2, 0.2f);
+    EXPECT_FLOAT_EQ(controller.Value(kInternal | 12), 0.2f);
+    EXPECT_FLOAT_EQ(controller.Value(kInternal | 11), 0.6f);
+    Element twoProxies("<discrete_param_swapper selector_param=\"Selector\" target_param=\"Target\">"
+                       "<proxy_param title=\"Proxy0\"/><proxy_param title=\"Proxy1\"/></discrete_param_swapper>");
+    EXPECT_EQ(ErrorOf([&] { DiscreteParamSwapper::Create(twoProxies.get(), "", ResolverOf(controller), &controller, context); }),
+              "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param (2) as items number in selector_param (3)");
+    Element hostProxy("<discrete_param_swapper selector_param=\"Selector\" target_param=\"Target\">"
+                      "<proxy_param title=\"Proxy0\"/><proxy_param title=\"Proxy1\"/><proxy_param title=\"HostProxy\"/>"
+                      "</discrete_param_swapper>");
+    EXPECT_EQ(ErrorOf([&] { DiscreteParamSwapper::Create(hostProxy.get(), "swap", ResolverOf(controller), &controller, context); }),
+              "DiscreteParamSwapper (swap) : Only one param should be vst (usualy the param used by engine), others "
+              "should be internal");
+}
+
+TEST(CustomablePresetParam, ChoosesValueSetsAndRecallsCustom)
+{
+    TestController controller;
+    controller.Add(1, "Chooser", 0.0f, {"Soft", "Mid", "Hard", "Custom"});
+    controller.Add(2, "Attack", 0.0f);
+    controller.Add(3, "Release", 0.0f);
+    controller.Add(4, "Lock", 0.0f);
+    ActionsContext context;
+    context.doubleConstants["Half"] = 0.5;
+    Element element(R"(<customablepresetparam>
+        <preset_param name="Chooser"/><param name="Attack"/><param name="Release"/><lock_param name="Lock"/>
+        <preset values="0.1, 0.2"/><preset values="Half,Half"/><preset><value value="0.9"/><value value="1"/></preset>
+      </customablepresetparam>)");
+    auto chooser = CustomablePresetParam::Create(element.get(), ResolverOf(controller), &controller, context);
+    controller.Set(1, 0.25f); // item 1
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.5f);
+    controller.Set(2, 0.7f); // touching the group selects "custom" and keeps the value
+    EXPECT_FLOAT_EQ(controller.Value(1), 1.0f);
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.7f);
+    controller.Set(1, 0.5f); // item 2
+    EXPECT_FLOAT_EQ(controller.Value(3), 1.0f);
+    controller.Set(1, 1.0f); // custom recalls
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.7f);
+    EXPECT_FLOAT_EQ(controller.Value(3), 0.5f);
+    controller.Set(4, 0.5f);
+    controller.Set(1, 0.0f);
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.7f); // locked
+    Element shortPreset("<customablepresetparam><preset_param name=\"Chooser\"/><param name=\"Attack\"/>"
+                        "<param name=\"Release\"/><preset values=\"1\"/></customablepresetparam>");
+    EXPECT_EQ(ErrorOf([&] { CustomablePresetParam::Create(shortPreset.get(), ResolverOf(controller), &controller, context); }),
+              "[CustomablePresetParam] not enough or too many values given in preset node according to the number of "
+              "affected parameter given");
+}
+
+TEST(LocalPresetReseter, WritesTheFileValuesByPosition)
+{
+    TestController controller;
+    controller.Add(1, "A", 0.0f);
+    controller.Add(2, "B", 0.0f);
+    controller.Add(3, "Enable", 1.0f);
+    const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / "local_preset";
+    std::filesystem::create_directories(base / "resources" / "local");
+    std::ofstream(base / "resources" / "local" / "section.xml")
+        << "<rootnode><param name=\"x\" value=\"0.25\"/><other/><param value=\"0.75\"/></rootnode>";
+    ActionsContext context;
+    context.resourcesFolder = (base / "Resources").generic_string();
+    Element element("<local_preset_reseter path=\"local\\section.xml\" reset-enable-param=\"Enable\">"
+                    "<param name=\"A\"/><param name=\"B\"/></local_preset_reseter>");
+    auto reseter = LocalPresetReseter::Create(element.get(), "local_preset_reseter", ResolverOf(controller), &controller, context);
+    EXPECT_EQ(reseter->GetPresetPath(), (base / "resources" / "local" / "section.xml").generic_string());
+    controller.PresetChanged();
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.25f);
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.75f);
+    controller.Set(1, 0.0f);
+    controller.Set(3, 0.2f);
+    controller.PresetChanged();
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.0f);
+    controller.restoringState = true;
+    controller.initialized = false; // a state restored while initialising loads anyway
+    controller.PresetChanged();
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.25f);
+    Element missing("<local_preset_reseter path=\"x.xml\"/>");
+    EXPECT_EQ(ErrorOf([&] { LocalPresetReseter::Create(missing.get(), "local_preset_reseter", ResolverOf(controller), &controller, context); }),
+              "local_preset_reseter: Attribute (reset-enable-param) required not defined");
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib

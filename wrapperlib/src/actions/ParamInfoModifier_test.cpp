@@ -1,0 +1,94 @@
+#include "wrapperlib/src/actions/ParamInfoModifier.h"
+
+#include "wrapperlib/src/actions/ActionsTestController_test.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+using namespace ActionsTesting;
+
+TEST(ParamInfoModifier, SelectsTheEntryOfTheSelectorItem)
+{
+    struct Case
+    {
+        size_t items;
+        float value;
+        int32_t entry;
+    };
+    // Item k of n is stored as the single-precision k / (n - 1).
+    const Case cases[] = {{4, 1.0f, 3}, {4, 0.99f, 2}, {7, 5.0f / 6.0f, 5}, {7, 1.0f / 6.0f, 1}, {3, 0.0f, 0}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.entry);
+        EXPECT_EQ(ParamInfoModifier::SelectEntry(row.items, row.value), row.entry);
+    }
+}
+
+TEST(ParamInfoModifier, AppliesNameMappingUnitAndDefault)
+{
+    TestController controller;
+    controller.Add(1, "Selector", 0.0f, {"Rate", "Sync", "Free"});
+    controller.Add(2, "Knob", 0.2f);
+    ActionsContext context;
+    Element element(R"(<param_info_modifier src="Selector" dest="Knob">
+        <child name="Rate" mapping="linear" mapping-min="0" mapping-max="10" defaultvalmapped="5" unit="Hz" reset_on_change="0"/>
+        <child name="Sync" defaultvalnorm="0.25"/>
+        <child name=""/>
+      </param_info_modifier>)");
+    auto modifier = ParamInfoModifier::Create(element.get(), ResolverOf(controller), &controller, context);
+    controller.Set(1, 0.0f);
+    EXPECT_EQ(controller.Param(2).name, "Rate");
+    EXPECT_EQ(controller.Param(2).unit, "Hz");
+    EXPECT_FLOAT_EQ(controller.Param(2).defaultNormalized, 0.5f);
+    // "reset_on_change" counts whatever its value: the knob moves to the default.
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.5f);
+    controller.Set(1, 0.5f);
+    EXPECT_EQ(controller.Param(2).name, "Sync");
+    EXPECT_EQ(controller.Param(2).unit, "Hz"); // kept from the earlier entry
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.5f);
+    controller.Set(1, 1.0f);
+    EXPECT_EQ(controller.Param(2).name, "Knob"); // empty name: the description's own
+    // Changes of the target are never acted on.
+    controller.Param(2).name = "Other";
+    controller.Set(2, 0.9f);
+    EXPECT_EQ(controller.Param(2).name, "Other");
+}
+
+TEST(ParamInfoModifier, Refusals)
+{
+    TestController controller;
+    controller.Add(1, "Selector", 0.0f, {"A", "B"});
+    controller.Add(2, "Knob");
+    controller.Add(3, "Continuous");
+    ActionsContext context;
+    struct Case
+    {
+        const char* element;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<param_info_modifier src=\"Selector\" dest=\"Knob\"><item name=\"A\"/></param_info_modifier>",
+         "[DISCRETE PARAM CONVERTER] Unknown node item"},
+        {"<param_info_modifier src=\"Selector\" dest=\"Knob\"><child/></param_info_modifier>",
+         "Attribute (name) required not defined"},
+        {"<param_info_modifier src=\"Selector\" dest=\"Knob\"><child name=\"A\" defaultvalmapped=\"1\"/></param_info_modifier>",
+         "Param A: can't defaultvalmapped without a mapping."},
+        {"<param_info_modifier src=\"Selector\" dest=\"Knob\"><child name=\"A\" defaultvalmapped=\"1\" defaultvalnorm=\"0\" "
+         "mapping=\"linear\" mapping-min=\"0\" mapping-max=\"1\"/></param_info_modifier>",
+         "Param A: can't have both defaultvalnorm and defaultvalmapped."},
+        {"<param_info_modifier src=\"Selector\" dest=\"Knob\"><child name=\"A\"/></param_info_modifier>",
+         "[DISCRETE PARAM CONVERTER] Number of child: 1 < Numbers of param values: 2"},
+        {"<param_info_modifier src=\"Continuous\" dest=\"Knob\"><child name=\"A\"/></param_info_modifier>",
+         "[DISCRETE PARAM CONVERTER] src param must be discrete"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.element);
+        Element element(row.element);
+        EXPECT_EQ(ErrorOf([&] { ParamInfoModifier::Create(element.get(), ResolverOf(controller), &controller, context); }),
+                  row.expected);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib

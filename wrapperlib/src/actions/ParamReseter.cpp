@@ -1,0 +1,210 @@
+#include "wrapperlib/src/actions/ParamReseter.h"
+
+#include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+
+#include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/stlutils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace Vellmar::WrapperLib {
+
+using namespace ActionsXml;
+
+namespace {
+constexpr const char* kCreate = "Vellmar::WrapperLib::ParamReseter::Create";
+constexpr const char* kSource = "wrapperlib/src/actions/ParamReseter";
+} // namespace
+
+float ParamReseter::ReadFloatResetValue(const ParamDescriptor& descriptor, const xml_tools::Node* param,
+                                        const ActionsContext& context)
+{
+    const std::optional<std::string> normalized = Raw(param, "defaultvalnorm");
+    const std::optional<std::string> mapped = Raw(param, "defaultvalmapped");
+    const std::optional<std::string> item = Raw(param, "default_item");
+    if (int(normalized.has_value()) + int(mapped.has_value()) + int(item.has_value()) > 1)
+        ACTIONS_THROW(kSource, "[ParamReseter] param " + descriptor.mName
+                                   + ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
+    if (normalized)
+        return static_cast<float>(ArithmeticExpression::Evaluate(*normalized, context.doubleConstants));
+    if (mapped)
+        return descriptor.mMapping.ValueToNormalized(
+            static_cast<float>(ArithmeticExpression::Evaluate(*mapped, context.doubleConstants)));
+    if (item) {
+        const int64_t k = static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.doubleConstants)));
+        const int64_t n = static_cast<int64_t>(descriptor.GetNbItems());
+        if (k < 0 || k >= n)
+            ACTIONS_THROW(kSource, "[ParamReseter] " + descriptor.mName + ": default_item " + std::to_string(k)
+                                       + " invalid. Parameter has " + std::to_string(n) + " discrete values.");
+        return ItemNormalized(k, n);
+    }
+    return descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue.GetFloat() : 0.0f;
+}
+
+std::string ParamReseter::ReadDataResetValue(const ParamDescriptor& descriptor, const xml_tools::Node* param)
+{
+    const size_t size = descriptor.mDefaultValue.GetSize();
+    std::string block(size, '\0');
+    const std::optional<std::string> value = Raw(param, "datainitval");
+    if (!value)
+        ACTIONS_THROW(kSource, "[ParamReseter] When using data, you must provide a data reset value.");
+    const std::string type = Raw(param, "datainitype").value_or("float");
+    if (type == "float") {
+        if (size % 4 != 0)
+            ACTIONS_THROW(kSource, "When using datainitval, the datasize should be a multiple of 4");
+        const float fill = static_cast<float>(std::strtod(value->c_str(), nullptr));
+        for (size_t offset = 0; offset < size; offset += 4)
+            std::memcpy(block.data() + offset, &fill, 4);
+    } else if (type == "byte") {
+        const long fill = std::strtol(value->c_str(), nullptr, 10);
+        if (fill < 0 || fill > 255)
+            ACTIONS_THROW(kSource, "byte datainitval must be between 0 and 255.");
+        std::fill(block.begin(), block.end(), static_cast<char>(fill));
+    } else if (type == "bytes") {
+        const std::vector<std::string> tokens = stlutils::Split(*value, ",", true);
+        if (tokens.size() != size)
+            ACTIONS_THROW(kSource, "bytes datainitval : you need to provide as many values as there are bytes in the "
+                                   "data. Expected `" + std::to_string(size) + "` but found `"
+                                       + std::to_string(tokens.size()) + "`");
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const long byte = std::strtol(tokens[i].c_str(), nullptr, 10);
+            if (byte < 0 || byte > 255)
+                ACTIONS_THROW(kSource, "bytes datainitval must be between 0 and 255 (received token `" + tokens[i]
+                                           + "` at index " + std::to_string(i) + ")");
+            block[i] = static_cast<char>(byte);
+        }
+    }
+    return block;
+}
+
+void ParamReseter::ReadParams(const xml_tools::Node* group, const ParamNameResolver& resolver, ActionsContext& context,
+                              std::vector<FloatReset>& floats, std::vector<DataReset>& data)
+{
+    DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
+        group, "param", context,
+        [&](const xml_tools::Node* param) {
+            const bool hasName = xml_tools::FindAttribute(param, "name") != nullptr;
+            const bool hasFirst = xml_tools::FindAttribute(param, "first") != nullptr;
+            const bool hasCount = xml_tools::FindAttribute(param, "nb") != nullptr;
+            if ((hasName && (hasFirst || hasCount)) || (!hasName && (!hasFirst || !hasCount)))
+                ACTIONS_THROW(kSource, "[ParamReseter] param must either have a \"name\" attribute, or have the "
+                                       "\"first\" and \"nb\" attributes.");
+            std::vector<uint32_t> ids;
+            const std::string name = RequiredText(param, hasName ? "name" : "first", context, {}, kSource);
+            const uint32_t first = resolver(name);
+            // An unknown name would look up descriptors of no parameter: refused.
+            if (first == kNoParamId)
+                ACTIONS_THROW(kSource, "[ParamReseter] param not found: " + name);
+            int64_t count = 1;
+            if (!hasName)
+                count = static_cast<int64_t>(std::trunc(*Expression(param, "nb", context)));
+            for (int64_t i = 0; i < count; ++i)
+                ids.push_back(first + static_cast<uint32_t>(i));
+            for (uint32_t id : ids) {
+                const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
+                if (descriptor.mDefaultValue.IsFloat())
+                    floats.emplace_back(id, ReadFloatResetValue(descriptor, param, context));
+                else
+                    data.emplace_back(id, ReadDataResetValue(descriptor, param));
+            }
+        },
+        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+}
+
+std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* element, const std::string& /*elementName*/,
+                                                   const ParamNameResolver& resolver, IBaseController* controller,
+                                                   ActionsContext& context)
+{
+    const std::string source = RequiredText(element, "src", context, "param_reseter", kCreate);
+    const uint32_t masterId = resolver(source);
+    if (masterId == kNoParamId)
+        ACTIONS_THROW(kCreate, "[ParamReseter] master param not found");
+    uint32_t bypassId = kNoParamId;
+    if (std::optional<std::string> bypass = Text(element, "bypass-param", context))
+        bypassId = resolver(*bypass);
+    const ParamDescriptor& master = controller->GetParamDescriptor(masterId);
+    if (!IsDiscrete(master))
+        ACTIONS_THROW(kCreate, "[ParamReseter] SrcParam must be discrete: " + master.mName + " [" + source + "]");
+    const std::vector<std::string>& itemNames = master.GetItems().names;
+
+    auto reseter = std::make_unique<ParamReseter>(controller, masterId, bypassId);
+    size_t childCount = 0;
+    DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
+        element, context,
+        [&](const xml_tools::Node* child) {
+            const std::string_view name = NameOf(child);
+            if (name == "child") {
+                ResetItem item;
+                item.name = RequiredText(child, "name", context, {}, kCreate);
+                if (std::find(itemNames.begin(), itemNames.end(), item.name) == itemNames.end())
+                    ACTIONS_THROW(kCreate, "[ParamReseter] Child name:  " + item.name + " not in params names.");
+                reseter->ReadParams(child, resolver, context, item.floats, item.data);
+                reseter->mItems.push_back(std::move(item));
+                ++childCount;
+            } else if (name == "all") {
+                reseter->ReadParams(child, resolver, context, reseter->mAllFloats, reseter->mAllData);
+            } else {
+                ACTIONS_THROW(kCreate, "[ParamReseter] Unknown node " + std::string(name));
+            }
+        },
+        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+    if (childCount != itemNames.size())
+        ACTIONS_THROW(kCreate, "[ParamReseter] Number of child:  " + std::to_string(childCount)
+                                   + " != Numbers of param values: " + std::to_string(itemNames.size()));
+    controller->RegisterParamListener(masterId, reseter.get());
+    if (bypassId != kNoParamId)
+        controller->RegisterParamListener(bypassId, reseter.get());
+    reseter->mSkipOnUndoRedo = OptionalBool(element, "bypass-on-undo-redo", context, false);
+    return reseter;
+}
+
+ParamReseter::ParamReseter(IBaseController* controller, uint32_t masterId, uint32_t bypassId)
+    : mMasterId(masterId), mController(controller), mBypassId(bypassId)
+{
+}
+
+void ParamReseter::Write(int32_t origin, const std::vector<FloatReset>& floats, const std::vector<DataReset>& data)
+{
+    for (const auto& [id, value] : floats)
+        mController->PerformEdit(origin, id, ::ParamValue(value));
+    for (const auto& [id, block] : data)
+        mController->PerformEdit(origin, id, ::ParamValue(block.data(), block.size()));
+}
+
+void ParamReseter::ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin)
+{
+    if (!mController)
+        return;
+    const float newValue = value.IsFloat() ? value.GetFloat() : 0.0f;
+    if (id == mBypassId) {
+        mBypassed = newValue >= 0.5f;
+        return;
+    }
+    if (mBypassed || mController->IsLoadingContent() || origin == 1 || origin == 4
+        || (mSkipOnUndoRedo && mController->IsUndoingOrRedoing())) {
+        if (id == mMasterId)
+            mLastMasterValue = newValue;
+        return;
+    }
+    if (id != mMasterId)
+        return;
+    if (value.IsFloat() && newValue == mLastMasterValue)
+        return;
+    mLastMasterValue = newValue;
+    const ParamDescriptor& master = mController->GetParamDescriptor(mMasterId);
+    const std::vector<std::string>& names = master.GetItems().names;
+    if (!names.empty()) {
+        const std::string& itemName = names[static_cast<size_t>(ItemIndex(static_cast<int64_t>(names.size()), newValue))];
+        const auto item = std::find_if(mItems.begin(), mItems.end(), [&](const ResetItem& i) { return i.name == itemName; });
+        if (item != mItems.end())
+            Write(origin, item->floats, item->data);
+    }
+    Write(origin, mAllFloats, mAllData);
+}
+
+} // namespace Vellmar::WrapperLib

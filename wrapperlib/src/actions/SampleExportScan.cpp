@@ -1,0 +1,77 @@
+#include "wrapperlib/src/actions/SampleExportScan.h"
+
+#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/actions/ActionsXmlReading.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <filesystem>
+
+namespace Vellmar::WrapperLib {
+
+using namespace ActionsXml;
+
+namespace {
+
+constexpr const char* kSource = "wrapperlib/src/actions/SampleExportScan";
+
+struct Scan
+{
+    ActionsContext context;
+    std::string folder;
+    std::string instrumentName;
+    std::optional<SampleExportDescription> found;
+
+    void Root(const std::string& path)
+    {
+        xml_tools::Document document;
+        std::string text;
+        const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(path, document, text);
+        if (!root)
+            ACTIONS_THROW(kSource, "Node (rootnode) required not defined ");
+        ActionFileParsingHelper::ParseActionConstants(root, context, folder);
+        DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
+            root, context, [this](const xml_tools::Node* element) { Element(element); },
+            DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+    }
+
+    void Element(const xml_tools::Node* element)
+    {
+        const std::string_view name = NameOf(element);
+        if (name == "samplesmanager") {
+            found = SampleExportHelper::DescriptionFromElement(element, context.stringConstants, instrumentName);
+            return;
+        }
+        if (name != "xmlfile_actions" || found)
+            return;
+        const std::string fileName = xml_tools::GetRequiredAttribute(element, "filename");
+        std::string resourceFolder;
+        if (!Resources::GetInstance().FindFile(fileName, resourceFolder, false)) {
+            CLog::Log("description", 4, "[XML] Could not get file: ", fileName);
+            return;
+        }
+        Root(resourceFolder + fileName);
+    }
+};
+
+} // namespace
+
+std::optional<SampleExportDescription> SampleExportScan::ScanActionsFile(const std::string& path,
+                                                                         const std::string& instrumentName)
+{
+    Scan scan;
+    scan.folder = std::filesystem::path(path).parent_path().generic_string();
+    scan.instrumentName = instrumentName;
+    xml_tools::Document document;
+    std::string text;
+    const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(path, document, text);
+    if (!root)
+        ACTIONS_THROW(kSource, "Node (rootnode) required not defined ");
+    scan.context.SetSyntaxVersion(XMLUtils::GetIntAttributeWithMax("syntax_version", root, 1, 2147483647));
+    scan.Root(path);
+    return scan.found;
+}
+
+} // namespace Vellmar::WrapperLib
