@@ -66,7 +66,16 @@ public:
     }
     void CreateParameters(uint32_t slot, uint32_t instrumentId)
     {
+        mSlotRecords[slot].mInstrumentId = instrumentId;
         mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(instrumentId));
+    }
+    ProcessDataManager::FeedbackStreamHandle Bound(uint32_t id)
+    {
+        ProcessDataManager::FeedbackStreamHandle handle{99, 99};
+        const ParamValue& value = mParameterRegistry->GetParamInterface(id).GetValue();
+        if (value.GetSize() == sizeof handle)
+            std::memcpy(&handle, value.GetData(), sizeof handle);
+        return handle;
     }
 };
 
@@ -107,7 +116,14 @@ TEST(BaseControllerEngineValues, BindingRefusesSharedStreamIdsAndStopsAtAMissing
     std::unique_ptr<StreamController, Release> controller(new StreamController);
     controller->CreateParameters(1, kStreams);
     EXPECT_NO_THROW(controller->BindEngineStreams(kStreams, 1));
+    const uint32_t meter = kInternalParamBit | 1000001u;
+    const uint32_t far = kInternalParamBit | 1000002u;
+    EXPECT_EQ(controller->Bound(meter).slot, 1u);
+    EXPECT_EQ(controller->Bound(meter).index, 1u) << "the handle of stream 1 of slot 1";
+    EXPECT_EQ(controller->Bound(far).index, 0u) << "stream 7 is beyond the slot's two: left unbound";
     EXPECT_NO_THROW(controller->UnbindEngineStreams(kStreams, 1));
+    EXPECT_EQ(controller->Bound(meter).slot, 0u);
+    EXPECT_EQ(controller->Bound(meter).index, 0u);
 
     controller->CreateParameters(2, kDuplicate);
     try
