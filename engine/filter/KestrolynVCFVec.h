@@ -147,6 +147,9 @@ private:
     float* LaneBuffer(uint32_t k, uint32_t lane) { return laneBuffers.data() + (4 * k + lane) * laneStride; }
     const float* LaneBuffer(uint32_t k, uint32_t lane) const { return laneBuffers.data() + (4 * k + lane) * laneStride; }
     void ResetOutputStageLane(int lane);
+    // The lanes of settlePending that are active in this block at the circuit's rest for
+    // their first bias currents, with the output stage at rest for a core output of 0.
+    void SettlePendingLanes();
     void JumpBlockSmoothers(uint32_t lane);
     void UpdateResonance(uint32_t lane, const dsp::ProcessContext& context);
     float ConfDisp(uint32_t first, uint32_t lane) { return GetParameter(first + lane).GetPlain(); }
@@ -168,6 +171,10 @@ private:
     dsp::Lanes highPassZ1{}, highPassZ2{};
     std::array<float, kLanes> envAmount{}, lfoAmount{}, cutoffHz{}, lastKeyNote{};
     std::array<uint8_t, kLanes> resetPending{}, modWasConnected{};
+    // Set with resetPending and kept until the lane's first active block, whose start puts
+    // the lane at rest for its bias currents (a voice starting with silent sources is then
+    // silent).
+    std::array<uint8_t, kLanes> settlePending{};
     std::array<dsp::SmootherLPF, kLanes> cutoffSmoothers;
     std::array<dsp::SmootherLPF, kLanes> bruteSmoothers;
     std::array<dsp::SmootherLPF, kLanes> ampLfoSmoothers;

@@ -247,6 +247,35 @@ TEST(KestrolynVCFVec, ResetStartsTheCoreCapacitorsAtTheirOperatingPoint)
     }
 }
 
+// A reset lane's first active block starts it at the circuit's rest for its bias currents:
+// with silent input it stays silent with the amplifier open, also when the reset passed while
+// the lane was idle.
+TEST(KestrolynVCFVec, ResetLaneStartsSilentWithSilentInput)
+{
+    constexpr float kMinus90Dbfs = 3.1622776e-5f;
+    for (int mode = 0; mode < 4; ++mode)
+        for (float cutoffHz : {20.0f, 300.0f, 1000.0f, 20000.0f})
+            for (float resonance : {0.0f, 1.2f})
+            {
+                SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << cutoffHz << " Hz, resonance " << resonance);
+                FilterHarness h(192000.0f, 192);
+                h.filter.SetParameterPlain(Filter::kMode, static_cast<float>(mode));
+                h.filter.SetParameterPlain(Filter::kCutoff, cutoffHz);
+                h.filter.SetParameterPlain(Filter::kResonance, resonance);
+                h.Detach(Filter::kAudio, 3);  // lane 3 idle: its reset passes unused
+                h.Run();
+                h.Attach(Filter::kAudio, 3);
+                float peak = 0.0f;
+                for (int block = 0; block < 40; ++block)  // 40 ms
+                {
+                    h.Run();
+                    for (uint32_t l = 0; l < 4; ++l)
+                        peak = std::max(peak, PeakOf(h.Output(l)));
+                }
+                EXPECT_LT(peak, kMinus90Dbfs);
+            }
+}
+
 TEST(KestrolynVCFVec, IdleLaneIsSilentAndBorrowsTheBiasCurrents)
 {
     FilterHarness h;

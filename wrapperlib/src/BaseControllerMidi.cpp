@@ -398,7 +398,7 @@ void BaseController::SelectPresetByProgramChange(int32_t /*program*/)
 void BaseController::InitMidiConfigurations()
 {
     const uint32_t instrument = GetSlotInstrumentId(0);
-    const MidiParamNameResolver resolver = [instrument](const std::string& name) -> int32_t {
+    const ParamNameResolver resolver = [instrument](const std::string& name) -> int32_t {
         const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(instrument, name);
         return id ? static_cast<int32_t>(*id) : -1;
     };

@@ -15,6 +15,13 @@ void OutputHWManager::SendSoftConnect(bool /*connected*/) {}
 
 void OutputHWManager::UpdatePresetDisplay(bool /*force*/) {}
 
+void OutputHWManager::RefreshPartDisplay()
+{
+    ++partDisplayRefreshes;
+    if (IsDeviceConnected())
+        SendCommand("parts", false);
+}
+
 bool OutputHWManager::SendCommand(const std::string& /*command*/, bool /*immediately*/)
 {
     if (!IsDeviceConnected())

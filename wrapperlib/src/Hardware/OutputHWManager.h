@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wrapperlib/src/Macros/ParamBehaviourVocabulary.h"
+
 #include <string>
 
 namespace Vellmar::WrapperLib {
@@ -14,11 +16,17 @@ class OutputHWManager
 {
 public:
     explicit OutputHWManager(BaseController& controller);
-    ~OutputHWManager();
+    virtual ~OutputHWManager();
 
     void RefreshBrowserDisplay(bool force);
     void SendSoftConnect(bool connected);
     void UpdatePresetDisplay(bool force);
+    // Re-reads the controller tab and updates the part indicators of the
+    // hardware (the mapping manager calls it after a tab change); sends
+    // nothing without a connected device.
+    void RefreshPartDisplay();
+    // The prefix put before a liked preset's name on the controller display.
+    virtual const char* GetLikedPresetPrefix() const { return BehaviourVocabulary::kLikedPresetPrefix; }
     // Sends a command text to the connected controller; false when none is connected.
     bool SendCommand(const std::string& command, bool immediately);
 
@@ -27,11 +35,14 @@ public:
     bool IsDeviceConnected() const { return false; }
     // Commands sent since creation (tests).
     int SentCommandCount() const { return sentCommands; }
+    // Part-display refreshes asked since creation (tests).
+    int PartDisplayRefreshCount() const { return partDisplayRefreshes; }
 
 private:
     BaseController& controller;
     bool presetModified = false;
     int sentCommands = 0;
+    int partDisplayRefreshes = 0;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -15,7 +15,7 @@ std::string Document(const std::string& body)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode version=\"2\">\n" + body + "</rootnode>\n";
 }
 
-std::vector<MidiAssignmentConfig> ReadText(const std::string& text, const MidiParamNameResolver& resolver = {})
+std::vector<MidiAssignmentConfig> ReadText(const std::string& text, const ParamNameResolver& resolver = {})
 {
     auto document = xml_tools::CreateDocumentFromString(text, false);
     std::vector<MidiAssignmentConfig> configs;
@@ -34,7 +34,7 @@ TEST(MidiConfigFiles, AssignmentElementsAreCheckedOneRuleAtATime)
         std::size_t rpnEntries;
         std::string message; // empty: none
     };
-    const MidiParamNameResolver resolver = [](const std::string& name) { return name == "Cutoff" ? 77 : -1; };
+    const ParamNameResolver resolver = [](const std::string& name) { return name == "Cutoff" ? 77 : -1; };
     const Case cases[] = {
         {R"(controller="7" channel="0" paramid="3")", 1, 0, ""},
         {R"(controller="7" channel="0" param="Cutoff")", 1, 0, ""},
@@ -174,7 +174,7 @@ TEST(MidiConfigFiles, UserControllersFileMergesIntoEditableSlots)
 <defaultmidiconfig name="Pendrel"/>
 <midiconfig name="Pendrel"><assignment controller="20" channel="0" paramid="-1" editable="1"/><assignment controller="21" channel="0" param="Cutoff"/></midiconfig>)"));
     folder.MakeFile("controllers/more.xml", Document(R"(<midiconfig name="Fennick"/>)"));
-    const MidiParamNameResolver resolver = [](const std::string& name) { return name == "Cutoff" ? 77 : -1; };
+    const ParamNameResolver resolver = [](const std::string& name) { return name == "Cutoff" ? 77 : -1; };
     ASSERT_TRUE(manager.LoadFallbackMIDIConfigs(factory, resolver, false));
     EXPECT_EQ(manager.GetCurrentFallbackMidiConfigName(), "Pendrel");
     EXPECT_TRUE(manager.HasFallbackMidiConfig("Fennick"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
+#include "wrapperlib/src/ParamNameResolver.h"
 
 #include <array>
 #include <atomic>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace Vellmar::WrapperLib {
-
-// A parameter name to its id, -1 when unknown; empty where names cannot be used.
-using MidiParamNameResolver = std::function<int32_t(const std::string& name)>;
 
 // Identifies a configuration inside a list; equal when name (byte-wise) and
 // factory flag are equal.
@@ -103,14 +101,14 @@ public:
     virtual bool SaveMidiConfig(const MidiAssignmentConfig& config, bool toFactoryFile);
     virtual bool SaveMidiConfigAs(const MidiAssignmentConfig& config, const std::string& path, bool side);
     virtual bool LoadAllMIDIConfigs(bool withFactory);
-    virtual bool LoadMIDIConfigs(const std::string& path, bool side, const MidiParamNameResolver& resolver, bool userFile);
+    virtual bool LoadMIDIConfigs(const std::string& path, bool side, const ParamNameResolver& resolver, bool userFile);
     virtual bool LoadMIDIConfigs(const std::string& path, bool factory);
     virtual std::string GetCurrentMidiConfigAsXml() const;
     // Parse errors throw to the caller.
     virtual bool SetCurrentMidiConfigFromXml(const std::string& text);
     virtual bool ExportCurrentMIDIConfigOnFile(const std::string& file, const std::string& name);
     virtual bool ImportMIDIConfigFromFile(const std::string& file, std::string& outName);
-    virtual bool LoadFallbackMIDIConfigs(const std::string& path, const MidiParamNameResolver& resolver, bool userFile);
+    virtual bool LoadFallbackMIDIConfigs(const std::string& path, const ParamNameResolver& resolver, bool userFile);
 
     virtual void SetCurrentFallbackMidiConfigName(const std::string& name);
     virtual std::string GetCurrentFallbackMidiConfigName() const;

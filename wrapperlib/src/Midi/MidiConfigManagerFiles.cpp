@@ -39,7 +39,7 @@ std::string UserPath(const std::string& name)
 
 // Appends the configurations of a file's root; nothing for a file that cannot be loaded.
 void AppendConfigsOfFile(std::vector<MidiAssignmentConfig>& configs, const std::string& path,
-                         const MidiParamNameResolver& resolver)
+                         const ParamNameResolver& resolver)
 {
     xml_tools::Document document;
     std::string text;
@@ -93,7 +93,7 @@ std::string MidiConfigManager::GetUserMidiConfigPath() { return UserPath("plugin
 
 std::string MidiConfigManager::GetUserControllersConfigPath() { return UserPath("controllers.prefmidi.xml"); }
 
-bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool side, const MidiParamNameResolver& resolver,
+bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool side, const ParamNameResolver& resolver,
                                         bool userFile)
 {
     try {
@@ -183,13 +183,13 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool side, cons
 
 bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool factory)
 {
-    const bool loaded = LoadMIDIConfigs(path, false, MidiParamNameResolver{}, !factory);
+    const bool loaded = LoadMIDIConfigs(path, false, ParamNameResolver{}, !factory);
     if (!loaded && factory)
         CLog::Log("midi", 4, "Failed to load factory MIDI Config on file ", path);
     return loaded;
 }
 
-bool MidiConfigManager::LoadFallbackMIDIConfigs(const std::string& path, const MidiParamNameResolver& resolver,
+bool MidiConfigManager::LoadFallbackMIDIConfigs(const std::string& path, const ParamNameResolver& resolver,
                                                 bool userFile)
 {
     const bool loaded = LoadMIDIConfigs(path, true, resolver, userFile);
@@ -293,7 +293,7 @@ bool MidiConfigManager::SetCurrentMidiConfigFromXml(const std::string& text)
     const std::unique_ptr<xml_tools::XmlDocument> document = xml_tools::CreateDocumentFromString(text, false);
     std::vector<MidiAssignmentConfig> configs;
     if (document->root)
-        GetMidiConfigsFromXmlDocument(configs, document->root, MidiParamNameResolver{});
+        GetMidiConfigsFromXmlDocument(configs, document->root, ParamNameResolver{});
     if (configs.empty())
         return false;
     MidiAssignmentConfig& first = configs.front();
@@ -344,7 +344,7 @@ bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& file, std::s
             return false;
         }
         std::vector<MidiAssignmentConfig> configs;
-        GetMidiConfigsFromXmlDocument(configs, root, MidiParamNameResolver{});
+        GetMidiConfigsFromXmlDocument(configs, root, ParamNameResolver{});
         // An imported configuration is a user one: it is named and stored under
         // a user id, so that it never replaces a factory configuration.
         for (MidiAssignmentConfig& config : configs) {

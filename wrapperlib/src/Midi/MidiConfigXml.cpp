@@ -56,7 +56,7 @@ std::size_t CountChildren(const Node* config, const char* attribute)
     return count;
 }
 
-void ReadAssignment(MidiAssignmentConfig& config, const Node* node, const MidiParamNameResolver& resolver)
+void ReadAssignment(MidiAssignmentConfig& config, const Node* node, const ParamNameResolver& resolver)
 {
     const int controller = IntValue(node, "controller", -1);
     int number = IntValue(node, "rpn", -1);
@@ -168,7 +168,7 @@ void WriteRpnEntries(xml_tools::Document& document, Node* element, const MidiAss
 } // namespace
 
 void GetMidiConfigsFromXmlDocument(std::vector<MidiAssignmentConfig>& configs, const xml_tools::Node* node,
-                                   const MidiParamNameResolver& resolver)
+                                   const ParamNameResolver& resolver)
 {
     for (const Node* element = node->first_node("midiconfig"); element;
          element = element->next_sibling("midiconfig")) {

@@ -11,7 +11,7 @@ namespace Vellmar::WrapperLib {
 // "assignment" elements are logged (category "midi", level 4) and skipped;
 // an invalid "onlyifchanged" throws CException.
 void GetMidiConfigsFromXmlDocument(std::vector<MidiAssignmentConfig>& configs, const xml_tools::Node* node,
-                                   const MidiParamNameResolver& resolver);
+                                   const ParamNameResolver& resolver);
 
 // Appends one "midiconfig" element for config to parent, with every attribute
 // the reader takes; withEditableSlots writes the editable slots, with or without

@@ -96,8 +96,8 @@ public:
     // selects the default (or remembered) controller; false when the root is
     // missing or has no "controller". Refusals throw CException.
     virtual bool LoadMIDIControllers(const xml_tools::Node* root, const std::string& path,
-                                     const MidiParamNameResolver& resolver);
-    virtual bool LoadMIDIControllers(const std::string& path, const MidiParamNameResolver& resolver);
+                                     const ParamNameResolver& resolver);
+    virtual bool LoadMIDIControllers(const std::string& path, const ParamNameResolver& resolver);
     virtual void ReservedOperation1() {}
     virtual void ReservedOperation2() {}
     virtual int GetRpnValueMode() const { return connection.rpnValueMode; }
@@ -195,10 +195,10 @@ private:
     void HandleAction(ControllerAction& action, int32_t paramId, const ::ParamValue& value, int32_t source);
     bool SendPending(const ControllerAction& action, const ::ParamValue& value);
     void ParseControllerNode(const xml_tools::Node* root, const std::string& mainPath,
-                             const MidiParamNameResolver& resolver);
+                             const ParamNameResolver& resolver);
     void ParseStandaloneNode(const xml_tools::Node* element, const xml_tools::Attribute* openAllInputs);
     void ParseActionsNode(const xml_tools::Node* element, ControllerDefinition& controller,
-                          const MidiParamNameResolver& resolver);
+                          const ParamNameResolver& resolver);
     void ParseActionAttributes(const xml_tools::Node* element, ControllerAction& action, ControllerActionType type,
                                int32_t subcommandId, uint32_t version, const ControllerDefinition& controller,
                                bool isParamChild);

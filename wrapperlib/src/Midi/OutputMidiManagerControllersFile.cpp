@@ -169,7 +169,7 @@ std::vector<std::string> OutputMidiManager::ParseControllerNames(const std::stri
     return ParseNames(path, withDefaultAndProduct, open);
 }
 
-bool OutputMidiManager::LoadMIDIControllers(const std::string& path, const MidiParamNameResolver& resolver)
+bool OutputMidiManager::LoadMIDIControllers(const std::string& path, const ParamNameResolver& resolver)
 {
     LoadedFile file;
     LoadRoot(path, file);
@@ -177,7 +177,7 @@ bool OutputMidiManager::LoadMIDIControllers(const std::string& path, const MidiP
 }
 
 bool OutputMidiManager::LoadMIDIControllers(const xml_tools::Node* root, const std::string& path,
-                                            const MidiParamNameResolver& resolver)
+                                            const ParamNameResolver& resolver)
 {
     controllers.clear();
     ReplacePort(nullptr);
@@ -275,7 +275,7 @@ void OutputMidiManager::ParseStandaloneNode(const xml_tools::Node* element, cons
 }
 
 void OutputMidiManager::ParseControllerNode(const xml_tools::Node* root, const std::string& mainPath,
-                                            const MidiParamNameResolver& resolver)
+                                            const ParamNameResolver& resolver)
 {
     for (const xml_tools::Node* node = root->first_node("controller"); node; node = node->next_sibling("controller")) {
         ControllerDefinition definition;
@@ -385,7 +385,7 @@ uint32_t CheckActionVersion(const xml_tools::Node* element, ControllerActionType
 }
 
 int32_t ResolveParamAttribute(const xml_tools::Node* element, const ControllerDefinition& controller,
-                              const MidiParamNameResolver& resolver)
+                              const ParamNameResolver& resolver)
 {
     const std::string name = Required(element, "param");
     const int32_t id = resolver ? resolver(name) : -1;
@@ -437,7 +437,7 @@ std::string DecodeValue(const std::string& text)
 } // namespace
 
 void OutputMidiManager::ParseActionsNode(const xml_tools::Node* element, ControllerDefinition& controller,
-                                         const MidiParamNameResolver& resolver)
+                                         const ParamNameResolver& resolver)
 {
     const std::string& ctrl = controller.controllerName;
     for (const xml_tools::Node* node = element->first_node("action"); node; node = node->next_sibling("action")) {

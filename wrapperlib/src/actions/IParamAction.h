@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/ParamNameResolver.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
@@ -24,9 +25,6 @@ public:
     void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override;
 };
 
-// Parameter name to full id in the actions file's slot, 0xFFFFFFFF when the
-// slot's descriptors have no such name.
-using ParamNameResolver = std::function<uint32_t(const std::string&)>;
 
 // The build context of one actions file.
 using ActionsContext = DuveZezorizIdo::DeclarativeUI::SShared;

@@ -1,0 +1,362 @@
+#pragma once
+
+#include "wrapperlib/src/Macros/MappingInterfaces.h"
+#include "wrapperlib/src/Macros/MappingSnapshot.h"
+#include "wrapperlib/src/Macros/MappingTypes.h"
+#include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+class InstrumentParamDesc;
+class InstrumentParamDescProxy;
+class MidiConfigManager;
+
+// One declared mapping family of the preference file.
+struct MappingFamilyDesc
+{
+    std::string name;
+    int32_t kind = 0; // 0 dest page or macro, 1 per instrument, 2 per slot
+    std::vector<ParamMappingDestList> pages;
+    bool defaultMapping = true;
+    std::array<std::string, 3> slotPrefixes;
+    int32_t blockIndex = 0;
+    int32_t destSlot = -1; // -1 current, -2 any, n slot n
+};
+
+// Per-slot parameter values handed to the audio-thread computation, indexed by
+// local index (normal and internal parameters apart). Empty spans: unused.
+struct MappingValueArrays
+{
+    std::array<std::span<const float>, 3> normal;
+    std::array<std::span<const float>, 3> internal;
+    bool Empty() const
+    {
+        for (size_t i = 0; i < 3; ++i)
+            if (!normal[i].empty() || !internal[i].empty())
+                return false;
+        return true;
+    }
+    // The value of the id when the arrays hold it.
+    std::optional<float> Find(int32_t id) const;
+};
+
+// The caches of one ComputeMappedValues run: a MappingList per destination
+// and a destination list per source, in storage sized once when it is made
+// (preparation), so that a run allocates nothing. Owned by its caller.
+class MappingComputeCache
+{
+public:
+    explicit MappingComputeCache(size_t destinationCapacity = 256, size_t sourceCapacity = 64);
+    // Forgets every entry; keeps the storage. Call between computations.
+    void Clear() noexcept;
+    // The list of the id, added empty when absent; null when the cache is full.
+    MappingList* Destination(int32_t id, bool& added) noexcept;
+    MappingDestList* Source(int32_t id, bool& added) noexcept;
+    // Scratch lists for a full cache, one per chain depth.
+    MappingList& ScratchList(int depth) noexcept { return scratchLists[static_cast<size_t>(depth)]; }
+    MappingDestList& ScratchDests(int depth) noexcept { return scratchDests[static_cast<size_t>(depth)]; }
+    // Values that did not fit the output list since the last Clear.
+    size_t DroppedValues() const { return dropped; }
+    void CountDropped() noexcept { ++dropped; }
+
+private:
+    std::vector<int32_t> destinationIds;
+    std::vector<MappingList> destinationLists;
+    size_t destinationsUsed = 0;
+    std::vector<int32_t> sourceIds;
+    std::vector<MappingDestList> sourceLists;
+    size_t sourcesUsed = 0;
+    std::array<MappingList, MappingLimits::kMaxChainDepth + 1> scratchLists;
+    std::array<MappingDestList, MappingLimits::kMaxChainDepth + 1> scratchDests;
+    size_t dropped = 0;
+};
+
+// The instrument's macro controls and hardware-controller mapping: which
+// destination parameters each mapping source drives, per processor slot.
+//
+// Threads: everything on the message thread, except the readers marked "any
+// thread" (CopyBaseValues, ComputeMappedValues, CollectMappingsTo,
+// TotalContribution, GetMappedParam): they read the published snapshot (the
+// live slots, the descriptor facts and the base values as of the last change)
+// without lock or allocation, and never throw or log. Every change on the
+// message thread publishes a new snapshot before the operation returns.
+class ParamMappingMgr : public IParamListener
+{
+public:
+    static constexpr int32_t kOriginOwn = 2;
+    static constexpr int32_t kOriginMappingParam = 8;
+    static constexpr int32_t kOriginEffectiveValue = 9;
+    static constexpr int32_t kOriginGesture = 11;
+
+    // The 17 attribute and tag names of the configuration readers, in order.
+    static const std::array<const char*, 17> kAttributeNames;
+
+    ParamMappingMgr(IMappingHost& host, MidiConfigManager* midiConfig, const InstrumentParamDescProxy* descProxy);
+    ~ParamMappingMgr() override;
+    ParamMappingMgr(const ParamMappingMgr&) = delete;
+    ParamMappingMgr& operator=(const ParamMappingMgr&) = delete;
+
+    // ---- Lifecycle ----
+    void SetMidiControllerNames(std::vector<std::string> names) { controllerNames = std::move(names); }
+    // The instrument's descriptor set (the pending slot 0 build reads it).
+    bool Init(IMappingPresetSide* presetSide, uint32_t instrumentIndex, const InstrumentParamDesc* descriptors);
+    void Uninit();
+    void SwapPendingSlot(int slot);
+    // Builds the pending slot. A failure leaves the pending slot empty (never
+    // half built) and rethrows.
+    bool InitializeSlot(int slot, uint32_t instrument, const InstrumentParamDesc& descriptors);
+    bool ResetSlot(int slot, bool dropMainMacroMappings);
+    bool InitMacros(MappingSlot& record, int slot, uint32_t instrument, const InstrumentParamDesc& descriptors,
+                    size_t expectedMacros);
+    void InitMappableParameters(MappingSlot& record, int slot, uint32_t instrument,
+                                const InstrumentParamDesc& descriptors);
+    // Publishes the live state when it changed since the last publication.
+    void PublishIfChanged();
+
+    // ---- Configuration (mapping.pref.xml) ----
+    bool LoadConfig();
+    bool LoadMappedParams(const xml_tools::Node* node, const std::string& prefix, int32_t blockIndex);
+    bool LoadSlotMappings(const xml_tools::Node* paramNode, MappingFamilyDesc& family);
+    const MappingFamilyDesc* FindFamilyDesc(const std::string& name) const;
+    const std::deque<MappingFamilyDesc>& GetFamilyDescs() const { return familyDescs; }
+    const DefaultMacrosByInstrument& GetDefaultMacros() const { return *defaultMacros; }
+    const InstrumentDataByInstrument& GetInstrumentData() const { return *instrumentData; }
+
+    // ---- Small operations on mappings and reserved parameters ----
+    static std::string MacroFamilyName(int macroIndex);
+    MappingFamily* FindMacroFamily(MappingSlot& slot, int macroIndex);
+    int32_t ResolveMappedId(int32_t mappingParam, int32_t slot) const;
+    // The one primitive that changes a mapping; refuses a destination that
+    // already has the most mappings a destination may have.
+    bool SetMapping(int32_t mappingParam, int32_t slot, int32_t destination, MappingFamily* family,
+                    std::optional<size_t> entryIndex = std::nullopt);
+    void SetMappingMode(bool on);
+    void SetSplitPointMode(bool on);
+    void SetMapAssignTarget(int32_t id);
+    void NotifyMacroAssignedParamIdChanged(int32_t id, bool flag);
+    bool HasInternalDestination();
+    bool IsMacroMapped(int macroIndex);
+
+    // ---- Any thread: readers of the published snapshot ----
+    // Appends the base values, never beyond the list's capacity.
+    void CopyBaseValues(MappingValueList& out) const noexcept;
+    // Appends (destination, value) for every destination the source's value
+    // reaches, never beyond out's capacity; get-or-insert on bases stays
+    // within its capacity. Edits nothing.
+    void ComputeMappedValues(int32_t source, const ::ParamValue& value, const MappingValueArrays& arrays,
+                             MappingValueList& out, MappingValueList& bases, MappingComputeCache& cache) const noexcept;
+    void CollectMappingsTo(int32_t destination, MappingList& out) const noexcept;
+    float TotalContribution(const MappingList& list, int32_t destination) const noexcept;
+    bool GetMappedParam(int32_t source, int32_t& out, int64_t mappingIndex) const noexcept;
+    // The published snapshot's mapping-changed flag: taken with an exchange.
+    bool TakeMappingChanged() noexcept { return mappingChanged.exchange(false); }
+    void RaiseMappingChanged() noexcept { mappingChanged.exchange(true); }
+
+    // ---- Modulation arithmetic (message thread) ----
+    float GetMappingContribution(const MappingEntry& entry, int32_t destination) const;
+    void SetBaseValue(int32_t origin, int32_t destination, const ::ParamValue& base);
+    void SetTotalValue(int32_t origin, int32_t destination, const ::ParamValue& total);
+    bool IsListenedDestination(int32_t id) const;
+    void ResetMappingParams(const MappingEntry& entry);
+    static float FindOrAddBaseValue(MappingValueList& list, int32_t id, float currentValue) noexcept;
+    static void StoreBaseValue(MappingValueList& list, int32_t id, float value) noexcept;
+    // The base value of the id (get-or-insert with its current value).
+    float BaseValueOf(int32_t id);
+    // Preset manager: before it applies a whole preset.
+    void ClearBaseValues();
+
+    // ---- Edit reactions ----
+    void OnMacroEdited(int32_t macro, const ::ParamValue& value);
+    void OnSingleMappingEdited(int32_t origin, int32_t param, const ::ParamValue& value);
+    void OnMappingRangeEdited(int32_t origin, int32_t param);
+    // The instrument's link rules for a parameter that has just changed.
+    void ApplyLinks(int32_t param);
+    void OnMacroNameEdited(int32_t param);
+    void FitMacroToMapping(int macroIndex, int64_t mappingIndex);
+    bool FindMappedParamByName(const std::string& name, int32_t& out, int64_t index, int32_t slot) const;
+    int32_t GetEditedMacroIndex() const;
+    void SetEditedMacroIndex(int index);
+    bool SetEnvelopeMiddlePoint(const MappingEnvelope& envelope, float x, float y);
+    static float EvaluateFormula(const std::string& text, float fallback, const std::map<std::string, double>& vars);
+
+    // ---- Listener and reactions ----
+    void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override;
+    bool HardwareSelectSlot(int tab, int slot);
+    void OnPresetLoaded(int slotIndex, const std::function<void()>& afterEachSlot = {});
+    struct SlotLoadDecision
+    {
+        bool loadMappings = false;
+        bool loadMacros = false;
+        bool resetOddEntries = false;
+    };
+    SlotLoadDecision DecideSlotLoad(const IMappingPresetView& preset, int slotIndex, int slot, bool& anyMacroData);
+    std::vector<MappingListEntry> ListMappings();
+    void UpdateSelectorStates();
+    void RefreshDisplayNames(int32_t id);
+    void LoadCurrentSlot(int mode, bool loadMappings, bool loadMacros, bool resetOddEntries, int slot,
+                         std::optional<int> macroIndex);
+
+    // ---- Queries (message thread) ----
+    bool FindMapping(int32_t id, int32_t& out);
+    std::vector<int32_t> GetMappableParamsTargeting(int32_t id);
+    bool GetTotalParam(int32_t source, int32_t& out);
+    struct MappingLocation
+    {
+        MappingFamily* family = nullptr;
+        size_t index = 0;
+    };
+    bool GetMappingParams(int32_t source, int64_t mappingIndex, int32_t& mappingParam, MappingEntry& entry,
+                          MappingLocation* location = nullptr);
+    bool GetMacroNumber(int32_t id, int32_t& number);
+    bool IsMappedToMacro(int32_t id);
+    bool HasPlainDestination(int32_t id);
+    uint32_t GetCurrentMappingPage(int32_t kind) const;
+    std::string GetMappedDisplayName(int32_t id, bool withPrefix);
+    void BuildDisplayName(int32_t id, std::string& name, std::string& prefix, int depth = 0);
+    bool PresetHasMacroMappings(const IMappingPresetView& preset, int slot) const;
+    bool PresetHasHardwareMappings(const IMappingPresetView& preset, int slot) const;
+    // Writes the mapping of the id to the log ("parameters", level 1).
+    void DumpMapping(int32_t id);
+
+    // ---- Changes ----
+    void AssignMapping(int32_t source, int32_t destination, int64_t mappingIndex);
+    bool AssignMappingByNames(const std::string& sourceName, const std::string& destinationName, int64_t index,
+                              int depth);
+    void AssignToEditedMacro(int32_t destination);
+    int32_t SelectMappingTarget(int32_t source);
+    void ListenToParam(int32_t id);
+    void RefreshParamSelectors(int32_t source, int32_t destination, int64_t mappingIndex);
+    void RecordParamSelector(int slot, int32_t id, IMappingSelector* selector);
+    void UnrecordParamSelector(int32_t id, IMappingSelector* selector);
+
+    // ---- Macro generation and repair ----
+    static std::string DefaultMacroName(int index);
+    bool GenerateMacros(int partSlot, std::optional<int> macroIndex);
+    int32_t FindHardwareDefaultForMacro(int macroIndex);
+    bool FixMacroMappings(int slot, int macroIndex);
+
+    // ---- Conditions ----
+    std::pair<std::string, ParamMappingRange> ResolveDest(const ParamMappingDest& dest, uint32_t instrument,
+                                                          uint32_t slot) const;
+
+    // ---- State read and set by the controller, the preset manager and the editor ----
+    MappingSlot& LiveSlot(int slot) { return live.at(static_cast<size_t>(slot)); }
+    MappingSlot& PendingSlot(int slot) { return pending.at(static_cast<size_t>(slot)); }
+    const MappingSlot& LiveSlot(int slot) const { return live.at(static_cast<size_t>(slot)); }
+    int32_t GetCurrentTab() const { return currentTab; }
+    int32_t GetCurrentSlot() const { return currentSlot; }
+    void SetCurrentSlot(int32_t slot) { currentSlot = slot; MarkStructureChanged(); }
+    void SetEditedSlot(int32_t slot) { editedSlot = slot; }
+    int32_t GetEditedSlot() const { return editedSlot; }
+    int32_t GetSelectedParam() const { return selectedParam; }
+    bool IsMappingInProgress() const { return mappingInProgress; }
+    void SetTabChangesSuspended(bool on) { tabChangesSuspended = on; }
+    bool IsPresetReactionRunning() const { return presetReactionRunning; }
+    void SetPresetReactionEnabled() { presetReactionEnabled = true; }
+    void SetStateRestoreRunning(bool on) { stateRestoreRunning = on; }
+    void SetHardwareCommandUsed() { hardwareCommandUsed = true; }
+    bool IsHardwareCommandUsed() const { return hardwareCommandUsed; }
+    bool AreBothPartButtonsHeld() const { return bothPartButtonsHeld; }
+    bool GetMacrosChanged() const { return macrosChanged; }
+    void SetMacroPanel(IMacroPanel* panel) { macroPanel = panel; }
+    const MappingValueList& GetBaseValues() const { return baseValues; }
+    const MappingSnapshotPublisher& Publisher() const { return publisher; }
+
+private:
+    friend class ParamMappingMgrTestAccess;
+
+    // Reads of the current live state through a freshly published snapshot.
+    const MappingSnapshot& FreshSnapshot();
+    void MarkStructureChanged() { structureChanged = true; }
+    void MarkBaseValuesChanged() { baseValuesChanged = true; }
+    std::shared_ptr<const MappingStructure> BuildStructure() const;
+
+    static void CollectMappingsIn(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept;
+    // The full scan over the slots that the structure's indexes are built from.
+    static void ScanMappingsTo(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept;
+    static void BuildIndexes(MappingStructure& structure);
+    float Contribution(const MappingEntry& entry, bool twoState, float control, bool audio) const noexcept;
+    static bool MappedParamIn(const MappingStructure& structure, int32_t source, int32_t& out,
+                              int64_t mappingIndex) noexcept;
+    float ContributionIn(const MappingStructure& structure, const MappingEntry& entry, int32_t destination,
+                         bool audio) const noexcept;
+    void ComputeIn(const MappingSnapshot& snapshot, int32_t source, float value, const MappingValueArrays& arrays,
+                   MappingValueList& out, MappingValueList& bases, MappingComputeCache& cache, int depth) const noexcept;
+    float ReadValue(int32_t id, bool audio) const noexcept;
+    void WriteDirectMappings(const MappingList& list, int32_t destination, float base, float effective);
+    void WriteMappingDisplayParams(const MappingList& list, int32_t destination, float base, float effective);
+
+    bool MatchesSource(const MappableParam& source, const std::string& paramName, int slot) const;
+    std::pair<int32_t, int32_t> FamilyKind(std::map<std::string, std::pair<int32_t, int32_t>>& cache,
+                                           const std::string& name, int slot) const;
+    std::optional<int32_t> ReservedId(MappingReserved which, uint32_t slot = 0) const;
+    std::optional<int32_t> ReservedInternalId(MappingReservedInternal which, uint32_t slot = 0) const;
+    size_t ReservedItemCount(MappingReserved which) const;
+    float ValueOf(int32_t id) const; // message thread; -1 when unknown
+    const ParamDescriptor* DescriptorOf(int32_t id) const;
+    std::optional<int32_t> FindParamInSlot(uint32_t slot, const std::string& name) const;
+    void WriteFloat(int32_t origin, int32_t id, float value, bool ifChanged = false);
+    void WriteMappingValue(int32_t mappingParam, int32_t value);
+    int32_t MappingParamValue(int32_t mappingParam) const;
+    int32_t SlotOfSource(const MappableParam& source) const { return source.slot == -1 ? currentSlot : source.slot; }
+    const MappableParam* FindSource(int32_t id, int* slotOut = nullptr) const;
+    size_t CountMappingsTo(int32_t destination) const;
+    // False, logged, when the preset manager has no browser controller.
+    bool HasBrowserControllerLogged() const;
+    void MacroDefault(MappingFamily& family, const MappingFamilyDesc& desc, size_t k, int slotC, int32_t destSlotS,
+                      uint32_t instrumentI, std::vector<MappingListEntry>& local);
+    void RegisterListeners();
+    void UnregisterListeners();
+
+    IMappingHost& host;
+    IMappingPresetSide* presetSide = nullptr;
+    bool initialised = false;
+    MidiConfigManager* midiConfig = nullptr;
+    const InstrumentParamDescProxy* descProxy = nullptr;
+    std::vector<std::string> controllerNames;
+    std::deque<MappingFamilyDesc> familyDescs; // never shrinks: sources point into it
+    IMacroPanel* macroPanel = nullptr;
+    bool mappingInProgress = false;
+    int32_t selectedParam = -1;
+    int32_t currentTab = 0;
+    int32_t editedSlot = 0;
+    int32_t currentSlot = 0;
+    bool hardwareSelectBusy = false;
+    bool tabChangesSuspended = false;
+    bool presetReactionRunning = false;
+    bool presetReactionEnabled = false;
+    bool stateRestoreRunning = false;
+    MappingValueList baseValues;
+    std::array<MappingSlot, 3> live;
+    std::array<MappingSlot, 3> pending;
+    std::unique_ptr<DefaultMacrosByInstrument> defaultMacros;
+    std::unique_ptr<InstrumentDataByInstrument> instrumentData;
+    bool macrosChanged = false;
+    std::atomic<bool> mappingChanged{false};
+    bool bothPartButtonsHeld = false;
+    bool hardwareCommandUsed = false;
+    uint32_t pluginInstrument = 0;
+    const InstrumentParamDesc* mainDescriptors = nullptr;
+    std::vector<uint32_t> initListeners;
+
+    // Publication of the state the readers see.
+    bool structureChanged = true;
+    bool baseValuesChanged = true;
+    std::shared_ptr<const MappingStructure> publishedStructure;
+    MappingSnapshotPublisher publisher;
+};
+
+} // namespace Vellmar::WrapperLib

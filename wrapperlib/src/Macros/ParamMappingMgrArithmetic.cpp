@@ -1,0 +1,618 @@
+// The modulation arithmetic: contributions, base and total values, and the
+// audio-thread computation of mapped destination values.
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vellmar::WrapperLib {
+
+namespace {
+
+float Clamp01(float value)
+{
+    if (!(value == value))
+        return 0.0f;
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+bool InOrigins1To10(int32_t origin)
+{
+    return origin >= 1 && origin <= 10;
+}
+
+bool IsMainSlotId(int32_t id)
+{
+    const uint32_t raw = static_cast<uint32_t>(id);
+    return (raw & kInternalParamBit) == 0 && raw < kSlotIdStride;
+}
+
+bool IsPartSlotId(int32_t id)
+{
+    return InternalParamIds::GetParamIndex(static_cast<uint32_t>(id)) >= kSlotIdStride;
+}
+
+} // namespace
+
+// ---- Value arrays and caches ----
+
+std::optional<float> MappingValueArrays::Find(int32_t id) const
+{
+    const uint32_t raw = static_cast<uint32_t>(id);
+    const uint32_t slot = GetSlotFromParamId(raw);
+    if (slot > 2)
+        return std::nullopt;
+    const uint32_t local = InternalParamIds::GetParamIndex(GetLocalParamId(raw));
+    const auto& values = InternalParamIds::IsInternalParam(raw) ? internal[slot] : normal[slot];
+    if (local >= values.size())
+        return std::nullopt;
+    return values[local];
+}
+
+MappingComputeCache::MappingComputeCache(size_t destinationCapacity, size_t sourceCapacity)
+    : destinationIds(destinationCapacity, -1),
+      destinationLists(destinationCapacity),
+      sourceIds(sourceCapacity, -1),
+      sourceLists(sourceCapacity)
+{
+}
+
+void MappingComputeCache::Clear() noexcept
+{
+    for (size_t i = 0; i < destinationsUsed; ++i)
+        destinationLists[i].clear();
+    for (size_t i = 0; i < sourcesUsed; ++i)
+        sourceLists[i].clear();
+    destinationsUsed = 0;
+    sourcesUsed = 0;
+    dropped = 0;
+}
+
+MappingList* MappingComputeCache::Destination(int32_t id, bool& added) noexcept
+{
+    added = false;
+    for (size_t i = 0; i < destinationsUsed; ++i)
+        if (destinationIds[i] == id)
+            return &destinationLists[i];
+    if (destinationsUsed == destinationIds.size())
+        return nullptr;
+    destinationIds[destinationsUsed] = id;
+    added = true;
+    return &destinationLists[destinationsUsed++];
+}
+
+MappingDestList* MappingComputeCache::Source(int32_t id, bool& added) noexcept
+{
+    added = false;
+    for (size_t i = 0; i < sourcesUsed; ++i)
+        if (sourceIds[i] == id)
+            return &sourceLists[i];
+    if (sourcesUsed == sourceIds.size())
+        return nullptr;
+    sourceIds[sourcesUsed] = id;
+    added = true;
+    return &sourceLists[sourcesUsed++];
+}
+
+// ---- Base-value lists ----
+
+float ParamMappingMgr::FindOrAddBaseValue(MappingValueList& list, int32_t id, float currentValue) noexcept
+{
+    for (const auto& [entryId, value] : list)
+        if (entryId == id)
+            return value;
+    if (list.size() < list.capacity())
+        list.emplace_back(id, currentValue);
+    return currentValue;
+}
+
+void ParamMappingMgr::StoreBaseValue(MappingValueList& list, int32_t id, float value) noexcept
+{
+    for (auto& entry : list)
+        if (entry.first == id) {
+            entry.second = value;
+            return;
+        }
+    if (list.size() < list.capacity())
+        list.emplace_back(id, value);
+}
+
+float ParamMappingMgr::BaseValueOf(int32_t id)
+{
+    for (const auto& [entryId, value] : baseValues)
+        if (entryId == id)
+            return value;
+    const float current = ValueOf(id);
+    baseValues.emplace_back(id, current);
+    MarkBaseValuesChanged();
+    return current;
+}
+
+// ---- Readers of a structure ----
+
+float ParamMappingMgr::ReadValue(int32_t id, bool audio) const noexcept
+{
+    if (id == -1)
+        return -1.0f;
+    if (audio)
+        return host.GetParamValueForAudio(static_cast<uint32_t>(id));
+    try {
+        return ValueOf(id);
+    } catch (...) {
+        return -1.0f;
+    }
+}
+
+void ParamMappingMgr::CollectMappingsIn(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept
+{
+    out.clear();
+    const MappingStructure::DestinationRange* range = structure.FindDestination(destination);
+    if (!range)
+        return;
+    const MappingEntry* first = structure.destinationEntries.data() + range->first;
+    out.insert(out.end(), first, first + std::min<size_t>(range->count, out.capacity()));
+}
+
+void ParamMappingMgr::BuildIndexes(MappingStructure& structure)
+{
+    std::vector<int32_t> destinations;
+    for (const MappingSlot& slot : structure.slots)
+        for (const auto& [name, family] : slot.families)
+            for (size_t k = 0; k < family.destinations.size(); ++k)
+                if (family.destinations[k] != -1 && k < family.sources.size() && family.sources[k] != -1)
+                    destinations.push_back(family.destinations[k]);
+    std::sort(destinations.begin(), destinations.end());
+    destinations.erase(std::unique(destinations.begin(), destinations.end()), destinations.end());
+    MappingList list;
+    for (int32_t destination : destinations) {
+        ScanMappingsTo(structure, destination, list);
+        if (list.empty())
+            continue;
+        MappingStructure::DestinationRange range;
+        range.id = destination;
+        range.first = static_cast<uint32_t>(structure.destinationEntries.size());
+        range.count = static_cast<uint32_t>(list.size());
+        if (const MappingParamFacts* facts = structure.FactsOf(destination)) {
+            range.twoState = facts->discrete && facts->items == 2;
+            range.mappable = facts->mappable;
+        }
+        structure.destinationEntries.insert(structure.destinationEntries.end(), list.begin(), list.end());
+        structure.destinationRanges.push_back(range);
+    }
+    std::vector<int32_t> sources;
+    for (const MappingSlot& slot : structure.slots)
+        for (const auto& [id, source] : slot.sources)
+            sources.push_back(id);
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    for (int32_t source : sources) {
+        MappingStructure::SourceRange range;
+        range.id = source;
+        range.first = static_cast<uint32_t>(structure.sourceDestinations.size());
+        for (const MappingSlot& slot : structure.slots) {
+            auto found = slot.sources.find(source);
+            if (found == slot.sources.end())
+                continue;
+            for (uint64_t i = 0; i < found->second.mappingCount; ++i) {
+                int32_t destination = -1;
+                if (MappedParamIn(structure, source, destination, static_cast<int64_t>(i))
+                    && range.count < MappingLimits::kMaxDestinationsPerSource) {
+                    structure.sourceDestinations.push_back(destination);
+                    ++range.count;
+                }
+            }
+        }
+        if (range.count)
+            structure.sourceRanges.push_back(range);
+    }
+    structure.sourceDestinationRanges.reserve(structure.sourceDestinations.size());
+    for (int32_t destination : structure.sourceDestinations) {
+        const MappingStructure::DestinationRange* found = structure.FindDestination(destination);
+        structure.sourceDestinationRanges.push_back(
+            found ? static_cast<int32_t>(found - structure.destinationRanges.data()) : -1);
+    }
+}
+
+void ParamMappingMgr::ScanMappingsTo(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept
+{
+    out.clear();
+    if (destination == -1)
+        return;
+    for (size_t s = 0; s < 3; ++s) {
+        const MappingSlot& slot = structure.slots[s];
+        for (const auto& [name, family] : slot.families) {
+            for (size_t k = 0; k < family.destinations.size(); ++k) {
+                if (family.destinations[k] != destination)
+                    continue;
+                const int32_t source = k < family.sources.size() ? family.sources[k] : -1;
+                if (source == -1)
+                    continue;
+                if (family.kind == 2) {
+                    auto found = structure.slots[0].sources.find(source);
+                    if (found == structure.slots[0].sources.end())
+                        continue;
+                    const int32_t ownSlot = found->second.slot == -1 ? static_cast<int32_t>(s) : found->second.slot;
+                    if (ownSlot != structure.currentTab)
+                        continue;
+                }
+                if (out.size() == out.capacity())
+                    return; // the assignment limit keeps this from happening
+                MappingEntry& entry = out.emplace_back();
+                auto at = [k](const std::vector<int32_t>& list) { return k < list.size() ? list[k] : -1; };
+                entry.source = source;
+                entry.amountParam = at(family.amounts);
+                entry.baseValueParam = at(family.baseValues);
+                entry.totalValueParam = at(family.totalValues);
+                entry.minParam = at(family.minimums);
+                entry.maxParam = at(family.maximums);
+                if (k < family.envelopes.size())
+                    entry.envelope = family.envelopes[k];
+            }
+        }
+    }
+}
+
+float ParamMappingMgr::ContributionIn(const MappingStructure& structure, const MappingEntry& entry,
+                                      int32_t destination, bool audio) const noexcept
+{
+    if (entry.source == -1 || entry.amountParam == -1)
+        return 0.0f;
+    const float control = entry.sourceValueOverride != -1.0f ? entry.sourceValueOverride : ReadValue(entry.source, audio);
+    const MappingParamFacts* facts = structure.FactsOf(destination);
+    return Contribution(entry, facts && facts->discrete && facts->items == 2, control, audio);
+}
+
+float ParamMappingMgr::Contribution(const MappingEntry& entry, bool twoState, float control, bool audio) const noexcept
+{
+    if (entry.source == -1 || entry.amountParam == -1)
+        return 0.0f;
+    const float amount = (ReadValue(entry.amountParam, audio) - 0.5f) * 2.0f;
+    float shaped = control;
+    const MappingEnvelope& envelope = entry.envelope;
+    if (envelope.countParam != -1) {
+        const size_t points = std::min(envelope.xParams.size(), envelope.yParams.size());
+        const int32_t segments = MappingItemIndex(envelope.xParams.size(), ReadValue(envelope.countParam, audio));
+        float x1 = segments > 0 && points > 0 ? ReadValue(envelope.xParams[0], audio) : 0.0f;
+        float y1 = segments > 0 && points > 0 ? ReadValue(envelope.yParams[0], audio) : 0.0f;
+        for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < points; ++i) {
+            const float x0 = x1;
+            const float y0 = y1;
+            x1 = ReadValue(envelope.xParams[static_cast<size_t>(i) + 1], audio);
+            y1 = ReadValue(envelope.yParams[static_cast<size_t>(i) + 1], audio);
+            if (x0 == x1)
+                continue;
+            if (x0 <= control && control < x1)
+                shaped = twoState ? y0 : y0 + (y1 - y0) * (control - x0) / (x1 - x0);
+            else if (control == 1.0f && x1 == 1.0f)
+                shaped = y1;
+        }
+    }
+    return shaped * amount;
+}
+
+bool ParamMappingMgr::MappedParamIn(const MappingStructure& structure, int32_t source, int32_t& out,
+                                    int64_t mappingIndex) noexcept
+{
+    if (structure.currentSlot >= 3 || mappingIndex < 0)
+        return false;
+    for (size_t s = 0; s < 3; ++s) {
+        auto found = structure.slots[s].sources.find(source);
+        if (found == structure.slots[s].sources.end())
+            continue;
+        const MappableParam& param = found->second;
+        if (static_cast<uint64_t>(mappingIndex) >= param.mappingCount || !param.group)
+            return false;
+        const int32_t slot = param.slot == -1 ? structure.currentSlot : param.slot;
+        if (slot < 0 || slot > 2)
+            return false;
+        const auto& families = structure.slots[static_cast<size_t>(slot)].families;
+        auto family = families.find(param.group->name);
+        if (family == families.end())
+            return false;
+        int64_t seen = 0;
+        for (size_t j = 0; j < family->second.sources.size(); ++j) {
+            if (family->second.sources[j] != source)
+                continue;
+            if (seen++ == mappingIndex) {
+                out = j < family->second.destinations.size() ? family->second.destinations[j] : -1;
+                return out != -1;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+// ---- Any-thread readers ----
+
+void ParamMappingMgr::CopyBaseValues(MappingValueList& out) const noexcept
+{
+    MappingSnapshotPublisher::ReadScope scope(publisher);
+    if (!scope.Get())
+        return;
+    for (const auto& entry : scope.Get()->baseValues) {
+        if (out.size() == out.capacity())
+            return;
+        out.push_back(entry);
+    }
+}
+
+void ParamMappingMgr::CollectMappingsTo(int32_t destination, MappingList& out) const noexcept
+{
+    MappingSnapshotPublisher::ReadScope scope(publisher);
+    out.clear();
+    if (scope.Get())
+        CollectMappingsIn(*scope.Get()->structure, destination, out);
+}
+
+float ParamMappingMgr::TotalContribution(const MappingList& list, int32_t destination) const noexcept
+{
+    if (destination == -1)
+        return 0.0f;
+    MappingSnapshotPublisher::ReadScope scope(publisher);
+    if (!scope.Get())
+        return 0.0f;
+    float sum = 0.0f;
+    for (const MappingEntry& entry : list)
+        sum += ContributionIn(*scope.Get()->structure, entry, destination, true);
+    return sum;
+}
+
+bool ParamMappingMgr::GetMappedParam(int32_t source, int32_t& out, int64_t mappingIndex) const noexcept
+{
+    MappingSnapshotPublisher::ReadScope scope(publisher);
+    return scope.Get() && MappedParamIn(*scope.Get()->structure, source, out, mappingIndex);
+}
+
+void ParamMappingMgr::ComputeMappedValues(int32_t source, const ::ParamValue& value, const MappingValueArrays& arrays,
+                                          MappingValueList& out, MappingValueList& bases,
+                                          MappingComputeCache& cache) const noexcept
+{
+    MappingSnapshotPublisher::ReadScope scope(publisher);
+    if (!scope.Get() || !value.IsFloat())
+        return;
+    float v = 0.0f;
+    std::memcpy(&v, value.GetData(), sizeof(v));
+    ComputeIn(*scope.Get(), source, v, arrays, out, bases, cache, 0);
+}
+
+void ParamMappingMgr::ComputeIn(const MappingSnapshot& snapshot, int32_t source, float value,
+                                const MappingValueArrays& arrays, MappingValueList& out, MappingValueList& bases,
+                                MappingComputeCache& cache, int depth) const noexcept
+{
+    if (depth > MappingLimits::kMaxChainDepth)
+        return;
+    const MappingStructure& structure = *snapshot.structure;
+    const MappingStructure::SourceRange* sourceRange = structure.FindSource(source);
+    if (!sourceRange)
+        return;
+    const bool haveArrays = !arrays.Empty();
+    // The block's values stand for the sources; the source being computed
+    // takes the value given (in a chain, the value just computed for it).
+    auto controlOf = [&](const MappingEntry& entry) {
+        if (entry.source == source)
+            return value;
+        if (haveArrays)
+            if (auto found = arrays.Find(entry.source))
+                return *found;
+        return entry.sourceValueOverride != -1.0f ? entry.sourceValueOverride : ReadValue(entry.source, true);
+    };
+    auto baseOf = [&](int32_t rangeIndex, int32_t id, float current) {
+        const int64_t position = static_cast<size_t>(rangeIndex) < snapshot.rangeBasePositions.size()
+                                     ? snapshot.rangeBasePositions[static_cast<size_t>(rangeIndex)]
+                                     : snapshot.BasePosition(id);
+        if (position >= 0 && static_cast<size_t>(position) < bases.size() && bases[static_cast<size_t>(position)].first == id)
+            return bases[static_cast<size_t>(position)].second;
+        return FindOrAddBaseValue(bases, id, current);
+    };
+    auto append = [&](int32_t id, float v) {
+        if (out.size() < out.capacity())
+            out.emplace_back(id, v);
+        else
+            cache.CountDropped();
+    };
+    const int32_t* destinations = structure.sourceDestinations.data() + sourceRange->first;
+    const int32_t* rangeIndexes = structure.sourceDestinationRanges.data() + sourceRange->first;
+    for (uint32_t d = 0; d < sourceRange->count; ++d) {
+        const int32_t destination = destinations[d];
+        const int32_t rangeIndex = rangeIndexes[d];
+        if (rangeIndex < 0)
+            continue;
+        const MappingStructure::DestinationRange* range = &structure.destinationRanges[static_cast<size_t>(rangeIndex)];
+        const MappingEntry* entries = structure.destinationEntries.data() + range->first;
+        const MappingEntry* own = nullptr;
+        for (uint32_t i = 0; i < range->count; ++i)
+            if (entries[i].source == source) {
+                own = &entries[i];
+                break;
+            }
+        float base = 0.0f;
+        if (!own)
+            base = baseOf(rangeIndex, destination, ReadValue(destination, true));
+        else if (own->amountParam != -1)
+            base = baseOf(rangeIndex, destination, ReadValue(own->minParam, true));
+        else {
+            base = value;
+            StoreBaseValue(bases, destination, value);
+        }
+        float sum = 0.0f;
+        for (uint32_t i = 0; i < range->count; ++i)
+            sum += Contribution(entries[i], range->twoState, controlOf(entries[i]), true);
+        const float effective = Clamp01(base + sum);
+        append(destination, effective);
+        for (uint32_t i = 0; i < range->count; ++i)
+            if (entries[i].source != -1 && entries[i].amountParam == -1)
+                append(entries[i].source, base);
+        if (range->mappable)
+            ComputeIn(snapshot, destination, effective, arrays, out, bases, cache, depth + 1);
+    }
+}
+
+// ---- Message-thread arithmetic ----
+
+float ParamMappingMgr::GetMappingContribution(const MappingEntry& entry, int32_t destination) const
+{
+    return ContributionIn(*publisher.Current().structure, entry, destination, false);
+}
+
+bool ParamMappingMgr::IsListenedDestination(int32_t id) const
+{
+    if (presetReactionRunning || stateRestoreRunning)
+        return true;
+    if (currentTab < 0 || currentTab > 2)
+        return false;
+    return live[static_cast<size_t>(currentTab)].listened.count(id) != 0;
+}
+
+void ParamMappingMgr::WriteDirectMappings(const MappingList& list, int32_t destination, float base, float effective)
+{
+    if (!IsListenedDestination(destination))
+        return;
+    for (const MappingEntry& entry : list) {
+        if (entry.source == -1 || entry.amountParam != -1)
+            continue;
+        WriteFloat(kOriginMappingParam, entry.source, base);
+        for (int32_t parent : GetMappableParamsTargeting(entry.source)) {
+            WriteFloat(kOriginMappingParam, parent, base);
+            int32_t total = -1;
+            if (GetTotalParam(parent, total))
+                WriteFloat(kOriginMappingParam, total, effective);
+        }
+        RefreshParamSelectors(entry.source, destination, 0);
+        RefreshDisplayNames(entry.source);
+    }
+    WriteFloat(kOriginMappingParam, destination, Clamp01(effective));
+}
+
+void ParamMappingMgr::WriteMappingDisplayParams(const MappingList& list, int32_t destination, float base,
+                                                float effective)
+{
+    for (const MappingEntry& entry : list) {
+        if (entry.source == -1 || entry.amountParam == -1)
+            continue;
+        const float amount = ValueOf(entry.amountParam);
+        // Display parameters are normalized values: kept within 0..1.
+        WriteFloat(kOriginMappingParam, entry.baseValueParam, Clamp01(base));
+        WriteFloat(kOriginMappingParam, entry.totalValueParam, Clamp01(effective));
+        WriteFloat(kOriginMappingParam, destination, Clamp01(effective));
+        WriteFloat(kOriginMappingParam, entry.minParam, Clamp01(base));
+        WriteFloat(kOriginMappingParam, entry.maxParam, Clamp01(base + (2.0f * amount - 1.0f)));
+    }
+}
+
+void ParamMappingMgr::SetBaseValue(int32_t origin, int32_t destination, const ::ParamValue& baseValue)
+{
+    if (destination == -1 || !baseValue.IsFloat())
+        return;
+    macrosChanged = true;
+    const float base = baseValue.GetFloat();
+    MappingList list;
+    CollectMappingsIn(*FreshSnapshot().structure, destination, list);
+    float sum = 0.0f;
+    for (const MappingEntry& entry : list)
+        sum += GetMappingContribution(entry, destination);
+    const float effective = Clamp01(base + sum);
+    StoreBaseValue(baseValues, destination, base);
+    if (baseValues.size() == baseValues.capacity())
+        baseValues.reserve(baseValues.capacity() * 2);
+    MarkBaseValuesChanged();
+    WriteDirectMappings(list, destination, base, effective);
+    WriteMappingDisplayParams(list, destination, base, effective);
+    if (!InOrigins1To10(origin)) {
+        const bool mainSlot = IsMainSlotId(destination);
+        const bool gestureOpen = host.GetParamIdUnderGesture() != -1;
+        if (mainSlot) {
+            if (!gestureOpen)
+                host.BeginEdit(kOriginGesture, static_cast<uint32_t>(destination));
+            if (presetSide) {
+                const ParamDescriptor* descriptor = DescriptorOf(destination);
+                presetSide->NotifyParamModified(destination, 0, descriptor ? descriptor->mSingleId : -1);
+            }
+        }
+        WriteFloat(kOriginEffectiveValue, destination, effective);
+        if (mainSlot && !gestureOpen)
+            host.EndEdit(kOriginGesture, static_cast<uint32_t>(destination));
+    }
+    if (IsPartSlotId(destination)) {
+        const ParamDescriptor* descriptor = DescriptorOf(destination);
+        if (descriptor && descriptor->mNbMapping > 1)
+            for (uint64_t i = 0; i < descriptor->mNbMapping; ++i) {
+                int32_t target = -1;
+                if (MappedParamIn(*FreshSnapshot().structure, destination, target, static_cast<int64_t>(i)))
+                    SetBaseValue(kOriginOwn, target, ::ParamValue(BaseValueOf(target)));
+            }
+    }
+    PublishIfChanged();
+}
+
+void ParamMappingMgr::SetTotalValue(int32_t origin, int32_t destination, const ::ParamValue& totalValue)
+{
+    if (destination == -1 || !totalValue.IsFloat())
+        return;
+    macrosChanged = true;
+    const float total = totalValue.GetFloat();
+    MappingList list;
+    CollectMappingsIn(*FreshSnapshot().structure, destination, list);
+    float sum = 0.0f;
+    for (const MappingEntry& entry : list)
+        sum += GetMappingContribution(entry, destination);
+    const float base = total - sum;
+    StoreBaseValue(baseValues, destination, base);
+    if (baseValues.size() == baseValues.capacity())
+        baseValues.reserve(baseValues.capacity() * 2);
+    MarkBaseValuesChanged();
+    const float clamped = Clamp01(base);
+    WriteDirectMappings(list, destination, clamped, total);
+    WriteMappingDisplayParams(list, destination, base, total);
+    if (IsListenedDestination(destination)) {
+        if (!InOrigins1To10(origin))
+            for (const MappingEntry& entry : list)
+                if (entry.source != -1 && entry.amountParam == -1)
+                    WriteFloat(kOriginEffectiveValue, entry.source, clamped);
+        if (origin > 10) {
+            const ParamDescriptor* descriptor = DescriptorOf(destination);
+            for (const MappingEntry& entry : list) {
+                if (entry.source == -1 || entry.amountParam == -1 || !IsPartSlotId(entry.source))
+                    continue;
+                const MappingEnvelope& envelope = entry.envelope;
+                if (descriptor && descriptor->GetNbItems() >= 1 && envelope.countParam != -1
+                    && envelope.xParams.size() >= 2 && envelope.yParams.size() >= 2) {
+                    WriteFloat(kOriginMappingParam, envelope.xParams[0], 0.0f, true);
+                    WriteFloat(kOriginMappingParam, envelope.yParams[0], 0.0f, true);
+                    WriteFloat(kOriginMappingParam, envelope.xParams[1], 0.0f, true);
+                    WriteFloat(kOriginMappingParam, envelope.yParams[1], 0.0f, true);
+                    WriteFloat(kOriginMappingParam, envelope.countParam,
+                               1.0f / static_cast<float>(envelope.xParams.size()), true);
+                }
+                WriteFloat(kOriginEffectiveValue, destination, Clamp01(total));
+            }
+        }
+    }
+    PublishIfChanged();
+}
+
+void ParamMappingMgr::ResetMappingParams(const MappingEntry& entry)
+{
+    if (entry.amountParam == -1)
+        return;
+    WriteFloat(kOriginMappingParam, entry.amountParam, 1.0f, true);
+    WriteFloat(kOriginMappingParam, entry.baseValueParam, 0.0f, true);
+    WriteFloat(kOriginMappingParam, entry.totalValueParam, 0.0f, true);
+    WriteFloat(kOriginMappingParam, entry.minParam, 0.0f, true);
+    WriteFloat(kOriginMappingParam, entry.maxParam, 1.0f, true);
+    const MappingEnvelope& envelope = entry.envelope;
+    if (envelope.xParams.size() >= 2 && envelope.yParams.size() >= 2) {
+        WriteFloat(kOriginMappingParam, envelope.xParams[0], 0.0f, true);
+        WriteFloat(kOriginMappingParam, envelope.yParams[0], 0.0f, true);
+        WriteFloat(kOriginMappingParam, envelope.xParams[1], 1.0f, true);
+        WriteFloat(kOriginMappingParam, envelope.yParams[1], 1.0f, true);
+    }
+    if (envelope.countParam != -1 && !envelope.xParams.empty())
+        WriteFloat(kOriginMappingParam, envelope.countParam, 1.0f / static_cast<float>(envelope.xParams.size()), true);
+}
+
+} // namespace Vellmar::WrapperLib

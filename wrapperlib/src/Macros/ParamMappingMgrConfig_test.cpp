@@ -1,0 +1,129 @@
+#include "wrapperlib/src/Macros/MappingTestHost_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+using testing::FakeMappingHost;
+
+// A manager initialised from a mapping file with the given text (none for nullptr).
+struct ConfigRig
+{
+    explicit ConfigRig(const char* text, std::vector<std::string> controllers = {})
+        : host({{"Cutoff", 0.5f}}, 4, 2), manager(host, nullptr, nullptr)
+    {
+        if (text)
+            folder.MakeFile("mapping.pref.xml", text);
+        Vellmar::Resources::GetInstance().SetResourcesFolder(folder.path);
+        manager.SetMidiControllerNames(std::move(controllers));
+        result = manager.Init(nullptr, kProductInstrumentId, &host.table);
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const MappingFamilyDesc& desc : manager.GetFamilyDescs())
+            names.push_back(desc.name);
+        return names;
+    }
+    testsupport::TempFolder folder;
+    FakeMappingHost host;
+    ParamMappingMgr manager;
+    bool result = false;
+};
+
+TEST(MappingPrefsFile, MissingFileDeclaresNothing)
+{
+    ConfigRig rig(nullptr);
+    EXPECT_TRUE(rig.result);
+    EXPECT_TRUE(rig.Names().empty());
+    // A second Init is a no-op.
+    EXPECT_TRUE(rig.manager.Init(nullptr, kProductInstrumentId, &rig.host.table));
+}
+
+TEST(MappingPrefsFile, EmptyRootGeneratesOneFamilyPerMacro)
+{
+    ConfigRig rig("<rootnode/>");
+    ASSERT_TRUE(rig.result);
+    EXPECT_EQ(rig.Names(), (std::vector<std::string>{"Macro1_Mapped", "Macro2_Mapped", "Macro3_Mapped", "Macro4_Mapped"}));
+    const MappingFamilyDesc& last = rig.manager.GetFamilyDescs().back();
+    EXPECT_EQ(last.kind, 0);
+    EXPECT_EQ(last.blockIndex, 3);
+    EXPECT_EQ(last.destSlot, -2);
+    EXPECT_FALSE(last.defaultMapping);
+}
+
+TEST(MappingPrefsFile, BlocksNameAndNumberTheirFamilies)
+{
+    ConfigRig rig(R"(<rootnode>
+      <block name="Env" nbblock="2"><param name="Amt" dest_slot="1"><dest name="Cutoff"/></param></block>
+      <block name="One" nbblock="1"><param name="P" dest_slot="any" default_mapping="false"><dest name="Cutoff"/></param></block>
+      <block name="A" nbblock="2"><block name="B" nbblock="1"><param name="P" dest_slot="current"><dest name="Cutoff"/></param></block></block>
+      <param name="Slots" dest_slot="2" prefix_slot1="P1 "><slot id="3"><dest name="Cutoff"/></slot><slot id="1"><dest name="Cutoff"/></slot></param>
+      <ignored name="x"/>
+    </rootnode>)");
+    ASSERT_TRUE(rig.result);
+    const std::vector<std::string> expected = {"Env1_Amt", "Env2_Amt", "One_P", "A1_B_P", "A2_B_P", "Slots",
+                                               "Macro1_Mapped", "Macro2_Mapped", "Macro3_Mapped", "Macro4_Mapped"};
+    EXPECT_EQ(rig.Names(), expected);
+    const auto& descs = rig.manager.GetFamilyDescs();
+    EXPECT_EQ(descs[1].blockIndex, 1);
+    EXPECT_EQ(descs[0].destSlot, -1); // "dest" pages always place in the current slot
+    EXPECT_FALSE(descs[2].defaultMapping);
+    EXPECT_EQ(descs[5].kind, 2);
+    EXPECT_EQ(descs[5].destSlot, 2);
+    ASSERT_EQ(descs[5].pages.size(), 4u);
+    EXPECT_TRUE(descs[5].pages[0].empty());
+    EXPECT_EQ(descs[5].pages[3].size(), 1u);
+    EXPECT_EQ(descs[5].slotPrefixes[1], "P1 ");
+}
+
+TEST(MappingPrefsFile, MalformedFilesFailAndKeepOnlyWholeFamilies)
+{
+    const char* cases[] = {
+        R"(<rootnode><param name="P" dest_slot="1"><dest name="A"/><slot id="1"/></param></rootnode>)",
+        R"(<rootnode><param name="P" dest_slot="1"/></rootnode>)",
+        R"(<rootnode><param dest_slot="1"><dest name="A"/></param></rootnode>)",
+        R"(<rootnode><block name="B"/></rootnode>)",
+        R"(<rootnode><param name="P" dest_slot="x"><dest name="A"/></param></rootnode>)",
+        R"(<rootnode><param name="P" dest_slot="1" default_mapping="maybe"><dest name="A"/></param></rootnode>)",
+        R"(<rootnode><param name="P" dest_slot="1"><slot/></param></rootnode>)",
+        R"(<notroot/>)",
+        R"(<rootnode><param name="Good" dest_slot="1"><dest name="A"/></param>
+           <param name="Bad" dest_slot="1"><dest name="A"><for from="1"/></dest></param></rootnode>)",
+    };
+    for (const char* text : cases) {
+        testsupport::LogCapture capture("parameters warning\n");
+        ConfigRig rig(text);
+        EXPECT_FALSE(rig.result) << text;
+        EXPECT_EQ(capture.Matching(4, "[XML] Error on parse mapping file").size(), 1u) << text;
+        for (const std::string& name : rig.Names())
+            EXPECT_NE(name, "Bad");
+    }
+    ConfigRig partial(cases[8]);
+    EXPECT_EQ(partial.Names(), std::vector<std::string>{"Good"});
+}
+
+TEST(MappingPrefsFile, LayoutsMustNameKnownControllers)
+{
+    const char* text = R"(<rootnode><param name="__HW_Mapped__" dest_slot="1"><dest name="A"><layout name="Zeta" param="B"/>
+      <layout name="Alpha" param="C"/></dest></param></rootnode>)";
+    {
+        testsupport::LogCapture capture("parameters warning\n");
+        ConfigRig rig(text, {"Zeta"});
+        EXPECT_FALSE(rig.result);
+        EXPECT_EQ(capture
+                      .Matching(4, "Midi Controller name Alpha used in mapping.pref.xml not existing in controllers.pref.xml")
+                      .size(),
+                  1u);
+        EXPECT_EQ(rig.Names().front(), "__HW_Mapped__"); // read before the check
+    }
+    EXPECT_TRUE(ConfigRig(text, {"Alpha", "Zeta"}).result);
+    EXPECT_FALSE(ConfigRig(text).result);
+    EXPECT_TRUE(ConfigRig(R"(<rootnode><param name="P" dest_slot="1"><dest name="A"/></param></rootnode>)").result);
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib

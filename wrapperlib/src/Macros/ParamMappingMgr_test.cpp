@@ -1,0 +1,343 @@
+#include "wrapperlib/src/Macros/MappingTestHost_test.h"
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+using testing::DestSpec;
+using testing::MappingRig;
+
+constexpr const char* kEmptyPrefs = "<rootnode/>";
+
+std::vector<DestSpec> Destinations()
+{
+    return {{"Cutoff", 0.4f}, {"Resonance", 0.3f}, {"Switch", 0.0f, 2}, {"Mode", 0.0f, 4}, {"Other", 0.6f}};
+}
+
+class MappingFixture : public ::testing::Test
+{
+protected:
+    explicit MappingFixture(int macros = 2, int entries = 4, std::string prefs = kEmptyPrefs)
+    {
+        folder.MakeFile("mapping.pref.xml", prefs);
+        rig = std::make_unique<MappingRig>(Destinations(), macros, entries, folder.path);
+    }
+    ParamMappingMgr& Manager() { return rig->manager; }
+    testing::FakeMappingHost& Host() { return rig->host; }
+
+    // Points entry k (1-based) of macro m at the destination with identity
+    // envelope (0,0)-(1,1), amount a and the range parameters given.
+    void Map(int m, int k, const std::string& destination, float amount)
+    {
+        const std::string base = "Macro" + std::to_string(m) + "_";
+        MappingSlot& slot = Manager().LiveSlot(0);
+        MappingFamily* family = Manager().FindMacroFamily(slot, m - 1);
+        ASSERT_NE(family, nullptr);
+        ASSERT_TRUE(Manager().SetMapping(Host().Sid(base + "Mapped" + std::to_string(k)), -2, Host().Sid(destination),
+                                         family, static_cast<size_t>(k - 1)));
+        Host().Set(base + "Amount" + std::to_string(k), amount);
+        SetEnvelope(m, k, {0.0f, 1.0f}, {0.0f, 1.0f});
+        Manager().PublishIfChanged();
+    }
+    void SetEnvelope(int m, int k, std::vector<float> x, std::vector<float> y)
+    {
+        const std::string env = "Macro" + std::to_string(m) + "_Env" + std::to_string(k) + "_";
+        const size_t points = testing::FakeMappingHost::kEnvelopePoints;
+        Host().Set(env + "0", static_cast<float>(x.size() - 1) / static_cast<float>(points));
+        for (size_t p = 0; p < x.size(); ++p) {
+            Host().Set(env + std::to_string(1 + p), x[p]);
+            Host().Set(env + std::to_string(1 + points + p), y[p]);
+        }
+    }
+
+    testsupport::TempFolder folder;
+    std::unique_ptr<MappingRig> rig;
+};
+
+TEST_F(MappingFixture, BuildsMacroFamiliesFromDescriptors)
+{
+    ASSERT_TRUE(rig->initResult);
+    MappingSlot& slot = Manager().LiveSlot(0);
+    EXPECT_EQ(slot.macros.size(), 2u);
+    ASSERT_EQ(slot.families.count("Macro1_Mapped"), 1u);
+    const MappingFamily& family = slot.families.at("Macro1_Mapped");
+    EXPECT_EQ(family.params.size(), 4u);
+    EXPECT_EQ(family.amounts.size(), 4u);
+    EXPECT_EQ(family.envelopes.size(), 4u);
+    EXPECT_EQ(family.envelopes[0].xParams.size(), 4u);
+    EXPECT_EQ(family.kind, 0);
+    EXPECT_EQ(family.destinationSlot, -2);
+    for (int32_t source : family.sources)
+        EXPECT_EQ(source, Host().Sid("__Macro1"));
+    EXPECT_EQ(Manager().GetFamilyDescs().size(), 2u);
+    EXPECT_FALSE(Manager().IsMacroMapped(0));
+}
+
+TEST_F(MappingFixture, ResolvesStoredIdsAndSwapsSlots)
+{
+    Host().SetInt("Macro1_Mapped1", 17);
+    const int32_t param = Host().Sid("Macro1_Mapped1");
+    EXPECT_EQ(Manager().ResolveMappedId(param, 2), 2000017);
+    EXPECT_EQ(Manager().ResolveMappedId(param, -2), 17);
+    Host().SetInt("Macro1_Mapped1", -1);
+    EXPECT_EQ(Manager().ResolveMappedId(param, 2), -1);
+    EXPECT_EQ(ParamMappingMgr::MacroFamilyName(9), "Macro10_Mapped");
+
+    const size_t families = Manager().LiveSlot(0).families.size();
+    Manager().SwapPendingSlot(0);
+    EXPECT_TRUE(Manager().LiveSlot(0).families.empty());
+    Manager().SwapPendingSlot(0);
+    EXPECT_EQ(Manager().LiveSlot(0).families.size(), families);
+    EXPECT_FALSE(Manager().InitializeSlot(3, kProductInstrumentId, Host().table));
+}
+
+// Base value, amount and macro value against the effective value.
+TEST_F(MappingFixture, SetBaseValueAddsBipolarContributionsAndClamps)
+{
+    struct Case
+    {
+        float base, amount, macro, effective;
+    };
+    const Case cases[] = {
+        {0.7f, 1.0f, 0.5f, 1.0f},  // 0.7 + 0.5 clamps to 1
+        {0.2f, 1.0f, 0.5f, 0.7f},  // +1 x 0.5
+        {0.6f, 0.0f, 0.5f, 0.1f},  // -1 x 0.5
+        {0.4f, 0.5f, 0.9f, 0.4f},  // amount 0.5: nothing
+        {0.3f, 0.75f, 1.0f, 0.8f}, // +0.5 x 1
+    };
+    Map(1, 1, "Cutoff", 1.0f);
+    for (const Case& c : cases) {
+        Host().Set("Macro1_Amount1", c.amount);
+        Host().Set("__Macro1", c.macro);
+        Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(c.base));
+        EXPECT_FLOAT_EQ(Host().Float("Cutoff"), c.effective) << c.base << " " << c.amount << " " << c.macro;
+        EXPECT_FLOAT_EQ(Manager().BaseValueOf(Host().Sid("Cutoff")), c.base);
+        EXPECT_GE(Host().Float("Macro1_Max1"), 0.0f);
+        EXPECT_LE(Host().Float("Macro1_Max1"), 1.0f);
+    }
+}
+
+TEST_F(MappingFixture, EnvelopeShapesTheMacroValue)
+{
+    struct Case
+    {
+        const char* destination;
+        float macro, effective;
+    };
+    // x = (0, 0.5, 1), y = (0, 1, 0), both segments active, amount +1, base 0.
+    const Case cases[] = {
+        {"Cutoff", 0.25f, 0.5f}, {"Cutoff", 0.75f, 0.5f}, {"Cutoff", 1.0f, 0.0f}, {"Cutoff", 0.5f, 1.0f},
+        // A two-state destination takes the segment's start, no interpolation.
+        {"Switch", 0.25f, 0.0f}, {"Switch", 0.75f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Map(1, 1, c.destination, 1.0f);
+        SetEnvelope(1, 1, {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
+        Host().Set("__Macro1", c.macro);
+        Manager().SetBaseValue(2, Host().Sid(c.destination), ::ParamValue(0.0f));
+        EXPECT_FLOAT_EQ(Host().Float(c.destination), c.effective) << c.destination << " " << c.macro;
+        Manager().SetMapping(Host().Sid("Macro1_Mapped1"), -2, -1, Manager().FindMacroFamily(Manager().LiveSlot(0), 0), 0);
+    }
+    // A segment with equal x is skipped.
+    Map(1, 1, "Cutoff", 1.0f);
+    SetEnvelope(1, 1, {0.0f, 0.0f, 1.0f}, {0.3f, 0.9f, 0.9f});
+    Host().Set("__Macro1", 0.5f);
+    Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(0.0f));
+    EXPECT_FLOAT_EQ(Host().Float("Cutoff"), 0.9f);
+}
+
+TEST_F(MappingFixture, SetTotalValueKeepsTheUnclampedBase)
+{
+    Map(1, 1, "Cutoff", 1.0f);
+    Host().Set("__Macro1", 0.5f);
+    Manager().SetTotalValue(2, Host().Sid("Cutoff"), ::ParamValue(0.2f));
+    EXPECT_FLOAT_EQ(Manager().BaseValueOf(Host().Sid("Cutoff")), -0.3f);
+    // Display parameters stay normalized.
+    EXPECT_FLOAT_EQ(Host().Float("Macro1_Min1"), 0.0f);
+    EXPECT_FLOAT_EQ(Host().Float("Macro1_Base1"), 0.0f);
+    EXPECT_FLOAT_EQ(Host().Float("Macro1_Total1"), 0.2f);
+}
+
+TEST_F(MappingFixture, OriginsDecideTheHostGestureAndEffectiveWrite)
+{
+    Map(1, 1, "Cutoff", 1.0f);
+    for (int origin : {2, 9, 10}) {
+        Host().gestures.clear();
+        Host().edits.clear();
+        Manager().SetBaseValue(origin, Host().Sid("Cutoff"), ::ParamValue(0.1f));
+        EXPECT_TRUE(Host().gestures.empty());
+        for (const auto& edit : Host().edits)
+            EXPECT_NE(std::get<0>(edit), 9);
+    }
+    Host().gestures.clear();
+    Manager().SetBaseValue(12, Host().Sid("Cutoff"), ::ParamValue(0.1f));
+    ASSERT_EQ(Host().gestures.size(), 2u);
+    EXPECT_EQ(std::get<0>(Host().gestures[0]), 11);
+    EXPECT_TRUE(std::get<2>(Host().gestures[0]));
+    EXPECT_FALSE(std::get<2>(Host().gestures[1]));
+    EXPECT_EQ(rig->presetSide.modified.back(), Host().Sid("Cutoff"));
+}
+
+TEST_F(MappingFixture, ComputeMappedValuesFollowsTheArithmetic)
+{
+    Map(1, 1, "Cutoff", 1.0f);
+    Map(1, 2, "Resonance", 0.25f); // bipolar -0.5
+    SetEnvelope(1, 2, {0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
+    Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(0.2f));
+    Manager().SetBaseValue(2, Host().Sid("Resonance"), ::ParamValue(0.8f));
+    Host().Set("Macro1_Min1", 0.2f);
+    Host().Set("Macro1_Min2", 0.8f);
+    Manager().PublishIfChanged();
+
+    struct Case
+    {
+        float macro, cutoff, resonance;
+    };
+    const Case cases[] = {{0.0f, 0.2f, 0.8f}, {0.25f, 0.45f, 0.55f}, {0.5f, 0.7f, 0.3f}, {1.0f, 1.0f, 0.8f}};
+    MappingComputeCache cache;
+    for (const Case& c : cases) {
+        MappingValueList out;
+        out.reserve(16);
+        MappingValueList bases;
+        bases.reserve(16);
+        Manager().CopyBaseValues(bases);
+        cache.Clear();
+        // The block's own copy of the macro value overrides the parameter's.
+        std::vector<float> normal(Host().table.GetVstParamCount(), 0.0f);
+        normal[Host().Id("__Macro1")] = c.macro;
+        MappingValueArrays arrays;
+        arrays.normal[0] = normal;
+        Manager().ComputeMappedValues(Host().Sid("__Macro1"), ::ParamValue(c.macro), arrays, out, bases, cache);
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0].first, Host().Sid("Cutoff"));
+        EXPECT_NEAR(out[0].second, c.cutoff, 1e-6f) << c.macro;
+        EXPECT_EQ(out[1].first, Host().Sid("Resonance"));
+        EXPECT_NEAR(out[1].second, c.resonance, 1e-6f) << c.macro;
+    }
+}
+
+TEST_F(MappingFixture, LimitsAreEnforcedWhenAssigning)
+{
+    // Ten macro entries at one destination are fine; the count limit refuses the 37th.
+    MappingSlot& slot = Manager().LiveSlot(0);
+    MappingFamily* family = Manager().FindMacroFamily(slot, 0);
+    for (size_t k = 0; k < family->params.size(); ++k)
+        ASSERT_TRUE(Manager().SetMapping(family->params[k], -2, Host().Sid("Cutoff"), family, k));
+    // Fill the rest of the limit with synthetic entries of a second family.
+    MappingFamily& extra = slot.families["Macro2_Mapped"];
+    const size_t before = extra.params.size();
+    for (size_t i = before; i < MappingLimits::kMaxMappingsPerDestination + 1; ++i) {
+        extra.params.push_back(extra.params[0]);
+        extra.sources.push_back(Host().Sid("__Macro2"));
+        extra.destinations.push_back(-1);
+    }
+    size_t accepted = 0;
+    for (size_t k = 0; k < extra.params.size(); ++k)
+        accepted += Manager().SetMapping(extra.params[k], -2, Host().Sid("Cutoff"), &extra, k) ? 1 : 0;
+    EXPECT_EQ(accepted + family->params.size(), MappingLimits::kMaxMappingsPerDestination);
+    Manager().PublishIfChanged();
+    MappingList list;
+    Manager().CollectMappingsTo(Host().Sid("Cutoff"), list); // never throws
+    EXPECT_EQ(list.size(), MappingLimits::kMaxMappingsPerDestination);
+}
+
+class MacroBenchFixture : public MappingFixture
+{
+protected:
+    MacroBenchFixture() : MappingFixture(8, 16) {}
+};
+
+TEST_F(MacroBenchFixture, AudioReadsAllocateNothing)
+{
+    // Eight macros of 16 destinations each, over the five destinations and
+    // the other macros' range parameters (any float parameter may be driven).
+    int index = 0;
+    for (int m = 1; m <= 8; ++m)
+        for (int k = 1; k <= 16; ++k) {
+            const std::string target = "Macro" + std::to_string(m % 8 + 1) + "_Total" + std::to_string(k);
+            Map(m, k, index++ % 9 == 0 ? "Cutoff" : target, 0.75f);
+        }
+    MappingComputeCache cache;
+    MappingValueList out;
+    out.reserve(1024);
+    MappingValueList bases;
+    bases.reserve(1024);
+    const MappingValueArrays arrays;
+    {
+        testsupport::ScopedAllocationCheck check;
+        for (int block = 0; block < 4; ++block) {
+            out.clear();
+            bases.clear();
+            cache.Clear();
+            Manager().CopyBaseValues(bases);
+            for (int m = 1; m <= 8; ++m)
+                Manager().ComputeMappedValues(Host().Sid("__Macro" + std::to_string(m)), ::ParamValue(0.3f), arrays,
+                                              out, bases, cache);
+        }
+        EXPECT_EQ(check.Count(), 0u);
+    }
+    EXPECT_GE(out.size(), 128u);
+    for (const auto& [id, value] : out) {
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 1.0f);
+    }
+}
+
+// The message thread republishes (mapping and base-value changes) while an
+// audio thread reads; runs under ThreadSanitizer in CI.
+TEST_F(MappingFixture, ThreadedSnapshotPublicationWhileAudioReads)
+{
+    Map(1, 1, "Cutoff", 1.0f);
+    Map(1, 2, "Resonance", 0.75f);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<bool> outOfRange{false};
+    const int32_t macro = Host().Sid("__Macro1");
+    std::thread audio([&] {
+        MappingComputeCache cache;
+        MappingValueList out;
+        out.reserve(64);
+        MappingValueList bases;
+        bases.reserve(64);
+        const MappingValueArrays arrays;
+        while (!stop.load()) {
+            out.clear();
+            bases.clear();
+            cache.Clear();
+            Manager().CopyBaseValues(bases);
+            Manager().ComputeMappedValues(macro, ::ParamValue(0.5f), arrays, out, bases, cache);
+            for (const auto& [id, value] : out)
+                if (value < 0.0f || value > 1.0f)
+                    outOfRange.store(true);
+            MappingList list;
+            Manager().CollectMappingsTo(Host().Sid("Cutoff"), list);
+            reads.fetch_add(1);
+        }
+    });
+    MappingFamily* family = Manager().FindMacroFamily(Manager().LiveSlot(0), 0);
+    for (int i = 0; i < 300 || reads.load() < 50; ++i) {
+        Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(static_cast<float>(i % 10) / 10.0f));
+        Manager().SetMapping(family->params[2], -2, i % 2 ? Host().Sid("Other") : -1, family, 2);
+        Manager().PublishIfChanged();
+        if (i > 100000)
+            break;
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_FALSE(outOfRange.load());
+    EXPECT_GT(reads.load(), 0);
+    // Replaced snapshots are freed once no reader holds them.
+    Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(0.5f));
+    EXPECT_LE(Manager().Publisher().OwnedCount(), 2u);
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib
