@@ -10,6 +10,7 @@
 #include "wrapperlib/src/actions/IParamAction.h"
 #include "wrapperlib/src/actions/SlotActionSet.h"
 #include "wrapperlib/src/vst3/SingleComponentEffect.h"
+#include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
 
 #include "basictools/ParamValue.h"
 
@@ -63,6 +64,7 @@ class PresetManager;
 class ProcessDataManager;
 class RemoteController;
 class UndoSystem;
+struct SlotTransitionState;
 
 // Process-wide work tied to the first and the last controller of the process:
 // the first creates the JUCE message manager (its message thread is the
@@ -95,9 +97,16 @@ struct SlotRecord : SlotActionSet
     bool swapNeeded = false;
     bool instrumentChanged = false;
     std::atomic<bool> busy{false};
-    int32_t previousProcessorId = -1;
-    int32_t currentProcessorId = -1;
-    int32_t pendingProcessorId = -1;
+    // Engine swap (BaseControllerSwap.cpp). Request words: loading thread and
+    // audio thread. fadeRequest: 0 idle, 1 requested, 2 fading, 3 faded.
+    // swapRequest: 1 requested, 2 taken, 3 finished, any other value idle.
+    std::atomic<int32_t> fadeRequest{0};
+    std::atomic<int32_t> swapRequest{0};
+    // Engine identifiers (0: none); written before a request is raised or by
+    // the audio thread while it holds the request.
+    int32_t previousEngineId = 0;
+    int32_t currentEngineId = 0;
+    int32_t pendingEngineId = 0;
 };
 
 // The one object a host creates per instance: VST3 component, audio processor
@@ -313,6 +322,10 @@ public:
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
+    // The engine hosting objects for the given processors, their libraries
+    // searched first in libraryFolder (empty: the module's folder); the rest
+    // of InitProcessing after the buses.
+    bool CreateEngineHosting(std::vector<EngineProcessorDescription> descriptions, const std::string& libraryFolder);
 
     // ---- Preset loads (BaseControllerPresetLoads.cpp) ----
     // Creates the preset manager (initialize) and makes the parameter registry
@@ -593,6 +606,40 @@ public:
     void ShowUnsupportedSampleRatePopup();
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
+
+    // ---- Engine values to the controller (BaseControllerEngineValues.cpp) ----
+    // Host thread, processing inactive: each stream parameter of the slot's
+    // instrument receives the 8-byte handle of its feedback stream (slot,
+    // stream id), never an address. Throws CException for a stream id used twice.
+    void BindEngineStreams(uint32_t instrumentId, uint32_t slot);
+    void UnbindEngineStreams(uint32_t instrumentId, uint32_t slot);
+    // The 8-byte value of a stream parameter bound to stream streamId of slot.
+    static ParamValue StreamHandleValue(uint32_t slot, uint32_t streamId);
+
+    // ---- Engine swap and slot transitions (BaseControllerSwap.cpp) ----
+    // Audio thread, around every mixer call; never block, never allocate.
+    void HandleSwapRequests(SlotTransitionState& context, uint32_t kind);
+    void HandleFadeRequests(SlotTransitionState& context);
+    void AdvanceFades(SlotTransitionState& context, uint32_t numSamples);
+    void InstallPreparedEngine(uint32_t slot, SlotTransitionState& context);
+    // Loading thread: fade a slot out, waiting at most 100 ms.
+    void FadeSlotAndWait(uint32_t slot);
+    // Loading thread: install the prepared engines of the flagged slots
+    // (tableSelector 1: the alternate records' swapNeeded flags), waiting at
+    // most 500 ms for the audio thread. False when a request timed out; it is
+    // then withdrawn, and the slot keeps its engine.
+    bool SwapAllEngines(const std::array<int32_t, kSlotCount>& engineIds, int32_t tableSelector);
+    bool SwapPartEngine(uint32_t slot, int32_t engineId, int32_t tableSelector);
+    // Message or loading thread: retires the engines of faded slots.
+    void FinishEngineSwap();
+    void SetSlotsLocked(bool lock, uint32_t slot);
+    // The block context shared with the mixer (audio thread; null before CreateEngineHosting).
+    SlotTransitionState* GetBlockContext();
+    // The swap of SwapAllEngines for the slots given.
+    bool SwapFlaggedEngines(const std::array<int32_t, kSlotCount>& engineIds, const std::array<bool, kSlotCount>& flagged);
+    // Hooks around a swap, empty in this product.
+    virtual void OnBeforeEngineSwap(uint32_t slot) { (void)slot; }
+    virtual void OnEngineInstalled(uint32_t slot) { (void)slot; }
 
     // Tests: the host names and types the host-specific branches depend on.
     void SetHostNameForTest(const std::string& name) { mHostName = name; }

@@ -55,6 +55,9 @@ void BaseControllerMessageListener::timerCallback(int timerId)
         return;
     switch (timerId)
     {
+    case kFinishEngineSwapTimer:
+        controller->FinishEngineSwap();
+        break;
     case kKeyboardFocusTimer:
         // No editor root component until the editor exists: nothing to focus.
         stopTimer(kKeyboardFocusTimer);

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -99,6 +100,20 @@ public:
     {
         controller.PerformEditFromMessage(3, static_cast<int32_t>(id), value);
     }
+    double GetParamNormalized(uint32_t id) const override
+    {
+        return controller.mParameterRegistry ? controller.mParameterRegistry->GetParamNormalized(id) : 0.0;
+    }
+    std::optional<float> GetParamFloatData(uint32_t id) const override
+    {
+        ParamInterface* parameter =
+            controller.mParameterRegistry ? controller.mParameterRegistry->FindParamInterface(id) : nullptr;
+        if (parameter == nullptr || parameter->GetValue().IsFloat() || parameter->GetValue().GetSize() != 4)
+            return std::nullopt;
+        float value = 0.0f;
+        std::memcpy(&value, parameter->GetValue().GetData(), sizeof value);
+        return value;
+    }
     // The timer's pass (message thread): the flags the audio thread raised.
     void DeliverReadbackValues() override
     {
@@ -146,16 +161,22 @@ bool BaseController::InitProcessing()
     removeAllBusses();
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     addEventInput(STR16("Midi In"), 16);
-
-    mPlugInsMixer.reset();
-    mPlugInsManager = std::make_shared<PlugInsManager>();
-    mProcessDataManager = std::make_shared<ProcessDataManager>();
-    mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
-    mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
-
     std::vector<EngineProcessorDescription> descriptions;
     for (const ProcessorDescriptor& d : ProcessorDescriptors::GetInstance().GetDescriptors())
         descriptions.push_back({d.GetModuleFilePath(), d.mProcessorInstanceName, d.mProcessorId, d.mIsMain});
+    return CreateEngineHosting(std::move(descriptions), {});
+}
+
+bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription> descriptions,
+                                         const std::string& libraryFolder)
+{
+    mPlugInsMixer.reset();
+    mPlugInsManager = std::make_shared<PlugInsManager>();
+    if (!libraryFolder.empty())
+        mPlugInsManager->SetLibraryFolder(libraryFolder);
+    mProcessDataManager = std::make_shared<ProcessDataManager>();
+    mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
+    mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
     mPlugInsManager->SetProcessorDescriptions(std::move(descriptions));
 
     bool result = true;
@@ -182,6 +203,8 @@ bool BaseController::InitProcessing()
     try
     {
         mEngineBridge->Rebuild(*mPlugInsManager);
+        for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
+            mProcessDataManager->InitSlot(slot);
         SlotEntry* main = mPlugInsManager->mActiveSlots.empty() ? nullptr : &mPlugInsManager->mActiveSlots[0];
         if (main != nullptr && main->HasEngine())
         {
@@ -206,6 +229,11 @@ bool BaseController::InitProcessing()
     return result;
 }
 
+SlotTransitionState* BaseController::GetBlockContext()
+{
+    return mEngineBridge ? &mEngineBridge->blockContext : nullptr;
+}
+
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
     if (mPlugInsMixer)
@@ -216,6 +244,11 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
             SlotTransitionState& context = mEngineBridge->blockContext;
             context.slotState = {};
             context.fadeKind = {};
+            for (SlotRecord& record : mSlotRecords)
+            {
+                record.fadeRequest.store(0);
+                record.swapRequest.store(3);
+            }
         }
     }
     return kResultOk;
@@ -281,6 +314,17 @@ tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
         mEngineBridge->blockContext.fastStep = 200.0f / clamped;
         mEngineBridge->blockContext.slowStep = 0.5f / clamped;
     }
+    for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)
+        if (mSlotRecords[slot].mInstrumentId != 0)
+            try
+            {
+                BindEngineStreams(mSlotRecords[slot].mInstrumentId, slot);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("init", 4, "setupProcessing: ", error.what());
+                result = kResultFalse;
+            }
     return result;
 }
 
@@ -300,9 +344,14 @@ void BaseController::ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data)
         SlotTransitionState& context = mEngineBridge->blockContext;
         context.hostKind = static_cast<uint32_t>(mHostFamily);
         context.waitForLoading = mPlugInsManager->mWaitForAsyncLoad;
-        if (mPlugInsManager->mTransitionKind == 0)
+        const uint32_t kind = mPlugInsManager->mTransitionKind;
+        if (kind == 0)
             context.mode = 0;
+        else
+            HandleSwapRequests(context, kind);
+        HandleFadeRequests(context);
         rendered = mPlugInsMixer->Process(data, context);
+        AdvanceFades(context, static_cast<uint32_t>(data.numSamples));
         mTransitionActive = context.slotState[0] != 0 || context.slotState[1] != 0 || context.slotState[2] != 0;
     }
     if (!rendered || !mInitialized || !mSampleRateSupported)

@@ -3,7 +3,9 @@
 // (the main slot: sums its four inputs and scales them by "Gain"); otherwise
 // the tone processor (a part: a constant "Level" on both outputs while a note
 // is held). Both render in the engine's blocks of
-// max(4, 4 x round(rate x 11 / 44100)) samples.
+// max(4, 4 x round(rate x 11 / 44100)) samples. TEST_ENGINE_PRE adds to the
+// tone a pre-processor factory ("Drive", "PresetLoading", "Shape") whose
+// processors record every value and data call they receive.
 
 #include "processorsdk/IProcessorFactory.h"
 
@@ -35,11 +37,29 @@ constexpr const char* kName = "TestTone";
 constexpr uint32_t kInputs = 0;
 #endif
 constexpr uint32_t kParamCount = sizeof kParams / sizeof kParams[0];
+constexpr ParamSpec kPreParams[] = {{"Drive", 0.0f, 0}, {"PresetLoading", 0.0f, 0}, {"Shape", 0.0f, 4}};
+constexpr uint32_t kPreParamCount = sizeof kPreParams / sizeof kPreParams[0];
+
+// Calls seen by the pre-processors: parameter index and value (data calls: the byte count).
+struct PreCall
+{
+    int index;
+    float value;
+};
+constexpr int kPreCallCapacity = 256;
+PreCall gPreCalls[kPreCallCapacity];
+std::atomic<int> gPreCallCount{0};
+void RecordPreCall(uint32_t index, float value)
+{
+    const int at = gPreCallCount.fetch_add(1);
+    if (at < kPreCallCapacity)
+        gPreCalls[at] = {static_cast<int>(index), value};
+}
 
 class TestProcessor final : public IProcessor_V9
 {
 public:
-    TestProcessor()
+    explicit TestProcessor(bool preProcessor = false) : pre(preProcessor)
     {
         mInfo->mInputNumber = kInputs;
         mInfo->mOutputNumber = 2;
@@ -50,7 +70,7 @@ public:
             values[i] = kParams[i].value;
     }
 
-    uint32_t GetParameterCount() override { return kParamCount; }
+    uint32_t GetParameterCount() override { return pre ? kPreParamCount : kParamCount; }
     bool SetSampleRate(const float* rate) override
     {
         sampleRate = *rate;
@@ -70,17 +90,27 @@ public:
     }
     bool SetParameterValue(uint32_t index, float value) override
     {
-        if (index >= kParamCount)
+        if (index >= GetParameterCount())
             return false;
+        if (pre)
+            RecordPreCall(index, value);
         values[index] = value;
+        return true;
+    }
+    bool SetParameterData(uint32_t index, const void*, const uint32_t* size) override
+    {
+        if (!pre || index >= kPreParamCount)
+            return false;
+        RecordPreCall(index, static_cast<float>(*size));
         return true;
     }
     bool GetParameterInfo(uint32_t index, ParameterInfo* info) override
     {
-        if (index >= kParamCount)
+        if (index >= GetParameterCount())
             return false;
-        std::strncpy(info->mName, kParams[index].name, sizeof info->mName - 1);
-        info->mFlags = kParams[index].valueCount;
+        const ParamSpec& spec = pre ? kPreParams[index] : kParams[index];
+        std::strncpy(info->mName, spec.name, sizeof info->mName - 1);
+        info->mFlags = spec.valueCount;
         return true;
     }
     bool PushMidiEvent(const uint8_t* bytes) override
@@ -130,7 +160,8 @@ public:
     static std::atomic<int> cacheEvents;
 
 private:
-    float values[kParamCount] = {};
+    bool pre = false;
+    float values[kParamCount > kPreParamCount ? kParamCount : kPreParamCount] = {};
     float sampleRate = 44100.0f;
     int held = 0;
     OutputParameterEvent outputEvent;
@@ -141,14 +172,17 @@ std::atomic<int> TestProcessor::cacheEvents{0};
 class TestFactory final : public IProcessorFactory
 {
 public:
-    TestFactory()
+    explicit TestFactory(bool preProcessor = false) : pre(preProcessor)
     {
         std::strcpy(mVersionText, "1.0.0");
         std::strcpy(mVendorText, "Kestrolyn tests");
         std::strcpy(mProductNameText, kName);
     }
     int32_t GetInterfaceLevel() override { return kProcessorInterfaceLevel; }
-    IProcessor* CreateProcessor() override { return new TestProcessor; }
+    IProcessor* CreateProcessor() override { return new TestProcessor(pre); }
+
+private:
+    bool pre = false;
 };
 
 }  // namespace
@@ -158,3 +192,21 @@ extern "C" __attribute__((visibility("default"))) IProcessorFactory* GetProcesso
 // Cache notifications seen by every processor of this library: +1 per entry
 // into the cache, +100 per exit.
 extern "C" __attribute__((visibility("default"))) int TestEngineCacheEvents() { return TestProcessor::cacheEvents.load(); }
+
+#ifdef TEST_ENGINE_PRE
+extern "C" __attribute__((visibility("default"))) IProcessorFactory* GetPreProcessorFactory()
+{
+    return new TestFactory(true);
+}
+#endif
+
+// The pre-processors' calls: their number, and the index and value of call n (false beyond the record).
+extern "C" __attribute__((visibility("default"))) int TestEnginePreCallCount() { return gPreCallCount.load(); }
+extern "C" __attribute__((visibility("default"))) bool TestEnginePreCall(int n, int* index, float* value)
+{
+    if (n < 0 || n >= std::min(gPreCallCount.load(), kPreCallCapacity))
+        return false;
+    *index = gPreCalls[n].index;
+    *value = gPreCalls[n].value;
+    return true;
+}

@@ -128,8 +128,9 @@ void InstrumentParamDesc::FileDescriptor(const ParamDescriptor& d, uint32_t loca
             mEngineListenerParams.push_back({localId, &d});
         const bool samplePath = d.HasFlag(IsAudioSamplePath);
         const bool ignored = d.HasFlag(IgnoreOnLoad);
-        const bool toState = samplePath || (inState && !ignored);
-        const bool toPreset = samplePath || (inPreset && !ignored);
+        // A stream parameter's value names a live buffer of this instance: never stored.
+        const bool toState = !d.mHasStream && (samplePath || (inState && !ignored));
+        const bool toPreset = !d.mHasStream && (samplePath || (inPreset && !ignored));
         const uint32_t position = InternalParamIds::GetParamIndex(localId);
         std::vector<IdAndDescriptor>* stateList = &mVstStateParams;
         std::vector<IdAndDescriptor>* presetList = &mVstPresetParams;

@@ -31,6 +31,7 @@ struct EngineParamDescriptor
     bool mVariableSize = false;
     bool mCanLoseMessageFromProcessor = false;
     int64_t mReversedLinkMaster = -1;            // parameter id mirrored in reverse, -1: none
+    bool mSendToPreProDuringTransition = false;  // reaches an inactive pre-processor at once
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
 
     // A view of a descriptor of the parameter model (valid while it lives).
@@ -53,6 +54,7 @@ struct EngineParamDescriptor
         view.mVariableSize = (descriptor.mFlags & (1u << VariableSize)) != 0;
         view.mCanLoseMessageFromProcessor = descriptor.mCanLoseMessageFromProcessor;
         view.mReversedLinkMaster = descriptor.mReversedLinkMaster;
+        view.mSendToPreProDuringTransition = descriptor.mSendToPreProDuringTransition;
         return view;
     }
 };

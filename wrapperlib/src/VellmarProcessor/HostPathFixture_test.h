@@ -14,6 +14,7 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,17 @@ struct FakeController : IProcessDataController, IParametersModifier
                 }
             }
     }
-    uint32_t GetSlotInstrumentId(uint32_t slot) const override { return slot < 3 ? 91 : 0; }
+    uint32_t GetSlotInstrumentId(uint32_t slot) const override { return slot < 3 ? instrumentIds[slot] : 0; }
+    double GetParamNormalized(uint32_t id) const override
+    {
+        const auto found = normalized.find(id);
+        return found == normalized.end() ? 0.0 : found->second;
+    }
+    std::optional<float> GetParamFloatData(uint32_t id) const override
+    {
+        const auto found = floatData.find(id);
+        return found == floatData.end() ? std::nullopt : std::optional<float>(found->second);
+    }
     const EngineParamDescriptor* GetEngineParamDescriptor(uint32_t id) const override
     {
         const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
@@ -60,7 +71,10 @@ struct FakeController : IProcessDataController, IParametersModifier
     }
     bool IsProcessing() const override { return processing; }
     std::optional<float> GetMidiChannelValue() const override { return midiChannel; }
-    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t) const override { return std::nullopt; }
+    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t slot) const override
+    {
+        return slot < keyboardBase.size() ? keyboardBase[slot] : std::nullopt;
+    }
     void PerformEngineEdit(uint32_t id, const ParamValue& value) override
     {
         edits.push_back({id, value.IsFloat() ? value.GetFloat() : -1.0f});
@@ -71,6 +85,10 @@ struct FakeController : IProcessDataController, IParametersModifier
     std::array<std::array<EngineParamDescriptor, 4>, 3> descriptors;
     bool processing = true;
     std::optional<float> midiChannel;
+    std::array<std::optional<uint32_t>, 4> keyboardBase{};  // first keyboard-note parameter per slot
+    std::array<uint32_t, 3> instrumentIds{91, 91, 91};
+    std::map<uint32_t, double> normalized;  // the controller's values by parameter id
+    std::map<uint32_t, float> floatData;
     std::vector<std::pair<uint32_t, float>> edits;
 };
 

@@ -35,6 +35,10 @@ public:
     virtual void PerformEngineEdit(uint32_t paramId, const ParamValue& value) = 0;
     // Message thread: hand the read-back engine values to the parameter model.
     virtual void DeliverReadbackValues() = 0;
+    // Controller threads: the parameter's normalized value (0 when unknown) and,
+    // for a data parameter of exactly 4 bytes, that float.
+    virtual double GetParamNormalized(uint32_t /*paramId*/) const { return 0.0; }
+    virtual std::optional<float> GetParamFloatData(uint32_t /*paramId*/) const { return std::nullopt; }
     // Audio thread: the MIDI assignments that resolve values arriving on the
     // slot's MIDI CC helper parameters (takeover bank 1), and the first helper's
     // id; null or 0xFFFFFFFF where the controller has none.

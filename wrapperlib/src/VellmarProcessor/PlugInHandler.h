@@ -77,6 +77,8 @@ public:
     virtual void SetPreProcessorHandler(PrePlugInHandler*) {}
     virtual void SetPreProcessorActive(bool) {}
     virtual void AddParameterSentDuringTransition(uint32_t) {}
+    // Audio thread, when a slot transition ends: true for the engine that stays, false for the retired one.
+    virtual void OnTransitionFinished(bool /*staying*/) {}
     // Allocates (set insertion); not on the audio thread.
     virtual void AddTransitionTriggerParam(uint32_t id) { mTransitionTriggers.insert(id); }
     virtual const LinkTable& GetLinkedParameters() const { return mLinks; }

@@ -13,6 +13,7 @@
 
 #include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
 #include "wrapperlib/src/VellmarProcessor/IParametersModifier.h"
+#include "wrapperlib/src/VellmarProcessor/PrePlugInHandler.h"
 #include "wrapperlib/src/VellmarProcessor/SlotEntry.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
@@ -224,7 +225,7 @@ public:
     bool mWaitForAsyncLoad = false;
     std::vector<DynamicLibrary> mLibraries;
     std::map<int32_t, FactoryPair> mPlugInFactories;
-    std::unique_ptr<PlugInHandler> mPreProcessorHandler;  // the shared pre-processor handler, when a library exports one
+    std::unique_ptr<PrePlugInHandler> mPreProcessorHandler;  // the shared pre-processor handler, when a library exports one
     std::vector<SlotEntry> mActiveSlots, mOutgoingSlots, mIncomingSlots;
     PluginCache::PluginGC mCache;
     std::unordered_map<int32_t, CacheLimits> mCacheConfig;

@@ -149,6 +149,8 @@ TEST(PlugInsMixer, AFadedSlotUnderModeZeroIsRamped)
 TEST(PlugInsMixer, ProcessAllocatesNothingAfterWarmUp)
 {
     HostPath path(testengines::ThreeProcessors());
+    path.controller.keyboardBase = {500u, 1000500u, 2000500u, std::nullopt};  // the keyboard display too
+    path.data.RefreshKeyboardNoteBases();
     path.events.NoteOn(60, 0);
     for (int block = 0; block < 4; ++block)
         ASSERT_TRUE(path.Render(256));

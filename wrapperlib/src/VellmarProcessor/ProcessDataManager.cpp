@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -108,8 +109,76 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, PlugInsManage
     if (mController != nullptr)
         CLog::Log("internal", 4, "second call to this function processDataManager::SetUp should not happen");
     mController = controller;
-    mIsSetUp.exchange(true);
     mPlugInsManager = plugInsManager;
+    RefreshKeyboardNoteBases();
+    mIsSetUp.exchange(true);
+}
+
+void ProcessDataManager::InitSlot(uint32_t slot)
+{
+    if (mController == nullptr || slot >= mValueCache.size())
+        return;
+    const uint32_t instrumentId = mController->GetSlotInstrumentId(slot);
+    const InstrumentParamDesc* table = instrumentId != 0 ? FindInstrumentParamDesc(instrumentId) : nullptr;
+    if (table == nullptr)
+        return;
+    SlotValueCache& cache = mValueCache[slot];
+    cache.vst.resize(table->GetVstParamCount());
+    cache.internal.resize(table->GetInternalParamCount());
+    for (uint32_t i = 0; i < cache.vst.size(); ++i)
+        cache.vst[i] = static_cast<float>(mController->GetParamNormalized(slot * 1000000u + i));
+    for (uint32_t i = 0; i < cache.internal.size(); ++i)
+        if (const std::optional<float> value = mController->GetParamFloatData(0x80000000u | (slot * 1000000u + i)))
+            cache.internal[i] = *value;
+    mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
+}
+
+void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
+{
+    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t index = (paramId & 0x7FFFFFFFu) % 1000000u;
+    if (slot >= mValueCache.size())
+        return;
+    std::vector<float>& cache = (paramId & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+    if (index < cache.size())
+        cache[index] = value;
+}
+
+float ProcessDataManager::GetCachedValue(uint32_t paramId) const
+{
+    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t index = (paramId & 0x7FFFFFFFu) % 1000000u;
+    if (slot >= mValueCache.size())
+        return 0.0f;
+    const std::vector<float>& cache = (paramId & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+    return index < cache.size() ? cache[index] : 0.0f;
+}
+
+void ProcessDataManager::RefreshKeyboardNoteBases()
+{
+    if (mController == nullptr)
+        return;
+    mMainKeyboardNoteBase = mController->GetKeyboardNoteBase(0);
+    for (uint32_t slot = 0; slot < kSlotPositions; ++slot)
+        mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
+}
+
+void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list, uint32_t slot)
+{
+    const std::optional<uint32_t> base = mKeyboardNoteBase[slot];
+    if (!base)
+        return;
+    for (const MidiPacket& packet : list)
+    {
+        const uint8_t status = packet.mBytes[0] & 0xF0;
+        if (status != 0x80 && status != 0x90)
+            continue;  // polyphonic pressure only feeds the hardware output
+        const uint8_t note = packet.mBytes[1] & 0x7F;
+        KeyboardDisplayEntry& entry = mKeyboardDisplay[note];
+        entry.mParamId = static_cast<int32_t>(*base + note);
+        entry.mValue = (status == 0x80 || packet.mBytes[2] == 0) ? 0.0f : packet.mBytes[2] * 0.007874016f;
+        entry.mChannel = packet.mBytes[0] & 0x0F;
+    }
 }
 
 void ProcessDataManager::SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate)
@@ -378,6 +447,7 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                 continue;
             }
             AddParameterPacketOnAudioEngineQueue(engine, id, static_cast<float>(value), offset, slot, handler);
+            UpdateSlotValueCache(id, static_cast<float>(value));
         }
     }
     return result;
@@ -402,8 +472,11 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
         const float last = assignments.GetTakeoverLastValue(1, controller, channel);
         float value = last >= 0.0f ? last : incoming;
         if (assignments.ApplyTakeover(1, controller, channel, info.takeover, incoming, value))
+        {
             AddParameterPacketOnAudioEngineQueue(engine, static_cast<uint32_t>(info.paramId), value, offset, slot,
                                                  handler);
+            UpdateSlotValueCache(static_cast<uint32_t>(info.paramId), value);
+        }
     }
 }
 
@@ -677,6 +750,25 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
             if (VellmarToSteinbergMIDIEvent(packet, event, 0))
                 host.outputEvents->addEvent(event);
         }
+
+    // The on-screen keyboard: this block's notes as keyboard-note parameter values.
+    if ((forward || slot == 0) && mMainKeyboardNoteBase && mKeyboardNoteBase[slot])
+    {
+        for (KeyboardDisplayEntry& entry : mKeyboardDisplay)
+            entry.mParamId = -1;
+        UpdateKeyboardDisplay(engine.MidiOutputEvents(), slot);
+        UpdateKeyboardDisplay(engine.MidiEvents(), slot);
+        const uint32_t base = *mKeyboardNoteBase[slot];
+        for (const KeyboardDisplayEntry& entry : mKeyboardDisplay)
+        {
+            if (entry.mParamId == -1)
+                continue;
+            const auto id = static_cast<uint32_t>(entry.mParamId);
+            AddParameterPacketOnOutputQueue({id, 0, entry.mValue}, slot);
+            if (slot != 0)
+                AddParameterPacketOnOutputQueue({*mMainKeyboardNoteBase + (id - base), 0, entry.mValue}, slot);
+        }
+    }
     return true;
 }
 

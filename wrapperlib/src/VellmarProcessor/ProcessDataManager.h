@@ -29,6 +29,7 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <array>
+#include <span>
 #include <atomic>
 #include <bitset>
 #include <cstdint>
@@ -101,6 +102,10 @@ public:
     // Re-rates every feedback stream (setupProcessing).
     void SetFeedbackSampleRate(float sampleRate);
     uint32_t ReadFeedbackStream(FeedbackStreamHandle handle, float* out, uint32_t n);
+    size_t GetFeedbackStreamCount(uint32_t slot) const
+    {
+        return slot < kSlotPositions ? mFeedbackStreams[slot].size() : 0;
+    }
     // Empties one slot position's queues; frees what they hold. Never throws.
     void ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept;
 
@@ -139,6 +144,39 @@ public:
     // Message thread.
     bool PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size);
     void timerCallback() override;
+
+    // The on-screen keyboard's image of one block: parameter id (-1: note not played), value 0..1, channel.
+    struct KeyboardDisplayEntry
+    {
+        int32_t mParamId = -1;
+        int32_t mPad = 0;
+        float mValue = 0.0f;
+        uint32_t mChannel = 0;
+    };
+    // Controller threads, processing inactive: sizes and fills the slot's value
+    // caches from the controller's values (allocates) and takes its keyboard
+    // base. A slot without a known instrument keeps both.
+    void InitSlot(uint32_t slot);
+    // Thread rendering the slot (and the preset manager): the last known
+    // normalized value of a parameter id; ids beyond the caches are ignored.
+    void UpdateSlotValueCache(uint32_t paramId, float value);
+    // 0 for ids beyond the caches.
+    float GetCachedValue(uint32_t paramId) const;
+    // Per processor slot: public parameters, then internal ones, by local index.
+    struct SlotValueCache
+    {
+        std::vector<float> vst;
+        std::vector<float> internal;
+    };
+    std::array<SlotValueCache, 3> mValueCache{};
+
+    // Controller threads, processing inactive: the first keyboard-note parameters from the controller.
+    void RefreshKeyboardNoteBases();
+    // Thread rendering the slot: notes of the list into mKeyboardDisplay.
+    void UpdateKeyboardDisplay(std::span<const MidiPacket> list, uint32_t slot);
+    std::optional<uint32_t> mMainKeyboardNoteBase;
+    std::array<std::optional<uint32_t>, kSlotPositions> mKeyboardNoteBase{};
+    std::array<KeyboardDisplayEntry, 128> mKeyboardDisplay{};
 
     // Notes held per slot position (audio thread; read by the controller when a transition starts).
     std::array<std::bitset<128>, kSlotPositions> mHeldNotes{};

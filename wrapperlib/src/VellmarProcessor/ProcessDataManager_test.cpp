@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 #include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -249,4 +250,86 @@ TEST(ProcessDataManager, FeedbackStreamsAreSizedForTheirRate)
     EXPECT_EQ(buffer.Read(out, 4), 3u);
     EXPECT_EQ(out[2], 3.0f);
     EXPECT_EQ(manager.ReadFeedbackStream({0, 5}, out, 4), 0u);
+}
+
+TEST(ProcessDataManager, PlayedNotesLightTheirSlotsKeyboardAndTheMainKeyboard)
+{
+    HostPath path(testengines::ThreeProcessors());
+    path.controller.keyboardBase = {500u, 1000500u, 2000500u, std::nullopt};
+    path.data.RefreshKeyboardNoteBases();
+    path.events.NoteOn(60, 0);
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    const float velocity = 101 * 0.007874016f;  // the host's 0.8 as MIDI velocity 101, over 127
+    auto count = [&](uint32_t id) {
+        size_t n = 0;
+        for (const auto& edit : path.controller.edits)
+            n += edit.first == id && edit.second == velocity ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(1000560), 1u) << "part A's keyboard";
+    EXPECT_EQ(count(2000560), 1u) << "part B's keyboard";
+    EXPECT_EQ(count(560), 3u) << "the main slot's own note and one from each part";
+
+    path.controller.edits.clear();
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    EXPECT_EQ(count(1000560), 0u) << "a block without the note shows nothing";
+    path.controller.keyboardBase = {};
+    path.data.RefreshKeyboardNoteBases();
+    Steinberg::Vst::Event off{};
+    off.type = Steinberg::Vst::Event::kNoteOffEvent;
+    off.noteOff.pitch = 60;
+    path.events.events.push_back(off);
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    for (const auto& edit : path.controller.edits)
+        EXPECT_NE(edit.first % 1000000u, 560u) << "no keyboard without its note parameters";
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManager, ValueCachesStartFromTheControllerAndFollowTheHost)
+{
+    constexpr uint32_t kInstrument = 97531;  // used by no other test
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kInstrument);
+    if (table.GetVstParamCount() == 0)
+    {
+        for (const char* name : {"Level", "Mode", "Meter"})
+        {
+            ParamDescriptor d;
+            d.mName = d.mDisplayName = name;
+            table.AddParamDescriptor(true, d, static_cast<uint32_t>(table.GetVstParamCount()));
+        }
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            ParamDescriptor d;
+            d.mName = d.mDisplayName = "Internal" + std::to_string(i);
+            d.mDefaultValue.SetData(nullptr, 4);
+            table.AddParamDescriptor(false, d, 0x80000000u | i);
+        }
+    }
+    HostPath path(testengines::ThreeProcessors());
+    path.controller.instrumentIds[1] = kInstrument;
+    path.controller.normalized[1000001] = 0.25;
+    path.controller.floatData[0x80000000u | 1000000u] = 0.75f;
+    path.data.InitSlot(1);
+    EXPECT_EQ(path.data.mValueCache[1].vst.size(), 3u);
+    EXPECT_EQ(path.data.mValueCache[1].internal.size(), 2u);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000001), 0.25f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(0x80000000u | 1000000u), 0.75f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(0x80000000u | 1000001u), 0.0f) << "not 4 bytes: kept";
+
+    path.controller.instrumentIds[2] = 0;
+    path.data.InitSlot(2);
+    EXPECT_TRUE(path.data.mValueCache[2].vst.empty()) << "no instrument: unchanged";
+
+    testhost::ValueQueue queue;
+    queue.id = 1000001;
+    queue.points = {{0, 0.5}, {32, 0.625}};
+    path.changes.queues.push_back(queue);
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000001), 0.625f) << "the last point of the block";
+    path.data.UpdateSlotValueCache(1000007, 1.0f);  // beyond the cache: ignored
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000007), 0.0f);
+    AudioThreadLog::GetInstance().Drain();
 }

@@ -17,7 +17,8 @@ struct SlotTransitionState
     uint32_t mode = 0;                           // 0 none, 1 switch at first note, 2 play both
     std::array<int32_t, 3> slotState{};          // 0 steady, 1 switching, 2 crossfading
     std::array<uint8_t, 2> controllerFlags{};
-    bool transitionEnded = false;
+    std::array<uint8_t, 3> installed{};          // the slot's prepared engine went in during this block
+    bool transitionEnded = false;                // the main slot's transition completed during this block
     std::array<float, 3> gain{1.0f, 1.0f, 1.0f};  // fade level, 1 down to 0
     std::array<int32_t, 3> fadeKind{};           // 0 none, 1 fast, 2 slow
     float fastStep = kDefaultFastStep;           // gain decrement per sample
@@ -29,7 +30,7 @@ struct SlotTransitionState
     std::array<uint8_t, 3> loading{};
     std::bitset<128> heldNotes;
     int32_t heldNoteCount = 0;
-    int32_t switchRequest = 0;
+    int32_t switchRequest = 0;                   // settle state: 0 whenever a fade starts or a swap is taken
     uint32_t hostKind = 0;
 };
 

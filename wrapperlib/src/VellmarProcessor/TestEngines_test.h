@@ -13,6 +13,7 @@ namespace testengines {
 inline std::string Folder() { return std::string(KESTROLYN_BINARY_DIR) + "/wrapperlib/testdata"; }
 inline std::string Echo() { return Folder() + "/testengine_echo.so"; }
 inline std::string Tone() { return Folder() + "/testengine_tone.so"; }
+inline std::string Pre() { return Folder() + "/testengine_pre.so"; }
 
 // The main echo processor and two tone parts, named as the content names them.
 inline std::vector<Vellmar::WrapperLib::EngineProcessorDescription> ThreeProcessors()
@@ -25,6 +26,14 @@ inline std::vector<Vellmar::WrapperLib::EngineProcessorDescription> ThreeProcess
 inline std::vector<Vellmar::WrapperLib::EngineProcessorDescription> OneProcessor()
 {
     return {{"testengine_tone.dll", "Main", 0, true}};
+}
+
+// The echo main processor and two tone parts from the library that also exports a pre-processor.
+inline std::vector<Vellmar::WrapperLib::EngineProcessorDescription> WithPreProcessor()
+{
+    return {{"testengine_echo.dll", "Main", 0, true},
+            {"testengine_pre.dll", "PartA", 1, false},
+            {"testengine_pre.dll", "PartB", 2, false}};
 }
 
 }  // namespace testengines
