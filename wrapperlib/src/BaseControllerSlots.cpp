@@ -250,7 +250,9 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
         std::swap(current.mEngineCache, loaded.mEngineCache);
         std::swap(current.mPreferences, loaded.mPreferences);
     }
-    std::swap(current.mInstrumentId, loaded.mInstrumentId);
+    // The audio thread reads the current id; an equal pair is left unwritten.
+    if (current.mInstrumentId != loaded.mInstrumentId)
+        std::swap(current.mInstrumentId, loaded.mInstrumentId);
     std::swap(current.swapNeeded, loaded.swapNeeded);
     std::swap(current.instrumentChanged, loaded.instrumentChanged);
 
