@@ -55,4 +55,17 @@ int MultiThreadLoader::Load(const std::string& filePath, void* context)
     return entry.status;
 }
 
+void MultiThreadLoader::Forget(const std::string& filePath)
+{
+    Registry& registry = GetRegistry();
+    std::unique_lock<std::mutex> registryLock(registry.mutex);
+    const auto found = registry.entries.find(filePath);
+    if (found == registry.entries.end())
+        return;
+    Entry& entry = found->second;
+    std::lock_guard<std::mutex> entryLock(entry.mutex);
+    registryLock.unlock();
+    entry.status = NotLoaded;
+}
+
 } // namespace Vellmar

@@ -24,6 +24,10 @@ public:
     // compared exactly. ReadContent must not Load its own path.
     int Load(const std::string& filePath, void* context);
 
+    // Forgets a file's stored status, so that its next Load reads it again.
+    // Waits for a load of that file in progress.
+    static void Forget(const std::string& filePath);
+
 protected:
     // Loads the file named by path; returns the status to remember.
     virtual int ReadContent(void* context) = 0;

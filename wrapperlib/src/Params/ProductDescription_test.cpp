@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/Params/ProductTables_test.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/tools/EngineParameterList.h"
 
@@ -38,13 +39,8 @@ class ProductDescription : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // Tables another test of this process filled for the same instrument go first.
-        ProcessorDescriptors::DestroyInstance();
-        InstrumentParamDescArray::DestroyInstance();
         log = new testsupport::LogCapture("description warning\nparameters warning\ncommon warning\ninternal warning\n");
-        ContentLoader loader(kProductInstrumentId, true, {});
-        std::string host = "TestHost";
-        result = loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host);
+        result = LoadProductTablesAfresh();
         warnings = log->lines;
         delete log;
         log = nullptr;

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/Params/ProductTables_test.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
@@ -24,16 +25,7 @@ using namespace ActionsTesting;
 class ProductActions : public ::testing::Test
 {
 protected:
-    // The process-wide tables may hold another test's description, and a path loads once per
-    // process: load the product's afresh under a path of this suite's own.
-    static void SetUpTestSuite()
-    {
-        ProcessorDescriptors::DestroyInstance();
-        InstrumentParamDescArray::DestroyInstance();
-        ContentLoader loader(kProductInstrumentId, true, {});
-        std::string host = "TestHost";
-        ASSERT_EQ(loader.Load(KESTROLYN_SOURCE_DIR "/resources/../resources/Kestrolyn One.xml", &host), 1);
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(LoadProductTablesAfresh(), 1); }
     void SetUp() override
     {
         const InstrumentParamDesc* table = FindInstrumentParamDesc(kProductInstrumentId);

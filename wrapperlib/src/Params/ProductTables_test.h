@@ -1,0 +1,27 @@
+#pragma once
+
+// The product's descriptor tables for tests that need them whatever other tests
+// of the same process left in the process-wide tables.
+
+#include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+// Empties the processor and instrument tables and loads the product's content
+// description into them again; the loader's status (1 loaded, 2 failed).
+inline int LoadProductTablesAfresh()
+{
+    ProcessorDescriptors::DestroyInstance();
+    InstrumentParamDescArray::DestroyInstance();
+    MultiThreadLoader::Forget(KESTROLYN_CONTENT_DESCRIPTION);
+    ContentLoader loader(kProductInstrumentId, true, {});
+    std::string host = "TestHost";
+    return loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host);
+}
+
+} // namespace Vellmar::WrapperLib
