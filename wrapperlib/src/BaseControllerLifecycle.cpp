@@ -19,6 +19,7 @@
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/vst3/String128Text.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -31,7 +32,6 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <utf8cpp/utf8.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,23 +103,6 @@ bool FindResourceFile(const std::string& name, std::string& folderOut, bool sear
         }
     }
     return false;
-}
-
-std::string Utf16ToUtf8(const char16* text)
-{
-    std::u16string wide;
-    for (size_t index = 0; index < 128 && text[index] != 0; ++index)
-        wide.push_back(static_cast<char16_t>(text[index]));
-    std::string result;
-    try
-    {
-        utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(result));
-    }
-    catch (const std::exception&)
-    {
-        result.clear();
-    }
-    return result;
 }
 
 } // namespace
@@ -418,7 +401,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
                 auto* host = static_cast<Vst::IHostApplication*>(application);
                 Vst::String128 name{};
                 if (host->getName(name) == kResultOk)
-                    hostName = Utf16ToUtf8(name);
+                    hostName = String128ToUtf8(name);
                 host->release();
             }
             mHostName = hostName;

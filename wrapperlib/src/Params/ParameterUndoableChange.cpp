@@ -4,8 +4,8 @@
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/vst3/String128Text.h"
 
-#include <utf8cpp/utf8.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,23 +16,6 @@ namespace Vellmar::WrapperLib {
 namespace {
 
 constexpr uint32_t kInternalBit = 0x80000000u;
-
-std::string FromString128(const Steinberg::Vst::String128 text)
-{
-    std::u16string wide;
-    for (size_t index = 0; index < 128 && text[index] != 0; ++index)
-        wide.push_back(static_cast<char16_t>(text[index]));
-    std::string result;
-    try
-    {
-        utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(result));
-    }
-    catch (const std::exception&)
-    {
-        result.clear();
-    }
-    return result;
-}
 
 // Six decimals less the last three: 0.5 gives "0.500".
 std::string ThreeDecimals(float value)
@@ -88,7 +71,7 @@ std::string ParameterUndoableChange::ValueText(float value) const
         return ThreeDecimals(value);
     Steinberg::Vst::String128 text{};
     host->toString(value, text);
-    std::string result = FromString128(text);
+    std::string result = String128ToUtf8(text);
     const std::string unit = VstParam::HostUnit(host->GetUnit());
     if (!unit.empty())
         result += " " + unit;
