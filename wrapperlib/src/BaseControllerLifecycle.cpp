@@ -240,8 +240,10 @@ BaseController::~BaseController()
     // Released without terminate: the GUI count must not keep this address.
     if (std::find(GuiInstances().begin(), GuiInstances().end(), this) != GuiInstances().end())
         ShutdownJuceGuiRefCounted(this);
-    ReleaseLogging();
 
+    // The preset loader's worker and the MIDI sender stop before the audio path they feed.
+    mPresetManager.reset();
+    mOutputMidiManager.reset();
     mPlugInsMixer.reset();
     mProcessDataManager.reset();
     mPlugInsManager.reset();
@@ -253,6 +255,8 @@ BaseController::~BaseController()
     }
     mParameterRegistry.reset();
     mParameterNotifier.reset();
+    // Last: the engine slots, the preset loader and the MIDI sender log while they stop.
+    ReleaseLogging();
 }
 
 void BaseController::SetResourcesFolder(const std::string& moduleName)
