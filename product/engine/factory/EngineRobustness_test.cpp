@@ -1,5 +1,8 @@
 #include "product/engine/factory/EngineProcessorFixture_test.h"
 
+#include "engine/factory/DsplibProcessor.h"
+#include "product/engine/KestrolynProcessor.h"
+
 #include <limits>
 
 // What the engine does with values and settings a host may send: non-finite and
@@ -26,6 +29,12 @@ protected:
         float value = -2.0f;
         processor->GetParameterValue(Index(name), &value);
         return value;
+    }
+    // The synth behind the factory's processor, the library's own object: its
+    // plain-value setter is the one hosts' tools and the product's code call.
+    KestrolynProcessor& SynthBehind()
+    {
+        return static_cast<DsplibProcessor<KestrolynProcessor, 1>*>(processor.get())->GetSynth();
     }
     static std::vector<std::array<uint8_t, 3>> Chord(uint8_t status)
     {
@@ -195,5 +204,59 @@ TEST_F(EngineRobustness, MonoEffectSettingsKeepBothChannelsBounded)
         rendered.clear();
         renderedRight.clear();
         keepRight = false;
+    }
+}
+
+// Plain values far past every range, on every parameter of the graph: each reads back
+// within its parameter's bounds (plain and normalized), and a sample of each kind,
+// levels in dB, cutoffs and frequencies, times and stepped choices, keeps a chord finite.
+TEST_F(EngineRobustness, PlainValuesFromOutsideAreHeldWithinTheirRanges)
+{
+    Prepare();
+    KestrolynProcessor& synth = SynthBehind();
+    const uint32_t count = synth.GetParameterCount();
+    uint32_t outside = 0;
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        const Vellmar::dsp::ModuleParam* parameter = details::LookUpContainerParameter(synth, index);
+        if (parameter == nullptr)
+            continue;
+        const float lower = std::min(parameter->GetLowerBound(), parameter->GetUpperBound());
+        const float upper = std::max(parameter->GetLowerBound(), parameter->GetUpperBound());
+        for (const float value : {1e30f, -1e30f})
+        {
+            synth.SetParameterPlain(index, value);
+            float plain = kNaN;
+            synth.GetParameterPlain(index, plain);
+            float normalized = kNaN;
+            processor->GetParameterValue(index, &normalized);
+            const bool within = plain >= lower && plain <= upper && normalized >= -1e-6f && normalized <= 1.0f + 1e-6f;
+            if (!within && ++outside <= 10)
+                ADD_FAILURE() << "parameter " << index << " = " << value << ": plain " << plain << " of " << lower
+                              << ".." << upper << ", normalized " << normalized;
+        }
+    }
+    EXPECT_EQ(outside, 0u);
+
+    const char* const sample[] = {
+        "Synth_Master_Volume",      "FX1_EnsembleChorus_NoiseGaindB", "FX2_Compressor_OutputGain",
+        "KestrolynVCF_Cutoff",      "KestrolynVCO_Freq",              "FX1_OctaverDelay_PitchShiftDelay2_LPFreq",
+        "FilterEnvs_Attack",        "AmpEnvs_Release",                "FX4_Delay_DelayTimeMs",
+        "FX2_Compressor_LookaheadTimeMs", "FX1_ModuleType",           "FX2_ModuleType",
+        "KestrolynVCO_SubOscOctave", "PlayMode",                      "KestrolynVCO_VolumeSaw",
+    };
+    for (const float value : {1e30f, -1e30f})
+    {
+        SCOPED_TRACE(value);
+        rendered.clear();
+        HeldSaw();
+        Block({{"FX_Enable", 1.0f}});
+        for (const char* name : sample)
+            EXPECT_TRUE(synth.SetParameterPlain(Index(name), value)) << name;
+        Block({}, Chord(0x90));
+        Blocks(BlocksFor(0.5f));
+        Block({}, Chord(0x80));
+        EXPECT_TRUE(AllFinite(rendered));
+        EXPECT_LT(Peak(rendered), kOutputCeiling);
     }
 }
