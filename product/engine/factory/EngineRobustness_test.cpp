@@ -260,3 +260,47 @@ TEST_F(EngineRobustness, PlainValuesFromOutsideAreHeldWithinTheirRanges)
         EXPECT_LT(Peak(rendered), kOutputCeiling);
     }
 }
+
+// A host's tempo and position at the ends of what a float holds, or at 0: the arpeggiator,
+// the synced voice LFO and every synced effect type keep the output finite. Under the
+// undefined-behaviour sanitizer no such value reaches an integer conversion beyond range.
+TEST_F(EngineRobustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
+{
+    const struct
+    {
+        float tempo;
+        float position;
+    } transports[] = {{0.0f, 0.0f},     {1e-30f, 1e30f},  {1e30f, -1e30f}, {-120.0f, 3.5f},
+                      {-1e30f, 1e30f},  {3.4e38f, 3.4e38f}, {120.0f, -3.4e38f}};
+    for (uint32_t type = 1; type < 18; ++type)
+    {
+        SCOPED_TRACE(type);
+        processor->Reset();
+        rendered.clear();
+        Prepare();
+        HeldSaw();
+        playing = true;
+        tempo = 120.0f;
+        songPosition = 0.0f;
+        Block({{"FX_Enable", 1.0f},
+               {"FX1_ModuleType", EffectType(type)},
+               {"FX1_Dry_Wet", 0.5f},
+               {"Arp_OffOn", 1.0f},
+               {"Arp_MidiSync", 1.0f},
+               {"Arp_SppHardFollow", 1.0f},
+               {"LFORateType", 1.0f}},
+              Chord(0x90));
+        // Every tempo-synced choice of the slot.
+        for (const auto& [name, index] : indices)
+            if (name.starts_with("FX1_") && (name.ends_with("_RateType") || name.ends_with("MidiSync") ||
+                                             name.ends_with("AutoSync")))
+                processor->SetParameterValue(index, 0.5f);
+        for (const auto& transport : transports)
+        {
+            tempo = transport.tempo;
+            songPosition = transport.position;
+            Blocks(4);
+        }
+        EXPECT_TRUE(AllFinite(rendered));
+    }
+}
