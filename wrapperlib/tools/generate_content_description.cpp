@@ -7,23 +7,16 @@
 //        generate_content_description <kestrolynProcessor.so> --check <committed.xml>
 
 #include "wrapperlib/tools/EngineParameterList.h"
+#include "wrapperlib/tools/ModulationDestinationNames.h"
 
 #include "tools/factorybank/FactoryBank.h"
 
 #include "engine/arp/Arpeggiator.h"
 #include "engine/dsp/IGenerator.h"
-#include "engine/dsp/Smoother.h"
-#include "engine/envelope/KestrolynADSR.h"
-#include "engine/filter/KestrolynVCFVec.h"
-#include "engine/fx/bus/FX9Container.h"
-#include "engine/modulation/Glider.h"
 #include "engine/modulation/ModulationsManager.h"
-#include "engine/oscillator/KestrolynVCO.h"
 #include "engine/tables/TempoSyncTables.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/voicelfo/KestrolynLFO.h"
-#include "engine/voicelfo/KestrolynVibrato.h"
-#include "product/engine/KestrolynOwnParameters.h"
 #include "product/engine/KestrolynProcessor.h"
 
 #include <algorithm>
@@ -39,6 +32,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -80,6 +74,12 @@ const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std:
         }
         const auto& list = module.GetParameters();
         return index < list.size() ? &list[index] : nullptr;
+    } else if constexpr (requires { M::kCloneCount; module.GetClone(0u); }) {
+        // A cloner: its clones' parameters as clone 0 holds them, then its dispersion seeds.
+        auto& clone = module.GetClone(0u);
+        if (index < clone.GetParameterCount())
+            return FindModuleParam(clone, index, items);
+        return index < module.GetParameterCount() ? &module.GetParameter(index) : nullptr;
     } else if constexpr (requires { M::kChildCount; module.GetChildParameterTotal(); }) {
         const uint32_t total = module.GetChildParameterTotal();
         if (index >= total)
@@ -119,13 +119,15 @@ ValueShape ShapeOf(const Vellmar::dsp::ModuleParam& p)
 void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
 {
     using Matrix = Vellmar::engine::ModulationsManager;
+    static_assert(Vellmar::WrapperLib::Tools::kModulationDestinationNames.size() == Matrix::kDestinationCount);
     auto matrix = std::make_unique<Matrix>();
     const char* sourceNames[Matrix::kSourceCount] = {"Pressure", "Brightness"};
     char text[256];
     for (uint32_t slot = 0; slot < Matrix::kSlotCount; ++slot) {
         const uint32_t destination = slot / Matrix::kSourceCount;
         const uint32_t source = slot % Matrix::kSourceCount;
-        const std::string route = "Mod " + std::string(sourceNames[source]) + " > Dst " + std::to_string(destination + 1);
+        const std::string route = "Mod " + std::string(sourceNames[source]) + " > " +
+                                  std::string(Vellmar::WrapperLib::Tools::kModulationDestinationNames[destination]);
         auto amountAt = [&](float normalized) {
             matrix->SetParameterNormalized(slot, normalized);
             return matrix->GetAmount(slot);
@@ -160,10 +162,6 @@ void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
 std::map<std::string, ValueShape> ReadModuleTables()
 {
     std::map<std::string, ValueShape> shapes;
-    auto add = [&](const std::string& prefix, const Vellmar::dsp::UnitModule& module) {
-        for (const Vellmar::dsp::ModuleParam& p : module.GetParameters())
-            shapes[prefix.empty() ? p.GetName() : prefix + "_" + p.GetName()] = ShapeOf(p);
-    };
     // A module tree under the engine names it gives its parameters itself.
     auto addTree = [&](auto& module) {
         char text[256];
@@ -178,28 +176,10 @@ std::map<std::string, ValueShape> ReadModuleTables()
             }
         }
     };
-    add("AmpEnvs", Vellmar::dsp::KestrolynADSR("AmpEnvs"));
-    add("FilterEnvs", Vellmar::dsp::KestrolynADSR("FilterEnvs"));
-    add("KestrolynVCF", Vellmar::Processor::KestrolynVCFVec<1>("KestrolynVCF"));
-    add("KestrolynVCO", Vellmar::Processor::KestrolynVCO("KestrolynVCO", 1u));
-    add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
-    // The voice LFOs with the synced lengths the engine installs in every clone.
-    Vellmar::dsp::KestrolynLFO lfo("LFO");
-    lfo.SetRateTables(Vellmar::dsp::LfoSyncedLengths);
-    add("", lfo);
-    shapes["RateSynced"].items = NoteLengthTexts(lfo.GetRateTable());
-    shapes["AllRateSynced"].items = NoteLengthTexts(lfo.GetAllRatesTable());
-    add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
-    // The effect bus: its own switches and volumes, and its four slots with every type down
-    // to the tables of its member modules.
-    addTree(*std::make_unique<Vellmar::Processor::FX9Container<1, 0>>());
-    add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
     AddModulationMatrix(shapes);
-    // The synth's own parameters: play mode, unison, global amounts, dispersion.
-    for (const Vellmar::dsp::ModuleParam& p : Vellmar::Processor::MakeAllOwnParameters())
-        shapes[p.GetName()] = ShapeOf(p);
-    // Last, the engine's own graph as the engine library builds it: where its owner retunes a
-    // module (mappings, step counts, rate tables), what hosts see follows the engine.
+    // The engine's own graph as the engine library builds it, every module (the voices'
+    // clones, the effect bus, the synth's own parameters) read where the engine reads it:
+    // where the owner retunes a module (mappings, step counts, rate tables), hosts follow.
     auto engine = std::make_unique<Vellmar::Processor::KestrolynProcessor>();
     addTree(*engine);
     shapes["Arp_RateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetRateTable());
@@ -228,6 +208,17 @@ std::string Number(float value)
     out.precision(9);
     out << value;
     return out.str();
+}
+
+// A range end in the host's unit: the engine's own float unchanged, a rescaled one to the
+// six digits its float holds (1.2f x 100 writes 120, not 120.000008).
+std::string Scaled(float value, float scale)
+{
+    if (scale == 1.f)
+        return Number(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value) * static_cast<double>(scale));
+    return text;
 }
 
 std::string Escape(const std::string& text)
@@ -476,6 +467,128 @@ std::string InferredUnit(const std::string& name)
     return "";
 }
 
+// '*' stands for any run of characters, everything else for itself.
+bool GlobMatch(std::string_view pattern, std::string_view text)
+{
+    if (pattern.empty())
+        return text.empty();
+    if (pattern.front() == '*') {
+        for (size_t skip = 0; skip <= text.size(); ++skip)
+            if (GlobMatch(pattern.substr(1), text.substr(skip)))
+                return true;
+        return false;
+    }
+    return !text.empty() && pattern.front() == text.front() && GlobMatch(pattern.substr(1), text.substr(1));
+}
+
+struct HostUnit
+{
+    std::string unit;
+    float scale = 1.f;  // host value = engine plain value x scale
+};
+
+// Units of curve parameters by what the engine does with the plain value, for names
+// (without their effect slot, "FX1_") that state none. First match wins. Amounts,
+// mixes, feedbacks and levels the engine keeps as fractions read as percentages;
+// Q, resonance, brute factor, metalizer position and the bit crusher's mu stay bare
+// numbers. Patterns know '*' only.
+const std::vector<std::pair<const char*, HostUnit>>& UnitRules()
+{
+    static const std::vector<std::pair<const char*, HostUnit>> rules = {
+        // Times.
+        {"Reverb_Predelay", {"ms", 1000.f}},  // seconds in the engine
+        {"*Chorus_Delay", {"ms", 1.f}},
+        {"*Chorus_Depth", {"ms", 1.f}},
+        {"Flanger_MinDelay", {"ms", 1.f}},
+        {"Flanger_DepthFlanger", {"ms", 1.f}},
+        {"SuperUnison_Detune", {"ms", 1.f}},  // the deepest voice's delay
+        {"*Spray", {"ms", 1.f}},
+        {"*DelayOffset", {"ms", 1.f}},
+        {"TapeEcho_DelayTime*", {"ms", 1.f}},
+        {"Delay_VibratoMaxAmount", {"ms", 1.f}},
+        {"Compressor_Attack", {"ms", 1.f}},
+        {"Compressor_Release", {"ms", 1.f}},
+        {"MultibandCompressor_*GR", {"ms", 1.f}},
+        {"MultibandCompressor_*EnvFollower*", {"ms", 1.f}},
+        // Time factors on the band's base times, and the time scale.
+        {"MultibandCompressor_*Attack", {"x", 1.f}},
+        {"MultibandCompressor_*Release", {"x", 1.f}},
+        {"MultibandCompressor_*Time", {"%", 1.f}},
+        {"MultibandCompressor_*Amount", {"%", 1.f}},
+        // Frequencies and rates.
+        {"*ConfDisp*", {"%", 100.f}},  // a voice's deviation, -1..1
+        {"ParamEq_Cutoff*", {"Hz", 1.f}},
+        {"StereoPan_LoMonoCutoff", {"Hz", 1.f}},
+        {"SuperUnison_*Cutoff", {"Hz", 1.f}},
+        {"*Crossover", {"Hz", 1.f}},
+        {"*fc", {"Hz", 1.f}},
+        {"*RateUnSync*", {"Hz", 1.f}},
+        {"SuperUnison_Rate", {"Hz", 1.f}},
+        {"BitCrusher_JitterRate", {"Hz", 1.f}},
+        {"KestrolynVCO_UltrasawRate", {"Hz", 1.f}},
+        // Levels.
+        {"Phaser_Gain", {"%", 100.f}},  // the wet level, 0..1
+        {"*OutputGainLin", {"x", 1.f}},
+        {"*Gain*", {"dB", 1.f}},
+        {"*Threshold*", {"dB", 1.f}},
+        {"*KneeWidth", {"dB", 1.f}},
+        {"*_Out*Level*", {"dB", 1.f}},
+        {"*GRLimit", {"dB", 1.f}},
+        {"MultibandCompressor_Input", {"dB", 1.f}},
+        {"MultibandCompressor_Output", {"dB", 1.f}},
+        {"TapeEcho_InputVolume", {"dB", 1.f}},
+        {"*_Drive", {"dB", 1.f}},
+        {"SendLevel", {"dB", 1.f}},
+        {"*Ratio*", {":1", 1.f}},
+        // Pitch.
+        {"*PitchShift", {"st", 1.f}},
+        {"OctaverDelay_*Detune", {"ct", 1.f}},  // between the two channels
+        // Phases and stereo offsets.
+        {"*PhaseInit", {"\xC2\xB0", 1.f}},
+        {"*StereoSpread", {"\xC2\xB0", 1.f}},
+        {"EnsembleChorus_ManLFOPhase", {"\xC2\xB0", 1.f}},
+        {"Phaser_Stereo", {"\xC2\xB0", 1.f}},
+        {"*Swing", {"%", 1.f}},
+        // Sizes, dividers and control voltages.
+        {"Reverb_E_Size", {"x", 1.f}},
+        {"Reverb_MSMix", {"%", 200.f}},  // 0.5 is full stereo
+        {"BitCrusher_Bitdepth", {"bits", 1.f}},
+        {"BitCrusher_Downsample", {"x", 1.f}},  // divider of 44100 Hz
+        {"BitCrusher_Jitter", {"%", 1.f}},
+        {"JetFlangerLite_AutoDepth", {"V", 1.f}},
+        {"JetFlangerLite_ManualRange", {"V", 1.f}},
+        {"Arp_CurrentStepPhaseInRhythmicPattern", {"steps", 1.f}},
+        // Fractions beyond 1: key tracking, feedback intensity, the residual's influence.
+        {"KestrolynVCF_AmtKbd", {"%", 100.f}},
+        {"TapeEcho_Intensity", {"%", 100.f}},
+        {"*ResidualInfluence", {"%", 100.f}},
+        {"KestrolynVCO_PulseWidth", {"%", 100.f}},  // duty cycle
+    };
+    return rules;
+}
+
+// The unit hosts show for a curve parameter: the rules above, else what the name states,
+// else a percentage for a fraction within -1..1.
+HostUnit UnitOf(const std::string& name, const std::string& local, const ValueShape& shape)
+{
+    std::string_view bare = name;
+    if (bare.size() > 4 && bare.compare(0, 2, "FX") == 0 && bare[2] >= '1' && bare[2] <= '4' && bare[3] == '_')
+        bare.remove_prefix(4);
+    for (const auto& [pattern, unit] : UnitRules())
+        if (GlobMatch(pattern, bare))
+            return unit;
+    if (std::string inferred = InferredUnit(local); !inferred.empty())
+        return {inferred, 1.f};
+    for (const char* bareNumber : {"KestrolynVCF_Resonance", "KestrolynVCF_BruteFactor", "KestrolynVCO_Metalizer"})
+        if (name == bareNumber)
+            return {};
+    const float low = std::min(shape.minValue, shape.maxValue);
+    const float high = std::max(shape.minValue, shape.maxValue);
+    if (low >= -1.f && high <= 1.f && high > low)
+        return {"%", 100.f};
+    return {};
+}
+
 // A fresh instance starts on the factory bank's starting sound: the engine's own initial
 // values, then the bank's [Base] values, with the pitch wheel at rest.
 void ApplyInitialSound(std::vector<EngineParameter>& parameters, const std::string& recipesPath)
@@ -539,9 +652,15 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
         line << " automatable=\"0\"";
     const bool hasItems = shape && shape->known && shape->kind == 18;
     line << DefaultAttribute(p, hasItems);
-    std::string unit = recipe != Recipes().end()          ? recipe->second.unit
-                       : shape && !shape->unit.empty() ? shape->unit
-                                                       : InferredUnit(local);
+    HostUnit unit;
+    if (recipe != Recipes().end() && *recipe->second.unit)
+        unit = {recipe->second.unit, recipe->second.unitScale};
+    else if (shape && !shape->unit.empty())
+        unit = {shape->unit, 1.f};
+    else if (shape && shape->known && shape->kind >= 1 && shape->kind <= 16)
+        unit = UnitOf(p.name, local, *shape);
+    else
+        unit = {InferredUnit(local), 1.f};
     if (shape && shape->known && shape->kind == 18) {
         const auto steps = static_cast<int>(std::lround(shape->steps));
         line << ">\n";
@@ -579,9 +698,10 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
         line << " mapping=\"" << KindName(shape->kind);
         if (shape->kind != 1 && shape->kind != 13)
             line << "(" << Number(shape->order) << ")";
-        line << "\" mapping-min=\"" << Number(shape->minValue) << "\" mapping-max=\"" << Number(shape->maxValue) << "\"";
-        if (!unit.empty())
-            line << " unit=\"" << unit << "\"";
+        line << "\" mapping-min=\"" << Scaled(shape->minValue, unit.scale) << "\" mapping-max=\""
+             << Scaled(shape->maxValue, unit.scale) << "\"";
+        if (!unit.unit.empty())
+            line << " unit=\"" << Escape(unit.unit) << "\"";
     } else {
         // Without a table the host sees the normalized position as a percentage.
         line << " mapping=\"linear\" mapping-min=\"0\" mapping-max=\"100\" unit=\"%\"";
