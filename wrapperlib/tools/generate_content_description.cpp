@@ -13,6 +13,9 @@
 
 #include "engine/arp/Arpeggiator.h"
 #include "engine/dsp/IGenerator.h"
+#include "engine/fx/distortion/DistoVariant.h"
+#include "engine/fx/ensemble/EnsembleChorus.h"
+#include "engine/fx/multimodefilter/MultiModeFilter.h"
 #include "engine/modulation/ModulationsManager.h"
 #include "engine/tables/TempoSyncTables.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
@@ -20,6 +23,7 @@
 #include "product/engine/KestrolynProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <type_traits>
@@ -59,12 +63,50 @@ std::string NoteLengthText(double wholeNotes);
 template <typename Table>
 std::vector<std::string> NoteLengthTexts(const Table& table);
 
+// The modes of the effects' filter by mode ID, as its coefficients make them: one-pole
+// low-pass, high-pass and band-pass, one to three state-variable stages of each, all-pass
+// and notch stages, a bell, a feedback and a feed-forward comb.
+constexpr std::array<const char*, Vellmar::dsp::MultiModeFilter::kModeIdCount> kFilterModeNames = {
+    "Low Pass 6 dB",  "Low Pass 12 dB",  "Low Pass 24 dB",    "Low Pass 36 dB",  "High Pass 6 dB",  "High Pass 12 dB",
+    "High Pass 24 dB", "High Pass 36 dB", "Band Pass 6 dB",    "Band Pass 12 dB", "Band Pass 24 dB", "Band Pass 36 dB",
+    "All Pass",       "All Pass x2",     "All Pass x3",       "Notch",           "Notch x2",        "Notch x3",
+    "Bell",           "Comb",            "Feed-Forward Comb"};
+
+// The filter's "Mode" positions name the IDs of its mode list, in list order.
+std::vector<std::string> FilterModeTexts(const Vellmar::dsp::MultiModeFilter& filter)
+{
+    std::vector<std::pair<float, const char*>> listed;
+    for (uint32_t id = 0; id < Vellmar::dsp::MultiModeFilter::kModeIdCount; ++id)
+        if (const float position = filter.GetModePosition(id); position >= 0.f)
+            listed.emplace_back(position, kFilterModeNames[id]);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> texts;
+    for (const auto& entry : listed)
+        texts.emplace_back(entry.second);
+    return texts;
+}
+
+// Item texts a module gives through its own tables: the note lengths behind a synced
+// rate index, the modes of a filter's mode list.
+template <typename M>
+void ModuleItemTexts(M& module, uint32_t index, std::vector<std::string>& items)
+{
+    if constexpr (std::is_same_v<M, Vellmar::dsp::EnsembleChorus>) {
+        if (index == M::kRateSync)
+            items = NoteLengthTexts(module.GetLFO().GetRateTable());
+    } else if constexpr (std::is_same_v<M, Vellmar::dsp::MultiModeFilter>) {
+        if (index == M::kMode)
+            items = FilterModeTexts(module);
+    }
+}
+
 // The table entry behind a module's parameter index: a unit module's own, or a
 // container's, found through its children down to the unit module that holds it.
 // A generator's synced rates also give their note-length texts in items.
 template <typename M>
 const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std::vector<std::string>& items)
 {
+    ModuleItemTexts(module, index, items);
     if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, M>) {
         if constexpr (std::is_base_of_v<Vellmar::dsp::IGenerator, M>) {
             if (index == Vellmar::dsp::IGenerator::kRateSynced)
@@ -416,6 +458,78 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
         for (int32_t count : Vellmar::dsp::StepRetrigCounts)
             stepCounts.push_back(std::to_string(count) + (count == 1 ? " step" : " steps"));
         items["Arp_StepRetrigRates"] = stepCounts;
+        // The effect slots' modes, by what each step makes the effect do.
+        const std::vector<std::string> rateTypes = {"Free", "Synced", "Synced Triplet", "Synced Dotted"};
+        const std::vector<std::string> windows = {"Raised Cosine", "Quarter Sine", "Linear"};
+        const std::vector<std::string> eqBands = {"Low Pass", "Band Pass", "High Pass", "Low Shelf", "Bell", "High Shelf"};
+        const std::vector<std::string> stereoOrPingPong = {"Stereo", "Ping-Pong"};
+        std::vector<std::string> distortionTypes;
+        for (uint32_t type = 0; type < Vellmar::Processor::DistoVariant::kDistortionTypeCount; ++type) {
+            using Variant = Vellmar::Processor::DistoVariant;
+            switch (Variant::ModelOfType(type)) {
+            case Variant::kWaveshaperModel: distortionTypes.emplace_back("Waveshaper"); break;
+            case Variant::kPedalModel: distortionTypes.emplace_back("Overdrive"); break;
+            case Variant::kWavefolderModel: distortionTypes.emplace_back("Wavefolder"); break;
+            default:
+                distortionTypes.push_back("Curve " + std::to_string(Variant::MultiDistPositionOfType(type) + 1));
+            }
+        }
+        std::vector<std::string> curves;
+        for (int curve = 1; curve <= 13; ++curve)
+            curves.push_back("Curve " + std::to_string(curve));
+        for (int n = 1; n <= 4; ++n) {
+            const std::string slot = "FX" + std::to_string(n) + "_";
+            for (const char* name : {"Delay_RateType", "Flanger_RateType", "JetFlangerLite_RateType", "OctaverDelay_RateType",
+                                     "EnsembleChorus_RateType", "Phaser_RateType", "StereoPan_LFOSimple_RateType",
+                                     "TranceGate_RateType", "TapeEcho_DelayTimeType"})
+                items[slot + name] = rateTypes;
+            for (const char* name : {"Chorus_RateSyncedType", "Delay_RateSyncedType", "Flanger_Chorus_RateSyncedType",
+                                     "OctaverDelay_RateSyncedType", "OctaverDelay_PitchShiftDelay1_RateSyncedType",
+                                     "OctaverDelay_PitchShiftDelay2_RateSyncedType"})
+                items[slot + name] = syncedTypes;
+            for (const char* name : {"OctaverDelay_Window", "OctaverDelay_PitchShiftDelay1_Window",
+                                     "OctaverDelay_PitchShiftDelay2_Window"})
+                items[slot + name] = windows;
+            items[slot + "OctaverDelay_Mode"] = {"Single", "Octave Up", "Octave Down"};
+            for (int band = 1; band <= 5; ++band)
+                items[slot + "ParamEq_Mode" + std::to_string(band)] = eqBands;
+            items[slot + "Phaser_LFOWaveform"] = lfoWaveforms;
+            items[slot + "EnsembleChorus_ModeSelector"] = {"Preset 1", "Preset 2", "Preset 3", "Manual"};
+            items[slot + "EnsembleChorus_WetMixKnobOn"] = {"Fixed Mix", "Crossfade"};
+            items[slot + "Distortion_ModuleType"] = {"Waveshaper", "Overdrive", "Wavefolder", "Multi Curve"};
+            items[slot + "Distortion_Type"] = distortionTypes;
+            items[slot + "Distortion_InternalDistoType"] = distortionTypes;
+            items[slot + "Distortion_MultiDist_DistType"] = curves;
+            items[slot + "Distortion_Filter_Type"] = {"Low Pass", "High Pass", "Band Pass"};
+            items[slot + "Distortion_Filter_Slope"] = {"12 dB", "24 dB", "36 dB"};
+            items[slot + "Distortion_Filter_Routing"] = {"Filter First", "Filter Last"};
+            items[slot + "MultiModeFilter_Mode"] = {"Low Pass", "High Pass", "Band Pass", "Comb", "Feed-Forward Comb"};
+            items[slot + "Delay_StereoMode"] = stereoOrPingPong;
+            items[slot + "TapeEcho_DelayType"] = stereoOrPingPong;
+            for (const char* chorus : {"Chorus_", "Flanger_Chorus_"}) {
+                items[slot + chorus + "FBPolarity"] = {"Negative", "Positive"};
+                items[slot + chorus + "StereoMode"] = {"Mono", "Stereo"};
+                items[slot + chorus + "LFOShape"] = {"Sine", "Triangle"};
+            }
+            items[slot + "BitCrusher_JitterMode"] = {"Drift", "Stretch"};
+            items[slot + "BitCrusher_Mode"] = {"Slide", "Sample & Hold"};
+            items[slot + "BitCrusher_ConfDownSample"] = {"From Downsample", "From Frequency"};
+            items[slot + "StereoPan_PanMode"] = {"Linear", "Sine Ratio"};
+            items[slot + "RoutingMode"] = {"Insert", "Send"};
+        }
+        items["FX_Routing"] = {"Serial", "Parallel"};
+        // The voice: envelope segments, sub oscillator, vibrato shapes, arpeggiator walks.
+        for (const char* envelope : {"AmpEnvs_OutState", "FilterEnvs_OutState"})
+            items[envelope] = {"Idle", "Attack", "Decay", "Sustain", "Release"};
+        items["KestrolynVCO_SubOscWave"] = {"Square", "Shaped"};
+        items["KestrolynVCO_SubOscOctave"] = {"1 Oct Down", "2 Oct Down"};
+        items["KestrolynVibrato_Waveform"] = {"Step Down", "Smooth", "Step Up"};
+        items["Arp_ProgressMode"] = {"Forward", "Backward", "Bounce From Bottom", "Bounce From Top"};
+        items["Arp_OctaveMode"] = {"Octaves Before Order", "Pattern Per Octave", "Octaves After Order"};
+        std::vector<std::string> passes = {"Endless"};
+        for (int pass = 1; pass <= 32; ++pass)
+            passes.push_back(std::to_string(pass));
+        items["Arp_PatternRepeat"] = passes;
         return true;
     }();
     (void)withEffectTypes;
@@ -589,6 +703,24 @@ HostUnit UnitOf(const std::string& name, const std::string& local, const ValueSh
     return {};
 }
 
+// Stepped parameters that count or measure: their steps are numbers in this unit.
+// The others that stay numbers name none: dispersion seeds, the arpeggiator's user
+// scale (a bit mask of degrees) and its current note (a MIDI note number).
+std::string SteppedUnitOf(const std::string& name)
+{
+    std::string_view bare = name;
+    if (bare.size() > 4 && bare.compare(0, 2, "FX") == 0 && bare[2] >= '1' && bare[2] <= '4' && bare[3] == '_')
+        bare.remove_prefix(4);
+    static const std::vector<std::pair<const char*, const char*>> rules = {
+        {"Arp_Transpose", "st"},        {"BendRange", "st"},         {"Arp_Spread", "oct"},
+        {"Arp_RepeatNote", "steps"},    {"Arp_StartOffset", "steps"}, {"UnisonVoiceNb", "voices"},
+        {"*Voices", "voices"},          {"Phaser_NPoles", "poles"},  {"MultiModeFilter_Slope", "dB/oct"}};
+    for (const auto& [pattern, unit] : rules)
+        if (GlobMatch(pattern, bare))
+            return unit;
+    return {};
+}
+
 // A fresh instance starts on the factory bank's starting sound: the engine's own initial
 // values, then the bank's [Base] values, with the pitch wheel at rest.
 void ApplyInitialSound(std::vector<EngineParameter>& parameters, const std::string& recipesPath)
@@ -663,6 +795,8 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
         unit = {InferredUnit(local), 1.f};
     if (shape && shape->known && shape->kind == 18) {
         const auto steps = static_cast<int>(std::lround(shape->steps));
+        if (const std::string counted = SteppedUnitOf(p.name); !counted.empty())
+            line << " unit=\"" << Escape(counted) << "\"";
         line << ">\n";
         auto items = ItemRecipes().find(p.name);
         // A list only names the steps when it has one text per step.

@@ -15,7 +15,10 @@
 #include "engine/filter/KestrolynVCFVec.h"
 #include "engine/fx/compressor/Compressor.h"
 #include "engine/fx/delay/Delay.h"
+#include "engine/fx/distortion/DistoContainer.h"
+#include "engine/fx/eq/ParamEq.h"
 #include "engine/fx/octaver/OctaverDelay.h"
+#include "engine/fx/pitchdelay/PitchShiftDelay.h"
 #include "engine/fx/reverb/Reverb.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/modulation/ModulationsManager.h"
@@ -251,6 +254,59 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
     EXPECT_EQ(cutoff.mUnit, "Hz");
     EXPECT_EQ(cutoff.mParentGroupName, "Filter");
     EXPECT_EQ(HostText(cutoff, 1.0), "20000");
+}
+
+// Stepped choices name what the engine does at each step: the filter mode behind each position
+// of the distortion's filter list, the model behind each distortion type, enum values.
+TEST_F(ProductDescription, SteppedTextsNameWhatTheEngineDoesAtEachStep)
+{
+    ASSERT_EQ(result, 1);
+    auto descriptor = [&](const char* name) -> const ParamDescriptor& {
+        return Table().GetDescriptor(*Table().FindParamIndex(name));
+    };
+    auto at = [](size_t step, size_t count) { return (static_cast<double>(step) + 0.5) / static_cast<double>(count); };
+    const auto& modes = Vellmar::Processor::DistoDefaultFilterModes::kModes;
+    const ParamDescriptor& filterMode = descriptor("FX2_Distortion_Filter_Mode");
+    ASSERT_EQ(filterMode.GetNbItems(), modes.size());
+    for (size_t i = 0; i < modes.size(); ++i) {
+        const uint32_t id = modes[i];
+        const char* family = id <= 3 ? "Low Pass" : id <= 7 ? "High Pass" : id <= 11 ? "Band Pass" : id <= 14 ? "All Pass" : "Notch";
+        EXPECT_EQ(HostText(filterMode, at(i, modes.size())).rfind(family, 0), 0u) << "mode ID " << id;
+    }
+    using Variant = Vellmar::Processor::DistoVariant;
+    const ParamDescriptor& type = descriptor("FX3_Distortion_Type");
+    ASSERT_EQ(type.GetNbItems(), size_t{Variant::kDistortionTypeCount});
+    for (uint32_t t = 0; t < Variant::kDistortionTypeCount; ++t) {
+        const std::string text = HostText(type, at(t, Variant::kDistortionTypeCount));
+        switch (Variant::ModelOfType(t)) {
+        case Variant::kWaveshaperModel: EXPECT_EQ(text, "Waveshaper"); break;
+        case Variant::kPedalModel: EXPECT_EQ(text, "Overdrive"); break;
+        case Variant::kWavefolderModel: EXPECT_EQ(text, "Wavefolder"); break;
+        default: EXPECT_EQ(text, "Curve " + std::to_string(Variant::MultiDistPositionOfType(t) + 1));
+        }
+    }
+    struct Step
+    {
+        const char* name;
+        int32_t value;
+        size_t count;
+        const char* text;
+    };
+    const Step steps[] = {
+        {"AmpEnvs_OutState", Vellmar::dsp::KestrolynADSR::kReleaseState, 5, "Release"},
+        {"FX1_ParamEq_Mode3", static_cast<int32_t>(Vellmar::dsp::EqBandType::LowShelf), 6, "Low Shelf"},
+        {"FX4_OctaverDelay_Window", Vellmar::dsp::PitchShiftDelay::kQuarterSine, 3, "Quarter Sine"},
+        {"Arp_ProgressMode", Vellmar::engine::ArpNoteSequence::kBackAndForthFromTop, 4, "Bounce From Top"},
+        {"Arp_OctaveMode", Vellmar::engine::ArpNoteSequence::kOctavesRepeatPattern, 3, "Pattern Per Octave"},
+    };
+    for (const Step& step : steps) {
+        const ParamDescriptor& d = descriptor(step.name);
+        ASSERT_EQ(d.GetNbItems(), step.count) << step.name;
+        EXPECT_EQ(HostText(d, at(static_cast<size_t>(step.value), step.count)), step.text) << step.name;
+    }
+    // A count keeps its number and says what it counts.
+    EXPECT_EQ(descriptor("Arp_Transpose").mUnit, "st");
+    EXPECT_EQ(descriptor("UnisonVoiceNb").mUnit, "voices");
 }
 
 // A matrix destination is named after what the synth wires it to: its buffer is the one the
