@@ -516,11 +516,21 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
             items[slot + "BitCrusher_ConfDownSample"] = {"From Downsample", "From Frequency"};
             items[slot + "StereoPan_PanMode"] = {"Linear", "Sine Ratio"};
             items[slot + "RoutingMode"] = {"Insert", "Send"};
+            items[slot + "Compressor_StereoMode"] = {"Unlinked", "Linked"};
+            items[slot + "MultibandCompressor_Mode"] = {"Up And Down", "Down Only"};
+            items[slot + "MultibandCompressor_RMS"] = {"Peak", "RMS"};
+            for (const char* band : {"Low", "Mid", "High"}) {
+                const std::string compressor = slot + "MultibandCompressor_Compressor" + band;
+                items[compressor + "_StereoMode"] = {"Unlinked", "Linked"};
+                items[compressor + "_RMS"] = {"Peak", "RMS"};
+            }
         }
         items["FX_Routing"] = {"Serial", "Parallel"};
         // The voice: envelope segments, sub oscillator, vibrato shapes, arpeggiator walks.
         for (const char* envelope : {"AmpEnvs_OutState", "FilterEnvs_OutState"})
             items[envelope] = {"Idle", "Attack", "Decay", "Sustain", "Release"};
+        items["AssignMode"] = {"Reuse Note", "Rotate"};
+        items["Arp_HoldMode"] = {"Replace", "Accumulate"};
         items["KestrolynVCO_SubOscWave"] = {"Square", "Shaped"};
         items["KestrolynVCO_SubOscOctave"] = {"1 Oct Down", "2 Oct Down"};
         items["KestrolynVibrato_Waveform"] = {"Step Down", "Smooth", "Step Up"};
