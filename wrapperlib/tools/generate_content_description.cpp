@@ -463,6 +463,10 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
         const std::vector<std::string> windows = {"Raised Cosine", "Quarter Sine", "Linear"};
         const std::vector<std::string> eqBands = {"Low Pass", "Band Pass", "High Pass", "Low Shelf", "Bell", "High Shelf"};
         const std::vector<std::string> stereoOrPingPong = {"Stereo", "Ping-Pong"};
+        // The multi-distortion's curves 0 to 12 (its type list), by their transfer shapes.
+        const std::vector<std::string> curves = {"Soft Clip", "Soft Knee",    "Hard Clip", "Exponential", "Asymmetric",
+                                                 "Asymmetric Clip", "Ripple", "Rectify Fold", "Staircase", "Dip",
+                                                 "Fuzz",      "Plateau",      "Kink"};
         std::vector<std::string> distortionTypes;
         for (uint32_t type = 0; type < Vellmar::Processor::DistoVariant::kDistortionTypeCount; ++type) {
             using Variant = Vellmar::Processor::DistoVariant;
@@ -471,12 +475,9 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
             case Variant::kPedalModel: distortionTypes.emplace_back("Overdrive"); break;
             case Variant::kWavefolderModel: distortionTypes.emplace_back("Wavefolder"); break;
             default:
-                distortionTypes.push_back("Curve " + std::to_string(Variant::MultiDistPositionOfType(type) + 1));
+                distortionTypes.push_back(curves.at(Variant::MultiDistPositionOfType(type)));
             }
         }
-        std::vector<std::string> curves;
-        for (int curve = 1; curve <= 13; ++curve)
-            curves.push_back("Curve " + std::to_string(curve));
         for (int n = 1; n <= 4; ++n) {
             const std::string slot = "FX" + std::to_string(n) + "_";
             for (const char* name : {"Delay_RateType", "Flanger_RateType", "JetFlangerLite_RateType", "OctaverDelay_RateType",
@@ -496,7 +497,7 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
             items[slot + "Phaser_LFOWaveform"] = lfoWaveforms;
             items[slot + "EnsembleChorus_ModeSelector"] = {"Preset 1", "Preset 2", "Preset 3", "Manual"};
             items[slot + "EnsembleChorus_WetMixKnobOn"] = {"Fixed Mix", "Crossfade"};
-            items[slot + "Distortion_ModuleType"] = {"Waveshaper", "Overdrive", "Wavefolder", "Multi Curve"};
+            items[slot + "Distortion_ModuleType"] = {"Waveshaper", "Overdrive", "Wavefolder", "Multi Distortion"};
             items[slot + "Distortion_Type"] = distortionTypes;
             items[slot + "Distortion_InternalDistoType"] = distortionTypes;
             items[slot + "Distortion_MultiDist_DistType"] = curves;
@@ -517,6 +518,10 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
             items[slot + "StereoPan_PanMode"] = {"Linear", "Sine Ratio"};
             items[slot + "RoutingMode"] = {"Insert", "Send"};
             items[slot + "Compressor_StereoMode"] = {"Unlinked", "Linked"};
+            for (const char* filter : {"Distortion_Filter_", "MultiModeFilter_MultiModeFilter_"})
+                items[slot + filter + "ConfFMAudioRate"] = {"Block Rate", "Audio Rate"};
+            for (const char* lfo : {"EnsembleChorus_LFO_", "Phaser_LFO_", "StereoPan_LFO_", "JetFlangerLite_LFO_"})
+                items[slot + lfo + "SnHStereoMode"] = {"Delayed Copy", "Inverted Copy"};
             items[slot + "MultibandCompressor_Mode"] = {"Up And Down", "Down Only"};
             items[slot + "MultibandCompressor_RMS"] = {"Peak", "RMS"};
             for (const char* band : {"Low", "Mid", "High"}) {

@@ -275,6 +275,8 @@ TEST_F(ProductDescription, SteppedTextsNameWhatTheEngineDoesAtEachStep)
     }
     using Variant = Vellmar::Processor::DistoVariant;
     const ParamDescriptor& type = descriptor("FX3_Distortion_Type");
+    const ParamDescriptor& curve = descriptor("FX3_Distortion_MultiDist_DistType");
+    ASSERT_EQ(curve.GetNbItems(), 13u);
     ASSERT_EQ(type.GetNbItems(), size_t{Variant::kDistortionTypeCount});
     for (uint32_t t = 0; t < Variant::kDistortionTypeCount; ++t) {
         const std::string text = HostText(type, at(t, Variant::kDistortionTypeCount));
@@ -282,7 +284,7 @@ TEST_F(ProductDescription, SteppedTextsNameWhatTheEngineDoesAtEachStep)
         case Variant::kWaveshaperModel: EXPECT_EQ(text, "Waveshaper"); break;
         case Variant::kPedalModel: EXPECT_EQ(text, "Overdrive"); break;
         case Variant::kWavefolderModel: EXPECT_EQ(text, "Wavefolder"); break;
-        default: EXPECT_EQ(text, "Curve " + std::to_string(Variant::MultiDistPositionOfType(t) + 1));
+        default: EXPECT_EQ(text, HostText(curve, at(Variant::MultiDistPositionOfType(t), curve.GetNbItems())));
         }
     }
     struct Step
