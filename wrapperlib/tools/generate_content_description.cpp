@@ -814,9 +814,11 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
             line << " unit=\"" << Escape(counted) << "\"";
         line << ">\n";
         auto items = ItemRecipes().find(p.name);
-        // A list only names the steps when it has one text per step.
+        // A list names the steps only with one text per step; a recipe that no longer fits the
+        // engine's step count is an error the generator reports.
         if (items != ItemRecipes().end() && items->second.size() != static_cast<size_t>(steps))
-            items = ItemRecipes().end();
+            throw std::runtime_error(p.name + " has " + std::to_string(steps) + " steps, its item recipe " +
+                                     std::to_string(items->second.size()) + " texts");
         const bool ownItems = items == ItemRecipes().end() && shape->items.size() == static_cast<size_t>(steps);
         if (ownItems) {
             for (const std::string& text : shape->items)
