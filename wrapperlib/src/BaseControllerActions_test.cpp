@@ -298,6 +298,66 @@ TEST(ControllerServices, LoadingFlagsAndPresetListeners)
     EXPECT_EQ(listener.heard, 1);
 }
 
+// Records what the edit path hands the engine.
+class SendRecorder : public TestController
+{
+public:
+    using TestController::TestController;
+    void SendParamToProcessor(uint32_t id, const ::ParamValue& value) override
+    {
+        sent.push_back({id, value.IsFloat() ? value.GetFloat() : -2.0f, 0});
+    }
+    std::vector<Heard> sent;
+};
+
+TEST(ControllerServices, TheEditPathSendsTheLimitersValueToTheEngine)
+{
+    std::unique_ptr<SendRecorder, TestControllerDeleter> controller(new SendRecorder({1}));
+    PolyLimiterInstrumentSettings settings;
+    settings.polyParam = "List4"; // items a..d: 1 to 4 voices
+    settings.maxVoices = 2;
+    std::map<uint32_t, std::array<PolyLimiterInstrumentSettings, 2>> instruments{{kInstrument, {settings, settings}}};
+    controller->mSlotRecords[1].mPolyLimiter = std::make_shared<PolyLimiter>(1, controller.get(), instruments, "");
+    controller->UpdateSlotPolyLimiters();
+
+    const uint32_t list = 1000000u + kList;
+    ASSERT_TRUE(controller->PerformEdit(2, list, ::ParamValue(1.0f))); // 4 voices asked for
+    ASSERT_FALSE(controller->sent.empty());
+    EXPECT_EQ(controller->sent.back().id, list);
+    EXPECT_NEAR(controller->sent.back().value, 1.0f / 3.0f, 1e-6f); // the 2-voice item
+    EXPECT_FLOAT_EQ(controller->GetParamValue(list), 1.0f);         // the parameter keeps what was set
+    ASSERT_TRUE(controller->PerformEdit(2, 1000001u, ::ParamValue(0.4f)));
+    EXPECT_EQ(controller->sent.back().id, 1000001u);
+    EXPECT_FLOAT_EQ(controller->sent.back().value, 0.4f); // not limited
+    controller->ReleaseSlotActions();
+}
+
+// A behaviour passes the host's origin on: its dependent change must still
+// reach the host (and through it the engine), which only knows its own value.
+TEST(ControllerServices, ADependentChangeDuringAHostValueReachesTheHost)
+{
+    TestControllerPtr controller = MakeTestController();
+    struct Mirror : IParamListener
+    {
+        void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override
+        {
+            if (id == 1)
+                owner->PerformEdit(origin, 2, ::ParamValue(1.0f - value.GetFloat()));
+        }
+        BaseController* owner = nullptr;
+    } mirror;
+    mirror.owner = controller.get();
+    controller->Listen(1, mirror);
+    controller->handler.calls.clear();
+    ASSERT_EQ(controller->setParamNormalized(1, 0.25), kResultOk);
+    EXPECT_FLOAT_EQ(controller->Value(2), 0.75f);
+    EXPECT_EQ(controller->handler.calls, (std::vector<std::string>{"perform 2 0.750000"}));
+    // A host value on its own is not echoed back.
+    controller->handler.calls.clear();
+    ASSERT_EQ(controller->setParamNormalized(3, 0.5), kResultOk);
+    EXPECT_TRUE(controller->handler.calls.empty());
+}
+
 TEST(ControllerServices, AReversedPartLinkNamesItsMasterInThePartsDescription)
 {
     TestControllerPtr controller = MakeTestController({1});
