@@ -358,6 +358,40 @@ TEST(ControllerServices, ADependentChangeDuringAHostValueReachesTheHost)
     EXPECT_TRUE(controller->handler.calls.empty());
 }
 
+// A part that receives an instrument loads that instrument's actions file.
+TEST(ControllerServices, APartLoadsTheActionsFileOfItsNewInstrument)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("EditTestInstrument_actions.xml", R"(<rootnode>
+  <param_reseter src="List4">
+    <child name="a"/>
+    <child name="b"><param name="P1" defaultvalnorm="0.5"/></child>
+    <child name="c"/>
+    <child name="d"/>
+  </param_reseter>
+</rootnode>)");
+    Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+    resources.EnsureInitialised();
+    const std::string previous = resources.GetResourcesFolder();
+    resources.AddNewResourcesPath(folder.path + "/");
+    InstrumentParamDescArray::GetInstance().SetInstrumentName(kInstrument, "EditTestInstrument");
+
+    TestControllerPtr controller = MakeTestController();
+    controller->CreateVstParametersForSlot(1, kInstrument);
+    EXPECT_EQ(controller->mSlotRecords[1].mInstrumentName, "EditTestInstrument");
+    EXPECT_EQ(controller->mSlotRecords[1].mParamActions.size(), 1u);
+    EXPECT_TRUE(controller->mSlotRecords[0].mParamActions.empty());
+    ASSERT_TRUE(controller->PerformEdit(2, 1000000u + kList, ::ParamValue(1.0f / 3.0f))); // item "b"
+    EXPECT_FLOAT_EQ(controller->Value(1000001u), 0.5f);
+    // The same instrument again keeps the behaviours it has.
+    controller->CreateVstParametersForSlot(1, kInstrument);
+    EXPECT_EQ(controller->mSlotRecords[1].mParamActions.size(), 1u);
+    controller->ReleaseSlotActions();
+
+    InstrumentParamDescArray::GetInstance().SetInstrumentName(kInstrument, "");
+    resources.SetResourcesFolder(previous);
+}
+
 TEST(ControllerServices, AReversedPartLinkNamesItsMasterInThePartsDescription)
 {
     TestControllerPtr controller = MakeTestController({1});
