@@ -619,6 +619,26 @@ public:
     void UnbindEngineStreams(uint32_t instrumentId, uint32_t slot);
     // The 8-byte value of a stream parameter bound to stream streamId of slot.
     static ParamValue StreamHandleValue(uint32_t slot, uint32_t streamId);
+    // Message thread (the process data manager's timer): when the engines read
+    // back fresh values, applies them to the parameters of the slots that
+    // hold an instrument (editor-only ones while the slot's editor is shown).
+    // Nothing while a preset loads; allocates.
+    void DispatchEngineOutputValues();
+    // One engine value of a slot's parameter (local index, bit 31 for an
+    // internal one) as an edit from the engine: data always, a float (list
+    // parameters scaled from the engine's itemCount steps) only when it differs.
+    void ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, const ParamValue& value, uint32_t itemCount);
+    // Controller threads, the slots' locks not held: binds the active engine
+    // of every slot with an instrument (slot 0) or of the one part slot, sends
+    // it the slot's values (state lists while a host state is restored, else
+    // preset lists) with the callback around the push, and refills the slot's
+    // value caches. True when every binding succeeded.
+    bool PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback);
+    // The slot's parameter behaviours hear the current values of what they
+    // watch (-1.0 for none, an unknown or a data parameter), flag 4.
+    void RefreshSlotValueListeners(uint32_t slot);
+    // Hook after a slot's values were pushed to its engine; empty in this product.
+    virtual void OnSlotParametersPushed(uint32_t slot) { (void)slot; }
 
     // ---- Engine swap and slot transitions (BaseControllerSwap.cpp) ----
     // Audio thread, around every mixer call; never block, never allocate.
