@@ -710,6 +710,21 @@ public:
     void SetHostNameForTest(const std::string& name) { mHostName = name; }
     void SetHostTypeForTest(HostType type);
 
+    // ---- Preset manager hooks and initial presets (BaseControllerPresetHooks.cpp) ----
+    // setParamNormalized while a preset loads: keeps the latest host value of a
+    // plain parameter for the end of the load; false when not kept.
+    bool KeepHostValueDuringLoad(uint32_t id, double value);
+    // The data values a load gives the engine, sent as editor data edits are:
+    // at once from the message or host thread, from the loader's worker
+    // through the message thread (dropped when the preset manager is gone).
+    void PushPresetDataToEngine(std::vector<std::pair<uint32_t, ParamValue>> data);
+    // initialize without a default preset: under mPresetLoading and the slot
+    // lock, every slot holding an instrument takes the instrument's initial
+    // values (reset or default of each parameter) to its parameters and
+    // engine, and its polyphony limiter is set for it. False when a slot
+    // could not be set.
+    bool ApplyInitialSlotPresets();
+
 protected:
     friend class ControllerEngineBridge;
     friend class BaseControllerOutputMidiCore;

@@ -510,18 +510,6 @@ ParamInterface* BaseController::FindParamInterface(uint32_t id)
     return mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;
 }
 
-void BaseController::MarkCurrentPresetModified()
-{
-    // The preset manager's current preset and listeners, once it exists.
-}
-
-bool BaseController::IsPresetManagerLoading() const
-{
-    return mPresetManager != nullptr && mPresetLoading;
-}
-
-void BaseController::MarkPresetModified(uint32_t /*id*/, uint32_t /*slot*/, int32_t /*singleId*/) {}
-
 void BaseController::SetKeyboardNote(int32_t note, bool on, bool /*forced*/)
 {
     // The "KeyboardNote1" run of slot 0 holds one parameter per note.

@@ -459,6 +459,8 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // whole (a failed load leaves mDefaultPreset empty).
         if (defaultPresetLoaded && !GetDefaultPreset().id.name.empty() && !GetDefaultPreset().id.bankName.empty())
             mInitialStateApplied = setStateFromPresetData(*mDefaultPreset, true);
+        else
+            ApplyInitialSlotPresets();
 
         // 30: the preference-backed parameters, under the slot lock.
         mPlugInsManager->LockSlot(true, 0);
