@@ -67,6 +67,8 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
     mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
     mPlugInsManager->SetProcessorDescriptions(std::move(descriptions));
+    // The main slot's limiter for the product's own instrument, playing alone.
+    UpdateSlotPolyLimiters();
 
     bool result = true;
     if (!mPlugInsManager->Init(mEngineBridge.get(), nullptr))
@@ -86,6 +88,7 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
         CLog::Log("timing", 2, "Audio Engine Creation ",
                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
                   " ms");
+    ApplyEngineCacheSettings();
     mProcessDataManager->SetUp(mEngineBridge.get(), mPlugInsManager.get());
     mProcessDataManager->SetHardwareOutput(mEngineBridge.get());
 
