@@ -2,6 +2,7 @@
 // host's MIDI controller mapping and MIDI learn.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/IOutputMidiCore.h"
 #include "wrapperlib/src/Midi/MidiAssignmentRecord.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -104,7 +105,8 @@ std::unique_ptr<IOutputMidiCore> BaseController::MakeOutputMidiCore(BaseControll
 
 void BaseController::OnHardwareControllerChanged()
 {
-    SendControllerQuit();
+    if (mOutputHWManager && mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == "Fennick 3")
+        mOutputHWManager->SetDisplayText("_Q", true);
 }
 
 // ---- The reserved parameters of MIDI learn ----

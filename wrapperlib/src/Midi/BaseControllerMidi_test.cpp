@@ -2,7 +2,9 @@
 // description.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/MidiAssignmentRecord.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -323,4 +325,28 @@ TEST_F(BaseControllerMidi, MultiHostInstrumentsWithholdHelpersOfPresetParameters
         controller->CreatePresetManager();
     Vst::ParamID id = 0;
     EXPECT_EQ(controller->getMidiControllerAssignment(0, 0, 20, id), kResultTrue);
+}
+
+TEST_F(BaseControllerMidi, TheFennickControllerBecomingCurrentShowsItsQuitTextOnTheDisplay)
+{
+    controller->CreateOutputMidiManager();
+    controller->CreateOutputHWManager();
+    ParameterRegistry& registry = *controller->GetParameterRegistry();
+    const std::optional<uint32_t> display = registry.GetReservedInternalParamId(9, 0); // "Hardware Display"
+    ASSERT_TRUE(display.has_value());
+    const ::ParamValue before = registry.GetParamInterface(*display).GetValue();
+    ASSERT_TRUE(before.IsData());
+    controller->GetOutputMidiManager()->SetCurrentControllerName("Pendrel MkII");
+    controller->OnHardwareControllerChanged();
+    EXPECT_EQ(registry.GetParamInterface(*display).GetValue().GetSize(), before.GetSize());
+    EXPECT_EQ(controller->GetOutputHWManager()->GetLastDisplayText(), "");
+
+    controller->GetOutputMidiManager()->SetCurrentControllerName("Fennick 3");
+    controller->OnHardwareControllerChanged();
+    EXPECT_EQ(controller->GetOutputHWManager()->GetLastDisplayText(), "_Q");
+    const ::ParamValue& shown = registry.GetParamInterface(*display).GetValue();
+    ASSERT_TRUE(shown.IsData());
+    const size_t expected = std::min<size_t>(2, before.GetSize());
+    ASSERT_EQ(shown.GetSize(), expected);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown.GetData()), shown.GetSize()), std::string("_Q").substr(0, expected));
 }
