@@ -67,6 +67,7 @@ public:
     bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
 
     // IProcessDataController
+    ParamMappingMgr* GetMappingManager() const override { return controller.mParamMappingMgr.get(); }
     uint32_t GetSlotInstrumentId(uint32_t slot) const override
     {
         return slot < kSlots ? controller.mSlotRecords[slot].mInstrumentId : 0;

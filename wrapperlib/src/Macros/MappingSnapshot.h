@@ -59,6 +59,14 @@ struct MappingStructure
     // Parallel to sourceDestinations: the destination's index in destinationRanges, -1 none.
     std::vector<int32_t> sourceDestinationRanges;
 
+    // The role parameters (amount, minimum, curve) of every destination entry,
+    // so that the audio thread reads their values from the snapshot: sorted
+    // ids, and per entry (from entryValueFirst) the positions in valueIds of
+    // its amount, minimum, curve count, the curve's x then y parameters (-1 none).
+    std::vector<int32_t> valueIds;
+    std::vector<uint32_t> entryValueFirst;
+    std::vector<int32_t> entryValueRefs;
+
     const DestinationRange* FindDestination(int32_t id) const noexcept;
     const SourceRange* FindSource(int32_t id) const noexcept;
 };
@@ -73,6 +81,8 @@ struct MappingSnapshot
     std::vector<std::pair<int32_t, uint32_t>> basePositions;
     // Parallel to the structure's destinationRanges: position of the base value, -1 none.
     std::vector<int32_t> rangeBasePositions;
+    // Parallel to the structure's valueIds: the values as of publication.
+    std::vector<float> values;
     // Position of the id's base value; -1 when the list has none.
     int64_t BasePosition(int32_t id) const noexcept;
 };

@@ -294,6 +294,68 @@ float ParamMappingMgr::Contribution(const MappingEntry& entry, bool twoState, fl
     return shaped * amount;
 }
 
+void ParamMappingMgr::BuildValueIndex(MappingStructure& structure)
+{
+    std::vector<int32_t>& refs = structure.entryValueRefs;
+    structure.entryValueFirst.reserve(structure.destinationEntries.size());
+    for (const MappingEntry& entry : structure.destinationEntries) {
+        structure.entryValueFirst.push_back(static_cast<uint32_t>(refs.size()));
+        refs.push_back(entry.amountParam);
+        refs.push_back(entry.minParam);
+        refs.push_back(entry.envelope.countParam);
+        refs.insert(refs.end(), entry.envelope.xParams.begin(), entry.envelope.xParams.end());
+        refs.insert(refs.end(), entry.envelope.yParams.begin(), entry.envelope.yParams.end());
+    }
+    std::vector<int32_t>& ids = structure.valueIds;
+    for (int32_t id : refs)
+        if (id != -1)
+            ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int32_t& ref : refs)
+        if (ref != -1)
+            ref = static_cast<int32_t>(std::lower_bound(ids.begin(), ids.end(), ref) - ids.begin());
+}
+
+float ParamMappingMgr::ContributionFromSnapshot(const MappingSnapshot& snapshot, uint32_t entryIndex,
+                                                const MappingEntry& entry, bool twoState, float control) const noexcept
+{
+    if (entry.source == -1 || entry.amountParam == -1)
+        return 0.0f;
+    const MappingStructure& structure = *snapshot.structure;
+    if (entryIndex >= structure.entryValueFirst.size() || snapshot.values.size() != structure.valueIds.size())
+        return Contribution(entry, twoState, control, true);
+    const int32_t* refs = structure.entryValueRefs.data() + structure.entryValueFirst[entryIndex];
+    const float* values = snapshot.values.data();
+    auto read = [&](int32_t ref, int32_t id) { return ref >= 0 ? values[ref] : ReadValue(id, true); };
+    const float amount = (read(refs[0], entry.amountParam) - 0.5f) * 2.0f;
+    float shaped = control;
+    const MappingEnvelope& envelope = entry.envelope;
+    if (envelope.countParam != -1) {
+        const size_t xs = envelope.xParams.size();
+        const size_t points = std::min(xs, envelope.yParams.size());
+        const int32_t* xRefs = refs + 3;
+        const int32_t* yRefs = refs + 3 + xs;
+        const int32_t segments = MappingItemIndex(xs, read(refs[2], envelope.countParam));
+        float x1 = segments > 0 && points > 0 ? read(xRefs[0], envelope.xParams[0]) : 0.0f;
+        float y1 = segments > 0 && points > 0 ? read(yRefs[0], envelope.yParams[0]) : 0.0f;
+        for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < points; ++i) {
+            const float x0 = x1;
+            const float y0 = y1;
+            const size_t next = static_cast<size_t>(i) + 1;
+            x1 = read(xRefs[next], envelope.xParams[next]);
+            y1 = read(yRefs[next], envelope.yParams[next]);
+            if (x0 == x1)
+                continue;
+            if (x0 <= control && control < x1)
+                shaped = twoState ? y0 : y0 + (y1 - y0) * (control - x0) / (x1 - x0);
+            else if (control == 1.0f && x1 == 1.0f)
+                shaped = y1;
+        }
+    }
+    return shaped * amount;
+}
+
 bool ParamMappingMgr::MappedParamIn(const MappingStructure& structure, int32_t source, int32_t& out,
                                     int64_t mappingIndex) noexcept
 {
@@ -433,15 +495,23 @@ void ParamMappingMgr::ComputeIn(const MappingSnapshot& snapshot, int32_t source,
         float base = 0.0f;
         if (!own)
             base = baseOf(rangeIndex, destination, ReadValue(destination, true));
-        else if (own->amountParam != -1)
-            base = baseOf(rangeIndex, destination, ReadValue(own->minParam, true));
-        else {
+        else if (own->amountParam != -1) {
+            const uint32_t ownIndex = range->first + static_cast<uint32_t>(own - entries);
+            const int32_t minRef = ownIndex < structure.entryValueFirst.size()
+                                       ? structure.entryValueRefs[structure.entryValueFirst[ownIndex] + 1]
+                                       : -1;
+            const float minimum = minRef >= 0 && static_cast<size_t>(minRef) < snapshot.values.size()
+                                      ? snapshot.values[static_cast<size_t>(minRef)]
+                                      : ReadValue(own->minParam, true);
+            base = baseOf(rangeIndex, destination, minimum);
+        } else {
             base = value;
             StoreBaseValue(bases, destination, value);
         }
         float sum = 0.0f;
         for (uint32_t i = 0; i < range->count; ++i)
-            sum += Contribution(entries[i], range->twoState, controlOf(entries[i]), true);
+            sum += ContributionFromSnapshot(snapshot, range->first + i, entries[i], range->twoState,
+                                            controlOf(entries[i]));
         const float effective = Clamp01(base + sum);
         append(destination, effective);
         for (uint32_t i = 0; i < range->count; ++i)

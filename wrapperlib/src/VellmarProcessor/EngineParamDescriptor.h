@@ -32,6 +32,7 @@ struct EngineParamDescriptor
     bool mCanLoseMessageFromProcessor = false;
     int64_t mReversedLinkMaster = -1;            // parameter id mirrored in reverse, -1: none
     bool mSendToPreProDuringTransition = false;  // reaches an inactive pre-processor at once
+    uint32_t mMappingFlags = 0;                  // macro-mapping roles (MappingFlag bits)
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
 
     // A view of a descriptor of the parameter model (valid while it lives).
@@ -55,6 +56,7 @@ struct EngineParamDescriptor
         view.mCanLoseMessageFromProcessor = descriptor.mCanLoseMessageFromProcessor;
         view.mReversedLinkMaster = descriptor.mReversedLinkMaster;
         view.mSendToPreProDuringTransition = descriptor.mSendToPreProDuringTransition;
+        view.mMappingFlags = descriptor.mMappingFlags;
         return view;
     }
 };
