@@ -66,6 +66,21 @@ struct MappingStructure
     std::vector<int32_t> valueIds;
     std::vector<uint32_t> entryValueFirst;
     std::vector<int32_t> entryValueRefs;
+    // Parallel to sourceDestinations: a destination that only its source's
+    // own amount mapping drives (the common macro case), in a compact form
+    // the audio thread computes from without touching the entries.
+    struct DirectDestination
+    {
+        bool direct = false;
+        bool twoState = false;
+        uint16_t points = 0;  // curve points; 0 no curve
+        int32_t countRef = -1; // positions in valueIds, -1 none
+        int32_t amountRef = -1;
+        int32_t minRef = -1;
+        uint32_t pointFirst = 0; // in pointRefs: x refs then y refs
+    };
+    std::vector<DirectDestination> directDestinations;
+    std::vector<int32_t> pointRefs;
 
     const DestinationRange* FindDestination(int32_t id) const noexcept;
     const SourceRange* FindSource(int32_t id) const noexcept;

@@ -315,6 +315,40 @@ void ParamMappingMgr::BuildValueIndex(MappingStructure& structure)
     for (int32_t& ref : refs)
         if (ref != -1)
             ref = static_cast<int32_t>(std::lower_bound(ids.begin(), ids.end(), ref) - ids.begin());
+
+    // The direct form of every (source, destination) pair that allows it.
+    structure.directDestinations.resize(structure.sourceDestinations.size());
+    for (const MappingStructure::SourceRange& source : structure.sourceRanges)
+        for (uint32_t d = 0; d < source.count; ++d) {
+            const size_t at = source.first + d;
+            const int32_t rangeIndex = structure.sourceDestinationRanges[at];
+            if (rangeIndex < 0)
+                continue;
+            const MappingStructure::DestinationRange& range = structure.destinationRanges[static_cast<size_t>(rangeIndex)];
+            const MappingEntry& entry = structure.destinationEntries[range.first];
+            if (range.count != 1 || range.mappable || entry.source != source.id || entry.amountParam == -1)
+                continue;
+            const int32_t* entryRefs = refs.data() + structure.entryValueFirst[range.first];
+            const size_t xs = entry.envelope.xParams.size();
+            const size_t points = std::min(xs, entry.envelope.yParams.size());
+            MappingStructure::DirectDestination& direct = structure.directDestinations[at];
+            direct.amountRef = entryRefs[0];
+            direct.minRef = entryRefs[1];
+            direct.countRef = entry.envelope.countParam != -1 ? entryRefs[2] : -1;
+            direct.twoState = range.twoState;
+            direct.points = static_cast<uint16_t>(direct.countRef >= 0 ? points : 0);
+            direct.pointFirst = static_cast<uint32_t>(structure.pointRefs.size());
+            bool resolved = direct.amountRef >= 0 && direct.minRef >= 0 && (entry.envelope.countParam == -1 || direct.countRef >= 0);
+            for (size_t p = 0; p < direct.points; ++p) {
+                structure.pointRefs.push_back(entryRefs[3 + p]);
+                resolved = resolved && entryRefs[3 + p] >= 0;
+            }
+            for (size_t p = 0; p < direct.points; ++p) {
+                structure.pointRefs.push_back(entryRefs[3 + xs + p]);
+                resolved = resolved && entryRefs[3 + xs + p] >= 0;
+            }
+            direct.direct = resolved && xs == direct.points;
+        }
 }
 
 float ParamMappingMgr::ContributionFromSnapshot(const MappingSnapshot& snapshot, uint32_t entryIndex,
@@ -479,11 +513,56 @@ void ParamMappingMgr::ComputeIn(const MappingSnapshot& snapshot, int32_t source,
     };
     const int32_t* destinations = structure.sourceDestinations.data() + sourceRange->first;
     const int32_t* rangeIndexes = structure.sourceDestinationRanges.data() + sourceRange->first;
+    const bool valuesReady = snapshot.values.size() == structure.valueIds.size() &&
+                             structure.directDestinations.size() == structure.sourceDestinations.size() &&
+                             snapshot.rangeBasePositions.size() == structure.destinationRanges.size();
+    const float* values = snapshot.values.data();
+    const int32_t* rangeBasePositions = snapshot.rangeBasePositions.size() == structure.destinationRanges.size()
+                                            ? snapshot.rangeBasePositions.data()
+                                            : nullptr;
     for (uint32_t d = 0; d < sourceRange->count; ++d) {
         const int32_t destination = destinations[d];
         const int32_t rangeIndex = rangeIndexes[d];
         if (rangeIndex < 0)
             continue;
+        // A destination only this source drives: computed from the compact form.
+        if (valuesReady) {
+            const MappingStructure::DirectDestination& direct = structure.directDestinations[sourceRange->first + d];
+            if (direct.direct) {
+                const int32_t position = rangeBasePositions[rangeIndex];
+                const float base = position >= 0 && static_cast<size_t>(position) < bases.size() &&
+                                           bases[static_cast<size_t>(position)].first == destination
+                                       ? bases[static_cast<size_t>(position)].second
+                                       : FindOrAddBaseValue(bases, destination, values[direct.minRef]);
+                const float amount = (values[direct.amountRef] - 0.5f) * 2.0f;
+                float shaped = value;
+                if (direct.points > 0) {
+                    const int32_t* xRefs = structure.pointRefs.data() + direct.pointFirst;
+                    const int32_t* yRefs = xRefs + direct.points;
+                    const float scaled = static_cast<float>(direct.points) * values[direct.countRef];
+                    const int32_t segments =
+                        scaled >= 1.0f ? std::min<int32_t>(scaled < 65536.0f ? static_cast<int32_t>(scaled) : 65535,
+                                                           direct.points - 1)
+                                       : 0;
+                    float x1 = segments > 0 ? values[xRefs[0]] : 0.0f;
+                    float y1 = segments > 0 ? values[yRefs[0]] : 0.0f;
+                    for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < direct.points; ++i) {
+                        const float x0 = x1;
+                        const float y0 = y1;
+                        x1 = values[xRefs[i + 1]];
+                        y1 = values[yRefs[i + 1]];
+                        if (x0 == x1)
+                            continue;
+                        if (x0 <= value && value < x1)
+                            shaped = direct.twoState ? y0 : y0 + (y1 - y0) * (value - x0) / (x1 - x0);
+                        else if (value == 1.0f && x1 == 1.0f)
+                            shaped = y1;
+                    }
+                }
+                append(destination, Clamp01(base + shaped * amount));
+                continue;
+            }
+        }
         const MappingStructure::DestinationRange* range = &structure.destinationRanges[static_cast<size_t>(rangeIndex)];
         const MappingEntry* entries = structure.destinationEntries.data() + range->first;
         const MappingEntry* own = nullptr;
