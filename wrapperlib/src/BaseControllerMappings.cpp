@@ -257,6 +257,13 @@ void BaseController::OnSlotPresetLoaded(uint32_t slot)
         });
         return;
     }
+    // Called by the load itself, under the preset loader's lock.
+    struct WithinLoad
+    {
+        ControllerMappingHost& host;
+        explicit WithinLoad(ControllerMappingHost& h) : host(h) { host.SetWithinLoad(true); }
+        ~WithinLoad() { host.SetWithinLoad(false); }
+    } within(mMappings->host);
     mParamMappingMgr->ClearBaseValues();
     mParamMappingMgr->RaiseMappingChanged();
     mParamMappingMgr->OnPresetLoaded(static_cast<int>(slot));

@@ -170,6 +170,27 @@ TEST(ControllerMappings, MacroFromTheHostMovesItsDestinationsInTheEngine)
     }
 }
 
+TEST(ControllerMappings, DefaultMacrosOnALoadedPresetKeepEngineAndParametersTogether)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing();
+    f.ProcessBlock();
+    Dz::PresetData preset;
+    preset.id.name = "Macro engine";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.SetValue("KestrolynVCF_AmtEnvCutoff", 0.62f);
+    preset.SetValue("KestrolynVCF_Cutoff", 0.3f);
+    Dz::PresetLoadRequest request;
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    f.ProcessBlock();
+    f.ProcessBlock();
+    for (const char* name : {"KestrolynVCF_AmtEnvCutoff", "KestrolynVCF_Cutoff"})
+        EXPECT_NEAR(EngineValue(f, Id(name)), f.controller->GetParamValue(Id(name)), 1e-5f) << name;
+}
+
 TEST(ControllerMappings, AudioPathWithMacrosAllocatesNothing)
 {
     MacroFixture f;
@@ -228,10 +249,13 @@ TEST(ControllerMappings, SelectorQueriesAndAssignClicks)
     // A name that no parameter has selects nothing.
     EXPECT_EQ(controller.SelectParamByName("NoSuchParameter"), -1);
     EXPECT_FALSE(manager.IsMappingInProgress());
-    // A macro: assign mode on, the macro the selected source.
+    // A macro with a plain first destination (macro 2, the resonance): assign
+    // mode on, the macro selected and its first destination the target.
     EXPECT_EQ(controller.SelectParamByName("__Macro2"), -1);
     EXPECT_TRUE(manager.IsMappingInProgress());
     EXPECT_EQ(manager.GetSelectedParam(), static_cast<int32_t>(Id("__Macro2")));
+    EXPECT_FLOAT_EQ(controller.GetParamValue(Id("CurrentMapAssignTargetParamId")),
+                    static_cast<float>(Id("KestrolynVCF_Resonance")));
 
     // A click on the assign switch itself is taken; a click on a plain
     // parameter goes to the edited macro's first free slot.

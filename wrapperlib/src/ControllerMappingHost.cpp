@@ -92,14 +92,31 @@ ControllerMappingHost::~ControllerMappingHost()
 
 bool ControllerMappingHost::PerformEdit(int32_t origin, uint32_t id, const ::ParamValue& value)
 {
-    return mController.PerformEdit(origin, id, value);
+    const bool done = mController.PerformEdit(origin, id, value);
+    // A destination the engine holds receives the manager's value directly:
+    // its own writes (origin 8) are not sent on by the edit path, and a host
+    // parameter edit reaches the engine only through hosts that return it in
+    // the next block. So the engine plays what the parameter (and a saved
+    // state) says.
+    if (done && value.IsFloat() && id != kNoParamId) {
+        const ParamDescriptor* descriptor = FindParamDescriptor(id);
+        if (descriptor != nullptr && descriptor->mTransmission != Transmission::NotTransmitted) {
+            // Within a load the preset's values reach the engine after the
+            // editor's: the manager's follow them on the same ring.
+            if (mWithinLoad)
+                mController.PushPresetValuesToEngine(GetSlotFromParamId(id), {{id, value.GetFloat()}});
+            else
+                mController.SendParamToProcessor(id, value);
+        }
+    }
+    return done;
 }
 
 bool ControllerMappingHost::PerformEditIfChanged(int32_t origin, uint32_t id, const ::ParamValue& value)
 {
     if (const std::optional<::ParamValue> current = GetParamValue(id); current && *current == value)
         return false;
-    return mController.PerformEdit(origin, id, value);
+    return PerformEdit(origin, id, value);
 }
 
 void ControllerMappingHost::BeginEdit(int32_t origin, uint32_t id)

@@ -50,6 +50,9 @@ public:
     ControllerMappingHost(const ControllerMappingHost&) = delete;
     ControllerMappingHost& operator=(const ControllerMappingHost&) = delete;
 
+    // Set while a preset load that holds the preset loader's lock runs the
+    // manager's reaction: engine values then travel with the preset's own.
+    void SetWithinLoad(bool within) { mWithinLoad = within; }
     // The manager whose listeners this host relays (null: none).
     void SetManager(const std::shared_ptr<ParamMappingMgr>& manager) { mManager = manager; }
 
@@ -98,6 +101,7 @@ private:
 
     BaseController& mController;
     std::weak_ptr<ParamMappingMgr> mManager;
+    bool mWithinLoad = false;
     std::map<std::pair<uint32_t, IParamListener*>, std::unique_ptr<Relay>> mRelays;
     // The current preset's view, rebuilt when the preset changed; views
     // handed out before stay valid for a few changes (callers keep the

@@ -1,5 +1,5 @@
 // The macros as a host meets them: the built bundle hosted through JUCE's
-// VST3 hosting, its "Macro 1" moved like any host parameter.
+// VST3 hosting, its first macro ("Brightness") moved like any host parameter.
 #include "product/plugin/hosttests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance
     return nullptr;
 }
 
-// Brightness of a held low note with Macro 1 at the given position: the RMS of
+// Brightness of a held low note with the first macro at the given position: the RMS of
 // the sample-to-sample difference over the RMS of the signal, in the second half.
 double BrightnessWithMacro(juce::VST3PluginFormat& format, float macro)
 {
@@ -27,7 +27,8 @@ double BrightnessWithMacro(juce::VST3PluginFormat& format, float macro)
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, ScanInstrument(format), kRate, kBlock);
     if (instance == nullptr)
         return -1.0;
-    juce::AudioProcessorParameter* parameter = FindParameter(*instance, "Macro 1");
+    // The first macro, shown under its macro's name.
+    juce::AudioProcessorParameter* parameter = FindParameter(*instance, "Brightness");
     if (parameter == nullptr)
         return -2.0;
     instance->prepareToPlay(kRate, kBlock);
@@ -63,10 +64,11 @@ TEST_F(MacroHost, MovingMacroOneOpensTheFilter)
 {
     const double dark = BrightnessWithMacro(format, 0.0f);
     const double bright = BrightnessWithMacro(format, 1.0f);
-    ASSERT_GE(dark, 0.0) << "no instance or no \"Macro 1\"";
+    ASSERT_GE(dark, 0.0) << "no instance or no \"Brightness\" macro";
     ASSERT_GT(dark, 0.0) << "the note is silent";
-    // Macro 1 drives the cutoff from 0.15 to 0.95 of its range.
-    EXPECT_GT(bright, dark * 2.0) << "dark " << dark << ", bright " << bright;
+    // The macro drives the cutoff up to 0.95 of its range and the filter
+    // envelope amount up: the held note is markedly brighter.
+    EXPECT_GT(bright, dark * 1.25) << "dark " << dark << ", bright " << bright;
 }
 
 } // namespace
