@@ -215,6 +215,7 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
     mPresetManager.GetParamWrapper().TakeEngineValues(mEngineValues);
     if (!mController.PushPresetValuesToEngine(slot, mEngineValues))
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
+    mController.PushPresetDataToEngine(mPresetManager.GetParamWrapper().TakeEngineData());
     mPresetManager.SetCurrentPreset(preset, slot);
     // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
     mController.MarkSlotAndRenotify(slot, 4, BaseController::CompletionCallback{});

@@ -44,6 +44,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::Para
     try {
         if (HasPresetManager() && IsPresetManagerLoading()) {
             CLog::Log("parameters", 1, "Preset is loading : do not process host event.");
+            KeepHostValueDuringLoad(id, value);
             return kResultFalse;
         }
         CLog::Log("parameters", 1, "Controller::setParamNormalized(cc:", static_cast<uint32_t>(id), ") ", value);
@@ -259,11 +260,6 @@ void BaseController::SelectPlaylistFromMidi(int32_t /*playlist*/)
 void BaseController::SelectSongFromMidi(int32_t /*song*/)
 {
     throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-}
-
-void BaseController::LogPresetUsageEvent(const std::string& /*category*/, const std::string& /*event*/,
-                                         int32_t /*revision*/)
-{
 }
 
 void BaseController::ShowControllerValueOnHardware(uint32_t /*id*/, float /*value*/, int32_t /*controller*/,

@@ -279,6 +279,4 @@ void BaseController::ReleaseSlotBehaviours(uint32_t slot)
 
 void BaseController::DiscardSlotQueues(uint32_t /*slot*/, bool /*noTransition*/) {}
 
-void BaseController::BindSlotEngineStreams(uint32_t /*slot*/) {}
-
 } // namespace Vellmar::WrapperLib

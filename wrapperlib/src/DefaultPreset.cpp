@@ -1,5 +1,7 @@
 #include "wrapperlib/src/DefaultPreset.h"
 
+#include "wrapperlib/src/Params/Preferences.h"
+
 #include "duvezezorizido/src/Preset/PresetData.h"
 
 #include "basictools/log/CLog.h"
@@ -67,11 +69,30 @@ std::string FirstFileOfBank(const std::string& folder)
 
 std::string GetUserDefaultPresetFile()
 {
-    // Without a resources folder there is no user file (never "/tmp").
+    const std::string folder = Preferences::GetUserFolder(Resources::GetInstance().GetResourcesFolder());
+    if (folder.empty())
+        return {};
+    return folder + "/defaultpreset" + ".pref";
+}
+
+std::string GetInstalledDefaultPresetFile()
+{
+    // Without a resources folder there is no such file (never "/tmp").
     const std::string folder = GetFolderFromPath(Resources::GetInstance().GetResourcesFolder());
     if (folder.empty())
         return {};
     return folder + "/tmp/defaultpreset" + ".pref";
+}
+
+bool WriteUserDefaultPreset(const DuveZezorizIdo::PresetData& preset)
+{
+    const std::string path = GetUserDefaultPresetFile();
+    if (path.empty())
+    {
+        CLog::Log("preset", 4, "No per-user folder for the default preset");
+        return false;
+    }
+    return DuveZezorizIdo::PresetData::WritePresetFile(path, preset);
 }
 
 std::string FindDefaultPresetPath(const std::string& productName, const std::string& presetRoot,
@@ -81,6 +102,8 @@ std::string FindDefaultPresetPath(const std::string& productName, const std::str
         return {};
     if (const std::string userFile = GetUserDefaultPresetFile(); Exists(userFile))
         return userFile;
+    if (const std::string installedFile = GetInstalledDefaultPresetFile(); Exists(installedFile))
+        return installedFile;
 
     std::error_code error;
     const std::string featuredPath =

@@ -15,14 +15,22 @@ namespace Vellmar::WrapperLib {
 inline constexpr const char* kDefaultPresetProductName = "Kestrolyn One";
 inline constexpr const char* kFeaturedPresetsFileName = "presets.featured.xml";
 
-// The user's default preset, the same for every kind: the folder above the
-// resources folder, then "/tmp/defaultpreset.pref"; empty without a
-// resources folder.
+// The user's default preset, the same for every kind: "defaultpreset.pref"
+// in the instrument's per-user folder (the preferences' folder, since the
+// installed resources are read-only for users); empty when that folder
+// cannot be named.
 std::string GetUserDefaultPresetFile();
+// The same file beside the resources folder ("<folder above the resources>
+// /tmp/defaultpreset.pref"), where an installation may place one: read only,
+// when the user has none of their own. Empty without a resources folder.
+std::string GetInstalledDefaultPresetFile();
+// Writes the preset as the user's default (folders created, temporary file
+// renamed over the old one). False when the folder cannot be named or written.
+bool WriteUserDefaultPreset(const DuveZezorizIdo::PresetData& preset);
 
 // The default preset of a kind ("" for the instrument's own default, or a
 // channel layout such as "Mono"): the user default file when it exists
-// (absolute path); else the first item of "<root>/<product>/<featured file>"
+// (absolute path), then the installed one; else the first item of "<root>/<product>/<featured file>"
 // whose path names the product and, for a kind, the kind as its bank; else the
 // first regular file of "<root>/<product>/Factory/<kind or Factory>/". Paths
 // other than the user file are relative to the root. Empty when nothing is

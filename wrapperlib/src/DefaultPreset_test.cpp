@@ -65,10 +65,26 @@ protected:
 TEST_F(DefaultPresetTest, TheUserDefaultFileOverridesEveryKind)
 {
     WriteFeatured({"/Kestrolyn One/Factory/Factory/Init", "/Kestrolyn One/Mono/Init Mono"});
-    const std::string user = folder.MakeFile("Contents/tmp/defaultpreset.pref", PresetText("Mine", "User"));
-    EXPECT_EQ(GetUserDefaultPresetFile(), user);
+    // One beside the resources is read while the user has none of their own.
+    const std::string installed = folder.MakeFile("Contents/tmp/defaultpreset.pref", PresetText("Shipped", "Factory"));
+    EXPECT_EQ(GetInstalledDefaultPresetFile(), installed);
+    for (const char* kind : {"", "Mono", "Stereo", "Factory"})
+        EXPECT_EQ(Find(kind), installed) << kind;
+
+    // The user's own lives in the per-user folder, never in the installation.
+    const std::string user = GetUserDefaultPresetFile();
+    ASSERT_FALSE(user.empty());
+    EXPECT_EQ(user.rfind(std::filesystem::path(installed).parent_path().string(), 0), std::string::npos);
+    PresetData mine;
+    mine.id.name = "Mine";
+    mine.id.bankName = "User";
+    ASSERT_TRUE(WriteUserDefaultPreset(mine));
     for (const char* kind : {"", "Mono", "Stereo", "Factory"})
         EXPECT_EQ(Find(kind), user) << kind;
+    PresetData loaded;
+    ASSERT_TRUE(LoadDefaultPreset(Find(""), root, loaded));
+    EXPECT_EQ(loaded.id.name, "Mine");
+    std::filesystem::remove(user);
 }
 
 TEST_F(DefaultPresetTest, FeaturedItemsAndFactoryFoldersByKind)

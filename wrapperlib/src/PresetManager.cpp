@@ -182,8 +182,9 @@ void PresetManager::MarkPresetModified(int32_t /*paramId*/, int32_t slot, int32_
         mModifiedPartIndex = slot < 0 ? 0 : slot;
         mModifiedItemIndex = singleId;
         present = !mCurrentPreset.id.name.empty();
+        // Every edit lands here: the identity only, never the whole preset.
         if (present)
-            mModifiedPresetData = mCurrentPreset;
+            mModifiedPresetData.id = mCurrentPreset.id;
     }
     if (present)
         NotifyListeners(kPresetIdentityChanged);

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/BaseController.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/PresetStoredValue.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -56,39 +57,6 @@ bool PresetParamWrapper::PassesFilter(const ParamDescriptor& descriptor) const
     return mFilterMode == 0 || (descriptor.mFlags & mFilterMode) == mFilterMode;
 }
 
-bool PresetParamWrapper::ResolveStoredValue(const PresetData& preset, const std::string& name,
-                                            const ParamDescriptor& descriptor, ::ParamValue& value) const
-{
-    if (descriptor.mDefaultValue.IsFloat())
-    {
-        if (descriptor.HasFlag(ResetOnLoad))
-            value = ::ParamValue(descriptor.mResetValue);
-        else if (std::optional<float> stored = preset.GetValue(name))
-            value = ::ParamValue(std::clamp(*stored, 0.0f, 1.0f));
-        else
-            value = descriptor.mDefaultValue;
-        return true;
-    }
-    const std::string* stored = descriptor.HasFlag(ResetOnLoad) ? nullptr : preset.GetString(name);
-    if (stored == nullptr)
-    {
-        value = descriptor.mDefaultValue;
-        return true;
-    }
-    const size_t size = descriptor.mDefaultValue.GetSize();
-    if (descriptor.HasFlag(VariableSize) || stored->size() == size)
-    {
-        value = ::ParamValue(stored->data(), stored->size());
-        return true;
-    }
-    CLog::Log("preset", 3, "Data parameter ", name, " stored with ", stored->size(), " bytes instead of ", size,
-              ": resized");
-    std::string resized = stored->substr(0, size);
-    resized.resize(size, '\0');
-    value = ::ParamValue(resized.data(), resized.size());
-    return true;
-}
-
 bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint32_t slot, bool async)
 {
     ParameterRegistry* registry = mController.GetParameterRegistry();
@@ -126,6 +94,7 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
         // First every value is resolved; nothing is stored unless all are,
         // so a failed load leaves the parameters as they were.
         const std::string prefix = PresetNamePrefix(preset, slot);
+        const std::optional<Version> savedBy = GetSavedByVersion(preset, !prefix.empty(), slot);
         resolved.reserve(table->GetVstParamCount() + table->GetInternalParamCount());
         auto resolve = [&](const ParamDescriptor& descriptor, uint32_t id) {
             if (descriptor.HasFlag(IgnoreOnLoad))
@@ -135,8 +104,7 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
             if (parameter == nullptr)
                 return;
             ::ParamValue value;
-            if (!ResolveStoredValue(preset, prefix + descriptor.mName, descriptor, value))
-                return;
+            ResolveStoredPresetValue(preset, savedBy, prefix + descriptor.mName, descriptor, value);
             if (value.IsFloat() != parameter->GetValue().IsFloat())
                 return;
             if (!alternate && descriptor.HasFlag(OptimizeLoad) && value.IsFloat() && value == parameter->GetValue())
@@ -156,11 +124,16 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
     }
 
     mEngineValues.reserve(resolved.size());
+    mEngineData.clear();
     for (Resolved& entry : resolved)
     {
         entry.parameter->SetValue(entry.value, 0, 0);
-        if (entry.toEngine && entry.value.IsFloat())
+        if (!entry.toEngine)
+            continue;
+        if (entry.value.IsFloat())
             mEngineValues.emplace_back(entry.parameter->GetId(), entry.value.GetFloat());
+        else
+            mEngineData.emplace_back(entry.parameter->GetId(), entry.value);
     }
     return true;
 }
@@ -169,6 +142,13 @@ void PresetParamWrapper::TakeEngineValues(std::vector<std::pair<uint32_t, float>
 {
     out.swap(mEngineValues);
     mEngineValues.clear();
+}
+
+std::vector<std::pair<uint32_t, ::ParamValue>> PresetParamWrapper::TakeEngineData()
+{
+    std::vector<std::pair<uint32_t, ::ParamValue>> out;
+    out.swap(mEngineData);
+    return out;
 }
 
 bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slotIndex)

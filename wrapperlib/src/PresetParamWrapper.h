@@ -55,11 +55,10 @@ public:
     // The (parameter id, normalized value) pairs of the last apply that the
     // engine must receive, in descriptor order; the list is emptied.
     void TakeEngineValues(std::vector<std::pair<uint32_t, float>>& out);
+    // The data values of the last apply that the engine must receive.
+    std::vector<std::pair<uint32_t, ::ParamValue>> TakeEngineData();
 
 private:
-    // The value a preset gives one descriptor; false when it gives none.
-    bool ResolveStoredValue(const DuveZezorizIdo::PresetData& preset, const std::string& name,
-                            const ParamDescriptor& descriptor, ::ParamValue& value) const;
     bool PassesFilter(const ParamDescriptor& descriptor) const;
 
     PresetManager& mManager;
@@ -67,6 +66,7 @@ private:
     uint32_t mFilterMode = 0;    // mask of ParamDescriptor::mFlags bits; 0 keeps everything
     uint32_t mFilterSubMode = 0;
     std::vector<std::pair<uint32_t, float>> mEngineValues; // reserved once, reused by every load
+    std::vector<std::pair<uint32_t, ::ParamValue>> mEngineData;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -1,0 +1,129 @@
+// What edits, the host path and the undo system ask of the preset manager:
+// the modified mark, the loading question, usage events and the host values
+// kept while a preset loads.
+#include "wrapperlib/src/BaseController.h"
+
+#include "wrapperlib/src/AsyncPresetLoader.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+
+#include "basictools/log/CLog.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <utility>
+
+namespace Vellmar::WrapperLib {
+
+namespace Dz = DuveZezorizIdo;
+
+void BaseController::MarkCurrentPresetModified()
+{
+    if (mPresetManager)
+        mPresetManager->MarkPresetModified(-1, 0, -1);
+}
+
+bool BaseController::IsPresetManagerLoading() const
+{
+    // The manager's flags cover every load through it; mPresetLoading the
+    // initial per-slot presets of initialize.
+    return mPresetManager != nullptr && (mPresetManager->IsPresetLoading() || mPresetLoading);
+}
+
+void BaseController::MarkPresetModified(uint32_t id, uint32_t slot, int32_t singleId)
+{
+    if (mPresetManager)
+        mPresetManager->MarkPresetModified(static_cast<int32_t>(id), static_cast<int32_t>(slot), singleId);
+}
+
+void BaseController::LogPresetUsageEvent(const std::string& category, const std::string& event, int32_t revision)
+{
+    if (mPresetManager)
+        mPresetManager->LogUsageEvent(category, event, revision);
+}
+
+bool BaseController::KeepHostValueDuringLoad(uint32_t id, double value)
+{
+    // MIDI controller helpers are messages, not values: they are not replayed.
+    if (!mPresetManager || !(value >= 0.0 && value <= 1.0))
+        return false;
+    const uint32_t first = GetInstrumentFirstMIDICCHelperIndex(mSlotRecords[0].mInstrumentId);
+    if (IsMIDICCHelperIndex(first, id))
+        return false;
+    return mPresetManager->KeepAutomationDuringLoad(id, static_cast<float>(value));
+}
+
+void BaseController::PushPresetDataToEngine(std::vector<std::pair<uint32_t, ParamValue>> data)
+{
+    if (data.empty() || !mProcessDataManager || !mProcessDataManager->IsSetUp())
+        return;
+    if (!AsyncPresetLoader::IsWorkerThread())
+    {
+        for (const auto& [id, value] : data)
+            SendParamToProcessor(id, value);
+        return;
+    }
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    std::weak_ptr<PresetManager> manager = mPresetManager;
+    juce::MessageManager::callAsync([manager, data = std::move(data)] {
+        if (const std::shared_ptr<PresetManager> live = manager.lock())
+            for (const auto& [id, value] : data)
+                live->GetController().SendParamToProcessor(id, value);
+    });
+}
+
+bool BaseController::ApplyInitialSlotPresets()
+{
+    if (!mPresetManager)
+        return false;
+    PresetParamWrapper& wrapper = mPresetManager->GetParamWrapper();
+    bool applied = true;
+    mPresetLoading = true;
+    if (mPlugInsManager)
+        mPlugInsManager->LockSlot(true, 0);
+    std::vector<std::pair<uint32_t, float>> engineValues;
+    for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)
+    {
+        SlotRecord& record = mSlotRecords[slot];
+        if (record.mInstrumentId == 0)
+            continue;
+        // The instrument's initial sound: a preset that names only the
+        // instrument, so every parameter takes its reset or default value.
+        Dz::PresetData initial;
+        initial.id.instrumentId = record.mInstrumentId;
+        if (!wrapper.ApplyPresetToParameters(initial, slot, false))
+        {
+            applied = false;
+            continue;
+        }
+        wrapper.TakeEngineValues(engineValues);
+        PushPresetValuesToEngine(slot, engineValues);
+        PushPresetDataToEngine(wrapper.TakeEngineData());
+        if (record.mPolyLimiter)
+        {
+            try
+            {
+                record.mPolyLimiter->SetInstrument(record.mInstrumentId, false);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("preset", 4, "Polyphony limiter of slot ", slot, " not set: ", error.what());
+            }
+        }
+    }
+    if (mPlugInsManager)
+        mPlugInsManager->LockSlot(false, 0);
+    mPresetLoading = false;
+    return applied;
+}
+
+} // namespace Vellmar::WrapperLib

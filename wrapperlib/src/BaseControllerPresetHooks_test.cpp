@@ -1,0 +1,98 @@
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include <gtest/gtest.h>
+
+using namespace presettest;
+
+namespace {
+
+Dz::PresetData PresetOf(Fixture& f, const std::string& name, uint32_t id, float value)
+{
+    Dz::PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.SetValue(f.Name(id), value);
+    return preset;
+}
+
+} // namespace
+
+TEST(PresetHooks, EditsAndHostEventsReachThePresetManager)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    const uint32_t id = PlainPresetParams(1)[0];
+    Dz::PresetLoadRequest request;
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(PresetOf(f, "Hooked", id, 0.5f), request));
+    ASSERT_FALSE(f.Manager().IsCurrentPresetModified());
+
+    // An editor edit marks the preset modified through the controller's hook.
+    ASSERT_TRUE(f.controller->PerformEdit(9, id, ::ParamValue(0.25f)));
+    EXPECT_TRUE(f.Manager().IsCurrentPresetModified());
+
+    // The undo system's mark, with a fresh preset.
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(PresetOf(f, "Again", id, 0.5f), request));
+    ASSERT_FALSE(f.Manager().IsCurrentPresetModified());
+    f.controller->MarkCurrentPresetModified();
+    EXPECT_TRUE(f.Manager().IsCurrentPresetModified());
+
+    f.controller->LogPresetUsageEvent("Preset", "CC MSB", 1);
+    EXPECT_NE(f.Manager().GetEventsJson().find("\"Event\":\"CC MSB\""), std::string::npos);
+}
+
+TEST(PresetHooks, HostValuesRefusedDuringALoadAreAppliedAfterIt)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    const std::vector<uint32_t> ids = PlainPresetParams(2);
+    const uint32_t first = GetInstrumentFirstMIDICCHelperIndex(kProductInstrumentId);
+
+    f.Manager().SetPresetLoading(true, 0);
+    EXPECT_TRUE(f.controller->IsPresetManagerLoading());
+    // Refused as the host path asks, but the latest value of each is kept.
+    EXPECT_EQ(f.controller->setParamNormalized(ids[0], 0.125), Steinberg::kResultFalse);
+    EXPECT_EQ(f.controller->setParamNormalized(ids[0], 0.875), Steinberg::kResultFalse);
+    EXPECT_EQ(f.controller->setParamNormalized(first + 1, 0.5), Steinberg::kResultFalse);
+    EXPECT_NE(f.Value(ids[0]), 0.875f);
+    const float helperBefore = f.Value(first + 1);
+
+    f.Manager().SetPresetLoading(false, 0);
+    EXPECT_FALSE(f.controller->IsPresetManagerLoading());
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), 0.875f);
+    // A MIDI controller helper carries messages: it is not replayed.
+    EXPECT_FLOAT_EQ(f.Value(first + 1), helperBefore);
+    // After the load host values go their usual way.
+    EXPECT_EQ(f.controller->setParamNormalized(ids[1], 0.375), Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(f.Value(ids[1]), 0.375f);
+}
+
+TEST(PresetHooks, InitialSlotPresetsGiveEveryParameterItsStartValue)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ASSERT_NE(f.Engine(), nullptr);
+    f.StartProcessing();
+    f.ProcessBlock();
+    const std::vector<uint32_t> ids = PlainPresetParams(3);
+    Dz::PresetLoadRequest request;
+    Dz::PresetData preset = PresetOf(f, "Away", ids[0], 0.0f);
+    for (uint32_t id : ids)
+        preset.SetValue(f.Name(id), 0.0625f);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
+    f.ProcessBlock();
+
+    ASSERT_TRUE(f.controller->ApplyInitialSlotPresets());
+    EXPECT_FALSE(f.controller->IsPresetManagerLoading());
+    f.ProcessBlock();
+    for (uint32_t id : ids)
+    {
+        const float start = ProductTable().mVstParamDescriptors[id].mDefaultValue.GetFloat();
+        EXPECT_FLOAT_EQ(f.Value(id), start) << f.Name(id);
+        std::optional<uint32_t> index = f.EngineIndex(id);
+        ASSERT_TRUE(index);
+        float engineValue = -1.0f;
+        ASSERT_TRUE(f.Engine()->GetParameterValue(*index, &engineValue));
+        EXPECT_NEAR(engineValue, start, 1e-6f) << f.Name(id);
+    }
+}

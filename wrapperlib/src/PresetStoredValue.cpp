@@ -1,0 +1,100 @@
+#include "wrapperlib/src/PresetStoredValue.h"
+
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+using DuveZezorizIdo::PresetData;
+
+std::optional<Version> GetSavedByVersion(const PresetData& preset, bool part, uint32_t slot)
+{
+    const std::string& text = !part      ? preset.id.instrumentVersion
+                              : slot == 1 ? preset.id.part1InstrumentVersion
+                                          : preset.id.part2InstrumentVersion;
+    if (text.empty())
+        return std::nullopt;
+    return ParseVersion(text);
+}
+
+void ResolveStoredPresetValue(const PresetData& preset, const std::optional<Version>& savedBy,
+                              const std::string& name, const ParamDescriptor& descriptor, ::ParamValue& value)
+{
+    if (descriptor.mDefaultValue.IsFloat())
+    {
+        if (descriptor.HasFlag(ResetOnLoad))
+            value = ::ParamValue(descriptor.mResetValue);
+        else if (std::optional<float> stored = preset.GetValue(name))
+            value = ::ParamValue(TranslateVersionedItem(preset, savedBy, descriptor, std::clamp(*stored, 0.0f, 1.0f)));
+        else
+            value = descriptor.mDefaultValue;
+        return;
+    }
+    const std::string* stored = descriptor.HasFlag(ResetOnLoad) ? nullptr : preset.GetString(name);
+    if (stored == nullptr)
+    {
+        value = descriptor.mDefaultValue;
+        return;
+    }
+    const size_t size = descriptor.mDefaultValue.GetSize();
+    if (descriptor.HasFlag(VariableSize) || stored->size() == size)
+    {
+        value = ::ParamValue(stored->data(), stored->size());
+        return;
+    }
+    if (stored->size() > size)
+        CLog::Log("preset", 4, "Data size too big for parameter ", descriptor.mName, " in preset: ", preset.id.name,
+                  ", in bank: ", preset.id.bankName, ", expected:", size, ", received: ", stored->size());
+    else
+        CLog::Log("preset", 3, "Unexpected data size for parameter ", descriptor.mName, " in preset: ", preset.id.name,
+                  ", in bank: ", preset.id.bankName, ", expected:", size, ", received: ", stored->size());
+    std::string resized = stored->substr(0, size);
+    resized.resize(size, '\0');
+    value = ::ParamValue(resized.data(), resized.size());
+}
+
+float TranslateVersionedItem(const PresetData& preset, const std::optional<Version>& savedBy,
+                             const ParamDescriptor& descriptor, float stored)
+{
+    const std::vector<VersionedMapping>& history = descriptor.mVersionedItemLists;
+    if (!savedBy || history.size() < 2 || descriptor.mItemList == nullptr)
+        return stored;
+    const Version& version = *savedBy;
+    const auto last = std::find_if(history.rbegin(), history.rend(),
+                                   [](const VersionedMapping& entry) { return entry.itemList != nullptr; });
+    if (last == history.rend() || IsVersionLessOrEqual(last->version, version))
+        return stored;
+    // The list of the greatest version not above the preset's, else the first.
+    const ItemList* saved = nullptr;
+    for (const VersionedMapping& entry : history)
+    {
+        if (entry.itemList == nullptr)
+            continue;
+        if (saved == nullptr || IsVersionLessOrEqual(entry.version, version))
+            saved = entry.itemList;
+    }
+    if (saved == nullptr || saved == descriptor.mItemList || saved->size() == 0)
+        return stored;
+    const auto savedCount = static_cast<int32_t>(saved->size());
+    const int32_t savedIndex =
+        std::clamp(static_cast<int32_t>(static_cast<float>(savedCount) * stored), 0, savedCount - 1);
+    const std::string& text = saved->names[static_cast<size_t>(savedIndex)];
+    const std::vector<std::string>& current = descriptor.mItemList->names;
+    const auto found = std::find(current.begin(), current.end(), text);
+    if (found == current.end())
+    {
+        CLog::Log("preset", 4, "This preset [", preset.id.name, "] Had value [", text, "] for parameter [",
+                  descriptor.mName, "] which does not exist anymore.");
+        return descriptor.mDefaultValue.GetFloat();
+    }
+    const auto index = static_cast<float>(found - current.begin());
+    return current.size() > 1 ? index / static_cast<float>(current.size() - 1) : 0.0f;
+}
+
+} // namespace Vellmar::WrapperLib
