@@ -191,6 +191,23 @@ TEST(ControllerMappings, DefaultMacrosOnALoadedPresetKeepEngineAndParametersToge
         EXPECT_NEAR(EngineValue(f, Id(name)), f.controller->GetParamValue(Id(name)), 1e-5f) << name;
 }
 
+TEST(ControllerMappings, MappingTabsFollowTheTabParameter)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    TestController& controller = *f.controller;
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 0);
+    // The hardware's tab cycle writes the tab parameter; the manager (and the
+    // hardware output manager, which finds no device) follow it.
+    controller.SwitchMappingTab(0, 2);
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 2);
+    EXPECT_NEAR(controller.GetParamValue(Id("MapControllerTab")), 0.6666667f, 1e-6f);
+    controller.SwitchMappingTab(2, 0);
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 0);
+    controller.SwitchMappingTab(0, 7); // no such tab: nothing
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 0);
+}
+
 TEST(ControllerMappings, AudioPathWithMacrosAllocatesNothing)
 {
     MacroFixture f;
