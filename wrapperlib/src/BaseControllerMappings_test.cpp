@@ -232,10 +232,12 @@ TEST(ControllerMappings, AudioPathWithMacrosAllocatesNothing)
 TEST(ControllerMappings, HostStateKeepsMacroAssignments)
 {
     MemoryStream state;
-    const uint32_t resonance = Id("KestrolynVCF_Resonance");
+    uint32_t resonance = 0;
     {
         MacroFixture f;
         ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+        // Ids are known once the first controller has loaded the description.
+        resonance = Id("KestrolynVCF_Resonance");
         ParamMappingMgr& manager = *f.controller->GetParamMappingMgr();
         // Macro 1's sixth slot takes the resonance too.
         manager.AssignMapping(static_cast<int32_t>(Id("__Macro1")), static_cast<int32_t>(Id("KestrolynVCF_Resonance")), 5);
