@@ -58,28 +58,21 @@ void AddElement(xml_tools::Document& document, xml_tools::Node* root, const char
 
 Preferences::~Preferences() = default;
 
-std::string Preferences::GetUserFolder(const std::string& resourcesFolder)
-{
-    const std::string instrument = InstrumentOfResourcesFolder(resourcesFolder);
-    if (instrument.empty()) {
-        if (!resourcesFolder.empty())
-            CLog::Log("gui", 3, " No instrument folder for the preferences of : ", resourcesFolder);
-        return {};
-    }
-    std::string dataRoot;
-    if (!GetKnownFolderPath(KnownFolder::ProgramData, dataRoot)) {
-        CLog::Log("gui", 4, " No data root folder for the preferences of : ", resourcesFolder);
-        return {};
-    }
-    return dataRoot + "/Vellmar/" + instrument + "/tmp";
-}
-
 void Preferences::SetFolder(const std::string& path)
 {
     mFilePath.clear();
-    const std::string folder = GetUserFolder(path);
-    if (!folder.empty())
-        mFilePath = folder + "/" + kFileName;
+    const std::string instrument = InstrumentOfResourcesFolder(path);
+    if (instrument.empty()) {
+        if (!path.empty())
+            CLog::Log("gui", 3, " No instrument folder for the preferences of : ", path);
+        return;
+    }
+    std::string dataRoot;
+    if (!GetKnownFolderPath(KnownFolder::ProgramData, dataRoot)) {
+        CLog::Log("gui", 4, " No data root folder for the preferences of : ", path);
+        return;
+    }
+    mFilePath = dataRoot + "/Vellmar/" + instrument + "/tmp/" + kFileName;
 }
 
 void Preferences::SetParameterValue(const std::string& name, float value)

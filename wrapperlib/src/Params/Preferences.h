@@ -45,10 +45,6 @@ public:
     void SetFolder(const std::string& path);
     // Full path of the XML file; empty until a folder was set.
     const std::string& GetFilePath() const { return mFilePath; }
-    // The per-user folder "<data root>/Vellmar/<instrument>/tmp" of the
-    // instrument whose resources folder is given, named as SetFolder names
-    // it; empty when it cannot be named. Creates nothing.
-    static std::string GetUserFolder(const std::string& resourcesFolder);
 
     // Replaces the entry of that name in place, or appends one.
     void SetParameterValue(const std::string& name, float value);
