@@ -7,26 +7,23 @@
 //        generate_content_description <kestrolynProcessor.so> --check <committed.xml>
 
 #include "wrapperlib/tools/EngineParameterList.h"
+#include "wrapperlib/tools/ModulationDestinationNames.h"
 
 #include "tools/factorybank/FactoryBank.h"
 
 #include "engine/arp/Arpeggiator.h"
 #include "engine/dsp/IGenerator.h"
-#include "engine/dsp/Smoother.h"
-#include "engine/envelope/KestrolynADSR.h"
-#include "engine/filter/KestrolynVCFVec.h"
-#include "engine/fx/bus/FX9Container.h"
-#include "engine/modulation/Glider.h"
+#include "engine/fx/distortion/DistoVariant.h"
+#include "engine/fx/ensemble/EnsembleChorus.h"
+#include "engine/fx/multimodefilter/MultiModeFilter.h"
 #include "engine/modulation/ModulationsManager.h"
-#include "engine/oscillator/KestrolynVCO.h"
 #include "engine/tables/TempoSyncTables.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/voicelfo/KestrolynLFO.h"
-#include "engine/voicelfo/KestrolynVibrato.h"
-#include "product/engine/KestrolynOwnParameters.h"
 #include "product/engine/KestrolynProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <type_traits>
@@ -39,6 +36,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -65,12 +63,50 @@ std::string NoteLengthText(double wholeNotes);
 template <typename Table>
 std::vector<std::string> NoteLengthTexts(const Table& table);
 
+// The modes of the effects' filter by mode ID, as its coefficients make them: one-pole
+// low-pass, high-pass and band-pass, one to three state-variable stages of each, all-pass
+// and notch stages, a bell, a feedback and a feed-forward comb.
+constexpr std::array<const char*, Vellmar::dsp::MultiModeFilter::kModeIdCount> kFilterModeNames = {
+    "Low Pass 6 dB",  "Low Pass 12 dB",  "Low Pass 24 dB",    "Low Pass 36 dB",  "High Pass 6 dB",  "High Pass 12 dB",
+    "High Pass 24 dB", "High Pass 36 dB", "Band Pass 6 dB",    "Band Pass 12 dB", "Band Pass 24 dB", "Band Pass 36 dB",
+    "All Pass",       "All Pass x2",     "All Pass x3",       "Notch",           "Notch x2",        "Notch x3",
+    "Bell",           "Comb",            "Feed-Forward Comb"};
+
+// The filter's "Mode" positions name the IDs of its mode list, in list order.
+std::vector<std::string> FilterModeTexts(const Vellmar::dsp::MultiModeFilter& filter)
+{
+    std::vector<std::pair<float, const char*>> listed;
+    for (uint32_t id = 0; id < Vellmar::dsp::MultiModeFilter::kModeIdCount; ++id)
+        if (const float position = filter.GetModePosition(id); position >= 0.f)
+            listed.emplace_back(position, kFilterModeNames[id]);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> texts;
+    for (const auto& entry : listed)
+        texts.emplace_back(entry.second);
+    return texts;
+}
+
+// Item texts a module gives through its own tables: the note lengths behind a synced
+// rate index, the modes of a filter's mode list.
+template <typename M>
+void ModuleItemTexts(M& module, uint32_t index, std::vector<std::string>& items)
+{
+    if constexpr (std::is_same_v<M, Vellmar::dsp::EnsembleChorus>) {
+        if (index == M::kRateSync)
+            items = NoteLengthTexts(module.GetLFO().GetRateTable());
+    } else if constexpr (std::is_same_v<M, Vellmar::dsp::MultiModeFilter>) {
+        if (index == M::kMode)
+            items = FilterModeTexts(module);
+    }
+}
+
 // The table entry behind a module's parameter index: a unit module's own, or a
 // container's, found through its children down to the unit module that holds it.
 // A generator's synced rates also give their note-length texts in items.
 template <typename M>
 const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std::vector<std::string>& items)
 {
+    ModuleItemTexts(module, index, items);
     if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, M>) {
         if constexpr (std::is_base_of_v<Vellmar::dsp::IGenerator, M>) {
             if (index == Vellmar::dsp::IGenerator::kRateSynced)
@@ -80,6 +116,12 @@ const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std:
         }
         const auto& list = module.GetParameters();
         return index < list.size() ? &list[index] : nullptr;
+    } else if constexpr (requires { M::kCloneCount; module.GetClone(0u); }) {
+        // A cloner: its clones' parameters as clone 0 holds them, then its dispersion seeds.
+        auto& clone = module.GetClone(0u);
+        if (index < clone.GetParameterCount())
+            return FindModuleParam(clone, index, items);
+        return index < module.GetParameterCount() ? &module.GetParameter(index) : nullptr;
     } else if constexpr (requires { M::kChildCount; module.GetChildParameterTotal(); }) {
         const uint32_t total = module.GetChildParameterTotal();
         if (index >= total)
@@ -119,13 +161,15 @@ ValueShape ShapeOf(const Vellmar::dsp::ModuleParam& p)
 void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
 {
     using Matrix = Vellmar::engine::ModulationsManager;
+    static_assert(Vellmar::WrapperLib::Tools::kModulationDestinationNames.size() == Matrix::kDestinationCount);
     auto matrix = std::make_unique<Matrix>();
     const char* sourceNames[Matrix::kSourceCount] = {"Pressure", "Brightness"};
     char text[256];
     for (uint32_t slot = 0; slot < Matrix::kSlotCount; ++slot) {
         const uint32_t destination = slot / Matrix::kSourceCount;
         const uint32_t source = slot % Matrix::kSourceCount;
-        const std::string route = "Mod " + std::string(sourceNames[source]) + " > Dst " + std::to_string(destination + 1);
+        const std::string route = "Mod " + std::string(sourceNames[source]) + " > " +
+                                  std::string(Vellmar::WrapperLib::Tools::kModulationDestinationNames[destination]);
         auto amountAt = [&](float normalized) {
             matrix->SetParameterNormalized(slot, normalized);
             return matrix->GetAmount(slot);
@@ -160,10 +204,6 @@ void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
 std::map<std::string, ValueShape> ReadModuleTables()
 {
     std::map<std::string, ValueShape> shapes;
-    auto add = [&](const std::string& prefix, const Vellmar::dsp::UnitModule& module) {
-        for (const Vellmar::dsp::ModuleParam& p : module.GetParameters())
-            shapes[prefix.empty() ? p.GetName() : prefix + "_" + p.GetName()] = ShapeOf(p);
-    };
     // A module tree under the engine names it gives its parameters itself.
     auto addTree = [&](auto& module) {
         char text[256];
@@ -178,28 +218,10 @@ std::map<std::string, ValueShape> ReadModuleTables()
             }
         }
     };
-    add("AmpEnvs", Vellmar::dsp::KestrolynADSR("AmpEnvs"));
-    add("FilterEnvs", Vellmar::dsp::KestrolynADSR("FilterEnvs"));
-    add("KestrolynVCF", Vellmar::Processor::KestrolynVCFVec<1>("KestrolynVCF"));
-    add("KestrolynVCO", Vellmar::Processor::KestrolynVCO("KestrolynVCO", 1u));
-    add("KestrolynVibrato", Vellmar::dsp::KestrolynVibrato("KestrolynVibrato"));
-    // The voice LFOs with the synced lengths the engine installs in every clone.
-    Vellmar::dsp::KestrolynLFO lfo("LFO");
-    lfo.SetRateTables(Vellmar::dsp::LfoSyncedLengths);
-    add("", lfo);
-    shapes["RateSynced"].items = NoteLengthTexts(lfo.GetRateTable());
-    shapes["AllRateSynced"].items = NoteLengthTexts(lfo.GetAllRatesTable());
-    add("Arp", Vellmar::engine::LegacyArpeggiatorAdapter("Arp"));
-    // The effect bus: its own switches and volumes, and its four slots with every type down
-    // to the tables of its member modules.
-    addTree(*std::make_unique<Vellmar::Processor::FX9Container<1, 0>>());
-    add("Glider", Vellmar::engine::Glider<8, Vellmar::dsp::SmootherSRL>("Glider"));
     AddModulationMatrix(shapes);
-    // The synth's own parameters: play mode, unison, global amounts, dispersion.
-    for (const Vellmar::dsp::ModuleParam& p : Vellmar::Processor::MakeAllOwnParameters())
-        shapes[p.GetName()] = ShapeOf(p);
-    // Last, the engine's own graph as the engine library builds it: where its owner retunes a
-    // module (mappings, step counts, rate tables), what hosts see follows the engine.
+    // The engine's own graph as the engine library builds it, every module (the voices'
+    // clones, the effect bus, the synth's own parameters) read where the engine reads it:
+    // where the owner retunes a module (mappings, step counts, rate tables), hosts follow.
     auto engine = std::make_unique<Vellmar::Processor::KestrolynProcessor>();
     addTree(*engine);
     shapes["Arp_RateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetRateTable());
@@ -228,6 +250,17 @@ std::string Number(float value)
     out.precision(9);
     out << value;
     return out.str();
+}
+
+// A range end in the host's unit: the engine's own float unchanged, a rescaled one to the
+// six digits its float holds (1.2f x 100 writes 120, not 120.000008).
+std::string Scaled(float value, float scale)
+{
+    if (scale == 1.f)
+        return Number(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value) * static_cast<double>(scale));
+    return text;
 }
 
 std::string Escape(const std::string& text)
@@ -425,6 +458,93 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
         for (int32_t count : Vellmar::dsp::StepRetrigCounts)
             stepCounts.push_back(std::to_string(count) + (count == 1 ? " step" : " steps"));
         items["Arp_StepRetrigRates"] = stepCounts;
+        // The effect slots' modes, by what each step makes the effect do.
+        const std::vector<std::string> rateTypes = {"Free", "Synced", "Synced Triplet", "Synced Dotted"};
+        const std::vector<std::string> windows = {"Raised Cosine", "Quarter Sine", "Linear"};
+        const std::vector<std::string> eqBands = {"Low Pass", "Band Pass", "High Pass", "Low Shelf", "Bell", "High Shelf"};
+        const std::vector<std::string> stereoOrPingPong = {"Stereo", "Ping-Pong"};
+        // The multi-distortion's curves 0 to 12 (its type list), by their transfer shapes.
+        const std::vector<std::string> curves = {"Soft Clip", "Soft Knee",    "Hard Clip", "Exponential", "Asymmetric",
+                                                 "Asymmetric Clip", "Ripple", "Rectify Fold", "Staircase", "Dip",
+                                                 "Fuzz",      "Plateau",      "Kink"};
+        std::vector<std::string> distortionTypes;
+        for (uint32_t type = 0; type < Vellmar::Processor::DistoVariant::kDistortionTypeCount; ++type) {
+            using Variant = Vellmar::Processor::DistoVariant;
+            switch (Variant::ModelOfType(type)) {
+            case Variant::kWaveshaperModel: distortionTypes.emplace_back("Waveshaper"); break;
+            case Variant::kPedalModel: distortionTypes.emplace_back("Overdrive"); break;
+            case Variant::kWavefolderModel: distortionTypes.emplace_back("Wavefolder"); break;
+            default:
+                distortionTypes.push_back(curves.at(Variant::MultiDistPositionOfType(type)));
+            }
+        }
+        for (int n = 1; n <= 4; ++n) {
+            const std::string slot = "FX" + std::to_string(n) + "_";
+            for (const char* name : {"Delay_RateType", "Flanger_RateType", "JetFlangerLite_RateType", "OctaverDelay_RateType",
+                                     "EnsembleChorus_RateType", "Phaser_RateType", "StereoPan_LFOSimple_RateType",
+                                     "TranceGate_RateType", "TapeEcho_DelayTimeType"})
+                items[slot + name] = rateTypes;
+            for (const char* name : {"Chorus_RateSyncedType", "Delay_RateSyncedType", "Flanger_Chorus_RateSyncedType",
+                                     "OctaverDelay_RateSyncedType", "OctaverDelay_PitchShiftDelay1_RateSyncedType",
+                                     "OctaverDelay_PitchShiftDelay2_RateSyncedType"})
+                items[slot + name] = syncedTypes;
+            for (const char* name : {"OctaverDelay_Window", "OctaverDelay_PitchShiftDelay1_Window",
+                                     "OctaverDelay_PitchShiftDelay2_Window"})
+                items[slot + name] = windows;
+            items[slot + "OctaverDelay_Mode"] = {"Single", "Octave Up", "Octave Down"};
+            for (int band = 1; band <= 5; ++band)
+                items[slot + "ParamEq_Mode" + std::to_string(band)] = eqBands;
+            items[slot + "Phaser_LFOWaveform"] = lfoWaveforms;
+            items[slot + "EnsembleChorus_ModeSelector"] = {"Preset 1", "Preset 2", "Preset 3", "Manual"};
+            items[slot + "EnsembleChorus_WetMixKnobOn"] = {"Fixed Mix", "Crossfade"};
+            items[slot + "Distortion_ModuleType"] = {"Waveshaper", "Overdrive", "Wavefolder", "Multi Distortion"};
+            items[slot + "Distortion_Type"] = distortionTypes;
+            items[slot + "Distortion_InternalDistoType"] = distortionTypes;
+            items[slot + "Distortion_MultiDist_DistType"] = curves;
+            items[slot + "Distortion_Filter_Type"] = {"Low Pass", "High Pass", "Band Pass"};
+            items[slot + "Distortion_Filter_Slope"] = {"12 dB", "24 dB", "36 dB"};
+            items[slot + "Distortion_Filter_Routing"] = {"Filter First", "Filter Last"};
+            items[slot + "MultiModeFilter_Mode"] = {"Low Pass", "High Pass", "Band Pass", "Comb", "Feed-Forward Comb"};
+            items[slot + "Delay_StereoMode"] = stereoOrPingPong;
+            items[slot + "TapeEcho_DelayType"] = stereoOrPingPong;
+            for (const char* chorus : {"Chorus_", "Flanger_Chorus_"}) {
+                items[slot + chorus + "FBPolarity"] = {"Negative", "Positive"};
+                items[slot + chorus + "StereoMode"] = {"Mono", "Stereo"};
+                items[slot + chorus + "LFOShape"] = {"Sine", "Triangle"};
+            }
+            items[slot + "BitCrusher_JitterMode"] = {"Drift", "Stretch"};
+            items[slot + "BitCrusher_Mode"] = {"Slide", "Sample & Hold"};
+            items[slot + "BitCrusher_ConfDownSample"] = {"From Downsample", "From Frequency"};
+            items[slot + "StereoPan_PanMode"] = {"Linear", "Sine Ratio"};
+            items[slot + "RoutingMode"] = {"Insert", "Send"};
+            items[slot + "Compressor_StereoMode"] = {"Unlinked", "Linked"};
+            for (const char* filter : {"Distortion_Filter_", "MultiModeFilter_MultiModeFilter_"})
+                items[slot + filter + "ConfFMAudioRate"] = {"Block Rate", "Audio Rate"};
+            for (const char* lfo : {"EnsembleChorus_LFO_", "Phaser_LFO_", "StereoPan_LFO_", "JetFlangerLite_LFO_"})
+                items[slot + lfo + "SnHStereoMode"] = {"Delayed Copy", "Inverted Copy"};
+            items[slot + "MultibandCompressor_Mode"] = {"Up And Down", "Down Only"};
+            items[slot + "MultibandCompressor_RMS"] = {"Peak", "RMS"};
+            for (const char* band : {"Low", "Mid", "High"}) {
+                const std::string compressor = slot + "MultibandCompressor_Compressor" + band;
+                items[compressor + "_StereoMode"] = {"Unlinked", "Linked"};
+                items[compressor + "_RMS"] = {"Peak", "RMS"};
+            }
+        }
+        items["FX_Routing"] = {"Serial", "Parallel"};
+        // The voice: envelope segments, sub oscillator, vibrato shapes, arpeggiator walks.
+        for (const char* envelope : {"AmpEnvs_OutState", "FilterEnvs_OutState"})
+            items[envelope] = {"Idle", "Attack", "Decay", "Sustain", "Release"};
+        items["AssignMode"] = {"Reuse Note", "Rotate"};
+        items["Arp_HoldMode"] = {"Replace", "Accumulate"};
+        items["KestrolynVCO_SubOscWave"] = {"Square", "Shaped"};
+        items["KestrolynVCO_SubOscOctave"] = {"1 Oct Down", "2 Oct Down"};
+        items["KestrolynVibrato_Waveform"] = {"Step Down", "Smooth", "Step Up"};
+        items["Arp_ProgressMode"] = {"Forward", "Backward", "Bounce From Bottom", "Bounce From Top"};
+        items["Arp_OctaveMode"] = {"Octaves Before Order", "Pattern Per Octave", "Octaves After Order"};
+        std::vector<std::string> passes = {"Endless"};
+        for (int pass = 1; pass <= 32; ++pass)
+            passes.push_back(std::to_string(pass));
+        items["Arp_PatternRepeat"] = passes;
         return true;
     }();
     (void)withEffectTypes;
@@ -474,6 +594,146 @@ std::string InferredUnit(const std::string& name)
     if (endsWith("Freq") || endsWith("Hz") || endsWith("Frequency") || endsWith("BandWith"))
         return "Hz";
     return "";
+}
+
+// '*' stands for any run of characters, everything else for itself.
+bool GlobMatch(std::string_view pattern, std::string_view text)
+{
+    if (pattern.empty())
+        return text.empty();
+    if (pattern.front() == '*') {
+        for (size_t skip = 0; skip <= text.size(); ++skip)
+            if (GlobMatch(pattern.substr(1), text.substr(skip)))
+                return true;
+        return false;
+    }
+    return !text.empty() && pattern.front() == text.front() && GlobMatch(pattern.substr(1), text.substr(1));
+}
+
+struct HostUnit
+{
+    std::string unit;
+    float scale = 1.f;  // host value = engine plain value x scale
+};
+
+// Units of curve parameters by what the engine does with the plain value, for names
+// (without their effect slot, "FX1_") that state none. First match wins. Amounts,
+// mixes, feedbacks and levels the engine keeps as fractions read as percentages;
+// Q, resonance, brute factor, metalizer position and the bit crusher's mu stay bare
+// numbers. Patterns know '*' only.
+const std::vector<std::pair<const char*, HostUnit>>& UnitRules()
+{
+    static const std::vector<std::pair<const char*, HostUnit>> rules = {
+        // Times.
+        {"Reverb_Predelay", {"ms", 1000.f}},  // seconds in the engine
+        {"*Chorus_Delay", {"ms", 1.f}},
+        {"*Chorus_Depth", {"ms", 1.f}},
+        {"Flanger_MinDelay", {"ms", 1.f}},
+        {"Flanger_DepthFlanger", {"ms", 1.f}},
+        {"SuperUnison_Detune", {"ms", 1.f}},  // the deepest voice's delay
+        {"*Spray", {"ms", 1.f}},
+        {"*DelayOffset", {"ms", 1.f}},
+        {"TapeEcho_DelayTime*", {"ms", 1.f}},
+        {"Delay_VibratoMaxAmount", {"ms", 1.f}},
+        {"Compressor_Attack", {"ms", 1.f}},
+        {"Compressor_Release", {"ms", 1.f}},
+        {"MultibandCompressor_*GR", {"ms", 1.f}},
+        {"MultibandCompressor_*EnvFollower*", {"ms", 1.f}},
+        // Time factors on the band's base times, and the time scale.
+        {"MultibandCompressor_*Attack", {"x", 1.f}},
+        {"MultibandCompressor_*Release", {"x", 1.f}},
+        {"MultibandCompressor_*Time", {"%", 1.f}},
+        {"MultibandCompressor_*Amount", {"%", 1.f}},
+        // Frequencies and rates.
+        {"*ConfDisp*", {"%", 100.f}},  // a voice's deviation, -1..1
+        {"ParamEq_Cutoff*", {"Hz", 1.f}},
+        {"StereoPan_LoMonoCutoff", {"Hz", 1.f}},
+        {"SuperUnison_*Cutoff", {"Hz", 1.f}},
+        {"*Crossover", {"Hz", 1.f}},
+        {"*fc", {"Hz", 1.f}},
+        {"*RateUnSync*", {"Hz", 1.f}},
+        {"SuperUnison_Rate", {"Hz", 1.f}},
+        {"BitCrusher_JitterRate", {"Hz", 1.f}},
+        {"KestrolynVCO_UltrasawRate", {"Hz", 1.f}},
+        // Levels.
+        {"Phaser_Gain", {"%", 100.f}},  // the wet level, 0..1
+        {"*OutputGainLin", {"x", 1.f}},
+        {"*Gain*", {"dB", 1.f}},
+        {"*Threshold*", {"dB", 1.f}},
+        {"*KneeWidth", {"dB", 1.f}},
+        {"*_Out*Level*", {"dB", 1.f}},
+        {"*GRLimit", {"dB", 1.f}},
+        {"MultibandCompressor_Input", {"dB", 1.f}},
+        {"MultibandCompressor_Output", {"dB", 1.f}},
+        {"TapeEcho_InputVolume", {"dB", 1.f}},
+        {"*_Drive", {"dB", 1.f}},
+        {"SendLevel", {"dB", 1.f}},
+        {"*Ratio*", {":1", 1.f}},
+        // Pitch.
+        {"*PitchShift", {"st", 1.f}},
+        {"OctaverDelay_*Detune", {"ct", 1.f}},  // between the two channels
+        // Phases and stereo offsets.
+        {"*PhaseInit", {"\xC2\xB0", 1.f}},
+        {"*StereoSpread", {"\xC2\xB0", 1.f}},
+        {"EnsembleChorus_ManLFOPhase", {"\xC2\xB0", 1.f}},
+        {"Phaser_Stereo", {"\xC2\xB0", 1.f}},
+        {"*Swing", {"%", 1.f}},
+        // Sizes, dividers and control voltages.
+        {"Reverb_E_Size", {"x", 1.f}},
+        {"Reverb_MSMix", {"%", 200.f}},  // 0.5 is full stereo
+        {"BitCrusher_Bitdepth", {"bits", 1.f}},
+        {"BitCrusher_Downsample", {"x", 1.f}},  // divider of 44100 Hz
+        {"BitCrusher_Jitter", {"%", 1.f}},
+        {"JetFlangerLite_AutoDepth", {"V", 1.f}},
+        {"JetFlangerLite_ManualRange", {"V", 1.f}},
+        {"Arp_CurrentStepPhaseInRhythmicPattern", {"steps", 1.f}},
+        // Fractions beyond 1: key tracking, feedback intensity, the residual's influence.
+        {"KestrolynVCF_AmtKbd", {"%", 100.f}},
+        {"TapeEcho_Intensity", {"%", 100.f}},
+        {"*ResidualInfluence", {"%", 100.f}},
+        {"KestrolynVCO_PulseWidth", {"%", 100.f}},  // duty cycle
+    };
+    return rules;
+}
+
+// The unit hosts show for a curve parameter: the rules above, else what the name states,
+// else a percentage for a fraction within -1..1.
+HostUnit UnitOf(const std::string& name, const std::string& local, const ValueShape& shape)
+{
+    std::string_view bare = name;
+    if (bare.size() > 4 && bare.compare(0, 2, "FX") == 0 && bare[2] >= '1' && bare[2] <= '4' && bare[3] == '_')
+        bare.remove_prefix(4);
+    for (const auto& [pattern, unit] : UnitRules())
+        if (GlobMatch(pattern, bare))
+            return unit;
+    if (std::string inferred = InferredUnit(local); !inferred.empty())
+        return {inferred, 1.f};
+    for (const char* bareNumber : {"KestrolynVCF_Resonance", "KestrolynVCF_BruteFactor", "KestrolynVCO_Metalizer"})
+        if (name == bareNumber)
+            return {};
+    const float low = std::min(shape.minValue, shape.maxValue);
+    const float high = std::max(shape.minValue, shape.maxValue);
+    if (low >= -1.f && high <= 1.f && high > low)
+        return {"%", 100.f};
+    return {};
+}
+
+// Stepped parameters that count or measure: their steps are numbers in this unit.
+// The others that stay numbers name none: dispersion seeds, the arpeggiator's user
+// scale (a bit mask of degrees) and its current note (a MIDI note number).
+std::string SteppedUnitOf(const std::string& name)
+{
+    std::string_view bare = name;
+    if (bare.size() > 4 && bare.compare(0, 2, "FX") == 0 && bare[2] >= '1' && bare[2] <= '4' && bare[3] == '_')
+        bare.remove_prefix(4);
+    static const std::vector<std::pair<const char*, const char*>> rules = {
+        {"Arp_Transpose", "st"},        {"BendRange", "st"},         {"Arp_Spread", "oct"},
+        {"Arp_RepeatNote", "steps"},    {"Arp_StartOffset", "steps"}, {"UnisonVoiceNb", "voices"},
+        {"*Voices", "voices"},          {"Phaser_NPoles", "poles"},  {"MultiModeFilter_Slope", "dB/oct"}};
+    for (const auto& [pattern, unit] : rules)
+        if (GlobMatch(pattern, bare))
+            return unit;
+    return {};
 }
 
 // A fresh instance starts on the factory bank's starting sound: the engine's own initial
@@ -539,16 +799,26 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
         line << " automatable=\"0\"";
     const bool hasItems = shape && shape->known && shape->kind == 18;
     line << DefaultAttribute(p, hasItems);
-    std::string unit = recipe != Recipes().end()          ? recipe->second.unit
-                       : shape && !shape->unit.empty() ? shape->unit
-                                                       : InferredUnit(local);
+    HostUnit unit;
+    if (recipe != Recipes().end() && *recipe->second.unit)
+        unit = {recipe->second.unit, recipe->second.unitScale};
+    else if (shape && !shape->unit.empty())
+        unit = {shape->unit, 1.f};
+    else if (shape && shape->known && shape->kind >= 1 && shape->kind <= 16)
+        unit = UnitOf(p.name, local, *shape);
+    else
+        unit = {InferredUnit(local), 1.f};
     if (shape && shape->known && shape->kind == 18) {
         const auto steps = static_cast<int>(std::lround(shape->steps));
+        if (const std::string counted = SteppedUnitOf(p.name); !counted.empty())
+            line << " unit=\"" << Escape(counted) << "\"";
         line << ">\n";
         auto items = ItemRecipes().find(p.name);
-        // A list only names the steps when it has one text per step.
+        // A list names the steps only with one text per step; a recipe that no longer fits the
+        // engine's step count is an error the generator reports.
         if (items != ItemRecipes().end() && items->second.size() != static_cast<size_t>(steps))
-            items = ItemRecipes().end();
+            throw std::runtime_error(p.name + " has " + std::to_string(steps) + " steps, its item recipe " +
+                                     std::to_string(items->second.size()) + " texts");
         const bool ownItems = items == ItemRecipes().end() && shape->items.size() == static_cast<size_t>(steps);
         if (ownItems) {
             for (const std::string& text : shape->items)
@@ -579,9 +849,10 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
         line << " mapping=\"" << KindName(shape->kind);
         if (shape->kind != 1 && shape->kind != 13)
             line << "(" << Number(shape->order) << ")";
-        line << "\" mapping-min=\"" << Number(shape->minValue) << "\" mapping-max=\"" << Number(shape->maxValue) << "\"";
-        if (!unit.empty())
-            line << " unit=\"" << unit << "\"";
+        line << "\" mapping-min=\"" << Scaled(shape->minValue, unit.scale) << "\" mapping-max=\""
+             << Scaled(shape->maxValue, unit.scale) << "\"";
+        if (!unit.unit.empty())
+            line << " unit=\"" << Escape(unit.unit) << "\"";
     } else {
         // Without a table the host sees the normalized position as a percentage.
         line << " mapping=\"linear\" mapping-min=\"0\" mapping-max=\"100\" unit=\"%\"";

@@ -7,15 +7,22 @@
 #include "wrapperlib/src/Params/ProductTables_test.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/tools/EngineParameterList.h"
+#include "wrapperlib/tools/ModulationDestinationNames.h"
 
 #include "basictools/testing/TestSupport.h"
 #include "engine/arp/Arpeggiator.h"
 #include "engine/envelope/KestrolynADSR.h"
 #include "engine/filter/KestrolynVCFVec.h"
+#include "engine/fx/compressor/Compressor.h"
 #include "engine/fx/delay/Delay.h"
+#include "engine/fx/distortion/DistoContainer.h"
+#include "engine/fx/eq/ParamEq.h"
+#include "engine/fx/octaver/OctaverDelay.h"
+#include "engine/fx/pitchdelay/PitchShiftDelay.h"
 #include "engine/fx/reverb/Reverb.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/modulation/ModulationsManager.h"
+#include "engine/oscillator/KestrolynVCO.h"
 #include "product/engine/KestrolynOwnParameters.h"
 #include "product/engine/KestrolynProcessor.h"
 
@@ -147,24 +154,38 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
                 return p;
         throw std::runtime_error(name);
     };
+    // Units the engine's value is not kept in are the engine's value rescaled: a host reads
+    // scale x the engine's plain value.
+    Vellmar::dsp::Compressor compressor;
+    Vellmar::dsp::OctaverDelay octaver;
+    Vellmar::Processor::KestrolynVCO oscillator("KestrolynVCO", 1u);
     struct Sample
     {
         const char* name;
         const Vellmar::dsp::ModuleParam& engine;
+        const char* unit;
+        float scale;
     };
-    const Sample samples[] = {{"KestrolynVCF_Cutoff", filter.GetParameter(0)},
-                              {"KestrolynVCF_Resonance", filter.GetParameter(1)},
-                              {"AmpEnvs_Attack", envelope.GetParameter(1)},
-                              {"AmpEnvs_Sustain", envelope.GetParameter(3)},
-                              {"FX3_Reverb_LPBandWith",
-                               reverb.GetOwnParameter(Vellmar::dsp::Reverb::kLowPassCutoff - reverb.GetChildParameterTotal())},
-                              {"FineTune", ownNamed("FineTune")},
-                              {"Synth_Master_Volume", ownNamed("Synth_Master_Volume")}};
+    const Sample samples[] = {
+        {"KestrolynVCF_Cutoff", filter.GetParameter(0), "Hz", 1.f},
+        {"KestrolynVCF_Resonance", filter.GetParameter(1), "", 1.f},
+        {"AmpEnvs_Attack", envelope.GetParameter(1), "s", 1.f},
+        {"AmpEnvs_Sustain", envelope.GetParameter(3), "%", 100.f},
+        {"FX3_Reverb_LPBandWith",
+         reverb.GetOwnParameter(Vellmar::dsp::Reverb::kLowPassCutoff - reverb.GetChildParameterTotal()), "Hz", 1.f},
+        {"FX1_Reverb_Predelay", reverb.GetCore().GetParameters()[Vellmar::dsp::DattorroCore::kPredelay], "ms", 1000.f},
+        {"FX2_OctaverDelay_PitchShift",
+         octaver.GetOwnParameter(Vellmar::dsp::OctaverDelay::kPitchShift - octaver.GetChildParameterTotal()), "st", 1.f},
+        {"FX4_Compressor_Ratio", compressor.GetParameters()[Vellmar::dsp::Compressor::kRatio], ":1", 1.f},
+        {"KestrolynVCO_PulseWidth", oscillator.GetParameters()[Vellmar::Processor::KestrolynVCO::kPulseWidth], "%", 100.f},
+        {"FineTune", ownNamed("FineTune"), "Hz", 1.f},
+        {"Synth_Master_Volume", ownNamed("Synth_Master_Volume"), "dB", 1.f}};
     for (const Sample& sample : samples) {
         const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(sample.name));
+        EXPECT_EQ(d.mUnit, sample.unit) << sample.name;
         for (float x : {0.0f, 0.5f, 1.0f}) {
             SCOPED_TRACE(std::string(sample.name) + " at " + std::to_string(x));
-            EXPECT_EQ(HostText(d, x), EngineText(sample.engine.NormalizedToPlain(x)));
+            EXPECT_EQ(HostText(d, x), EngineText(sample.scale * sample.engine.NormalizedToPlain(x)));
         }
     }
     // A stepped choice: the item a host shows is the engine's step.
@@ -233,6 +254,103 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
     EXPECT_EQ(cutoff.mUnit, "Hz");
     EXPECT_EQ(cutoff.mParentGroupName, "Filter");
     EXPECT_EQ(HostText(cutoff, 1.0), "20000");
+}
+
+// Stepped choices name what the engine does at each step: the filter mode behind each position
+// of the distortion's filter list, the model behind each distortion type, enum values.
+TEST_F(ProductDescription, SteppedTextsNameWhatTheEngineDoesAtEachStep)
+{
+    ASSERT_EQ(result, 1);
+    auto descriptor = [&](const char* name) -> const ParamDescriptor& {
+        return Table().GetDescriptor(*Table().FindParamIndex(name));
+    };
+    auto at = [](size_t step, size_t count) { return (static_cast<double>(step) + 0.5) / static_cast<double>(count); };
+    const auto& modes = Vellmar::Processor::DistoDefaultFilterModes::kModes;
+    const ParamDescriptor& filterMode = descriptor("FX2_Distortion_Filter_Mode");
+    ASSERT_EQ(filterMode.GetNbItems(), modes.size());
+    for (size_t i = 0; i < modes.size(); ++i) {
+        const uint32_t id = modes[i];
+        const char* family = id <= 3 ? "Low Pass" : id <= 7 ? "High Pass" : id <= 11 ? "Band Pass" : id <= 14 ? "All Pass" : "Notch";
+        EXPECT_EQ(HostText(filterMode, at(i, modes.size())).rfind(family, 0), 0u) << "mode ID " << id;
+    }
+    using Variant = Vellmar::Processor::DistoVariant;
+    const ParamDescriptor& type = descriptor("FX3_Distortion_Type");
+    const ParamDescriptor& curve = descriptor("FX3_Distortion_MultiDist_DistType");
+    ASSERT_EQ(curve.GetNbItems(), 13u);
+    ASSERT_EQ(type.GetNbItems(), size_t{Variant::kDistortionTypeCount});
+    for (uint32_t t = 0; t < Variant::kDistortionTypeCount; ++t) {
+        const std::string text = HostText(type, at(t, Variant::kDistortionTypeCount));
+        switch (Variant::ModelOfType(t)) {
+        case Variant::kWaveshaperModel: EXPECT_EQ(text, "Waveshaper"); break;
+        case Variant::kPedalModel: EXPECT_EQ(text, "Overdrive"); break;
+        case Variant::kWavefolderModel: EXPECT_EQ(text, "Wavefolder"); break;
+        default: EXPECT_EQ(text, HostText(curve, at(Variant::MultiDistPositionOfType(t), curve.GetNbItems())));
+        }
+    }
+    struct Step
+    {
+        const char* name;
+        int32_t value;
+        size_t count;
+        const char* text;
+    };
+    const Step steps[] = {
+        {"AmpEnvs_OutState", Vellmar::dsp::KestrolynADSR::kReleaseState, 5, "Release"},
+        {"FX1_ParamEq_Mode3", static_cast<int32_t>(Vellmar::dsp::EqBandType::LowShelf), 6, "Low Shelf"},
+        {"FX4_OctaverDelay_Window", Vellmar::dsp::PitchShiftDelay::kQuarterSine, 3, "Quarter Sine"},
+        {"Arp_ProgressMode", Vellmar::engine::ArpNoteSequence::kBackAndForthFromTop, 4, "Bounce From Top"},
+        {"Arp_OctaveMode", Vellmar::engine::ArpNoteSequence::kOctavesRepeatPattern, 3, "Pattern Per Octave"},
+    };
+    for (const Step& step : steps) {
+        const ParamDescriptor& d = descriptor(step.name);
+        ASSERT_EQ(d.GetNbItems(), step.count) << step.name;
+        EXPECT_EQ(HostText(d, at(static_cast<size_t>(step.value), step.count)), step.text) << step.name;
+    }
+    // A count keeps its number and says what it counts.
+    EXPECT_EQ(descriptor("Arp_Transpose").mUnit, "st");
+    EXPECT_EQ(descriptor("UnisonVoiceNb").mUnit, "voices");
+}
+
+// A matrix destination is named after what the synth wires it to: its buffer is the one the
+// named module input reads (voice 0's for the per-voice destinations).
+TEST_F(ProductDescription, ModulationDestinationsAreNamedByWhatTheyDrive)
+{
+    ASSERT_EQ(result, 1);
+    using Channel = Vellmar::Processor::KestrolynProcessor::Channel;
+    auto synth = std::make_unique<Vellmar::Processor::KestrolynProcessor>();
+    synth->Init(48000.0f, 64);
+    auto& matrix = synth->GetModulations();
+    struct Case
+    {
+        uint32_t destination;
+        uint32_t channel;
+        bool global;
+        const char* name;
+    };
+    const Case cases[] = {{0, Channel::kCoreInputs + 81, false, "Ultrasaw Amount"},
+                          {7, Channel::kCoreInputs + 137, false, "Saw Level"},
+                          {11, Channel::kCoreInputs + 73, false, "Cutoff"},
+                          {12, Channel::kCoreInputs + 169, false, "Resonance"},
+                          {15, Channel::kFilterEnvelopeInputs + 1, false, "Filter Attack"},
+                          {22, Channel::kAmpEnvelopeInputs + 4, false, "Amp Release"},
+                          {25, Channel::kCoreInputs + 209, false, "LFO Cutoff Amount"},
+                          {27, Channel::kLfoInputs, false, "LFO Rate"},
+                          {28, Channel::kArpeggiatorInputs, true, "Arp Rate"},
+                          {30, Channel::kGlideInput, true, "Glide Time"},
+                          {31, Channel::kEffectBusInputs + 2, true, "FX 1 Mod A"},
+                          {38, Channel::kEffectBusInputs + 9, true, "FX 4 Mod B"},
+                          {39, Channel::kCoreInputs + 9, false, "Vibrato Amount"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Tools::kModulationDestinationNames[c.destination], c.name);
+        const float* buffer = c.global ? matrix.GetGlobalDestinationBuffer(c.destination).data
+                                       : matrix.GetVoiceDestinationBuffer(0, c.destination).data;
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(synth->GetChannel(c.channel), buffer);
+        const std::string engineName = "Modulations_Dst" + std::to_string(c.destination + 1) + "_Src1_Amount";
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(engineName));
+        EXPECT_EQ(d.mDisplayName, "Mod Pressure > " + std::string(c.name) + " Amount");
+    }
 }
 
 // A fresh instance sends its defaults to the engine: each declared one is the engine's own
