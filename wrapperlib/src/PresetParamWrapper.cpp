@@ -202,11 +202,12 @@ bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slo
         const std::shared_ptr<const std::vector<PresetNameOrder::Entry>> order = PresetNameOrder::Get(*table);
         // The parameters' values in id order first: the objects are visited
         // in the order they lie in memory.
-        mCurrentValues.assign(order->size(), nullptr);
-        for (uint32_t combined = 0; combined < mCurrentValues.size(); ++combined)
+        // (Local: getState may run on two host threads at once.)
+        std::vector<const ::ParamValue*> currentValues(order->size(), nullptr);
+        for (uint32_t combined = 0; combined < currentValues.size(); ++combined)
             if (const ParamInterface* parameter =
                     registry->FindParamInterface(PresetNameOrder::ParamId(*table, slot, combined)))
-                mCurrentValues[combined] = &parameter->GetValue();
+                currentValues[combined] = &parameter->GetValue();
         // One walk of both sorted maps in name order: each entry is found,
         // replaced, inserted at its place or erased without a search.
         auto value = prefix.empty() ? out.values.begin() : out.values.lower_bound(prefix);
@@ -224,9 +225,9 @@ bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slo
                     data = out.strings.erase(data);
                 continue;
             }
-            if (mCurrentValues[entry.combined] == nullptr)
+            if (currentValues[entry.combined] == nullptr)
                 continue;
-            const ::ParamValue& current = *mCurrentValues[entry.combined];
+            const ::ParamValue& current = *currentValues[entry.combined];
             if (current.IsFloat())
             {
                 if (valueFound)

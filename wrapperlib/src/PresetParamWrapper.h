@@ -80,11 +80,11 @@ private:
     uint32_t mFilterSubMode = 0;
     std::vector<std::pair<uint32_t, float>> mEngineValues; // reserved once, reused by every load
     std::vector<std::pair<uint32_t, ::ParamValue>> mEngineData;
-    // Reused by every load: no allocation once the first load sized them.
+    // Reused by every load (loads run one at a time, under the loader's
+    // lock): no allocation once the first load sized them.
     std::vector<Resolved> mResolved;
     std::vector<const float*> mStoredFloats;
     std::vector<const std::string*> mStoredData;
-    std::vector<const ::ParamValue*> mCurrentValues;
 };
 
 } // namespace Vellmar::WrapperLib
