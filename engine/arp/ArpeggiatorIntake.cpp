@@ -48,7 +48,8 @@ void Arpeggiator::NoteOn(uint8_t note, uint8_t velocity, uint8_t channel, const 
             keyResetThisBlock = true;
             playing = false;
             holdResetPending = false;
-            SetStartOffset(static_cast<uint32_t>(PlainWithModulation(kStartOffset, context, kStartOffsetInput)));
+            const float offset = PlainWithModulation(kStartOffset, context, kStartOffsetInput);
+            SetStartOffset(static_cast<uint32_t>(dsp::ToIndex(offset, 0, 16777216)));
             ArpNoteSequence::Reset();
         }
         if (hold && IsOn())

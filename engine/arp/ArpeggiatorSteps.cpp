@@ -100,7 +100,8 @@ void Arpeggiator::Generate(const dsp::ProcessContext& context)
 
 void Arpeggiator::PlayStep(const dsp::ProcessContext& context)
 {
-    SetStartOffset(static_cast<uint32_t>(PlainWithModulation(kStartOffset, context, kStartOffsetInput)));
+    const float offset = PlainWithModulation(kStartOffset, context, kStartOffsetInput);
+    SetStartOffset(static_cast<uint32_t>(dsp::ToIndex(offset, 0, 16777216)));
     const SequenceNote entry = PlayNextEntry();
 
     int32_t octaveOffset = 0;
@@ -119,7 +120,8 @@ void Arpeggiator::PlayStep(const dsp::ProcessContext& context)
         octaveOffset = (octave - entry.octave) * 12;
     }
 
-    const auto transpose = static_cast<int32_t>(PlainWithModulation(kTranspose, context, kTransposeInput));
+    const float transposePlain = PlainWithModulation(kTranspose, context, kTransposeInput);
+    const int32_t transpose = dsp::ToIndex(transposePlain, -16777216, 16777216);
     const int32_t note = std::clamp(transpose + entry.note + octaveOffset, 0, 127);
     const int32_t root = PlainInt(kScaleRootNote);
     const int32_t degree = ((note - root + 12) % 12 + 12) % 12;

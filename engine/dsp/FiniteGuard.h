@@ -40,10 +40,33 @@ inline float ClampFinite(float x, float lo, float hi)
     return x > hi ? hi : x;
 }
 
-// trunc(x) as an index within lo..hi; NaN gives lo.
-inline int32_t ToIndex(float x, int32_t lo, int32_t hi)
+// trunc(x) as an index or count within lo..hi (lo <= hi); NaN gives lo. The bounds
+// are compared in double, so hi may be any int32 (a float rounds 2^31 - 1 up to 2^31,
+// past the integer's range).
+inline int32_t ToIndex(double x, int32_t lo, int32_t hi)
 {
-    return static_cast<int32_t>(ClampFinite(x, static_cast<float>(lo), static_cast<float>(hi)));
+    if (!(x > static_cast<double>(lo)))
+        return lo;
+    if (x >= static_cast<double>(hi))
+        return hi;
+    return static_cast<int32_t>(x);
+}
+
+// floor(x) within lo..hi; NaN gives lo.
+inline int32_t FloorToIndex(double x, int32_t lo, int32_t hi) { return ToIndex(std::floor(x), lo, hi); }
+
+// x as a delay in samples within lo..hi with its whole part; NaN gives lo. What every
+// fractional delay-line read goes through before its integer conversion.
+struct SplitDelay
+{
+    int32_t whole = 0;
+    float fraction = 0.0f;
+};
+inline SplitDelay SplitDelayWithin(float x, float lo, float hi)
+{
+    const float d = ClampFinite(x, lo, hi);
+    const float whole = std::floor(d);
+    return {static_cast<int32_t>(whole), d - whole};
 }
 
 }  // namespace Vellmar::dsp

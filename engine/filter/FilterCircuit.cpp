@@ -251,6 +251,8 @@ Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCur
 KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1,
                                                                           Lanes biasCurrent2, Lanes exponentials[kDiodeCount])
 {
+    if (referenceSolve) [[unlikely]]
+        return CommonTail(StepNetworkAReference(inX, inY, inZ, biasCurrent1, biasCurrent2, exponentials));
     const Lanes e[kDiodeCount] = {exponentials[0], exponentials[1], exponentials[2], exponentials[3]};
     return CommonTail(circuit::StepNetworkA<AllLanesSolver>(state, inUse, networkA[selectedMode], inX, inY, inZ, biasCurrent1,
                                                             biasCurrent2, e, exponentials));
@@ -259,6 +261,8 @@ KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, La
 KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2,
                                                                           Lanes exponentials[kDiodeCount])
 {
+    if (referenceSolve) [[unlikely]]
+        return CommonTail(StepNetworkBReference(input, biasCurrent1, biasCurrent2, exponentials));
     const Lanes e[kDiodeCount] = {exponentials[0], exponentials[1], exponentials[2], exponentials[3]};
     return CommonTail(
         circuit::StepNetworkB<AllLanesSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, e, exponentials));
@@ -388,7 +392,11 @@ void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lane
                 LaneSet(state.resonanceFeedback, lane, 0.0f);
         Lanes from[kDiodeCount], e[kDiodeCount];
         DiodeExponentials(from);
-        voltage = networkB ? circuit::StepNetworkB<AllLanesSolver>(state, inUse, this->networkB, zero, biasCurrent1,
+        if (referenceSolve)
+            voltage = networkB ? StepNetworkBReference(zero, biasCurrent1, biasCurrent2, from)
+                               : StepNetworkAReference(zero, zero, zero, biasCurrent1, biasCurrent2, from);
+        else
+            voltage = networkB ? circuit::StepNetworkB<AllLanesSolver>(state, inUse, this->networkB, zero, biasCurrent1,
                                                                     biasCurrent2, from, e)
                            : circuit::StepNetworkA<AllLanesSolver>(state, inUse, networkA[selectedMode], zero, zero, zero,
                                                                     biasCurrent1, biasCurrent2, from, e);

@@ -170,6 +170,13 @@ public:
                s.resonanceFeedback;
     }
 
+    // Test and diagnosis: on, the sample steps take the reference arithmetic instead, slower
+    // and within the filter's tolerance of the default one: every Newton step until no lane
+    // moves by more than the tolerance, multiplies and adds rounded apart, baseline x86-64
+    // instructions on every processor. Not for the audio thread while it runs.
+    void UseReferenceSolve(bool on) { referenceSolve = on; }
+    bool UsesReferenceSolve() const { return referenceSolve; }
+
     FilterCircuitState& GetState() { return state; }
     const FilterCircuitState& GetState() const { return state; }
     const CapacitorPortResistances& GetCapacitors() const { return capacitors; }
@@ -189,6 +196,11 @@ private:
         return kOutputScale * coreBlocker.Process(voltage);
     }
     void UpdateDerivedScalars();
+    // The sample steps in the reference arithmetic (FilterCircuitReference.cpp), before the
+    // common tail: the core voltage.
+    Lanes StepNetworkAReference(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2,
+                                Lanes exponentials[kDiodeCount]);
+    Lanes StepNetworkBReference(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
 
     FilterCircuitState state{};
     Lanes resonanceGain{};
@@ -201,6 +213,7 @@ private:
     NetworkACoefficients networkA[3]{};
     NetworkBCoefficients networkB{};
     int selectedMode = 0;  // set of network A in use
+    bool referenceSolve = false;
 
     CircuitScalars<4> inUse{};  // set by SelectMode, the Build functions and UpdateDerivedScalars
 };

@@ -717,7 +717,8 @@ void KestrolynVCFVec<V>::RunPair(KestrolynVCFVec& first, const dsp::ProcessConte
         SampleInputs a, b;
         const bool runFirst = first.BeginSamples(firstContext, a);
         const bool runSecond = second.BeginSamples(secondContext, b);
-        if (runFirst && runSecond && a.n == b.n && first.mode == second.mode)
+        if (runFirst && runSecond && a.n == b.n && first.mode == second.mode && !first.circuit.UsesReferenceSolve() &&
+            !second.circuit.UsesReferenceSolve())
             dsp::FilterPairKernel::Run(first, a, second, b);
         else
         {

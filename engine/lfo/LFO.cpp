@@ -1,6 +1,7 @@
 #include "engine/lfo/LFO.h"
 
 #include "engine/dsp/ClockSeed.h"
+#include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
 #include <bit>
@@ -248,7 +249,8 @@ void LFO::RenderWaveform(const ProcessContext& context)
 
 float LFO::FastPowerOfTwo(float p)
 {
-    const float q = std::max(p, -126.0f);
+    // Beyond -126..128 (and NaN) the bit pattern would leave the float's exponents.
+    const float q = dsp::ClampFinite(p, -126.0f, 128.0f);
     float z = q - std::trunc(q);
     if (p < 0.0f)
         z += 1.0f;

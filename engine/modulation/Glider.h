@@ -3,6 +3,7 @@
 #include "engine/dsp/Smoother.h"
 #include "engine/framework/ModuleParam.h"
 #include "engine/framework/UnitModule.h"
+#include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
 #include <array>
@@ -189,7 +190,7 @@ private:
 
     uint8_t StoreNote(uint32_t voice, float note, uint8_t channel)
     {
-        notes[voice] = static_cast<uint8_t>(std::clamp(note, 0.0f, 127.0f));
+        notes[voice] = static_cast<uint8_t>(dsp::ToIndex(note, 0, 127));
         channels[voice] = channel;
         return notes[voice];
     }

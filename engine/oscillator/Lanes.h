@@ -80,4 +80,11 @@ inline Float4 WrapPhase4(Float4 x)
     return small ? fraction : Float4{};
 }
 
+// WrapPhase4 of x from 0 (or -0) up to below 2, where it equals x or x - 1 (exactly), in a
+// shorter chain of steps.
+inline Float4 WrapPhaseBelowTwo4(Float4 x) { return x >= 1.0f ? x - 1.0f : x; }
+
+// True when every lane of x is from 0 (or -0) up to below 1.
+inline bool AllPhasesBelowOne(Float4 x) { return !AnyLane(!(x >= 0.0f && x < 1.0f)); }
+
 }  // namespace Vellmar::dsp

@@ -1,11 +1,14 @@
 #include "engine/oscillator/FastMath.h"
+#include "engine/oscillator/Lanes.h"
 #include "engine/oscillator/OscillatorFilters.h"
 #include "engine/oscillator/Xorshift32.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 
 namespace Vellmar::dsp {
 namespace {
@@ -121,6 +124,33 @@ TEST(Xorshift32, FollowsTheRecurrenceAndDrawsFromTheUnitInterval)
         ASSERT_GE(u, 0.0f);
         ASSERT_LT(u, 1.0f);
     }
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp {
+namespace {
+
+// The short wrap gives WrapPhase4's bits wherever it is taken: from -0 up to below 2.
+TEST(Lanes, ShortWrapEqualsTheFullWrapBelowTwo)
+{
+    const std::uint32_t two = std::bit_cast<std::uint32_t>(2.0f);
+    const float edges[] = {-0.0f, 0.0f, 1e-30f, 0.5f, std::nextafter(1.0f, 0.0f), 1.0f, 1.5f, std::nextafter(2.0f, 0.0f)};
+    auto expectSame = [](float x) {
+        const Float4 in = Broadcast4(x);
+        const Float4 full = WrapPhase4(in);
+        const Float4 fast = WrapPhaseBelowTwo4(in);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(full[0]), std::bit_cast<std::uint32_t>(fast[0])) << x;
+    };
+    for (float x : edges)
+        expectSame(x);
+    for (std::uint32_t bits = 0; bits < two; bits += 997)
+        expectSame(std::bit_cast<float>(bits));
+    EXPECT_TRUE(AllPhasesBelowOne(Float4{-0.0f, 0.0f, 0.5f, std::nextafter(1.0f, 0.0f)}));
+    EXPECT_FALSE(AllPhasesBelowOne(Float4{0.0f, 1.0f, 0.5f, 0.5f}));
+    EXPECT_FALSE(AllPhasesBelowOne(Float4{0.0f, -1e-30f, 0.5f, 0.5f}));
+    EXPECT_FALSE(AllPhasesBelowOne(Float4{0.0f, 0.0f, std::nanf(""), 0.5f}));
 }
 
 }  // namespace

@@ -148,8 +148,14 @@ KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(const
     lanes[3] = phase;
     Float4 step = steps;
     step[3] = 4.0f * increment;
-    for (std::uint32_t g = 0; g < groups; ++g)
-        lanes = WrapPhase4(lanes + step);
+    // Phases and steps below 1 keep every sum below 2; the loop is one serial chain per
+    // block, so its length is what this costs.
+    if (AllPhasesBelowOne(lanes) && AllPhasesBelowOne(step))
+        for (std::uint32_t g = 0; g < groups; ++g)
+            lanes = WrapPhaseBelowTwo4(lanes + step);
+    else
+        for (std::uint32_t g = 0; g < groups; ++g)
+            lanes = WrapPhase4(lanes + step);
     phases = lanes;
     phase = lanes[3];
     for (std::uint32_t i = groups * 4; i < count; ++i)

@@ -43,6 +43,10 @@ public:
     static constexpr uint32_t kMaxWaitingNotes = VoiceCount;
     static constexpr uint64_t kNoCandidateScore = ~uint64_t{0};
     static constexpr uint64_t kHeldVoiceScoreOffset = uint64_t{1} << 51;
+    // NoteInfo::replayed of a note the limiter took a voice from while its key was
+    // down: it waits until an idle voice exists and the measured load is within the
+    // limit, and never steals.
+    static constexpr uint8_t kDisplacedNote = 2;
 
     // Any other value plays as LastNote.
     enum MonoPriority : int32_t
@@ -105,6 +109,7 @@ public:
     virtual void ReleaseVoice(uint32_t voice);
     // Frees idle voices, then replays the waiting notes whose key is still down.
     virtual void Update();
+    // The limiter's steals; the notes of held keys wait to come back.
     virtual void StealExcessVoices(uint32_t count);
 
     uint32_t GetExcludedVoiceCount() const override { return 0; }
@@ -180,6 +185,10 @@ private:
     bool GroupFits(uint32_t start) const { return start + unisonSize - 1 <= VoiceCount - 1; }
     void StartWithAdmission(CpuUsageLimiter::Level level, uint32_t voice, NoteInfo note);
     bool IsWantedByPriority(uint8_t note) const;
+    // In poly play with the limiter on, the note of a voice it takes while its key
+    // is down joins the waiting notes as displaced (once per note, while there is room).
+    void KeepDisplacedNote(uint32_t voice);
+    bool IsNoteSounding(uint8_t note) const;
 
     NoteInfo heldKeys[kMaxHeldKeys] = {};
     uint32_t heldKeyCount = 0;
@@ -271,6 +280,10 @@ template <uint32_t N, typename V, uint32_t U>
 void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
 {
     const bool reuse = assignMode == AssignMode::ReuseNote;
+    // A displaced note whose key sounds again on another voice is already back.
+    const bool displaced = note.replayed == kDisplacedNote;
+    if (displaced && IsNoteSounding(note.note))
+        return;
     if (reuse) {
         // A voice still sounding the note (even releasing) is restarted in place.
         for (uint32_t i = 0; i < polyphony; ++i) {
@@ -287,6 +300,9 @@ void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
     // the limit; below it the estimate's margins alone do not steal: it takes an idle voice.
     if (level == CpuUsageLimiter::NoRoom && note.replayed != 0 && !limiter.IsMeasuredLoadAboveBudget())
         level = CpuUsageLimiter::StartNow;
+    // A displaced note steals from no one: above the limit it keeps waiting.
+    if (displaced && (level == CpuUsageLimiter::NoRoom || limiter.IsMeasuredLoadAboveBudget()))
+        level = CpuUsageLimiter::Postpone;
     constexpr uint32_t kNone = ~uint32_t{0};
     uint32_t candidate = kNone;
     if (reuse && level == CpuUsageLimiter::StartNow) {
@@ -312,6 +328,16 @@ void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
     if (candidate != kNone && GroupFits(candidate)) {
         StartWithAdmission(level, candidate, note);
         return;
+    }
+    if (displaced) {
+        StartWithAdmission(CpuUsageLimiter::Postpone, 0, note);
+        return;
+    }
+    if (level == CpuUsageLimiter::NoRoom) {
+        // The limiter's steal: the note it displaces comes back when there is room.
+        const StealChoice choice = FindVoiceToSteal();
+        if (choice.score != kNoCandidateScore && GroupFits(choice.voice))
+            KeepDisplacedNote(choice.voice);
     }
     StealForNote(note);
 }
@@ -481,10 +507,34 @@ void IVoiceManager<N, V, U>::Update()
         NoteInfo note = waitingNotes[0];
         std::copy(waitingNotes + 1, waitingNotes + waitingCount, waitingNotes);
         --waitingCount;
-        note.replayed = 1;
+        note.replayed = std::max<uint8_t>(note.replayed, 1);
         if (keyDown[note.note] > 0)
             NoteOn(note);
     }
+}
+
+template <uint32_t N, typename V, uint32_t U>
+bool IVoiceManager<N, V, U>::IsNoteSounding(uint8_t note) const
+{
+    return std::any_of(activeVoices.begin(), activeVoices.end(), [&](uint8_t v) {
+        const V& record = voices[v];
+        return record.note.note == note && !record.stolen;
+    });
+}
+
+template <uint32_t N, typename V, uint32_t U>
+void IVoiceManager<N, V, U>::KeepDisplacedNote(uint32_t voice)
+{
+    const V& record = voices[voice];
+    if (mono || !limiter.IsEnabled() || !record.active || record.released || keyDown[record.note.note] == 0 ||
+        waitingCount >= kMaxWaitingNotes)
+        return;
+    const uint8_t note = record.note.note;
+    if (std::any_of(waitingNotes, waitingNotes + waitingCount, [&](const NoteInfo& w) { return w.note == note; }))
+        return;
+    NoteInfo waiting = record.note;
+    waiting.replayed = kDisplacedNote;
+    waitingNotes[waitingCount++] = waiting;
 }
 
 template <uint32_t N, typename V, uint32_t U>
@@ -494,6 +544,7 @@ void IVoiceManager<N, V, U>::StealExcessVoices(uint32_t count)
         const StealChoice choice = FindVoiceToSteal();
         if (choice.score == kNoCandidateScore)
             break;
+        KeepDisplacedNote(choice.voice);
         StealOneVoice(choice.voice);
     }
 }
@@ -534,6 +585,12 @@ void IVoiceManager<N, V, U>::HandleNoteEvent(uint8_t status, uint8_t data1, uint
     }
     if (keyDown[data1] > 0)
         --keyDown[data1];
+    if (keyDown[data1] == 0) {
+        // A released key's waiting note never comes back.
+        waitingCount = static_cast<uint32_t>(
+            std::remove_if(waitingNotes, waitingNotes + waitingCount, [&](const NoteInfo& w) { return w.note == data1; }) -
+            waitingNotes);
+    }
     NoteInfo* held = std::find_if(heldKeys, heldKeys + heldKeyCount,
                                   [&](const NoteInfo& key) { return key.note == data1; });
     if (held != heldKeys + heldKeyCount) {

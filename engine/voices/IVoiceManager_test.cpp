@@ -521,6 +521,9 @@ TEST_F(VoiceManagerWithLimiter, WithNoRoomAndEveryVoiceStolenTheNoteTakesAFreeVo
     synth.Update();
     synth.StealExcessVoices(1);
     EXPECT_EQ(synth.kills, std::vector<uint32_t>{1});
+    ASSERT_EQ(synth.GetWaitingNotes().size(), 1u);  // 62's key is down: it waits to come back
+    synth.Off(62);
+    EXPECT_TRUE(synth.GetWaitingNotes().empty());  // and once the key is up, never does
     limiter().SetBudget(20);
     synth.ClearCalls();
     synth.On(64);  // no room, nothing left to steal: voice 0, which is free
@@ -536,9 +539,9 @@ TEST_F(VoiceManagerWithLimiter, WaitingNotesAreReplayedWhileTheirKeyIsDown)
     synth.On(60);  // nothing in use: starts at once
     synth.On(62);  // no per-voice cost measured yet: waits
     synth.On(64);
-    synth.Off(64);
+    synth.Off(64);  // a released key's note leaves the list
     EXPECT_EQ(synth.starts.size(), 1u);
-    ASSERT_EQ(synth.GetWaitingNotes().size(), 2u);
+    ASSERT_EQ(synth.GetWaitingNotes().size(), 1u);
     EXPECT_EQ(synth.GetWaitingNotes()[0].note, 62);
     synth.Update();
     EXPECT_EQ(synth.starts.back(), (Start{1, 62, false}));

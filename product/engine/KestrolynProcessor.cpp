@@ -1,6 +1,7 @@
 #include "product/engine/KestrolynProcessor.h"
 
 #include "engine/tables/TempoSyncTables.h"
+#include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -477,7 +478,7 @@ bool KestrolynProcessor::ProcessVoices(const dsp::ProcessContext& context)
         if (float* pitchChannel = channels[Channel::kPitch + v])
             pitchChannel[0] = pitch + offset - 24.0f;
         const float whole = std::floor(pitch);
-        const uint32_t note = static_cast<uint32_t>(std::clamp(whole, 0.0f, 127.0f));
+        const uint32_t note = static_cast<uint32_t>(dsp::ToIndex(whole, 0, 127));
         const float unison = unisonOn ? std::exp2(unisonDetune[v] / 12.0f) : 1.0f;
         const float frequency =
             kNoteFrequencies[note] * tuningRatio * std::exp2((pitch - whole + offset) / 12.0f) * unison;

@@ -19,6 +19,19 @@ constexpr uint32_t kAmpEnvelopeFirst = 21;
 class KestrolynVoiceTest : public testing::SynthFixture
 {
 protected:
+    // Notes of the voices neither released nor fading out, in note order.
+    std::vector<uint8_t> SoundingNotes()
+    {
+        std::vector<uint8_t> notes;
+        for (uint8_t v : ActiveVoices())
+        {
+            const auto& record = Synth().GetVoiceInfo(v);
+            if (!record.stolen && !record.released)
+                notes.push_back(record.note.note);
+        }
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    }
     ADSR& Amp(uint32_t v) { return Synth().GetAmpEnvelopes().GetClone(v); }
     ADSR& FilterEnvelope(uint32_t v) { return Synth().GetFilterEnvelopes().GetClone(v); }
     float Light(uint32_t v) { return Synth().GetOwnParameter(kDispersionLedFirst + v).GetNormalized(); }
@@ -606,18 +619,64 @@ TEST_F(KestrolynVoiceTest, LimitedChordTakesIdleVoicesBelowTheMeasuredLimit)
         limiter.AddMeasurementNs(engine::CpuUsageLimiter::FullProcess,
                                  static_cast<int64_t>(row.measuredPercent * kNanosecondsPerPercent));
         ASSERT_NEAR(limiter.GetMeasuredLoad(), row.measuredPercent, 0.01f);
-        Blocks(5);
+        Block();
+        EXPECT_EQ(SoundingNotes().size(), row.sounding);
+        // The notes displaced above the limit come back once the load (now the engine's
+        // own, scaled to nothing) is within it and their voices have faded out.
+        Blocks(20);
         EXPECT_TRUE(Synth().GetWaitingNotes().empty());
-        std::vector<uint8_t> sounding;
-        for (uint8_t v : ActiveVoices())
-            sounding.push_back(Synth().GetVoiceInfo(v).note.note);
-        std::sort(sounding.begin(), sounding.end());
-        EXPECT_EQ(sounding.size(), row.sounding);
-        if (row.sounding == 8)
-        {
-            EXPECT_EQ(sounding, std::vector<uint8_t>(chord, chord + 8));
-        }
+        EXPECT_EQ(SoundingNotes(), std::vector<uint8_t>(chord, chord + 8));
     }
+}
+
+// The limiter's end-of-block check takes voices from a held chord while the injected
+// load is above the limit; those notes wait, steal nothing, and sound again once the
+// load is back within the limit, except the one whose key went up meanwhile.
+TEST_F(KestrolynVoiceTest, NotesTheLimiterTookComeBackWhileTheirKeysAreHeld)
+{
+    Poly();
+    SetPlain(Own(kPolyMaxAllowedCpu), 50.0f);
+    engine::CpuUsageLimiter& limiter = Synth().GetCpuLimiter();
+    limiter.SetScale(1e-12f);
+    constexpr double kNanosecondsPerPercent = 1e10;  // at the scale of 1e-12
+    auto measure = [&](double voicesPercent, double blockPercent) {
+        limiter.AddMeasurementNs(engine::CpuUsageLimiter::VoicesProcess,
+                                 static_cast<int64_t>(voicesPercent * kNanosecondsPerPercent));
+        limiter.AddMeasurementNs(engine::CpuUsageLimiter::FullProcess,
+                                 static_cast<int64_t>(blockPercent * kNanosecondsPerPercent));
+    };
+    const uint8_t chord[8] = {48, 52, 55, 59, 60, 64, 67, 71};
+    for (uint8_t note : chord)
+        NoteOn(note);
+    Block();
+    measure(30.0, 32.0);
+    Blocks(20);
+    ASSERT_EQ(SoundingNotes(), std::vector<uint8_t>(chord, chord + 8));
+
+    // Eight voices at 10 % each and 10 % besides: four must go.
+    measure(80.0, 90.0);
+    ASSERT_EQ(Synth().RunEndOfBlockCheck(), 4u);
+    const std::vector<uint8_t> kept = SoundingNotes();
+    ASSERT_EQ(kept.size(), 4u);
+    std::vector<uint8_t> taken;
+    for (const engine::NoteInfo& note : Synth().GetWaitingNotes())
+        taken.push_back(note.note);
+    std::sort(taken.begin(), taken.end());
+    ASSERT_EQ(taken.size(), 4u);
+    NoteOff(taken[0]);
+    for (int b = 0; b < 10; ++b)  // still above the limit: they keep waiting, nothing else is stolen
+    {
+        Block();
+        measure(40.0, 90.0);
+        EXPECT_EQ(SoundingNotes(), kept) << b;
+    }
+    EXPECT_EQ(Synth().GetWaitingNotes().size(), 3u);
+
+    Blocks(20);
+    std::vector<uint8_t> expected(chord, chord + 8);
+    expected.erase(std::find(expected.begin(), expected.end(), taken[0]));
+    EXPECT_EQ(SoundingNotes(), expected);
+    EXPECT_TRUE(Synth().GetWaitingNotes().empty());
 }
 
 TEST_F(KestrolynVoiceTest, SoftReleaseEmptiesTheLimiterHistories)

@@ -10,7 +10,9 @@
 #include "product/engine/KestrolynOwnParameters.h"
 #include "product/engine/OutputPacketManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -88,6 +90,44 @@ bool LookUpPlain(M& module, uint32_t local, float& value)
         value = module.GetParameter(local).PeekPlain();
         return true;
     }
+}
+
+// The parameter record behind flat index `local` of a module of the synth graph,
+// descending through containers; null beyond the module's parameters and for
+// modules whose parameters are not records (the modulation matrix).
+template <typename M>
+const dsp::ModuleParam* LookUpParameter(M& module, uint32_t local);
+
+template <typename M>
+const dsp::ModuleParam* LookUpContainerParameter(M& container, uint32_t index)
+{
+    const uint32_t total = container.GetChildParameterTotal();
+    if (index >= total)
+        return index - total < container.GetOwnParameterCount() ? &container.GetOwnParameter(index - total) : nullptr;
+    const dsp::ModuleParam* found = nullptr;
+    [&]<size_t... K>(std::index_sequence<K...>) {
+        ((found == nullptr && index >= container.GetChildParameterOffset(K) && index < container.GetChildParameterOffset(K + 1)
+              ? (found = LookUpParameter(container.template GetChild<K>(), index - container.GetChildParameterOffset(K)),
+                 true)
+              : false),
+         ...);
+    }(std::make_index_sequence<std::remove_cvref_t<M>::kChildCount>{});
+    return found;
+}
+
+template <typename M>
+const dsp::ModuleParam* LookUpParameter(M& module, uint32_t local)
+{
+    if (local >= module.GetParameterCount())
+        return nullptr;
+    if constexpr (requires { module.GetChildParameterTotal(); })
+        return LookUpContainerParameter(module, local);
+    else if constexpr (requires {
+                           { module.GetParameter(local) } -> std::convertible_to<const dsp::ModuleParam&>;
+                       })
+        return &static_cast<const dsp::ModuleParam&>(module.GetParameter(local));
+    else
+        return nullptr;
 }
 
 // The synth container without its run cycle: the children (in template order,
@@ -226,6 +266,17 @@ public:
         return true;
     }
 
+    // A plain value from outside the engine (the processor's callers, tests,
+    // tools), held within its parameter's range so no value past a mapping's
+    // ends reaches the sound; NaN and infinities are ignored by the parameter.
+    // The engine's own writes go to the modules directly and are not held.
+    bool SetParameterPlain(uint32_t index, float value) override
+    {
+        if (const dsp::ModuleParam* parameter = details::LookUpContainerParameter(*this, index))
+            value = HoldInRange(*parameter, value);
+        return Helper::SetParameterPlain(index, value);
+    }
+
     // Module -------------------------------------------------------------------
 
     // Master gain smoother, ramp buffer and meter for the rate and block, then
@@ -331,13 +382,19 @@ public:
     Meter& GetMeter() { return meter; }
 
 protected:
+    // value within the parameter's bounds (either order); NaN stays NaN.
+    static float HoldInRange(const dsp::ModuleParam& parameter, float value)
+    {
+        const float lower = std::min(parameter.GetLowerBound(), parameter.GetUpperBound());
+        const float upper = std::max(parameter.GetLowerBound(), parameter.GetUpperBound());
+        return value < lower ? lower : (value > upper ? upper : value);
+    }
+
     // 10^(dB / 20) of the master volume, the decibels held within the volume's range.
     double MasterGainOf(float decibels)
     {
         const dsp::ModuleParam& volume = this->OwnParameter(kSynthMasterVolume);
-        const float held = std::isnan(decibels) ? volume.GetLowerBound()
-                                                : std::clamp(decibels, std::min(volume.GetLowerBound(), volume.GetUpperBound()),
-                                                             std::max(volume.GetLowerBound(), volume.GetUpperBound()));
+        const float held = std::isnan(decibels) ? volume.GetLowerBound() : HoldInRange(volume, decibels);
         return std::pow(10.0, static_cast<double>(held) * 0.05);
     }
 

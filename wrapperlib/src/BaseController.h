@@ -1,6 +1,8 @@
 #pragma once
 
+#include "wrapperlib/src/Hardware/NKSPluginInterfaces.h"
 #include "wrapperlib/src/HostType.h"
+#include "wrapperlib/src/IBaseController.h"
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
@@ -134,8 +136,10 @@ class BaseController : public BaseControllerInitFirst,
                        public DuveZezorizIdo::StandaloneHostNotifier,
                        public DuveZezorizIdo::IStandaloneHostListener,
                        public IMidiAssignmentManager,
-                       public IParamManager,
-                       public IUndoParamTarget
+                       public IBaseController,
+                       public IUndoParamTarget,
+                       public nks::INKS1Plugin,
+                       public nks::INKSMetadataPlugin
 {
 public:
     static constexpr uint32_t ProductInstrumentIndex = 91;
@@ -615,6 +619,26 @@ public:
     void UnbindEngineStreams(uint32_t instrumentId, uint32_t slot);
     // The 8-byte value of a stream parameter bound to stream streamId of slot.
     static ParamValue StreamHandleValue(uint32_t slot, uint32_t streamId);
+    // Message thread (the process data manager's timer): when the engines read
+    // back fresh values, applies them to the parameters of the slots that
+    // hold an instrument (editor-only ones while the slot's editor is shown).
+    // Nothing while a preset loads; allocates.
+    void DispatchEngineOutputValues();
+    // One engine value of a slot's parameter (local index, bit 31 for an
+    // internal one) as an edit from the engine: data always, a float (list
+    // parameters scaled from the engine's itemCount steps) only when it differs.
+    void ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, const ParamValue& value, uint32_t itemCount);
+    // Controller threads, the slots' locks not held: binds the active engine
+    // of every slot with an instrument (slot 0) or of the one part slot, sends
+    // it the slot's values (state lists while a host state is restored, else
+    // preset lists) with the callback around the push, and refills the slot's
+    // value caches. True when every binding succeeded.
+    bool PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback);
+    // The slot's parameter behaviours hear the current values of what they
+    // watch (-1.0 for none, an unknown or a data parameter), flag 4.
+    void RefreshSlotValueListeners(uint32_t slot);
+    // Hook after a slot's values were pushed to its engine; empty in this product.
+    virtual void OnSlotParametersPushed(uint32_t slot) { (void)slot; }
 
     // ---- Engine swap and slot transitions (BaseControllerSwap.cpp) ----
     // Audio thread, around every mixer call; never block, never allocate.
@@ -640,6 +664,47 @@ public:
     // Hooks around a swap, empty in this product.
     virtual void OnBeforeEngineSwap(uint32_t slot) { (void)slot; }
     virtual void OnEngineInstalled(uint32_t slot) { (void)slot; }
+
+    // ---- IBaseController: services of the parameter behaviours (BaseControllerServices.cpp) ----
+    // Message thread unless said otherwise. Ids resolve in the table set the
+    // calling thread addresses.
+    // Logs and throws std::out_of_range "ParamInterface <id> not found".
+    ParamInterface& GetParamInterface(uint32_t id) override;
+    // Presentation changes stay on this instance's parameter objects: the
+    // descriptor tables are shared by every instance of the process.
+    void SetParamName(uint32_t id, const std::string& name) override;
+    void SetParamDefaultNormalized(uint32_t id, float value) override;
+    void SetParamMapping(uint32_t id, const MappingTools::RangedPotardMapping& mapping) override;
+    void SetParamUnit(uint32_t id, const std::string& unit) override;
+    std::optional<uint32_t> GetInternalParamId(uint32_t kind, uint32_t slot) override;
+    uint32_t FindParamIdByName(uint32_t slot, const std::string& name) override;
+    uint32_t GetInstrumentIdOfSlot(uint32_t slot) const override;
+    void SetReversedLinkMaster(uint32_t id, uint32_t masterId) override;
+    // Any thread: a preset load, a host state being applied, or a slot rebuilding.
+    bool IsLoadingContent() const override;
+    bool IsUndoingOrRedoing() const override;
+    bool IsPresetLoading() const override;
+    void AddPresetListener(IPresetChangeListener* listener) override;
+    void RemovePresetListener(IPresetChangeListener* listener) override;
+    std::string GetInstrumentNameOfSlot(uint32_t slot) const override;
+
+    // ---- Host extension interfaces (BaseControllerHostExtensions.cpp) ----
+    // The vendor calls and the metadata writer come with the hardware-integration
+    // subsystem: until then no call is handled (0) and no metadata is written (1).
+    Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) override;
+    Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) override;
+
+    // ---- The slots' behaviours around the controller (BaseControllerActions.cpp) ----
+    // Processing set-up: the main slot's engine-cache settings into the engine hosting.
+    void ApplyEngineCacheSettings();
+    // Each slot's limiter for the slot's instrument; multi when both parts hold one.
+    void UpdateSlotPolyLimiters();
+    // A part slot's behaviours for its new instrument (no instrument: emptied).
+    void LoadPartActions(uint32_t slot, uint32_t instrumentId);
+    // The value the engine receives for a parameter its slot's limiter limits; none otherwise.
+    std::optional<float> GetLimitedEngineValue(uint32_t slot, uint32_t id) const;
+    // Destroys every slot's behaviours while the services they call still exist.
+    void ReleaseSlotActions();
 
     // Tests: the host names and types the host-specific branches depend on.
     void SetHostNameForTest(const std::string& name) { mHostName = name; }
@@ -771,6 +836,10 @@ protected:
     InstrumentParamDescProxy mParamDescriptorView;
     std::array<std::vector<float>, 2> mInputCopies;
     std::array<float*, 2> mInputCopyChannels{nullptr, nullptr};
+    // Behaviours listening to the current preset, each through its adapter on
+    // the preset manager's listener list (message thread).
+    struct PresetListenerAdapter;
+    std::map<IPresetChangeListener*, std::shared_ptr<PresetListenerAdapter>> mPresetListenerAdapters;
 };
 
 // GUI start and stop counted over the controllers between their initialize

@@ -19,6 +19,18 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
         *obj = static_cast<Vst::IMidiMapping*>(this);
         return kResultOk;
     }
+    if (FUnknownPrivate::iidEqual(iid, nks::INKS1Plugin::iid))
+    {
+        addRef();
+        *obj = static_cast<nks::INKS1Plugin*>(this);
+        return kResultOk;
+    }
+    if (FUnknownPrivate::iidEqual(iid, nks::INKSMetadataPlugin::iid))
+    {
+        addRef();
+        *obj = static_cast<nks::INKSMetadataPlugin*>(this);
+        return kResultOk;
+    }
     return SingleComponentEffect::queryInterface(iid, obj);
 }
 

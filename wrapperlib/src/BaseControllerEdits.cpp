@@ -14,6 +14,8 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
 #include "basictools/log/CLog.h"
 
 #include <juce_events/juce_events.h>
@@ -111,9 +113,11 @@ std::optional<std::string> BaseController::GetParamData(uint32_t id)
     return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
 }
 
-std::string BaseController::GetInstrumentName(uint32_t instrumentId, bool /*withEdition*/) const
+std::string BaseController::GetInstrumentName(uint32_t instrumentId, bool withEdition) const
 {
-    return InstrumentParamDescArray::GetInstance().GetInstrumentName(instrumentId);
+    // The instrument table's name; an instrument only a description names keeps that name.
+    std::string name = DuveZezorizIdo::GetInstrumentName(instrumentId, withEdition);
+    return name.empty() ? InstrumentParamDescArray::GetInstance().GetInstrumentName(instrumentId) : name;
 }
 
 // ---- Registrations ----
@@ -303,8 +307,12 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     if (source == 6)
         return false;
 
-    // Forwarding decision.
-    bool forward = source == 2 || source >= 9;
+    // Forwarding decision. A host edit made while another parameter's host
+    // edit is handled is a behaviour's dependent change: neither the host nor
+    // the engine knows it, so it goes on like the controller's own edits.
+    const bool dependentHostEdit = source == 0 && mParamIdAutomation != kNoId &&
+                                   mParamIdAutomation != static_cast<int32_t>(id);
+    bool forward = source == 2 || source >= 9 || dependentHostEdit;
     if (static_cast<uint32_t>(mHostFamily) == kFruityLoopsFamily) {
         if (source == 5)
             forward = true;
@@ -354,8 +362,13 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
         const std::vector<SlotEntry>& active = mPlugInsManager->mActiveSlots;
         send = slot < active.size() && active[slot].HasEngine();
     }
-    if (send)
-        SendParamToProcessor(id, stored);
+    if (send) {
+        // A limited poly or unison parameter reaches the engine as its slot's limiter computed it.
+        if (const std::optional<float> limited = GetLimitedEngineValue(slot, id))
+            SendParamToProcessor(id, ParamValue(*limited));
+        else
+            SendParamToProcessor(id, stored);
+    }
     return true;
 }
 

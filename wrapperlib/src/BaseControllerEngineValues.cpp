@@ -1,6 +1,12 @@
 // Engine values to the controller: stream parameters bound to the feedback
-// streams of the process data manager.
+// streams of the process data manager, the engines' read-back values applied
+// to the parameters, the push of a slot's values into its engine, and the
+// refresh of a slot's behaviours.
 #include "wrapperlib/src/BaseController.h"
+
+#include "wrapperlib/src/ControllerEngineBridge.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/actions/IParamAction.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -61,6 +67,144 @@ void BaseController::UnbindEngineStreams(uint32_t instrumentId, uint32_t slot)
         const uint32_t id = kInternalParamBit | (slot * 1000000u + (entry & ~kInternalParamBit));
         if (mParameterRegistry->FindParamInterface(id) != nullptr)
             PerformEditFromMessage(3, static_cast<int32_t>(id), ParamValue(&zero, sizeof zero));
+    }
+}
+
+void BaseController::DispatchEngineOutputValues()
+{
+    if (mPresetLoading || (mPresetManager && mPresetManager->IsPresetLoading()) || !mPlugInsManager)
+        return;
+    std::vector<PlugInsManager::SlotReadbackLists> lists;
+    // Only a fresh set is applied: applying a set read before a user's edit again would undo the edit.
+    if (!mPlugInsManager->TakeReadbackSnapshot(lists))
+        return;
+    auto apply = [this](uint32_t slot, const PlugInsManager::ReadbackEntry& entry) {
+        const uint32_t local = (entry.parameterId & kInternalParamBit) | ((entry.parameterId & ~kInternalParamBit) % 1000000u);
+        if (entry.value.IsFloat())
+            ApplyEngineOutputValue(slot, local, entry.value, entry.engineValueCount);
+        else
+            ApplyEngineOutputValue(slot, local, ParamValue(entry.value.GetData(), entry.dataSize), entry.engineValueCount);
+    };
+    for (uint32_t slot = 0; slot < std::min<size_t>(lists.size(), kSlotCount); ++slot)
+    {
+        if (mSlotRecords[slot].mInstrumentId == 0)
+            continue;
+        for (const auto& entry : lists[slot].saved)
+            apply(slot, entry);
+        if (IsSlotGuiVisible(static_cast<int>(slot)))
+            for (const auto& entry : lists[slot].unsaved)
+                apply(slot, entry);
+    }
+}
+
+void BaseController::ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, const ParamValue& value,
+                                            uint32_t itemCount)
+{
+    const uint32_t id = (localIndex & kInternalParamBit) | (slot * 1000000u + (localIndex & ~kInternalParamBit));
+    if (value.IsData())
+    {
+        PerformEditFromMessage(3, static_cast<int32_t>(id), value);
+        return;
+    }
+    float result = value.GetFloat();
+    if (mEngineBridge)
+        if (const EngineParamDescriptor* view = mEngineBridge->GetEngineParamDescriptor(id))
+            result = PlugInHandler::ScaleIProcessorValueToParam(*view, result, itemCount);
+    ParamInterface* parameter = mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;
+    if (parameter != nullptr && parameter->GetValue().IsFloat() && parameter->GetValue().GetFloat() == result)
+        return;
+    PerformEditFromMessage(3, static_cast<int32_t>(id), ParamValue(result));
+}
+
+bool BaseController::PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback)
+{
+    if (!mPlugInsManager || !mEngineBridge || slot >= static_cast<uint32_t>(kSlotCount))
+        return true;
+    const bool bothParts = mSlotRecords[1].mInstrumentId != 0 && mSlotRecords[2].mInstrumentId != 0;
+    for (SlotRecord& record : mSlotRecords)
+        if (record.mPolyLimiter)
+            try
+            {
+                record.mPolyLimiter->SetInstrument(record.mInstrumentId, bothParts);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("parameters", 4, "poly limiter: ", error.what());
+            }
+    PlugInsManager::BindingNotifier notifier;
+    notifier.context = &callback;
+    notifier.function = [](void* context) { (*static_cast<CompletionCallback*>(context))(); };
+    notifier.enabled = callback.present;
+    const uint32_t count = std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount);
+    bool result = true;
+    for (uint32_t s = (slot == 0 ? 0 : slot); s < (slot == 0 ? count : std::min(slot + 1, count)); ++s)
+    {
+        // The audio thread skips the slot while it is bound (slot 0's lock covers every slot).
+        SetSlotsLocked(true, s);
+        try
+        {
+            if (mSlotRecords[s].mInstrumentId != 0)
+                result = mEngineBridge->BindSlot(*mPlugInsManager, s, !mRestoringState, notifier) && result;
+            if (mProcessDataManager)
+                mProcessDataManager->InitSlot(s);
+        }
+        catch (...)
+        {
+            SetSlotsLocked(false, s);
+            throw;
+        }
+        SetSlotsLocked(false, s);
+        OnSlotParametersPushed(s);
+    }
+    return result;
+}
+
+void BaseController::RefreshSlotValueListeners(uint32_t slot)
+{
+    if (slot >= static_cast<uint32_t>(kSlotCount))
+        return;
+    // A copy: a behaviour's reaction may change the slot's list.
+    const auto behaviours = mSlotRecords[slot].mParamActions;
+    for (const auto& behaviour : behaviours)
+    {
+        if (!behaviour)
+            continue;
+        for (const uint32_t id : behaviour->GetWatchedIds())
+        {
+            float value = -1.0f;
+            ParamInterface* parameter =
+                id != kNoParamId && mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;
+            if (parameter != nullptr && parameter->GetValue().IsFloat())
+                value = parameter->GetValue().GetFloat();
+            behaviour->ParamChangedNotification(id, ParamValue(value), 4);
+        }
+    }
+}
+
+void BaseController::BindSlotEngineStreams(uint32_t slot)
+{
+    if (!mPlugInsManager || slot >= std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount))
+        return;
+    SlotEntry& entry = mPlugInsManager->mActiveSlots[slot];
+    if (!entry.HasEngine())
+        return;
+    if (mProcessDataManager)
+    {
+        SetSlotsLocked(true, slot);
+        mProcessDataManager->SetFeedbackStreamCount(slot, entry.handler->GetInfo().mFeedbackNumber,
+                                                    mPlugInsManager->mSampleRate);
+        SetSlotsLocked(false, slot);
+    }
+    PushSlotParametersToEngines(slot == 0 ? 0 : slot, {});
+    if (mSlotRecords[slot].mInstrumentId == 0)
+        return;
+    try
+    {
+        BindEngineStreams(mSlotRecords[slot].mInstrumentId, slot);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("parameters", 4, "BindEngineStreams: ", error.what());
     }
 }
 

@@ -236,6 +236,9 @@ BaseController::~BaseController()
     if (mPlugView != nullptr)
         CLog::LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
                                  "PlugView should have been reset in terminate");
+    // The behaviours go while the preset manager and the parameters they
+    // unregister from still exist.
+    ReleaseSlotActions();
     mMessageListener.reset();
     // Released without terminate: the GUI count must not keep this address.
     if (std::find(GuiInstances().begin(), GuiInstances().end(), this) != GuiInstances().end())
@@ -440,6 +443,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
+
+        // 27: the main slot's parameter behaviours (a failing file fails the start).
+        LoadActionsXML(0, "", *this);
 
         // MIDI configurations and hardware controllers, once the parameter
         // names they use are known.

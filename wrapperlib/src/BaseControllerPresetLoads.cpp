@@ -40,8 +40,13 @@ void BaseController::CreateVstParametersForSlot(uint32_t slot, uint32_t instrume
 {
     if (slot >= static_cast<uint32_t>(kSlotCount) || !mParameterRegistry)
         return;
+    SlotRecord& record = GetMutableSlotRecord(slot, GetActiveSlotTable() == 1);
+    const bool changed = record.mInstrumentId != instrumentId;
     mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(instrumentId));
-    GetMutableSlotRecord(slot, GetActiveSlotTable() == 1).mInstrumentId = instrumentId;
+    record.mInstrumentId = instrumentId;
+    // A part's behaviours follow its instrument.
+    if (slot != 0 && changed)
+        LoadPartActions(slot, instrumentId);
 }
 
 bool BaseController::PushPresetValuesToEngine(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values)

@@ -2,7 +2,11 @@
 // activation and process calls.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/ControllerEngineBridge.h"
+
+#include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
@@ -28,121 +32,6 @@ namespace Vellmar::WrapperLib {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-
-// The controller as the engine hosting sees it: slot instruments, descriptor
-// views with this instance's engine bindings, the block context, and the
-// flags the audio thread raises for the message thread.
-class ControllerEngineBridge : public IParametersModifier, public IProcessDataController
-{
-public:
-    explicit ControllerEngineBridge(BaseController& owner) : controller(owner) {}
-
-    // Message thread, before processing: the views and bindings of every slot with an instrument.
-    void Rebuild(PlugInsManager& manager)
-    {
-        for (uint32_t slot = 0; slot < kSlots; ++slot)
-        {
-            const uint32_t id = controller.mSlotRecords[slot].mInstrumentId;
-            bindings[slot].Reset(id);
-            vst[slot].clear();
-            internal[slot].clear();
-            const InstrumentParamDesc* table = FindInstrumentParamDesc(id);
-            if (table == nullptr || slot >= manager.GetSlotCount())
-                continue;
-            PlugInsManager::SlotParamContext context{*table, slot, bindings[slot]};
-            manager.BindSlotParameters(manager.mActiveSlots[slot], context);
-            for (const ParamDescriptor& d : table->mVstParamDescriptors)
-                vst[slot].push_back(EngineParamDescriptor::From(d));
-            for (const ParamDescriptor& d : table->mInternalParamDescriptors)
-                internal[slot].push_back(EngineParamDescriptor::From(d));
-            for (uint32_t i = 0; i < vst[slot].size(); ++i)
-                Apply(vst[slot][i], slot, i);
-            for (uint32_t i = 0; i < internal[slot].size(); ++i)
-                Apply(internal[slot][i], slot, 0x80000000u | i);
-            midiEventId[slot] = InstrumentParamDesc::FindParamByName(id, "MidiEvent");
-        }
-    }
-
-    // IParametersModifier
-    bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
-
-    // IProcessDataController
-    uint32_t GetSlotInstrumentId(uint32_t slot) const override
-    {
-        return slot < kSlots ? controller.mSlotRecords[slot].mInstrumentId : 0;
-    }
-    const EngineParamDescriptor* GetEngineParamDescriptor(uint32_t id) const override
-    {
-        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
-        const uint32_t local = (id & 0x7FFFFFFFu) % 1000000u;
-        if (slot >= kSlots)
-            return nullptr;
-        const auto& views = (id & 0x80000000u) != 0 ? internal[slot] : vst[slot];
-        return local < views.size() ? &views[local] : nullptr;
-    }
-    std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex) const override
-    {
-        uint32_t id = 0;
-        if (slot < kSlots && bindings[slot].GetParamIdFromEngineIndex(slot, engineIndex, id))
-            return id;
-        return std::nullopt;
-    }
-    bool IsProcessing() const override { return controller.mProcessStarted.load(); }
-    MidiConfigManager* GetMidiAssignments() override { return &controller; }
-    uint32_t GetFirstMidiHelper(uint32_t slot) const override
-    {
-        const InstrumentParamDesc* table = FindInstrumentParamDesc(GetSlotInstrumentId(slot));
-        return table ? table->mFirstMIDIHelper : kNoParamId;
-    }
-    std::optional<float> GetMidiChannelValue() const override { return std::nullopt; }
-    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t) const override { return std::nullopt; }
-    void PerformEngineEdit(uint32_t id, const ::ParamValue& value) override
-    {
-        controller.PerformEditFromMessage(3, static_cast<int32_t>(id), value);
-    }
-    double GetParamNormalized(uint32_t id) const override
-    {
-        return controller.mParameterRegistry ? controller.mParameterRegistry->GetParamNormalized(id) : 0.0;
-    }
-    std::optional<float> GetParamFloatData(uint32_t id) const override
-    {
-        ParamInterface* parameter =
-            controller.mParameterRegistry ? controller.mParameterRegistry->FindParamInterface(id) : nullptr;
-        if (parameter == nullptr || parameter->GetValue().IsFloat() || parameter->GetValue().GetSize() != 4)
-            return std::nullopt;
-        float value = 0.0f;
-        std::memcpy(&value, parameter->GetValue().GetData(), sizeof value);
-        return value;
-    }
-    // The timer's pass (message thread): the flags the audio thread raised.
-    void DeliverReadbackValues() override
-    {
-        if (midiEventPulse.exchange(false) && midiEventId[0])
-            controller.PerformEditFromMessage(5, static_cast<int32_t>(*midiEventId[0]), ::ParamValue(1.0f));
-        if (unsupportedRate.exchange(false))
-            controller.ShowUnsupportedSampleRatePopup();
-    }
-
-    static constexpr uint32_t kSlots = 3;
-    SlotTransitionState blockContext;
-    std::atomic<bool> midiEventPulse{false};
-    std::atomic<bool> unsupportedRate{false};
-    std::array<std::optional<uint32_t>, kSlots> midiEventId{};
-
-private:
-    void Apply(EngineParamDescriptor& view, uint32_t slot, uint32_t localId)
-    {
-        view.mEngineParamIndex = bindings[slot].GetEngineParamIndex(localId);
-        view.mTransmission = bindings[slot].GetTransmission(localId);
-        const auto pre = bindings[slot].GetPreProcessorParamIndex(localId);
-        view.mPreProcessorParamIndex = pre ? static_cast<int32_t>(*pre) : -1;
-    }
-
-    BaseController& controller;
-    std::array<ParamEngineBinding, kSlots> bindings;
-    std::array<std::vector<EngineParamDescriptor>, kSlots> vst;
-    std::array<std::vector<EngineParamDescriptor>, kSlots> internal;
-};
 
 namespace {
 
@@ -178,6 +67,8 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
     mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
     mPlugInsManager->SetProcessorDescriptions(std::move(descriptions));
+    // The main slot's limiter for the product's own instrument, playing alone.
+    UpdateSlotPolyLimiters();
 
     bool result = true;
     if (!mPlugInsManager->Init(mEngineBridge.get(), nullptr))
@@ -197,7 +88,9 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
         CLog::Log("timing", 2, "Audio Engine Creation ",
                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
                   " ms");
+    ApplyEngineCacheSettings();
     mProcessDataManager->SetUp(mEngineBridge.get(), mPlugInsManager.get());
+    mProcessDataManager->SetHardwareOutput(mEngineBridge.get());
 
     mPlugInsManager->LockSlot(true, 0);
     try
@@ -205,6 +98,7 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
         mEngineBridge->Rebuild(*mPlugInsManager);
         for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
             mProcessDataManager->InitSlot(slot);
+        mProcessDataManager->RefreshKeyboardNoteBases();
         SlotEntry* main = mPlugInsManager->mActiveSlots.empty() ? nullptr : &mPlugInsManager->mActiveSlots[0];
         if (main != nullptr && main->HasEngine())
         {

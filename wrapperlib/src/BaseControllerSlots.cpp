@@ -285,6 +285,4 @@ void BaseController::SwapSlotMappings(uint32_t /*slot*/) {}
 
 void BaseController::DiscardSlotQueues(uint32_t /*slot*/, bool /*noTransition*/) {}
 
-void BaseController::BindSlotEngineStreams(uint32_t /*slot*/) {}
-
 } // namespace Vellmar::WrapperLib

@@ -49,6 +49,12 @@ public:
     virtual std::optional<uint32_t> GetInternalParamId(uint32_t kind, uint32_t slot) = 0;
     // Full id of a parameter name in a slot's current descriptors, or 0xFFFFFFFF.
     virtual uint32_t FindParamIdByName(uint32_t slot, const std::string& name) = 0;
+    // The instrument a slot holds in the table set the calling thread addresses; 0 for none.
+    virtual uint32_t GetInstrumentIdOfSlot(uint32_t slot) const = 0;
+    // A reversed link of a part slot: the engine receives the parameter's
+    // changes as its master's, mirrored (1 - value). Written into the slot's
+    // instrument description; ignored for an unknown or internal id.
+    virtual void SetReversedLinkMaster(uint32_t id, uint32_t masterId) = 0;
 
     // Loading flags: a preset or host state being applied, or a part rebuilding.
     virtual bool IsLoadingContent() const = 0;

@@ -156,8 +156,17 @@ public:
         return true;
     }
     bool Process_V6(VellmarProcessData* data) override { return Process(data); }
+    // The host's silent block after a binding: counted, nothing rendered.
+    bool Process_V1(VellmarProcessData* data) override
+    {
+        v1Calls.fetch_add(1);
+        v1Offline.store(data->mTransportV1.mOffline);
+        return true;
+    }
 
     static std::atomic<int> cacheEvents;
+    static std::atomic<int> v1Calls;
+    static std::atomic<int> v1Offline;
 
 private:
     bool pre = false;
@@ -168,6 +177,8 @@ private:
 };
 
 std::atomic<int> TestProcessor::cacheEvents{0};
+std::atomic<int> TestProcessor::v1Calls{0};
+std::atomic<int> TestProcessor::v1Offline{0};
 
 class TestFactory final : public IProcessorFactory
 {
@@ -192,6 +203,10 @@ extern "C" __attribute__((visibility("default"))) IProcessorFactory* GetProcesso
 // Cache notifications seen by every processor of this library: +1 per entry
 // into the cache, +100 per exit.
 extern "C" __attribute__((visibility("default"))) int TestEngineCacheEvents() { return TestProcessor::cacheEvents.load(); }
+
+// The level-1 process calls of every processor of this library, and the offline field of the last.
+extern "C" __attribute__((visibility("default"))) int TestEngineV1Calls() { return TestProcessor::v1Calls.load(); }
+extern "C" __attribute__((visibility("default"))) int TestEngineV1Offline() { return TestProcessor::v1Offline.load(); }
 
 #ifdef TEST_ENGINE_PRE
 extern "C" __attribute__((visibility("default"))) IProcessorFactory* GetPreProcessorFactory()

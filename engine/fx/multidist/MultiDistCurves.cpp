@@ -1,6 +1,7 @@
 #include "engine/fx/multidist/MultiDistCurves.h"
 
 #include "engine/fx/TransferCurves.h"
+#include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -291,7 +292,7 @@ float Curve(int32_t type, float x)
         float q = 1.0f;
         if (v < 1.0f)
         {
-            const auto steps = static_cast<int32_t>((v + 1.0f) * 135.995f);
+            const int32_t steps = dsp::ToIndex((v + 1.0f) * 135.995f, std::numeric_limits<int32_t>::min(), 272);
             q = static_cast<float>(steps / 17) * 0.125f - 1.0f;
         }
         return 0.5f * s * q + 0.5f * s;

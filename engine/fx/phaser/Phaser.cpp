@@ -2,6 +2,7 @@
 
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/chorus/EffectIO.h"
+#include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ float Phaser::AllpassCoefficient(float frequencyHz, float sampleRate_)
 float Phaser::CompensationGain(float feedback)
 {
     // Feedback beyond its range (a plain value set from outside) reads the ends.
-    const float h = std::clamp(feedback * 100.0f, 0.0f, 100.0f);
+    const float h = dsp::ClampFinite(feedback * 100.0f, 0.0f, 100.0f);
     const uint32_t i = std::min(static_cast<uint32_t>(h), kCompensationEntries - 2);
     return kCompensation[i] + (kCompensation[i + 1] - kCompensation[i]) * (h - static_cast<float>(i));
 }

@@ -570,3 +570,47 @@ TEST(FXVariant, ClearResetsTheInactiveMembersToo)
 
 }  // namespace
 }  // namespace Vellmar::Processor
+
+namespace Vellmar::Processor {
+namespace {
+
+// Every type, with its parameters at either end and every modulation input connected to a
+// non-finite or huge value, under a host tempo and position of that value: each block
+// stays finite. Under the undefined-behaviour sanitizer this also shows that no such value
+// reaches a float-to-integer conversion beyond the integer's range.
+TEST(FXVariant, EveryTypeTakesNonFiniteAndHugeModulationTempoAndPosition)
+{
+    const float spoilers[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f};
+    for (uint32_t type = 1; type < FXVariant::kEffectTypeCount; ++type)
+    {
+        for (const float end : {0.0f, 1.0f})
+        {
+            SlotRig rig(4 * kBlock, 0.5f);
+            rig.Init();
+            rig.SetType(type);
+            rig.slot->SetParameterNormalized(FXVariant::kFadeOnModuleChange, 0.0f);
+            for (uint32_t index = FXVariant::kFirstParameter[type]; index < FXVariant::kFirstParameter[type + 1]; ++index)
+                rig.slot->SetParameterNormalized(index, end);
+            for (uint32_t index = FXVariant::kFirstParameter[FXVariant::kEffectTypeCount] + 5;
+                 index < rig.slot->GetParameterCount(); ++index)
+                rig.slot->SetParameterNormalized(index, end);
+            rig.SetType(type);
+            for (const float spoiler : spoilers)
+            {
+                SCOPED_TRACE(::testing::Message() << "type " << type << ", parameters at " << end << ", value "
+                                                  << spoiler);
+                for (uint32_t input = 2; input < FXVariant::kInputCount; ++input)
+                    rig.rig.Connect(input, spoiler);
+                rig.rig.Context().tempo = spoiler;
+                rig.rig.Context().songPosition = spoiler;
+                rig.rig.Context().playing = true;
+                const auto out = rig.Run();
+                EXPECT_TRUE(AllFinite(out[0]));
+                EXPECT_TRUE(AllFinite(out[1]));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::Processor

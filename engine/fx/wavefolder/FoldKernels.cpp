@@ -1,6 +1,7 @@
 #include "engine/fx/wavefolder/FoldKernels.h"
 
 #include "engine/fx/TransferCurves.h"
+#include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ float TriangleFold(float v)
 double TriangleFoldAntiderivative(double x)
 {
     const double k = std::floor(x * 0.5 + 0.5);
-    const auto index = static_cast<int32_t>(std::min(std::fabs(k), static_cast<double>(kIntegrationConstantCount - 1)));
+    const int32_t index = dsp::ToIndex(std::fabs(k), 0, static_cast<int32_t>(kIntegrationConstantCount) - 1);
     const double c = kIntegrationConstants[static_cast<size_t>(index)];
     const bool odd = (index % 2) != 0;
     return odd ? c + 2.0 * k * x - x * x * 0.5 : c + x * x * 0.5 - 2.0 * k * x;

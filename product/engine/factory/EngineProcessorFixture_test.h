@@ -102,6 +102,7 @@ protected:
         data.mSampleNumber = static_cast<uint32_t>(left.size());
         data.mTransport.mSampleRate = kSampleRate;
         data.mTransport.mSongPosition = songPosition;
+        data.mTransport.mTempo = tempo;
         data.mTransport.mPlaying = playing;
         EXPECT_TRUE(processor->Process(&data));
         OutputParameterEvent* events = nullptr;
@@ -185,6 +186,7 @@ protected:
     bool keepRight = false;
     bool hostFlushesDenormals = true;  // the block runs with FTZ and DAZ set by the caller
     float songPosition = 0.0f;         // quarter notes, as the host reports them
+    float tempo = 120.0f;              // beats per minute, as the host reports it
     bool playing = false;
 };
 

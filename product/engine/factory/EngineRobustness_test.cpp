@@ -1,5 +1,8 @@
 #include "product/engine/factory/EngineProcessorFixture_test.h"
 
+#include "engine/factory/DsplibProcessor.h"
+#include "product/engine/KestrolynProcessor.h"
+
 #include <limits>
 
 // What the engine does with values and settings a host may send: non-finite and
@@ -26,6 +29,12 @@ protected:
         float value = -2.0f;
         processor->GetParameterValue(Index(name), &value);
         return value;
+    }
+    // The synth behind the factory's processor, the library's own object: its
+    // plain-value setter is the one hosts' tools and the product's code call.
+    KestrolynProcessor& SynthBehind()
+    {
+        return static_cast<DsplibProcessor<KestrolynProcessor, 1>*>(processor.get())->GetSynth();
     }
     static std::vector<std::array<uint8_t, 3>> Chord(uint8_t status)
     {
@@ -195,5 +204,103 @@ TEST_F(EngineRobustness, MonoEffectSettingsKeepBothChannelsBounded)
         rendered.clear();
         renderedRight.clear();
         keepRight = false;
+    }
+}
+
+// Plain values far past every range, on every parameter of the graph: each reads back
+// within its parameter's bounds (plain and normalized), and a sample of each kind,
+// levels in dB, cutoffs and frequencies, times and stepped choices, keeps a chord finite.
+TEST_F(EngineRobustness, PlainValuesFromOutsideAreHeldWithinTheirRanges)
+{
+    Prepare();
+    KestrolynProcessor& synth = SynthBehind();
+    const uint32_t count = synth.GetParameterCount();
+    uint32_t outside = 0;
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        const Vellmar::dsp::ModuleParam* parameter = details::LookUpContainerParameter(synth, index);
+        if (parameter == nullptr)
+            continue;
+        const float lower = std::min(parameter->GetLowerBound(), parameter->GetUpperBound());
+        const float upper = std::max(parameter->GetLowerBound(), parameter->GetUpperBound());
+        for (const float value : {1e30f, -1e30f})
+        {
+            synth.SetParameterPlain(index, value);
+            float plain = kNaN;
+            synth.GetParameterPlain(index, plain);
+            float normalized = kNaN;
+            processor->GetParameterValue(index, &normalized);
+            const bool within = plain >= lower && plain <= upper && normalized >= -1e-6f && normalized <= 1.0f + 1e-6f;
+            if (!within && ++outside <= 10)
+                ADD_FAILURE() << "parameter " << index << " = " << value << ": plain " << plain << " of " << lower
+                              << ".." << upper << ", normalized " << normalized;
+        }
+    }
+    EXPECT_EQ(outside, 0u);
+
+    const char* const sample[] = {
+        "Synth_Master_Volume",      "FX1_EnsembleChorus_NoiseGaindB", "FX2_Compressor_OutputGain",
+        "KestrolynVCF_Cutoff",      "KestrolynVCO_Freq",              "FX1_OctaverDelay_PitchShiftDelay2_LPFreq",
+        "FilterEnvs_Attack",        "AmpEnvs_Release",                "FX4_Delay_DelayTimeMs",
+        "FX2_Compressor_LookaheadTimeMs", "FX1_ModuleType",           "FX2_ModuleType",
+        "KestrolynVCO_SubOscOctave", "PlayMode",                      "KestrolynVCO_VolumeSaw",
+    };
+    for (const float value : {1e30f, -1e30f})
+    {
+        SCOPED_TRACE(value);
+        rendered.clear();
+        HeldSaw();
+        Block({{"FX_Enable", 1.0f}});
+        for (const char* name : sample)
+            EXPECT_TRUE(synth.SetParameterPlain(Index(name), value)) << name;
+        Block({}, Chord(0x90));
+        Blocks(BlocksFor(0.5f));
+        Block({}, Chord(0x80));
+        EXPECT_TRUE(AllFinite(rendered));
+        EXPECT_LT(Peak(rendered), kOutputCeiling);
+    }
+}
+
+// A host's tempo and position at the ends of what a float holds, or at 0: the arpeggiator,
+// the synced voice LFO and every synced effect type keep the output finite. Under the
+// undefined-behaviour sanitizer no such value reaches an integer conversion beyond range.
+TEST_F(EngineRobustness, ExtremeHostTempoAndPositionKeepTheOutputFinite)
+{
+    const struct
+    {
+        float tempo;
+        float position;
+    } transports[] = {{0.0f, 0.0f},     {1e-30f, 1e30f},  {1e30f, -1e30f}, {-120.0f, 3.5f},
+                      {-1e30f, 1e30f},  {3.4e38f, 3.4e38f}, {120.0f, -3.4e38f}};
+    for (uint32_t type = 1; type < 18; ++type)
+    {
+        SCOPED_TRACE(type);
+        processor->Reset();
+        rendered.clear();
+        Prepare();
+        HeldSaw();
+        playing = true;
+        tempo = 120.0f;
+        songPosition = 0.0f;
+        Block({{"FX_Enable", 1.0f},
+               {"FX1_ModuleType", EffectType(type)},
+               {"FX1_Dry_Wet", 0.5f},
+               {"Arp_OffOn", 1.0f},
+               {"Arp_MidiSync", 1.0f},
+               {"Arp_SppHardFollow", 1.0f},
+               {"LFORateType", 1.0f}},
+              Chord(0x90));
+        // Every tempo-synced choice of the slot.
+        for (const auto& [name, index] : indices)
+            if (name.starts_with("FX1_") && (name.ends_with("_RateType") || name.ends_with("MidiSync") ||
+                                             name.ends_with("AutoSync")))
+                processor->SetParameterValue(index, 0.5f);
+        for (const auto& transport : transports)
+        {
+            tempo = transport.tempo;
+            songPosition = transport.position;
+            Blocks(4);
+        }
+        EXPECT_TRUE(AllFinite(rendered));
     }
 }

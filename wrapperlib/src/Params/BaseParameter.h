@@ -30,6 +30,7 @@ public:
 
     virtual void SetName(const std::string& name) { mName = name; }
     virtual void SetDefaultValue(float value) { mDefaultValue = value; }
+    virtual void SetUnit(const std::string& unit) { mUnit = unit; }
     // Announces a value without storing it.
     virtual void NotifyData(const ::ParamValue& value, int32_t origin);
     virtual void ApplyValue(const ::ParamValue& value, int32_t origin) = 0;

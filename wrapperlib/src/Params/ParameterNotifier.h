@@ -53,6 +53,15 @@ public:
     // A notifier clearing a slot: drops every registration that refers to it.
     void ForgetNotifier(ParameterNotifier* notifier);
     bool IsRegistered(uint32_t id) const { return mRegistrations.find(id) != mRegistrations.end(); }
+    // The ids this listener is registered for, in no particular order (allocates).
+    std::vector<uint32_t> GetWatchedIds() const
+    {
+        std::vector<uint32_t> ids;
+        ids.reserve(mRegistrations.size());
+        for (const auto& registration : mRegistrations)
+            ids.push_back(registration.first);
+        return ids;
+    }
     // Removes this listener from the notifier of the id; nothing when not registered for it.
     void StopListening(uint32_t id);
 

@@ -189,6 +189,18 @@ void VstParam::SetName(const std::string& name)
     CopyToString128(mName, info.shortTitle);
 }
 
+void VstParam::SetDefaultValue(float value)
+{
+    mDefaultValue = std::clamp(value, 0.0f, 1.0f);
+    info.defaultNormalizedValue = mDefaultValue;
+}
+
+void VstParam::SetUnit(const std::string& unit)
+{
+    mUnit = unit;
+    CopyToString128(HostUnit(unit), info.units);
+}
+
 void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)
 {
     const float normalized = value.GetFloat();

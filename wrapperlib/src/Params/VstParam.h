@@ -25,6 +25,10 @@ public:
 
     // BaseParameter
     void SetName(const std::string& name) override;
+    // The host's default, unit and value mapping follow (host thread; allocates for the unit).
+    void SetDefaultValue(float value) override;
+    void SetUnit(const std::string& unit) override;
+    void SetMapping(const RangedPotardMapping& mapping) { mMapping = mapping; }
     void ApplyValue(const ::ParamValue& value, int32_t origin) override;
 
     const RangedPotardMapping& GetMapping() const { return mMapping; }

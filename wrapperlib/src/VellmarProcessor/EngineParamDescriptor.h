@@ -32,6 +32,11 @@ struct EngineParamDescriptor
     bool mCanLoseMessageFromProcessor = false;
     int64_t mReversedLinkMaster = -1;            // parameter id mirrored in reverse, -1: none
     bool mSendToPreProDuringTransition = false;  // reaches an inactive pre-processor at once
+    // Macro and hardware mappings: a mapping source, its mapping count and the slot it maps into (-1: its own).
+    bool mMappable = false;
+    uint64_t mNbMapping = 1;
+    int32_t mMappedSlot = -1;
+    bool mRealtimeMidi = false;  // engine values also go to the hardware controller
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
 
     // A view of a descriptor of the parameter model (valid while it lives).
@@ -55,6 +60,10 @@ struct EngineParamDescriptor
         view.mCanLoseMessageFromProcessor = descriptor.mCanLoseMessageFromProcessor;
         view.mReversedLinkMaster = descriptor.mReversedLinkMaster;
         view.mSendToPreProDuringTransition = descriptor.mSendToPreProDuringTransition;
+        view.mMappable = descriptor.HasMappingFlag(Mappable);
+        view.mNbMapping = descriptor.mNbMapping;
+        view.mMappedSlot = descriptor.mMappedSlot;
+        view.mRealtimeMidi = descriptor.HasFlag(RealtimeMidi);
         return view;
     }
 };

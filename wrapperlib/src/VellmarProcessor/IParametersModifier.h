@@ -3,6 +3,8 @@
 // What the engine hosting asks of the controller's per-slot parameter tables
 // (implemented by the controller, passed to PlugInsManager::Init).
 
+#include "basictools/ParamValue.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +17,17 @@ public:
     virtual bool ShouldReadBackUnsavedParameters(uint32_t slot) const = 0;
     // Controller threads: the current normalized value of a full parameter id; none: the descriptor's default.
     virtual std::optional<float> GetParameterValue(uint32_t) const { return std::nullopt; }
+    // Controller threads: the current data value of a full parameter id; none: the descriptor's default.
+    virtual std::optional<::ParamValue> GetParameterData(uint32_t) const { return std::nullopt; }
+    // Controller threads: whether the parameter object holds a change not yet sent (true when unknown).
+    virtual bool HasParameterChanged(uint32_t) const { return true; }
+    // Controller threads: the slot's "PresetLoading" parameter in the current reserved table, if any.
+    virtual std::optional<uint32_t> GetPresetLoadingParamId(uint32_t) const { return std::nullopt; }
+    // Controller threads: the value the slot's polyphony limiter imposes on a parameter, if any.
+    virtual std::optional<float> GetImposedEngineValue(uint32_t /*slot*/, uint32_t /*paramId*/) const
+    {
+        return std::nullopt;
+    }
 
 protected:
     ~IParametersModifier() = default;

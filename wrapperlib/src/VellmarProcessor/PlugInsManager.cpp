@@ -729,6 +729,25 @@ void PlugInsManager::SetReadbackLists(uint32_t slot, int32_t processorId, std::v
     UnlockAllReadback();
 }
 
+namespace {
+
+// One entry from the engine, into the storage the entry already owns.
+void ReadBack(PlugInHandler& handler, PlugInsManager::ReadbackEntry& entry)
+{
+    if (entry.value.IsFloat())
+    {
+        float value = 0.0f;
+        if (handler.GetParameterValue(entry.engineIndex, value))
+            entry.value.SetFloat(value);
+        return;
+    }
+    uint32_t size = static_cast<uint32_t>(entry.value.GetSize());
+    if (handler.GetParameterData(entry.engineIndex, entry.value.GetData(), size))
+        entry.dataSize = std::min<uint32_t>(size, static_cast<uint32_t>(entry.value.GetSize()));
+}
+
+}  // namespace
+
 bool PlugInsManager::ReadBackSlotParameters(uint32_t slot)
 {
     if (slot >= mActiveSlots.size() || !mActiveSlots[slot].HasEngine())
@@ -738,10 +757,10 @@ bool PlugInsManager::ReadBackSlotParameters(uint32_t slot)
         return false;
     PlugInHandler& handler = *mActiveSlots[slot].handler;
     for (ReadbackEntry& entry : mReadbackLists[slot].saved)
-        handler.GetParameterValue(entry.engineIndex, entry.value);
+        ReadBack(handler, entry);
     if (mParametersModifier != nullptr && mParametersModifier->ShouldReadBackUnsavedParameters(slot))
         for (ReadbackEntry& entry : mReadbackLists[slot].unsaved)
-            handler.GetParameterValue(entry.engineIndex, entry.value);
+            ReadBack(handler, entry);
     mReadbackReady.store(true);
     mReadbackLocks[slot].store(0);
     return true;
@@ -759,8 +778,9 @@ bool PlugInsManager::TakeReadbackSnapshot(std::vector<SlotReadbackLists>& out)
         std::swap(mReadbackLists[s].unsaved, mReadbackSnapshot[s].unsaved);
     }
     mReadbackReady.store(false);
-    UnlockAllReadback();
+    // Copied under the locks: BuildReadbackLists may rewrite the snapshot from another thread.
     out = mReadbackSnapshot;
+    UnlockAllReadback();
     return true;
 }
 

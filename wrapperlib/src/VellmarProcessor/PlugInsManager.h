@@ -18,6 +18,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 
+#include "basictools/ParamValue.h"
 #include "basictools/system/DynamicLibrary.h"
 #include "processorsdk/IProcessorFactory.h"
 
@@ -189,31 +190,67 @@ public:
         uint32_t slot;
         ParamEngineBinding& binding;  // this instance's bindings of the slot
     };
+    // Called around the value push of a binding pass: before collecting, before
+    // sending, after sending. Controller thread.
+    struct BindingNotifier
+    {
+        void* context = nullptr;
+        void (*function)(void*) = nullptr;
+        bool enabled = false;
+        void operator()() const
+        {
+            if (enabled && function != nullptr)
+                function(context);
+        }
+    };
     bool InitBindingParamId(SlotEntry& entry, uint32_t paramId, uint32_t slot, uint32_t descriptorIndex,
                             const ParamDescriptor& descriptor, SlotParamContext& context);
     bool ReportUnboundParam(const ParamDescriptor& descriptor, uint32_t descriptorIndex, const PlugInHandler& handler,
                             SlotParamContext& context);
     bool BindSlotParameters(SlotEntry& entry, SlotParamContext& context);
+    // The whole pass for the slot's entry: loading marker, all-sounds-off
+    // pulse, names (once per engine), read-back lists (once per processor),
+    // the current values (preset lists or state lists), a buffer reset and one
+    // silent block. False when any parameter failed; the engine keeps what was bound.
+    bool BindSlot(SlotEntry& entry, bool usePresetLists, SlotParamContext& context, const BindingNotifier& notifier);
+    void PushSlotParameterValues(SlotParamContext& context, PlugInHandler& handler, bool usePresetLists,
+                                 const BindingNotifier& notifier);
+    // The controller's name for BindSlot on an active entry: true for an empty one.
+    bool ApplySlotParameters(SlotEntry& entry, bool usePresetLists, SlotParamContext& context,
+                             const BindingNotifier& notifier)
+    {
+        return !entry.HasEngine() || BindSlot(entry, usePresetLists, context, notifier);
+    }
+    // Grows buffers to channels (never shrinks), sizes the first channels to frames zeros, points at them.
+    static void SizePrerollBuffers(std::vector<std::vector<float>>& buffers, std::vector<float*>& pointers,
+                                   uint32_t channels, uint32_t frames);
 
-    // Readback of engine-driven float parameters (audio thread, once per block and slot).
+    // Read-back of engine-driven parameters (audio thread, once per block and
+    // slot): the engine's current values of the slot's engine-listener
+    // parameters, handed to the controller through two list sets.
     struct ReadbackEntry
     {
         uint32_t parameterId = 0;
         uint32_t engineIndex = 0;
-        float value = 0.0f;
+        // A float, or data whose buffer (allocated when the list is built) receives the engine's bytes.
+        ::ParamValue value;
+        uint32_t dataSize = 0;  // bytes of value the engine last wrote (data values)
         uint32_t engineValueCount = 0;
     };
     struct SlotReadbackLists
     {
-        std::vector<ReadbackEntry> saved;
-        std::vector<ReadbackEntry> unsaved;
+        std::vector<ReadbackEntry> saved;    // applied always
+        std::vector<ReadbackEntry> unsaved;  // applied while the slot's editor is visible
         int32_t processorId = -1;
     };
+    // Controller threads: rebuilds the slot's lists from its engine-listener parameters.
+    void BuildReadbackLists(SlotParamContext& context, int32_t processorId, PlugInHandler& handler);
     // Controller threads: replaces a slot's lists (both sets) under every readback lock.
     void SetReadbackLists(uint32_t slot, int32_t processorId, std::vector<ReadbackEntry> saved,
                           std::vector<ReadbackEntry> unsaved);
     bool ReadBackSlotParameters(uint32_t slot);
-    // Controller threads: when fresh values exist, exchanges the two sets under every readback lock.
+    // Controller threads: when fresh values exist, exchanges the two sets under
+    // every readback lock and copies the fresh set into out; false otherwise.
     bool TakeReadbackSnapshot(std::vector<SlotReadbackLists>& out);
 
     IParametersModifier* mParametersModifier = nullptr;
@@ -233,6 +270,9 @@ public:
     std::array<std::atomic<uint32_t>, kMaxSlots> mReadbackLocks{};
     std::atomic<bool> mReadbackReady{false};
     std::vector<SlotReadbackLists> mReadbackLists, mReadbackSnapshot;
+    // The silent block of BindSlot: inputs, outputs, feedback.
+    std::array<std::vector<std::vector<float>>, 3> mPrerollBuffers;
+    std::array<std::vector<float*>, 3> mPrerollChannels;
     std::array<std::atomic<uint32_t>, kMaxSlots> mSlotLocks{};
     std::array<std::atomic<uint8_t>, kMaxSlots> mSlotLockWaiting{};
     std::array<std::atomic<uint32_t>, kMaxSlots> mSwapLocks{};

@@ -2,7 +2,11 @@
 
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+
 #include "basictools/log/CLog.h"
+
+#include <algorithm>
 
 namespace Vellmar::WrapperLib {
 
@@ -101,8 +105,11 @@ bool PlugInsManager::InitBindingParamId(SlotEntry& entry, uint32_t paramId, uint
         }
         return true;
     }
-    uint32_t size = static_cast<uint32_t>(descriptor.mDefaultValue.GetSize());
-    if (!handler.SetParameterData(*engineIndex, descriptor.mDefaultValue.GetData(), size))
+    std::optional<::ParamValue> data = mParametersModifier != nullptr ? mParametersModifier->GetParameterData(paramId)
+                                                                      : std::nullopt;
+    const ::ParamValue& sent = data && data->IsData() ? *data : descriptor.mDefaultValue;
+    uint32_t size = static_cast<uint32_t>(sent.GetSize());
+    if (!handler.SetParameterData(*engineIndex, sent.GetData(), size))
     {
         CLog::Log("parameters", 3, "set parameter data failed for param ", descriptor.mName, " param id ", paramId);
         return false;
@@ -125,6 +132,250 @@ bool PlugInsManager::BindSlotParameters(SlotEntry& entry, SlotParamContext& cont
     for (uint32_t i = 0; i < instrument.GetVstParamCount(); ++i)
         result = InitBindingParamId(entry, s * 1000000u + i, s, i, instrument.mVstParamDescriptors[i], context) && result;
     return result;
+}
+
+namespace {
+
+// The descriptor of a slot's local id (bit 31 for internal ones), or null.
+const ParamDescriptor* LocalDescriptor(const InstrumentParamDesc& instrument, uint32_t localId)
+{
+    const uint32_t index = localId & ~kInternalParamBit;
+    const auto& list = (localId & kInternalParamBit) != 0 ? instrument.mInternalParamDescriptors
+                                                          : instrument.mVstParamDescriptors;
+    return index < list.size() ? &list[index] : nullptr;
+}
+
+// The descriptor as this instance's binding of the slot sees it.
+EngineParamDescriptor BoundView(const ParamDescriptor& descriptor, const ParamEngineBinding& binding, uint32_t localId)
+{
+    EngineParamDescriptor view = EngineParamDescriptor::From(descriptor);
+    view.mEngineParamIndex = binding.GetEngineParamIndex(localId);
+    view.mTransmission = binding.GetTransmission(localId);
+    const auto pre = binding.GetPreProcessorParamIndex(localId);
+    view.mPreProcessorParamIndex = pre ? static_cast<int32_t>(*pre) : -1;
+    return view;
+}
+
+}  // namespace
+
+void PlugInsManager::SizePrerollBuffers(std::vector<std::vector<float>>& buffers, std::vector<float*>& pointers,
+                                        uint32_t channels, uint32_t frames)
+{
+    if (buffers.size() < channels)
+        buffers.resize(channels);
+    if (pointers.size() < channels)
+        pointers.resize(channels);
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        buffers[c].assign(frames, 0.0f);
+        pointers[c] = buffers[c].data();
+    }
+}
+
+bool PlugInsManager::BindSlot(SlotEntry& entry, bool usePresetLists, SlotParamContext& context,
+                              const BindingNotifier& notifier)
+{
+    if (!entry.handler)
+        return true;
+    PlugInHandler& handler = *entry.handler;
+    const uint32_t s = context.slot;
+    const InstrumentParamDesc& instrument = context.instrument;
+
+    // The engine hears that a load is under way while the values arrive.
+    std::optional<EngineParamDescriptor> marker;
+    const std::optional<uint32_t> loadingId =
+        mParametersModifier != nullptr ? mParametersModifier->GetPresetLoadingParamId(s) : std::nullopt;
+    if (loadingId)
+        if (const ParamDescriptor* d = LocalDescriptor(instrument, (*loadingId & kInternalParamBit) |
+                                                                       ((*loadingId & ~kInternalParamBit) % 1000000u)))
+        {
+            const auto processor = handler.FindParamIdByName(d->mProcessorParamName);
+            const auto pre = handler.FindPreProcessorParamId(d->mProcessorParamName);
+            if (processor || pre)
+            {
+                EngineParamDescriptor view = EngineParamDescriptor::From(*d);
+                view.mEngineParamIndex = static_cast<int32_t>(processor ? *processor : *pre);
+                view.mPreProcessorParamIndex = processor && pre ? static_cast<int32_t>(*pre) : -1;
+                view.mTransmission = processor ? (pre ? Transmission::SharedByPreAndProcessor : Transmission::ToProcessor)
+                                               : Transmission::ToPreProcessor;
+                handler.SetParameter(view, 1.0f);
+                marker = view;
+            }
+        }
+
+    bool result = true;
+    // The engine starts the new sound from silence.
+    if (const auto local = InstrumentParamDesc::FindParamByName(context.binding.GetInstrumentId(), "VST3_CtrlAllSoundsOff"))
+        if (const ParamDescriptor* d = LocalDescriptor(instrument, *local))
+            if (const auto index = handler.FindParamIdByName(d->mProcessorParamName))
+            {
+                if (context.binding.GetEngineParamIndex(*local) < 0 || !context.binding.GetPreProcessorParamIndex(*local))
+                    result = context.binding.SetDescriptorPlugInsBinding(*local, std::nullopt, static_cast<int32_t>(*index));
+                EngineParamDescriptor view = EngineParamDescriptor::From(*d);
+                view.mEngineParamIndex = static_cast<int32_t>(*index);
+                handler.SetParameter(view, 1.0f);
+                handler.SetParameter(view, 0.0f);
+            }
+
+    result = BindSlotParameters(entry, context) && result;
+    if (s < mReadbackSnapshot.size() && entry.processorId != mReadbackSnapshot[s].processorId)
+        BuildReadbackLists(context, entry.processorId, handler);
+    PushSlotParameterValues(context, handler, usePresetLists, notifier);
+    if (marker)
+        handler.SetParameter(*marker, 0.0f);
+    handler.ResetBuffers();
+    if (result)
+        CLog::Log("parameters", 2, "[XML] Binding between vst3 and engine parameters OK");
+    else
+        CLog::Log("parameters", 4, "[XML] Binding between vst3 and engine parameters FAILED for slot ", s);
+
+    // One silent block, so that the engine's first audible block is not its first block.
+    if (handler.IsInitialized() && handler.GetProcessor() != nullptr)
+    {
+        const auto& info = handler.GetInfo();
+        const uint32_t frames = info.mBlockSize;
+        SizePrerollBuffers(mPrerollBuffers[0], mPrerollChannels[0], info.mInputNumber, frames);
+        SizePrerollBuffers(mPrerollBuffers[1], mPrerollChannels[1], info.mOutputNumber, frames);
+        SizePrerollBuffers(mPrerollBuffers[2], mPrerollChannels[2], info.mFeedbackNumber, frames);
+        Vellmar::Processor::VellmarProcessData data{};
+        data.mTransportV1.mOffline = 1;
+        data.mTransportV1.mSampleRate = mSampleRate;
+        data.mTransportV1.mTempo = 120.0f;
+        data.mTransportV1.mPlaying = false;
+        data.mOutputs = mPrerollChannels[1].data();
+        data.mOutputNumber = info.mOutputNumber;
+        data.mInputs = mPrerollChannels[0].data();
+        data.mInputNumber = info.mInputNumber;
+        data.mFeedbacks = mPrerollChannels[2].data();
+        data.mFeedbackNumber = info.mFeedbackNumber;
+        data.mSampleNumber = frames;
+        handler.GetProcessor()->Process_V1(&data);
+    }
+    return result;
+}
+
+void PlugInsManager::PushSlotParameterValues(SlotParamContext& context, PlugInHandler& handler, bool usePresetLists,
+                                             const BindingNotifier& notifier)
+{
+    notifier();
+    const InstrumentParamDesc& instrument = context.instrument;
+    const uint32_t s = context.slot;
+    const auto& internalFloats = usePresetLists ? instrument.mInternalFloatPresetParams : instrument.mInternalFloatStateParams;
+    const auto& internalData = usePresetLists ? instrument.mInternalDataPresetParams : instrument.mInternalDataStateParams;
+    const auto& vst = usePresetLists ? instrument.mVstPresetParams : instrument.mVstStateParams;
+
+    struct FloatValue
+    {
+        EngineParamDescriptor view;
+        float value;
+    };
+    struct DataValue
+    {
+        ::ParamValue value;
+        uint32_t engineIndex;
+    };
+    std::vector<FloatValue> floats;
+    std::vector<DataValue> data;
+    std::vector<FloatValue> imposed;
+    floats.reserve(internalFloats.size() + vst.size());
+
+    auto collectFloat = [&](uint32_t localId, const ParamDescriptor& descriptor) {
+        const uint32_t paramId = (localId & kInternalParamBit) | (s * 1000000u + (localId & ~kInternalParamBit));
+        EngineParamDescriptor view = BoundView(descriptor, context.binding, localId);
+        if (!view.IsTransmitted() || view.mEngineParamIndex < 0)
+            return;
+        if (descriptor.HasFlag(OptimizeLoad) && mTransitionKind == 0 && mParametersModifier != nullptr &&
+            !mParametersModifier->HasParameterChanged(paramId))
+            return;
+        std::optional<float> value =
+            mParametersModifier != nullptr ? mParametersModifier->GetParameterValue(paramId) : std::nullopt;
+        if (!value)
+            value = descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue.GetFloat() : 0.0f;
+        auto scaled = [&](float v) {
+            if (!view.mHasItems)
+                return v;
+            float out = v;
+            PlugInHandler::ScaleParamValueToIProcessor(
+                view, v, handler.GetProcessorValueCount(static_cast<uint32_t>(view.mEngineParamIndex)), out);
+            return out;
+        };
+        floats.push_back({view, scaled(*value)});
+        if (imposed.size() < 3 && mParametersModifier != nullptr)
+            if (const auto limited = mParametersModifier->GetImposedEngineValue(s, paramId))
+                imposed.push_back({view, scaled(*limited)});
+    };
+
+    for (const auto& item : internalFloats)
+        collectFloat(item.id | kInternalParamBit, *item.descriptor);
+    for (const auto& item : internalData)
+    {
+        const uint32_t localId = item.id | kInternalParamBit;
+        const uint32_t paramId = kInternalParamBit | (s * 1000000u + item.id);
+        const int32_t engineIndex = context.binding.GetEngineParamIndex(localId);
+        if (!context.binding.IsTransmitted(localId) || engineIndex < 0)
+            continue;
+        std::optional<::ParamValue> value =
+            mParametersModifier != nullptr ? mParametersModifier->GetParameterData(paramId) : std::nullopt;
+        data.push_back({value ? std::move(*value) : item.descriptor->mDefaultValue, static_cast<uint32_t>(engineIndex)});
+    }
+    for (const auto& item : vst)
+        collectFloat(item.id, *item.descriptor);
+    floats.insert(floats.end(), imposed.begin(), imposed.end());
+
+    notifier();
+    for (DataValue& item : data)
+    {
+        uint32_t size = static_cast<uint32_t>(item.value.GetSize());  // 4 for a float
+        handler.SetParameterData(item.engineIndex, item.value.GetData(), size);
+    }
+    for (const FloatValue& item : floats)
+        handler.SetParameter(item.view, item.value);
+    notifier();
+}
+
+void PlugInsManager::BuildReadbackLists(SlotParamContext& context, int32_t processorId, PlugInHandler& handler)
+{
+    const uint32_t s = context.slot;
+    if (s >= mReadbackLists.size())
+        return;
+    std::vector<ReadbackEntry> saved, unsaved;
+    for (const auto& item : context.instrument.mEngineListenerParams)
+    {
+        const ParamDescriptor& descriptor = *item.descriptor;
+        const int32_t engineIndex = context.binding.GetEngineParamIndex(item.id);
+        if (descriptor.mProcessorParamName.empty() || engineIndex <= 0)
+            continue;  // index 0 is never read back
+        ReadbackEntry entry;
+        entry.parameterId = (item.id & kInternalParamBit) | (s * 1000000u + (item.id & ~kInternalParamBit));
+        entry.engineIndex = static_cast<uint32_t>(engineIndex);
+        entry.engineValueCount = handler.GetProcessorValueCount(entry.engineIndex);
+        if (descriptor.mDefaultValue.IsFloat())
+        {
+            const std::optional<float> value =
+                mParametersModifier != nullptr ? mParametersModifier->GetParameterValue(entry.parameterId) : std::nullopt;
+            entry.value = ::ParamValue(value ? *value : descriptor.mDefaultValue.GetFloat());
+        }
+        else
+        {
+            std::optional<::ParamValue> value =
+                mParametersModifier != nullptr ? mParametersModifier->GetParameterData(entry.parameterId) : std::nullopt;
+            entry.value = value && value->IsData() ? std::move(*value) : descriptor.mDefaultValue;
+            // The buffer the audio thread reads into: at least the stored size.
+            if (entry.value.GetSize() < ::ParamValue::inlineCapacity)
+            {
+                std::vector<uint8_t> bytes(::ParamValue::inlineCapacity, 0);
+                std::copy_n(entry.value.GetData(), entry.value.GetSize(), bytes.begin());
+                entry.dataSize = static_cast<uint32_t>(entry.value.GetSize());
+                entry.value.SetData(bytes.data(), bytes.size());
+            }
+            else
+                entry.dataSize = static_cast<uint32_t>(entry.value.GetSize());
+        }
+        const bool isSaved = descriptor.HasFlag(SavedInState) || descriptor.HasFlag(SavedInPreset) ||
+                             descriptor.HasFlag(SavedInPrefFile);
+        (isSaved ? saved : unsaved).push_back(std::move(entry));
+    }
+    SetReadbackLists(s, processorId, std::move(saved), std::move(unsaved));
 }
 
 }  // namespace Vellmar::WrapperLib

@@ -1,9 +1,11 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
+#include "basictools/system/DynamicLibrary.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +81,156 @@ TEST(PlugInsManagerBinding, BindsByNameSendsValuesAndReportsUnknownNames)
     EXPECT_EQ(binding.GetEngineParamIndex(2), 1);
     // Bound once per engine.
     EXPECT_TRUE(manager.BindSlotParameters(entry, context));
+}
+
+namespace {
+
+constexpr uint32_t kPassInstrument = 77772;  // no other test uses it
+
+// The controller side of a binding pass: its values, the slot's loading marker
+// (VST index 3) and whether unsaved read-backs are wanted.
+struct PassModifier : IParametersModifier
+{
+    bool ShouldReadBackUnsavedParameters(uint32_t) const override { return readUnsaved; }
+    std::optional<float> GetParameterValue(uint32_t id) const override
+    {
+        if (id == 0)
+            return level;
+        return std::nullopt;
+    }
+    std::optional<uint32_t> GetPresetLoadingParamId(uint32_t slot) const override { return slot * 1000000u + 3u; }
+    float level = 0.3f;
+    bool readUnsaved = false;
+};
+
+// The test library's own counters, through the loaded library.
+struct EngineCounters
+{
+    EngineCounters()
+    {
+        library.Load(testengines::Tone());
+        v1Calls = reinterpret_cast<int (*)()>(library.GetSymbol("TestEngineV1Calls"));
+        v1Offline = reinterpret_cast<int (*)()>(library.GetSymbol("TestEngineV1Offline"));
+    }
+    DynamicLibrary library;
+    int (*v1Calls)() = nullptr;
+    int (*v1Offline)() = nullptr;
+};
+
+const InstrumentParamDesc& PassTable()
+{
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kPassInstrument);
+    if (table.GetVstParamCount() == 0)
+    {
+        ParamDescriptor level = Describe("Level", "Level", 0.5f);
+        level.mEngineListener = true;  // engine index 0: never read back
+        table.AddParamDescriptor(true, level, 0);
+        ParamDescriptor meter = Describe("Meter", "Meter", 0.0f);
+        meter.mEngineListener = true;
+        table.AddParamDescriptor(true, meter, 1);
+        ParamDescriptor mode = Describe("Mode", "Mode", 0.25f);
+        mode.mEngineListener = true;
+        mode.mFlags = 0;  // neither saved nor in the preset lists: an unsaved read-back
+        table.AddParamDescriptor(true, mode, 2);
+        // Driven by the pass itself, as "PresetLoading" is: never sent as a value.
+        ParamDescriptor loader = Describe("Loader", "Loading", 0.0f);
+        loader.mTransmission = Transmission::NotTransmitted;
+        table.AddParamDescriptor(true, loader, 3);
+    }
+    return table;
+}
+
+}  // namespace
+
+TEST(PlugInsManagerBinding, BindSlotMarksTheLoadPushesValuesAndRendersOneSilentBlock)
+{
+    const InstrumentParamDesc& table = PassTable();
+    EngineCounters counters;
+    ASSERT_NE(counters.v1Calls, nullptr);
+    PassModifier modifier;
+    PlugInsManager manager;
+    manager.SetLibraryFolder(testengines::Folder());
+    manager.SetProcessorDescriptions(testengines::OneProcessor());
+    ASSERT_TRUE(manager.Init(&modifier, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    SlotEntry& entry = manager.mActiveSlots[0];
+    ParamEngineBinding binding(kPassInstrument);
+    PlugInsManager::SlotParamContext context{table, 0, binding};
+
+    // The notifier runs before collecting, before sending and after sending;
+    // the engine's "Loading" is raised through all three.
+    struct Seen
+    {
+        PlugInHandler* handler;
+        std::vector<float> loading;
+    } seen{entry.handler.get(), {}};
+    PlugInsManager::BindingNotifier notifier{&seen, [](void* context) {
+                                                 auto* s = static_cast<Seen*>(context);
+                                                 float value = -1.0f;
+                                                 s->handler->GetParameterValue(3, value);
+                                                 s->loading.push_back(value);
+                                             },
+                                             true};
+    const int before = counters.v1Calls();
+    testsupport::LogCapture log("parameters info\n");
+    EXPECT_TRUE(manager.BindSlot(entry, true, context, notifier));
+    EXPECT_EQ(seen.loading, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    float value = -1.0f;
+    ASSERT_TRUE(entry.handler->GetParameterValue(3, value));
+    EXPECT_FLOAT_EQ(value, 0.0f) << "the marker is lowered after the push";
+    ASSERT_TRUE(entry.handler->GetParameterValue(0, value));
+    EXPECT_FLOAT_EQ(value, 0.3f);
+    EXPECT_EQ(log.Matching(2, "[XML] Binding between vst3 and engine parameters OK").size(), 1u);
+    EXPECT_EQ(counters.v1Calls() - before, 1) << "one silent block";
+    EXPECT_EQ(counters.v1Offline(), 1);
+
+    // Read-back lists: "Meter" saved, "Mode" unsaved, "Level" (engine index 0) not at all.
+    ASSERT_EQ(manager.mReadbackSnapshot[0].processorId, 0);
+    ASSERT_EQ(manager.mReadbackSnapshot[0].saved.size(), 1u);
+    EXPECT_EQ(manager.mReadbackSnapshot[0].saved[0].engineIndex, 2u);
+    ASSERT_EQ(manager.mReadbackSnapshot[0].unsaved.size(), 1u);
+    EXPECT_EQ(manager.mReadbackSnapshot[0].unsaved[0].parameterId, 2u);
+
+    entry.handler->GetProcessor()->SetParameterValue(2, 0.75f);
+    entry.handler->GetProcessor()->SetParameterValue(1, 0.5f);
+    std::vector<PlugInsManager::SlotReadbackLists> lists;
+    EXPECT_FALSE(manager.TakeReadbackSnapshot(lists)) << "nothing read yet";
+    {
+        testsupport::ScopedAllocationCheck allocations;
+        EXPECT_TRUE(manager.ReadBackSlotParameters(0));
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+    ASSERT_TRUE(manager.TakeReadbackSnapshot(lists));
+    EXPECT_FLOAT_EQ(lists[0].saved[0].value.GetFloat(), 0.75f);
+    EXPECT_FLOAT_EQ(lists[0].unsaved[0].value.GetFloat(), 0.25f) << "unsaved values wait for the editor";
+    modifier.readUnsaved = true;
+    EXPECT_TRUE(manager.ReadBackSlotParameters(0));
+    ASSERT_TRUE(manager.TakeReadbackSnapshot(lists));
+    EXPECT_FLOAT_EQ(lists[0].unsaved[0].value.GetFloat(), 0.5f);
+    manager.mReadbackLocks[0].store(2);
+    EXPECT_FALSE(manager.ReadBackSlotParameters(0)) << "a busy lock skips the block";
+    manager.mReadbackLocks[0].store(0);
+
+    // An engine bound before (from the cache) is not looked up again but hears the values.
+    modifier.level = 0.6f;
+    EXPECT_FALSE(entry.needsBinding);
+    EXPECT_TRUE(manager.BindSlot(entry, false, context, {}));
+    ASSERT_TRUE(entry.handler->GetParameterValue(0, value));
+    EXPECT_FLOAT_EQ(value, 0.6f);
+    EXPECT_EQ(counters.v1Calls() - before, 2);
+}
+
+TEST(PlugInsManagerBinding, PrerollBuffersGrowNeverShrinkAndHoldZeros)
+{
+    std::vector<std::vector<float>> buffers;
+    std::vector<float*> pointers;
+    PlugInsManager::SizePrerollBuffers(buffers, pointers, 2, 48);
+    ASSERT_EQ(buffers.size(), 2u);
+    buffers[1][3] = 1.0f;
+    PlugInsManager::SizePrerollBuffers(buffers, pointers, 1, 16);
+    EXPECT_EQ(buffers.size(), 2u) << "never shrinks";
+    EXPECT_EQ(buffers[0].size(), 16u);
+    EXPECT_EQ(pointers[0], buffers[0].data());
+    PlugInsManager::SizePrerollBuffers(buffers, pointers, 2, 16);
+    EXPECT_EQ(buffers[1], std::vector<float>(16, 0.0f));
 }

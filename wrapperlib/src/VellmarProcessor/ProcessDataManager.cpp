@@ -135,13 +135,39 @@ void ProcessDataManager::InitSlot(uint32_t slot)
 
 void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
 {
-    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
-    const uint32_t index = (paramId & 0x7FFFFFFFu) % 1000000u;
-    if (slot >= mValueCache.size())
+    auto store = [this](uint32_t id, float v) {
+        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+        const uint32_t index = (id & 0x7FFFFFFFu) % 1000000u;
+        if (slot >= mValueCache.size())
+            return;
+        std::vector<float>& cache = (id & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+        if (index < cache.size())
+            cache[index] = v;
+    };
+    store(paramId, value);
+    if (mController == nullptr || mMappings == nullptr)
         return;
-    std::vector<float>& cache = (paramId & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
-    if (index < cache.size())
-        cache[index] = value;
+    // Bounded: a mapping cycle ends here.
+    uint32_t id = paramId;
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(id);
+        if (descriptor == nullptr || !descriptor->mMappable || descriptor->mNbMapping != 1)
+            return;
+        const std::optional<uint32_t> target = mMappings->GetMappingTarget(id);
+        if (!target)
+            return;
+        if (descriptor->mMappedSlot == -1)
+        {
+            store(*target, value);
+            id = *target;
+            continue;
+        }
+        if ((*target & 0x7FFFFFFFu) >= 3000000u)
+            return;
+        store(*target, std::clamp(value + mMappings->GetMappedOffset(*target), 0.0f, 1.0f));
+        return;
+    }
 }
 
 float ProcessDataManager::GetCachedValue(uint32_t paramId) const
@@ -168,16 +194,38 @@ void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list,
     const std::optional<uint32_t> base = mKeyboardNoteBase[slot];
     if (!base)
         return;
+    if (!mPolyPressureParamId && mController != nullptr)
+        if (const InstrumentParamDesc* table = FindInstrumentParamDesc(mController->GetSlotInstrumentId(slot)))
+        {
+            const auto found = table->mMidiControllerParams.find(131);
+            if (found != table->mMidiControllerParams.end() && !found->second.empty() && found->second[0])
+                mPolyPressureParamId = slot * 1000000u + *found->second[0];
+        }
+    const bool hardware = mHardwareOutput != nullptr && mHardwareOutput->IsControllerActive();
     for (const MidiPacket& packet : list)
     {
         const uint8_t status = packet.mBytes[0] & 0xF0;
+        if (status == 0xA0)
+        {
+            if (hardware && mPolyPressureParamId)
+                mHardwareOutput->AddParameterPacket(
+                    {*mPolyPressureParamId, 0, packet.mBytes[2] * 0.007874016f, packet.mBytes[1]});
+            continue;
+        }
         if (status != 0x80 && status != 0x90)
-            continue;  // polyphonic pressure only feeds the hardware output
+            continue;
         const uint8_t note = packet.mBytes[1] & 0x7F;
         KeyboardDisplayEntry& entry = mKeyboardDisplay[note];
         entry.mParamId = static_cast<int32_t>(*base + note);
         entry.mValue = (status == 0x80 || packet.mBytes[2] == 0) ? 0.0f : packet.mBytes[2] * 0.007874016f;
         entry.mChannel = packet.mBytes[0] & 0x0F;
+        if (!hardware)
+            continue;
+        mHardwareOutput->AddParameterPacket({static_cast<uint32_t>(entry.mParamId), 0, entry.mValue,
+                                             static_cast<int32_t>(entry.mChannel)});
+        if (mHardwareOutput->GetPartsMode() == 1)
+            mHardwareOutput->AddNote(note, static_cast<int>(entry.mValue * 127.0f), entry.mValue > 0.0f,
+                                     static_cast<int>(slot), static_cast<int>(entry.mChannel));
     }
 }
 
@@ -726,6 +774,10 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                 mParamOutputOverflow[slot].exchange(true);
                 break;
             }
+            if (mHardwareOutput != nullptr)
+                if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(*id);
+                    descriptor != nullptr && descriptor->mRealtimeMidi)
+                    mHardwareOutput->AddParameterPacket({*id, static_cast<uint32_t>(event.mSampleOffset), value, 0});
         }
 
     for (const DataPacket& used : engine.DataChanges())
@@ -769,6 +821,8 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                 AddParameterPacketOnOutputQueue({*mMainKeyboardNoteBase + (id - base), 0, entry.mValue}, slot);
         }
     }
+    if (mHardwareOutput != nullptr)
+        mHardwareOutput->WakeIfPending();
     return true;
 }
 

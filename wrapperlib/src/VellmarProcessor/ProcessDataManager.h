@@ -41,6 +41,48 @@ namespace Vellmar::WrapperLib {
 
 class PlugInsManager;
 
+// The mapping steps of the value caches: what the parameter mapping manager
+// answers on the thread rendering a slot (no lock, no allocation).
+class IValueCacheMappings
+{
+public:
+    // The destination of the first mapping of a source, if any.
+    virtual std::optional<uint32_t> GetMappingTarget(uint32_t source) const = 0;
+    // What the mappings into target add to a source value (its state kept by
+    // the implementation from the first call until ResetMappingStates).
+    virtual float GetMappedOffset(uint32_t target) = 0;
+    // The mappings changed: every kept state is stale.
+    virtual void ResetMappingStates() = 0;
+
+protected:
+    ~IValueCacheMappings() = default;
+};
+
+// The hardware controller's side of the output (the MIDI output manager):
+// called by the thread rendering a slot, lock-free and allocation-free.
+class IHardwareNoteOutput
+{
+public:
+    struct Packet
+    {
+        uint32_t paramId = 0;
+        uint32_t reserved = 0;
+        float value = 0.0f;
+        int32_t extra = 0;  // MIDI channel, or the note of a polyphonic pressure
+    };
+    // A controller is connected.
+    virtual bool IsControllerActive() const = 0;
+    // The controller's parts setting: 1 for "1" or "all", 2 for "parts", else 0.
+    virtual int32_t GetPartsMode() const = 0;
+    virtual bool AddParameterPacket(const Packet& packet) = 0;
+    virtual bool AddNote(int note, int velocity, bool on, int part, int channel) = 0;
+    // After a block: wakes the sender when either queue holds something.
+    virtual void WakeIfPending() = 0;
+
+protected:
+    ~IHardwareNoteOutput() = default;
+};
+
 // One feedback stream of a slot: about 200 ms of samples for editor views.
 class FeedbackStreamBuffer
 {
@@ -97,6 +139,9 @@ public:
     ProcessDataManager& operator=(const ProcessDataManager&) = delete;
 
     void SetUp(IProcessDataController* controller, PlugInsManager* plugInsManager);
+    // Before processing (message thread); null for none. Not owned.
+    void SetValueCacheMappings(IValueCacheMappings* mappings) { mMappings = mappings; }
+    void SetHardwareOutput(IHardwareNoteOutput* output) { mHardwareOutput = output; }
     bool IsSetUp() const { return mIsSetUp.load(); }
     void SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate);
     // Re-rates every feedback stream (setupProcessing).
@@ -159,6 +204,9 @@ public:
     void InitSlot(uint32_t slot);
     // Thread rendering the slot (and the preset manager): the last known
     // normalized value of a parameter id; ids beyond the caches are ignored.
+    // A single mapping source also updates what it drives: the same value
+    // along a chain of own-slot mappings, or its value plus the target's
+    // mapped offset (clamped to 0..1) for a mapping into another slot.
     void UpdateSlotValueCache(uint32_t paramId, float value);
     // 0 for ids beyond the caches.
     float GetCachedValue(uint32_t paramId) const;
@@ -175,6 +223,8 @@ public:
     // Thread rendering the slot: notes of the list into mKeyboardDisplay.
     void UpdateKeyboardDisplay(std::span<const MidiPacket> list, uint32_t slot);
     std::optional<uint32_t> mMainKeyboardNoteBase;
+    // Polyphonic pressure's parameter for the hardware display (looked up until found).
+    std::optional<uint32_t> mPolyPressureParamId;
     std::array<std::optional<uint32_t>, kSlotPositions> mKeyboardNoteBase{};
     std::array<KeyboardDisplayEntry, 128> mKeyboardDisplay{};
 
@@ -209,6 +259,8 @@ private:
     std::atomic<bool> mIsSetUp{false};
     IProcessDataController* mController = nullptr;
     PlugInsManager* mPlugInsManager = nullptr;
+    IValueCacheMappings* mMappings = nullptr;
+    IHardwareNoteOutput* mHardwareOutput = nullptr;
     juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
     std::unique_ptr<ProcessQueues> mQueues;
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};

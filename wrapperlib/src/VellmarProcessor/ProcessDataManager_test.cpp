@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 
 using namespace Vellmar::WrapperLib;
@@ -331,5 +334,147 @@ TEST(ProcessDataManager, ValueCachesStartFromTheControllerAndFollowTheHost)
     EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000001), 0.625f) << "the last point of the block";
     path.data.UpdateSlotValueCache(1000007, 1.0f);  // beyond the cache: ignored
     EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000007), 0.0f);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+namespace {
+
+// Mappings given by the test: source -> target, and an offset per target.
+struct FakeMappings : IValueCacheMappings
+{
+    std::optional<uint32_t> GetMappingTarget(uint32_t source) const override
+    {
+        const auto found = targets.find(source);
+        return found == targets.end() ? std::nullopt : std::optional<uint32_t>(found->second);
+    }
+    float GetMappedOffset(uint32_t target) override
+    {
+        ++offsetCalls;
+        return offsets[target];
+    }
+    void ResetMappingStates() override {}
+    std::map<uint32_t, uint32_t> targets;
+    std::map<uint32_t, float> offsets;
+    int offsetCalls = 0;
+};
+
+// A connected hardware controller: everything it was handed.
+struct FakeHardware : IHardwareNoteOutput
+{
+    bool IsControllerActive() const override { return active; }
+    int32_t GetPartsMode() const override { return parts; }
+    bool AddParameterPacket(const Packet& packet) override
+    {
+        packets.push_back(packet);
+        return true;
+    }
+    bool AddNote(int note, int velocity, bool on, int part, int channel) override
+    {
+        notes.push_back({note, velocity, on ? 1 : 0, part, channel});
+        return true;
+    }
+    void WakeIfPending() override { ++wakes; }
+    bool active = true;
+    int32_t parts = 1;
+    std::vector<Packet> packets;
+    std::vector<std::array<int, 5>> notes;
+    int wakes = 0;
+};
+
+}  // namespace
+
+TEST(ProcessDataManager, ValueCacheMappingsFollowChainsAndOffsetOtherSlots)
+{
+    constexpr uint32_t kInstrument = 97532;  // used by no other test
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kInstrument);
+    if (table.GetVstParamCount() == 0)
+        for (const char* name : {"Level", "Mode", "Meter", "Loading"})
+        {
+            ParamDescriptor d;
+            d.mName = d.mDisplayName = name;
+            table.AddParamDescriptor(true, d, static_cast<uint32_t>(table.GetVstParamCount()));
+        }
+    HostPath path(testengines::ThreeProcessors());
+    path.controller.instrumentIds = {kInstrument, kInstrument, kInstrument};
+    for (uint32_t slot = 0; slot < 3; ++slot)
+        path.data.InitSlot(slot);
+    FakeMappings mappings;
+    path.data.SetValueCacheMappings(&mappings);
+    auto& d = path.controller.descriptors;
+    // Slot 0: "Level" drives "Mode", which drives "Meter" (own slot, one mapping each).
+    d[0][0].mMappable = d[0][1].mMappable = true;
+    mappings.targets = {{0u, 1u}, {1u, 2u}};
+    path.data.UpdateSlotValueCache(0, 0.4f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1), 0.4f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(2), 0.4f) << "the chain goes on while each link is a single own-slot mapping";
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(3), 0.0f);
+
+    // A mapping into slot 1: the value plus the target's offset, clamped.
+    d[0][3].mMappable = true;
+    d[0][3].mMappedSlot = 1;
+    mappings.targets[3] = 1000002u;
+    mappings.offsets[1000002u] = 0.3f;
+    path.data.UpdateSlotValueCache(3, 0.5f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000002u), 0.8f);
+    path.data.UpdateSlotValueCache(3, 0.9f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000002u), 1.0f);
+
+    // Two mappings, no mapping flag, or a target beyond the three slots: nothing more.
+    d[0][3].mNbMapping = 2;
+    path.data.UpdateSlotValueCache(3, 0.1f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1000002u), 1.0f);
+    d[0][3].mNbMapping = 1;
+    mappings.targets[3] = 3000002u;
+    const int calls = mappings.offsetCalls;
+    path.data.UpdateSlotValueCache(3, 0.1f);
+    EXPECT_EQ(mappings.offsetCalls, calls);
+
+    // A cycle ends.
+    mappings.targets = {{0u, 1u}, {1u, 0u}};
+    path.data.UpdateSlotValueCache(0, 0.7f);
+    EXPECT_FLOAT_EQ(path.data.GetCachedValue(1), 0.7f);
+    path.data.SetValueCacheMappings(nullptr);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManager, PlayedNotesReachAConnectedHardwareController)
+{
+    HostPath path(testengines::ThreeProcessors());
+    path.controller.keyboardBase = {500u, 1000500u, 2000500u, std::nullopt};
+    path.data.RefreshKeyboardNoteBases();
+    FakeHardware hardware;
+    path.data.SetHardwareOutput(&hardware);
+    path.events.NoteOn(60, 0, 3);
+    ASSERT_TRUE(path.Render(64));
+    const float velocity = 101 * 0.007874016f;
+    // Each slot's tear-down hands its keyboard entry to the controller, and the note itself with parts "1"/"all".
+    size_t mainEntries = 0;
+    for (const auto& packet : hardware.packets)
+        if (packet.paramId == 560u)
+        {
+            ++mainEntries;
+            EXPECT_FLOAT_EQ(packet.value, velocity);
+            EXPECT_EQ(packet.extra, 3) << "the note's channel";
+        }
+    EXPECT_EQ(mainEntries, 1u);
+    const std::array<int, 5> mainNote{60, static_cast<int>(velocity * 127.0f), 1, 0, 3};
+    EXPECT_EQ(std::count(hardware.notes.begin(), hardware.notes.end(), mainNote), 1);
+    EXPECT_GE(hardware.wakes, 3) << "once per slot's tear-down";
+
+    hardware.packets.clear();
+    hardware.notes.clear();
+    hardware.parts = 2;
+    path.events.NoteOn(62, 0);
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_FALSE(hardware.packets.empty());
+    EXPECT_TRUE(hardware.notes.empty()) << "with parts \"parts\" no notes are queued";
+
+    hardware.packets.clear();
+    hardware.active = false;
+    path.events.NoteOn(64, 0);
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_TRUE(hardware.packets.empty()) << "no controller connected";
+    path.data.SetHardwareOutput(nullptr);
+    path.data.timerCallback();
     AudioThreadLog::GetInstance().Drain();
 }

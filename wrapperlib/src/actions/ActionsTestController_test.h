@@ -194,6 +194,8 @@ public:
             return kNoParamId;
         return found->second;
     }
+    uint32_t GetInstrumentIdOfSlot(uint32_t slot) const override { return slot == 0 ? slotInstrument : 0; }
+    void SetReversedLinkMaster(uint32_t id, uint32_t masterId) override { reversedMasters[id] = masterId; }
     bool IsLoadingContent() const override { return loadingContent; }
     bool IsRestoringState() const override { return restoringState; }
     bool IsInitialized() const override { return initialized; }
@@ -218,6 +220,8 @@ public:
     std::vector<uint32_t> modified;
     std::set<IPresetChangeListener*> presetListeners;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> internalKinds;
+    std::map<uint32_t, uint32_t> reversedMasters;
+    uint32_t slotInstrument = kProductInstrumentId; // slot 0's; the parts hold none
     bool presetManager = true;
     bool loadingContent = false;
     bool restoringState = false;

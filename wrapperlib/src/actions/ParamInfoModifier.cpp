@@ -3,6 +3,7 @@
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/IBaseController.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include <algorithm>
@@ -23,7 +24,14 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
     const uint32_t selectorId = resolver(RequiredText(element, "src", context, "param_info_modifier", kCreate));
     const uint32_t targetId = resolver(RequiredText(element, "dest", context, "param_info_modifier", kCreate));
 
-    ContentLoader::ParseContext mappingContext(nullptr, nullptr);
+    // "mapping-table" names a table of the slot's instrument description.
+    InstrumentParamDesc* description = nullptr;
+    if (controller) {
+        const uint32_t instrument = controller->GetInstrumentIdOfSlot(context.slotIndex);
+        if (instrument != 0 && InstrumentParamDescArray::GetInstance().Contains(instrument))
+            description = &InstrumentParamDescArray::GetInstance().Find(instrument);
+    }
+    ContentLoader::ParseContext mappingContext(description, nullptr);
     mappingContext.arithmeticConstants = context.doubleConstants;
     mappingContext.stringConstants = context.stringConstants;
 

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 
 #include "wrapperlib/src/actions/ActionsTestController_test.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,37 @@ TEST(ParamInfoModifier, AppliesNameMappingUnitAndDefault)
     controller.Param(2).name = "Other";
     controller.Set(2, 0.9f);
     EXPECT_EQ(controller.Param(2).name, "Other");
+}
+
+TEST(ParamInfoModifier, AMappingTableOfTheSlotsDescription)
+{
+    constexpr uint32_t kInstrument = 9410;
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kInstrument);
+    if (!table.FindCustomMapping("Steps"))
+        table.AddCustomMapping("Steps", {0.0f, 0.25f, 1.0f});
+    TestController controller;
+    controller.slotInstrument = kInstrument;
+    controller.Add(1, "Selector", 0.0f, {"Table", "Plain"});
+    controller.Add(2, "Knob", 0.2f);
+    ActionsContext context;
+    Element element(R"(<param_info_modifier src="Selector" dest="Knob">
+        <child name="Stepped" mapping-table="Steps" defaultvalmapped="0.25"/>
+        <child name="Plain"/>
+      </param_info_modifier>)");
+    auto modifier = ParamInfoModifier::Create(element.get(), ResolverOf(controller), &controller, context);
+    controller.Set(1, 0.0f);
+    ASSERT_TRUE(controller.Param(2).mapping.has_value());
+    EXPECT_FLOAT_EQ(controller.Param(2).mapping->minValue, 0.0f);
+    EXPECT_FLOAT_EQ(controller.Param(2).mapping->maxValue, 1.0f);
+    EXPECT_NEAR(controller.Param(2).mapping->NormalizedToValue(0.5f), 0.25f, 1e-6f);
+    EXPECT_NEAR(controller.Param(2).defaultNormalized, 0.5f, 1e-6f);
+
+    // A table the slot's description lacks is refused at load.
+    Element unknown(R"(<param_info_modifier src="Selector" dest="Knob">
+        <child name="A" mapping-table="Nope"/><child name="B"/></param_info_modifier>)");
+    EXPECT_NE(ErrorOf([&] { ParamInfoModifier::Create(unknown.get(), ResolverOf(controller), &controller, context); })
+                  .find("mapping-table 'Nope' not found."),
+              std::string::npos);
 }
 
 TEST(ParamInfoModifier, Refusals)

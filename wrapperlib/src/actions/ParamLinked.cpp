@@ -55,7 +55,8 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const xml_tools::Node* element,
                     }
                 if (!master)
                     ACTIONS_THROW(kSource, "Reversed ParamLinked must be associated with a master parameter");
-                // The linked master is kept in the descriptor set of the slot (the parameter model's).
+                // The engine receives this parameter's changes as the master's, mirrored.
+                controller->SetReversedLinkMaster(entry.id, master->id);
             }
         } else if (!InternalParamIds::IsInternalParam(entry.id)) {
             ACTIONS_THROW(kSource, "ParamLinked must be used with internal parameters only");

@@ -93,6 +93,21 @@ TEST_F(ParamLinkedTest, MorveltAndRefusals)
               "Reversed ParamLinked must be associated with a master parameter");
 }
 
+TEST_F(ParamLinkedTest, AReversedPartMemberNamesItsMasterForTheEngine)
+{
+    controller.Add(1000004, "PartA", 0.0f);
+    controller.Add(1000005, "PartB", 0.0f).descriptor.mTransmission = Transmission::NotTransmitted;
+    controller.Param(1000005).descriptor.mVstFlags = VstFlags::None;
+    Element element("<param_linked><param name=\"PartA\" master=\"1\"/><param name=\"PartB\" reverse=\"1\"/></param_linked>");
+    auto linked = ParamLinked::Create(element.get(), "", ResolverOf(controller, 1), &controller, context);
+    ASSERT_TRUE(linked);
+    ASSERT_EQ(controller.reversedMasters.count(1000005), 1u);
+    EXPECT_EQ(controller.reversedMasters.at(1000005), 1000004u);
+    EXPECT_EQ(controller.reversedMasters.count(1000004), 0u);
+    controller.Set(1000004, 0.3f);
+    EXPECT_FLOAT_EQ(controller.Value(1000005), 0.7f);
+}
+
 TEST_F(ParamLinkedTest, PresetLoadPropagatesOnlyMasters)
 {
     auto linked = Make("<param_linked><param name=\"A\" master=\"1\"/><param name=\"B\"/></param_linked>");

@@ -1,0 +1,59 @@
+#include "engine/dsp/FiniteGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Vellmar::dsp {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+TEST(FiniteGuard, IndexConversionsStayWithinTheirBoundsForEveryValue)
+{
+    const struct
+    {
+        double x;
+        int32_t lo;
+        int32_t hi;
+        int32_t index;  // ToIndex
+        int32_t floor;  // FloorToIndex
+    } rows[] = {
+        {kNaN, 0, 127, 0, 0},
+        {kInfinity, 0, 127, 127, 127},
+        {-kInfinity, 0, 127, 0, 0},
+        {1e30, 0, 127, 127, 127},
+        {-1e30, 0, 127, 0, 0},
+        {64.75, 0, 127, 64, 64},
+        {-2.5, -8, 8, -2, -3},
+        {1e30, kMin, kMax, kMax, kMax},
+        {-1e30, kMin, kMax, kMin, kMin},
+        {2147483647.0, 0, kMax, kMax, kMax},
+        {static_cast<float>(kMax), 0, kMax, kMax, kMax},  // rounds up to 2^31
+        {-2147483648.0, kMin, 0, kMin, kMin},
+        {kNaN, kMin, kMax, kMin, kMin},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << row.x << " within " << row.lo << ".." << row.hi);
+        EXPECT_EQ(ToIndex(row.x, row.lo, row.hi), row.index);
+        EXPECT_EQ(FloorToIndex(row.x, row.lo, row.hi), row.floor);
+        EXPECT_EQ(ToIndex(static_cast<float>(row.x), row.lo, row.hi), ToIndex(static_cast<double>(static_cast<float>(row.x)), row.lo, row.hi));
+    }
+}
+
+TEST(FiniteGuard, ClampFiniteGivesTheLowerBoundForNaN)
+{
+    EXPECT_EQ(ClampFinite(kNaN, 1.0f, 4.0f), 1.0f);
+    EXPECT_EQ(ClampFinite(kInfinity, 1.0f, 4.0f), 4.0f);
+    EXPECT_EQ(ClampFinite(-kInfinity, 1.0f, 4.0f), 1.0f);
+    EXPECT_EQ(ClampFinite(2.5f, 1.0f, 4.0f), 2.5f);
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp

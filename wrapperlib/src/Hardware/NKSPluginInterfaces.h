@@ -1,0 +1,28 @@
+#pragma once
+
+// The two plug-in interfaces that hosts of the hardware-integration standard
+// ask the plug-in object for. Declared here from what those hosts call: one
+// operation each after FUnknown's three.
+#include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/base/ibstream.h"
+
+namespace Vellmar::WrapperLib::nks {
+
+// Host queries: a vendor-specific call (index, value, pointer) answered with a number.
+class INKS1Plugin : public Steinberg::FUnknown
+{
+public:
+    virtual Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) = 0;
+    static const Steinberg::FUID iid;
+};
+
+// Parameter metadata for the host: 0 when written into the stream, 1 when
+// there was no stream or nothing could be written.
+class INKSMetadataPlugin : public Steinberg::FUnknown
+{
+public:
+    virtual Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) = 0;
+    static const Steinberg::FUID iid;
+};
+
+} // namespace Vellmar::WrapperLib::nks
