@@ -202,12 +202,22 @@ bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slo
         const std::shared_ptr<const std::vector<PresetNameOrder::Entry>> order = PresetNameOrder::Get(*table);
         // The parameters' values in id order first: the objects are visited
         // in the order they lie in memory.
-        // (Local: getState may run on two host threads at once.)
-        std::vector<const ::ParamValue*> currentValues(order->size(), nullptr);
+        // The floats are copied out here, so the walk below never returns to
+        // the objects. (Local: getState may run on two host threads at once.)
+        struct Current
+        {
+            const ::ParamValue* value = nullptr; // null: no parameter object
+            float number = 0.0f;
+            bool isFloat = false;
+        };
+        std::vector<Current> currentValues(order->size());
         for (uint32_t combined = 0; combined < currentValues.size(); ++combined)
             if (const ParamInterface* parameter =
                     registry->FindParamInterface(PresetNameOrder::ParamId(*table, slot, combined)))
-                currentValues[combined] = &parameter->GetValue();
+            {
+                const ::ParamValue& held = parameter->GetValue();
+                currentValues[combined] = {&held, held.IsFloat() ? held.GetFloat() : 0.0f, held.IsFloat()};
+            }
         // One walk of both sorted maps in name order: each entry is found,
         // replaced, inserted at its place or erased without a search.
         auto value = prefix.empty() ? out.values.begin() : out.values.lower_bound(prefix);
@@ -225,23 +235,24 @@ bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slo
                     data = out.strings.erase(data);
                 continue;
             }
-            if (currentValues[entry.combined] == nullptr)
+            const Current& current = currentValues[entry.combined];
+            if (current.value == nullptr)
                 continue;
-            const ::ParamValue& current = *currentValues[entry.combined];
-            if (current.IsFloat())
+            if (current.isFloat)
             {
                 if (valueFound)
-                    value->second = current.GetFloat();
+                    value->second = current.number;
                 else
-                    value = out.values.emplace_hint(value, prefix + name, current.GetFloat());
+                    value = out.values.emplace_hint(value, prefix + name, current.number);
             }
             else
             {
-                const auto* bytes = reinterpret_cast<const char*>(current.GetData());
+                const auto* bytes = reinterpret_cast<const char*>(current.value->GetData());
+                const size_t size = current.value->GetSize();
                 if (dataFound)
-                    data->second.assign(bytes, current.GetSize());
+                    data->second.assign(bytes, size);
                 else
-                    data = out.strings.emplace_hint(data, prefix + name, std::string(bytes, current.GetSize()));
+                    data = out.strings.emplace_hint(data, prefix + name, std::string(bytes, size));
             }
         }
     }
