@@ -35,6 +35,7 @@
 namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserModel;
 class PresetData;
+class UIBuilder;
 } // namespace Vellmar::DuveZezorizIdo
 
 namespace Vellmar::Performance {
@@ -93,7 +94,7 @@ struct SlotRecord : SlotActionSet
     std::string mInstrumentUI;
     std::string mInstrumentName;
     std::shared_ptr<Preferences> mPreferences;
-    std::shared_ptr<void> mUIBuilder;
+    std::shared_ptr<DuveZezorizIdo::UIBuilder> mUIBuilder; // the slot editor's builder, null until it is built
     // Processing state (Parts of the processing entry).
     bool needsNotify = false;
     bool swapNeeded = false;
@@ -705,6 +706,32 @@ public:
     std::optional<float> GetLimitedEngineValue(uint32_t slot, uint32_t id) const;
     // Destroys every slot's behaviours while the services they call still exist.
     void ReleaseSlotActions();
+
+    // ---- Hardware-controller ports and part-slot controllers (BaseControllerMidiPorts.cpp) ----
+    // Message thread. Makes the named controller definition current and opens
+    // its output port; when that fails for a "singleinstance_link" controller
+    // outside hosts of families 7 and 11, shows ShowOutputPortFailure now, or
+    // from mDeferredTasks while slot 0's editor is not built.
+    virtual void SelectHardwareControllerOutput(const std::string& controllerName);
+    // Message thread. Slot 0's "MessagePopup" as an information with "Cancel"
+    // and "Retry"; Retry selects the controller again 200 ms later. Nothing
+    // without the UI builder or the popup.
+    virtual void ShowOutputPortFailure(const std::string& controllerName);
+    // Thread of the part-instrument change. Rewrites the MIDI controller rows
+    // of part slot 1 or 2 in the current or alternate identifier tables: the
+    // part's own controller parameters, else the parameter that the part
+    // instrument's MIDI preference file assigns to the main instrument's
+    // controller number on channel 0. Reads files; allocates.
+    void LoadPartMidiControllerParams(uint32_t mainInstrumentId, uint32_t partInstrumentId, bool alternateTables,
+                                      uint32_t slot, const std::string& partFolderName);
+    // The part instrument's MIDI preference files, in the order they are tried:
+    // the user's file, the installed file, the copy inside the multi-instrument host.
+    static std::vector<std::string> PartMidiPreferencePaths(const std::string& partFolderName);
+    // Runs and empties mDeferredTasks (message thread).
+    void RunDeferredTasks();
+    // Step 5 of getMidiControllerAssignment: true when the host must not get
+    // the helper of (controller, channel). Host thread; no lock.
+    bool WithholdsMidiHelper(uint32_t instrumentId, int32_t controller, int32_t channel) const;
 
     // Tests: the host names and types the host-specific branches depend on.
     void SetHostNameForTest(const std::string& name) { mHostName = name; }

@@ -363,12 +363,13 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
                 mNKSHost = static_cast<FUnknown*>(nks);
         }
 
-        // 11: the user data folder "tmp" beside the resources folder.
+        // 11: the user data folder "tmp", in the instrument's per-user folder
+        // (the resources folder lies inside the bundle, which users cannot write).
         {
-            std::string resourcesFolder = Vellmar::Resources::GetInstance().GetResourcesFolder();
-            if (!resourcesFolder.empty())
+            const std::string userFolder =
+                Preferences::GetUserFolder(Vellmar::Resources::GetInstance().GetResourcesFolder());
+            if (!userFolder.empty())
             {
-                std::string userFolder = GetFolderFromPath(resourcesFolder) + "/tmp";
                 std::error_code error;
                 if (!std::filesystem::exists(userFolder, error))
                     std::filesystem::create_directories(userFolder, error);

@@ -2,6 +2,7 @@
 // host's MIDI controller mapping and MIDI learn.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/IOutputMidiCore.h"
 #include "wrapperlib/src/Midi/MidiAssignmentRecord.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -9,6 +10,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/log/CLog.h"
 
@@ -103,7 +105,8 @@ std::unique_ptr<IOutputMidiCore> BaseController::MakeOutputMidiCore(BaseControll
 
 void BaseController::OnHardwareControllerChanged()
 {
-    SendControllerQuit();
+    if (mOutputHWManager && mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == "Fennick 3")
+        mOutputHWManager->SetDisplayText("_Q", true);
 }
 
 // ---- The reserved parameters of MIDI learn ----
@@ -179,9 +182,33 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
     id = GetMidiCCHelperVstIndex(table->mFirstMIDIHelper, static_cast<uint32_t>(channel), static_cast<uint32_t>(controller));
     CLog::Log("midi", 0, CLog::Location{__FILE__, __LINE__, "Vellmar::WrapperLib::BaseController::getMidiControllerAssignment"},
               "get midi assignment : cc %u, chan %u, tag %u\n", controller, channel, id);
-    // Only the maker's multi-instrument hosts (instrument ids 1, 50 and 60)
-    // withhold helpers here; this product's main slot holds its own instrument.
-    return kResultTrue;
+    return WithholdsMidiHelper(instrument, controller, channel) ? kResultFalse : kResultTrue;
+}
+
+bool BaseController::WithholdsMidiHelper(uint32_t instrument, int32_t controller, int32_t channel) const
+{
+    // Only the multi-instrument hosts' instruments withhold helpers; this
+    // product's main slot holds instrument 91 and always gets its helper.
+    if (instrument != 1 && instrument != 50 && instrument != 60)
+        return false;
+    if (!mPresetManager || mPresetManager->mMultiFlag.load() != 0 || IsMidiLearnActive())
+        return false;
+    // Bank 0: the host's edit-controller thread, which also runs setParamNormalized.
+    const CCAssignmentInfo assignment = GetCCAssignmentInfo(controller, channel, true, 0);
+    if (!assignment.found || assignment.paramId == -1)
+        return false;
+    const uint32_t assigned = static_cast<uint32_t>(assignment.paramId);
+    if ((assigned & ~kInternalParamBit) >= 1000000u)
+        return false;
+    const InstrumentParamDesc* table = FindInstrumentParamDesc(instrument);
+    const uint32_t position = assigned & ~kInternalParamBit;
+    if (table == nullptr ||
+        position >= ((assigned & kInternalParamBit) != 0 ? table->GetInternalParamCount() : table->GetVstParamCount()))
+        return false;
+    const ParamDescriptor& descriptor = table->GetDescriptor(assigned);
+    // A parameter of the preset that macros cannot move stays with the
+    // assignment, not the host's own mapping.
+    return !descriptor.HasMappingFlag(Mappable) && descriptor.HasFlag(SavedInPreset);
 }
 
 // ---- IMidiAssignmentManager ----
@@ -381,6 +408,8 @@ bool BaseController::HandleProgramChangeParam(int32_t paramId, float value, int3
     const int32_t program = static_cast<int32_t>(std::round(value * 127.0f));
     if (channelFilter != 0 && channelFilter != channel + 1)
         return false;
+    if (mPresetManager)
+        LogPresetUsageEvent("Preset", "CC Program Change", 1);
     SelectPresetByProgramChange(program);
     return true;
 }

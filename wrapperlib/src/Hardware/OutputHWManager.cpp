@@ -1,5 +1,11 @@
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
+#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
+#include <algorithm>
+
 namespace Vellmar::WrapperLib {
 
 OutputHWManager::OutputHWManager(BaseController& controller) : controller(controller)
@@ -28,6 +34,22 @@ bool OutputHWManager::SendCommand(const std::string& /*command*/, bool /*immedia
         return false;
     ++sentCommands;
     return true;
+}
+
+void OutputHWManager::SetDisplayText(const std::string& text, bool remember)
+{
+    // Position of "Hardware Display" in the reserved internal table.
+    constexpr size_t kHardwareDisplayPosition = 9;
+    ParameterRegistry* registry = controller.GetParameterRegistry();
+    const std::optional<uint32_t> id = registry ? registry->GetReservedInternalParamId(kHardwareDisplayPosition, 0)
+                                                : std::nullopt;
+    InternalParam* parameter = id ? registry->GetInternalParam(*id) : nullptr;
+    if (parameter == nullptr || !parameter->GetValue().IsData())
+        return;
+    const size_t size = std::min(text.size(), parameter->GetValue().GetSize());
+    controller.PerformEdit(2, *id, ::ParamValue(text.data(), size));
+    if (remember)
+        lastDisplayText = text;
 }
 
 } // namespace Vellmar::WrapperLib

@@ -29,6 +29,12 @@ public:
     virtual const char* GetLikedPresetPrefix() const { return BehaviourVocabulary::kLikedPresetPrefix; }
     // Sends a command text to the connected controller; false when none is connected.
     bool SendCommand(const std::string& command, bool immediately);
+    // Writes the text, cut to the data size of slot 0's reserved internal
+    // "Hardware Display", as that parameter's bytes through PerformEdit; with
+    // remember also keeps it as the last display text. Nothing when the
+    // instrument lacks the parameter. Message thread.
+    void SetDisplayText(const std::string& text, bool remember);
+    const std::string& GetLastDisplayText() const { return lastDisplayText; }
 
     bool IsPresetModified() const { return presetModified; }
     void SetPresetModified(bool modified) { presetModified = modified; }
@@ -43,6 +49,7 @@ private:
     bool presetModified = false;
     int sentCommands = 0;
     int partDisplayRefreshes = 0;
+    std::string lastDisplayText;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -2,11 +2,16 @@
 // description.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/MidiAssignmentRecord.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
+
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +36,12 @@ public:
     int32_t GetParamSelectedForLearn() const override { return selected; }
     void PublishAssignmentRecord(const MidiAssignmentRecord& record) override { records.push_back(record); }
     void SelectPresetByProgramChange(int32_t program) override { programs.push_back(program); }
+    void LogPresetUsageEvent(const std::string& category, const std::string& event, int32_t revision) override
+    {
+        events.push_back(category + "/" + event + "/" + std::to_string(revision));
+    }
+    void SetMainInstrument(uint32_t instrument) { mSlotRecords[0].mInstrumentId = instrument; }
+    void ResetPresetManagerForTest() { mPresetManager.reset(); }
 
     void SetMpe(bool enabled, int32_t master, int32_t members)
     {
@@ -44,6 +55,7 @@ public:
     int32_t selected = -1;
     std::vector<MidiAssignmentRecord> records;
     std::vector<int32_t> programs;
+    std::vector<std::string> events;
 };
 
 struct Releaser
@@ -218,4 +230,123 @@ TEST_F(BaseControllerMidi, RpnMessagesNeedANamedControllerConfiguration)
     EXPECT_NEAR(value.GetFloat(), 0.50003f, 1e-5f);
     message.isNrpn = true;
     EXPECT_FALSE(controller->ConvertRpnMessage(id, value, message));
+}
+
+TEST_F(BaseControllerMidi, ProgramChangesRecordTheirUsageEventWithAPresetManager)
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path);
+    const uint32_t first = *controller->GetParameterRegistry()->GetReservedVstParamId(3, 0);
+    EXPECT_TRUE(controller->HandleProgramChangeParam(static_cast<int32_t>(first) + 2, 0.5f, 0));
+    EXPECT_TRUE(controller->events.empty()); // no preset manager: nothing to record in
+    controller->CreatePresetManager();
+    EXPECT_TRUE(controller->HandleProgramChangeParam(static_cast<int32_t>(first) + 2, 0.5f, 0));
+    EXPECT_EQ(controller->events, std::vector<std::string>{"Preset/CC Program Change/1"});
+    EXPECT_FALSE(controller->HandleProgramChangeParam(static_cast<int32_t>(first) + 2, 0.5f, 4));
+    EXPECT_EQ(controller->events.size(), 1u);
+}
+
+// The maker's multi-instrument hosts (instruments 1, 50 and 60) keep a
+// controller assigned to a preset parameter that macros cannot move away from
+// the host's own mapping; every other case answers the helper.
+TEST_F(BaseControllerMidi, MultiHostInstrumentsWithholdHelpersOfPresetParameters)
+{
+    constexpr uint32_t kMultiHost = 50;
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kMultiHost);
+    if (table.GetVstParamCount() == 0) {
+        table.Reserve(3 + kMidiHelperCount, 1);
+        auto add = [&](const std::string& name, bool mappable, bool inPreset) {
+            ParamDescriptor d;
+            d.mName = d.mDisplayName = name;
+            d.SetMappingFlag(Mappable, mappable);
+            d.SetFlag(SavedInPreset, inPreset);
+            table.AddParamDescriptor(true, d, static_cast<uint32_t>(table.GetVstParamCount()));
+        };
+        add("Fixed", false, true);
+        add("Macroable", true, true);
+        add("Unsaved", false, false);
+        table.mFirstMIDIHelper = 3;
+        for (uint32_t i = 0; i < kMidiHelperCount; ++i)
+            add("Helper" + std::to_string(i), false, false);
+        ParamDescriptor internal;
+        internal.mName = internal.mDisplayName = "InternalFixed";
+        table.AddParamDescriptor(false, internal, kInternalParamBit);
+    }
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path);
+    MidiAssignmentConfig& config = controller->GetCurrentMidiConfig(false);
+    config.AddCCAssignment(20, 0, 0, false, false);
+    config.AddCCAssignment(21, 0, 1, false, false);
+    config.AddCCAssignment(22, 0, 2, false, false);
+    config.AddCCAssignment(23, 0, static_cast<int32_t>(kInternalParamBit), false, false);
+    controller->PublishCurrentMidiConfigs();
+
+    struct Row
+    {
+        const char* what;
+        uint32_t instrument;
+        bool presetManager;
+        int32_t multi;
+        bool learn;
+        int16_t controllerNumber;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"preset parameter macros cannot move", kMultiHost, true, 0, false, 20, false},
+        {"internal preset parameter", kMultiHost, true, 0, false, 23, false},
+        {"mappable parameter", kMultiHost, true, 0, false, 21, true},
+        {"parameter outside presets", kMultiHost, true, 0, false, 22, true},
+        {"unassigned controller", kMultiHost, true, 0, false, 24, true},
+        {"learn on", kMultiHost, true, 0, true, 20, true},
+        {"a multi preset", kMultiHost, true, 1, false, 20, true},
+        {"no preset manager", kMultiHost, false, 0, false, 20, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        controller->SetMainInstrument(row.instrument);
+        if (row.presetManager && controller->GetPresetManager() == nullptr)
+            controller->CreatePresetManager();
+        if (row.presetManager)
+            controller->GetPresetManager()->mMultiFlag = row.multi;
+        else
+            controller->ResetPresetManagerForTest();
+        controller->SetLearn(row.learn);
+        Vst::ParamID id = 0xFFFFFFFF;
+        EXPECT_EQ(controller->getMidiControllerAssignment(0, 0, row.controllerNumber, id),
+                  row.expected ? kResultTrue : kResultFalse);
+        EXPECT_EQ(id, 3u + static_cast<uint32_t>(row.controllerNumber)); // the helper is named either way
+    }
+    controller->SetLearn(false);
+    controller->SetMainInstrument(BaseController::ProductInstrumentIndex);
+    // This product's own instrument always answers the helper.
+    config.AddCCAssignment(20, 0, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")), false, false);
+    controller->PublishCurrentMidiConfigs();
+    if (controller->GetPresetManager() == nullptr)
+        controller->CreatePresetManager();
+    Vst::ParamID id = 0;
+    EXPECT_EQ(controller->getMidiControllerAssignment(0, 0, 20, id), kResultTrue);
+}
+
+TEST_F(BaseControllerMidi, TheFennickControllerBecomingCurrentShowsItsQuitTextOnTheDisplay)
+{
+    controller->CreateOutputMidiManager();
+    controller->CreateOutputHWManager();
+    ParameterRegistry& registry = *controller->GetParameterRegistry();
+    const std::optional<uint32_t> display = registry.GetReservedInternalParamId(9, 0); // "Hardware Display"
+    ASSERT_TRUE(display.has_value());
+    const ::ParamValue before = registry.GetParamInterface(*display).GetValue();
+    ASSERT_TRUE(before.IsData());
+    controller->GetOutputMidiManager()->SetCurrentControllerName("Pendrel MkII");
+    controller->OnHardwareControllerChanged();
+    EXPECT_EQ(registry.GetParamInterface(*display).GetValue().GetSize(), before.GetSize());
+    EXPECT_EQ(controller->GetOutputHWManager()->GetLastDisplayText(), "");
+
+    controller->GetOutputMidiManager()->SetCurrentControllerName("Fennick 3");
+    controller->OnHardwareControllerChanged();
+    EXPECT_EQ(controller->GetOutputHWManager()->GetLastDisplayText(), "_Q");
+    const ::ParamValue& shown = registry.GetParamInterface(*display).GetValue();
+    ASSERT_TRUE(shown.IsData());
+    const size_t expected = std::min<size_t>(2, before.GetSize());
+    ASSERT_EQ(shown.GetSize(), expected);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown.GetData()), shown.GetSize()), std::string("_Q").substr(0, expected));
 }

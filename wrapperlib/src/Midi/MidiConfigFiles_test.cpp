@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::WrapperLib::MidiTesting;
 
@@ -246,15 +249,30 @@ TEST(MidiConfigFiles, StateTextRestoresTheListedOrAModifiedCopy)
     restored.RemoveListener(&listener);
 }
 
-TEST(MidiConfigFiles, AllFilesLoadFromTheResourcesFolderAndSaveBesideIt)
+// The resources folder lies inside the bundle, which users cannot write: user
+// configurations go to the instrument's per-user folder and survive a bundle
+// update; factory configurations are still read from the bundle.
+TEST(MidiConfigFiles, UserFilesGoToThePerUserFolderAndFactoryFilesStayInTheBundle)
 {
     testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path + "/data");
     Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
     const std::string previous = resources.GetResourcesFolder();
-    resources.SetResourcesFolder(folder.MakeFolder("resources"));
-    folder.MakeFile("resources/plugin.prefmidi.xml", Document(R"(<midiconfig name="Generic"/>)"));
-    EXPECT_EQ(MidiConfigManager::GetUserMidiConfigPath(), folder.path + "/tmp/plugin.prefmidi.xml");
-    EXPECT_EQ(MidiConfigManager::GetUserControllersConfigPath(), folder.path + "/tmp/controllers.prefmidi.xml");
+    const std::string bundle = folder.MakeFolder("Kestrolyn One.vst3");
+    resources.SetResourcesFolder(folder.MakeFolder("Kestrolyn One.vst3/Contents/Resources"));
+    folder.MakeFile("Kestrolyn One.vst3/Contents/Resources/plugin.prefmidi.xml",
+                    Document(R"(<midiconfig name="Generic"/>)"));
+    const std::string userFolder = folder.path + "/data/Vellmar/Kestrolyn One/tmp";
+    EXPECT_EQ(MidiConfigManager::GetUserMidiConfigPath(), userFolder + "/plugin.prefmidi.xml");
+    EXPECT_EQ(MidiConfigManager::GetUserControllersConfigPath(), userFolder + "/controllers.prefmidi.xml");
+    auto bundleFiles = [&] {
+        std::vector<std::pair<std::string, std::uintmax_t>> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle))
+            files.emplace_back(entry.path().string(), entry.is_regular_file() ? entry.file_size() : 0);
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto before = bundleFiles();
     {
         TestManager manager;
         ASSERT_TRUE(manager.LoadAllMIDIConfigs(true));
@@ -264,8 +282,12 @@ TEST(MidiConfigFiles, AllFilesLoadFromTheResourcesFolderAndSaveBesideIt)
         manager.CommitCurrentMidiConfig(false);
         EXPECT_TRUE(manager.SaveAllMIDIConfigs());
     }
+    EXPECT_TRUE(std::filesystem::is_regular_file(userFolder + "/plugin.prefmidi.xml"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(userFolder + "/controllers.prefmidi.xml"));
+    EXPECT_EQ(bundleFiles(), before);
     TestManager manager;
     ASSERT_TRUE(manager.LoadAllMIDIConfigs(true));
     EXPECT_EQ(manager.GetMidiConfig({"Generic", false}).GetParamForCC(2, 0), 6);
+    EXPECT_TRUE(manager.HasMidiConfig({"Generic", true}));
     resources.SetResourcesFolder(previous);
 }

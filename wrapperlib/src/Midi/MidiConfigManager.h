@@ -136,8 +136,9 @@ public:
     static std::size_t GetControllerIndex(const std::string& controllerName);
     static std::size_t GetControllerFamilyIndex(const std::string& controllerName);
 
-    // "plugin.prefmidi.xml" in the resources folder; the user files in the
-    // folder "tmp" beside it.
+    // "plugin.prefmidi.xml" in the resources folder (read-only: a bundle);
+    // the user files in the instrument's per-user folder
+    // "<data root>/Vellmar/<instrument>/tmp".
     static std::string GetFactoryMidiConfigPath();
     static std::string GetUserMidiConfigPath();
     static std::string GetUserControllersConfigPath();

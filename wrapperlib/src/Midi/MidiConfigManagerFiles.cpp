@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Midi/MidiConfigXml.h"
+#include "wrapperlib/src/Params/Preferences.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -26,15 +27,13 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The resources folder's parent + "/tmp/" + name; empty without a resources folder.
+// A file of the instrument's per-user folder (the preferences' folder, outside
+// the bundle, which users cannot write); empty without a resources folder or a
+// data root.
 std::string UserPath(const std::string& name)
 {
-    std::string resources = Resources::GetInstance().GetResourcesFolder();
-    while (!resources.empty() && (resources.back() == '/' || resources.back() == '\\'))
-        resources.pop_back();
-    if (resources.empty())
-        return {};
-    return FolderOf(resources) + "/tmp/" + name;
+    const std::string folder = Preferences::GetUserFolder(Resources::GetInstance().GetResourcesFolder());
+    return folder.empty() ? std::string() : folder + "/" + name;
 }
 
 // Appends the configurations of a file's root; nothing for a file that cannot be loaded.

@@ -106,6 +106,8 @@ public:
 
     const SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) const { return mSets[alternate].slots[slot]; }
     SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) { return mSets[alternate].slots[slot]; }
+    // The identifier tables of the current (false) or alternate (true) set.
+    IdTables& GetIdTables(bool alternate) { return mSets[alternate ? 1 : 0].tables; }
     // Exchanges the slot's records and identifier-table rows between the two sets.
     void SwapSlotTables(uint32_t slot);
 

@@ -43,6 +43,11 @@ public:
     // ("<instrument>.vst3/Contents/Resources"). Without a folder above it, or
     // without a data root, the path stays empty and Load and Save fail.
     void SetFolder(const std::string& path);
+    // The per-user folder "<data root>/Vellmar/<instrument>/tmp" of the
+    // instrument whose resources folder is given, named as SetFolder names
+    // it; empty when no instrument or no data root can be found. Creates
+    // nothing. Any thread.
+    static std::string GetUserFolder(const std::string& resourcesFolder);
     // Full path of the XML file; empty until a folder was set.
     const std::string& GetFilePath() const { return mFilePath; }
 

@@ -21,6 +21,11 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using HostProcessData = Steinberg::Vst::ProcessData;
 
+namespace {
+// 64/127: the rest position of a relative MIDI controller.
+constexpr float kRelativeControllerCentre = 64.0f / 127.0f;
+} // namespace
+
 // ---- Feedback streams
 
 void FeedbackStreamBuffer::SetSampleRate(float rate)
@@ -509,22 +514,38 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
     const CCAssignmentInfo info = assignments.GetCCAssignmentInfo(controller, channel, true, 1);
     if (!info.found || info.paramId < 0 || info.ignore)
         return;
+    const auto target = static_cast<uint32_t>(info.paramId);
+    // Offline renders never wait for a controller to catch up.
+    TakeoverMode mode = info.takeover;
+    if (engine.mData.mTransportV1.mOffline != 0 && (mode == hook || mode == scale))
+        mode = none;
+    const float range = info.max - info.min;
     for (int32 c = 0; c < queue.getPointCount(); ++c)
     {
         int32 offset = 0;
         Steinberg::Vst::ParamValue point = 0.0;
         if (queue.getPoint(c, offset, point) != kResultOk)
             continue;
-        const float incoming = info.min + static_cast<float>(point) * (info.max - info.min);
-        // The parameter's value as this path last left it; the incoming value at first.
-        const float last = assignments.GetTakeoverLastValue(1, controller, channel);
-        float value = last >= 0.0f ? last : incoming;
-        if (assignments.ApplyTakeover(1, controller, channel, info.takeover, incoming, value))
+        const float incoming = info.min + static_cast<float>(point) * range;
+        float value = incoming;
+        if (info.isRelative)
         {
-            AddParameterPacketOnAudioEngineQueue(engine, static_cast<uint32_t>(info.paramId), value, offset, slot,
-                                                 handler);
-            UpdateSlotValueCache(static_cast<uint32_t>(info.paramId), value);
+            // A step around the controller's rest, 64/127, from the value the slot holds.
+            value = GetCachedValue(target) + (static_cast<float>(point) - kRelativeControllerCentre) * range;
+            value = std::clamp(value, info.min, info.max);
         }
+        else if (mode == legacy_relative)
+        {
+            assignments.ApplyTakeover(1, controller, channel, mode, incoming, value);
+        }
+        else
+        {
+            value = GetCachedValue(target);
+            if (!assignments.ApplyTakeover(1, controller, channel, mode, incoming, value))
+                continue;
+        }
+        AddParameterPacketOnAudioEngineQueue(engine, target, value, offset, slot, handler);
+        UpdateSlotValueCache(target, value);
     }
 }
 

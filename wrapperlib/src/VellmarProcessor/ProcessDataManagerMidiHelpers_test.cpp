@@ -1,6 +1,8 @@
 // Values arriving on the MIDI CC helper parameters reach the parameter their
 // assignment names, on the audio thread and without allocation.
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
@@ -75,5 +77,77 @@ TEST(ProcessDataManagerMidiHelpers, SixtyFourAssignmentsResolveWithoutAllocation
     ASSERT_TRUE(path.mixer->Process(path.host, path.state));
     EXPECT_EQ(allocations.Count(), 0u);
     path.changes.queues.clear();
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManagerMidiHelpers, RelativeStepsAndOfflineTakeoverOnTheAudioPath)
+{
+    HostPath path(testengines::OneProcessor());
+    HelperController controller;
+    path.data.SetUp(&controller, &path.manager);
+    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    MidiAssignmentConfig& config = controller.assignments.GetCurrentMidiConfig(false);
+    config.AddCCAssignment(8, 0, 0, false, false); // relative, 0.2..0.6
+    config.SetMinMax(8, 0, 0.2f, 0.6f);
+    config.SetIsRelative(8, 0, true);
+    config.SetNonExclusive(8, 0, true); // both controllers move the same parameter
+    config.AddCCAssignment(9, 0, 0, false, false); // hook: waits for the parameter's value
+    config.SetTakeover(9, 0, hook);
+    controller.assignments.PublishCurrentMidiConfigs();
+    const float range = config.GetMax(8, 0) - config.GetMin(8, 0);
+    // The slot's value cache, from an instrument of four parameters at 0.4.
+    constexpr uint32_t kCachedInstrument = 9501;
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kCachedInstrument);
+    for (const char* name : {"Level", "Mode", "Meter", "Loading"})
+        if (!table.FindParamIndex(name)) {
+            ParamDescriptor d;
+            d.mName = d.mDisplayName = name;
+            table.AddParamDescriptor(true, d, static_cast<uint32_t>(table.GetVstParamCount()));
+        }
+    controller.instrumentIds[0] = kCachedInstrument;
+    controller.normalized[0] = 0.4;
+    path.data.InitSlot(0);
+    ASSERT_FLOAT_EQ(path.data.GetCachedValue(0), 0.4f);
+
+    struct Row
+    {
+        const char* what;
+        uint32_t controllerNumber;
+        double point;
+        bool offline;
+        size_t packets;
+        float expected; // -1: the value before + step x range; -2: the range's minimum
+        float step;
+    };
+    const Row rows[] = {
+        {"relative at rest", 8, 64.0 / 127.0, false, 1, -1.0f, 0.0f},
+        {"relative one up", 8, 65.0 / 127.0, false, 1, -1.0f, 1.0f / 127.0f},
+        {"relative one up again", 8, 65.0 / 127.0, false, 1, -1.0f, 1.0f / 127.0f},
+        {"relative full step down", 8, 0.0, false, 1, -1.0f, -64.0f / 127.0f},
+        {"relative full step down again, clamped to the minimum", 8, 0.0, false, 1, -2.0f, 0.0f},
+        {"hook far from the value, online", 9, 1.0, false, 0, 0.0f, 0.0f},
+        {"hook offline applies at once", 9, 1.0, true, 1, 1.0f, 0.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const float before = path.data.GetCachedValue(0);
+        ValueQueue queue;
+        queue.id = kFirstHelper + row.controllerNumber;
+        queue.points = {{0, row.point}};
+        ParameterChanges changes;
+        changes.queues = {queue};
+        ProcessDataWithBuffers engine;
+        engine.mData.mTransportV1.mOffline = row.offline ? 1 : 0;
+        path.data.SetUpParams(&changes, engine, 0, handler);
+        const auto packets = engine.ParameterChanges();
+        ASSERT_EQ(packets.size(), row.packets);
+        if (row.packets == 0)
+            continue;
+        const float expected = row.expected >= 0.0f ? row.expected
+                               : row.expected == -2.0f ? config.GetMin(8, 0)
+                                                       : before + row.step * range;
+        EXPECT_NEAR(packets[0].mValue, expected, 1e-6f);
+        EXPECT_NEAR(path.data.GetCachedValue(0), expected, 1e-6f);
+    }
     AudioThreadLog::GetInstance().Drain();
 }
