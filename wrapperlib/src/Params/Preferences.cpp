@@ -58,21 +58,28 @@ void AddElement(xml_tools::Document& document, xml_tools::Node* root, const char
 
 Preferences::~Preferences() = default;
 
-void Preferences::SetFolder(const std::string& path)
+std::string Preferences::GetUserFolder(const std::string& resourcesFolder)
 {
-    mFilePath.clear();
-    const std::string instrument = InstrumentOfResourcesFolder(path);
+    const std::string instrument = InstrumentOfResourcesFolder(resourcesFolder);
     if (instrument.empty()) {
-        if (!path.empty())
-            CLog::Log("gui", 3, " No instrument folder for the preferences of : ", path);
-        return;
+        if (!resourcesFolder.empty())
+            CLog::Log("gui", 3, " No instrument folder for the preferences of : ", resourcesFolder);
+        return {};
     }
     std::string dataRoot;
     if (!GetKnownFolderPath(KnownFolder::ProgramData, dataRoot)) {
-        CLog::Log("gui", 4, " No data root folder for the preferences of : ", path);
-        return;
+        CLog::Log("gui", 4, " No data root folder for the preferences of : ", resourcesFolder);
+        return {};
     }
-    mFilePath = dataRoot + "/Vellmar/" + instrument + "/tmp/" + kFileName;
+    return dataRoot + "/Vellmar/" + instrument + "/tmp";
+}
+
+void Preferences::SetFolder(const std::string& path)
+{
+    mFilePath.clear();
+    const std::string folder = GetUserFolder(path);
+    if (!folder.empty())
+        mFilePath = folder + "/" + kFileName;
 }
 
 void Preferences::SetParameterValue(const std::string& name, float value)
