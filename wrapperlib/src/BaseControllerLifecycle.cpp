@@ -250,6 +250,7 @@ BaseController::~BaseController()
     mPlugInsMixer.reset();
     mProcessDataManager.reset();
     mPlugInsManager.reset();
+    ReleaseMappingManager();
     mRemoteController.reset();
     if (mNKSHost != nullptr)
     {
@@ -442,6 +443,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (!mParamXML.empty())
             mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
 
+        // 25: the macro and hardware mapping manager (BaseControllerMappings.cpp).
+        if (mPresetManager && !InitMappingManager(controllerNames))
+            return kResultFalse;
+
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
 
@@ -488,6 +493,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         // 38: preset-manager listeners.
         RefreshHardwarePresetState();
+
+        // 39: the mapping manager's first refresh.
+        RefreshMappingsAfterInitialize();
 
         // 40: the part slots' "SlotActive" flags, numbered by slot index as
         // the slot exchange numbers them (the run has one entry per part).
@@ -566,6 +574,8 @@ tresult PLUGIN_API BaseController::terminate()
         mProcessDataManager.reset();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
+        // The mapping manager once nothing renders through it.
+        ReleaseMappingManager();
 
         // 14: the preference-backed values, before the slots' objects go.
         for (int slot = 0; slot < kSlotCount; ++slot)
