@@ -211,7 +211,10 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
 {
     if (mode != 0)
         mController.CarryOverValues(slot);
+    const bool instrumentChanged = mController.GetMutableSlotRecord(slot, mode != 0).instrumentChanged;
     mController.SwapSlotTables(slot, mode);
+    if (slot == 0 && instrumentChanged)
+        mController.NotifyHostParameterSetChanged();
     mPresetManager.GetParamWrapper().TakeEngineValues(mEngineValues);
     if (!mController.PushPresetValuesToEngine(slot, mEngineValues))
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");

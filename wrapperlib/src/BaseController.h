@@ -772,6 +772,15 @@ public:
     // engine, and its polyphony limiter is set for it. False when a slot
     // could not be set.
     bool ApplyInitialSlotPresets();
+    // A load that puts another instrument into a slot: a fresh engine of the
+    // processor that plays it goes into the slot's prepared table and the
+    // loaded record (alternate when asked) is marked for the engine swap and
+    // the mapping exchange. False, logged, when no processor plays the
+    // instrument: the load is then refused. True without engine hosting.
+    bool PrepareSlotInstrument(uint32_t slot, uint32_t instrumentId, bool alternate);
+    // After a load changed slot 0's instrument: the host re-reads the titles
+    // and values of the new parameter set (from the message thread).
+    void NotifyHostParameterSetChanged();
 
 protected:
     friend class ControllerEngineBridge;

@@ -70,6 +70,7 @@ public:
     {
         return dynamic_cast<BaseParameter&>(mParameterRegistry->GetParamInterface(id));
     }
+    void SetInitialized(bool on) { mInitialized = on; }
     int32_t Channel() const { return mPresetSelectChannel; }
     bool MpeEnabled() const { return mMpeEnabled; }
 };
@@ -182,4 +183,57 @@ TEST_F(PrefControllerFixture, PreferenceStringsAreLookedUpByExactKey)
     EXPECT_TRUE(controller->GetPrefString("MidiController", text, 0));
     EXPECT_EQ(text, "Fennick 3");
     EXPECT_FALSE(controller->GetPrefString("MidiController", text, 1));
+}
+
+TEST_F(PrefControllerFixture, EditorEditsOfPreferenceBackedParametersAreSavedAtOnce)
+{
+    auto controller = MakeController();
+    Preferences read;
+    read.SetFolder(resources);
+
+    // Before initialisation has ended nothing is written.
+    ASSERT_TRUE(controller->PerformEdit(9, kPref, ::ParamValue(0.375f)));
+    EXPECT_FALSE(read.Load());
+
+    controller->SetInitialized(true);
+    struct Row
+    {
+        const char* label;
+        int32_t source;
+        uint32_t id;
+        float value;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"an editor edit is saved", 9, kPref, 0.625f, true},
+        {"an undo step is saved", 2, kPref, 0.75f, true},
+        {"a host value is not sent on, nor saved", 0, kPref, 0.125f, false},
+        {"a parameter outside the preferences is not saved", 9, kNoFlag, 0.5f, false},
+    };
+    float expected = 0.0f;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        ASSERT_TRUE(controller->PerformEdit(row.source, row.id, ::ParamValue(row.value)));
+        if (row.saved)
+            expected = row.value;
+        ASSERT_TRUE(read.Load());
+        const std::string name = row.id == kPref ? "Pref" : "NoFlag";
+        const Preferences::ParameterValue* entry = read.FindParameterValue(name);
+        if (row.id == kNoFlag)
+        {
+            EXPECT_EQ(entry, nullptr);
+            continue;
+        }
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FLOAT_EQ(entry->value, expected);
+    }
+
+    // Data values are stored as their bytes.
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    ASSERT_TRUE(controller->PerformEdit(9, kBlob, ::ParamValue(bytes, 4)));
+    ASSERT_TRUE(read.Load());
+    ASSERT_NE(read.FindDataValue("Blob"), nullptr);
+    EXPECT_EQ(read.FindDataValue("Blob")->bytes, std::vector<uint8_t>(bytes, bytes + 4));
+    controller->SetInitialized(false);
 }

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 
@@ -124,6 +125,60 @@ bool BaseController::ApplyInitialSlotPresets()
         mPlugInsManager->LockSlot(false, 0);
     mPresetLoading = false;
     return applied;
+}
+
+bool BaseController::PrepareSlotInstrument(uint32_t slot, uint32_t instrumentId, bool alternate)
+{
+    if (!mPlugInsManager || slot >= static_cast<uint32_t>(kSlotCount))
+        return true;
+    PlugInsManager& manager = *mPlugInsManager;
+    if (slot >= manager.mIncomingSlots.size())
+    {
+        CLog::Log("preset", 4, "Slot ", slot, " has no engine place for instrument ", instrumentId);
+        return false;
+    }
+    // The main processor plays the product's own instrument; the other
+    // instruments' processors come with their descriptions.
+    int32_t processorId = -1;
+    if (instrumentId == ProductInstrumentIndex)
+        for (const EngineProcessorDescription& description : manager.GetProcessorDescriptions())
+            if (description.mIsMain)
+                processorId = description.mProcessorId;
+    if (processorId < 0)
+    {
+        CLog::Log("preset", 4, "No engine plays instrument ", instrumentId, " in slot ", slot,
+                  ": the preset is not loaded");
+        return false;
+    }
+    // Only the loading thread addresses the prepared table.
+    if (!manager.PutProcessorInstanceInSlot(manager.mIncomingSlots[slot], processorId, instrumentId))
+    {
+        CLog::Log("preset", 4, "The engine of instrument ", instrumentId, " could not be prepared for slot ", slot);
+        return false;
+    }
+    SlotRecord& record = GetMutableSlotRecord(slot, alternate);
+    record.swapNeeded = true;
+    record.instrumentChanged = true;
+    return true;
+}
+
+void BaseController::NotifyHostParameterSetChanged()
+{
+    auto restart = [](BaseController& controller) {
+        if (controller.componentHandler != nullptr)
+            controller.componentHandler->restartComponent(Steinberg::Vst::kParamTitlesChanged |
+                                                          Steinberg::Vst::kParamValuesChanged);
+    };
+    if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    {
+        restart(*this);
+        return;
+    }
+    std::weak_ptr<PresetManager> manager = mPresetManager;
+    juce::MessageManager::callAsync([manager, restart] {
+        if (const std::shared_ptr<PresetManager> live = manager.lock())
+            restart(live->GetController());
+    });
 }
 
 } // namespace Vellmar::WrapperLib

@@ -96,3 +96,42 @@ TEST(PresetHooks, InitialSlotPresetsGiveEveryParameterItsStartValue)
         EXPECT_NEAR(engineValue, start, 1e-6f) << f.Name(id);
     }
 }
+
+TEST(PresetHooks, AnInstrumentNoEngineCanPlayIsRefusedAndTheSoundStays)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ASSERT_NE(f.Engine(), nullptr);
+    // An instrument with a description of its own but no processor.
+    constexpr uint32_t kForeign = 9142;
+    InstrumentParamDesc& foreign = InstrumentParamDescArray::GetInstance().Create(kForeign);
+    if (foreign.GetVstParamCount() == 0)
+    {
+        foreign.Reserve(1, 0);
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = "Foreign";
+        foreign.AddParamDescriptor(true, d, 0);
+    }
+    const uint32_t id = PlainPresetParams(1)[0];
+    Dz::PresetLoadRequest request;
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(PresetOf(f, "Own", id, 0.25f), request));
+    Vellmar::Processor::IProcessor* engine = f.Engine();
+
+    for (bool async : {false, true})
+    {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        Dz::PresetData other = PresetOf(f, "Elsewhere", id, 0.75f);
+        other.id.instrumentId = kForeign;
+        request.async = async;
+        const bool accepted = f.Manager().LoadPresetFromData(other, request);
+        if (async)
+            f.Loader().WaitUntilIdle();
+        else
+            EXPECT_FALSE(accepted);
+        EXPECT_EQ(f.controller->GetSlotInstrumentId(0), kProductInstrumentId);
+        EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Own");
+        EXPECT_FLOAT_EQ(f.Value(id), 0.25f);
+        EXPECT_EQ(f.Engine(), engine);
+        EXPECT_FALSE(f.Manager().IsPresetLoading());
+    }
+}

@@ -1,8 +1,7 @@
 #include "wrapperlib/src/DefaultPreset.h"
 
-#include "wrapperlib/src/Params/Preferences.h"
-
 #include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -69,10 +68,7 @@ std::string FirstFileOfBank(const std::string& folder)
 
 std::string GetUserDefaultPresetFile()
 {
-    const std::string folder = Preferences::GetUserFolder(Resources::GetInstance().GetResourcesFolder());
-    if (folder.empty())
-        return {};
-    return folder + "/defaultpreset" + ".pref";
+    return DuveZezorizIdo::GetDefaultPresetPath("");
 }
 
 std::string GetInstalledDefaultPresetFile()

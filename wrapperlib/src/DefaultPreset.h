@@ -16,9 +16,8 @@ inline constexpr const char* kDefaultPresetProductName = "Kestrolyn One";
 inline constexpr const char* kFeaturedPresetsFileName = "presets.featured.xml";
 
 // The user's default preset, the same for every kind: "defaultpreset.pref"
-// in the instrument's per-user folder (the preferences' folder, since the
-// installed resources are read-only for users); empty when that folder
-// cannot be named.
+// in the product's per-user folder (the preferences' folder, created when
+// missing), since the installed resources are read-only for users.
 std::string GetUserDefaultPresetFile();
 // The same file beside the resources folder ("<folder above the resources>
 // /tmp/defaultpreset.pref"), where an installation may place one: read only,

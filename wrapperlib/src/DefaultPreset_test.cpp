@@ -71,8 +71,11 @@ TEST_F(DefaultPresetTest, TheUserDefaultFileOverridesEveryKind)
     for (const char* kind : {"", "Mono", "Stereo", "Factory"})
         EXPECT_EQ(Find(kind), installed) << kind;
 
-    // The user's own lives in the per-user folder, never in the installation.
+    // The user's own lives in the per-user folder, never in the installation;
+    // a data root of this test's own keeps it from other tests.
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.MakeFolder("data"));
     const std::string user = GetUserDefaultPresetFile();
+    EXPECT_EQ(user, folder.path + "/data/Vellmar/Kestrolyn One/tmp/defaultpreset.pref");
     ASSERT_FALSE(user.empty());
     EXPECT_EQ(user.rfind(std::filesystem::path(installed).parent_path().string(), 0), std::string::npos);
     PresetData mine;

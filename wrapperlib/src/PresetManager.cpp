@@ -27,6 +27,7 @@ using DuveZezorizIdo::PresetLoadRequest;
 struct PresetManager::KeptAutomation
 {
     std::atomic<bool> keeping{false};
+    std::atomic<bool> anyKept{false}; // a mark was set since the last apply
     std::array<std::unique_ptr<std::atomic<float>[]>, kControllerSlotCount> values;
     std::array<std::unique_ptr<std::atomic<uint8_t>[]>, kControllerSlotCount> marks;
 
@@ -120,6 +121,7 @@ bool PresetManager::KeepAutomationDuringLoad(uint32_t paramId, float normalizedV
         return false;
     mKeptAutomation->values[slot][local].store(normalizedValue, std::memory_order_relaxed);
     mKeptAutomation->marks[slot][local].store(1, std::memory_order_release);
+    mKeptAutomation->anyKept.store(true, std::memory_order_release);
     return true;
 }
 
@@ -127,6 +129,9 @@ size_t PresetManager::ApplyKeptAutomation()
 {
     // Automation from now on reaches the engine after the preset's values.
     mKeptAutomation->keeping.store(false);
+    // Most loads keep nothing: the table is swept only when a mark was set.
+    if (!mKeptAutomation->anyKept.exchange(false, std::memory_order_acq_rel))
+        return 0;
     ParameterRegistry* registry = mController.GetParameterRegistry();
     size_t applied = 0;
     std::vector<std::pair<uint32_t, float>> values;
@@ -169,8 +174,9 @@ bool PresetManager::ApplyLoadedPreset(const PresetData& preset, const PresetLoad
         return false;
     if (request.async && !AsyncPresetLoader::IsWorkerThread())
         return loader->QueuePresetData(preset, request);
-    PresetData copy = preset;
-    return loader->ApplyPresetData(copy, request) == DuveZezorizIdo::kPresetLoaded;
+    // The loader reads the preset where it is: a state's 2,600 values are not copied for the load.
+    const int32_t mode = request.async && AsyncPresetLoader::IsWorkerThread() ? 1 : 0;
+    return loader->LoadPreset(preset, request.slot, mPresetParamWrapper.get(), mode, request.async);
 }
 
 void PresetManager::MarkPresetModified(int32_t /*paramId*/, int32_t slot, int32_t singleId)

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/BaseController.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/PresetNameOrder.h"
 #include "wrapperlib/src/PresetStoredValue.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -37,6 +38,17 @@ uint32_t PresetInstrumentForSlot(const PresetData& preset, uint32_t slot)
     if (slot == 0 || !DuveZezorizIdo::IsMultiFamilyInstrument(preset.id.instrumentId))
         return preset.id.instrumentId;
     return preset.GetSlotInstrumentId(static_cast<int>(slot));
+}
+
+// Moves it forward over the keys below prefix + name; true when it stops on
+// that key. One comparison per step.
+template <typename Iterator>
+bool SeekKey(Iterator& it, Iterator end, const std::string& prefix, const std::string& name)
+{
+    for (; it != end; ++it)
+        if (const int c = PresetNameOrder::CompareKey(it->first, prefix, name); c >= 0)
+            return c == 0;
+    return false;
 }
 
 } // namespace
@@ -76,18 +88,17 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
         return false;
     }
 
-    struct Resolved
-    {
-        BaseParameter* parameter;
-        ::ParamValue value;
-        bool toEngine;
-    };
-    std::vector<Resolved> resolved;
+    mResolved.clear();
     mEngineValues.clear();
     try
     {
         // The loaded set must hold the instrument's parameter objects: the
         // alternate set on the worker, the current one otherwise.
+        // Another instrument than the slot's engine plays needs its engine
+        // first; without one the load is refused.
+        if (instrumentId != mController.GetSlotRecord(slot, false).mInstrumentId &&
+            !mController.PrepareSlotInstrument(slot, instrumentId, alternate))
+            return false;
         if (instrumentId != slotInstrument || registry->GetSlotRecord(slot, alternate).mInternalParameters.empty())
             mController.CreateVstParametersForSlot(slot, instrumentId);
 
@@ -95,27 +106,28 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
         // so a failed load leaves the parameters as they were.
         const std::string prefix = PresetNamePrefix(preset, slot);
         const std::optional<Version> savedBy = GetSavedByVersion(preset, !prefix.empty(), slot);
-        resolved.reserve(table->GetVstParamCount() + table->GetInternalParamCount());
-        auto resolve = [&](const ParamDescriptor& descriptor, uint32_t id) {
+        FindStoredEntries(preset, prefix, *table);
+        const uint32_t count = static_cast<uint32_t>(table->GetInternalParamCount() + table->GetVstParamCount());
+        mResolved.reserve(count);
+        for (uint32_t combined = 0; combined < count; ++combined)
+        {
+            const ParamDescriptor& descriptor = PresetNameOrder::Descriptor(*table, combined);
             if (descriptor.HasFlag(IgnoreOnLoad))
-                return;
-            ParamInterface* found = registry->FindParamInterface(id);
-            auto* parameter = dynamic_cast<BaseParameter*>(found);
+                continue;
+            const uint32_t id = PresetNameOrder::ParamId(*table, slot, combined);
+            BaseParameter* parameter = InternalParamIds::IsInternalParam(id)
+                                           ? static_cast<BaseParameter*>(registry->GetInternalParam(id))
+                                           : static_cast<BaseParameter*>(registry->GetVstParam(id));
             if (parameter == nullptr)
-                return;
+                continue;
             ::ParamValue value;
-            ResolveStoredPresetValue(preset, savedBy, prefix + descriptor.mName, descriptor, value);
+            ResolveStoredPresetValue(preset, savedBy, descriptor, mStoredFloats[combined], mStoredData[combined], value);
             if (value.IsFloat() != parameter->GetValue().IsFloat())
-                return;
+                continue;
             if (!alternate && descriptor.HasFlag(OptimizeLoad) && value.IsFloat() && value == parameter->GetValue())
-                return;
-            resolved.push_back({parameter, std::move(value), descriptor.IsTransmitted()});
-        };
-        const uint32_t base = slot * kSlotIdStride;
-        for (size_t i = 0; i < table->mInternalParamDescriptors.size(); ++i)
-            resolve(table->mInternalParamDescriptors[i], kInternalParamBit | (base + static_cast<uint32_t>(i)));
-        for (size_t i = 0; i < table->mVstParamDescriptors.size(); ++i)
-            resolve(table->mVstParamDescriptors[i], base + static_cast<uint32_t>(i));
+                continue;
+            mResolved.push_back({parameter, std::move(value), descriptor.IsTransmitted()});
+        }
     }
     catch (const std::exception& error)
     {
@@ -123,9 +135,9 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
         return false;
     }
 
-    mEngineValues.reserve(resolved.size());
+    mEngineValues.reserve(mResolved.size());
     mEngineData.clear();
-    for (Resolved& entry : resolved)
+    for (Resolved& entry : mResolved)
     {
         entry.parameter->SetValue(entry.value, 0, 0);
         if (!entry.toEngine)
@@ -151,6 +163,27 @@ std::vector<std::pair<uint32_t, ::ParamValue>> PresetParamWrapper::TakeEngineDat
     return out;
 }
 
+void PresetParamWrapper::FindStoredEntries(const PresetData& preset, const std::string& prefix,
+                                           const InstrumentParamDesc& table)
+{
+    const std::shared_ptr<const std::vector<PresetNameOrder::Entry>> order = PresetNameOrder::Get(table);
+    mStoredFloats.assign(order->size(), nullptr);
+    mStoredData.assign(order->size(), nullptr);
+    // The part's entries are one run of each sorted map; the names in sorted
+    // order walk it once.
+    auto value = prefix.empty() ? preset.values.begin() : preset.values.lower_bound(prefix);
+    auto data = prefix.empty() ? preset.strings.begin() : preset.strings.lower_bound(prefix);
+    for (const PresetNameOrder::Entry& entry : *order)
+    {
+        const std::string& name = entry.name;
+        const uint32_t combined = entry.combined;
+        if (SeekKey(value, preset.values.end(), prefix, name))
+            mStoredFloats[combined] = &value->second;
+        if (SeekKey(data, preset.strings.end(), prefix, name))
+            mStoredData[combined] = &data->second;
+    }
+}
+
 bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slotIndex)
 {
     out = mManager.GetCurrentPresetData();
@@ -166,28 +199,62 @@ bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slo
         if (table == nullptr)
             continue;
         const std::string prefix = PresetNamePrefix(out, slot);
-        const uint32_t base = slot * kSlotIdStride;
-        auto write = [&](const ParamDescriptor& descriptor, uint32_t id) {
-            const std::string name = prefix + descriptor.mName;
-            if (!PassesFilter(descriptor))
-            {
-                out.values.erase(name);
-                out.strings.erase(name);
-                return;
-            }
-            const ParamInterface* parameter = registry->FindParamInterface(id);
-            if (parameter == nullptr)
-                return;
-            const ::ParamValue& value = parameter->GetValue();
-            if (value.IsFloat())
-                out.values[name] = value.GetFloat();
-            else
-                out.strings[name].assign(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+        const std::shared_ptr<const std::vector<PresetNameOrder::Entry>> order = PresetNameOrder::Get(*table);
+        // The parameters' values in id order first: the objects are visited
+        // in the order they lie in memory.
+        // The floats are copied out here, so the walk below never returns to
+        // the objects. (Local: getState may run on two host threads at once.)
+        struct Current
+        {
+            const ::ParamValue* value = nullptr; // null: no parameter object
+            float number = 0.0f;
+            bool isFloat = false;
         };
-        for (size_t i = 0; i < table->mInternalParamDescriptors.size(); ++i)
-            write(table->mInternalParamDescriptors[i], kInternalParamBit | (base + static_cast<uint32_t>(i)));
-        for (size_t i = 0; i < table->mVstParamDescriptors.size(); ++i)
-            write(table->mVstParamDescriptors[i], base + static_cast<uint32_t>(i));
+        std::vector<Current> currentValues(order->size());
+        for (uint32_t combined = 0; combined < currentValues.size(); ++combined)
+            if (const ParamInterface* parameter =
+                    registry->FindParamInterface(PresetNameOrder::ParamId(*table, slot, combined)))
+            {
+                const ::ParamValue& held = parameter->GetValue();
+                currentValues[combined] = {&held, held.IsFloat() ? held.GetFloat() : 0.0f, held.IsFloat()};
+            }
+        // One walk of both sorted maps in name order: each entry is found,
+        // replaced, inserted at its place or erased without a search.
+        auto value = prefix.empty() ? out.values.begin() : out.values.lower_bound(prefix);
+        auto data = prefix.empty() ? out.strings.begin() : out.strings.lower_bound(prefix);
+        for (const PresetNameOrder::Entry& entry : *order)
+        {
+            const std::string& name = entry.name;
+            const bool valueFound = SeekKey(value, out.values.end(), prefix, name);
+            const bool dataFound = SeekKey(data, out.strings.end(), prefix, name);
+            if (mFilterMode != 0 && (entry.flags & mFilterMode) != mFilterMode)
+            {
+                if (valueFound)
+                    value = out.values.erase(value);
+                if (dataFound)
+                    data = out.strings.erase(data);
+                continue;
+            }
+            const Current& current = currentValues[entry.combined];
+            if (current.value == nullptr)
+                continue;
+            if (current.isFloat)
+            {
+                if (valueFound)
+                    value->second = current.number;
+                else
+                    value = out.values.emplace_hint(value, prefix + name, current.number);
+            }
+            else
+            {
+                const auto* bytes = reinterpret_cast<const char*>(current.value->GetData());
+                const size_t size = current.value->GetSize();
+                if (dataFound)
+                    data->second.assign(bytes, size);
+                else
+                    data = out.strings.emplace_hint(data, prefix + name, std::string(bytes, size));
+            }
+        }
     }
     return true;
 }

@@ -16,6 +16,8 @@ class PresetData;
 namespace Vellmar::WrapperLib {
 
 class BaseController;
+class BaseParameter;
+class InstrumentParamDesc;
 class PresetManager;
 struct ParamDescriptor;
 
@@ -60,6 +62,17 @@ public:
 
 private:
     bool PassesFilter(const ParamDescriptor& descriptor) const;
+    // Each parameter's value and data entries of the preset (prefix + name),
+    // by combined position, into mStoredFloats and mStoredData.
+    void FindStoredEntries(const DuveZezorizIdo::PresetData& preset, const std::string& prefix,
+                           const InstrumentParamDesc& table);
+
+    struct Resolved
+    {
+        BaseParameter* parameter;
+        ::ParamValue value;
+        bool toEngine;
+    };
 
     PresetManager& mManager;
     BaseController& mController;
@@ -67,6 +80,11 @@ private:
     uint32_t mFilterSubMode = 0;
     std::vector<std::pair<uint32_t, float>> mEngineValues; // reserved once, reused by every load
     std::vector<std::pair<uint32_t, ::ParamValue>> mEngineData;
+    // Reused by every load (loads run one at a time, under the loader's
+    // lock): no allocation once the first load sized them.
+    std::vector<Resolved> mResolved;
+    std::vector<const float*> mStoredFloats;
+    std::vector<const std::string*> mStoredData;
 };
 
 } // namespace Vellmar::WrapperLib

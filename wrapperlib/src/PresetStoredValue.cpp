@@ -26,17 +26,26 @@ std::optional<Version> GetSavedByVersion(const PresetData& preset, bool part, ui
 void ResolveStoredPresetValue(const PresetData& preset, const std::optional<Version>& savedBy,
                               const std::string& name, const ParamDescriptor& descriptor, ::ParamValue& value)
 {
+    const auto found = preset.values.find(name);
+    ResolveStoredPresetValue(preset, savedBy, descriptor, found != preset.values.end() ? &found->second : nullptr,
+                             preset.GetString(name), value);
+}
+
+void ResolveStoredPresetValue(const PresetData& preset, const std::optional<Version>& savedBy,
+                              const ParamDescriptor& descriptor, const float* storedFloat,
+                              const std::string* storedData, ::ParamValue& value)
+{
     if (descriptor.mDefaultValue.IsFloat())
     {
         if (descriptor.HasFlag(ResetOnLoad))
             value = ::ParamValue(descriptor.mResetValue);
-        else if (std::optional<float> stored = preset.GetValue(name))
-            value = ::ParamValue(TranslateVersionedItem(preset, savedBy, descriptor, std::clamp(*stored, 0.0f, 1.0f)));
+        else if (storedFloat != nullptr)
+            value = ::ParamValue(TranslateVersionedItem(preset, savedBy, descriptor, std::clamp(*storedFloat, 0.0f, 1.0f)));
         else
             value = descriptor.mDefaultValue;
         return;
     }
-    const std::string* stored = descriptor.HasFlag(ResetOnLoad) ? nullptr : preset.GetString(name);
+    const std::string* stored = descriptor.HasFlag(ResetOnLoad) ? nullptr : storedData;
     if (stored == nullptr)
     {
         value = descriptor.mDefaultValue;

@@ -29,6 +29,11 @@ std::optional<Version> GetSavedByVersion(const DuveZezorizIdo::PresetData& prese
 // data; never throws beyond allocation.
 void ResolveStoredPresetValue(const DuveZezorizIdo::PresetData& preset, const std::optional<Version>& savedBy,
                               const std::string& name, const ParamDescriptor& descriptor, ::ParamValue& value);
+// The same with the preset's entries for the parameter already found: its
+// value entry and its data entry (null when absent).
+void ResolveStoredPresetValue(const DuveZezorizIdo::PresetData& preset, const std::optional<Version>& savedBy,
+                              const ParamDescriptor& descriptor, const float* storedFloat,
+                              const std::string* storedData, ::ParamValue& value);
 
 // A discrete value saved by an instrument version older than the
 // descriptor's last versioned item list is read against the list of that
