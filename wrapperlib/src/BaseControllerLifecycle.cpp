@@ -475,13 +475,20 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             mHostType = GetHostType();
         mHostFamily = HostFamilyOf(mHostType);
 
+        // 31: the reserved parameters' listener, then the hardware controller
+        // the instance starts with (its edit reaches the listener).
+        ListenToReservedParams();
+        SelectStartupMidiController();
+
         // 34-35: hardware controllers.
         if (!mControllersFile.empty() && mOutputHWManager)
             mOutputHWManager->RefreshBrowserDisplay(true);
         if (mOutputHWManager)
             mOutputHWManager->SendSoftConnect(true);
 
-        // 36-37.
+        // 36-37: the hardware filter display back to its first item.
+        if (mPresetManager)
+            mPresetManager->ResetHardwareFilterDisplay(0);
         OnInitializeEnd();
         mInitialized = true;
         mTerminating.exchange(false);
