@@ -322,3 +322,20 @@ TEST(BaseControllerEngineValuesThreaded, ReadBacksOnTheAudioThreadMeetTheTimerSt
     c->DispatchEngineOutputValues();
     EXPECT_FLOAT_EQ(c->Value(1), 1.0f);
 }
+
+TEST(BaseControllerEngineValues, ANewEngineInstalledByAPresetLoadIsBoundAndHearsTheSlotsValues)
+{
+    ValueControllerPtr c(new ValueController);
+    SlotEntry& incoming = c->Manager().mIncomingSlots[0];
+    ASSERT_TRUE(c->Manager().PutProcessorInstanceInSlot(incoming, 0, 0));
+    auto* fresh = incoming.handler->GetProcessor();
+    c->SetSilently(0, 0.9f);
+    c->GetMutableSlotRecord(0, false).swapNeeded = true;
+    c->SwapSlotTables(0, 0);
+    ASSERT_EQ(&c->Engine(), fresh);
+    float level = 0.0f;
+    ASSERT_TRUE(fresh->GetParameterValue(0, &level));
+    EXPECT_FLOAT_EQ(level, 0.9f);
+    EXPECT_FALSE(c->Manager().mActiveSlots[0].needsBinding);
+    EXPECT_EQ(c->GetProcessDataManager()->GetFeedbackStreamCount(0), 0u) << "the tone has no feedback streams";
+}

@@ -164,7 +164,7 @@ TEST(BaseControllerSwapThreaded, SwitchAtFirstNoteKeepsTheOldMainEngineUntilTheN
 
 TEST(BaseControllerSwapThreaded, PlayBothCrossfadesAndFadesTheRetiredEngineInTwoSeconds)
 {
-    for (uint32_t slot : {0u, 1u})
+    for (uint32_t slot : {0u, 1u, 2u})
     {
         SCOPED_TRACE(slot);
         auto controller = MakeSwapController(2);
@@ -175,7 +175,7 @@ TEST(BaseControllerSwapThreaded, PlayBothCrossfadesAndFadesTheRetiredEngineInTwo
         c.Prepare(slot, 0.25f);
         c.Record(slot).swapNeeded = true;
         auto loader = std::async(std::launch::async,
-                                 [&] { return slot == 0 ? c.SwapAllEngines({30, 0, 0}, 0) : c.SwapPartEngine(slot, 21, 0); });
+                                 [&] { return slot == 0 ? c.SwapAllEngines({30, 0, 0}, 0) : c.SwapPartEngine(slot, 20 + static_cast<int32_t>(slot), 0); });
         ASSERT_TRUE(RenderUntil(c, loader, 512));
         c.PushValues(slot);
         c.Render(512);
@@ -184,6 +184,14 @@ TEST(BaseControllerSwapThreaded, PlayBothCrossfadesAndFadesTheRetiredEngineInTwo
         c.Render(512);
         c.Render(512);
         EXPECT_EQ(c.Context().slotState[slot], 2) << "both engines sound";
+        if (slot != 0)
+            EXPECT_FLOAT_EQ(c.left[511], 0.5f + 0.25f) << "the part's retired and new tones summed through the echo";
+        else
+        {
+            // The new main engine alone gives 0.25, the retired one alone 1.0: both contribute.
+            EXPECT_GT(c.left[511], 0.25f);
+            EXPECT_LT(c.left[511], 1.0f);
+        }
         EXPECT_EQ(c.Record(slot).swapRequest.load(), 2);
         NoteOff(c.events, 60);
         NoteOff(c.events, 62);

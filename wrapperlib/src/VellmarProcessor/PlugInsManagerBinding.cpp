@@ -69,50 +69,82 @@ bool PlugInsManager::InitBindingParamId(SlotEntry& entry, uint32_t paramId, uint
         return true;
     }
     PlugInHandler& handler = *entry.handler;
+    std::optional<uint32_t> engineIndex;
+    std::optional<uint32_t> secondIndex;
     if (descriptor.mTransmission == Transmission::ToPreProcessor)
     {
-        // No library of this product exports a pre-processor.
-        CLog::Log("internal", 4, "could not set bindinginfo of the descriptor ");
-        return false;
+        if (!mPreProcessorHandler)
+        {
+            CLog::Log("internal", 4, "could not set bindinginfo of the descriptor ");
+            return false;
+        }
+        engineIndex = mPreProcessorHandler->FindPreProcessorParamId(descriptor.mProcessorParamName);
+        if (!engineIndex)
+            return ReportUnboundParam(descriptor, descriptorIndex, *mPreProcessorHandler, context);
     }
-    const std::optional<uint32_t> engineIndex = handler.FindParamIdByName(descriptor.mProcessorParamName);
-    if (!engineIndex)
-        return ReportUnboundParam(descriptor, descriptorIndex, handler, context);
-    if (!context.binding.SetDescriptorPlugInsBinding(descriptorIndex, std::nullopt, static_cast<int32_t>(*engineIndex)))
+    else
+    {
+        engineIndex = handler.FindParamIdByName(descriptor.mProcessorParamName);
+        if (!engineIndex)
+            return ReportUnboundParam(descriptor, descriptorIndex, handler, context);
+        if (descriptor.mTransmission == Transmission::SharedByPreAndProcessor && mPreProcessorHandler)
+        {
+            secondIndex = mPreProcessorHandler->FindPreProcessorParamId(descriptor.mProcessorParamName);
+            if (!secondIndex)
+                return ReportUnboundParam(descriptor, descriptorIndex, *mPreProcessorHandler, context);
+            mPreProcessorHandler->SetLinkedParameter(*secondIndex, *engineIndex);
+        }
+    }
+    if (!context.binding.SetDescriptorPlugInsBinding(descriptorIndex, secondIndex, static_cast<int32_t>(*engineIndex)))
     {
         CLog::Log("internal", 4, "could not set bindinginfo of the descriptor ");
         return false;
     }
     if (descriptor.mSendToPreProDuringTransition)
-        handler.AddParameterSentDuringTransition(*engineIndex);
+        handler.AddParameterSentDuringTransition(secondIndex ? *secondIndex : *engineIndex);
     if (descriptor.mTriggerTransition)
+    {
         handler.AddTransitionTriggerParam(*engineIndex);
+        if (secondIndex)
+            handler.AddTransitionTriggerParam(*secondIndex);
+    }
     if ((descriptor.mFlags & (1u << IgnoreOnLoad)) != 0)
         return true;
     EngineParamDescriptor view = EngineParamDescriptor::From(descriptor);
     view.mEngineParamIndex = static_cast<int32_t>(*engineIndex);
+    view.mPreProcessorParamIndex = secondIndex ? static_cast<int32_t>(*secondIndex) : -1;
     if (descriptor.mDefaultValue.IsFloat())
     {
         std::optional<float> value = mParametersModifier != nullptr ? mParametersModifier->GetParameterValue(paramId)
                                                                     : std::nullopt;
         if (!value)
             value = descriptor.mDefaultValue.GetFloat();
+        PlugInHandler& packets = descriptor.mTransmission == Transmission::ToPreProcessor && mPreProcessorHandler
+                                     ? *mPreProcessorHandler
+                                     : handler;
         ParameterPacket packet;
-        if (!handler.CreateParameterPacket(view, *value, packet) || !handler.SetParameter(view, packet.mValue))
+        if (!packets.CreateParameterPacket(view, *value, packet) || !handler.SetParameter(view, packet.mValue))
         {
             CLog::Log("parameters", 3, "set parameter failed for param ", descriptor.mName, " param id ", paramId);
             return false;
         }
         return true;
     }
+    if (descriptor.mTransmission == Transmission::ToPreProcessor)
+        return true;  // not sent here
     std::optional<::ParamValue> data = mParametersModifier != nullptr ? mParametersModifier->GetParameterData(paramId)
                                                                       : std::nullopt;
     const ::ParamValue& sent = data && data->IsData() ? *data : descriptor.mDefaultValue;
-    uint32_t size = static_cast<uint32_t>(sent.GetSize());
-    if (!handler.SetParameterData(*engineIndex, sent.GetData(), size))
+    for (const std::optional<uint32_t>& index : {engineIndex, secondIndex})
     {
-        CLog::Log("parameters", 3, "set parameter data failed for param ", descriptor.mName, " param id ", paramId);
-        return false;
+        if (!index)
+            continue;
+        uint32_t size = static_cast<uint32_t>(sent.GetSize());
+        if (!handler.SetParameterData(*index, sent.GetData(), size))
+        {
+            CLog::Log("parameters", 3, "set parameter data failed for param ", descriptor.mName, " param id ", paramId);
+            return false;
+        }
     }
     return true;
 }

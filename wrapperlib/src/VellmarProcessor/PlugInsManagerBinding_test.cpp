@@ -234,3 +234,60 @@ TEST(PlugInsManagerBinding, PrerollBuffersGrowNeverShrinkAndHoldZeros)
     PlugInsManager::SizePrerollBuffers(buffers, pointers, 2, 16);
     EXPECT_EQ(buffers[1], std::vector<float>(16, 0.0f));
 }
+
+TEST(PlugInsManagerBinding, PreProcessorParametersBindToTheSharedPreProcessorOrFailWithoutOne)
+{
+    constexpr uint32_t kPreInstrument = 77773;  // no other test uses it
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kPreInstrument);
+    if (table.GetVstParamCount() == 0)
+    {
+        ParamDescriptor drive = Describe("Drive", "Drive", 0.0f);
+        drive.mProcessorInstanceId = 1;
+        drive.mTransmission = Transmission::ToPreProcessor;
+        table.AddParamDescriptor(true, drive, 0);
+        ParamDescriptor level = Describe("Level", "Level", 0.0f);
+        level.mProcessorInstanceId = 1;
+        table.AddParamDescriptor(true, level, 1);
+    }
+    struct PreModifier : IParametersModifier
+    {
+        bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
+        std::optional<float> GetParameterValue(uint32_t id) const override
+        {
+            return id == 1000000u ? std::optional<float>(0.6f) : std::optional<float>(0.2f);
+        }
+    } modifier;
+
+    PlugInsManager manager;
+    manager.SetLibraryFolder(testengines::Folder());
+    manager.SetProcessorDescriptions(testengines::WithPreProcessor());
+    ASSERT_TRUE(manager.Init(&modifier, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    SlotEntry& part = manager.mActiveSlots[1];
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(part, 1, 0));
+    ASSERT_TRUE(manager.mPreProcessorHandler);
+    ParamEngineBinding binding(kPreInstrument);
+    PlugInsManager::SlotParamContext context{table, 1, binding};
+    EXPECT_TRUE(manager.BindSlotParameters(part, context));
+    const auto driveId = manager.mPreProcessorHandler->FindPreProcessorParamId("Drive");
+    ASSERT_TRUE(driveId);
+    EXPECT_EQ(binding.GetEngineParamIndex(0), static_cast<int32_t>(*driveId));
+    EXPECT_FALSE(binding.GetPreProcessorParamIndex(0)) << "a pre-processor parameter has no second index";
+    float value = 0.0f;
+    ASSERT_TRUE(manager.mPreProcessorHandler->GetParameterValue(*driveId, value));
+    EXPECT_FLOAT_EQ(value, 0.6f);
+    EXPECT_EQ(binding.GetEngineParamIndex(1), 0) << "the part's own \"Level\"";
+
+    // The same description against a library without a pre-processor.
+    PlugInsManager plain;
+    plain.SetLibraryFolder(testengines::Folder());
+    plain.SetProcessorDescriptions(testengines::ThreeProcessors());
+    ASSERT_TRUE(plain.Init(&modifier, nullptr));
+    ASSERT_TRUE(plain.LoadPlugInsFactories());
+    ASSERT_TRUE(plain.PutProcessorInstanceInSlot(plain.mActiveSlots[1], 1, 0));
+    ParamEngineBinding other(kPreInstrument);
+    PlugInsManager::SlotParamContext plainContext{table, 1, other};
+    testsupport::LogCapture log("internal info\n");
+    EXPECT_FALSE(plain.BindSlotParameters(plain.mActiveSlots[1], plainContext));
+    EXPECT_EQ(log.Matching(4, "could not set bindinginfo of the descriptor ").size(), 1u);
+}
