@@ -771,6 +771,13 @@ public:
     // name is not an item.
     void SelectStartupMidiController();
 
+    // ---- Preset-manager listener (BaseControllerPresetManagerListener.cpp) ----
+    // Registers the controller's listener with the preset manager (once per
+    // manager). The current preset refreshes the hardware preset state; an
+    // identity change marks the hardware display modified. Message thread.
+    void ListenToPresetManager();
+    virtual void OnPresetModified();
+
 protected:
     friend class ControllerEngineBridge;
     friend class BaseControllerOutputMidiCore;
@@ -886,6 +893,14 @@ protected:
         std::unique_ptr<ReservedParamListener> listener;
     };
     ReservedParamListenerHolder mReservedParamListener;
+    class PresetManagerListener;
+    struct PresetManagerListenerHolder
+    {
+        PresetManagerListenerHolder();
+        ~PresetManagerListenerHolder();
+        std::unique_ptr<PresetManagerListener> listener;
+    };
+    PresetManagerListenerHolder mPresetManagerListener;
 };
 
 // GUI start and stop counted over the controllers between their initialize

@@ -378,6 +378,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         // 12: the preset manager with its parameter wrapper and loader.
         CreatePresetManager();
+        ListenToPresetManager();
 
         // 13: slot 0's preferences, in their per-user folder (created when missing).
         mSlotRecords[0].mPreferences->CreateFolder();
@@ -493,8 +494,12 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         mInitialized = true;
         mTerminating.exchange(false);
 
-        // 38: preset-manager listeners.
-        RefreshHardwarePresetState();
+        // 38: every preset-manager listener hears the current preset (the
+        // controller's own refreshes the hardware preset state).
+        if (mPresetManager)
+            mPresetManager->NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
+        else
+            RefreshHardwarePresetState();
 
         // 40: the part slots' "SlotActive" flags, numbered by slot index as
         // the slot exchange numbers them (the run has one entry per part).

@@ -3,7 +3,9 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -76,6 +78,13 @@ public:
     void SetCurrentControllerName(const std::string& name) { mOutputMidiManager->SetCurrentControllerName(name); }
     float Value(uint32_t id) { return GetParamValue(id); }
     bool MpeEnabled() const { return mMpeEnabled; }
+    PresetManager& StartPresetManager()
+    {
+        CreatePresetManager();
+        CreateOutputHWManager();
+        ListenToPresetManager();
+        return *mPresetManager;
+    }
 
     std::vector<std::string> selectedOutputs;
     std::vector<std::string> fallbackNames;
@@ -178,6 +187,18 @@ TEST(BaseControllerReservedParams, StartupSetsTheStoredGenericItemAndSelectsIt)
     EXPECT_FLOAT_EQ(controller->Value(kMidiController), 1.0f / 3.0f);
     EXPECT_EQ(controller->selectedOutputs, std::vector<std::string>{"Generic 9 Knobs"});
     EXPECT_EQ(controller->fallbackNames, std::vector<std::string>{"Generic 9 Knobs"});
+}
+
+TEST(BaseControllerReservedParams, PresetManagerNotificationsDriveTheHardwarePresetMark)
+{
+    ControllerPtr controller = MakeController();
+    PresetManager& manager = controller->StartPresetManager();
+    OutputHWManager& hardware = *controller->GetOutputHWManager();
+    manager.NotifyListeners(DuveZezorizIdo::IPresetManager::kPresetIdentityChanged);
+    EXPECT_TRUE(hardware.IsPresetModified());
+    // The current preset takes the manager's own mark (no preset: not modified).
+    manager.NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
+    EXPECT_FALSE(hardware.IsPresetModified());
 }
 
 } // namespace
