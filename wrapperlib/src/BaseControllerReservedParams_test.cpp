@@ -194,10 +194,10 @@ TEST(BaseControllerReservedParams, PresetManagerNotificationsDriveTheHardwarePre
     ControllerPtr controller = MakeController();
     PresetManager& manager = controller->StartPresetManager();
     OutputHWManager& hardware = *controller->GetOutputHWManager();
-    manager.NotifyListeners(DuveZezorizIdo::IPresetManager::kPresetIdentityChanged);
+    manager.NotifyListeners(Vellmar::DuveZezorizIdo::IPresetManager::kPresetIdentityChanged);
     EXPECT_TRUE(hardware.IsPresetModified());
     // The current preset takes the manager's own mark (no preset: not modified).
-    manager.NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
+    manager.NotifyListeners(Vellmar::DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
     EXPECT_FALSE(hardware.IsPresetModified());
 }
 
