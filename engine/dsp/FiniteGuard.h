@@ -52,21 +52,4 @@ inline int32_t ToIndex(double x, int32_t lo, int32_t hi)
     return static_cast<int32_t>(x);
 }
 
-// floor(x) within lo..hi; NaN gives lo.
-inline int32_t FloorToIndex(double x, int32_t lo, int32_t hi) { return ToIndex(std::floor(x), lo, hi); }
-
-// x as a delay in samples within lo..hi with its whole part; NaN gives lo. What every
-// fractional delay-line read goes through before its integer conversion.
-struct SplitDelay
-{
-    int32_t whole = 0;
-    float fraction = 0.0f;
-};
-inline SplitDelay SplitDelayWithin(float x, float lo, float hi)
-{
-    const float d = ClampFinite(x, lo, hi);
-    const float whole = std::floor(d);
-    return {static_cast<int32_t>(whole), d - whole};
-}
-
 }  // namespace Vellmar::dsp

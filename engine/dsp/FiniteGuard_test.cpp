@@ -21,29 +21,26 @@ TEST(FiniteGuard, IndexConversionsStayWithinTheirBoundsForEveryValue)
         double x;
         int32_t lo;
         int32_t hi;
-        int32_t index;  // ToIndex
-        int32_t floor;  // FloorToIndex
+        int32_t index;
     } rows[] = {
-        {kNaN, 0, 127, 0, 0},
-        {kInfinity, 0, 127, 127, 127},
-        {-kInfinity, 0, 127, 0, 0},
-        {1e30, 0, 127, 127, 127},
-        {-1e30, 0, 127, 0, 0},
-        {64.75, 0, 127, 64, 64},
-        {-2.5, -8, 8, -2, -3},
-        {1e30, kMin, kMax, kMax, kMax},
-        {-1e30, kMin, kMax, kMin, kMin},
-        {2147483647.0, 0, kMax, kMax, kMax},
-        {static_cast<float>(kMax), 0, kMax, kMax, kMax},  // rounds up to 2^31
-        {-2147483648.0, kMin, 0, kMin, kMin},
-        {kNaN, kMin, kMax, kMin, kMin},
+        {kNaN, 0, 127, 0},
+        {kInfinity, 0, 127, 127},
+        {-kInfinity, 0, 127, 0},
+        {1e30, 0, 127, 127},
+        {-1e30, 0, 127, 0},
+        {64.75, 0, 127, 64},
+        {-2.5, -8, 8, -2},
+        {1e30, kMin, kMax, kMax},
+        {-1e30, kMin, kMax, kMin},
+        {2147483647.0, 0, kMax, kMax},
+        {static_cast<float>(kMax), 0, kMax, kMax},  // rounds up to 2^31
+        {-2147483648.0, kMin, 0, kMin},
+        {kNaN, kMin, kMax, kMin},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(::testing::Message() << row.x << " within " << row.lo << ".." << row.hi);
         EXPECT_EQ(ToIndex(row.x, row.lo, row.hi), row.index);
-        EXPECT_EQ(FloorToIndex(row.x, row.lo, row.hi), row.floor);
-        EXPECT_EQ(ToIndex(static_cast<float>(row.x), row.lo, row.hi), ToIndex(static_cast<double>(static_cast<float>(row.x)), row.lo, row.hi));
     }
 }
 

@@ -249,8 +249,8 @@ void LFO::RenderWaveform(const ProcessContext& context)
 
 float LFO::FastPowerOfTwo(float p)
 {
-    // Beyond -126..128 (and NaN) the bit pattern would leave the float's exponents.
-    const float q = dsp::ClampFinite(p, -126.0f, 128.0f);
+    // Beyond -126..127 (and NaN) the bit pattern would leave the finite floats.
+    const float q = dsp::ClampFinite(p, -126.0f, 127.0f);
     float z = q - std::trunc(q);
     if (p < 0.0f)
         z += 1.0f;

@@ -432,7 +432,7 @@ public:
     virtual int32_t FindMappingId(uint32_t id) const;
     virtual int32_t FindMappingTargetByName(const std::string& name, int32_t index, bool part) const;
     virtual std::vector<int32_t> GetMappingDestinationIds(uint32_t id) const;
-    virtual bool IsMappingManagerRefreshing() const { return false; }
+    virtual bool IsMappingManagerRefreshing() const;
     // The MIDI assignments edits consult: the controller's own (BaseControllerMidi.cpp).
     virtual IMidiAssignmentManager* GetMidiAssignmentManager() const { return const_cast<BaseController*>(this); }
     // Preset browser: controller input, playlist and song selection by bank select.
@@ -509,7 +509,7 @@ public:
     virtual std::string GetBrowserHardwareLine();
     virtual void SignalBrowserView();
     // Mapping tabs: the mapping manager's current tab (0..2) and its switch.
-    virtual int32_t GetCurrentMappingTab() const { return 0; }
+    virtual int32_t GetCurrentMappingTab() const;
     virtual void SwitchMappingTab(int32_t from, int32_t to);
     // The preset manager's part state: first part entry set but unmarked, and a two-part multi preset.
     virtual bool IsFirstPartEntryUnmarked() const { return false; }
@@ -666,6 +666,27 @@ public:
     virtual void OnBeforeEngineSwap(uint32_t slot) { (void)slot; }
     virtual void OnEngineInstalled(uint32_t slot) { (void)slot; }
 
+    // ---- Macro and hardware mappings (BaseControllerMappings.cpp) ----
+    // Message thread. Creates the mapping manager over this controller and
+    // loads "mapping.pref.xml" and slot 0's mappings; false when the file
+    // does not load.
+    bool InitMappingManager(const std::vector<std::string>& controllerNames);
+    // The first reaction to the current preset, once initialisation ends.
+    void RefreshMappingsAfterInitialize();
+    // Drops the manager and its listeners (terminate, destruction).
+    void ReleaseMappingManager();
+    ParamMappingMgr* GetParamMappingMgr() const { return mParamMappingMgr.get(); }
+    // The main slot's parameter of that name as the selector widget names it:
+    // selects it for assignment; always -1.
+    int32_t SelectParamByName(const std::string& name);
+    // A click on a parameter while the macro assign mode is on; true when the
+    // click is taken (the assign switch itself), false to go on with MIDI learn.
+    bool HandleMappingAssignClick(uint32_t id, const ParamDescriptor& descriptor);
+    // The mapping hooks of the edit, slot and browser paths declared above
+    // (OnMappingParamEdited, FindMappingId, FindMappingTargetByName,
+    // GetMappingDestinationIds, IsMappingManagerRefreshing, ClearSlotMappings,
+    // SwapSlotMappings, GetCurrentMappingTab, SwitchMappingTab,
+    // OnSlotPresetLoaded) are defined there too.
     // ---- IBaseController: services of the parameter behaviours (BaseControllerServices.cpp) ----
     // Message thread unless said otherwise. Ids resolve in the table set the
     // calling thread addresses.
@@ -880,6 +901,8 @@ protected:
     InstrumentParamDescProxy mParamDescriptorView;
     std::array<std::vector<float>, 2> mInputCopies;
     std::array<float*, 2> mInputCopyChannels{nullptr, nullptr};
+    // The mapping manager's controller side; mParamMappingMgr points into it.
+    std::shared_ptr<struct ControllerMappings> mMappings;
     // Behaviours listening to the current preset, each through its adapter on
     // the preset manager's listener list (message thread).
     struct PresetListenerAdapter;

@@ -527,29 +527,4 @@ std::vector<std::pair<uint32_t, float>> BaseController::GetLinkedEdits(uint32_t 
     return {};
 }
 
-void BaseController::OnMappingParamEdited(int32_t source, uint32_t /*id*/, const ParamDescriptor& descriptor,
-                                          const ParamValue& value)
-{
-    if (descriptor.HasMappingFlag(IsMappingTotalValueParam)) {
-        const int32_t target = FindMappingTargetByName(descriptor.mMappingParam, descriptor.mMappingIndex, false);
-        if (target != kNoId)
-            PerformEdit(source, static_cast<uint32_t>(target), value);
-    }
-}
-
-int32_t BaseController::FindMappingId(uint32_t /*id*/) const
-{
-    return kNoId;
-}
-
-int32_t BaseController::FindMappingTargetByName(const std::string& /*name*/, int32_t /*index*/, bool /*part*/) const
-{
-    return kNoId;
-}
-
-std::vector<int32_t> BaseController::GetMappingDestinationIds(uint32_t /*id*/) const
-{
-    return {};
-}
-
 } // namespace Vellmar::WrapperLib

@@ -250,6 +250,7 @@ BaseController::~BaseController()
     mPlugInsMixer.reset();
     mProcessDataManager.reset();
     mPlugInsManager.reset();
+    ReleaseMappingManager();
     mRemoteController.reset();
     if (mNKSHost != nullptr)
     {
@@ -443,6 +444,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (!mParamXML.empty())
             mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
 
+        // 25: the macro and hardware mapping manager (BaseControllerMappings.cpp).
+        if (mPresetManager && !InitMappingManager(controllerNames))
+            return kResultFalse;
+
         // 26: units and program lists.
         CreateUnitsAndProgramLists();
 
@@ -500,6 +505,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             mPresetManager->NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
         else
             RefreshHardwarePresetState();
+
+        // 39: the mapping manager's first refresh.
+        RefreshMappingsAfterInitialize();
 
         // 40: the part slots' "SlotActive" flags, numbered by slot index as
         // the slot exchange numbers them (the run has one entry per part).
@@ -578,6 +586,8 @@ tresult PLUGIN_API BaseController::terminate()
         mProcessDataManager.reset();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
+        // The mapping manager once nothing renders through it.
+        ReleaseMappingManager();
 
         // 14: the preference-backed values, before the slots' objects go.
         for (int slot = 0; slot < kSlotCount; ++slot)

@@ -149,6 +149,4 @@ void BaseController::SignalBrowserView()
     ThrowNoBrowser();
 }
 
-void BaseController::SwitchMappingTab(int32_t /*from*/, int32_t /*to*/) {}
-
 } // namespace Vellmar::WrapperLib

@@ -262,8 +262,6 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
 
 // ---- Operations of neighbouring subsystems ----
 
-void BaseController::OnSlotPresetLoaded(uint32_t /*slot*/) {}
-
 void BaseController::SetPresetLoadingFinished(uint32_t slot)
 {
     mPresetLoading = false;
@@ -278,10 +276,6 @@ void BaseController::ReleaseSlotBehaviours(uint32_t slot)
     mSlotRecords[slot].mPresetLocks.clear();
     mSlotRecords[slot].mLinkedParams.clear();
 }
-
-void BaseController::ClearSlotMappings(uint32_t /*slot*/) {}
-
-void BaseController::SwapSlotMappings(uint32_t /*slot*/) {}
 
 void BaseController::DiscardSlotQueues(uint32_t /*slot*/, bool /*noTransition*/) {}
 

@@ -114,6 +114,7 @@ public:
     }
 
     // IProcessDataController
+    ParamMappingMgr* GetMappingManager() const override { return controller.mParamMappingMgr.get(); }
     uint32_t GetSlotInstrumentId(uint32_t slot) const override
     {
         return slot < kSlots ? controller.mSlotRecords[slot].mInstrumentId : 0;

@@ -861,6 +861,73 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
     return line.str();
 }
 
+// The macros: eight host-visible controls of sixteen destinations each, the
+// internal parameters that store each destination slot (target, bipolar
+// amount, a two-point curve, base, total and range), and the parameters the
+// mapping manager steers assignment with. None reaches the engine.
+constexpr int kMacroCount = 8;
+constexpr int kMacroDestinations = 16;
+
+void WriteMacroControls(std::ostringstream& out)
+{
+    for (int m = 1; m <= kMacroCount; ++m)
+        out << "    <param name=\"__Macro" << m << "\" display_name=\"Macro " << m
+            << "\" parent_group_name=\"Macros\" defaultvalnorm=\"0\" transmittedtoprocessor=\"0\" mappable=\"1\" "
+               "mapping_param=\"Macro"
+            << m << "_Mapped1\" nb_mapping=\"" << kMacroDestinations << "\" mapping=\"linear\" mapping-min=\"0\" "
+            << "mapping-max=\"100\" unit=\"%\"/>\n";
+}
+
+void WriteMappingSteering(std::ostringstream& out)
+{
+    const char* steering = " automatable=\"0\" transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\"";
+    out << "    <param name=\"MapAssignModeOn\" display_name=\"Macro Assign Mode\"" << steering << ">\n"
+        << "      <item text=\"Off\"/>\n      <item text=\"On\"/>\n    </param>\n"
+        << "    <param name=\"MapControllerTab\" display_name=\"Mapping Tab\" automatable=\"0\" "
+           "transmittedtoprocessor=\"0\" savedinpreset=\"0\">\n"
+        << "      <item text=\"Main\"/>\n      <item text=\"Part 1\"/>\n      <item text=\"Part 2\"/>\n    </param>\n"
+        << "    <param name=\"Macro Edited\" display_name=\"Macro Edited\"" << steering << ">\n";
+    for (int m = 1; m <= kMacroCount; ++m)
+        out << "      <item text=\"Macro " << m << "\"/>\n";
+    out << "    </param>\n";
+}
+
+void WriteMacroSlots(std::ostringstream& out)
+{
+    const char* hidden = " transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\"";
+    out << "    <param name=\"CurrentMapAssignTargetParamId\" defaultvalnorm=\"-1\"" << hidden << "/>\n"
+        << "    <param name=\"MacroAssignedParamIdChanged\" defaultvalnorm=\"-1\"" << hidden << "/>\n";
+    for (int m = 1; m <= kMacroCount; ++m) {
+        const std::string macro = "__Macro" + std::to_string(m);
+        const std::string base = "Macro" + std::to_string(m) + "_";
+        out << "    <param name=\"" << base << "Name\" datasize=\"64\" variablesize=\"1\" is_macro_name_param=\"1\" "
+            << "transmittedtoprocessor=\"0\"/>\n";
+        for (int k = 1; k <= kMacroDestinations; ++k) {
+            const std::string n = std::to_string(k);
+            const std::string role = "\" mappable_param=\"" + macro + "\" mapping_index=\"" + std::to_string(k - 1) +
+                                     "\" transmittedtoprocessor=\"0\"";
+            out << "    <param name=\"" << base << "Mapped" << n << "\" is_mapping_param=\"1\" mappable_param=\"" << macro
+                << "\" transmittedtoprocessor=\"0\"/>\n"
+                << "    <param name=\"" << base << "Amount" << n << "\" is_mapping_amount_param=\"1" << role
+                << " defaultvalnorm=\"0.5\"/>\n"
+                << "    <param name=\"" << base << "Env" << n << "_0\" is_mapping_amount_env_param=\"1" << role
+                << ">\n      <item text=\"1\"/>\n      <item text=\"2\"/>\n    </param>\n";
+            const char* points[] = {"0", "1", "0", "1"};
+            for (int p = 1; p <= 4; ++p)
+                out << "    <param name=\"" << base << "Env" << n << "_" << p << "\" is_mapping_amount_env_param=\"1"
+                    << role << " defaultvalnorm=\"" << points[p - 1] << "\"/>\n";
+            out << "    <param name=\"" << base << "Base" << n << "\" is_mapping_basevalue_param=\"1" << role
+                << " defaultvalnorm=\"0\"/>\n"
+                << "    <param name=\"" << base << "Total" << n << "\" is_mapping_totalvalue_param=\"1" << role
+                << " defaultvalnorm=\"0\"/>\n"
+                << "    <param name=\"" << base << "Min" << n << "\" is_mapping_minvalue_param=\"1" << role
+                << " defaultvalnorm=\"0\"/>\n"
+                << "    <param name=\"" << base << "Max" << n << "\" is_mapping_maxvalue_param=\"1" << role
+                << " defaultvalnorm=\"1\"/>\n";
+        }
+    }
+}
+
 // untabled: the host parameters no engine table describes.
 std::string Generate(const std::vector<EngineParameter>& parameters, std::vector<std::string>& untabled)
 {
@@ -894,6 +961,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
             untabled.push_back(p.name);
         out << ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, true);
     }
+    WriteMacroControls(out);
     for (const EngineParameter* p : readOnly) {
         const auto shape = shapes.find(p->name);
         out << ParamLine(*p, shape == shapes.end() ? nullptr : &shape->second, false);
@@ -918,11 +986,13 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
         out << "/>\n";
     }
     out << "    <param name=\"MidiEvent\" display_name=\"MIDI Event\" automatable=\"0\" transmittedtoprocessor=\"0\" "
-           "savedinstate=\"0\" savedinpreset=\"0\"/>\n"
-        << "  </vst>\n  <internal>\n";
+           "savedinstate=\"0\" savedinpreset=\"0\"/>\n";
+    WriteMappingSteering(out);
+    out << "  </vst>\n  <internal>\n";
     for (const EngineParameter* p : data)
         out << "    <param name=\"" << Escape(p->name) << "\" datasize=\"" << p->dataSize
             << "\" savedinstate=\"0\" savedinpreset=\"0\"/>\n";
+    WriteMacroSlots(out);
     out << "  </internal>\n</rootnode>\n";
     return out.str();
 }

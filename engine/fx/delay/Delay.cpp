@@ -3,7 +3,6 @@
 #include "engine/dsp/BlockBuffers.h"
 #include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
-#include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,8 +216,8 @@ bool Delay::Process(const ProcessContext& context)
     target += samplesPerMs * CurrentValue(context, kDelayFineMs, kFineInput);
     if (Counts(context, kVibratoInput))
         target += samplesPerMs * vibratoDepthMs * context.inputs[kVibratoInput][0];
-    // NaN (a non-finite vibrato input or tempo) reads the shortest delay.
-    timeSmoother.SetTarget(ClampFinite(target, static_cast<float>(minimumDelay), static_cast<float>(maximumDelay)));
+    timeSmoother.SetTarget(
+        std::clamp(target, static_cast<float>(minimumDelay), static_cast<float>(maximumDelay)));
     timeSmoother.ProcessBlock(delayBlock, count);
 
     if (stereoMode) {

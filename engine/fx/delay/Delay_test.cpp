@@ -223,6 +223,9 @@ TEST(DelayTest, DelayIsClampedToItsRange)
         {2.0f, -50.0f, 0.0f, 96.0f},        // 2 ms minimum
         {2000.0f, 50.0f, 0.0f, 98400.0f},   // 2050 ms: inside the range
         {2000.0f, 0.0f, 100.0f, 192000.0f}, // 4 s maximum
+        {2000.0f, 0.0f, NAN, 96000.0f},     // a NaN vibrato keeps the delay, infinities read the ends
+        {2000.0f, 0.0f, INFINITY, 192000.0f},
+        {2000.0f, 0.0f, -INFINITY, 96.0f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.timeMs << " ms, fine " << row.fineMs << ", vibrato " << row.vibrato);

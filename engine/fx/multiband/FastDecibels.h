@@ -12,11 +12,12 @@ namespace Vellmar::dsp {
 // Rational approximations of the dB conversions used per sample by the band
 // compressor; no log10 or pow. Allocation-free.
 
-// About 2^p; p below -126 (and NaN) counts as -126, above 128 as 128.
+// About 2^p; p below -126 (and NaN) counts as -126, above 127 as 127 (the largest
+// exponent whose bit pattern stays a finite float).
 inline float RationalPow2(float p)
 {
     const float offset = p < 0.0f ? 1.0f : 0.0f;
-    const float q = ClampFinite(p, -126.0f, 128.0f);
+    const float q = ClampFinite(p, -126.0f, 127.0f);
     const float z = q - std::trunc(q) + offset;
     const float bits = 8388608.0f * (q + 121.27406f + 27.728024f / (4.8425255f - z) - 1.4901291f * z);
     return std::bit_cast<float>(static_cast<uint32_t>(bits));

@@ -39,6 +39,9 @@ TEST(PhaserCompensation, TableReadAtFeedbackTimesHundred)
         {0.255f, 1.0378f},  // halfway between entries 25 and 26
         {0.99f, 0.2873f},   // entries 99 and 100
         {1.0f, 0.2873f},
+        {NAN, 1.05925f},  // NaN and the infinities read the ends
+        {INFINITY, 0.2873f},
+        {-INFINITY, 1.05925f},
     };
     for (const auto& row : rows)
     {

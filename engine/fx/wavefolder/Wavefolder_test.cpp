@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace Vellmar::dsp {
@@ -340,3 +341,21 @@ TEST_F(WavefolderTest, DrivenOutputFollowsTheFoldCurve)
 
 }  // namespace
 }  // namespace Vellmar::dsp
+
+namespace Vellmar::dsp::fold {
+namespace {
+
+// The antiderivative's integration constant is looked up by the fold count: NaN and the
+// infinities pick an entry inside the table (NaN once read 2^31 entries before it).
+TEST(FoldKernels, AntiderivativeOfNonFiniteValuesStaysInsideItsTable)
+{
+    EXPECT_TRUE(std::isnan(TriangleFoldAntiderivative(std::numeric_limits<double>::quiet_NaN())));
+    for (const double x : {1e30, -1e30, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(std::fabs(TriangleFoldAntiderivative(x)) < 1.0);  // huge or NaN, read from inside the table
+    }
+}
+
+}  // namespace
+}  // namespace Vellmar::dsp::fold

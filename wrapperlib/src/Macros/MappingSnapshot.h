@@ -59,6 +59,29 @@ struct MappingStructure
     // Parallel to sourceDestinations: the destination's index in destinationRanges, -1 none.
     std::vector<int32_t> sourceDestinationRanges;
 
+    // The role parameters (amount, minimum, curve) of every destination entry,
+    // so that the audio thread reads their values from the snapshot: sorted
+    // ids, and per entry (from entryValueFirst) the positions in valueIds of
+    // its amount, minimum, curve count, the curve's x then y parameters (-1 none).
+    std::vector<int32_t> valueIds;
+    std::vector<uint32_t> entryValueFirst;
+    std::vector<int32_t> entryValueRefs;
+    // Parallel to sourceDestinations: a destination that only its source's
+    // own amount mapping drives (the common macro case), in a compact form
+    // the audio thread computes from without touching the entries.
+    struct DirectDestination
+    {
+        bool direct = false;
+        bool twoState = false;
+        uint16_t points = 0;  // curve points; 0 no curve
+        int32_t countRef = -1; // positions in valueIds, -1 none
+        int32_t amountRef = -1;
+        int32_t minRef = -1;
+        uint32_t pointFirst = 0; // in pointRefs: x refs then y refs
+    };
+    std::vector<DirectDestination> directDestinations;
+    std::vector<int32_t> pointRefs;
+
     const DestinationRange* FindDestination(int32_t id) const noexcept;
     const SourceRange* FindSource(int32_t id) const noexcept;
 };
@@ -73,6 +96,8 @@ struct MappingSnapshot
     std::vector<std::pair<int32_t, uint32_t>> basePositions;
     // Parallel to the structure's destinationRanges: position of the base value, -1 none.
     std::vector<int32_t> rangeBasePositions;
+    // Parallel to the structure's valueIds: the values as of publication.
+    std::vector<float> values;
     // Position of the id's base value; -1 when the list has none.
     int64_t BasePosition(int32_t id) const noexcept;
 };

@@ -82,12 +82,13 @@ std::shared_ptr<const MappingStructure> ParamMappingMgr::BuildStructure() const
         structure->slots[s] = std::move(copy);
     }
     BuildIndexes(*structure);
+    BuildValueIndex(*structure);
     return structure;
 }
 
 void ParamMappingMgr::PublishIfChanged()
 {
-    if (!structureChanged && !baseValuesChanged)
+    if (!structureChanged && !baseValuesChanged && !valuesChanged)
         return;
     if (structureChanged || !publishedStructure)
         publishedStructure = BuildStructure();
@@ -103,9 +104,13 @@ void ParamMappingMgr::PublishIfChanged()
     snapshot->rangeBasePositions.reserve(publishedStructure->destinationRanges.size());
     for (const auto& range : publishedStructure->destinationRanges)
         snapshot->rangeBasePositions.push_back(static_cast<int32_t>(snapshot->BasePosition(range.id)));
+    snapshot->values.reserve(publishedStructure->valueIds.size());
+    for (int32_t id : publishedStructure->valueIds)
+        snapshot->values.push_back(ReadValue(id, false));
     publisher.Publish(std::move(snapshot));
     structureChanged = false;
     baseValuesChanged = false;
+    valuesChanged = false;
 }
 
 const MappingSnapshot& ParamMappingMgr::FreshSnapshot()
@@ -168,6 +173,7 @@ void ParamMappingMgr::WriteFloat(int32_t origin, int32_t id, float value, bool i
 {
     if (id == -1)
         return;
+    valuesChanged = true;
     if (ifChanged)
         host.PerformEditIfChanged(origin, static_cast<uint32_t>(id), ::ParamValue(value));
     else

@@ -125,6 +125,9 @@ public:
                                 const InstrumentParamDesc& descriptors);
     // Publishes the live state when it changed since the last publication.
     void PublishIfChanged();
+    // A role parameter (amount, range, curve) changed outside the manager:
+    // the next publication carries its value to the audio thread.
+    void MarkValuesChanged() { valuesChanged = true; }
 
     // ---- Configuration (mapping.pref.xml) ----
     bool LoadConfig();
@@ -231,6 +234,22 @@ public:
     // Writes the mapping of the id to the log ("parameters", level 1).
     void DumpMapping(int32_t id);
 
+    // ---- The parameter selector (ParamMappingMgrSelection.cpp) ----
+    // One entry of a selector's menu: id0 the destination's mapped slot when
+    // it is itself a mapping source, else 0; name as the description writes
+    // it; label the text shown.
+    struct SelectableDest
+    {
+        int32_t id0 = 0;
+        std::string name;
+        std::string label;
+    };
+    // The main slot's parameter of that name becomes the assignment target
+    // (map-assign mode on). Always -1.
+    int32_t SelectParamByName(const std::string& name);
+    // The destinations the named source's selector offers on the current page.
+    std::vector<SelectableDest> GetSelectableDestinations(const std::string& sourceName, bool withPrefix);
+
     // ---- Changes ----
     void AssignMapping(int32_t source, int32_t destination, int64_t mappingIndex);
     bool AssignMappingByNames(const std::string& sourceName, const std::string& destinationName, int64_t index,
@@ -281,6 +300,9 @@ private:
     // Reads of the current live state through a freshly published snapshot.
     const MappingSnapshot& FreshSnapshot();
     void MarkStructureChanged() { structureChanged = true; }
+    static void BuildValueIndex(MappingStructure& structure);
+    float ContributionFromSnapshot(const MappingSnapshot& snapshot, uint32_t entryIndex, const MappingEntry& entry,
+                                   bool twoState, float control) const noexcept;
     void MarkBaseValuesChanged() { baseValuesChanged = true; }
     std::shared_ptr<const MappingStructure> BuildStructure() const;
 
@@ -355,6 +377,7 @@ private:
     // Publication of the state the readers see.
     bool structureChanged = true;
     bool baseValuesChanged = true;
+    bool valuesChanged = true;
     std::shared_ptr<const MappingStructure> publishedStructure;
     MappingSnapshotPublisher publisher;
 };

@@ -294,6 +294,102 @@ float ParamMappingMgr::Contribution(const MappingEntry& entry, bool twoState, fl
     return shaped * amount;
 }
 
+void ParamMappingMgr::BuildValueIndex(MappingStructure& structure)
+{
+    std::vector<int32_t>& refs = structure.entryValueRefs;
+    structure.entryValueFirst.reserve(structure.destinationEntries.size());
+    for (const MappingEntry& entry : structure.destinationEntries) {
+        structure.entryValueFirst.push_back(static_cast<uint32_t>(refs.size()));
+        refs.push_back(entry.amountParam);
+        refs.push_back(entry.minParam);
+        refs.push_back(entry.envelope.countParam);
+        refs.insert(refs.end(), entry.envelope.xParams.begin(), entry.envelope.xParams.end());
+        refs.insert(refs.end(), entry.envelope.yParams.begin(), entry.envelope.yParams.end());
+    }
+    std::vector<int32_t>& ids = structure.valueIds;
+    for (int32_t id : refs)
+        if (id != -1)
+            ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int32_t& ref : refs)
+        if (ref != -1)
+            ref = static_cast<int32_t>(std::lower_bound(ids.begin(), ids.end(), ref) - ids.begin());
+
+    // The direct form of every (source, destination) pair that allows it.
+    structure.directDestinations.resize(structure.sourceDestinations.size());
+    for (const MappingStructure::SourceRange& source : structure.sourceRanges)
+        for (uint32_t d = 0; d < source.count; ++d) {
+            const size_t at = source.first + d;
+            const int32_t rangeIndex = structure.sourceDestinationRanges[at];
+            if (rangeIndex < 0)
+                continue;
+            const MappingStructure::DestinationRange& range = structure.destinationRanges[static_cast<size_t>(rangeIndex)];
+            const MappingEntry& entry = structure.destinationEntries[range.first];
+            if (range.count != 1 || range.mappable || entry.source != source.id || entry.amountParam == -1)
+                continue;
+            const int32_t* entryRefs = refs.data() + structure.entryValueFirst[range.first];
+            const size_t xs = entry.envelope.xParams.size();
+            const size_t points = std::min(xs, entry.envelope.yParams.size());
+            MappingStructure::DirectDestination& direct = structure.directDestinations[at];
+            direct.amountRef = entryRefs[0];
+            direct.minRef = entryRefs[1];
+            direct.countRef = entry.envelope.countParam != -1 ? entryRefs[2] : -1;
+            direct.twoState = range.twoState;
+            direct.points = static_cast<uint16_t>(direct.countRef >= 0 ? points : 0);
+            direct.pointFirst = static_cast<uint32_t>(structure.pointRefs.size());
+            bool resolved = direct.amountRef >= 0 && direct.minRef >= 0 && (entry.envelope.countParam == -1 || direct.countRef >= 0);
+            for (size_t p = 0; p < direct.points; ++p) {
+                structure.pointRefs.push_back(entryRefs[3 + p]);
+                resolved = resolved && entryRefs[3 + p] >= 0;
+            }
+            for (size_t p = 0; p < direct.points; ++p) {
+                structure.pointRefs.push_back(entryRefs[3 + xs + p]);
+                resolved = resolved && entryRefs[3 + xs + p] >= 0;
+            }
+            direct.direct = resolved && xs == direct.points;
+        }
+}
+
+float ParamMappingMgr::ContributionFromSnapshot(const MappingSnapshot& snapshot, uint32_t entryIndex,
+                                                const MappingEntry& entry, bool twoState, float control) const noexcept
+{
+    if (entry.source == -1 || entry.amountParam == -1)
+        return 0.0f;
+    const MappingStructure& structure = *snapshot.structure;
+    if (entryIndex >= structure.entryValueFirst.size() || snapshot.values.size() != structure.valueIds.size())
+        return Contribution(entry, twoState, control, true);
+    const int32_t* refs = structure.entryValueRefs.data() + structure.entryValueFirst[entryIndex];
+    const float* values = snapshot.values.data();
+    auto read = [&](int32_t ref, int32_t id) { return ref >= 0 ? values[ref] : ReadValue(id, true); };
+    const float amount = (read(refs[0], entry.amountParam) - 0.5f) * 2.0f;
+    float shaped = control;
+    const MappingEnvelope& envelope = entry.envelope;
+    if (envelope.countParam != -1) {
+        const size_t xs = envelope.xParams.size();
+        const size_t points = std::min(xs, envelope.yParams.size());
+        const int32_t* xRefs = refs + 3;
+        const int32_t* yRefs = refs + 3 + xs;
+        const int32_t segments = MappingItemIndex(xs, read(refs[2], envelope.countParam));
+        float x1 = segments > 0 && points > 0 ? read(xRefs[0], envelope.xParams[0]) : 0.0f;
+        float y1 = segments > 0 && points > 0 ? read(yRefs[0], envelope.yParams[0]) : 0.0f;
+        for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < points; ++i) {
+            const float x0 = x1;
+            const float y0 = y1;
+            const size_t next = static_cast<size_t>(i) + 1;
+            x1 = read(xRefs[next], envelope.xParams[next]);
+            y1 = read(yRefs[next], envelope.yParams[next]);
+            if (x0 == x1)
+                continue;
+            if (x0 <= control && control < x1)
+                shaped = twoState ? y0 : y0 + (y1 - y0) * (control - x0) / (x1 - x0);
+            else if (control == 1.0f && x1 == 1.0f)
+                shaped = y1;
+        }
+    }
+    return shaped * amount;
+}
+
 bool ParamMappingMgr::MappedParamIn(const MappingStructure& structure, int32_t source, int32_t& out,
                                     int64_t mappingIndex) noexcept
 {
@@ -417,11 +513,56 @@ void ParamMappingMgr::ComputeIn(const MappingSnapshot& snapshot, int32_t source,
     };
     const int32_t* destinations = structure.sourceDestinations.data() + sourceRange->first;
     const int32_t* rangeIndexes = structure.sourceDestinationRanges.data() + sourceRange->first;
+    const bool valuesReady = snapshot.values.size() == structure.valueIds.size() &&
+                             structure.directDestinations.size() == structure.sourceDestinations.size() &&
+                             snapshot.rangeBasePositions.size() == structure.destinationRanges.size();
+    const float* values = snapshot.values.data();
+    const int32_t* rangeBasePositions = snapshot.rangeBasePositions.size() == structure.destinationRanges.size()
+                                            ? snapshot.rangeBasePositions.data()
+                                            : nullptr;
     for (uint32_t d = 0; d < sourceRange->count; ++d) {
         const int32_t destination = destinations[d];
         const int32_t rangeIndex = rangeIndexes[d];
         if (rangeIndex < 0)
             continue;
+        // A destination only this source drives: computed from the compact form.
+        if (valuesReady) {
+            const MappingStructure::DirectDestination& direct = structure.directDestinations[sourceRange->first + d];
+            if (direct.direct) {
+                const int32_t position = rangeBasePositions[rangeIndex];
+                const float base = position >= 0 && static_cast<size_t>(position) < bases.size() &&
+                                           bases[static_cast<size_t>(position)].first == destination
+                                       ? bases[static_cast<size_t>(position)].second
+                                       : FindOrAddBaseValue(bases, destination, values[direct.minRef]);
+                const float amount = (values[direct.amountRef] - 0.5f) * 2.0f;
+                float shaped = value;
+                if (direct.points > 0) {
+                    const int32_t* xRefs = structure.pointRefs.data() + direct.pointFirst;
+                    const int32_t* yRefs = xRefs + direct.points;
+                    const float scaled = static_cast<float>(direct.points) * values[direct.countRef];
+                    const int32_t segments =
+                        scaled >= 1.0f ? std::min<int32_t>(scaled < 65536.0f ? static_cast<int32_t>(scaled) : 65535,
+                                                           direct.points - 1)
+                                       : 0;
+                    float x1 = segments > 0 ? values[xRefs[0]] : 0.0f;
+                    float y1 = segments > 0 ? values[yRefs[0]] : 0.0f;
+                    for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < direct.points; ++i) {
+                        const float x0 = x1;
+                        const float y0 = y1;
+                        x1 = values[xRefs[i + 1]];
+                        y1 = values[yRefs[i + 1]];
+                        if (x0 == x1)
+                            continue;
+                        if (x0 <= value && value < x1)
+                            shaped = direct.twoState ? y0 : y0 + (y1 - y0) * (value - x0) / (x1 - x0);
+                        else if (value == 1.0f && x1 == 1.0f)
+                            shaped = y1;
+                    }
+                }
+                append(destination, Clamp01(base + shaped * amount));
+                continue;
+            }
+        }
         const MappingStructure::DestinationRange* range = &structure.destinationRanges[static_cast<size_t>(rangeIndex)];
         const MappingEntry* entries = structure.destinationEntries.data() + range->first;
         const MappingEntry* own = nullptr;
@@ -433,15 +574,23 @@ void ParamMappingMgr::ComputeIn(const MappingSnapshot& snapshot, int32_t source,
         float base = 0.0f;
         if (!own)
             base = baseOf(rangeIndex, destination, ReadValue(destination, true));
-        else if (own->amountParam != -1)
-            base = baseOf(rangeIndex, destination, ReadValue(own->minParam, true));
-        else {
+        else if (own->amountParam != -1) {
+            const uint32_t ownIndex = range->first + static_cast<uint32_t>(own - entries);
+            const int32_t minRef = ownIndex < structure.entryValueFirst.size()
+                                       ? structure.entryValueRefs[structure.entryValueFirst[ownIndex] + 1]
+                                       : -1;
+            const float minimum = minRef >= 0 && static_cast<size_t>(minRef) < snapshot.values.size()
+                                      ? snapshot.values[static_cast<size_t>(minRef)]
+                                      : ReadValue(own->minParam, true);
+            base = baseOf(rangeIndex, destination, minimum);
+        } else {
             base = value;
             StoreBaseValue(bases, destination, value);
         }
         float sum = 0.0f;
         for (uint32_t i = 0; i < range->count; ++i)
-            sum += Contribution(entries[i], range->twoState, controlOf(entries[i]), true);
+            sum += ContributionFromSnapshot(snapshot, range->first + i, entries[i], range->twoState,
+                                            controlOf(entries[i]));
         const float effective = Clamp01(base + sum);
         append(destination, effective);
         for (uint32_t i = 0; i < range->count; ++i)

@@ -32,6 +32,7 @@ struct EngineParamDescriptor
     bool mCanLoseMessageFromProcessor = false;
     int64_t mReversedLinkMaster = -1;            // parameter id mirrored in reverse, -1: none
     bool mSendToPreProDuringTransition = false;  // reaches an inactive pre-processor at once
+    uint32_t mMappingFlags = 0;                  // macro-mapping roles (MappingFlag bits)
     // Macro and hardware mappings: a mapping source, its mapping count and the slot it maps into (-1: its own).
     bool mMappable = false;
     uint64_t mNbMapping = 1;
@@ -60,6 +61,7 @@ struct EngineParamDescriptor
         view.mCanLoseMessageFromProcessor = descriptor.mCanLoseMessageFromProcessor;
         view.mReversedLinkMaster = descriptor.mReversedLinkMaster;
         view.mSendToPreProDuringTransition = descriptor.mSendToPreProDuringTransition;
+        view.mMappingFlags = descriptor.mMappingFlags;
         view.mMappable = descriptor.HasMappingFlag(Mappable);
         view.mNbMapping = descriptor.mNbMapping;
         view.mMappedSlot = descriptor.mMappedSlot;

@@ -15,6 +15,7 @@
 namespace Vellmar::WrapperLib {
 
 class MidiConfigManager;
+class ParamMappingMgr;
 
 class IProcessDataController
 {
@@ -44,6 +45,9 @@ public:
     // id; null or 0xFFFFFFFF where the controller has none.
     virtual MidiConfigManager* GetMidiAssignments() { return nullptr; }
     virtual uint32_t GetFirstMidiHelper(uint32_t /*slot*/) const { return 0xFFFFFFFFu; }
+    // Thread rendering the slot: the macro and hardware mapping manager whose
+    // published state turns a source's value into its destinations'; null: none.
+    virtual ParamMappingMgr* GetMappingManager() const { return nullptr; }
 
 protected:
     ~IProcessDataController() = default;

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -94,6 +95,9 @@ ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueue
 {
     for (auto& fallback : mReleaseFallback)
         fallback = std::make_unique<SpscRing<void*>>(kReleaseCapacity);
+    mMappingBaseValues.reserve(1024);
+    mMappingChanges.reserve(1024);
+    mMappingCache = std::make_unique<MappingComputeCache>();
     startTimer(20);
 }
 
@@ -451,6 +455,9 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
         return true;
 
     bool result = true;
+    ParamMappingMgr* mappings = mController->GetMappingManager();
+    if (mappings != nullptr)
+        TakeMappingChanges(*mappings);
     const int32_t slotProcessor = mPlugInsManager != nullptr && slot < mPlugInsManager->mActiveSlots.size()
                                       ? mPlugInsManager->mActiveSlots[slot].processorId
                                       : -1;
@@ -490,6 +497,10 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
         }
         else if (descriptor->mProcessorInstanceId == 0xFFFFFFFFu && slot != 0)
             continue;
+        // Mapping sources drive their destinations at each point.
+        const bool mapped = mappings != nullptr && (descriptor->mMappingFlags & (1u << Mappable)) != 0 &&
+                            (descriptor->mMappingFlags & (1u << MapAssignable)) != 0;
+        MappingPointState mappingState;
         for (int32 c = 0; c < queue->getPointCount(); ++c)
         {
             int32 offset = 0;
@@ -501,6 +512,9 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
             }
             AddParameterPacketOnAudioEngineQueue(engine, id, static_cast<float>(value), offset, slot, handler);
             UpdateSlotValueCache(id, static_cast<float>(value));
+            if (mapped)
+                AddMappedDestinations(*mappings, engine, id, static_cast<float>(value), offset, c,
+                                      queue->getPointCount(), slot, handler, mappingState);
         }
     }
     return result;

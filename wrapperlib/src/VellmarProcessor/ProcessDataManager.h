@@ -40,6 +40,8 @@
 namespace Vellmar::WrapperLib {
 
 class PlugInsManager;
+class ParamMappingMgr;
+class MappingComputeCache;
 
 // The mapping steps of the value caches: what the parameter mapping manager
 // answers on the thread rendering a slot (no lock, no allocation).
@@ -233,6 +235,20 @@ public:
     std::array<int32_t, kSlotPositions> mHeldNoteCount{};
     bool mHostMidiOutEnabled = true;
 
+    // Macro and hardware mappings (ProcessDataManagerMappings.cpp): the
+    // destinations a mapping source drives at one point of a host queue reach
+    // the engine after the source's own change. Thread rendering the slot; no
+    // allocation (the scratch lists are reserved at construction).
+    struct MappingPointState
+    {
+        bool dropped = false; // the queue's mapping entries did not fit the block
+    };
+    void AddMappedDestinations(ParamMappingMgr& mappings, ProcessDataWithBuffers& engine, uint32_t sourceId,
+                               float value, int32_t offset, int32_t point, int32_t points, uint32_t slot,
+                               PlugInHandler& handler, MappingPointState& state);
+    // Empties the scratch state when the manager's mappings changed.
+    void TakeMappingChanges(ParamMappingMgr& mappings);
+
     // Tests and the controller's diagnostics.
     size_t PendingOutputValues(uint32_t slot) const { return mQueues->paramOutput[slot]->Available(); }
 
@@ -268,6 +284,10 @@ private:
     // Blocks the engine used while the release queue was full (audio thread
     // writes, fixed capacity); the timer frees them so no block leaks.
     std::array<std::unique_ptr<SpscRing<void*>>, kSlotPositions> mReleaseFallback;
+    // Scratch of the mapping evaluation (reserved for 1024 entries each).
+    std::vector<std::pair<int32_t, float>> mMappingBaseValues;
+    std::vector<std::pair<int32_t, float>> mMappingChanges;
+    std::unique_ptr<MappingComputeCache> mMappingCache;
 };
 
 }  // namespace Vellmar::WrapperLib

@@ -1,0 +1,349 @@
+// The controller with its mapping manager over the product's description and
+// default macros: start-up, a macro moved by the host reaching the engine,
+// macro assignments through host state, and the selector's queries.
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include "pluginterfaces/base/ibstream.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using namespace presettest;
+
+uint32_t Id(const std::string& name)
+{
+    const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kProductInstrumentId, name);
+    if (!id)
+        throw std::out_of_range("no parameter " + name);
+    return *id;
+}
+
+int32_t MappedValue(TestController& controller, const std::string& name)
+{
+    const std::optional<std::string> data = controller.GetParamData(Id(name));
+    int32_t value = -2;
+    if (data && data->size() >= 4)
+        std::memcpy(&value, data->data(), 4);
+    return value;
+}
+
+// A memory stream for host state.
+class MemoryStream : public Steinberg::IBStream
+{
+public:
+    std::string bytes;
+    size_t position = 0;
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 count, Steinberg::int32* read) override
+    {
+        const size_t n = std::min(static_cast<size_t>(count), bytes.size() - position);
+        std::memcpy(buffer, bytes.data() + position, n);
+        position += n;
+        if (read)
+            *read = static_cast<Steinberg::int32>(n);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 count, Steinberg::int32* written) override
+    {
+        bytes.replace(position, std::min(static_cast<size_t>(count), bytes.size() - position),
+                      static_cast<const char*>(buffer), static_cast<size_t>(count));
+        position += static_cast<size_t>(count);
+        if (written)
+            *written = count;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const Steinberg::int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<Steinberg::int64>(position)
+                                                                                   : static_cast<Steinberg::int64>(bytes.size());
+        position = static_cast<size_t>(std::clamp<Steinberg::int64>(base + pos, 0, static_cast<Steinberg::int64>(bytes.size())));
+        if (result)
+            *result = static_cast<Steinberg::int64>(position);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override
+    {
+        if (pos)
+            *pos = static_cast<Steinberg::int64>(position);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// The product's fixture with the repository's resources folder (where
+// "mapping.pref.xml" lies) as the primary one while it lives, and a data
+// root of its own (the shipped presets are installed there).
+struct ResourcesFolder
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    ResourcesFolder()
+    {
+        LoadProductDescription();
+        previous = Vellmar::Resources::GetInstance().GetResourcesFolder();
+        Vellmar::Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
+    }
+    ~ResourcesFolder() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
+    std::string previous;
+};
+
+struct MacroFixture : ResourcesFolder, Fixture
+{
+};
+
+float EngineValue(Fixture& f, uint32_t id)
+{
+    const std::optional<uint32_t> index = f.EngineIndex(id);
+    float value = -1.0f;
+    if (!index || !f.Engine()->GetParameterValue(*index, &value))
+        return -1.0f;
+    return value;
+}
+
+TEST(ControllerMappings, InitializeLoadsTheDefaultMacrosWithoutWarning)
+{
+    testsupport::LogCapture capture("parameters debug\nmacro debug\n");
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ParamMappingMgr* manager = f.controller->GetParamMappingMgr();
+    ASSERT_NE(manager, nullptr);
+    for (int level = 3; level <= 6; ++level)
+        for (const std::string& line : capture.lines)
+            if (line.find("| parameters ") != std::string::npos || line.find("| macro ") != std::string::npos) {
+                EXPECT_EQ(line.find(std::string(CLog::LevelName(level)) + " | "), std::string::npos) << line;
+            }
+    EXPECT_EQ(manager->LiveSlot(0).macros.size(), 8u);
+    // Macro 1 ("Brightness") drives the cutoff and the filter envelope amount.
+    int32_t first = -1, second = -1;
+    ASSERT_TRUE(manager->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), first, 0));
+    ASSERT_TRUE(manager->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), second, 1));
+    EXPECT_EQ(first, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+    EXPECT_EQ(second, static_cast<int32_t>(Id("KestrolynVCF_AmtEnvCutoff")));
+    EXPECT_EQ(MappedValue(*f.controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+}
+
+TEST(ControllerMappings, MacroFromTheHostMovesItsDestinationsInTheEngine)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing();
+    f.ProcessBlock();
+    const uint32_t cutoff = Id("KestrolynVCF_Cutoff");
+    const uint32_t envAmount = Id("KestrolynVCF_AmtEnvCutoff");
+    const float before = EngineValue(f, cutoff);
+    ASSERT_GE(before, 0.0f);
+
+    // Macro 1 over its whole course: each destination spans its default range
+    // (cutoff up to 0.95, envelope amount 0.5..0.75), widened down to the
+    // value the preset gave it so that the macro can reach it.
+    const float low = f.controller->GetParamValue(Id("Macro1_Min1"));
+    EXPECT_NEAR(f.controller->GetParamValue(Id("Macro1_Max1")), 0.95f, 1e-6f);
+    EXPECT_LE(low, 0.15f);
+    EXPECT_NEAR(low, std::min(f.controller->GetParamValue(cutoff), 0.15f), 1e-6f);
+    struct Case
+    {
+        double macro;
+        float cutoff;
+        float envAmount;
+    };
+    const Case cases[] = {{1.0, 0.95f, 0.75f}, {0.0, low, 0.5f}, {0.5, low + 0.5f * (0.95f - low), 0.625f}};
+    for (const Case& c : cases) {
+        f.changes.queues[0].id = Id("__Macro1");
+        f.changes.queues[0].value = c.macro;
+        f.changes.count = 1;
+        f.ProcessBlock();
+        f.changes.count = 0;
+        f.ProcessBlock();
+        EXPECT_NEAR(EngineValue(f, cutoff), c.cutoff, 1e-4f) << c.macro;
+        EXPECT_NEAR(EngineValue(f, envAmount), c.envAmount, 1e-4f) << c.macro;
+    }
+}
+
+TEST(ControllerMappings, DefaultMacrosOnALoadedPresetKeepEngineAndParametersTogether)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing();
+    f.ProcessBlock();
+    Dz::PresetData preset;
+    preset.id.name = "Macro engine";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.SetValue("KestrolynVCF_AmtEnvCutoff", 0.62f);
+    preset.SetValue("KestrolynVCF_Cutoff", 0.3f);
+    Dz::PresetLoadRequest request;
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    f.ProcessBlock();
+    f.ProcessBlock();
+    for (const char* name : {"KestrolynVCF_AmtEnvCutoff", "KestrolynVCF_Cutoff"})
+        EXPECT_NEAR(EngineValue(f, Id(name)), f.controller->GetParamValue(Id(name)), 1e-5f) << name;
+}
+
+TEST(ControllerMappings, MappingTabsFollowTheTabParameter)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    TestController& controller = *f.controller;
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 0);
+    // The hardware's tab cycle writes the tab parameter; the manager (and the
+    // hardware output manager, which finds no device) follow it.
+    controller.SwitchMappingTab(0, 2);
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 2);
+    EXPECT_NEAR(controller.GetParamValue(Id("MapControllerTab")), 0.6666667f, 1e-6f);
+    controller.SwitchMappingTab(2, 0);
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 0);
+    controller.SwitchMappingTab(0, 7); // no such tab: nothing
+    EXPECT_EQ(controller.GetCurrentMappingTab(), 0);
+}
+
+TEST(ControllerMappings, AudioPathWithMacrosAllocatesNothing)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing();
+    for (int m = 0; m < 8; ++m) {
+        f.changes.queues[static_cast<size_t>(m)].id = Id("__Macro" + std::to_string(m + 1));
+        f.changes.queues[static_cast<size_t>(m)].value = 0.25;
+    }
+    f.changes.count = 8;
+    f.ProcessBlock();
+    f.ProcessBlock();
+    testsupport::ScopedAllocationCheck counter;
+    for (int block = 0; block < 16; ++block) {
+        for (int m = 0; m < 8; ++m)
+            f.changes.queues[static_cast<size_t>(m)].value = 0.05 * block;
+        f.ProcessBlock();
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+}
+
+TEST(ControllerMappings, HostStateKeepsMacroAssignments)
+{
+    MemoryStream state;
+    const uint32_t resonance = Id("KestrolynVCF_Resonance");
+    {
+        MacroFixture f;
+        ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+        ParamMappingMgr& manager = *f.controller->GetParamMappingMgr();
+        // Macro 1's sixth slot takes the resonance too.
+        manager.AssignMapping(static_cast<int32_t>(Id("__Macro1")), static_cast<int32_t>(Id("KestrolynVCF_Resonance")), 5);
+        ASSERT_EQ(MappedValue(*f.controller, "Macro1_Mapped6"), static_cast<int32_t>(resonance));
+        ASSERT_EQ(f.controller->getState(&state), Steinberg::kResultOk);
+    }
+    MacroFixture g;
+    ASSERT_EQ(g.initializeResult, Steinberg::kResultOk);
+    EXPECT_EQ(MappedValue(*g.controller, "Macro1_Mapped6"), -1);
+    state.position = 0;
+    ASSERT_EQ(g.controller->setState(&state), Steinberg::kResultOk);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(MappedValue(*g.controller, "Macro1_Mapped6"), static_cast<int32_t>(resonance));
+    int32_t destination = -1;
+    ASSERT_TRUE(g.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), destination, 5));
+    EXPECT_EQ(destination, static_cast<int32_t>(resonance));
+    // The default macros stay as they were.
+    ASSERT_TRUE(g.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), destination, 0));
+    EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+}
+
+TEST(ControllerMappings, SelectorQueriesAndAssignClicks)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    TestController& controller = *f.controller;
+    ParamMappingMgr& manager = *controller.GetParamMappingMgr();
+    // A name that no parameter has selects nothing.
+    EXPECT_EQ(controller.SelectParamByName("NoSuchParameter"), -1);
+    EXPECT_FALSE(manager.IsMappingInProgress());
+    // A macro with a plain first destination (macro 2, the resonance): assign
+    // mode on, the macro selected and its first destination the target.
+    EXPECT_EQ(controller.SelectParamByName("__Macro2"), -1);
+    EXPECT_TRUE(manager.IsMappingInProgress());
+    EXPECT_EQ(manager.GetSelectedParam(), static_cast<int32_t>(Id("__Macro2")));
+    EXPECT_FLOAT_EQ(controller.GetParamValue(Id("CurrentMapAssignTargetParamId")),
+                    static_cast<float>(Id("KestrolynVCF_Resonance")));
+
+    // A click on the assign switch itself is taken; a click on a plain
+    // parameter goes to the edited macro's first free slot.
+    const uint32_t assignSwitch = Id("MapAssignModeOn");
+    EXPECT_TRUE(controller.HandleMappingAssignClick(assignSwitch, controller.GetDescriptorForParam(assignSwitch)));
+    manager.SetEditedMacroIndex(1);
+    const uint32_t glide = Id("Glider_Time");
+    int32_t before = -1;
+    for (int k = 0; k < 16; ++k)
+        if (manager.GetMappedParam(static_cast<int32_t>(Id("__Macro2")), before, k) && before == static_cast<int32_t>(glide))
+            FAIL() << "already mapped";
+    EXPECT_FALSE(controller.HandleMappingAssignClick(glide, controller.GetDescriptorForParam(glide)));
+    bool found = false;
+    for (int k = 0; k < 16; ++k) {
+        int32_t destination = -1;
+        found = found || (manager.GetMappedParam(static_cast<int32_t>(Id("__Macro2")), destination, k) &&
+                          destination == static_cast<int32_t>(glide));
+    }
+    EXPECT_TRUE(found);
+    // Internal parameters are never assigned.
+    const uint32_t internal = Id("Macro1_Amount1");
+    EXPECT_FALSE(controller.HandleMappingAssignClick(internal, controller.GetDescriptorForParam(internal)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControllerMappingsThreaded, MacrosRenderWhilePresetsLoadAndAmountsChange)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing(128);
+    f.ProcessBlock();
+    const uint32_t macro = Id("__Macro1");
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        int n = 0;
+        while (!stop.load()) {
+            f.changes.queues[0].id = macro;
+            f.changes.queues[0].value = (n++ % 10) / 10.0;
+            f.changes.count = 1;
+            f.ProcessBlock();
+            blocks.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    Dz::PresetLoadRequest request;
+    request.async = true;
+    const std::vector<uint32_t> ids = PlainPresetParams(4);
+    for (int n = 0; n < 8; ++n) {
+        Dz::PresetData preset;
+        preset.id.name = "Macro thread " + std::to_string(n);
+        preset.id.bankName = "Tests";
+        preset.id.instrumentId = kProductInstrumentId;
+        for (uint32_t id : ids)
+            preset.SetValue(f.Name(id), static_cast<float>(n % 4) / 4.0f);
+        ASSERT_TRUE(f.Manager().ApplyLoadedPreset(preset, request));
+        f.controller->PerformEdit(2, Id("Macro1_Amount1"), ::ParamValue(0.5f + 0.05f * static_cast<float>(n)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    f.Loader().WaitUntilIdle();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    while (blocks.load() < 8)
+        std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    int32_t destination = -1;
+    ASSERT_TRUE(f.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(macro), destination, 0));
+    EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+}
+
+} // namespace

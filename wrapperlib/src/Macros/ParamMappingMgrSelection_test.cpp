@@ -1,0 +1,53 @@
+#include "wrapperlib/src/Macros/MappingTestHost_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::WrapperLib {
+namespace {
+
+struct SelectionRig
+{
+    SelectionRig()
+    {
+        folder.MakeFile("mapping.pref.xml", "<rootnode/>");
+        rig = std::make_unique<testing::MappingRig>(std::vector<testing::DestSpec>{{"Dest0"}, {"Dest1"}, {"Dest2"}}, 2,
+                                                    4, folder.path);
+    }
+    testsupport::TempFolder folder;
+    std::unique_ptr<testing::MappingRig> rig;
+};
+
+TEST(MappingSelection, SelectableDestinationsOfAMacroSkipMacrosAndUnknownNames)
+{
+    SelectionRig s;
+    ParamMappingMgr& manager = s.rig->manager;
+    manager.LiveSlot(0).families["Macro1_Mapped"].unlistedNames = {"Dest1", "-", "NoSuchParam", "__Macro2", "Dest0"};
+    const auto dests = manager.GetSelectableDestinations("__Macro1", false);
+    ASSERT_EQ(dests.size(), 2u);
+    // Sorted as the set keeps them; labels are the display names.
+    EXPECT_EQ(dests[0].name, "Dest0");
+    EXPECT_EQ(dests[0].label, "Dest0 shown");
+    EXPECT_EQ(dests[0].id0, 0);
+    EXPECT_EQ(dests[1].name, "Dest1");
+    // Nothing for a name that is no source, or no parameter.
+    EXPECT_TRUE(manager.GetSelectableDestinations("Dest0", false).empty());
+    EXPECT_TRUE(manager.GetSelectableDestinations("Nothing", true).empty());
+}
+
+TEST(MappingSelection, SelectParamByNameTurnsTheAssignModeOn)
+{
+    SelectionRig s;
+    ParamMappingMgr& manager = s.rig->manager;
+    EXPECT_EQ(manager.SelectParamByName("NoSuchParam"), -1);
+    EXPECT_FALSE(manager.IsMappingInProgress());
+    // A macro (a source of several mappings) is no single target: the mode is
+    // on, nothing selected.
+    EXPECT_EQ(manager.SelectParamByName("__Macro2"), -1);
+    EXPECT_TRUE(manager.IsMappingInProgress());
+    EXPECT_EQ(manager.GetSelectedParam(), -1);
+}
+
+} // namespace
+} // namespace Vellmar::WrapperLib
