@@ -782,6 +782,32 @@ public:
     // and values of the new parameter set (from the message thread).
     void NotifyHostParameterSetChanged();
 
+    // ---- Reserved-parameter listener (BaseControllerReservedParams.cpp) ----
+    // Message thread, during initialize. Listens to slot 0's well-known,
+    // reserved VST and reserved internal parameters (each run's identifiers
+    // only where the parameter exists); a repeated call starts afresh.
+    void ListenToReservedParams();
+    size_t ListenedReservedParamCount() const;
+    bool IsListeningToReservedParam(uint32_t id) const;
+    // The reaction to a listened parameter: the MPE settings, "MIDI Assign"
+    // switching learn, "MIDI Controller" selecting the item's fallback MIDI
+    // configuration and hardware output. Message thread.
+    virtual void MidiController(uint32_t id, const ::ParamValue& value, int32_t origin);
+    // The controller name an instance starts with, from the connected
+    // controller definitions and the stored "MidiController" preference.
+    std::string ChooseStartupMidiController(const std::vector<std::string>& connected) const;
+    // With a controllers file and a "MIDI Controller" parameter: sets the
+    // parameter to the chosen name's item (edit source 2); nothing when the
+    // name is not an item.
+    void SelectStartupMidiController();
+
+    // ---- Preset-manager listener (BaseControllerPresetManagerListener.cpp) ----
+    // Registers the controller's listener with the preset manager (once per
+    // manager). The current preset refreshes the hardware preset state; an
+    // identity change marks the hardware display modified. Message thread.
+    void ListenToPresetManager();
+    virtual void OnPresetModified();
+
 protected:
     friend class ControllerEngineBridge;
     friend class BaseControllerOutputMidiCore;
@@ -890,6 +916,23 @@ protected:
     // the preset manager's listener list (message thread).
     struct PresetListenerAdapter;
     std::map<IPresetChangeListener*, std::shared_ptr<PresetListenerAdapter>> mPresetListenerAdapters;
+    // The listener of ListenToReservedParams (message thread).
+    class ReservedParamListener;
+    struct ReservedParamListenerHolder
+    {
+        ReservedParamListenerHolder();
+        ~ReservedParamListenerHolder();
+        std::unique_ptr<ReservedParamListener> listener;
+    };
+    ReservedParamListenerHolder mReservedParamListener;
+    class PresetManagerListener;
+    struct PresetManagerListenerHolder
+    {
+        PresetManagerListenerHolder();
+        ~PresetManagerListenerHolder();
+        std::unique_ptr<PresetManagerListener> listener;
+    };
+    PresetManagerListenerHolder mPresetManagerListener;
 };
 
 // GUI start and stop counted over the controllers between their initialize

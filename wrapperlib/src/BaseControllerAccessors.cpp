@@ -3,6 +3,7 @@
 
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
 namespace Vellmar::WrapperLib {
@@ -75,7 +76,7 @@ void BaseController::RefreshHardwarePresetState()
 {
     if (!mOutputHWManager)
         return;
-    mOutputHWManager->SetPresetModified(false);
+    mOutputHWManager->SetPresetModified(mPresetManager && mPresetManager->IsCurrentPresetModified());
     mOutputHWManager->UpdatePresetDisplay(false);
 }
 

@@ -379,6 +379,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         // 12: the preset manager with its parameter wrapper and loader.
         CreatePresetManager();
+        ListenToPresetManager();
 
         // 13: slot 0's preferences, in their per-user folder (created when missing).
         mSlotRecords[0].mPreferences->CreateFolder();
@@ -480,19 +481,30 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             mHostType = GetHostType();
         mHostFamily = HostFamilyOf(mHostType);
 
+        // 31: the reserved parameters' listener, then the hardware controller
+        // the instance starts with (its edit reaches the listener).
+        ListenToReservedParams();
+        SelectStartupMidiController();
+
         // 34-35: hardware controllers.
         if (!mControllersFile.empty() && mOutputHWManager)
             mOutputHWManager->RefreshBrowserDisplay(true);
         if (mOutputHWManager)
             mOutputHWManager->SendSoftConnect(true);
 
-        // 36-37.
+        // 36-37: the hardware filter display back to its first item.
+        if (mPresetManager)
+            mPresetManager->ResetHardwareFilterDisplay(0);
         OnInitializeEnd();
         mInitialized = true;
         mTerminating.exchange(false);
 
-        // 38: preset-manager listeners.
-        RefreshHardwarePresetState();
+        // 38: every preset-manager listener hears the current preset (the
+        // controller's own refreshes the hardware preset state).
+        if (mPresetManager)
+            mPresetManager->NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
+        else
+            RefreshHardwarePresetState();
 
         // 39: the mapping manager's first refresh.
         RefreshMappingsAfterInitialize();
