@@ -4,6 +4,8 @@
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -130,6 +132,10 @@ TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         EXPECT_EQ(controller->GetHostFamily(), row.family) << static_cast<int>(row.type);
         EXPECT_EQ(controller->IsAbletonLiveHost(), row.family == 1);
+        // One host takes no engine output events.
+        ASSERT_NE(controller->GetProcessDataManager(), nullptr);
+        EXPECT_EQ(controller->GetProcessDataManager()->IsHostMidiOutEnabled(), row.type != HostType::DigitalPerformer)
+            << static_cast<int>(row.type);
         controller->terminate();
     }
 }
@@ -144,10 +150,16 @@ TEST(BaseController, InitializeBuildsTheListenerAndTerminateReleasesTheContainer
     EXPECT_EQ(controller->GetProductInstrumentIndex(), 91u);
     EXPECT_GE(controller->getUnitCount(), 1);
     EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 1);
+    EXPECT_FALSE(controller->GetParameterNotifier()->IsClosed());
     EXPECT_EQ(controller->terminate(), kResultOk);
     EXPECT_EQ(controller->getUnitCount(), 0);
     EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 0);
     EXPECT_EQ(controller->GetSlotInstrumentId(0), 0u);
+    // The parameter tables are closed until the next initialize.
+    EXPECT_TRUE(controller->GetParameterNotifier()->IsClosed());
+    ASSERT_EQ(controller->initialize(&host), kResultOk);
+    EXPECT_FALSE(controller->GetParameterNotifier()->IsClosed());
+    EXPECT_EQ(controller->terminate(), kResultOk);
 }
 
 TEST(BaseController, ConstructionCreatesAnEmptyUndoHistory)
