@@ -1,6 +1,7 @@
 // The controller with the product's own files: initialize loads the actions
 // file, and the behaviours it declares act through the controller's services.
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/BaseControllerFixture_test.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -24,34 +25,6 @@ namespace {
 
 using namespace Steinberg;
 using namespace Vellmar::WrapperLib;
-
-class FakeHost : public Vst::IHostApplication
-{
-public:
-    tresult PLUGIN_API getName(Vst::String128 out) override
-    {
-        const char16_t name[] = u"Actions Test Host";
-        for (size_t i = 0; i < sizeof name / sizeof name[0]; ++i)
-            out[i] = static_cast<Vst::TChar>(name[i]);
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kResultFalse;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-            *obj = static_cast<Vst::IHostApplication*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
 
 class ProductController : public BaseController
 {
@@ -100,7 +73,7 @@ protected:
 
     testsupport::TempFolder folder;
     testsupport::ScopedEnvironment dataRoot;
-    FakeHost host;
+    TestHostApplication host;
     std::string previousResources;
 };
 

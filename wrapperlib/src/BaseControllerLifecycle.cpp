@@ -19,6 +19,7 @@
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/vst3/String128Text.h"
 
 #include "basictools/log/CLog.h"
@@ -339,8 +340,11 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         CLOG_IN("init");
         CLog::Log("description", 2, "VST3 64 bits");
 
-        // 4-7: shared GUI, message listener, output MIDI manager.
+        // 4-7: shared GUI, message listener, parameter tables open again
+        // (terminate closes them), output MIDI manager.
         InitialiseJuceGuiRefCounted(this);
+        if (mParameterNotifier)
+            mParameterNotifier->Reopen();
         mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
         CreateOutputMidiManager();
         mProductInstrumentIndex = ProductInstrumentIndex;
@@ -514,7 +518,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         for (int slot = 1; slot < kSlotCount && mPresetManager; ++slot)
             SetSlotActive(slot, mSlotRecords[static_cast<size_t>(slot)].mInstrumentId);
 
-        // 41: the accessibility state, when the instrument has its switch
+        // 41: engine output events are not forwarded to this host.
+        if (mHostType == HostType::DigitalPerformer && mProcessDataManager)
+            mProcessDataManager->SetHostMidiOutEnabled(false);
+        // The accessibility state, when the instrument has its switch
         // (reserved internal position 20).
         if (std::optional<uint32_t> accessibility = mParameterRegistry->GetReservedInternalParamId(20, 0))
         {
@@ -588,6 +595,9 @@ tresult PLUGIN_API BaseController::terminate()
         manager.reset();
         // The mapping manager once nothing renders through it.
         ReleaseMappingManager();
+        // 11: the per-slot parameter tables lose their listeners.
+        if (mParameterNotifier)
+            mParameterNotifier->Close();
 
         // 14: the preference-backed values, before the slots' objects go.
         for (int slot = 0; slot < kSlotCount; ++slot)

@@ -2,6 +2,7 @@
 // instrument's per-user folder: a bundle is read-only for its users and is
 // replaced whole by an update.
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -23,34 +24,7 @@ namespace {
 
 using namespace Steinberg;
 using Vellmar::WrapperLib::BaseController;
-
-class NamedHost : public Vst::IHostApplication
-{
-public:
-    tresult PLUGIN_API getName(Vst::String128 out) override
-    {
-        const char16_t name[] = u"Test Host";
-        for (size_t i = 0; i < sizeof name / sizeof name[0]; ++i)
-            out[i] = static_cast<Vst::TChar>(name[i]);
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kResultFalse;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-            *obj = static_cast<Vst::IHostApplication*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
+using Vellmar::WrapperLib::TestHostApplication;
 
 struct Terminator
 {
@@ -93,7 +67,7 @@ TEST(BaseControllerMidiUserFolder, ASavedUserConfigurationLandsInThePerUserFolde
     resources.AddNewResourcesPath(copy + "/");
     const auto shipped = FilesOf(bundle);
     const std::string userFolder = folder.path + "/data/Vellmar/Kestrolyn One/tmp";
-    NamedHost host;
+    TestHostApplication host;
     auto make = [&] {
         ControllerPtr controller(new BaseController());
         controller->SetResourcesFolder("Kestrolyn One.so");

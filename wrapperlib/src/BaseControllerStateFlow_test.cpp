@@ -1,6 +1,7 @@
 // Save and restore through initialised controllers that carry the product's
 // content description and engine.
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
@@ -31,35 +32,7 @@ namespace {
 using namespace Steinberg;
 namespace Dz = Vellmar::DuveZezorizIdo;
 using Vellmar::WrapperLib::BaseController;
-
-class FakeHost : public Vst::IHostApplication
-{
-public:
-    tresult PLUGIN_API getName(Vst::String128 out) override
-    {
-        const char16_t name[] = u"Test Host";
-        for (size_t i = 0; i < sizeof name / sizeof name[0]; ++i)
-            out[i] = static_cast<Vst::TChar>(name[i]);
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kResultFalse;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
-        {
-            *obj = static_cast<Vst::IHostApplication*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
+using Vellmar::WrapperLib::TestHostApplication;
 
 class FakePlaylists : public Dz::IPlaylistController
 {
@@ -170,7 +143,7 @@ protected:
 
     testsupport::TempFolder folder;
     testsupport::ScopedEnvironment dataRoot;
-    FakeHost host;
+    TestHostApplication host;
     std::string previousResources;
 };
 

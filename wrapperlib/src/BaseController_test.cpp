@@ -1,8 +1,11 @@
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -15,42 +18,8 @@ namespace {
 
 using namespace Steinberg;
 using Vellmar::WrapperLib::BaseController;
+using Vellmar::WrapperLib::TestHostApplication;
 using Vellmar::WrapperLib::HostType;
-
-// A host context that reports a name through IHostApplication.
-class FakeHost : public Vst::IHostApplication
-{
-public:
-    explicit FakeHost(const char16_t* name) : name(name) {}
-    tresult PLUGIN_API getName(Vst::String128 out) override
-    {
-        size_t index = 0;
-        for (; name[index] != 0 && index < 127; ++index)
-            out[index] = static_cast<Vst::TChar>(name[index]);
-        out[index] = 0;
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kResultFalse;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
-        {
-            *obj = static_cast<Vst::IHostApplication*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    const char16_t* name;
-};
 
 struct ControllerDeleter
 {
@@ -82,7 +51,7 @@ TEST(BaseController, HostNamesAreComparedExactly)
     for (const Row& row : rows)
     {
         ControllerPtr controller = MakeController();
-        FakeHost host(row.name);
+        TestHostApplication host(row.name);
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         EXPECT_EQ(controller->IsVST2Wrapper(), row.vst2);
         EXPECT_EQ(controller->IsVST3AUWrapper(), row.au);
@@ -96,7 +65,7 @@ TEST(BaseController, HostNamesAreComparedExactly)
 TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefused)
 {
     ControllerPtr plain = MakeController();
-    FakeHost host(u"Some Host");
+    TestHostApplication host(u"Some Host");
     ASSERT_EQ(plain->initialize(&host), kResultOk);
     EXPECT_TRUE(plain->IsInitialized());
     EXPECT_EQ(plain->initialize(&host), kResultOk);
@@ -108,7 +77,7 @@ TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefuse
     EXPECT_EQ(plain->terminate(), kResultOk);
 
     ControllerPtr wrapped = MakeController();
-    FakeHost wrapper(u"VST2 Wrapper");
+    TestHostApplication wrapper(u"VST2 Wrapper");
     ASSERT_EQ(wrapped->initialize(&wrapper), kResultOk);
     EXPECT_EQ(wrapped->initialize(&wrapper), kResultFalse);
     EXPECT_EQ(wrapped->terminate(), kResultOk);
@@ -119,7 +88,7 @@ TEST(BaseController, GuiIsCountedOverInitialisedControllers)
 {
     ControllerPtr first = MakeController();
     ControllerPtr second = MakeController();
-    FakeHost host(u"Host");
+    TestHostApplication host(u"Host");
     ASSERT_EQ(first->initialize(&host), kResultOk);
     ASSERT_EQ(second->initialize(&host), kResultOk);
     EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 2u);
@@ -136,7 +105,7 @@ TEST(BaseController, ReleasedWithoutTerminateLeavesTheGuiCount)
 {
     {
         ControllerPtr controller = MakeController();
-        FakeHost host(u"Host");
+        TestHostApplication host(u"Host");
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
     }
@@ -159,10 +128,14 @@ TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
     {
         ControllerPtr controller = MakeController();
         controller->SetHostTypeForTest(row.type);
-        FakeHost host(u"Host");
+        TestHostApplication host(u"Host");
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         EXPECT_EQ(controller->GetHostFamily(), row.family) << static_cast<int>(row.type);
         EXPECT_EQ(controller->IsAbletonLiveHost(), row.family == 1);
+        // One host takes no engine output events.
+        ASSERT_NE(controller->GetProcessDataManager(), nullptr);
+        EXPECT_EQ(controller->GetProcessDataManager()->IsHostMidiOutEnabled(), row.type != HostType::DigitalPerformer)
+            << static_cast<int>(row.type);
         controller->terminate();
     }
 }
@@ -170,17 +143,23 @@ TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
 TEST(BaseController, InitializeBuildsTheListenerAndTerminateReleasesTheContainers)
 {
     ControllerPtr controller = MakeController();
-    FakeHost host(u"Host");
+    TestHostApplication host(u"Host");
     ASSERT_EQ(controller->initialize(&host), kResultOk);
     EXPECT_NE(controller->GetMessageListener(), nullptr);
     EXPECT_EQ(controller->GetSlotInstrumentId(0), BaseController::ProductInstrumentIndex);
     EXPECT_EQ(controller->GetProductInstrumentIndex(), 91u);
     EXPECT_GE(controller->getUnitCount(), 1);
     EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 1);
+    EXPECT_FALSE(controller->GetParameterNotifier()->IsClosed());
     EXPECT_EQ(controller->terminate(), kResultOk);
     EXPECT_EQ(controller->getUnitCount(), 0);
     EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 0);
     EXPECT_EQ(controller->GetSlotInstrumentId(0), 0u);
+    // The parameter tables are closed until the next initialize.
+    EXPECT_TRUE(controller->GetParameterNotifier()->IsClosed());
+    ASSERT_EQ(controller->initialize(&host), kResultOk);
+    EXPECT_FALSE(controller->GetParameterNotifier()->IsClosed());
+    EXPECT_EQ(controller->terminate(), kResultOk);
 }
 
 TEST(BaseController, ConstructionCreatesAnEmptyUndoHistory)

@@ -6,6 +6,7 @@
 // blocks with.
 
 #include "wrapperlib/src/AsyncPresetLoader.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
 #include "wrapperlib/src/BaseController.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
@@ -36,35 +37,6 @@ namespace presettest {
 
 using namespace Vellmar::WrapperLib;
 namespace Dz = Vellmar::DuveZezorizIdo;
-
-class Host : public Steinberg::Vst::IHostApplication
-{
-public:
-    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 out) override
-    {
-        const char16_t name[] = u"Preset Test Host";
-        for (size_t i = 0; i < sizeof name / sizeof name[0]; ++i)
-            out[i] = static_cast<Steinberg::Vst::TChar>(name[i]);
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kResultFalse;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Vst::IHostApplication::iid))
-        {
-            *obj = static_cast<Steinberg::Vst::IHostApplication*>(this);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-};
 
 // What the tests reach inside the controller.
 class TestController : public BaseController
@@ -241,7 +213,7 @@ public:
         return std::nullopt;
     }
 
-    Host host;
+    TestHostApplication host;
     std::unique_ptr<TestController, ControllerDeleter> controller;
     Steinberg::tresult initializeResult = Steinberg::kResultFalse;
     Steinberg::Vst::ProcessData data{};

@@ -71,6 +71,15 @@ void ParameterNotifier::ClearSlot(uint32_t slot, bool alternate)
             listener->mRegistrations.erase(id);
 }
 
+void ParameterNotifier::Close()
+{
+    for (uint32_t slot = 0; slot < mCurrent.size(); ++slot) {
+        ClearSlot(slot, false);
+        ClearSlot(slot, true);
+    }
+    mClosed = true;
+}
+
 void ParameterNotifier::MergeAlternateListeners(uint32_t slot)
 {
     if (slot >= mCurrent.size())

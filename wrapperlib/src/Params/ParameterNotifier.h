@@ -31,6 +31,11 @@ public:
     // Empties one table and tells its listeners to forget this notifier.
     void ClearSlot(uint32_t slot, bool alternate);
     void MergeAlternateListeners(uint32_t slot);
+    // Empties both tables of every slot (their listeners forget this notifier)
+    // and marks the tables closed; Reopen clears the mark.
+    void Close();
+    void Reopen() { mClosed = false; }
+    bool IsClosed() const { return mClosed; }
     // Calls every listener of the id in the current table of its slot.
     void NotifyParamChanged(uint32_t id, const ::ParamValue& value, int32_t origin);
 
@@ -41,6 +46,7 @@ private:
     std::array<Table, 3> mCurrent;
     std::array<Table, 3> mAlternate;
     bool mDestroying = false;
+    bool mClosed = false;
 };
 
 // A receiver of parameter changes. Registrations are recorded on both sides,

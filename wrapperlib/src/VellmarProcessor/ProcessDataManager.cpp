@@ -830,7 +830,7 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                 streams[i].Write(engine.mData.mFeedbacks[i], engine.mData.mSampleNumber);
     }
 
-    if (host.outputEvents != nullptr && mHostMidiOutEnabled)
+    if (host.outputEvents != nullptr && mHostMidiOutEnabled.load(std::memory_order_relaxed))
         for (const MidiPacket& packet : engine.MidiOutputEvents())
         {
             Event event{};

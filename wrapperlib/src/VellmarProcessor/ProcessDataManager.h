@@ -143,6 +143,8 @@ public:
     void SetUp(IProcessDataController* controller, PlugInsManager* plugInsManager);
     // Before processing (message thread); null for none. Not owned.
     void SetValueCacheMappings(IValueCacheMappings* mappings) { mMappings = mappings; }
+    void SetHostMidiOutEnabled(bool enabled) { mHostMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
+    bool IsHostMidiOutEnabled() const { return mHostMidiOutEnabled.load(std::memory_order_relaxed); }
     void SetHardwareOutput(IHardwareNoteOutput* output) { mHardwareOutput = output; }
     bool IsSetUp() const { return mIsSetUp.load(); }
     void SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate);
@@ -233,7 +235,9 @@ public:
     // Notes held per slot position (audio thread; read by the controller when a transition starts).
     std::array<std::bitset<128>, kSlotPositions> mHeldNotes{};
     std::array<int32_t, kSlotPositions> mHeldNoteCount{};
-    bool mHostMidiOutEnabled = true;
+    // Whether engine output events reach the host's output event list; set
+    // before processing starts, read by the thread rendering a slot.
+    std::atomic<bool> mHostMidiOutEnabled{true};
 
     // Macro and hardware mappings (ProcessDataManagerMappings.cpp): the
     // destinations a mapping source drives at one point of a host queue reach
