@@ -9,6 +9,18 @@ function(kestrolyn_warnings target)
   endif()
 endfunction()
 
+# In the sanitized build a float-to-integer conversion beyond the integer's
+# range fails the run too, for the given targets (those that exist).
+function(kestrolyn_fail_on_float_cast_overflow)
+  if(KESTROLYN_SANITIZE STREQUAL "address")
+    foreach(target IN LISTS ARGN)
+      if(TARGET ${target})
+        target_compile_options(${target} PRIVATE -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 function(kestrolyn_area target)
   cmake_parse_arguments(AREA "" "" "LINKS;TEST_LINKS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS

@@ -13,6 +13,39 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 
+// The amount times the envelope-shaped control of one mapping. read(position, id)
+// gives a parameter's value; position is its place in the entry's value
+// references: 0 the amount, 2 the point count, 3 + i the x points, 3 + xs + i
+// the y points. No allocation.
+template <typename Read>
+float ShapedContribution(const MappingEntry& entry, bool twoState, float control, Read read) noexcept
+{
+    const float amount = (read(0, entry.amountParam) - 0.5f) * 2.0f;
+    float shaped = control;
+    const MappingEnvelope& envelope = entry.envelope;
+    if (envelope.countParam != -1) {
+        const size_t xs = envelope.xParams.size();
+        const size_t points = std::min(xs, envelope.yParams.size());
+        const int32_t segments = MappingItemIndex(xs, read(2, envelope.countParam));
+        float x1 = segments > 0 && points > 0 ? read(3, envelope.xParams[0]) : 0.0f;
+        float y1 = segments > 0 && points > 0 ? read(3 + xs, envelope.yParams[0]) : 0.0f;
+        for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < points; ++i) {
+            const float x0 = x1;
+            const float y0 = y1;
+            const size_t next = static_cast<size_t>(i) + 1;
+            x1 = read(3 + next, envelope.xParams[next]);
+            y1 = read(3 + xs + next, envelope.yParams[next]);
+            if (x0 == x1)
+                continue;
+            if (x0 <= control && control < x1)
+                shaped = twoState ? y0 : y0 + (y1 - y0) * (control - x0) / (x1 - x0);
+            else if (control == 1.0f && x1 == 1.0f)
+                shaped = y1;
+        }
+    }
+    return shaped * amount;
+}
+
 float Clamp01(float value)
 {
     if (!(value == value))
@@ -270,28 +303,7 @@ float ParamMappingMgr::Contribution(const MappingEntry& entry, bool twoState, fl
 {
     if (entry.source == -1 || entry.amountParam == -1)
         return 0.0f;
-    const float amount = (ReadValue(entry.amountParam, audio) - 0.5f) * 2.0f;
-    float shaped = control;
-    const MappingEnvelope& envelope = entry.envelope;
-    if (envelope.countParam != -1) {
-        const size_t points = std::min(envelope.xParams.size(), envelope.yParams.size());
-        const int32_t segments = MappingItemIndex(envelope.xParams.size(), ReadValue(envelope.countParam, audio));
-        float x1 = segments > 0 && points > 0 ? ReadValue(envelope.xParams[0], audio) : 0.0f;
-        float y1 = segments > 0 && points > 0 ? ReadValue(envelope.yParams[0], audio) : 0.0f;
-        for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < points; ++i) {
-            const float x0 = x1;
-            const float y0 = y1;
-            x1 = ReadValue(envelope.xParams[static_cast<size_t>(i) + 1], audio);
-            y1 = ReadValue(envelope.yParams[static_cast<size_t>(i) + 1], audio);
-            if (x0 == x1)
-                continue;
-            if (x0 <= control && control < x1)
-                shaped = twoState ? y0 : y0 + (y1 - y0) * (control - x0) / (x1 - x0);
-            else if (control == 1.0f && x1 == 1.0f)
-                shaped = y1;
-        }
-    }
-    return shaped * amount;
+    return ShapedContribution(entry, twoState, control, [&](size_t, int32_t id) { return ReadValue(id, audio); });
 }
 
 void ParamMappingMgr::BuildValueIndex(MappingStructure& structure)
@@ -361,33 +373,9 @@ float ParamMappingMgr::ContributionFromSnapshot(const MappingSnapshot& snapshot,
         return Contribution(entry, twoState, control, true);
     const int32_t* refs = structure.entryValueRefs.data() + structure.entryValueFirst[entryIndex];
     const float* values = snapshot.values.data();
-    auto read = [&](int32_t ref, int32_t id) { return ref >= 0 ? values[ref] : ReadValue(id, true); };
-    const float amount = (read(refs[0], entry.amountParam) - 0.5f) * 2.0f;
-    float shaped = control;
-    const MappingEnvelope& envelope = entry.envelope;
-    if (envelope.countParam != -1) {
-        const size_t xs = envelope.xParams.size();
-        const size_t points = std::min(xs, envelope.yParams.size());
-        const int32_t* xRefs = refs + 3;
-        const int32_t* yRefs = refs + 3 + xs;
-        const int32_t segments = MappingItemIndex(xs, read(refs[2], envelope.countParam));
-        float x1 = segments > 0 && points > 0 ? read(xRefs[0], envelope.xParams[0]) : 0.0f;
-        float y1 = segments > 0 && points > 0 ? read(yRefs[0], envelope.yParams[0]) : 0.0f;
-        for (int32_t i = 0; i < segments && static_cast<size_t>(i) + 1 < points; ++i) {
-            const float x0 = x1;
-            const float y0 = y1;
-            const size_t next = static_cast<size_t>(i) + 1;
-            x1 = read(xRefs[next], envelope.xParams[next]);
-            y1 = read(yRefs[next], envelope.yParams[next]);
-            if (x0 == x1)
-                continue;
-            if (x0 <= control && control < x1)
-                shaped = twoState ? y0 : y0 + (y1 - y0) * (control - x0) / (x1 - x0);
-            else if (control == 1.0f && x1 == 1.0f)
-                shaped = y1;
-        }
-    }
-    return shaped * amount;
+    return ShapedContribution(entry, twoState, control, [&](size_t position, int32_t id) {
+        return refs[position] >= 0 ? values[refs[position]] : ReadValue(id, true);
+    });
 }
 
 bool ParamMappingMgr::MappedParamIn(const MappingStructure& structure, int32_t source, int32_t& out,
