@@ -3,7 +3,9 @@
 # each test program once as a whole process), the engine's tests on a
 # baseline-kernel build, a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
-# Prints the time of each step at the end.
+# Prints the time of each step at the end. With KESTROLYN_DISCARD_BUILDS=1 the
+# baseline and sanitizer build trees are removed once their tests have run, so
+# that the run fits a small disk.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
@@ -17,7 +19,14 @@ threaded_filter=${THREADED_TESTS:-*Threaded*}
 timings=()
 step_start=0
 begin_step() { step_start=$SECONDS; echo "==== $1"; }
-end_step() { timings+=("$(printf '%-46s %5ds' "$1" $((SECONDS - step_start)))"); }
+end_step() {
+  timings+=("$(printf '%-46s %5ds  %s free' "$1" $((SECONDS - step_start)) "$(df -h --output=avail "$root" | tail -1 | tr -d ' ')")")
+}
+discard_build() {
+  if [ "${KESTROLYN_DISCARD_BUILDS:-0}" = 1 ]; then
+    rm -rf "$1"
+  fi
+}
 print_timings() {
   echo "==== Times"
   printf '%s\n' "${timings[@]}"
@@ -92,6 +101,7 @@ for name in "${baseline_programs[@]}"; do
   done
 done
 end_step "baseline tests (whole programs)"
+discard_build "$baseline_dir"
 
 # Again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer;
 # any report fails the run.
@@ -106,6 +116,7 @@ end_step "asan tests (ctest)"
 begin_step "AddressSanitizer test programs as whole processes"
 run_whole_programs "$asan_dir"
 end_step "asan tests (whole programs)"
+discard_build "$asan_dir"
 
 # The threaded tests under ThreadSanitizer. The plain build tells which test
 # programs hold such tests; only those are built here, so the step costs a
@@ -138,3 +149,4 @@ for name in "${threaded_programs[@]}"; do
   done
 done
 end_step "tsan tests"
+discard_build "$tsan_dir"
