@@ -211,7 +211,10 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
 {
     if (mode != 0)
         mController.CarryOverValues(slot);
-    const bool instrumentChanged = mController.GetMutableSlotRecord(slot, mode != 0).instrumentChanged;
+    const SlotRecord& loaded = mController.GetMutableSlotRecord(slot, mode != 0);
+    const bool instrumentChanged = loaded.instrumentChanged;
+    // A slot whose engine is exchanged is bound (and hears the values) by the exchange itself.
+    const bool engineSwapped = loaded.swapNeeded;
     mController.SwapSlotTables(slot, mode);
     if (slot == 0 && instrumentChanged)
         mController.NotifyHostParameterSetChanged();
@@ -219,6 +222,7 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
     if (!mController.PushPresetValuesToEngine(slot, mEngineValues))
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
     mController.PushPresetDataToEngine(mPresetManager.GetParamWrapper().TakeEngineData());
+    mController.RebindAfterLoad(slot, engineSwapped);
     mPresetManager.SetCurrentPreset(preset, slot);
     // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
     mController.MarkSlotAndRenotify(slot, 4, BaseController::CompletionCallback{});

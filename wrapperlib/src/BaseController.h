@@ -57,6 +57,8 @@ class VersionnedPresetConverter;
 class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
+class ValueCacheMappingReader;
+class IValueCacheMappings;
 class ParameterNotifier;
 class ControllerEngineBridge;
 class ParameterRegistry;
@@ -808,6 +810,26 @@ public:
     void ListenToPresetManager();
     virtual void OnPresetModified();
 
+    // ---- The value caches' mapping steps (BaseControllerValueCacheMappings.cpp) ----
+    // Message thread, processing inactive: once both the process data manager
+    // and the mapping manager exist, the value caches follow the manager's
+    // mappings; unbinding comes before either goes.
+    void BindValueCacheMappings();
+    void UnbindValueCacheMappings();
+    // Null while unbound (tests).
+    IValueCacheMappings* GetValueCacheMappings() const;
+
+    // ---- Engines re-bound after a load (BaseControllerEngineRebind.cpp) ----
+    // Loading thread, the loader's lock held: the engine prepared in the
+    // slot's incoming entry (a smooth transition swaps it in later) is bound
+    // and hears the slot's values; the slot is locked meanwhile.
+    void BindPreparedEngine(uint32_t slot);
+    // Loading thread, after the loaded tables were swapped in: the slot's
+    // engines (every slot's for slot 0) are bound with the loaded values
+    // unless swapping the slot's engine already did it, and the slot's
+    // behaviours hear the values.
+    void RebindAfterLoad(uint32_t slot, bool engineSwapped);
+
 protected:
     friend class ControllerEngineBridge;
     friend class BaseControllerOutputMidiCore;
@@ -933,6 +955,8 @@ protected:
         std::unique_ptr<PresetManagerListener> listener;
     };
     PresetManagerListenerHolder mPresetManagerListener;
+    // What the process data manager's value caches ask of mParamMappingMgr (null while unbound).
+    std::shared_ptr<ValueCacheMappingReader> mValueCacheMappings;
 };
 
 // GUI start and stop counted over the controllers between their initialize

@@ -69,6 +69,7 @@ bool BaseController::InitMappingManager(const std::vector<std::string>& controll
         }
         manager.SwapPendingSlot(0);
     }
+    BindValueCacheMappings();
     return true;
 }
 
@@ -89,6 +90,7 @@ void BaseController::RefreshMappingsAfterInitialize()
 
 void BaseController::ReleaseMappingManager()
 {
+    UnbindValueCacheMappings();
     // The manager goes before its host, whose relays leave the registry.
     mParamMappingMgr.reset();
     mMappings.reset();

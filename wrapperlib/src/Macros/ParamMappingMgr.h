@@ -164,6 +164,10 @@ public:
     void CollectMappingsTo(int32_t destination, MappingList& out) const noexcept;
     float TotalContribution(const MappingList& list, int32_t destination) const noexcept;
     bool GetMappedParam(int32_t source, int32_t& out, int64_t mappingIndex) const noexcept;
+    // The sum of the contributions of every mapping into destination: source
+    // values from the audio path's value caches, role parameters as published
+    // (ValueCacheMappingReader.cpp).
+    float MappedOffset(int32_t destination) const noexcept;
     // The published snapshot's mapping-changed flag: taken with an exchange.
     bool TakeMappingChanged() noexcept { return mappingChanged.exchange(false); }
     void RaiseMappingChanged() noexcept { mappingChanged.exchange(true); }
