@@ -14,13 +14,12 @@
 
 namespace Vellmar::dsp::circuit {
 
-// next.exponentials holds DiodeExponentials of the voltages to step from: fills in the rest.
+// next.exponentials holds DiodeExponentials of the voltages to step from and current their
+// DiodeCurrents: fills in the rest.
 template <int W, typename V>
-KESTROLYN_CIRCUIT_INLINE void PrepareNewtonStep(PreparedNewtonStep<W>& next, const V* k)
+KESTROLYN_CIRCUIT_INLINE void PrepareNewtonStep(PreparedNewtonStep<W>& next, const V current[kDiodeCount], const V* k)
 {
-    V current[kDiodeCount];
     V slope[kDiodeCount];
-    DiodeCurrents(next.exponentials, current);
     #pragma GCC unroll 16
     for (int j = 0; j < kDiodeCount; ++j)
         slope[j] = (kDiodeSaturationCurrent * kDiodeExponents[j]) * next.exponentials[j];
@@ -122,7 +121,7 @@ struct PipelinedSolver
         #pragma GCC unroll 16
         for (int k = 0; k < R; ++k)
             reflected[k] = reflected[k] + CurrentProduct(n.G, rows[k], i);
-        PrepareNewtonStep(next, n.K.m);
+        PrepareNewtonStep(next, i, n.K.m);
     }
 };
 

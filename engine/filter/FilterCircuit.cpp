@@ -289,7 +289,14 @@ KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasC
 void FilterCircuit::PrepareNewtonStep(PreparedNewtonStep<4>& next, int mode) const
 {
     circuit::DiodeExponentials(state.diodeVoltage, next.exponentials);
-    circuit::PrepareNewtonStep(next, mode == 3 ? networkB.K.m : networkA[selectedMode].K.m);
+    PrepareFromExponentials(next, mode);
+}
+
+void FilterCircuit::PrepareFromExponentials(PreparedNewtonStep<4>& next, int mode) const
+{
+    Lanes current[kDiodeCount];
+    circuit::DiodeCurrents(next.exponentials, current);
+    circuit::PrepareNewtonStep(next, current, mode == 3 ? networkB.K.m : networkA[selectedMode].K.m);
 }
 
 KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1,
@@ -298,7 +305,7 @@ KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, La
     if (referenceSolve) [[unlikely]]
     {
         const Lanes voltage = StepNetworkAReference(inX, inY, inZ, biasCurrent1, biasCurrent2, next.exponentials);
-        circuit::PrepareNewtonStep(next, networkA[selectedMode].K.m);
+        PrepareFromExponentials(next, selectedMode);
         return CommonTail(voltage);
     }
     return CommonTail(circuit::StepNetworkA<CarryingSolver>(state, inUse, networkA[selectedMode], inX, inY, inZ, biasCurrent1,
@@ -311,7 +318,7 @@ KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasC
     if (referenceSolve) [[unlikely]]
     {
         const Lanes voltage = StepNetworkBReference(input, biasCurrent1, biasCurrent2, next.exponentials);
-        circuit::PrepareNewtonStep(next, networkB.K.m);
+        PrepareFromExponentials(next, 3);
         return CommonTail(voltage);
     }
     return CommonTail(circuit::StepNetworkB<CarryingSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, next, next));

@@ -221,6 +221,8 @@ private:
         return kOutputScale * coreBlocker.Process(voltage);
     }
     void UpdateDerivedScalars();
+    // PrepareNewtonStep with next.exponentials already those of the stored voltages.
+    void PrepareFromExponentials(PreparedNewtonStep<4>& next, int mode) const;
     // The sample steps in the reference arithmetic (FilterCircuitReference.cpp), before the
     // common tail: the core voltage.
     Lanes StepNetworkAReference(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2,
