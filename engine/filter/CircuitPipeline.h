@@ -118,10 +118,10 @@ struct PipelinedSolver
         DiodeExponentials(state.diodeVoltage, next.exponentials);
         V i[kDiodeCount];
         DiodeCurrents(next.exponentials, i);
+        PrepareNewtonStep(next, i, n.K.m);
         #pragma GCC unroll 16
         for (int k = 0; k < R; ++k)
             reflected[k] = reflected[k] + CurrentProduct(n.G, rows[k], i);
-        PrepareNewtonStep(next, i, n.K.m);
     }
 };
 
