@@ -7,8 +7,10 @@
 // products with K, the Jacobian and its elimination) is prepared at the end of the sample
 // before, where the chain waits on the exponentials, the capacitor updates and the output
 // stage, and the wave parts of the reflected waves are taken after the first step, where
-// the second one waits on its exponentials. Same target rule as CircuitStep.h; allocates
-// nothing.
+// the second one waits on its exponentials. The four-lane sample loop runs it; the
+// eight-lane pair loop keeps the order of CircuitStep.h, which measured faster there (the
+// eight lanes are bound by the number of operations more than by the chain). Same target
+// rule as CircuitStep.h; allocates nothing.
 
 #include "engine/filter/CircuitStep.h"
 
