@@ -5,6 +5,7 @@
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/HostStateStream.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -466,6 +467,41 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
 }
 
 void BaseController::ApplyStoredState()
+{
+    // The mapping manager holds still while the state is applied, then
+    // recomputes slot 0's mappings once.
+    struct MappingHold
+    {
+        ParamMappingMgr* manager;
+        explicit MappingHold(ParamMappingMgr* m) : manager(m)
+        {
+            if (manager)
+                manager->SetStateRestoreRunning(true);
+        }
+        ~MappingHold()
+        {
+            if (manager)
+                manager->SetStateRestoreRunning(false);
+        }
+    };
+    {
+        const MappingHold hold(GetParamMappingMgr());
+        ApplyStoredStateHeld();
+    }
+    if (ParamMappingMgr* manager = GetParamMappingMgr())
+    {
+        try
+        {
+            manager->OnPresetLoaded(0);
+        }
+        catch (const std::exception& exception)
+        {
+            LogStateFailure(__FILE__, __LINE__, exception.what());
+        }
+    }
+}
+
+void BaseController::ApplyStoredStateHeld()
 {
     try
     {
