@@ -609,8 +609,6 @@ public:
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void ApplyStoredState();
     void ShowUnsupportedSampleRatePopup();
-    // ApplyStoredState's steps while the mapping manager is held.
-    void ApplyStoredStateHeld();
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
 

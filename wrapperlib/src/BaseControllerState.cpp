@@ -486,7 +486,47 @@ void BaseController::ApplyStoredState()
     };
     {
         const MappingHold hold(GetParamMappingMgr());
-        ApplyStoredStateHeld();
+        try
+        {
+            Dz::PresetData& hostState = Ensure(mHostState);
+            const bool applied = setStateFromPresetData(hostState, true);
+            mLastStoredStateApplied = applied;
+
+            if (!IsStandaloneHost() && mParameterRegistry)
+            {
+                std::string controllerName;
+                if (std::optional<uint32_t> id = mParameterRegistry->GetReservedInternalParamId(kMidiControllerNamePosition, 0))
+                    if (InternalParam* parameter = mParameterRegistry->GetInternalParam(*id))
+                        controllerName = ParameterText(parameter->GetValue());
+                CLog::Log("state", 2, "Midi controller saved in state ", controllerName);
+                controllerName = UpgradeMidiControllerName(controllerName);
+                if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && !controllerName.empty())
+                    midi->SelectMidiConfigForController(controllerName);
+            }
+
+            // A refused state brings no MIDI configuration either.
+            if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && applied)
+            {
+                if (const std::string* text = hostState.GetString(kMidiConfigKey))
+                {
+                    std::string error;
+                    if (!ApplyProjectMidiConfig(*midi, *text, &error))
+                        CLOG_TRACE("state", 3, "MIDI configuration of the state refused: ", error);
+                }
+                else if (!IsStandaloneHost() && !midi->GetDefaultConfigId().name.empty())
+                {
+                    midi->SetCurrentMidiConfigName(midi->GetDefaultConfigId());
+                }
+            }
+        }
+        catch (const std::exception& exception)
+        {
+            LogStateFailure(__FILE__, __LINE__, exception.what());
+        }
+        catch (...)
+        {
+            LogStateFailure(__FILE__, __LINE__, "false");
+        }
     }
     if (ParamMappingMgr* manager = GetParamMappingMgr())
     {
@@ -498,51 +538,6 @@ void BaseController::ApplyStoredState()
         {
             LogStateFailure(__FILE__, __LINE__, exception.what());
         }
-    }
-}
-
-void BaseController::ApplyStoredStateHeld()
-{
-    try
-    {
-        Dz::PresetData& hostState = Ensure(mHostState);
-        const bool applied = setStateFromPresetData(hostState, true);
-        mLastStoredStateApplied = applied;
-
-        if (!IsStandaloneHost() && mParameterRegistry)
-        {
-            std::string controllerName;
-            if (std::optional<uint32_t> id = mParameterRegistry->GetReservedInternalParamId(kMidiControllerNamePosition, 0))
-                if (InternalParam* parameter = mParameterRegistry->GetInternalParam(*id))
-                    controllerName = ParameterText(parameter->GetValue());
-            CLog::Log("state", 2, "Midi controller saved in state ", controllerName);
-            controllerName = UpgradeMidiControllerName(controllerName);
-            if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && !controllerName.empty())
-                midi->SelectMidiConfigForController(controllerName);
-        }
-
-        // A refused state brings no MIDI configuration either.
-        if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && applied)
-        {
-            if (const std::string* text = hostState.GetString(kMidiConfigKey))
-            {
-                std::string error;
-                if (!ApplyProjectMidiConfig(*midi, *text, &error))
-                    CLOG_TRACE("state", 3, "MIDI configuration of the state refused: ", error);
-            }
-            else if (!IsStandaloneHost() && !midi->GetDefaultConfigId().name.empty())
-            {
-                midi->SetCurrentMidiConfigName(midi->GetDefaultConfigId());
-            }
-        }
-    }
-    catch (const std::exception& exception)
-    {
-        LogStateFailure(__FILE__, __LINE__, exception.what());
-    }
-    catch (...)
-    {
-        LogStateFailure(__FILE__, __LINE__, "false");
     }
 }
 
