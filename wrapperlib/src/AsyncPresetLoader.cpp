@@ -68,10 +68,18 @@ void AsyncPresetLoader::WaitUntilIdle()
 
 bool AsyncPresetLoader::Enqueue(Entry entry)
 {
+    // The mappings let go of the current preset as soon as a whole one is asked for.
+    const bool whole = entry.request.slot == 0;
+    if (whole)
+        mController.PrepareMappingsForWholePreset();
     {
         std::lock_guard<std::mutex> lock(mQueueMutex);
         if (mStopped)
+        {
+            if (whole)
+                mController.RestoreMappingsAfterFailedLoad();
             return false;
+        }
         if (mRingCount == kRequestCapacity)
         {
             CLog::Log("preset", 3, "Preset load queue full: the oldest request ",
@@ -176,6 +184,8 @@ bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, Duve
     mReplaced = false;
     if (wrapper == nullptr || mPresetManager.IsStopping())
         return false;
+    if (slot == 0)
+        mController.PrepareMappingsForWholePreset();
     // The "PresetLoading" edit of the start still addresses the current set.
     mPresetManager.SetPresetLoading(true, slot);
     mRequestMode.store(mode);
@@ -198,6 +208,9 @@ bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, Duve
     }
     if (!applied)
     {
+        // A replaced request leaves the mappings to the newer one.
+        if (slot == 0 && !mReplaced)
+            mController.RestoreMappingsAfterFailedLoad();
         mRequestMode.store(0);
         mPresetManager.SetPresetLoading(false, slot);
         return false;

@@ -684,6 +684,13 @@ public:
     // A click on a parameter while the macro assign mode is on; true when the
     // click is taken (the assign switch itself), false to go on with MIDI learn.
     bool HandleMappingAssignClick(uint32_t id, const ParamDescriptor& descriptor);
+    // Before a whole preset (slot 0) is applied: the manager's base values are
+    // emptied and slot 0's destinations drop to -1, so that nothing of the
+    // previous preset is driven while the new one loads. After a failed load
+    // both come back. Any thread: from another one they run on the message
+    // thread, in order with the load's own notification.
+    void PrepareMappingsForWholePreset();
+    void RestoreMappingsAfterFailedLoad();
     // The mapping hooks of the edit, slot and browser paths declared above
     // (OnMappingParamEdited, FindMappingId, FindMappingTargetByName,
     // GetMappingDestinationIds, IsMappingManagerRefreshing, ClearSlotMappings,

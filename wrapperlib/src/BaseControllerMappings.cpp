@@ -242,6 +242,38 @@ void BaseController::SwitchMappingTab(int32_t /*from*/, int32_t to)
         PerformEdit(2, *tab, ParamValue(0.33333334f * static_cast<float>(to)));
 }
 
+namespace {
+
+// Runs the operation on the manager, posted to the message thread when called
+// from another one (the manager's own thread).
+template <typename Operation>
+void OnMessageThread(const std::shared_ptr<ParamMappingMgr>& manager, Operation operation)
+{
+    if (!manager)
+        return;
+    if (IsOffMessageThread()) {
+        std::weak_ptr<ParamMappingMgr> weak = manager;
+        juce::MessageManager::callAsync([weak, operation] {
+            if (std::shared_ptr<ParamMappingMgr> locked = weak.lock())
+                operation(*locked);
+        });
+        return;
+    }
+    operation(*manager);
+}
+
+} // namespace
+
+void BaseController::PrepareMappingsForWholePreset()
+{
+    OnMessageThread(mParamMappingMgr, [](ParamMappingMgr& manager) { manager.BeginWholePresetLoad(); });
+}
+
+void BaseController::RestoreMappingsAfterFailedLoad()
+{
+    OnMessageThread(mParamMappingMgr, [](ParamMappingMgr& manager) { manager.CancelWholePresetLoad(); });
+}
+
 void BaseController::OnSlotPresetLoaded(uint32_t slot)
 {
     if (!mParamMappingMgr || slot >= static_cast<uint32_t>(kSlotCount))
