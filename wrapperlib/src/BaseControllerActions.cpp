@@ -8,6 +8,7 @@
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/resources/Resources.h"
@@ -91,6 +92,20 @@ std::optional<float> BaseController::GetLimitedEngineValue(uint32_t slot, uint32
     if (slot >= mSlotRecords.size() || !mSlotRecords[slot].mPolyLimiter)
         return std::nullopt;
     return mSlotRecords[slot].mPolyLimiter->GetEngineValue(id);
+}
+
+bool BaseController::EngineHasParam(uint32_t id) const
+{
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+    if (descriptor.mTransmission != Transmission::ToProcessor)
+        return true;
+    // The engine instance in the slot, asked by the parameter's engine name (a
+    // hash lookup); without one nothing is known, and the value goes on.
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (!mPlugInsManager || slot >= mPlugInsManager->mActiveSlots.size() || !mPlugInsManager->mActiveSlots[slot].handler)
+        return true;
+    const PlugInHandler& engine = *mPlugInsManager->mActiveSlots[slot].handler;
+    return engine.FindParamIdByName(descriptor.mProcessorParamName).has_value();
 }
 
 void BaseController::ReleaseSlotActions()
