@@ -728,7 +728,7 @@ public:
     std::optional<float> GetLimitedEngineValue(uint32_t slot, uint32_t id) const;
     // False only for a parameter sent to its slot's engine that the engine
     // instance there has no parameter for (the loader's polyphony values with
-    // this product's engine): its values are not sent. Message thread.
+    // this product's engine): its values are not sent. Controller threads.
     bool EngineHasParam(uint32_t id) const;
     // Destroys every slot's behaviours while the services they call still exist.
     void ReleaseSlotActions();

@@ -3,6 +3,7 @@
 // the polyphony limiters' instruments and limited values, part reloads and
 // the release before the services they use go.
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/ControllerEngineBridge.h"
 
 #include "wrapperlib/src/actions/ActionsXMLDispatcher.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -99,13 +100,18 @@ bool BaseController::EngineHasParam(uint32_t id) const
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
     if (descriptor.mTransmission != Transmission::ToProcessor)
         return true;
-    // The engine instance in the slot, asked by the parameter's engine name (a
-    // hash lookup); without one nothing is known, and the value goes on.
+    // A slot bound for processing: its views say (they are read on the audio
+    // thread too, so any controller thread may read them).
+    if (const EngineParamDescriptor* view = mEngineBridge ? mEngineBridge->GetEngineParamDescriptor(id) : nullptr)
+        if (view->IsTransmitted())
+            return view->mEngineParamIndex >= 0 || view->mPreProcessorParamIndex >= 0;
+    // Not bound yet, so not processing and no engine is being swapped: the
+    // engine instance in the slot is asked by the parameter's engine name (a
+    // hash lookup). Without one nothing is known, and the value goes on.
     const uint32_t slot = GetSlotFromParamId(id);
     if (!mPlugInsManager || slot >= mPlugInsManager->mActiveSlots.size() || !mPlugInsManager->mActiveSlots[slot].handler)
         return true;
-    const PlugInHandler& engine = *mPlugInsManager->mActiveSlots[slot].handler;
-    return engine.FindParamIdByName(descriptor.mProcessorParamName).has_value();
+    return mPlugInsManager->mActiveSlots[slot].handler->FindParamIdByName(descriptor.mProcessorParamName).has_value();
 }
 
 void BaseController::ReleaseSlotActions()
