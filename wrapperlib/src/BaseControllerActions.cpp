@@ -100,14 +100,16 @@ bool BaseController::EngineHasParam(uint32_t id) const
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
     if (descriptor.mTransmission != Transmission::ToProcessor)
         return true;
-    // A slot bound for processing: its views say (they are read on the audio
-    // thread too, so any controller thread may read them).
-    if (const EngineParamDescriptor* view = mEngineBridge ? mEngineBridge->GetEngineParamDescriptor(id) : nullptr)
-        if (view->IsTransmitted())
-            return view->mEngineParamIndex >= 0 || view->mPreProcessorParamIndex >= 0;
-    // Not bound yet, so not processing and no engine is being swapped: the
-    // engine instance in the slot is asked by the parameter's engine name (a
-    // hash lookup). Without one nothing is known, and the value goes on.
+    const EngineParamDescriptor* view = mEngineBridge ? mEngineBridge->GetEngineParamDescriptor(id) : nullptr;
+    if (view != nullptr && view->IsTransmitted())
+        return view->mEngineParamIndex >= 0 || view->mPreProcessorParamIndex >= 0;
+    // While processing, the audio thread may swap the slot's engine: only the
+    // bound views are read (they are read on the audio thread too). A view
+    // the binding left untransmitted is a parameter the engine lacks.
+    if (mProcessStarted.load())
+        return view == nullptr;
+    // Before, the engine instance in the slot is asked by the parameter's engine
+    // name (a hash lookup); without one nothing is known, and the value goes on.
     const uint32_t slot = GetSlotFromParamId(id);
     if (!mPlugInsManager || slot >= mPlugInsManager->mActiveSlots.size() || !mPlugInsManager->mActiveSlots[slot].handler)
         return true;
