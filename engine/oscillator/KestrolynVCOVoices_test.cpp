@@ -1,6 +1,7 @@
 #include "engine/oscillator/KestrolynVCO.h"
 
 #include "basictools/resources/Resources.h"
+#include "engine/framework/AllocationCounter_test.h"
 #include "engine/oscillator/OscillatorTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,32 @@ TEST(VcoVoicesTest, VoicesRunSideBySideMatchVoicesRunAlone)
             energy += together.outputs[c.order[0]][0][i] * together.outputs[c.order[0]][0][i];
         EXPECT_GT(energy, 1.0);
     }
+}
+
+// Blocks of eight voices side by side allocate nothing, with gates and parameters moving.
+TEST(VcoVoicesTest, VoicesRunSideBySideAllocateNothing)
+{
+    Resources::GetInstance().AddNewResourcesPath(std::string(KESTROLYN_SOURCE_DIR) + "/resources");
+    VoiceSet set(8);
+    std::vector<Vco*> listed;
+    std::vector<dsp::ProcessContext> contexts;
+    for (std::uint32_t v = 0; v < 8; ++v) {
+        listed.push_back(set.voices[v].get());
+        contexts.push_back(set.Context(v, kBlock));
+    }
+    set.Feed(0);
+    Vco::RunVoices(listed.data(), contexts.data(), 8);
+    std::uint64_t allocations = 0;
+    {
+        const dsp::testing::AllocationCounter counter;
+        for (std::uint32_t block = 1; block < 40; ++block) {
+            set.voices[block % 8]->SetParameterNormalized(Vco::kGenerateOutput, block % 3 == 0 ? 0.0f : 1.0f);
+            set.voices[(block + 3) % 8]->SetParameterNormalized(Vco::kPulseWidth, 0.02f * static_cast<float>(block));
+            Vco::RunVoices(listed.data(), contexts.data(), 8);
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace
