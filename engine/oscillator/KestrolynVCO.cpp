@@ -1357,85 +1357,79 @@ struct PulseLanes : StreamGroups<float*>
     Float4 bandS1[2], bandS2[2];
 };
 
-template <std::uint32_t G>
-[[gnu::always_inline]] inline void RunPulseLanes(PulseLanes& lanes, std::uint32_t count)
-{
-    Float4 state[G], s1[G], s2[G];
-    for (std::uint32_t g = 0; g < G; ++g) {
-        state[g] = lanes.state[g];
-        s1[g] = lanes.bandS1[g];
-        s2[g] = lanes.bandS2[g];
-    }
-    const auto step = [&](std::uint32_t g, Float4 x) __attribute__((always_inline)) {
-        const Float4 blocked = lanes.b0[g] * x + state[g];
-        state[g] = lanes.b1[g] * x - lanes.a1[g] * blocked;
-        const Float4 y = lanes.bandB0[g] * blocked + s1[g];
-        s1[g] = lanes.bandB1[g] * blocked - lanes.bandA1[g] * y + s2[g];
-        s2[g] = lanes.bandB2[g] * blocked - lanes.bandA2[g] * y;
-        return y;
-    };
-    std::uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        Float4 rows[G][4];
-#pragma GCC unroll 2
-        for (std::uint32_t g = 0; g < G; ++g)
-            lanes.Load(g, i, rows[g]);
-#pragma GCC unroll 4
-        for (std::uint32_t t = 0; t < 4; ++t)
-#pragma GCC unroll 2
-            for (std::uint32_t g = 0; g < G; ++g)
-                rows[g][t] = step(g, rows[g][t]);
-#pragma GCC unroll 2
-        for (std::uint32_t g = 0; g < G; ++g)
-            lanes.Store(g, i, rows[g]);
-    }
-    for (; i < count; ++i)
-        for (std::uint32_t g = 0; g < G; ++g)
-            lanes.StoreOne(g, i, step(g, lanes.LoadOne(g, i)));
-    for (std::uint32_t g = 0; g < G; ++g) {
-        lanes.state[g] = state[g];
-        lanes.bandS1[g] = s1[g];
-        lanes.bandS2[g] = s2[g];
-    }
-}
-
 // FirstOrderSection<float> on each lane, in place (the saw mix's DC blocker).
 struct BlockerLanes : StreamGroups<float*>
 {
     Float4 b0[2], b1[2], a1[2], state[2];
 };
 
-template <std::uint32_t G>
-[[gnu::always_inline]] inline void RunBlockerLanes(BlockerLanes& lanes, std::uint32_t count)
+// The pulse lanes (G groups) and the saw mix lanes (M groups) in one pass, so that their
+// chains of steps overlap.
+template <std::uint32_t G, std::uint32_t M>
+[[gnu::always_inline]] inline void RunPulseLanes(PulseLanes& pulses, BlockerLanes& mixes, std::uint32_t count)
 {
-    Float4 state[G];
-    for (std::uint32_t g = 0; g < G; ++g)
-        state[g] = lanes.state[g];
-    const auto step = [&](std::uint32_t g, Float4 x) __attribute__((always_inline)) {
-        const Float4 y = lanes.b0[g] * x + state[g];
-        state[g] = lanes.b1[g] * x - lanes.a1[g] * y;
+    Float4 state[G], s1[G], s2[G];
+    for (std::uint32_t g = 0; g < G; ++g) {
+        state[g] = pulses.state[g];
+        s1[g] = pulses.bandS1[g];
+        s2[g] = pulses.bandS2[g];
+    }
+    Float4 mixState[M > 0 ? M : 1];
+    for (std::uint32_t g = 0; g < M; ++g)
+        mixState[g] = mixes.state[g];
+    const auto pulse = [&](std::uint32_t g, Float4 x) __attribute__((always_inline)) {
+        const Float4 blocked = pulses.b0[g] * x + state[g];
+        state[g] = pulses.b1[g] * x - pulses.a1[g] * blocked;
+        const Float4 y = pulses.bandB0[g] * blocked + s1[g];
+        s1[g] = pulses.bandB1[g] * blocked - pulses.bandA1[g] * y + s2[g];
+        s2[g] = pulses.bandB2[g] * blocked - pulses.bandA2[g] * y;
+        return y;
+    };
+    const auto mix = [&](std::uint32_t g, Float4 x) __attribute__((always_inline)) {
+        const Float4 y = mixes.b0[g] * x + mixState[g];
+        mixState[g] = mixes.b1[g] * x - mixes.a1[g] * y;
         return y;
     };
     std::uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         Float4 rows[G][4];
+        Float4 mixRows[M > 0 ? M : 1][4];
 #pragma GCC unroll 2
         for (std::uint32_t g = 0; g < G; ++g)
-            lanes.Load(g, i, rows[g]);
+            pulses.Load(g, i, rows[g]);
+#pragma GCC unroll 2
+        for (std::uint32_t g = 0; g < M; ++g)
+            mixes.Load(g, i, mixRows[g]);
+        // Time steps outermost, so that the groups' chains of steps overlap.
 #pragma GCC unroll 4
-        for (std::uint32_t t = 0; t < 4; ++t)
+        for (std::uint32_t t = 0; t < 4; ++t) {
 #pragma GCC unroll 2
             for (std::uint32_t g = 0; g < G; ++g)
-                rows[g][t] = step(g, rows[g][t]);
+                rows[g][t] = pulse(g, rows[g][t]);
+#pragma GCC unroll 2
+            for (std::uint32_t g = 0; g < M; ++g)
+                mixRows[g][t] = mix(g, mixRows[g][t]);
+        }
 #pragma GCC unroll 2
         for (std::uint32_t g = 0; g < G; ++g)
-            lanes.Store(g, i, rows[g]);
+            pulses.Store(g, i, rows[g]);
+#pragma GCC unroll 2
+        for (std::uint32_t g = 0; g < M; ++g)
+            mixes.Store(g, i, mixRows[g]);
     }
-    for (; i < count; ++i)
+    for (; i < count; ++i) {
         for (std::uint32_t g = 0; g < G; ++g)
-            lanes.StoreOne(g, i, step(g, lanes.LoadOne(g, i)));
-    for (std::uint32_t g = 0; g < G; ++g)
-        lanes.state[g] = state[g];
+            pulses.StoreOne(g, i, pulse(g, pulses.LoadOne(g, i)));
+        for (std::uint32_t g = 0; g < M; ++g)
+            mixes.StoreOne(g, i, mix(g, mixes.LoadOne(g, i)));
+    }
+    for (std::uint32_t g = 0; g < G; ++g) {
+        pulses.state[g] = state[g];
+        pulses.bandS1[g] = s1[g];
+        pulses.bandS2[g] = s2[g];
+    }
+    for (std::uint32_t g = 0; g < M; ++g)
+        mixes.state[g] = mixState[g];
 }
 
 // Lane l's entry of a vector.
@@ -1542,25 +1536,23 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::FilterPulsesOfVoices(KestrolynVCO* cons
                           pulses.bandB2, pulses.bandA1, pulses.bandA2, pulses.bandS1, pulses.bandS2})
             SetLane(v, s, v[from / 4][0]);
     });
-    if (pulseGroups == 1)
-        RunPulseLanes<1>(pulses, count);
-    else
-        RunPulseLanes<2>(pulses, count);
+    const std::uint32_t mixGroups = PadGroups(mixes, m, [&](std::uint32_t s, std::uint32_t from) {
+        for (Float4* v : {mixes.b0, mixes.b1, mixes.a1, mixes.state})
+            SetLane(v, s, v[from / 4][0]);
+    });
+    switch (3 * (pulseGroups - 1) + mixGroups) {
+        case 0: RunPulseLanes<1, 0>(pulses, mixes, count); break;
+        case 1: RunPulseLanes<1, 1>(pulses, mixes, count); break;
+        case 2: RunPulseLanes<1, 2>(pulses, mixes, count); break;
+        case 3: RunPulseLanes<2, 0>(pulses, mixes, count); break;
+        case 4: RunPulseLanes<2, 1>(pulses, mixes, count); break;
+        default: RunPulseLanes<2, 2>(pulses, mixes, count); break;
+    }
     for (std::uint32_t v = 0; v < n; ++v) {
         voices[v]->pulseBlocker.state = pulses.state[v / 4][v % 4];
         voices[v]->pulseBandFilter.s1 = pulses.bandS1[v / 4][v % 4];
         voices[v]->pulseBandFilter.s2 = pulses.bandS2[v / 4][v % 4];
     }
-    if (m == 0)
-        return;
-    const std::uint32_t mixGroups = PadGroups(mixes, m, [&](std::uint32_t s, std::uint32_t from) {
-        for (Float4* v : {mixes.b0, mixes.b1, mixes.a1, mixes.state})
-            SetLane(v, s, v[from / 4][0]);
-    });
-    if (mixGroups == 1)
-        RunBlockerLanes<1>(mixes, count);
-    else
-        RunBlockerLanes<2>(mixes, count);
     for (std::uint32_t k = 0; k < m; ++k)
         mixVoices[k]->sawMixBlocker.state = mixes.state[k / 4][k % 4];
 }
