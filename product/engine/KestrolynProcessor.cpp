@@ -357,7 +357,8 @@ void KestrolynProcessor::ActiveOscillatorsCallback(const dsp::ProcessContext& co
         context.outputCount > oscillators.GetOutputCount())
         return;
     constexpr uint32_t kInputsPerVoice = KestrolynVCO::kInputCount;
-    if (context.inputCount == kVoices * kInputsPerVoice && context.outputCount == kVoices)
+    if (context.inputCount == kVoices * kInputsPerVoice && context.outputCount == kVoices &&
+        !(GetAllocatedVoices().empty() && GetActiveVoices().empty()))
     {
         // Every voice at most twice: allocated, and active above a lowered polyphony.
         std::array<KestrolynVCO*, 2 * kVoices> voices;
