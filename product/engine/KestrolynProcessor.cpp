@@ -360,14 +360,12 @@ void KestrolynProcessor::ActiveOscillatorsCallback(const dsp::ProcessContext& co
     if (context.inputCount == kVoices * kInputsPerVoice && context.outputCount == kVoices &&
         !(GetAllocatedVoices().empty() && GetActiveVoices().empty()))
     {
-        // Every voice at most twice: allocated, and active above a lowered polyphony.
-        std::array<KestrolynVCO*, 2 * kVoices> voices;
-        std::array<dsp::ProcessContext, 2 * kVoices> contexts;
+        std::array<KestrolynVCO*, 2 * kVoices>& voices = oscillatorVoices;
         uint32_t count = 0;
         auto add = [&](uint32_t v) {
             if (count == voices.size())
                 return;
-            dsp::ProcessContext& voice = contexts[count];
+            dsp::ProcessContext& voice = oscillatorContexts[count];
             voice = context;
             voice.inputs = context.inputs + v * kInputsPerVoice;
             voice.inputCount = kInputsPerVoice;
@@ -381,7 +379,7 @@ void KestrolynProcessor::ActiveOscillatorsCallback(const dsp::ProcessContext& co
         for (const uint8_t v : GetActiveVoices())
             if (v >= GetPolyphony())
                 add(v);
-        KestrolynVCO::RunVoices(voices.data(), contexts.data(), count);
+        KestrolynVCO::RunVoices(voices.data(), oscillatorContexts.data(), count);
     }
     oscillators.SetResetPending(false);
     oscillators.SetAllParametersChanged(false);
