@@ -3,9 +3,9 @@
 # each test program once as a whole process), the engine's tests on a
 # baseline-kernel build, a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
-# Prints the time of each step at the end. With KESTROLYN_DISCARD_BUILDS=1 the
-# baseline and sanitizer build trees are removed once their tests have run, so
-# that the run fits a small disk.
+# Prints the time of each step at the end. With KESTROLYN_DISCARD_BUILDS=1 each
+# build tree is removed once its tests have run (the plain one after the baseline
+# tests), so that the run fits a small disk.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
@@ -82,6 +82,15 @@ begin_step "Test programs as whole processes"
 run_whole_programs "$build_dir"
 end_step "tests (whole programs)"
 
+# The test programs that hold threaded tests, which the ThreadSanitizer step builds.
+threaded_programs=()
+while read -r program; do
+  listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
+  if [[ $'\n'$listed == *$'\n  '* ]]; then
+    threaded_programs+=("$(basename "$program")")
+  fi
+done < <(test_programs "$build_dir")
+
 # Again with only the baseline kernels, which processors without AVX2 run: the
 # kernels live in the engine, so the engine's test programs are what this build runs.
 baseline_programs=(engine_tests product_engine_tests kestrolyn_render_tests)
@@ -102,6 +111,7 @@ for name in "${baseline_programs[@]}"; do
 done
 end_step "baseline tests (whole programs)"
 discard_build "$baseline_dir"
+discard_build "$build_dir"
 
 # Again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer;
 # any report fails the run.
@@ -118,18 +128,11 @@ run_whole_programs "$asan_dir"
 end_step "asan tests (whole programs)"
 discard_build "$asan_dir"
 
-# The threaded tests under ThreadSanitizer. The plain build tells which test
+# The threaded tests under ThreadSanitizer. The plain build told which test
 # programs hold such tests; only those are built here, so the step costs a
 # configuration while there are none.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 begin_step "ThreadSanitizer build of the threaded tests"
-threaded_programs=()
-while read -r program; do
-  listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
-  if [[ $'\n'$listed == *$'\n  '* ]]; then
-    threaded_programs+=("$(basename "$program")")
-  fi
-done < <(test_programs "$build_dir")
 if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
   generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)

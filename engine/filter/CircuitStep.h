@@ -214,35 +214,41 @@ inline constexpr int kNetworkBRows[] = {0, 1, 3, 5, 8, 9, 11};
 // waves do not depend on the diodes: they are taken while the incident waves are at hand.
 // exponentials holds DiodeExponentials of the stored diode voltages; finalExponentials
 // receives those of the solved ones. Solver::Solve(v, e, p, k, limit) runs the Newton
-// iteration from e = DiodeExponentials(v).
-template <typename Solver, int M, typename V, typename State, typename Scalars, typename Network, int N, int R>
+// iteration from e = DiodeExponentials(v). A solver with kCarriesNewtonStep takes the whole
+// of it instead, Solver::SolveAndReflect, with finalExponentials its carried state.
+template <typename Solver, int M, typename V, typename State, typename Scalars, typename Network, int N, int R,
+          typename In, typename Out>
 KESTROLYN_CIRCUIT_INLINE void SolveAndReflect(State& state, const Scalars& c, const Network& n, const V (&a)[M],
-                                              const int (&columns)[N], const int (&rows)[R], const V exponentials[kDiodeCount],
-                                              V finalExponentials[kDiodeCount], V (&reflected)[R])
+                                              const int (&columns)[N], const int (&rows)[R], const In& exponentials,
+                                              Out& finalExponentials, V (&reflected)[R])
 {
-    V p[kDiodeCount];
-    #pragma GCC unroll 16
-    for (int r = 0; r < kDiodeCount; ++r)
-        p[r] = RowProduct<M>(n.E, r, a, columns);
-    #pragma GCC unroll 16
-    for (int k = 0; k < R; ++k)
-        reflected[k] = RowProduct<M>(n.F, rows[k], a, columns);
-    Solver::Solve(state.diodeVoltage, exponentials, p, n.K.m, c.limit);
-    DiodeExponentials(state.diodeVoltage, finalExponentials);
-    V i[kDiodeCount];
-    DiodeCurrents(finalExponentials, i);
-    #pragma GCC unroll 16
-    for (int k = 0; k < R; ++k)
-        reflected[k] = reflected[k] + CurrentProduct(n.G, rows[k], i);
+    if constexpr (requires { Solver::kCarriesNewtonStep; })
+        Solver::SolveAndReflect(state, c, n, a, columns, rows, finalExponentials, reflected);
+    else
+    {
+        V p[kDiodeCount];
+        #pragma GCC unroll 16
+        for (int r = 0; r < kDiodeCount; ++r)
+            p[r] = RowProduct<M>(n.E, r, a, columns);
+        #pragma GCC unroll 16
+        for (int k = 0; k < R; ++k)
+            reflected[k] = RowProduct<M>(n.F, rows[k], a, columns);
+        Solver::Solve(state.diodeVoltage, exponentials, p, n.K.m, c.limit);
+        DiodeExponentials(state.diodeVoltage, finalExponentials);
+        V i[kDiodeCount];
+        DiodeCurrents(finalExponentials, i);
+        #pragma GCC unroll 16
+        for (int k = 0; k < R; ++k)
+            reflected[k] = reflected[k] + CurrentProduct(n.G, rows[k], i);
+    }
 }
 
 // One sample of network A (see FilterCircuit::StepNetworkA) on the wave states of state,
 // before the DC blockers: returns the core voltage. Solver and exponentials as for
 // SolveAndReflect.
-template <typename Solver, typename V, typename State, typename Scalars, typename Network>
+template <typename Solver, typename V, typename State, typename Scalars, typename Network, typename In, typename Out>
 KESTROLYN_CIRCUIT_INLINE V StepNetworkA(State& state, const Scalars& c, const Network& n, V inX, V inY, V inZ,
-                                         V biasCurrent1, V biasCurrent2, const V exponentials[kDiodeCount],
-                                         V finalExponentials[kDiodeCount])
+                                         V biasCurrent1, V biasCurrent2, const In& exponentials, Out& finalExponentials)
 {
     const State s = state;
     constexpr int M = Network::kOther;
@@ -282,9 +288,9 @@ KESTROLYN_CIRCUIT_INLINE V StepNetworkA(State& state, const Scalars& c, const Ne
 }
 
 // One sample of network B (mode 3), as StepNetworkA.
-template <typename Solver, typename V, typename State, typename Scalars, typename Network>
+template <typename Solver, typename V, typename State, typename Scalars, typename Network, typename In, typename Out>
 KESTROLYN_CIRCUIT_INLINE V StepNetworkB(State& state, const Scalars& c, const Network& n, V input, V biasCurrent1,
-                                         V biasCurrent2, const V exponentials[kDiodeCount], V finalExponentials[kDiodeCount])
+                                         V biasCurrent2, const In& exponentials, Out& finalExponentials)
 {
     const State s = state;
     constexpr int M = Network::kOther;

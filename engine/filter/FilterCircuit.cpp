@@ -1,7 +1,7 @@
 #include "engine/filter/FilterCircuit.h"
 
 #include "engine/dsp/SimdClones.h"
-#include "engine/filter/CircuitStep.h"
+#include "engine/filter/CircuitPipeline.h"
 
 #include "engine/tables/DiodeLimitConstants.h"
 
@@ -52,6 +52,24 @@ void StoreCoefficients(const WaveMatrices<Loops, Ports>& w, LaneNetworkCoefficie
     }
     return steps;
 }
+
+// The steps of SolveVoltages after the first, which moved the lanes by moved.
+struct AllLanesContinue
+{
+    [[gnu::always_inline]] static void Solve(Lanes v[kDiodeCount], Lanes moved, const Lanes p[kDiodeCount], const Lanes* k,
+                                             const Lanes limit[kDiodeCount])
+    {
+        int steps = 1;
+        const Lanes tolerance = Broadcast(kNewtonToleranceVolts);
+        while (steps < kMaxNewtonSteps && _mm_movemask_ps(_mm_cmpgt_ps(moved, tolerance)) != 0)
+        {
+            circuit::LimitVoltages(v, limit);
+            moved = circuit::NewtonStep(v, p, k);
+            ++steps;
+        }
+    }
+};
+using CarryingSolver = circuit::PipelinedSolver<AllLanesContinue>;
 
 struct AllLanesSolver
 {
@@ -266,6 +284,44 @@ KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasC
     const Lanes e[kDiodeCount] = {exponentials[0], exponentials[1], exponentials[2], exponentials[3]};
     return CommonTail(
         circuit::StepNetworkB<AllLanesSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, e, exponentials));
+}
+
+void FilterCircuit::PrepareNewtonStep(PreparedNewtonStep<4>& next, int mode) const
+{
+    circuit::DiodeExponentials(state.diodeVoltage, next.exponentials);
+    PrepareFromExponentials(next, mode);
+}
+
+void FilterCircuit::PrepareFromExponentials(PreparedNewtonStep<4>& next, int mode) const
+{
+    Lanes current[kDiodeCount];
+    circuit::DiodeCurrents(next.exponentials, current);
+    circuit::PrepareNewtonStep(next, current, mode == 3 ? networkB.K.m : networkA[selectedMode].K.m);
+}
+
+KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1,
+                                                        Lanes biasCurrent2, PreparedNewtonStep<4>& next)
+{
+    if (referenceSolve) [[unlikely]]
+    {
+        const Lanes voltage = StepNetworkAReference(inX, inY, inZ, biasCurrent1, biasCurrent2, next.exponentials);
+        PrepareFromExponentials(next, selectedMode);
+        return CommonTail(voltage);
+    }
+    return CommonTail(circuit::StepNetworkA<CarryingSolver>(state, inUse, networkA[selectedMode], inX, inY, inZ, biasCurrent1,
+                                                            biasCurrent2, next, next));
+}
+
+KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2,
+                                                        PreparedNewtonStep<4>& next)
+{
+    if (referenceSolve) [[unlikely]]
+    {
+        const Lanes voltage = StepNetworkBReference(input, biasCurrent1, biasCurrent2, next.exponentials);
+        PrepareFromExponentials(next, 3);
+        return CommonTail(voltage);
+    }
+    return CommonTail(circuit::StepNetworkB<CarryingSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, next, next));
 }
 
 void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lanes biasCurrent2)

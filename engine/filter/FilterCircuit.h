@@ -98,6 +98,23 @@ struct CircuitScalars
     V oneMinusQYB, qYBMinusOne, kYBMinusOne;
 };
 
+// The first Newton step of the next sample, prepared while the current one ends: the
+// diode exponentials 2^(k v log2 e) of the stored voltages and every part of the step that
+// depends on them alone (the products of K with the diode currents, the eliminated
+// Jacobian and its multipliers), so that the next sample's step only has to bring in the
+// network's wave part p. The same arithmetic as a plain Newton step. Width as for
+// CircuitScalars.
+template <int Width>
+struct PreparedNewtonStep
+{
+    using V = typename LaneVectorOf<Width>::Type;
+    V exponentials[kDiodeCount];
+    V currentProducts[16];  // K[r][c] i[c], row by row
+    V upper[16];            // eliminated Jacobian, entries right of the diagonal
+    V multipliers[16];      // elimination multipliers, entries left of the diagonal
+    V pivots[kDiodeCount];  // reciprocal diagonal
+};
+
 class FilterPairKernel;
 
 class FilterCircuit
@@ -154,6 +171,14 @@ public:
     Lanes StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
     Lanes StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
     void DiodeExponentials(Lanes exponentials[kDiodeCount]) const;
+    // The same steps for a sample loop that carries the next sample's first Newton step:
+    // next holds PrepareNewtonStep of the stored diode voltages on entry and of the new ones
+    // on return. Same results as the steps above. Any other change of the diode voltages,
+    // of the mode or of its set needs a fresh PrepareNewtonStep.
+    Lanes StepNetworkA(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2, PreparedNewtonStep<4>& next);
+    Lanes StepNetworkB(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2, PreparedNewtonStep<4>& next);
+    // The first Newton step from the stored diode voltages in the network of mode (0 to 3).
+    void PrepareNewtonStep(PreparedNewtonStep<4>& next, int mode) const;
 
     // Solves v = p + K i(v) for the diode voltages, starting from the stored ones, by at most
     // kMaxNewtonSteps Newton steps (every lane steps while any lane has moved by more than
@@ -196,6 +221,8 @@ private:
         return kOutputScale * coreBlocker.Process(voltage);
     }
     void UpdateDerivedScalars();
+    // PrepareNewtonStep with next.exponentials already those of the stored voltages.
+    void PrepareFromExponentials(PreparedNewtonStep<4>& next, int mode) const;
     // The sample steps in the reference arithmetic (FilterCircuitReference.cpp), before the
     // common tail: the core voltage.
     Lanes StepNetworkAReference(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2,

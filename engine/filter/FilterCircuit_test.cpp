@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 namespace Vellmar::dsp {
 namespace {
@@ -227,6 +228,61 @@ TEST(FilterCircuit, LanesOfOneStepStayApart)
     }
     for (int lane : {0, 1, 3})
         EXPECT_LT(worst[lane], 0.01f * peak[lane]) << "lane " << lane;
+}
+
+// The step that carries a prepared first Newton step gives the plain step's outputs and
+// states bit for bit, in every mode, through loud input (voltage limiting, extra Newton
+// steps) and a mode change midway.
+TEST(FilterCircuit, CarriedNewtonStepGivesThePlainStepsResults)
+{
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
+        SettledCircuit plain(mode, 1500.0f, 1.9f, 192000.0f);
+        SettledCircuit carried(mode, 1500.0f, 1.9f, 192000.0f);
+        FilterCircuit& c = carried.Circuit();
+        PreparedNewtonStep<4> next;
+        c.PrepareNewtonStep(next, mode);
+        Lanes exponentials[kDiodeCount];
+        plain.Circuit().DiodeExponentials(exponentials);
+        const Lanes zero = _mm_setzero_ps();
+        for (int n = 0; n < 3000; ++n)
+        {
+            const float level = n < 1500 ? 0.05f : 4.0f;
+            const Lanes input = _mm_setr_ps(level * static_cast<float>(std::sin(n * 0.01)), level * static_cast<float>(std::sin(n * 0.03)),
+                                            -level, level * static_cast<float>(std::sin(n * 0.2)));
+            Lanes a, b;
+            switch (mode)
+            {
+            case 0:
+                a = plain.Circuit().StepNetworkA(input, zero, zero, plain.biasCurrent1, plain.biasCurrent2, exponentials);
+                b = c.StepNetworkA(input, zero, zero, carried.biasCurrent1, carried.biasCurrent2, next);
+                break;
+            case 1:
+                a = plain.Circuit().StepNetworkA(zero, input, zero, plain.biasCurrent1, plain.biasCurrent2, exponentials);
+                b = c.StepNetworkA(zero, input, zero, carried.biasCurrent1, carried.biasCurrent2, next);
+                break;
+            case 2:
+                a = plain.Circuit().StepNetworkA(zero, zero, input, plain.biasCurrent1, plain.biasCurrent2, exponentials);
+                b = c.StepNetworkA(zero, zero, input, carried.biasCurrent1, carried.biasCurrent2, next);
+                break;
+            default:
+                a = plain.Circuit().StepNetworkB(input, plain.biasCurrent1, plain.biasCurrent2, exponentials);
+                b = c.StepNetworkB(input, carried.biasCurrent1, carried.biasCurrent2, next);
+                break;
+            }
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof(Lanes)), 0) << "sample " << n;
+            if (n == 2000 && mode < 3)
+            {
+                // Another set of network A: the carried step is prepared afresh.
+                const int other = (mode + 1) % 3;
+                plain.Circuit().SelectMode(other);
+                c.SelectMode(other);
+                c.PrepareNewtonStep(next, other);
+            }
+        }
+        ASSERT_EQ(std::memcmp(&plain.Circuit().GetState(), &c.GetState(), sizeof(FilterCircuitState)), 0);
+    }
 }
 
 }  // namespace

@@ -531,9 +531,9 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
         current2[l] = LaneBuffer(1, l);
     }
     const Lanes zero = _mm_setzero_ps();
-    // Carried from sample to sample: the diode exponentials of the circuit's stored voltages.
-    Lanes exponentials[dsp::kDiodeCount];
-    circuit.DiodeExponentials(exponentials);
+    // Carried from sample to sample: the first Newton step from the circuit's stored voltages.
+    dsp::PreparedNewtonStep<4> next;
+    circuit.PrepareNewtonStep(next, Mode);
     for (uint32_t i = 0; i < n; i += 4)
     {
         // Four samples at a time; a shorter last group reads and writes sample by sample.
@@ -565,17 +565,17 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
                 const Lanes u = kInputGain * x[k];
                 const Lanes y = lowPassB0 * u + lowPassState;
                 lowPassState = lowPassB1 * u - lowPassA1 * y;
-                core = circuit.StepNetworkA(bruteGain * bruteFeedback + y, zero, zero, j1[k], j2[k], exponentials);
+                core = circuit.StepNetworkA(bruteGain * bruteFeedback + y, zero, zero, j1[k], j2[k], next);
             }
             else
             {
                 const Lanes v = bruteGain * bruteFeedback + kInputGain * x[k];
                 if constexpr (Mode == 1)
-                    core = circuit.StepNetworkA(zero, v, zero, j1[k], j2[k], exponentials);
+                    core = circuit.StepNetworkA(zero, v, zero, j1[k], j2[k], next);
                 else if constexpr (Mode == 2)
-                    core = circuit.StepNetworkA(zero, zero, v, j1[k], j2[k], exponentials);
+                    core = circuit.StepNetworkA(zero, zero, v, j1[k], j2[k], next);
                 else
-                    core = circuit.StepNetworkB(v, j1[k], j2[k], exponentials);
+                    core = circuit.StepNetworkB(v, j1[k], j2[k], next);
             }
             result[k] = OutputStage(core, envelope[k], lfo[k]);
 
@@ -585,7 +585,7 @@ void KestrolynVCFVec<V>::ProcessSamples(uint32_t n, const float* const* audio, c
             if (broken != 0)
             {
                 RecoverLanes(broken, i + k);
-                circuit.DiodeExponentials(exponentials);
+                circuit.PrepareNewtonStep(next, Mode);
                 const Lanes keep = _mm_castsi128_ps(_mm_setr_epi32((broken & 1) ? 0 : -1, (broken & 2) ? 0 : -1,
                                                                    (broken & 4) ? 0 : -1, (broken & 8) ? 0 : -1));
                 result[k] = _mm_and_ps(result[k], keep);
