@@ -351,7 +351,7 @@ template <typename W>
 }
 
 template <typename C>
-[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::LoadConstants(C& wide, const Filter& first, const Filter& second)
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::LoadConstants(C& wide, const Filter& first, const Filter& second)
 {
     const FilterCircuit& a = first.circuit;
     const FilterCircuit& b = second.circuit;
