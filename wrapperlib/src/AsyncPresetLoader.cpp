@@ -68,10 +68,18 @@ void AsyncPresetLoader::WaitUntilIdle()
 
 bool AsyncPresetLoader::Enqueue(Entry entry)
 {
+    // The mappings let go of the current preset as soon as a whole one is asked for.
+    const bool whole = entry.request.slot == 0;
+    if (whole)
+        mController.PrepareMappingsForWholePreset();
     {
         std::lock_guard<std::mutex> lock(mQueueMutex);
         if (mStopped)
+        {
+            if (whole)
+                mController.RestoreMappingsAfterFailedLoad();
             return false;
+        }
         if (mRingCount == kRequestCapacity)
         {
             CLog::Log("preset", 3, "Preset load queue full: the oldest request ",
@@ -176,6 +184,8 @@ bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, Duve
     mReplaced = false;
     if (wrapper == nullptr || mPresetManager.IsStopping())
         return false;
+    if (slot == 0)
+        mController.PrepareMappingsForWholePreset();
     // The "PresetLoading" edit of the start still addresses the current set.
     mPresetManager.SetPresetLoading(true, slot);
     mRequestMode.store(mode);
@@ -198,6 +208,9 @@ bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, Duve
     }
     if (!applied)
     {
+        // A replaced request leaves the mappings to the newer one.
+        if (slot == 0 && !mReplaced)
+            mController.RestoreMappingsAfterFailedLoad();
         mRequestMode.store(0);
         mPresetManager.SetPresetLoading(false, slot);
         return false;
@@ -211,7 +224,10 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
 {
     if (mode != 0)
         mController.CarryOverValues(slot);
-    const bool instrumentChanged = mController.GetMutableSlotRecord(slot, mode != 0).instrumentChanged;
+    const SlotRecord& loaded = mController.GetMutableSlotRecord(slot, mode != 0);
+    const bool instrumentChanged = loaded.instrumentChanged;
+    // A slot whose engine is exchanged is bound (and hears the values) by the exchange itself.
+    const bool engineSwapped = loaded.swapNeeded;
     mController.SwapSlotTables(slot, mode);
     if (slot == 0 && instrumentChanged)
         mController.NotifyHostParameterSetChanged();
@@ -219,6 +235,7 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
     if (!mController.PushPresetValuesToEngine(slot, mEngineValues))
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
     mController.PushPresetDataToEngine(mPresetManager.GetParamWrapper().TakeEngineData());
+    mController.RebindAfterLoad(slot, engineSwapped);
     mPresetManager.SetCurrentPreset(preset, slot);
     // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
     mController.MarkSlotAndRenotify(slot, 4, BaseController::CompletionCallback{});

@@ -57,6 +57,8 @@ class VersionnedPresetConverter;
 class OutputHWManager;
 class OutputMidiManager;
 class ParamMappingMgr;
+class ValueCacheMappingReader;
+class IValueCacheMappings;
 class ParameterNotifier;
 class ControllerEngineBridge;
 class ParameterRegistry;
@@ -682,6 +684,13 @@ public:
     // A click on a parameter while the macro assign mode is on; true when the
     // click is taken (the assign switch itself), false to go on with MIDI learn.
     bool HandleMappingAssignClick(uint32_t id, const ParamDescriptor& descriptor);
+    // Before a whole preset (slot 0) is applied: the manager's base values are
+    // emptied and slot 0's destinations drop to -1, so that nothing of the
+    // previous preset is driven while the new one loads. After a failed load
+    // both come back. Any thread: from another one they run on the message
+    // thread, in order with the load's own notification.
+    void PrepareMappingsForWholePreset();
+    void RestoreMappingsAfterFailedLoad();
     // The mapping hooks of the edit, slot and browser paths declared above
     // (OnMappingParamEdited, FindMappingId, FindMappingTargetByName,
     // GetMappingDestinationIds, IsMappingManagerRefreshing, ClearSlotMappings,
@@ -808,6 +817,26 @@ public:
     void ListenToPresetManager();
     virtual void OnPresetModified();
 
+    // ---- The value caches' mapping steps (BaseControllerValueCacheMappings.cpp) ----
+    // Message thread, processing inactive: once both the process data manager
+    // and the mapping manager exist, the value caches follow the manager's
+    // mappings; unbinding comes before either goes.
+    void BindValueCacheMappings();
+    void UnbindValueCacheMappings();
+    // Null while unbound (tests).
+    IValueCacheMappings* GetValueCacheMappings() const;
+
+    // ---- Engines re-bound after a load (BaseControllerEngineRebind.cpp) ----
+    // Loading thread, the loader's lock held: the engine prepared in the
+    // slot's incoming entry (a smooth transition swaps it in later) is bound
+    // and hears the slot's values; the slot is locked meanwhile.
+    void BindPreparedEngine(uint32_t slot);
+    // Loading thread, after the loaded tables were swapped in: the slot's
+    // engines (every slot's for slot 0) are bound with the loaded values
+    // unless swapping the slot's engine already did it, and the slot's
+    // behaviours hear the values.
+    void RebindAfterLoad(uint32_t slot, bool engineSwapped);
+
 protected:
     friend class ControllerEngineBridge;
     friend class BaseControllerOutputMidiCore;
@@ -933,6 +962,8 @@ protected:
         std::unique_ptr<PresetManagerListener> listener;
     };
     PresetManagerListenerHolder mPresetManagerListener;
+    // What the process data manager's value caches ask of mParamMappingMgr (null while unbound).
+    std::shared_ptr<ValueCacheMappingReader> mValueCacheMappings;
 };
 
 // GUI start and stop counted over the controllers between their initialize

@@ -69,6 +69,7 @@ bool BaseController::InitMappingManager(const std::vector<std::string>& controll
         }
         manager.SwapPendingSlot(0);
     }
+    BindValueCacheMappings();
     return true;
 }
 
@@ -89,6 +90,7 @@ void BaseController::RefreshMappingsAfterInitialize()
 
 void BaseController::ReleaseMappingManager()
 {
+    UnbindValueCacheMappings();
     // The manager goes before its host, whose relays leave the registry.
     mParamMappingMgr.reset();
     mMappings.reset();
@@ -238,6 +240,38 @@ void BaseController::SwitchMappingTab(int32_t /*from*/, int32_t to)
     // The manager hears the tab parameter and loads that tab's mappings.
     if (const std::optional<uint32_t> tab = mParameterRegistry->GetWellKnownParamId(kWellKnownMapControllerTab, 0))
         PerformEdit(2, *tab, ParamValue(0.33333334f * static_cast<float>(to)));
+}
+
+namespace {
+
+// Runs the operation on the manager, posted to the message thread when called
+// from another one (the manager's own thread).
+template <typename Operation>
+void OnMessageThread(const std::shared_ptr<ParamMappingMgr>& manager, Operation operation)
+{
+    if (!manager)
+        return;
+    if (IsOffMessageThread()) {
+        std::weak_ptr<ParamMappingMgr> weak = manager;
+        juce::MessageManager::callAsync([weak, operation] {
+            if (std::shared_ptr<ParamMappingMgr> locked = weak.lock())
+                operation(*locked);
+        });
+        return;
+    }
+    operation(*manager);
+}
+
+} // namespace
+
+void BaseController::PrepareMappingsForWholePreset()
+{
+    OnMessageThread(mParamMappingMgr, [](ParamMappingMgr& manager) { manager.BeginWholePresetLoad(); });
+}
+
+void BaseController::RestoreMappingsAfterFailedLoad()
+{
+    OnMessageThread(mParamMappingMgr, [](ParamMappingMgr& manager) { manager.CancelWholePresetLoad(); });
 }
 
 void BaseController::OnSlotPresetLoaded(uint32_t slot)

@@ -146,18 +146,25 @@ TEST(ControllerMappings, MacroFromTheHostMovesItsDestinationsInTheEngine)
 
     // Macro 1 over its whole course: each destination spans its default range
     // (cutoff up to 0.95, envelope amount 0.5..0.75), widened down to the
-    // value the preset gave it so that the macro can reach it.
+    // value the preset gave it so that the macro can reach it. The preset's
+    // cutoff is at the bottom of its range, so the macro rests at 0, where the
+    // envelope amount's curve starts from the preset's own value.
     const float low = f.controller->GetParamValue(Id("Macro1_Min1"));
+    const float savedAmount = f.controller->GetParamValue(envAmount);
     EXPECT_NEAR(f.controller->GetParamValue(Id("Macro1_Max1")), 0.95f, 1e-6f);
     EXPECT_LE(low, 0.15f);
     EXPECT_NEAR(low, std::min(f.controller->GetParamValue(cutoff), 0.15f), 1e-6f);
+    EXPECT_EQ(f.controller->GetParamValue(Id("__Macro1")), 0.0f);
+    EXPECT_GT(savedAmount, 0.5f);
     struct Case
     {
         double macro;
         float cutoff;
         float envAmount;
     };
-    const Case cases[] = {{1.0, 0.95f, 0.75f}, {0.0, low, 0.5f}, {0.5, low + 0.5f * (0.95f - low), 0.625f}};
+    const Case cases[] = {{1.0, 0.95f, 0.75f},
+                          {0.0, low, savedAmount},
+                          {0.5, low + 0.5f * (0.95f - low), savedAmount + 0.5f * (0.75f - savedAmount)}};
     for (const Case& c : cases) {
         f.changes.queues[0].id = Id("__Macro1");
         f.changes.queues[0].value = c.macro;
@@ -259,6 +266,90 @@ TEST(ControllerMappings, HostStateKeepsMacroAssignments)
     EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
 }
 
+TEST(ControllerMappings, HostStateRecomputesTheMappingsOnceWithItsMidiController)
+{
+    MemoryStream state;
+    {
+        MacroFixture f;
+        ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+        ASSERT_EQ(f.controller->getState(&state), Steinberg::kResultOk);
+    }
+    MacroFixture g;
+    ASSERT_EQ(g.initializeResult, Steinberg::kResultOk);
+    testsupport::LogCapture capture("timing info\nstate notice\n");
+    state.position = 0;
+    ASSERT_EQ(g.controller->setState(&state), Steinberg::kResultOk);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // Held while the state is applied: slot 0's mappings are computed once,
+    // after the state's MIDI controller has been selected.
+    std::vector<size_t> recomputed;
+    size_t controllerLine = capture.lines.size();
+    for (size_t i = 0; i < capture.lines.size(); ++i) {
+        if (capture.lines[i].find("LoadCurrentSlot 0 Mappings") != std::string::npos)
+            recomputed.push_back(i);
+        if (capture.lines[i].find("Midi controller saved in state") != std::string::npos)
+            controllerLine = i;
+    }
+    ASSERT_LT(controllerLine, capture.lines.size());
+    ASSERT_EQ(recomputed.size(), 1u);
+    EXPECT_GT(recomputed[0], controllerLine);
+    // The hold ends with the application: edits of unrelated parameters are
+    // no longer taken for destinations.
+    EXPECT_FALSE(g.controller->GetParamMappingMgr()->IsListenedDestination(static_cast<int32_t>(Id("Synth_Master_Volume"))));
+    int32_t destination = -1;
+    ASSERT_TRUE(g.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), destination, 0));
+    EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+}
+
+TEST(ControllerMappings, WholePresetLoadLeavesNoStaleDestinationDriven)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing();
+    f.ProcessBlock();
+    const uint32_t cutoff = Id("KestrolynVCF_Cutoff");
+    auto moveMacro = [&](double value) {
+        f.changes.queues[0].id = Id("__Macro1");
+        f.changes.queues[0].value = value;
+        f.changes.count = 1;
+        f.ProcessBlock();
+        f.changes.count = 0;
+        f.ProcessBlock();
+    };
+    moveMacro(1.0);
+    ASSERT_NEAR(EngineValue(f, cutoff), 0.95f, 1e-4f) << "the start-up preset's macro drives the cutoff";
+
+    Dz::PresetData preset;
+    preset.id.name = "No macros";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.SetValue("KestrolynVCF_Cutoff", 0.3f);
+    Dz::PresetLoadRequest request;
+    request.async = true;
+    ASSERT_TRUE(f.Manager().ApplyLoadedPreset(preset, request));
+    f.Loader().WaitUntilIdle();
+    f.ProcessBlock();
+    // Loaded, but the manager has not yet heard of it (message thread): the
+    // previous preset's mapping drives nothing.
+    moveMacro(0.0);
+    EXPECT_NEAR(EngineValue(f, cutoff), 0.3f, 1e-5f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    f.ProcessBlock();
+    EXPECT_NEAR(f.controller->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_NEAR(EngineValue(f, cutoff), 0.3f, 1e-5f);
+
+    // A refused load (an instrument no engine plays) leaves the mappings of
+    // the current preset working.
+    Dz::PresetData refused = preset;
+    refused.id.name = "Refused";
+    refused.id.instrumentId = 77;
+    request.async = false;
+    EXPECT_FALSE(f.Manager().ApplyLoadedPreset(refused, request));
+    EXPECT_FALSE(f.controller->GetParamMappingMgr()->IsWholePresetLoadPending());
+    moveMacro(1.0);
+    EXPECT_NEAR(EngineValue(f, cutoff), 0.95f, 1e-4f);
+}
+
 TEST(ControllerMappings, SelectorQueriesAndAssignClicks)
 {
     MacroFixture f;
@@ -346,6 +437,75 @@ TEST(ControllerMappingsThreaded, MacrosRenderWhilePresetsLoadAndAmountsChange)
     int32_t destination = -1;
     ASSERT_TRUE(f.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(macro), destination, 0));
     EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+}
+
+} // namespace
+
+namespace {
+
+// Every factory preset, loaded with the default macros in place: each
+// parameter keeps the value it was saved with (the macros rest where they
+// give it), the engine plays that value, and the macros still move their
+// destinations from there.
+TEST(ControllerMappings, FactoryPresetsSoundAsSavedUnderTheDefaultMacros)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing();
+    f.ProcessBlock();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KESTROLYN_SOURCE_DIR) /
+                                                                 "resources/presets/Kestrolyn One/Factory/Factory"))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    ParamMappingMgr& mappings = *f.controller->GetParamMappingMgr();
+    const InstrumentParamDesc& table = ProductTable();
+    for (const std::filesystem::path& file : files) {
+        const std::string presetName = file.filename().string();
+        Dz::PresetData preset;
+        ASSERT_TRUE(Dz::PresetData::ReadPresetFile(file, preset, 3)) << presetName;
+        ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, Dz::PresetLoadRequest{})) << presetName;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        f.ProcessBlock();
+        for (const auto& [name, value] : preset.values) {
+            if (const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kProductInstrumentId, name)) {
+                EXPECT_NEAR(f.controller->GetParamValue(*id), value, 1e-5f) << presetName << ": " << name;
+            }
+        }
+        for (int m = 1; m <= 8; ++m) {
+            const int32_t macro = static_cast<int32_t>(Id("__Macro" + std::to_string(m)));
+            for (int k = 0; k < 16; ++k) {
+                int32_t destination = -1;
+                if (!mappings.GetMappedParam(macro, destination, k))
+                    continue;
+                const uint32_t id = static_cast<uint32_t>(destination);
+                const ParamDescriptor& descriptor = table.mVstParamDescriptors[id % kSlotIdStride];
+                const std::optional<float> saved = preset.GetValue(descriptor.mName);
+                const float expected = saved ? *saved : descriptor.mDefaultValue.GetFloat();
+                EXPECT_NEAR(f.controller->GetParamValue(id), expected, 1e-5f) << presetName << ": " << descriptor.mName;
+                if (saved) {
+                    EXPECT_NEAR(EngineValue(f, id), expected, 1e-5f) << presetName << ": " << descriptor.mName;
+                }
+            }
+        }
+        // "Brightness" at its top: each destination at the end of its curve.
+        f.changes.queues[0].id = Id("__Macro1");
+        f.changes.queues[0].value = 1.0;
+        f.changes.count = 1;
+        f.ProcessBlock();
+        f.changes.count = 0;
+        for (int k = 1; k <= 2; ++k) {
+            const std::string n = std::to_string(k);
+            const float top = f.controller->GetParamValue(Id("Macro1_Min" + n)) +
+                              f.controller->GetParamValue(Id("Macro1_Env" + n + "_4")) *
+                                  (2.0f * f.controller->GetParamValue(Id("Macro1_Amount" + n)) - 1.0f);
+            const char* name = k == 1 ? "KestrolynVCF_Cutoff" : "KestrolynVCF_AmtEnvCutoff";
+            EXPECT_NEAR(EngineValue(f, Id(name)), std::clamp(top, 0.0f, 1.0f), 1e-5f) << presetName << ": " << name;
+        }
+        EXPECT_NEAR(EngineValue(f, Id("KestrolynVCF_Cutoff")), f.controller->GetParamValue(Id("Macro1_Max1")), 1e-5f)
+            << presetName;
+    }
 }
 
 } // namespace

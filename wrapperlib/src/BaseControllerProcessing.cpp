@@ -91,6 +91,7 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     ApplyEngineCacheSettings();
     mProcessDataManager->SetUp(mEngineBridge.get(), mPlugInsManager.get());
     mProcessDataManager->SetHardwareOutput(mEngineBridge.get());
+    BindValueCacheMappings();
 
     mPlugInsManager->LockSlot(true, 0);
     try

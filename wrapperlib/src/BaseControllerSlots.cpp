@@ -201,6 +201,9 @@ void BaseController::SwapSlotTables(uint32_t slot, int32_t mode)
                     SlotEntry retired = std::move(manager.mIncomingSlots[slot]);
                     manager.AddToCacheOrDestroy(retired);
                 }
+            } else if (smooth) {
+                // Swapped in by the audio thread later: it must already play the loaded values.
+                BindPreparedEngine(slot);
             }
             if (slot < manager.mActiveSlots.size() && manager.mActiveSlots[slot].HasEngine())
                 BindSlotEngineStreams(slot);

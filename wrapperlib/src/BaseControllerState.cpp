@@ -5,6 +5,7 @@
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/HostStateStream.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -467,46 +468,76 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
 
 void BaseController::ApplyStoredState()
 {
-    try
+    // The mapping manager holds still while the state is applied, then
+    // recomputes slot 0's mappings once.
+    struct MappingHold
     {
-        Dz::PresetData& hostState = Ensure(mHostState);
-        const bool applied = setStateFromPresetData(hostState, true);
-        mLastStoredStateApplied = applied;
-
-        if (!IsStandaloneHost() && mParameterRegistry)
+        ParamMappingMgr* manager;
+        explicit MappingHold(ParamMappingMgr* m) : manager(m)
         {
-            std::string controllerName;
-            if (std::optional<uint32_t> id = mParameterRegistry->GetReservedInternalParamId(kMidiControllerNamePosition, 0))
-                if (InternalParam* parameter = mParameterRegistry->GetInternalParam(*id))
-                    controllerName = ParameterText(parameter->GetValue());
-            CLog::Log("state", 2, "Midi controller saved in state ", controllerName);
-            controllerName = UpgradeMidiControllerName(controllerName);
-            if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && !controllerName.empty())
-                midi->SelectMidiConfigForController(controllerName);
+            if (manager)
+                manager->SetStateRestoreRunning(true);
         }
-
-        // A refused state brings no MIDI configuration either.
-        if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && applied)
+        ~MappingHold()
         {
-            if (const std::string* text = hostState.GetString(kMidiConfigKey))
+            if (manager)
+                manager->SetStateRestoreRunning(false);
+        }
+    };
+    {
+        const MappingHold hold(GetParamMappingMgr());
+        try
+        {
+            Dz::PresetData& hostState = Ensure(mHostState);
+            const bool applied = setStateFromPresetData(hostState, true);
+            mLastStoredStateApplied = applied;
+
+            if (!IsStandaloneHost() && mParameterRegistry)
             {
-                std::string error;
-                if (!ApplyProjectMidiConfig(*midi, *text, &error))
-                    CLOG_TRACE("state", 3, "MIDI configuration of the state refused: ", error);
+                std::string controllerName;
+                if (std::optional<uint32_t> id = mParameterRegistry->GetReservedInternalParamId(kMidiControllerNamePosition, 0))
+                    if (InternalParam* parameter = mParameterRegistry->GetInternalParam(*id))
+                        controllerName = ParameterText(parameter->GetValue());
+                CLog::Log("state", 2, "Midi controller saved in state ", controllerName);
+                controllerName = UpgradeMidiControllerName(controllerName);
+                if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && !controllerName.empty())
+                    midi->SelectMidiConfigForController(controllerName);
             }
-            else if (!IsStandaloneHost() && !midi->GetDefaultConfigId().name.empty())
+
+            // A refused state brings no MIDI configuration either.
+            if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && applied)
             {
-                midi->SetCurrentMidiConfigName(midi->GetDefaultConfigId());
+                if (const std::string* text = hostState.GetString(kMidiConfigKey))
+                {
+                    std::string error;
+                    if (!ApplyProjectMidiConfig(*midi, *text, &error))
+                        CLOG_TRACE("state", 3, "MIDI configuration of the state refused: ", error);
+                }
+                else if (!IsStandaloneHost() && !midi->GetDefaultConfigId().name.empty())
+                {
+                    midi->SetCurrentMidiConfigName(midi->GetDefaultConfigId());
+                }
             }
+        }
+        catch (const std::exception& exception)
+        {
+            LogStateFailure(__FILE__, __LINE__, exception.what());
+        }
+        catch (...)
+        {
+            LogStateFailure(__FILE__, __LINE__, "false");
         }
     }
-    catch (const std::exception& exception)
+    if (ParamMappingMgr* manager = GetParamMappingMgr())
     {
-        LogStateFailure(__FILE__, __LINE__, exception.what());
-    }
-    catch (...)
-    {
-        LogStateFailure(__FILE__, __LINE__, "false");
+        try
+        {
+            manager->OnPresetLoaded(0);
+        }
+        catch (const std::exception& exception)
+        {
+            LogStateFailure(__FILE__, __LINE__, exception.what());
+        }
     }
 }
 

@@ -40,9 +40,10 @@ public:
 
     // Controller threads, the slot (or every slot) locked: the slot's views
     // follow its instrument (rebuilt when it changed, or always with rebuild),
-    // then its active engine is bound and receives the slot's values.
+    // then its active engine (or the entry given, a prepared one) is bound
+    // and receives the slot's values.
     bool BindSlot(PlugInsManager& manager, uint32_t slot, bool usePresetLists,
-                  const PlugInsManager::BindingNotifier& notifier, bool rebuild = false)
+                  const PlugInsManager::BindingNotifier& notifier, bool rebuild = false, SlotEntry* entry = nullptr)
     {
         if (slot >= kSlots)
             return false;
@@ -59,11 +60,14 @@ public:
             // A fresh binding table: the engine's names are looked up again.
             if (slot < manager.GetSlotCount())
                 manager.mActiveSlots[slot].needsBinding = true;
+            if (entry != nullptr)
+                entry->needsBinding = true;
         }
         if (table == nullptr || slot >= manager.GetSlotCount())
             return true;
         PlugInsManager::SlotParamContext context{*table, slot, bindings[slot]};
-        const bool bound = manager.ApplySlotParameters(manager.mActiveSlots[slot], usePresetLists, context, notifier);
+        SlotEntry& target = entry != nullptr ? *entry : manager.mActiveSlots[slot];
+        const bool bound = manager.ApplySlotParameters(target, usePresetLists, context, notifier);
         if (!fresh)
             return bound;  // the same instrument: the views stand (the audio thread may read them)
         for (const ParamDescriptor& d : table->mVstParamDescriptors)

@@ -43,6 +43,7 @@ class TestController : public BaseController
 {
 public:
     using BaseController::mActionsXML;
+    using BaseController::mEngineBridge;
     using BaseController::mPlugInsManager;
     using BaseController::mRestoringState;
 };

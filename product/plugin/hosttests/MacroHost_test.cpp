@@ -67,8 +67,9 @@ TEST_F(MacroHost, MovingMacroOneOpensTheFilter)
     ASSERT_GE(dark, 0.0) << "no instance or no \"Brightness\" macro";
     ASSERT_GT(dark, 0.0) << "the note is silent";
     // The macro drives the cutoff up to 0.95 of its range and the filter
-    // envelope amount up: the held note is markedly brighter.
-    EXPECT_GT(bright, dark * 1.25) << "dark " << dark << ", bright " << bright;
+    // envelope amount from the preset's own value up to 0.75: the held note
+    // is markedly brighter.
+    EXPECT_GT(bright, dark * 1.2) << "dark " << dark << ", bright " << bright;
 }
 
 } // namespace

@@ -444,6 +444,37 @@ void ParamMappingMgr::ClearBaseValues()
     PublishIfChanged();
 }
 
+void ParamMappingMgr::BeginWholePresetLoad()
+{
+    if (!wholeLoadPending) {
+        baseValuesBeforeLoad = baseValues;
+        destinationsBeforeLoad.clear();
+        for (const auto& [name, family] : live[0].families)
+            destinationsBeforeLoad.emplace(name, family.destinations);
+        wholeLoadPending = true;
+    }
+    ClearBaseValues();
+}
+
+void ParamMappingMgr::CancelWholePresetLoad()
+{
+    if (!wholeLoadPending)
+        return;
+    wholeLoadPending = false;
+    baseValues = std::move(baseValuesBeforeLoad);
+    baseValuesBeforeLoad.clear();
+    for (auto& [name, family] : live[0].families) {
+        auto saved = destinationsBeforeLoad.find(name);
+        if (saved != destinationsBeforeLoad.end() && saved->second.size() == family.destinations.size())
+            family.destinations = saved->second;
+    }
+    destinationsBeforeLoad.clear();
+    MarkBaseValuesChanged();
+    RaiseMappingChanged();
+    MarkStructureChanged();
+    PublishIfChanged();
+}
+
 // ---- Slot set-up ----
 
 bool ParamMappingMgr::InitMacros(MappingSlot& record, int slot, uint32_t instrument,

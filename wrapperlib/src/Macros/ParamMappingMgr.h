@@ -164,6 +164,10 @@ public:
     void CollectMappingsTo(int32_t destination, MappingList& out) const noexcept;
     float TotalContribution(const MappingList& list, int32_t destination) const noexcept;
     bool GetMappedParam(int32_t source, int32_t& out, int64_t mappingIndex) const noexcept;
+    // The sum of the contributions of every mapping into destination: source
+    // values from the audio path's value caches, role parameters as published
+    // (ValueCacheMappingReader.cpp).
+    float MappedOffset(int32_t destination) const noexcept;
     // The published snapshot's mapping-changed flag: taken with an exchange.
     bool TakeMappingChanged() noexcept { return mappingChanged.exchange(false); }
     void RaiseMappingChanged() noexcept { mappingChanged.exchange(true); }
@@ -180,6 +184,13 @@ public:
     float BaseValueOf(int32_t id);
     // Preset manager: before it applies a whole preset.
     void ClearBaseValues();
+    // Before a whole-preset load: remembers the base values and slot 0's
+    // destinations (once per pending load), then clears them.
+    void BeginWholePresetLoad();
+    // The load failed: puts back what BeginWholePresetLoad remembered, the
+    // parameters being as before the load. Nothing when no load is pending.
+    void CancelWholePresetLoad();
+    bool IsWholePresetLoadPending() const { return wholeLoadPending; }
 
     // ---- Edit reactions ----
     void OnMacroEdited(int32_t macro, const ::ParamValue& value);
@@ -193,6 +204,8 @@ public:
     int32_t GetEditedMacroIndex() const;
     void SetEditedMacroIndex(int index);
     bool SetEnvelopeMiddlePoint(const MappingEnvelope& envelope, float x, float y);
+    // An envelope with room for two points only, reshaped to pass through (x, y).
+    void FitTwoPointEnvelope(const MappingEnvelope& envelope, float x, float y, bool twoState);
     static float EvaluateFormula(const std::string& text, float fallback, const std::map<std::string, double>& vars);
 
     // ---- Listener and reactions ----
@@ -362,6 +375,10 @@ private:
     bool presetReactionEnabled = false;
     bool stateRestoreRunning = false;
     MappingValueList baseValues;
+    // What BeginWholePresetLoad cleared, kept until the load ends.
+    bool wholeLoadPending = false;
+    MappingValueList baseValuesBeforeLoad;
+    std::map<std::string, std::vector<int32_t>> destinationsBeforeLoad;
     std::array<MappingSlot, 3> live;
     std::array<MappingSlot, 3> pending;
     std::unique_ptr<DefaultMacrosByInstrument> defaultMacros;

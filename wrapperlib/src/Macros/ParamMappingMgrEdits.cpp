@@ -80,6 +80,41 @@ bool ParamMappingMgr::SetEnvelopeMiddlePoint(const MappingEnvelope& envelope, fl
     return true;
 }
 
+void ParamMappingMgr::FitTwoPointEnvelope(const MappingEnvelope& envelope, float x, float y, bool twoState)
+{
+    // The one segment (0, y0)-(1, y1) is turned about one of its ends until it
+    // passes through (x, y), 0 <= x < 1 and y in 0..1: the end at 1 is kept
+    // when the other end stays within 0..1, else the end at 0; failing both,
+    // the segment is anchored at (1, 1) or (0, 0). A two-state destination
+    // takes the segment's start value, which becomes y.
+    if (envelope.countParam == -1 || envelope.xParams.size() < 2 || envelope.yParams.size() < 2 || !(x >= 0.0f) ||
+        !(x < 1.0f))
+        return;
+    const float y0 = ValueOf(envelope.yParams[0]);
+    const float y1 = ValueOf(envelope.yParams[1]);
+    auto within = [](float v) { return v >= 0.0f && v <= 1.0f; };
+    float start = twoState ? y : (y - y1 * x) / (1.0f - x);
+    float end = y1;
+    if (!within(start)) {
+        start = y0;
+        end = x > 0.0f ? y0 + (y - y0) / x : y1;
+        if (!within(end) || x == 0.0f) {
+            if (y >= x) {
+                start = (y - x) / (1.0f - x);
+                end = 1.0f;
+            } else {
+                start = 0.0f;
+                end = y / x;
+            }
+        }
+    }
+    WriteFloat(kOriginMappingParam, envelope.countParam, 1.0f / static_cast<float>(envelope.xParams.size()), true);
+    WriteFloat(kOriginMappingParam, envelope.xParams[0], 0.0f, true);
+    WriteFloat(kOriginMappingParam, envelope.xParams[1], 1.0f, true);
+    WriteFloat(kOriginMappingParam, envelope.yParams[0], std::clamp(start, 0.0f, 1.0f), true);
+    WriteFloat(kOriginMappingParam, envelope.yParams[1], std::clamp(end, 0.0f, 1.0f), true);
+}
+
 void ParamMappingMgr::OnMacroEdited(int32_t macro, const ::ParamValue& value)
 {
     const ParamDescriptor* descriptor = DescriptorOf(macro);
@@ -341,6 +376,10 @@ void ParamMappingMgr::FitMacroToMapping(int macroIndex, int64_t mappingIndex)
                 WriteFloat(kOriginMappingParam, envelope.countParam, 1.0f / static_cast<float>(envelope.xParams.size()));
                 WriteFloat(kOriginMappingParam, envelope.yParams[1], t);
                 WriteFloat(kOriginMappingParam, envelope.xParams[1], 1.0f);
+            } else if (envelope.xParams.size() < 3 || envelope.yParams.size() < 3) {
+                const ParamDescriptor* descriptor = DescriptorOf(c);
+                FitTwoPointEnvelope(envelope, macroValue, t,
+                                    descriptor && descriptor->mItemList && descriptor->GetNbItems() == 2);
             } else if (SetEnvelopeMiddlePoint(envelope, macroValue, t) && y0 == y1) {
                 WriteFloat(kOriginMappingParam, envelope.yParams[0], t);
                 WriteFloat(kOriginMappingParam, envelope.xParams[1], macroValue >= 0.5f ? macroValue : 0.5f);

@@ -289,6 +289,10 @@ void ParamMappingMgr::OnPresetLoaded(int slotIndex, const std::function<void()>&
 {
     if (!presetReactionEnabled || stateRestoreRunning || !presetSide)
         return;
+    // The preset is in place: what the load's start cleared stays cleared.
+    wholeLoadPending = false;
+    baseValuesBeforeLoad.clear();
+    destinationsBeforeLoad.clear();
     const IMappingPresetView* preset = presetSide->GetCurrentPreset();
     if (!preset)
         return;

@@ -224,6 +224,99 @@ TEST_F(MappingFixture, ComputeMappedValuesFollowsTheArithmetic)
     }
 }
 
+// What the audio thread computes for a macro value from the published snapshot.
+MappingValueList AudioValues(ParamMappingMgr& manager, int32_t macro, float value)
+{
+    MappingComputeCache cache;
+    MappingValueList out;
+    out.reserve(16);
+    MappingValueList bases;
+    bases.reserve(16);
+    manager.CopyBaseValues(bases);
+    manager.ComputeMappedValues(macro, ::ParamValue(value), MappingValueArrays{}, out, bases, cache);
+    return out;
+}
+
+TEST_F(MappingFixture, WholePresetLoadDropsTheMainSlotsDestinationsUntilItEnds)
+{
+    Map(1, 1, "Cutoff", 1.0f);
+    Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(0.2f));
+    const int32_t macro = Host().Sid("__Macro1");
+    const MappingValueList before = AudioValues(Manager(), macro, 0.5f);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_NEAR(before[0].second, 0.7f, 1e-6f);
+
+    // Before the load: no base value and no destination of the previous
+    // preset reaches the audio thread.
+    Manager().BeginWholePresetLoad();
+    EXPECT_TRUE(Manager().TakeMappingChanged());
+    MappingValueList bases;
+    bases.reserve(4);
+    Manager().CopyBaseValues(bases);
+    EXPECT_TRUE(bases.empty());
+    EXPECT_TRUE(AudioValues(Manager(), macro, 0.5f).empty());
+    EXPECT_TRUE(Manager().IsWholePresetLoadPending());
+
+    // A failed load puts both back.
+    Manager().CancelWholePresetLoad();
+    EXPECT_FALSE(Manager().IsWholePresetLoadPending());
+    EXPECT_EQ(AudioValues(Manager(), macro, 0.5f), before);
+    Manager().CancelWholePresetLoad(); // nothing pending: nothing changes
+    EXPECT_EQ(AudioValues(Manager(), macro, 0.5f), before);
+
+    // A loaded preset without mappings: its mapping parameters hold -1, and a
+    // family the configuration does not describe is not read again, so
+    // nothing of the previous preset is left to drive the cutoff.
+    Manager().BeginWholePresetLoad();
+    Manager().BeginWholePresetLoad(); // a second request while one is pending
+    Host().SetInt("Macro1_Mapped1", -1);
+    testing::FakePresetView preset;
+    rig->presetSide.preset = &preset;
+    Manager().SetPresetReactionEnabled();
+    Manager().OnPresetLoaded(0);
+    EXPECT_FALSE(Manager().IsWholePresetLoadPending());
+    EXPECT_TRUE(AudioValues(Manager(), macro, 0.5f).empty());
+    Manager().CancelWholePresetLoad(); // the load ended: nothing to put back
+    EXPECT_TRUE(AudioValues(Manager(), macro, 0.5f).empty());
+}
+
+TEST_F(MappingFixture, TwoPointCurvesAreTurnedThroughTheMacroPositionAndValue)
+{
+    // Curve (0, y0)-(1, y1) fitted so that the macro at x gives y; with
+    // amount +1 and base 0 the destination then equals the curve's value.
+    struct Case
+    {
+        float x, y, y0, y1;
+        const char* destination;
+        float start, end; // the fitted curve
+    };
+    const Case cases[] = {
+        {0.0f, 0.4f, 0.0f, 1.0f, "Cutoff", 0.4f, 1.0f},    // the top end kept
+        {0.5f, 0.7f, 0.0f, 1.0f, "Cutoff", 0.4f, 1.0f},
+        {0.5f, 0.2f, 0.0f, 1.0f, "Cutoff", 0.0f, 0.4f},    // the bottom end kept
+        {0.8f, 0.1f, 0.5f, 1.0f, "Cutoff", 0.5f, 0.0f},
+        {0.2f, 0.9f, 0.8f, 0.0f, "Cutoff", 0.875f, 1.0f},  // neither: anchored at (1, 1)
+        {0.6f, 0.3f, 1.0f, 0.9f, "Cutoff", 0.0f, 0.5f},    // neither: anchored at (0, 0)
+        {0.3f, 1.0f, 0.0f, 1.0f, "Switch", 1.0f, 1.0f},    // a switch takes the start value
+    };
+    const int32_t macro = Host().Sid("__Macro1");
+    for (const Case& c : cases) {
+        Map(1, 1, c.destination, 1.0f);
+        Manager().SetBaseValue(2, Host().Sid(c.destination), ::ParamValue(0.0f));
+        Host().Set("Macro1_Min1", 0.0f);
+        SetEnvelope(1, 1, {0.0f, 1.0f}, {c.y0, c.y1});
+        const MappingEnvelope envelope = Manager().FindMacroFamily(Manager().LiveSlot(0), 0)->envelopes[0];
+        Manager().FitTwoPointEnvelope(envelope, c.x, c.y, std::string(c.destination) == "Switch");
+        Manager().MarkValuesChanged();
+        Manager().PublishIfChanged();
+        EXPECT_NEAR(Host().Float("Macro1_Env1_5"), c.start, 1e-6f) << c.x << " " << c.y;
+        EXPECT_NEAR(Host().Float("Macro1_Env1_6"), c.end, 1e-6f) << c.x << " " << c.y;
+        const MappingValueList out = AudioValues(Manager(), macro, c.x);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_NEAR(out[0].second, c.y, 1e-6f) << c.x << " " << c.y;
+    }
+}
+
 TEST_F(MappingFixture, LimitsAreEnforcedWhenAssigning)
 {
     // Ten macro entries at one destination are fine; the count limit refuses the 37th.

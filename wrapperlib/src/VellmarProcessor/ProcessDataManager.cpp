@@ -154,7 +154,8 @@ void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
             cache[index] = v;
     };
     store(paramId, value);
-    if (mController == nullptr || mMappings == nullptr)
+    IValueCacheMappings* mappings = mMappings.load(std::memory_order_acquire);
+    if (mController == nullptr || mappings == nullptr)
         return;
     // Bounded: a mapping cycle ends here.
     uint32_t id = paramId;
@@ -163,7 +164,7 @@ void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
         const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(id);
         if (descriptor == nullptr || !descriptor->mMappable || descriptor->mNbMapping != 1)
             return;
-        const std::optional<uint32_t> target = mMappings->GetMappingTarget(id);
+        const std::optional<uint32_t> target = mappings->GetMappingTarget(id);
         if (!target)
             return;
         if (descriptor->mMappedSlot == -1)
@@ -174,7 +175,7 @@ void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
         }
         if ((*target & 0x7FFFFFFFu) >= 3000000u)
             return;
-        store(*target, std::clamp(value + mMappings->GetMappedOffset(*target), 0.0f, 1.0f));
+        store(*target, std::clamp(value + mappings->GetMappedOffset(*target), 0.0f, 1.0f));
         return;
     }
 }

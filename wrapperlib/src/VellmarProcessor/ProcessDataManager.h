@@ -141,8 +141,10 @@ public:
     ProcessDataManager& operator=(const ProcessDataManager&) = delete;
 
     void SetUp(IProcessDataController* controller, PlugInsManager* plugInsManager);
-    // Before processing (message thread); null for none. Not owned.
-    void SetValueCacheMappings(IValueCacheMappings* mappings) { mMappings = mappings; }
+    // Message thread, while no slot renders through the old one; null for
+    // none. Not owned: it must outlive every block that may still use it.
+    void SetValueCacheMappings(IValueCacheMappings* mappings) { mMappings.store(mappings, std::memory_order_release); }
+    IValueCacheMappings* GetValueCacheMappings() const { return mMappings.load(std::memory_order_acquire); }
     void SetHostMidiOutEnabled(bool enabled) { mHostMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
     bool IsHostMidiOutEnabled() const { return mHostMidiOutEnabled.load(std::memory_order_relaxed); }
     void SetHardwareOutput(IHardwareNoteOutput* output) { mHardwareOutput = output; }
@@ -250,7 +252,8 @@ public:
     void AddMappedDestinations(ParamMappingMgr& mappings, ProcessDataWithBuffers& engine, uint32_t sourceId,
                                float value, int32_t offset, int32_t point, int32_t points, uint32_t slot,
                                PlugInHandler& handler, MappingPointState& state);
-    // Empties the scratch state when the manager's mappings changed.
+    // Empties the scratch state (and the value caches' mapping states) when
+    // the manager's mappings changed.
     void TakeMappingChanges(ParamMappingMgr& mappings);
 
     // Tests and the controller's diagnostics.
@@ -279,7 +282,7 @@ private:
     std::atomic<bool> mIsSetUp{false};
     IProcessDataController* mController = nullptr;
     PlugInsManager* mPlugInsManager = nullptr;
-    IValueCacheMappings* mMappings = nullptr;
+    std::atomic<IValueCacheMappings*> mMappings{nullptr};
     IHardwareNoteOutput* mHardwareOutput = nullptr;
     juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
     std::unique_ptr<ProcessQueues> mQueues;

@@ -14,6 +14,8 @@ void ProcessDataManager::TakeMappingChanges(ParamMappingMgr& mappings)
         mMappingBaseValues.clear();
         mMappingChanges.clear();
         mMappingCache->Clear();
+        if (IValueCacheMappings* states = mMappings.load(std::memory_order_acquire))
+            states->ResetMappingStates();
     }
 }
 

@@ -1,0 +1,200 @@
+// After a preset load the engines and the slot's behaviours hear the loaded
+// values; during a smooth transition the prepared engine is bound before the
+// audio thread swaps it in.
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using namespace presettest;
+
+float EngineValue(Fixture& f, uint32_t id)
+{
+    const std::optional<uint32_t> index = f.EngineIndex(id);
+    float value = -1.0f;
+    if (!index || !f.Engine()->GetParameterValue(*index, &value))
+        return -1.0f;
+    return value;
+}
+
+// A behaviour of the slot: what it heard.
+struct RecordingBehaviour : IParamAction
+{
+    void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override
+    {
+        heard.push_back({id, value.IsFloat() ? value.GetFloat() : -2.0f, origin});
+    }
+    struct Heard
+    {
+        uint32_t id;
+        float value;
+        int32_t origin;
+    };
+    std::vector<Heard> heard;
+};
+
+TEST(EngineRebind, ALoadedPresetReachesTheEngineAndTheSlotsBehaviours)
+{
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        Fixture f;
+        ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+        ASSERT_NE(f.Engine(), nullptr);
+        // A parameter that presets do not carry (nor the load drives, as it
+        // does "PresetLoading"): the load's own notification skips it.
+        std::optional<uint32_t> unsaved;
+        const InstrumentParamDesc& table = ProductTable();
+        for (uint32_t i = 0; i < table.mVstParamDescriptors.size() && !unsaved; ++i) {
+            const ParamDescriptor& d = table.mVstParamDescriptors[i];
+            if (d.mDefaultValue.IsFloat() && !d.HasFlag(SavedInPreset) && !d.mIsMidiControllerParam &&
+                i < table.mFirstMIDIHelper && d.mName != "PresetLoading")
+                unsaved = i;
+        }
+        ASSERT_TRUE(unsaved);
+        auto behaviour = std::make_shared<RecordingBehaviour>();
+        f.controller->GetParameterNotifier()->AddListener(*unsaved, behaviour.get(), false);
+        f.controller->GetMutableSlotRecord(0, false).mParamActions.push_back(behaviour);
+
+        const std::vector<uint32_t> ids = PlainPresetParams(3);
+        ASSERT_EQ(ids.size(), 3u);
+        Dz::PresetData preset;
+        preset.id.name = "Rebind";
+        preset.id.bankName = "Tests";
+        preset.id.instrumentId = kProductInstrumentId;
+        const float values[] = {0.125f, 0.625f, 0.875f};
+        for (size_t i = 0; i < ids.size(); ++i)
+            preset.SetValue(f.Name(ids[i]), values[i]);
+        Dz::PresetLoadRequest request;
+        request.async = async;
+        ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
+        f.Loader().WaitUntilIdle();
+
+        // No block was rendered: the engine heard the values from the load itself.
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_NEAR(EngineValue(f, ids[i]), values[i], 1e-6f) << f.Name(ids[i]);
+        bool refreshed = false;
+        for (const auto& heard : behaviour->heard)
+            refreshed = refreshed || (heard.id == *unsaved && heard.origin == 4 &&
+                                      heard.value == f.controller->GetParamValue(*unsaved));
+        EXPECT_TRUE(refreshed) << "the behaviour hears what it watches after the load";
+        f.controller->GetParameterNotifier()->RemoveListener(*unsaved, behaviour.get());
+    }
+}
+
+// The three-processor test content with an instrument of its own on the
+// main (echo) slot, whose "Gain" the content gives 0.25.
+constexpr uint32_t kRebindInstrument = 77795; // no other test uses it
+
+void FillRebindInstrument()
+{
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kRebindInstrument);
+    if (table.GetVstParamCount() > 0)
+        return;
+    ParamDescriptor gain;
+    gain.mName = gain.mDisplayName = gain.mProcessorParamName = "Gain";
+    gain.mProcessorInstanceId = 0;
+    gain.mDefaultValue = ::ParamValue(0.25f);
+    table.AddParamDescriptor(true, gain, 0);
+}
+
+class TransitionController : public BaseController
+{
+public:
+    TransitionController() : left(kMaxBlockFrames), right(kMaxBlockFrames)
+    {
+        FillRebindInstrument();
+        mSlotRecords[0].mInstrumentId = kRebindInstrument;
+        CreateEngineHosting(testengines::ThreeProcessors(), testengines::Folder());
+        for (uint32_t slot = 1; slot < Manager().GetSlotCount(); ++slot)
+            Manager().PutProcessorInstanceInSlot(Manager().mActiveSlots[slot], static_cast<int32_t>(slot), 0);
+        Manager().mTransitionKind = 1;
+        for (uint32_t slot = 0; slot < 3; ++slot) {
+            if (slot != 0)
+                mSlotRecords[slot].mInstrumentId = 91;
+            mSlotRecords[slot].currentEngineId = static_cast<int32_t>(10 + slot);
+        }
+        mInitialized = true;
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 4096, 48000.0};
+        setupProcessing(setup);
+        channels[0] = left.data();
+        channels[1] = right.data();
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputEvents = &events;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        mProcessStarted.store(true);
+    }
+    void Render(uint32_t frames)
+    {
+        data.numSamples = static_cast<Steinberg::int32>(frames);
+        process(data);
+        events.events.clear();
+    }
+    PlugInsManager& Manager() { return *mPlugInsManager; }
+    SlotRecord& Record(uint32_t slot) { return mSlotRecords[slot]; }
+
+    std::vector<float> left, right;
+    float* channels[2];
+    Steinberg::Vst::AudioBusBuffers output{};
+    testhost::EventList events;
+    Steinberg::Vst::ProcessData data{};
+};
+
+struct Release
+{
+    void operator()(TransitionController* controller) const { controller->release(); }
+};
+
+TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsValues)
+{
+    std::unique_ptr<TransitionController, Release> controller(new TransitionController());
+    TransitionController& c = *controller;
+    c.events.NoteOn(60, 0);
+    for (int block = 0; block < 4; ++block)
+        c.Render(512);
+    ASSERT_GT(c.left[511], 0.0f);
+
+    // The new main engine as it was made: "Gain" 0.9.
+    SlotEntry& prepared = c.Manager().mIncomingSlots[0];
+    ASSERT_TRUE(c.Manager().PutProcessorInstanceInSlot(prepared, 0, 0));
+    prepared.handler->GetProcessor()->SetParameterValue(0, 0.9f);
+    PlugInHandler* fresh = prepared.handler.get();
+    c.Record(0).swapNeeded = true;
+    c.SwapSlotTables(0, 0);
+    ASSERT_EQ(c.Manager().mIncomingSlots[0].handler.get(), fresh) << "a smooth transition swaps it in later";
+    float gain = -1.0f;
+    ASSERT_TRUE(fresh->GetParameterValue(0, gain));
+    EXPECT_FLOAT_EQ(gain, 0.25f) << "bound with the slot's values";
+
+    // The audio thread takes the prepared engine; the loader then unlocks the slot.
+    c.Record(0).swapNeeded = true;
+    auto loader = std::async(std::launch::async, [&] { return c.SwapAllEngines({30, 0, 0}, 0); });
+    while (loader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        c.Render(512);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(loader.get());
+    ASSERT_EQ(c.Manager().mActiveSlots[0].handler.get(), fresh);
+    c.SetSlotsLocked(true, 0);
+    c.SetSlotsLocked(false, 0);
+    c.Render(512);
+    c.events.NoteOn(62, 0);
+    for (int block = 0; block < 3; ++block)
+        c.Render(512);
+    EXPECT_FLOAT_EQ(c.left[511], 0.25f) << "both tones (0.5 each) through the new engine's gain";
+    c.FinishEngineSwap();
+    AudioThreadLog::GetInstance().Drain();
+}
+
+} // namespace
