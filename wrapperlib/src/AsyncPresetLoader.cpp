@@ -188,6 +188,18 @@ bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, Duve
         mController.PrepareMappingsForWholePreset();
     // The "PresetLoading" edit of the start still addresses the current set.
     mPresetManager.SetPresetLoading(true, slot);
+    // A slot faded out for the load plays again on every way out.
+    struct FadedSlot
+    {
+        BaseController& controller;
+        uint32_t slot;
+        bool faded;
+        ~FadedSlot()
+        {
+            if (faded)
+                controller.EndLoadFade(slot);
+        }
+    } fadedSlot{mController, slot, mController.BeginSlotLoad(slot)};
     mRequestMode.store(mode);
     mPresetManager.mLoadState.store(mode == 1 ? 1 : 0);
     bool applied = false;
@@ -232,7 +244,7 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
     if (slot == 0 && instrumentChanged)
         mController.NotifyHostParameterSetChanged();
     mPresetManager.GetParamWrapper().TakeEngineValues(mEngineValues);
-    if (!mController.PushPresetValuesToEngine(slot, mEngineValues))
+    if (!mController.DeliverLoadedValues(slot, mEngineValues))
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
     mController.PushPresetDataToEngine(mPresetManager.GetParamWrapper().TakeEngineData());
     mController.RebindAfterLoad(slot, engineSwapped);

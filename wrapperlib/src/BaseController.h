@@ -841,6 +841,20 @@ public:
     // unless swapping the slot's engine already did it, and the slot's
     // behaviours hear the values.
     void RebindAfterLoad(uint32_t slot, bool engineSwapped);
+    // Loading thread, the loader's lock held, before a preset is applied.
+    // With smooth transitions and a running audio thread: every prepared
+    // engine is retired and a transition still sounding on the slot is faded
+    // out and finished (false). Otherwise the slot is faded out (true: the
+    // caller lets it in again with EndLoadFade, whatever the load's outcome).
+    // Blocks at most 100 ms.
+    bool BeginSlotLoad(uint32_t slot);
+    void EndLoadFade(uint32_t slot);
+    // Loading thread, after SwapSlotTables: an engine left prepared for a
+    // smooth transition is swapped in by the audio thread (at most 500 ms,
+    // directly under the slot lock after a time-out) and the prepared entries
+    // are retired; the loaded values then reach the slot's engines, the
+    // incoming one only, under the slot lock. False when values were refused.
+    bool DeliverLoadedValues(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values);
 
 protected:
     friend class ControllerEngineBridge;

@@ -141,6 +141,15 @@ public:
         process(data);
         events.events.clear();
     }
+    // The loaded value of a parameter, as a preset sets it: not sent anywhere.
+    void SetLoadedValue(uint32_t id, float value)
+    {
+        if (GetParameterRegistry()->FindParamInterface(id) == nullptr)
+            GetParameterRegistry()->CreateVstParameters(0, static_cast<int32_t>(kRebindInstrument));
+        auto* parameter = dynamic_cast<BaseParameter*>(GetParameterRegistry()->FindParamInterface(id));
+        ASSERT_NE(parameter, nullptr);
+        parameter->SetValue(::ParamValue(value), 2, 0);
+    }
     PlugInsManager& Manager() { return *mPlugInsManager; }
     SlotRecord& Record(uint32_t slot) { return mSlotRecords[slot]; }
 
@@ -194,6 +203,95 @@ TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsVa
         c.Render(512);
     EXPECT_FLOAT_EQ(c.left[511], 0.25f) << "both tones (0.5 each) through the new engine's gain";
     c.FinishEngineSwap();
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// The loader's steps around a preset that brings a new main engine: the
+// outgoing engine keeps its own values while it still sounds, the incoming
+// one plays the loaded values, and the prepared table is left empty.
+TEST(EngineRebindThreaded, ALoadWithANewEngineSwapsItInAndOnlyTheIncomingEngineTakesTheLoadedValues)
+{
+    std::unique_ptr<TransitionController, Release> controller(new TransitionController());
+    TransitionController& c = *controller;
+    c.events.NoteOn(60, 0);
+    for (int block = 0; block < 4; ++block)
+        c.Render(512);
+    ASSERT_GT(c.left[511], 0.0f);
+    PlugInHandler* outgoing = c.Manager().mActiveSlots[0].handler.get();
+    // A leftover of an earlier load: retired (to the engine cache) before the new one starts.
+    ASSERT_TRUE(c.Manager().PutProcessorInstanceInSlot(c.Manager().mIncomingSlots[0], 0, 0));
+
+    PlugInHandler* incoming = nullptr;
+    bool staleRetired = false;
+    auto loader = std::async(std::launch::async, [&] {
+        const bool faded = c.BeginSlotLoad(0);
+        staleRetired = !c.Manager().mIncomingSlots[0].HasEngine();
+        // What applying the preset does: the new engine prepared, the loaded value set.
+        SlotEntry& prepared = c.Manager().mIncomingSlots[0];
+        if (!c.Manager().PutProcessorInstanceInSlot(prepared, 0, 0))
+            return false;
+        incoming = prepared.handler.get();
+        c.SetLoadedValue(0, 0.5f);
+        c.Record(0).swapNeeded = true;
+        c.SwapSlotTables(0, 0);
+        const bool delivered = c.DeliverLoadedValues(0, {{0u, 0.5f}});
+        return !faded && delivered;
+    });
+    while (loader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        c.Render(512);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(loader.get());
+    EXPECT_TRUE(staleRetired);
+    ASSERT_NE(incoming, nullptr);
+    EXPECT_EQ(c.Manager().mActiveSlots[0].handler.get(), incoming);
+    EXPECT_FALSE(c.Manager().mIncomingSlots[0].HasEngine()) << "the prepared entries are retired";
+    ASSERT_EQ(c.Manager().mOutgoingSlots[0].handler.get(), outgoing) << "still sounding until the next note";
+    EXPECT_EQ(c.Record(0).currentEngineId, static_cast<int32_t>(kRebindInstrument));
+    EXPECT_EQ(c.Record(0).previousEngineId, 10);
+
+    for (int block = 0; block < 2; ++block)
+        c.Render(512);
+    float gain = -1.0f;
+    ASSERT_TRUE(outgoing->GetParameterValue(0, gain));
+    EXPECT_FLOAT_EQ(gain, 0.25f) << "the fading engine keeps its own value";
+    ASSERT_TRUE(incoming->GetParameterValue(0, gain));
+    EXPECT_FLOAT_EQ(gain, 0.5f);
+    EXPECT_GT(c.left[511], 0.0f) << "the outgoing engine still sounds";
+
+    c.events.NoteOn(62, 0);
+    for (int block = 0; block < 3; ++block)
+        c.Render(512);
+    EXPECT_FLOAT_EQ(c.left[511], 0.5f) << "both tones (0.5 each) through the new engine's gain";
+    c.FinishEngineSwap();
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// Without smooth transitions the slot is faded out for the load and plays
+// again afterwards.
+TEST(EngineRebindThreaded, WithoutSmoothTransitionsALoadFadesTheSlotOutAndLetsItInAgain)
+{
+    std::unique_ptr<TransitionController, Release> controller(new TransitionController());
+    TransitionController& c = *controller;
+    c.Manager().mTransitionKind = 0;
+    c.events.NoteOn(60, 0);
+    for (int block = 0; block < 4; ++block)
+        c.Render(512);
+    const float playing = c.left[511];
+    ASSERT_GT(playing, 0.0f);
+
+    auto loader = std::async(std::launch::async, [&] { return c.BeginSlotLoad(0); });
+    while (loader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        c.Render(512);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(loader.get()) << "the caller lets the slot in again";
+    EXPECT_EQ(c.Record(0).fadeRequest.load(), 3);
+    c.Render(512);
+    EXPECT_EQ(c.left[511], 0.0f) << "silent while the preset loads";
+    c.EndLoadFade(0);
+    c.Render(512);
+    EXPECT_FLOAT_EQ(c.left[511], playing);
     AudioThreadLog::GetInstance().Drain();
 }
 

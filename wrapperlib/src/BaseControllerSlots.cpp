@@ -205,7 +205,9 @@ void BaseController::SwapSlotTables(uint32_t slot, int32_t mode)
                 // Swapped in by the audio thread later: it must already play the loaded values.
                 BindPreparedEngine(slot);
             }
-            if (slot < manager.mActiveSlots.size() && manager.mActiveSlots[slot].HasEngine())
+            // The engine still playing a smooth transition keeps its values while it fades out;
+            // DeliverLoadedValues binds the incoming one once it is active.
+            if (!smooth && slot < manager.mActiveSlots.size() && manager.mActiveSlots[slot].HasEngine())
                 BindSlotEngineStreams(slot);
         }
     }
