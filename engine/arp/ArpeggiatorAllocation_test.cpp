@@ -1,5 +1,6 @@
 #include "engine/arp/Arpeggiator.h"
 
+#include "engine/framework/AllocationCounter_test.h"
 #include "engine/framework/Module.h"
 
 #include <gtest/gtest.h>
@@ -8,33 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
-
-// Counts the allocations made on this thread while counting is on. Replaces the
-// global allocation functions of the whole test program.
-namespace {
-thread_local bool counting = false;
-thread_local uint64_t allocations = 0;
-
-void* Allocate(std::size_t size, std::size_t alignment)
-{
-    if (counting)
-        ++allocations;
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    void* pointer = alignment <= alignof(std::max_align_t) ? std::malloc(size == 0 ? 1 : size)
-                                                          : std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
-    if (pointer == nullptr)
-        throw std::bad_alloc();
-    return pointer;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size, alignof(std::max_align_t)); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return Allocate(size, static_cast<std::size_t>(alignment)); }
-void operator delete(void* pointer) noexcept { std::free(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }
-void operator delete(void* pointer, std::align_val_t) noexcept { std::free(pointer); }
-void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept { std::free(pointer); }
+#include <optional>
 
 namespace Vellmar::engine {
 namespace {
@@ -70,8 +45,8 @@ TEST(ArpeggiatorAllocation, BlocksAllocateNothingEvenAtTheLargestSequence)
             module->SetParameterPlain(Arpeggiator::kMelodicPattern, 11.0f);  // eight-note cells
 
         size_t longest = 0;
-        counting = true;
-        allocations = 0;
+        std::optional<dsp::testing::AllocationCounter> allocations;
+        allocations.emplace();
         for (uint32_t block = 0; block < 3000; ++block)
         {
             in.Clear();
@@ -107,8 +82,8 @@ TEST(ArpeggiatorAllocation, BlocksAllocateNothingEvenAtTheLargestSequence)
             dsp::RunModule(*module, context);
             longest = std::max(longest, module->GetSequence().size());
         }
-        counting = false;
-        EXPECT_EQ(allocations, 0u);
+        EXPECT_EQ(allocations->Count(), 0u);
+        allocations.reset();
         EXPECT_GT(longest, 128u * 4);
     }
 }

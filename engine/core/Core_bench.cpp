@@ -41,7 +41,14 @@ void RunFirstClones(Cloner& cloner, const dsp::ProcessContext& context, uint32_t
 // Ultrasaw and Metalizer engaged, a resonant filter with envelope and LFO on the cutoff, in the
 // engine's control blocks. realtime_factor: seconds of host-rate audio rendered per second of
 // CPU.
-void CoreVoices(benchmark::State& state, bool activeClonesOnly)
+enum class Children
+{
+    kAllClones,
+    kActiveClones,
+    kNone,  // the connections alone: resamplers, holds, delays and control values
+};
+
+void CoreVoices(benchmark::State& state, Children children)
 {
     const auto rate = static_cast<float>(state.range(0));
     const auto voices = static_cast<uint32_t>(state.range(1));
@@ -92,7 +99,7 @@ void CoreVoices(benchmark::State& state, bool activeClonesOnly)
     context.outputCount = KestrolynCore::kOutputCount;
     context.sampleCount = block;
 
-    if (activeClonesOnly)
+    if (children == Children::kActiveClones)
     {
         KestrolynCore* target = core.get();
         core->SetChildProcess(0, [target, voices](const dsp::ProcessContext& c) {
@@ -101,6 +108,11 @@ void CoreVoices(benchmark::State& state, bool activeClonesOnly)
         core->SetChildProcess(1, [target, voices](const dsp::ProcessContext& c) {
             RunFirstClones(target->GetFilters(), c, (voices + 3) / 4);
         });
+    }
+    else if (children == Children::kNone)
+    {
+        core->SetChildProcess(0, [](const dsp::ProcessContext&) {});
+        core->SetChildProcess(1, [](const dsp::ProcessContext&) {});
     }
 
     const dsp::ScopedFlushDenormals flush;
@@ -116,11 +128,14 @@ void CoreVoices(benchmark::State& state, bool activeClonesOnly)
 }
 
 // Every clone runs, as the plain cloners do.
-void CoreVoicesAllClones(benchmark::State& state) { CoreVoices(state, false); }
+void CoreVoicesAllClones(benchmark::State& state) { CoreVoices(state, Children::kAllClones); }
 // Only the clones of playing voices run, as the synth's child callbacks do.
-void CoreVoicesActiveClones(benchmark::State& state) { CoreVoices(state, true); }
+void CoreVoicesActiveClones(benchmark::State& state) { CoreVoices(state, Children::kActiveClones); }
+// No child runs: what the connections of the playing voices cost.
+void CoreConnections(benchmark::State& state) { CoreVoices(state, Children::kNone); }
 
 BENCHMARK(CoreVoicesAllClones)->ArgNames({"rate", "voices"})->Args({44100, 1})->Args({44100, 8})->Args({48000, 1})->Args({48000, 8});
 BENCHMARK(CoreVoicesActiveClones)->ArgNames({"rate", "voices"})->Args({44100, 1})->Args({48000, 1})->Args({48000, 8});
+BENCHMARK(CoreConnections)->ArgNames({"rate", "voices"})->Args({48000, 1})->Args({48000, 8});
 
 }  // namespace

@@ -192,17 +192,26 @@ KESTROLYN_WIDE_INLINE Wide SoftClip(Wide x)
     const Wide t = (inside - kClipStart) * kClipScale;
     const __m256i index = _mm256_cvttps_epi32(t);  // at most 39, index + 3 within the table
     const Wide f = t - _mm256_cvtepi32_ps(index);
-    // The four table points of each lane in one load, turned into one vector per point
-    // (cheaper than gathers).
+    // Each lane's interval polynomial in two loads (cheaper than gathers), turned into one
+    // vector per coefficient.
     alignas(32) uint32_t at[8];  // unsigned: no sign extension for the addresses
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-    Wide rows[4];
+    Wide front[4], back[4];
     #pragma GCC unroll 4
     for (int l = 0; l < 4; ++l)
-        rows[l] = _mm256_loadu2_m128(kClipTable + at[l + 4], kClipTable + at[l]);
-    Wide points[4];
-    Transpose(rows, points);
-    const Wide curve = WideBlendFourPoints(points[0], points[1], points[2], points[3], f);
+    {
+        const float* low = kClipPolynomial.rows[at[l]];
+        const float* high = kClipPolynomial.rows[at[l + 4]];
+        front[l] = _mm256_loadu2_m128(high, low);
+        back[l] = _mm256_loadu2_m128(high + 4, low + 4);
+    }
+    Wide q[4];
+    Transpose(front, q);
+    const Wide backLow = _mm256_unpacklo_ps(back[0], back[1]);
+    const Wide backHigh = _mm256_unpacklo_ps(back[2], back[3]);
+    const Wide t5 = _mm256_shuffle_ps(backLow, backHigh, 0x44);
+    const Wide b5 = _mm256_shuffle_ps(backLow, backHigh, 0xEE);
+    const Wide curve = ((((q[0] * f + q[1]) * f + q[2]) * f + q[3]) * f + t5) * f + b5;
     const Wide linear = 0.14693148f * x + 1.0151777f;
     return WideSelect(below, Splat(kClipFloor), WideSelect(above, linear, curve));
 }
@@ -342,7 +351,7 @@ template <typename W>
 }
 
 template <typename C>
-[[gnu::target("arch=x86-64-v3")]] void FilterPairKernel::LoadConstants(C& wide, const Filter& first, const Filter& second)
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void FilterPairKernel::LoadConstants(C& wide, const Filter& first, const Filter& second)
 {
     const FilterCircuit& a = first.circuit;
     const FilterCircuit& b = second.circuit;

@@ -18,7 +18,7 @@ using dsp::kClipEnd;
 using dsp::kClipFloor;
 using dsp::kClipScale;
 using dsp::kClipStart;
-using dsp::kClipTable;
+using dsp::kClipPolynomial;
 
 namespace {
 
@@ -58,13 +58,19 @@ inline Lanes SoftClipLanes(Lanes x)
     const Lanes f = t - _mm_cvtepi32_ps(index);
     alignas(16) int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-    // The four table points of each lane in one load, turned into one vector per point.
-    Lanes a = _mm_loadu_ps(kClipTable + at[0]);
-    Lanes b = _mm_loadu_ps(kClipTable + at[1]);
-    Lanes c = _mm_loadu_ps(kClipTable + at[2]);
-    Lanes d = _mm_loadu_ps(kClipTable + at[3]);
-    _MM_TRANSPOSE4_PS(a, b, c, d);
-    const Lanes curve = dsp::BlendFourPoints(a, b, c, d, f);
+    // Each lane's interval polynomial in two loads, turned into one vector per coefficient.
+    const float* rows[4] = {kClipPolynomial.rows[at[0]], kClipPolynomial.rows[at[1]], kClipPolynomial.rows[at[2]],
+                            kClipPolynomial.rows[at[3]]};
+    Lanes q = _mm_load_ps(rows[0]);
+    Lanes p = _mm_load_ps(rows[1]);
+    Lanes r = _mm_load_ps(rows[2]);
+    Lanes s = _mm_load_ps(rows[3]);
+    _MM_TRANSPOSE4_PS(q, p, r, s);
+    const Lanes back01 = _mm_unpacklo_ps(_mm_load_ps(rows[0] + 4), _mm_load_ps(rows[1] + 4));
+    const Lanes back23 = _mm_unpacklo_ps(_mm_load_ps(rows[2] + 4), _mm_load_ps(rows[3] + 4));
+    const Lanes t5 = _mm_movelh_ps(back01, back23);
+    const Lanes b5 = _mm_movehl_ps(back23, back01);
+    const Lanes curve = ((((q * f + p) * f + r) * f + s) * f + t5) * f + b5;
     const Lanes linear = 0.14693148f * x + 1.0151777f;
     return dsp::LaneSelect(below, dsp::Broadcast(kClipFloor), dsp::LaneSelect(above, linear, curve));
 }

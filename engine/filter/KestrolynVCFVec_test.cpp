@@ -1,12 +1,15 @@
 #include "engine/filter/KestrolynVCFVec.h"
 
 #include "engine/filter/FilterHarness_test.h"
+#include "engine/filter/LaneMath.h"
+#include "engine/filter/SoftClipCurve.h"
 #include "engine/framework/ModuleCloner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -137,6 +140,32 @@ TEST(KestrolynVCFVec, SoftClipEnds)
     }
     // Not symmetric: it keeps rising slowly above.
     EXPECT_GT(Filter::SoftClip(10.0f), Filter::SoftClip(5.0f));
+}
+
+// The soft clip gives the table's four-point interpolation to the bit over its whole range,
+// knots and ends included.
+TEST(KestrolynVCFVec, SoftClipGivesTheTableInterpolationToTheBit)
+{
+    const auto interpolated = [](float x) {
+        if (!(x >= kClipStart))
+            return kClipFloor;
+        if (x > kClipEnd)
+            return 0.14693148f * x + 1.0151777f;
+        const float t = (x - kClipStart) * kClipScale;
+        const int i = static_cast<int>(t);
+        return BlendFourPoints(kClipTable[i], kClipTable[i + 1], kClipTable[i + 2], kClipTable[i + 3],
+                               t - static_cast<float>(i));
+    };
+    int differences = 0;
+    for (float x = -4.0f; x <= 4.0f; x = std::nextafter(x + 1.0f / 65536.0f, 5.0f))
+        differences += std::bit_cast<uint32_t>(Filter::SoftClip(x)) != std::bit_cast<uint32_t>(interpolated(x)) ? 1 : 0;
+    EXPECT_EQ(differences, 0);
+    for (int k = 0; k <= 39; ++k)
+    {
+        const float knot = kClipStart + static_cast<float>(k) / kClipScale;
+        for (const float x : {std::nextafter(knot, -5.0f), knot, std::nextafter(knot, 5.0f)})
+            EXPECT_EQ(std::bit_cast<uint32_t>(Filter::SoftClip(x)), std::bit_cast<uint32_t>(interpolated(x))) << x;
+    }
 }
 
 TEST(KestrolynVCFVec, BruteFactorAtItsMaximum)

@@ -16,4 +16,30 @@ inline constexpr float kClipTable[43] = {
     1.14931f,   1.19299f,   1.22872f,   1.26041f,   1.28942f,   1.31717f,   1.34441f,   1.37116f,   1.39753f,
     1.42393f,   1.45031f,   1.47669f,   1.50307f,   1.52944f,   1.52944f,   1.52944f};
 
+// The curve on interval i (points i to i + 3, i = 0 to 39) as a polynomial in the fraction f:
+// ((((q f + p) f + r) f + s) f + t) f + b, each coefficient taken from the points as the
+// four-point blend takes it, so the polynomial gives the blend's result to the bit. Row i
+// holds q, p, r, s, t, b, 0, 0.
+struct ClipPolynomialTable
+{
+    static constexpr int kIntervals = 40;
+    alignas(32) float rows[kIntervals][8];
+};
+
+inline constexpr ClipPolynomialTable kClipPolynomial = [] {
+    ClipPolynomialTable table{};
+    for (int i = 0; i < ClipPolynomialTable::kIntervals; ++i)
+    {
+        const float a = kClipTable[i], b = kClipTable[i + 1], c = kClipTable[i + 2], d = kClipTable[i + 3];
+        float* row = table.rows[i];
+        row[0] = (c - b) * 3.0f + a - d;
+        row[1] = (d - a) * 2.5f - (c - b) * 7.5f;
+        row[2] = (c - b) * 4.5f - (d - a) * 1.5f;
+        row[3] = (c + a) * 0.5f - b;
+        row[4] = (c - a) * 0.5f;
+        row[5] = b;
+    }
+    return table;
+}();
+
 }  // namespace Vellmar::dsp

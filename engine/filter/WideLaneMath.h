@@ -55,17 +55,6 @@ KESTROLYN_WIDE_INLINE Wide WideLog(Wide y)
     return 0.6931472f * log2;
 }
 
-// BlendFourPoints of LaneMath.h, eight lanes.
-KESTROLYN_WIDE_INLINE Wide WideBlendFourPoints(Wide a, Wide b, Wide c, Wide d, Wide f)
-{
-    return (((((d - a) * 2.5f - (c - b) * 7.5f + ((c - b) * 3.0f + a - d) * f) * f + ((c - b) * 4.5f - (d - a) * 1.5f)) * f +
-             ((c + a) * 0.5f - b)) *
-                f +
-            (c - a) * 0.5f) *
-               f +
-           b;
-}
-
 // Rows in, columns out: row l of each half becomes lane l of the four results.
 KESTROLYN_WIDE_INLINE void Transpose(const Wide rows[4], Wide columns[4])
 {

@@ -582,12 +582,22 @@ bool KestrolynVCO::Process(const ProcessContext& context)
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
 
     float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
-    const bool renders = control.gate && output != nullptr;
+    if (!RenderFront(context, count, output))
+        return true;
+    BlockSaws(count);
+    RenderMiddle(context, count);
+    FilterPulse(count);
+    MixSources(output, count);
+    return true;
+}
+
+bool KestrolynVCO::RenderFront(const ProcessContext& context, std::uint32_t count, const float* output)
+{
     // Without rendering nothing reads the phase generator's or the LFOs' blocks: their
     // phases only step.
-    if (!renders) {
+    if (!control.gate || output == nullptr) {
         AdvanceUnrendered(context, count);
-        return true;
+        return false;
     }
     RunSubModule(phaseGenerator, context, phaseGeneratorInputs.data(), 4, phaseGeneratorOutputs.data(), 5, count);
     const std::uint32_t groups = count / 4;
@@ -599,14 +609,83 @@ bool KestrolynVCO::Process(const ProcessContext& context)
         signal[kOctaveIncrement][i] = 2.0f * signal[kMasterIncrement][i];
     }
     RenderLfos(count, UltrasawEngaged());
+    RenderSawWaves(context, count);
+    return true;
+}
 
-    RenderSaws(context, count);
+void KestrolynVCO::RenderMiddle(const ProcessContext& context, std::uint32_t count)
+{
+    RenderSawMix(context, count);
     RenderMetalizer(count, Channel(context, kLfoIn), Channel(context, kEnvelopeIn));
     RenderSub(context, count);
     RenderNoise(count);
-    RenderPulse(context, count);
-    MixSources(output, count);
-    return true;
+    RunSubModule(pulse, context, pulseInputs.data(), 6, pulseOutput, 1, count);
+}
+
+void KestrolynVCO::RunVoices(KestrolynVCO* const* voices, const ProcessContext* contexts, std::uint32_t count)
+{
+    const dsp::ScopedFlushDenormals flushDenormals;
+    constexpr std::uint32_t kMaxLanes = 8;
+    KestrolynVCO* lanes[kMaxLanes];
+    const ProcessContext* laneContexts[kMaxLanes];
+    float* laneOutputs[kMaxLanes];
+    std::uint32_t n = 0;
+    std::uint32_t laneCount = 0;
+    const auto finish = [](KestrolynVCO& voice) {
+        voice.SetResetPending(false);
+        voice.SetAllParametersChanged(false);
+    };
+    // The rest of Process for the voices gathered so far.
+    const auto runLanes = [&] {
+        if (n == 0)
+            return;
+        // One voice alone keeps its own shorter steps.
+        if (n == 1)
+            lanes[0]->BlockSaws(laneCount);
+        else
+            BlockSawsOfVoices(lanes, n, laneCount);
+        for (std::uint32_t j = 0; j < n; ++j)
+            lanes[j]->RenderMiddle(*laneContexts[j], laneCount);
+        if (n == 1)
+            lanes[0]->FilterPulse(laneCount);
+        else
+            FilterPulsesOfVoices(lanes, n, laneCount);
+        for (std::uint32_t j = 0; j < n; ++j) {
+            lanes[j]->MixSources(laneOutputs[j], laneCount);
+            finish(*lanes[j]);
+        }
+        n = 0;
+    };
+    for (std::uint32_t k = 0; k < count; ++k) {
+        KestrolynVCO& voice = *voices[k];
+        const ProcessContext& context = contexts[k];
+        // A voice met again runs after its first block is done.
+        if (std::find(lanes, lanes + n, &voice) != lanes + n)
+            runLanes();
+        // What RunModule refuses it also reports.
+        if (context.sampleCount > voice.GetMaxBlockSize() || voice.GetInputCount() < context.inputCount ||
+            voice.GetOutputCount() < context.outputCount) {
+            dsp::RunModule(voice, context);
+            continue;
+        }
+        if (!voice.ApplyParameterChanges(context))
+            continue;
+        const std::uint32_t samples = std::min(context.sampleCount, voice.blockSize);
+        float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
+        if (!voice.RenderFront(context, samples, output)) {
+            finish(voice);
+            continue;
+        }
+        if (n > 0 && samples != laneCount)
+            runLanes();
+        laneCount = samples;
+        lanes[n] = &voice;
+        laneContexts[n] = &context;
+        laneOutputs[n] = output;
+        if (++n == kMaxLanes)
+            runLanes();
+    }
+    runLanes();
 }
 
 void KestrolynVCO::AdvanceUnrendered(const ProcessContext& caller, std::uint32_t count)
@@ -725,8 +804,14 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderLfos(std::uint32_t count, bool sh
         if (end > 0) {
             const Float4 step = Float4{4.0f * increments[0], 4.0f * increments[1], 0.0f, 0.0f};
             Float4 lanes = dsp::Fraction(Float4{*phases[0], *phases[1], 0.0f, 0.0f} + step);
-            for (std::uint32_t i = 4; i < end; i += 4)
-                lanes = dsp::Fraction(lanes + step);
+            // Phases and steps below 1 keep every sum below 2, where the shorter wrap equals
+            // Fraction; the loop is one serial chain.
+            if (dsp::AllPhasesBelowOne(lanes) && dsp::AllPhasesBelowOne(step))
+                for (std::uint32_t i = 4; i < end; i += 4)
+                    lanes = dsp::WrapPhaseBelowTwo4(lanes + step);
+            else
+                for (std::uint32_t i = 4; i < end; i += 4)
+                    lanes = dsp::Fraction(lanes + step);
             *phases[0] = lanes[0];
             *phases[1] = lanes[1];
         }
@@ -745,10 +830,16 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderLfos(std::uint32_t count, bool sh
             const std::uint32_t end = count & ~3u;
             if (shaped) {
                 dsp::Store4(outputs[j], Triangle(lanes));
-                for (i = 4; i < end; i += 4) {
-                    lanes = dsp::Fraction(lanes + step);
-                    dsp::Store4(outputs[j] + i, Triangle(lanes));
-                }
+                if (dsp::AllPhasesBelowOne(lanes) && dsp::AllPhasesBelowOne(step))
+                    for (i = 4; i < end; i += 4) {
+                        lanes = dsp::WrapPhaseBelowTwo4(lanes + step);
+                        dsp::Store4(outputs[j] + i, Triangle(lanes));
+                    }
+                else
+                    for (i = 4; i < end; i += 4) {
+                        lanes = dsp::Fraction(lanes + step);
+                        dsp::Store4(outputs[j] + i, Triangle(lanes));
+                    }
             } else {
                 for (i = 4; i < end; i += 4)
                     lanes = dsp::Fraction(lanes + step);
@@ -763,11 +854,14 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderLfos(std::uint32_t count, bool sh
     }
 }
 
-KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& context, std::uint32_t count)
+void KestrolynVCO::RenderSawWaves(const ProcessContext& context, std::uint32_t count)
 {
     RunSubModule(rawSaw, context, sawInputs.data(), 5, rawSawOutput, 1, count);
     RunSubModule(mainSaw, context, sawInputs.data(), 5, mainSawOutput, 1, count);
+}
 
+KESTROLYN_SIMD_CLONES void KestrolynVCO::BlockSaws(std::uint32_t count)
+{
     // The two double-precision DC blockers stepped together, the raw saw's in lane 0 and
     // the main saw's in lane 1: the products and sums of FirstOrderSection<double>.
     const float offset = control.rawSawOffset;
@@ -809,7 +903,12 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
     }
     rawSawBlocker.state = _mm_cvtsd_f64(state);
     mainSawBlocker.state = _mm_cvtsd_f64(_mm_unpackhi_pd(state, state));
+}
 
+KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSawMix(const ProcessContext& context, std::uint32_t count)
+{
+    const float* main = signal[kMainSawSignal];
+    std::uint32_t i = 0;
     float* mix = signal[kSawMix];
     if (control.sawSilent) {
         FillHeld(mix, count, 0.0f, held[kSawMix]);
@@ -817,7 +916,7 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderSaws(const ProcessContext& contex
     }
     held[kSawMix].count = 0;
     const float amount = control.ultrasawAmount;
-    // The mix block holds the DC blocker's input; RenderPulse filters it in place.
+    // The mix block holds the DC blocker's input; FilterPulse filters it in place.
     mixPending = true;
     if (!(amount > 0.0f)) {
         const float shift = 4.87f * amount;
@@ -1100,9 +1199,8 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderNoise(std::uint32_t count)
     noiseRandom = random;
 }
 
-KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& context, std::uint32_t count)
+KESTROLYN_SIMD_CLONES void KestrolynVCO::FilterPulse(std::uint32_t count)
 {
-    RunSubModule(pulse, context, pulseInputs.data(), 6, pulseOutput, 1, count);
     float* output = signal[kPulseOutput];
     float* mix = mixPending ? signal[kSawMix] : nullptr;
     mixPending = false;
@@ -1157,6 +1255,306 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderPulse(const ProcessContext& conte
     output[count - 1] = band.Process(_mm_cvtss_f32(y));
     pulseBlocker = blocker;
     pulseBandFilter = band;
+}
+
+// ---- Sections of several voices side by side
+
+namespace {
+
+typedef double Double4 __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void Transpose(Float4 (&rows)[4])
+{
+    __m128 r0 = rows[0], r1 = rows[1], r2 = rows[2], r3 = rows[3];
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    rows[0] = r0;
+    rows[1] = r1;
+    rows[2] = r2;
+    rows[3] = r3;
+}
+
+// Four streams of samples a group, four groups at most. A stream beyond the real ones
+// repeats its group's first (the same reads, values and writes), so that every group is
+// full.
+template <typename Pointer>
+struct StreamGroups
+{
+    Pointer in[16];
+    float* out[16];
+
+    // Rows r of samples i .. i + 3 of group g's streams, one stream a lane.
+    [[gnu::always_inline]] void Load(std::uint32_t g, std::uint32_t i, Float4 (&rows)[4]) const
+    {
+        for (std::uint32_t l = 0; l < 4; ++l)
+            rows[l] = dsp::Load4(in[4 * g + l] + i);
+        Transpose(rows);
+    }
+    [[gnu::always_inline]] void Store(std::uint32_t g, std::uint32_t i, Float4 (&rows)[4]) const
+    {
+        Transpose(rows);
+        for (std::uint32_t l = 0; l < 4; ++l)
+            dsp::Store4(out[4 * g + l] + i, rows[l]);
+    }
+    [[gnu::always_inline]] Float4 LoadOne(std::uint32_t g, std::uint32_t i) const
+    {
+        return Float4{in[4 * g][i], in[4 * g + 1][i], in[4 * g + 2][i], in[4 * g + 3][i]};
+    }
+    [[gnu::always_inline]] void StoreOne(std::uint32_t g, std::uint32_t i, Float4 value) const
+    {
+        for (std::uint32_t l = 0; l < 4; ++l)
+            out[4 * g + l][i] = value[l];
+    }
+};
+
+// FirstOrderSection<double> on each lane of G groups, the output turned to float, times
+// 3.66 plus the lane's offset (the saws' DC blockers).
+struct SawLanes : StreamGroups<const float*>
+{
+    Double4 b0[4], b1[4], a1[4], state[4];
+    Float4 offset[4];
+};
+
+template <std::uint32_t G>
+[[gnu::always_inline]] inline void RunSawLanes(SawLanes& lanes, std::uint32_t count)
+{
+    Double4 state[G];
+    for (std::uint32_t g = 0; g < G; ++g)
+        state[g] = lanes.state[g];
+    const auto step = [&](std::uint32_t g, Float4 input) __attribute__((always_inline)) {
+        const Double4 x = __builtin_convertvector(input, Double4);
+        const Double4 y = lanes.b0[g] * x + state[g];
+        state[g] = lanes.b1[g] * x - lanes.a1[g] * y;
+        return __builtin_convertvector(y, Float4) * 3.66f + lanes.offset[g];
+    };
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Float4 rows[G][4];
+#pragma GCC unroll 4
+        for (std::uint32_t g = 0; g < G; ++g)
+            lanes.Load(g, i, rows[g]);
+        // Time steps outermost, so that the groups' chains of steps overlap.
+#pragma GCC unroll 4
+        for (std::uint32_t t = 0; t < 4; ++t)
+#pragma GCC unroll 4
+            for (std::uint32_t g = 0; g < G; ++g)
+                rows[g][t] = step(g, rows[g][t]);
+#pragma GCC unroll 4
+        for (std::uint32_t g = 0; g < G; ++g)
+            lanes.Store(g, i, rows[g]);
+    }
+    for (; i < count; ++i)
+        for (std::uint32_t g = 0; g < G; ++g)
+            lanes.StoreOne(g, i, step(g, lanes.LoadOne(g, i)));
+    for (std::uint32_t g = 0; g < G; ++g)
+        lanes.state[g] = state[g];
+}
+
+// The pulse's DC blocker followed by its band filter on each lane, in place.
+struct PulseLanes : StreamGroups<float*>
+{
+    Float4 b0[2], b1[2], a1[2], state[2];                          // FirstOrderSection<float>
+    Float4 bandB0[2], bandB1[2], bandB2[2], bandA1[2], bandA2[2];  // BiquadSection
+    Float4 bandS1[2], bandS2[2];
+};
+
+// FirstOrderSection<float> on each lane, in place (the saw mix's DC blocker).
+struct BlockerLanes : StreamGroups<float*>
+{
+    Float4 b0[2], b1[2], a1[2], state[2];
+};
+
+// The pulse lanes (G groups) and the saw mix lanes (M groups) in one pass, so that their
+// chains of steps overlap.
+template <std::uint32_t G, std::uint32_t M>
+[[gnu::always_inline]] inline void RunPulseLanes(PulseLanes& pulses, BlockerLanes& mixes, std::uint32_t count)
+{
+    Float4 state[G], s1[G], s2[G];
+    for (std::uint32_t g = 0; g < G; ++g) {
+        state[g] = pulses.state[g];
+        s1[g] = pulses.bandS1[g];
+        s2[g] = pulses.bandS2[g];
+    }
+    Float4 mixState[M > 0 ? M : 1];
+    for (std::uint32_t g = 0; g < M; ++g)
+        mixState[g] = mixes.state[g];
+    const auto pulse = [&](std::uint32_t g, Float4 x) __attribute__((always_inline)) {
+        const Float4 blocked = pulses.b0[g] * x + state[g];
+        state[g] = pulses.b1[g] * x - pulses.a1[g] * blocked;
+        const Float4 y = pulses.bandB0[g] * blocked + s1[g];
+        s1[g] = pulses.bandB1[g] * blocked - pulses.bandA1[g] * y + s2[g];
+        s2[g] = pulses.bandB2[g] * blocked - pulses.bandA2[g] * y;
+        return y;
+    };
+    const auto mix = [&](std::uint32_t g, Float4 x) __attribute__((always_inline)) {
+        const Float4 y = mixes.b0[g] * x + mixState[g];
+        mixState[g] = mixes.b1[g] * x - mixes.a1[g] * y;
+        return y;
+    };
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Float4 rows[G][4];
+        Float4 mixRows[M > 0 ? M : 1][4];
+#pragma GCC unroll 2
+        for (std::uint32_t g = 0; g < G; ++g)
+            pulses.Load(g, i, rows[g]);
+#pragma GCC unroll 2
+        for (std::uint32_t g = 0; g < M; ++g)
+            mixes.Load(g, i, mixRows[g]);
+        // Time steps outermost, so that the groups' chains of steps overlap.
+#pragma GCC unroll 4
+        for (std::uint32_t t = 0; t < 4; ++t) {
+#pragma GCC unroll 2
+            for (std::uint32_t g = 0; g < G; ++g)
+                rows[g][t] = pulse(g, rows[g][t]);
+#pragma GCC unroll 2
+            for (std::uint32_t g = 0; g < M; ++g)
+                mixRows[g][t] = mix(g, mixRows[g][t]);
+        }
+#pragma GCC unroll 2
+        for (std::uint32_t g = 0; g < G; ++g)
+            pulses.Store(g, i, rows[g]);
+#pragma GCC unroll 2
+        for (std::uint32_t g = 0; g < M; ++g)
+            mixes.Store(g, i, mixRows[g]);
+    }
+    for (; i < count; ++i) {
+        for (std::uint32_t g = 0; g < G; ++g)
+            pulses.StoreOne(g, i, pulse(g, pulses.LoadOne(g, i)));
+        for (std::uint32_t g = 0; g < M; ++g)
+            mixes.StoreOne(g, i, mix(g, mixes.LoadOne(g, i)));
+    }
+    for (std::uint32_t g = 0; g < G; ++g) {
+        pulses.state[g] = state[g];
+        pulses.bandS1[g] = s1[g];
+        pulses.bandS2[g] = s2[g];
+    }
+    for (std::uint32_t g = 0; g < M; ++g)
+        mixes.state[g] = mixState[g];
+}
+
+// Lane l's entry of a vector.
+template <typename Vector, typename Value>
+void SetLane(Vector* vectors, std::uint32_t lane, Value value)
+{
+    vectors[lane / 4][lane % 4] = value;
+}
+
+// The streams from real up to a multiple of four repeat their group's first.
+template <typename Lanes>
+std::uint32_t PadGroups(Lanes& lanes, std::uint32_t real, auto&& copyLane)
+{
+    const std::uint32_t groups = (real + 3) / 4;
+    for (std::uint32_t s = real; s < 4 * groups; ++s) {
+        lanes.in[s] = lanes.in[s & ~3u];
+        lanes.out[s] = lanes.out[s & ~3u];
+        copyLane(s, s & ~3u);
+    }
+    return groups;
+}
+
+}  // namespace
+
+KESTROLYN_SIMD_CLONES void KestrolynVCO::BlockSawsOfVoices(KestrolynVCO* const* voices, std::uint32_t n,
+                                                           std::uint32_t count)
+{
+    // Stream 2 v: voice v's raw saw, 2 v + 1: its main saw.
+    SawLanes lanes{};
+    const auto setStream = [&](std::uint32_t s, const float* in, float* out, const dsp::FirstOrderSection<double>& f,
+                               float offset) {
+        lanes.in[s] = in;
+        lanes.out[s] = out;
+        SetLane(lanes.b0, s, f.b0);
+        SetLane(lanes.b1, s, f.b1);
+        SetLane(lanes.a1, s, f.a1);
+        SetLane(lanes.state, s, f.state);
+        SetLane(lanes.offset, s, offset);
+    };
+    for (std::uint32_t v = 0; v < n; ++v) {
+        KestrolynVCO& voice = *voices[v];
+        setStream(2 * v, voice.signal[kRawSaw], voice.signal[kRawSawSignal], voice.rawSawBlocker,
+                  voice.control.rawSawOffset);
+        setStream(2 * v + 1, voice.signal[kMainSaw], voice.signal[kMainSawSignal], voice.mainSawBlocker,
+                  voice.control.rawSawOffset);
+    }
+    const std::uint32_t groups = PadGroups(lanes, 2 * n, [&](std::uint32_t s, std::uint32_t from) {
+        SetLane(lanes.b0, s, lanes.b0[from / 4][0]);
+        SetLane(lanes.b1, s, lanes.b1[from / 4][0]);
+        SetLane(lanes.a1, s, lanes.a1[from / 4][0]);
+        SetLane(lanes.state, s, lanes.state[from / 4][0]);
+        SetLane(lanes.offset, s, lanes.offset[from / 4][0]);
+    });
+    switch (groups) {
+        case 1: RunSawLanes<1>(lanes, count); break;
+        case 2: RunSawLanes<2>(lanes, count); break;
+        case 3: RunSawLanes<3>(lanes, count); break;
+        default: RunSawLanes<4>(lanes, count); break;
+    }
+    for (std::uint32_t v = 0; v < n; ++v) {
+        voices[v]->rawSawBlocker.state = lanes.state[(2 * v) / 4][(2 * v) % 4];
+        voices[v]->mainSawBlocker.state = lanes.state[(2 * v + 1) / 4][(2 * v + 1) % 4];
+    }
+}
+
+KESTROLYN_SIMD_CLONES void KestrolynVCO::FilterPulsesOfVoices(KestrolynVCO* const* voices, std::uint32_t n,
+                                                              std::uint32_t count)
+{
+    PulseLanes pulses{};
+    BlockerLanes mixes{};
+    KestrolynVCO* mixVoices[8];
+    std::uint32_t m = 0;
+    for (std::uint32_t v = 0; v < n; ++v) {
+        KestrolynVCO& voice = *voices[v];
+        pulses.in[v] = voice.signal[kPulseOutput];
+        pulses.out[v] = voice.signal[kPulseOutput];
+        SetLane(pulses.b0, v, voice.pulseBlocker.b0);
+        SetLane(pulses.b1, v, voice.pulseBlocker.b1);
+        SetLane(pulses.a1, v, voice.pulseBlocker.a1);
+        SetLane(pulses.state, v, voice.pulseBlocker.state);
+        const dsp::BiquadSection& band = voice.pulseBandFilter;
+        SetLane(pulses.bandB0, v, band.b0);
+        SetLane(pulses.bandB1, v, band.b1);
+        SetLane(pulses.bandB2, v, band.b2);
+        SetLane(pulses.bandA1, v, band.a1);
+        SetLane(pulses.bandA2, v, band.a2);
+        SetLane(pulses.bandS1, v, band.s1);
+        SetLane(pulses.bandS2, v, band.s2);
+        if (voice.mixPending) {
+            mixes.in[m] = voice.signal[kSawMix];
+            mixes.out[m] = voice.signal[kSawMix];
+            SetLane(mixes.b0, m, voice.sawMixBlocker.b0);
+            SetLane(mixes.b1, m, voice.sawMixBlocker.b1);
+            SetLane(mixes.a1, m, voice.sawMixBlocker.a1);
+            SetLane(mixes.state, m, voice.sawMixBlocker.state);
+            mixVoices[m++] = &voice;
+        }
+        voice.mixPending = false;
+    }
+    if (count == 0)
+        return;
+    const std::uint32_t pulseGroups = PadGroups(pulses, n, [&](std::uint32_t s, std::uint32_t from) {
+        for (Float4* v : {pulses.b0, pulses.b1, pulses.a1, pulses.state, pulses.bandB0, pulses.bandB1,
+                          pulses.bandB2, pulses.bandA1, pulses.bandA2, pulses.bandS1, pulses.bandS2})
+            SetLane(v, s, v[from / 4][0]);
+    });
+    const std::uint32_t mixGroups = PadGroups(mixes, m, [&](std::uint32_t s, std::uint32_t from) {
+        for (Float4* v : {mixes.b0, mixes.b1, mixes.a1, mixes.state})
+            SetLane(v, s, v[from / 4][0]);
+    });
+    switch (3 * (pulseGroups - 1) + mixGroups) {
+        case 0: RunPulseLanes<1, 0>(pulses, mixes, count); break;
+        case 1: RunPulseLanes<1, 1>(pulses, mixes, count); break;
+        case 2: RunPulseLanes<1, 2>(pulses, mixes, count); break;
+        case 3: RunPulseLanes<2, 0>(pulses, mixes, count); break;
+        case 4: RunPulseLanes<2, 1>(pulses, mixes, count); break;
+        default: RunPulseLanes<2, 2>(pulses, mixes, count); break;
+    }
+    for (std::uint32_t v = 0; v < n; ++v) {
+        voices[v]->pulseBlocker.state = pulses.state[v / 4][v % 4];
+        voices[v]->pulseBandFilter.s1 = pulses.bandS1[v / 4][v % 4];
+        voices[v]->pulseBandFilter.s2 = pulses.bandS2[v / 4][v % 4];
+    }
+    for (std::uint32_t k = 0; k < m; ++k)
+        mixVoices[k]->sawMixBlocker.state = mixes.state[k / 4][k % 4];
 }
 
 }  // namespace Vellmar::Processor

@@ -168,6 +168,12 @@ public:
     bool ApplyParameterChanges(const dsp::ProcessContext& context) override;
     bool Process(const dsp::ProcessContext& context) override;
 
+    // Runs count voices as dsp::RunModule would run each in turn (contexts[k] is voices[k]'s),
+    // with the same outputs and states. The serial filter sections of the voices that render
+    // blocks of one length (the saws' DC blockers, the pulse's filters and the saw mix's DC
+    // blocker) step side by side, one voice a lane. Audio thread; allocates nothing.
+    static void RunVoices(KestrolynVCO* const* voices, const dsp::ProcessContext* contexts, std::uint32_t count);
+
 private:
     // Per-sample work signals, one block each.
     enum Signal : std::uint32_t
@@ -245,6 +251,16 @@ private:
     float ModulatedPlain(const dsp::ProcessContext& context, std::uint32_t parameter, std::uint32_t input);
     void ApplyChangedParameters();
 
+    // Process in steps around the sections that RunVoices steps side by side. RenderFront
+    // is false when the voice renders nothing (its phases then only step).
+    bool RenderFront(const dsp::ProcessContext& context, std::uint32_t count, const float* output);
+    void RenderMiddle(const dsp::ProcessContext& context, std::uint32_t count);
+    void BlockSaws(std::uint32_t count);
+    void FilterPulse(std::uint32_t count);
+    // BlockSaws and FilterPulse of up to eight voices at once, one voice a lane.
+    static void BlockSawsOfVoices(KestrolynVCO* const* voices, std::uint32_t n, std::uint32_t count);
+    static void FilterPulsesOfVoices(KestrolynVCO* const* voices, std::uint32_t n, std::uint32_t count);
+
     // Steps the phase generator's and the LFOs' phases for a block that renders nothing.
     void AdvanceUnrendered(const dsp::ProcessContext& context, std::uint32_t count);
     // The phase and increment blocks at four (and the octave's at two) times the master's.
@@ -252,11 +268,11 @@ private:
     bool UltrasawEngaged() const;
     void MixSources(float* output, std::uint32_t count) const;
     void RenderLfos(std::uint32_t count, bool shaped);
-    void RenderSaws(const dsp::ProcessContext& context, std::uint32_t count);
+    void RenderSawWaves(const dsp::ProcessContext& context, std::uint32_t count);
+    void RenderSawMix(const dsp::ProcessContext& context, std::uint32_t count);
     void RenderMetalizer(std::uint32_t count, const float* lfo, const float* envelope);
     void RenderSub(const dsp::ProcessContext& context, std::uint32_t count);
     void RenderNoise(std::uint32_t count);
-    void RenderPulse(const dsp::ProcessContext& context, std::uint32_t count);
 
     std::uint32_t blockSize = 0;
     float sampleRate = 0.0f;
@@ -292,7 +308,7 @@ private:
     dsp::SmootherLPF depthSmoother;
     dsp::SmootherSRL pulseWidthSmoother;
     bool depthSteady = false;  // the depth block holds one value (set by ApplyParameterChanges)
-    bool mixPending = false;   // the saw mix block holds its DC blocker's input (RenderSaws to RenderPulse)
+    bool mixPending = false;   // the saw mix block holds its DC blocker's input (RenderSawMix to FilterPulse)
     std::array<dsp::SmootherSRL, 2> comparatorSmoothers;
 
     dsp::Xorshift32 phaseRandom;      // "Phase0" and the LFO start phases

@@ -132,7 +132,8 @@ TEST(Xorshift32, FollowsTheRecurrenceAndDrawsFromTheUnitInterval)
 namespace Vellmar::dsp {
 namespace {
 
-// The short wrap gives WrapPhase4's bits wherever it is taken: from -0 up to below 2.
+// The short wrap gives WrapPhase4's and Fraction's bits wherever it is taken: from -0 up to
+// below 2.
 TEST(Lanes, ShortWrapEqualsTheFullWrapBelowTwo)
 {
     const std::uint32_t two = std::bit_cast<std::uint32_t>(2.0f);
@@ -142,6 +143,7 @@ TEST(Lanes, ShortWrapEqualsTheFullWrapBelowTwo)
         const Float4 full = WrapPhase4(in);
         const Float4 fast = WrapPhaseBelowTwo4(in);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(full[0]), std::bit_cast<std::uint32_t>(fast[0])) << x;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(Fraction(in)[0]), std::bit_cast<std::uint32_t>(fast[0])) << x;
     };
     for (float x : edges)
         expectSame(x);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -77,5 +78,65 @@ BENCHMARK(OscillatorVoice)
     ->Args({48000, 48, 0})
     ->Args({96000, 96, 1})
     ->Args({96000, 96, 2});
+
+// Eight voices at the synth's oscillator rate and block (96 kHz, 96 samples), each with its
+// own pitch, playing the held-voice sources (saw and pulse). together 0: each voice run
+// alone (RunModule), 1: all through RunVoices. realtime_factor is per voice set.
+void OscillatorVoices(benchmark::State& state)
+{
+    constexpr float kRate = 96000.0f;
+    constexpr std::uint32_t kBlock = 96;
+    constexpr std::uint32_t kVoices = 8;
+    const bool together = state.range(0) != 0;
+    Vellmar::Resources::GetInstance().AddNewResourcesPath(
+        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources").string());
+
+    constexpr std::uint32_t kHeader = Vellmar::dsp::kModulationHeaderFloats;
+    std::vector<std::unique_ptr<KestrolynVCO>> voices;
+    std::vector<std::vector<float>> storage;
+    std::vector<std::vector<float*>> inputs(kVoices);
+    std::vector<std::vector<float>> outputs(kVoices, std::vector<float>(kBlock));
+    std::vector<float*> outputPointers;
+    std::vector<Vellmar::dsp::ProcessContext> contexts(kVoices);
+    std::vector<KestrolynVCO*> list;
+    storage.reserve(kVoices * KestrolynVCO::kInputCount);
+    for (std::uint32_t v = 0; v < kVoices; ++v) {
+        auto& vco = voices.emplace_back(std::make_unique<KestrolynVCO>("Osc1", 1234u + v));
+        vco->Init(kRate, kBlock);
+        for (std::uint32_t i = KestrolynVCO::kVolumeSubOsc; i <= KestrolynVCO::kVolumeNoise; ++i)
+            vco->SetParameterNormalized(i, 0.0f);
+        vco->SetParameterNormalized(KestrolynVCO::kVolumeSaw, 0.8f);
+        vco->SetParameterNormalized(KestrolynVCO::kVolumeSquare, 0.5f);
+        vco->SetParameterPlain(KestrolynVCO::kFreq, 65.0f * static_cast<float>(v + 1));
+        for (std::uint32_t k = 0; k < KestrolynVCO::kInputCount; ++k)
+            inputs[v].push_back(storage.emplace_back(kBlock + kHeader, 0.0f).data() + kHeader);
+        for (std::uint32_t i = 0; i < kBlock; ++i) {
+            inputs[v][KestrolynVCO::kLfoIn][i] = std::sin(0.001f * static_cast<float>(i));
+            inputs[v][KestrolynVCO::kEnvelopeIn][i] = 0.7f;
+        }
+        outputPointers.push_back(outputs[v].data());
+        list.push_back(vco.get());
+    }
+    for (std::uint32_t v = 0; v < kVoices; ++v) {
+        Vellmar::dsp::ProcessContext& context = contexts[v];
+        context.inputs = inputs[v].data();
+        context.inputCount = KestrolynVCO::kInputCount;
+        context.outputs = &outputPointers[v];
+        context.outputCount = 1;
+        context.sampleCount = kBlock;
+    }
+    for (auto _ : state) {
+        if (together)
+            KestrolynVCO::RunVoices(list.data(), contexts.data(), kVoices);
+        else
+            for (std::uint32_t v = 0; v < kVoices; ++v)
+                Vellmar::dsp::RunModule(*voices[v], contexts[v]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(OscillatorVoices)->ArgNames({"together"})->Arg(0)->Arg(1);
 
 }  // namespace

@@ -125,8 +125,12 @@ KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnread(const ProcessC
     if (groups > 0) {
         const Float4 step = Broadcast4(4.0f * increment);
         Float4 lanes = WrapPhase4(Broadcast4(phase) + step);
-        for (i = 4; i < groups * 4; i += 4)
-            lanes = WrapPhase4(lanes + step);
+        if (AllPhasesBelowOne(lanes) && AllPhasesBelowOne(step))
+            for (i = 4; i < groups * 4; i += 4)
+                lanes = WrapPhaseBelowTwo4(lanes + step);
+        else
+            for (i = 4; i < groups * 4; i += 4)
+                lanes = WrapPhase4(lanes + step);
         phase = lanes[3];
     }
     for (; i < count; ++i)
@@ -212,10 +216,18 @@ KESTROLYN_SIMD_CLONES void PolyBlepPhaseGenBase<1>::ProcessFree(std::uint32_t co
         const Float4 step = Broadcast4(4.0f * increment);
         Float4 lanes = WrapPhase4(Broadcast4(phase) + ramp);
         Store4(phaseOut, lanes);
-        for (i = 4; i < groups * 4; i += 4) {
-            lanes = WrapPhase4(lanes + step);
-            Store4(phaseOut + i, lanes);
-        }
+        // Phases and steps below 1 keep every sum below 2, where the shorter wrap gives
+        // the same; the loop is one serial chain, so its length is what it costs.
+        if (AllPhasesBelowOne(lanes) && AllPhasesBelowOne(step))
+            for (i = 4; i < groups * 4; i += 4) {
+                lanes = WrapPhaseBelowTwo4(lanes + step);
+                Store4(phaseOut + i, lanes);
+            }
+        else
+            for (i = 4; i < groups * 4; i += 4) {
+                lanes = WrapPhase4(lanes + step);
+                Store4(phaseOut + i, lanes);
+            }
         phase = lanes[3];
     }
     for (; i < count; ++i) {

@@ -4,6 +4,7 @@
 #include "engine/dsp/FiniteGuard.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -356,22 +357,29 @@ void KestrolynProcessor::ActiveOscillatorsCallback(const dsp::ProcessContext& co
         context.outputCount > oscillators.GetOutputCount())
         return;
     constexpr uint32_t kInputsPerVoice = KestrolynVCO::kInputCount;
-    if (context.inputCount == kVoices * kInputsPerVoice && context.outputCount == kVoices)
+    if (context.inputCount == kVoices * kInputsPerVoice && context.outputCount == kVoices &&
+        !(GetAllocatedVoices().empty() && GetActiveVoices().empty()))
     {
-        auto run = [&](uint32_t v) {
-            dsp::ProcessContext voice = context;
+        std::array<KestrolynVCO*, 2 * kVoices>& voices = oscillatorVoices;
+        uint32_t count = 0;
+        auto add = [&](uint32_t v) {
+            if (count == voices.size())
+                return;
+            dsp::ProcessContext& voice = oscillatorContexts[count];
+            voice = context;
             voice.inputs = context.inputs + v * kInputsPerVoice;
             voice.inputCount = kInputsPerVoice;
             voice.outputs = context.outputs + v;
             voice.outputCount = 1;
-            dsp::RunModule(oscillators.GetClone(v), voice);
+            voices[count++] = &oscillators.GetClone(v);
         };
         for (const uint8_t v : GetAllocatedVoices())
-            run(v);
+            add(v);
         // Voices above a lowered polyphony still sound while they fade out.
         for (const uint8_t v : GetActiveVoices())
             if (v >= GetPolyphony())
-                run(v);
+                add(v);
+        KestrolynVCO::RunVoices(voices.data(), oscillatorContexts.data(), count);
     }
     oscillators.SetResetPending(false);
     oscillators.SetAllParametersChanged(false);

@@ -202,6 +202,10 @@ private:
 
     std::array<uint32_t, 2> activeFilterClones{};
     uint32_t activeFilterCloneCount = 0;
+    // The oscillator callback's voice list and contexts (each voice at most twice: allocated,
+    // and active above a lowered polyphony); kept here so that no block clears them.
+    std::array<KestrolynVCO*, 2 * kVoiceCount> oscillatorVoices{};
+    std::array<dsp::ProcessContext, 2 * kVoiceCount> oscillatorContexts{};
     alignas(16) std::array<float, 4> preBusGain{0.79432823472f, 0.79432823472f, 0.79432823472f, 0.79432823472f};
     alignas(16) std::array<float, 4> postBusGain{1.25892541179f, 1.25892541179f, 1.25892541179f, 1.25892541179f};
 };

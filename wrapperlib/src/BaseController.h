@@ -346,7 +346,8 @@ public:
     // the calling thread addresses and records the instrument there (allocates).
     void CreateVstParametersForSlot(uint32_t slot, uint32_t instrumentId);
     // Loaded values to the slot's engine through the process data manager's
-    // preset ring (loader's lock held); false when some did not fit.
+    // preset ring (loader's lock held), leaving out parameters the engine does
+    // not have (EngineHasParam); false when some did not fit.
     bool PushPresetValuesToEngine(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values);
     bool IsRestoringState() const { return mRestoringState; }
     ParameterNotifier* GetParameterNotifier() const { return mParameterNotifier.get(); }
@@ -734,6 +735,10 @@ public:
     void LoadPartActions(uint32_t slot, uint32_t instrumentId);
     // The value the engine receives for a parameter its slot's limiter limits; none otherwise.
     std::optional<float> GetLimitedEngineValue(uint32_t slot, uint32_t id) const;
+    // False only for a parameter sent to its slot's engine that the engine
+    // instance there has no parameter for (the loader's polyphony values with
+    // this product's engine): its values are not sent. Controller threads.
+    bool EngineHasParam(uint32_t id) const;
     // Destroys every slot's behaviours while the services they call still exist.
     void ReleaseSlotActions();
 

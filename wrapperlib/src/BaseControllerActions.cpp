@@ -3,11 +3,13 @@
 // the polyphony limiters' instruments and limited values, part reloads and
 // the release before the services they use go.
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/ControllerEngineBridge.h"
 
 #include "wrapperlib/src/actions/ActionsXMLDispatcher.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/resources/Resources.h"
@@ -91,6 +93,27 @@ std::optional<float> BaseController::GetLimitedEngineValue(uint32_t slot, uint32
     if (slot >= mSlotRecords.size() || !mSlotRecords[slot].mPolyLimiter)
         return std::nullopt;
     return mSlotRecords[slot].mPolyLimiter->GetEngineValue(id);
+}
+
+bool BaseController::EngineHasParam(uint32_t id) const
+{
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+    if (descriptor.mTransmission != Transmission::ToProcessor)
+        return true;
+    const EngineParamDescriptor* view = mEngineBridge ? mEngineBridge->GetEngineParamDescriptor(id) : nullptr;
+    if (view != nullptr && view->IsTransmitted())
+        return view->mEngineParamIndex >= 0 || view->mPreProcessorParamIndex >= 0;
+    // While processing, the audio thread may swap the slot's engine: only the
+    // bound views are read (they are read on the audio thread too). A view
+    // the binding left untransmitted is a parameter the engine lacks.
+    if (mProcessStarted.load())
+        return view == nullptr;
+    // Before, the engine instance in the slot is asked by the parameter's engine
+    // name (a hash lookup); without one nothing is known, and the value goes on.
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (!mPlugInsManager || slot >= mPlugInsManager->mActiveSlots.size() || !mPlugInsManager->mActiveSlots[slot].handler)
+        return true;
+    return mPlugInsManager->mActiveSlots[slot].handler->FindParamIdByName(descriptor.mProcessorParamName).has_value();
 }
 
 void BaseController::ReleaseSlotActions()

@@ -4,12 +4,15 @@
 #include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/BaseControllerFixture_test.h"
+#include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/resources/Resources.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -95,7 +99,7 @@ TEST_F(ProductControllerActions, InitializeLoadsTheActionsFileAndItsBehavioursAc
     const SlotRecord& main = controller->GetSlotRecord(0, false);
     ASSERT_TRUE(main.mEngineCache);
     ASSERT_TRUE(main.mPolyLimiter);
-    EXPECT_EQ(main.mParamActions.size(), 2u);
+    EXPECT_EQ(main.mLinkedParams.size(), 4u);
 
     // The engine hosting took the cache settings: two engines in all, the
     // product's processor kept between one and two.
@@ -144,8 +148,158 @@ TEST_F(ProductControllerActions, InitializeLoadsTheActionsFileAndItsBehavioursAc
     EXPECT_FALSE(controller->GetSlotRecord(0, false).mPolyLimiter);
     EXPECT_TRUE(controller->GetSlotRecord(0, false).mParamActions.empty());
     ASSERT_EQ(controller->initialize(&host), kResultOk);
-    EXPECT_EQ(controller->GetSlotRecord(0, false).mParamActions.size(), 2u);
+    EXPECT_EQ(controller->GetSlotRecord(0, false).mLinkedParams.size(), 4u);
     EXPECT_TRUE(controller->GetSlotRecord(0, false).mPolyLimiter);
+}
+
+// The engine's own value of one of its parameters, by name.
+float EngineValue(PlugInHandler& engine, const char* name)
+{
+    const auto index = engine.FindParamIdByName(name);
+    float value = -1.0f;
+    EXPECT_TRUE(index.has_value()) << name;
+    if (index) {
+        EXPECT_TRUE(engine.GetProcessor()->GetParameterValue(*index, &value));
+    }
+    return value;
+}
+
+// The product's controller as a host drives it: set up for processing, its
+// edits recorded by the host, host values played in blocks of 64 frames.
+class ProcessingProduct
+{
+public:
+    explicit ProcessingProduct(ControllerPtr made) : controller(std::move(made)), left(64), right(64)
+    {
+        controller->setComponentHandler(&handler);
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 64, 48000.0};
+        EXPECT_EQ(controller->setupProcessing(setup), kResultOk);
+        EXPECT_EQ(controller->setActive(true), kResultOk);
+        channels[0] = left.data();
+        channels[1] = right.data();
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = 64;
+    }
+    ~ProcessingProduct()
+    {
+        controller->setActive(false);
+        controller->setComponentHandler(nullptr);
+    }
+    // One block carrying the host's values, then one without: an idle engine
+    // takes its parameter changes with the block after.
+    void Play(const std::vector<std::pair<uint32_t, double>>& values)
+    {
+        PlayBlock(values);
+        PlayBlock({});
+    }
+    void PlayBlock(const std::vector<std::pair<uint32_t, double>>& values)
+    {
+        presettest::Changes changes;
+        for (const auto& [id, value] : values) {
+            changes.queues.emplace_back();
+            changes.queues.back().id = id;
+            changes.queues.back().value = value;
+        }
+        changes.count = static_cast<int32>(changes.queues.size());
+        data.inputParameterChanges = &changes;
+        EXPECT_EQ(controller->process(data), kResultOk);
+        data.inputParameterChanges = nullptr;
+    }
+    // What the host heard from the controller, played to the engine as a host does.
+    void PlayHostEdits()
+    {
+        std::vector<std::pair<uint32_t, double>> values;
+        for (const std::string& call : handler.calls) {
+            unsigned id = 0;
+            double value = 0.0;
+            if (std::sscanf(call.c_str(), "perform %u %lf", &id, &value) == 2)
+                values.emplace_back(id, value);
+        }
+        handler.calls.clear();
+        Play(values);
+    }
+    PlugInHandler& Engine() { return *controller->mPlugInsManager->mActiveSlots.at(0).handler; }
+    uint32_t Id(const char* name) { return controller->FindParamIdByName(0, name); }
+
+    ControllerPtr controller;
+    EditTesting::RecordingHandler handler;
+    std::vector<float> left, right;
+    float* channels[2];
+    Vst::AudioBusBuffers output{};
+    Vst::ProcessData data{};
+};
+
+// The loader's polyphony values go to the engine only where it has such
+// parameters (this engine has none); the unison values reach the engine's own
+// parameters as the limiter passes them on.
+TEST_F(ProductControllerActions, TheLimiterSendsOnlyWhatTheEngineHas)
+{
+    testsupport::LogCapture log("internal warning\nparameters warning\nprocess warning\n");
+    ProcessingProduct product(Make());
+    ASSERT_TRUE(product.controller->mPlugInsManager->mActiveSlots.at(0).HasEngine());
+    const uint32_t unisonOn = product.Id("UnisonOn");
+    const uint32_t voices = product.Id("UnisonVoiceNb");
+    const uint32_t budget = product.Id("PolyLimiter");
+    ASSERT_NE(budget, kNoParamId);
+    product.controller->UpdateSlotPolyLimiters(); // the 8-voice budget into "PolyLimiter"
+    EXPECT_FLOAT_EQ(product.controller->GetParamValue(budget), 8.0f / 512.0f); // kept on the plug-in side
+    for (const double value : {1.0, 0.5, 0.0}) {
+        SCOPED_TRACE(value);
+        // As a host does: the controller hears the values, the engine plays them.
+        ASSERT_EQ(product.controller->setParamNormalized(unisonOn, 1.0), kResultOk);
+        ASSERT_EQ(product.controller->setParamNormalized(voices, value), kResultOk);
+        product.Play({{unisonOn, 1.0}, {voices, value}});
+        product.controller->UpdateSlotPolyLimiters();
+        EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "UnisonOn"), 1.0f);
+        EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "UnisonVoiceNb"), static_cast<float>(value));
+    }
+    AudioThreadLog::GetInstance().Drain(); // the audio thread's lines into the log
+    for (const std::string& line : log.lines)
+        for (const char* category : {"| internal", "| parameters", "| process"})
+            EXPECT_EQ(line.find(category), std::string::npos) << line;
+}
+
+// The editor's matrix and the envelope link act through the controller and
+// the host down to the engine's own parameters.
+TEST_F(ProductControllerActions, TheMatrixAndTheEnvelopeLinkReachTheEngine)
+{
+    testsupport::LogCapture log("internal warning\nparameters warning\nprocess warning\nmessage warning\n");
+    ProcessingProduct product(Make());
+    BaseController& controller = *product.controller;
+    auto id = [&](const char* name) { return product.Id(name); };
+    product.handler.calls.clear();
+
+    ASSERT_TRUE(controller.PerformEdit(11, id("ModMatrix_Destination1"), ParamValue(13.0f / 40.0f))); // "Resonance"
+    ASSERT_TRUE(controller.PerformEdit(11, id("ModMatrix_Row1_Col1_Amount"), ParamValue(0.75f)));
+    ASSERT_TRUE(controller.PerformEdit(11, id("ModMatrix_Row2_Col1_Amount"), ParamValue(0.0f)));
+    EXPECT_FLOAT_EQ(controller.GetParamValue(id("Modulations_Dst13_Src1_Amount")), 0.75f);
+    EXPECT_DOUBLE_EQ(controller.getParamNormalized(id("Modulations_Dst13_Src1_Amount")), 0.75);
+    product.PlayHostEdits();
+    EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "Modulations_Dst13_Src1_Amount"), 0.75f);
+    EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "Modulations_Dst13_Src2_Amount"), 0.0f);
+
+    ASSERT_TRUE(controller.PerformEdit(11, id("FilterEnvs_Attack"), ParamValue(0.25f)));
+    ASSERT_TRUE(controller.PerformEdit(11, id("EnvelopeLink"), ParamValue(1.0f)));
+    EXPECT_FLOAT_EQ(controller.GetParamValue(id("AmpEnvs_Attack")), 0.25f);
+    EXPECT_DOUBLE_EQ(controller.getParamNormalized(id("AmpEnvs_Attack")), 0.25);
+    product.PlayHostEdits();
+    EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "AmpEnvs_Attack"), 0.25f);
+    // A host value of one envelope moves the other in the host and the engine.
+    ASSERT_EQ(controller.setParamNormalized(id("AmpEnvs_Decay"), 0.125), kResultOk);
+    EXPECT_FLOAT_EQ(controller.GetParamValue(id("FilterEnvs_Decay")), 0.125f);
+    product.Play({{id("AmpEnvs_Decay"), 0.125}});
+    product.PlayHostEdits();
+    EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "FilterEnvs_Decay"), 0.125f);
+    EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "AmpEnvs_Decay"), 0.125f);
+    AudioThreadLog::GetInstance().Drain();
+    for (const std::string& line : log.lines)
+        for (const char* category : {"| internal", "| parameters", "| process", "| message"})
+            EXPECT_EQ(line.find(category), std::string::npos) << line;
 }
 
 TEST_F(ProductControllerActions, TheControllerAnswersTheHostExtensionInterfaces)

@@ -362,6 +362,8 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
         const std::vector<SlotEntry>& active = mPlugInsManager->mActiveSlots;
         send = slot < active.size() && active[slot].HasEngine();
     }
+    if (send)
+        send = EngineHasParam(id);
     if (send) {
         // A limited poly or unison parameter reaches the engine as its slot's limiter computed it.
         if (const std::optional<float> limited = GetLimitedEngineValue(slot, id))

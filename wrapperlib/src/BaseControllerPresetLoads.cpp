@@ -55,7 +55,7 @@ bool BaseController::PushPresetValuesToEngine(uint32_t slot, const std::vector<s
         return true; // no engine yet: nothing to deliver to
     size_t refused = 0;
     for (const auto& [id, value] : values)
-        if (!mProcessDataManager->PushPresetValue(slot, id, value))
+        if (EngineHasParam(id) && !mProcessDataManager->PushPresetValue(slot, id, value))
             ++refused;
     if (refused != 0)
         CLog::Log("preset", 4, "Preset ring of slot ", slot, " full: ", refused, " values not sent");

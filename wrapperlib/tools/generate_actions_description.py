@@ -2,9 +2,12 @@
 """Writes the product's actions XML from its readable recipes.
 
 The recipes name behaviours by section ([engine_cache], [poly_limiter],
-[param_reseter <master>]); every parameter they name is checked against the
-content description, and a resetter gets one "child" per item of its master,
-in item order. With --check the file is compared with what would be written
+[param_reseter <master>], [modmatrixmanager], [proxy_params], [param_linked]);
+every parameter they name is checked against the content description, and a
+resetter gets one "child" per item of its master, in item order. A
+[proxy_params] section writes one "proxy_param" for each combination of its
+"{name}" ranges ("d = 1..40" or "p = Attack, Decay"), leaving out the
+combinations listed under "skip". With --check the file is compared with what would be written
 and the exit status tells whether it is current.
 """
 
@@ -110,6 +113,71 @@ class Writer:
         self.lines.append("  </param_reseter>")
 
 
+    def modmatrixmanager(self, entries):
+        top = []
+        children = []
+        for key, value in entries:
+            if key in ("first_amount", "first_gui_src", "first_gui_dest"):
+                children.append(f"    <{key} param={quoteattr(self.parameter(value))}/>")
+            elif key == "gui_amounts":
+                name, count = value.split()
+                children.append(f"    <gui_amounts{attributes([('nb_amounts', count), ('param', self.parameter(name))])}/>")
+            else:
+                top.append((key, value))
+        self.lines.append(f"  <modmatrixmanager{attributes(top)}>")
+        self.lines.extend(children)
+        self.lines.append("  </modmatrixmanager>")
+
+    def proxy_params(self, entries):
+        members = []
+        ranges = {}
+        skipped = set()
+        for key, value in entries:
+            if key == "members":
+                members = [part.strip() for part in value.split(",")]
+            elif key == "skip":
+                for part in value.split(","):
+                    skipped.add(tuple(sorted(tuple(item.split("=")) for item in part.split())))
+            elif ".." in value:
+                low, high = value.split("..")
+                ranges[key] = [str(number) for number in range(int(low), int(high) + 1)]
+            else:
+                ranges[key] = [part.strip() for part in value.split(",")]
+        names = list(ranges)
+
+        def combinations(index, chosen):
+            if index == len(names):
+                yield dict(chosen)
+                return
+            for choice in ranges[names[index]]:
+                chosen[names[index]] = choice
+                yield from combinations(index + 1, chosen)
+
+        for chosen in combinations(0, {}):
+            if tuple(sorted(chosen.items())) in skipped:
+                continue
+            self.lines.append("  <proxy_param>")
+            for member in members:
+                self.lines.append(f"    <multiple_params param={quoteattr(self.parameter(member.format(**chosen)))}/>")
+            self.lines.append("  </proxy_param>")
+
+    def param_linked(self, entries):
+        top = []
+        members = []
+        for key, value in entries:
+            if key == "param":
+                name, *flags = value.split()
+                members.append([("name", self.parameter(name))] + [(flag, "1") for flag in flags])
+            elif key == "link":
+                top.append((key, self.parameter(value)))
+            else:
+                top.append((key, value))
+        self.lines.append(f"  <param_linked{attributes(top)}>")
+        for member in members:
+            self.lines.append(f"    <param{attributes(member)}/>")
+        self.lines.append("  </param_linked>")
+
+
 def generate(recipes_path, description_path):
     writer = Writer(read_parameters(description_path))
     for title, entries in read_recipes(recipes_path):
@@ -120,6 +188,12 @@ def generate(recipes_path, description_path):
             writer.poly_limiter(entries)
         elif kind == "param_reseter":
             writer.param_reseter(argument.strip(), entries)
+        elif kind == "modmatrixmanager":
+            writer.modmatrixmanager(entries)
+        elif kind == "proxy_params":
+            writer.proxy_params(entries)
+        elif kind == "param_linked":
+            writer.param_linked(entries)
         else:
             raise SystemExit(f"unknown recipe section [{title}]")
     return "\n".join(['<?xml version="1.0" encoding="utf-8"?>', HEADER, "<rootnode>"] + writer.lines

@@ -928,6 +928,91 @@ void WriteMacroSlots(std::ostringstream& out)
     }
 }
 
+// The editor's modulation matrix: rows choose one of the engine's two sources,
+// columns one of its 40 destinations, and each cell holds a bipolar amount
+// (plain -1..1). The engine's amount of a (source, destination) pair is derived
+// from the cells that address it, through a block of internal parameters in the
+// engine's slot order (destination-major) that proxies hand to the engine's own
+// amounts. The engine's two unipolar routes (pressure to cutoff and to vibrato,
+// 0..1 with 0 at rest) cannot take the derived value, whose rest is the middle:
+// they stay direct controls, and their places in the block drive nothing.
+constexpr int kMatrixRows = 2;
+constexpr int kMatrixColumns = 8;
+constexpr const char* kMatrixSourceNames[] = {"Pressure", "Brightness"};
+
+std::string EngineAmountName(int destination, int source)
+{
+    return "Modulations_Dst" + std::to_string(destination + 1) + "_Src" + std::to_string(source + 1) + "_Amount";
+}
+
+// An engine amount the matrix derives: a bipolar one (the unipolar routes are not).
+bool IsMatrixDrivenAmount(const std::string& name, const std::map<std::string, ValueShape>& shapes)
+{
+    if (name.rfind("Modulations_Dst", 0) != 0 || name.size() < 7 || name.compare(name.size() - 7, 7, "_Amount") != 0)
+        return false;
+    const auto shape = shapes.find(name);
+    return shape != shapes.end() && shape->second.minValue < 0.f;
+}
+
+void WriteModulationMatrix(std::ostringstream& out, const std::map<std::string, ValueShape>& shapes)
+{
+    using Vellmar::WrapperLib::Tools::kModulationDestinationNames;
+    const int destinations = static_cast<int>(kModulationDestinationNames.size());
+    const int sources = static_cast<int>(std::size(kMatrixSourceNames));
+    for (int r = 1; r <= kMatrixRows; ++r) {
+        // Row r starts on source r.
+        out << "    <param name=\"ModMatrix_Source" << r << "\" display_name=\"Mod Matrix Source " << r
+            << "\" defaultvalnorm=\"" << Number(static_cast<float>(r) / static_cast<float>(sources))
+            << "\" transmittedtoprocessor=\"0\">\n      <item text=\"None\"/>\n";
+        for (const char* name : kMatrixSourceNames)
+            out << "      <item text=\"" << name << "\"/>\n";
+        out << "    </param>\n";
+    }
+    for (int c = 1; c <= kMatrixColumns; ++c) {
+        out << "    <param name=\"ModMatrix_Destination" << c << "\" display_name=\"Mod Matrix Destination " << c
+            << "\" transmittedtoprocessor=\"0\">\n      <item text=\"None\"/>\n";
+        for (std::string_view name : kModulationDestinationNames)
+            out << "      <item text=\"" << Escape(std::string(name)) << "\"/>\n";
+        out << "    </param>\n";
+    }
+    for (int r = 1; r <= kMatrixRows; ++r)
+        for (int c = 1; c <= kMatrixColumns; ++c)
+            out << "    <param name=\"ModMatrix_Row" << r << "_Col" << c << "_Amount\" display_name=\"Mod Matrix Amount "
+                << r << "-" << c << "\" transmittedtoprocessor=\"0\" mapping=\"linear\" mapping-min=\"-1\" "
+                << "mapping-max=\"1\"/>\n";
+    for (int d = 0; d < destinations; ++d)
+        for (int s = 0; s < sources; ++s) {
+            const std::string route = "Mod " + std::string(kMatrixSourceNames[s]) + " > " +
+                                      std::string(kModulationDestinationNames[static_cast<size_t>(d)]);
+            const bool driven = IsMatrixDrivenAmount(EngineAmountName(d, s), shapes);
+            out << "    <param name=\"ModMatrix_Dst" << d + 1 << "_Src" << s + 1 << "\" display_name=\""
+                << Escape(route) << (driven ? " Sum" : " Sum (direct control)")
+                << "\" transmittedtoprocessor=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"/>\n";
+        }
+}
+
+// "Envelope Link": while on, the amplifier envelope's stages follow the filter
+// envelope's and the other way round. Links join internal parameters only, so
+// each envelope stage has an internal view that a proxy keeps equal to it.
+constexpr const char* kEnvelopeStages[] = {"Attack", "Decay", "Sustain", "Release"};
+
+void WriteEnvelopeLink(std::ostringstream& out, const std::vector<EngineParameter>& parameters)
+{
+    out << "    <param name=\"EnvelopeLink\" display_name=\"Envelope Link\" transmittedtoprocessor=\"0\">\n"
+        << "      <item text=\"Off\"/>\n      <item text=\"On\"/>\n    </param>\n";
+    const char* views = " transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"";
+    for (const char* envelope : {"Filter", "Amp"})
+        for (const char* stage : kEnvelopeStages) {
+            const std::string engineName = std::string(envelope) + "Envs_" + stage;
+            const auto found = std::find_if(parameters.begin(), parameters.end(),
+                                            [&](const EngineParameter& p) { return p.name == engineName; });
+            if (found == parameters.end())
+                throw std::runtime_error("the engine has no " + engineName);
+            out << "    <param name=\"EnvLink_" << envelope << "_" << stage << "\" defaultvalnorm=\""
+                << Number(found->initialValue) << "\"" << views << "/>\n";
+        }
+}
+
 // untabled: the host parameters no engine table describes.
 std::string Generate(const std::vector<EngineParameter>& parameters, std::vector<std::string>& untabled)
 {
@@ -959,7 +1044,10 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
         const auto shape = shapes.find(p.name);
         if (shape == shapes.end())
             untabled.push_back(p.name);
-        out << ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, true);
+        std::string line = ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, true);
+        if (IsMatrixDrivenAmount(p.name, shapes))
+            line.insert(line.size() - 3, " savedinpreset=\"0\" notsetmodified=\"1\"");
+        out << line;
     }
     WriteMacroControls(out);
     for (const EngineParameter* p : readOnly) {
@@ -993,6 +1081,8 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
         out << "    <param name=\"" << Escape(p->name) << "\" datasize=\"" << p->dataSize
             << "\" savedinstate=\"0\" savedinpreset=\"0\"/>\n";
     WriteMacroSlots(out);
+    WriteModulationMatrix(out, shapes);
+    WriteEnvelopeLink(out, parameters);
     out << "  </internal>\n</rootnode>\n";
     return out.str();
 }

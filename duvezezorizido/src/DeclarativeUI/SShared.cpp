@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
@@ -60,6 +61,14 @@ void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view 
         const std::string_view childName(child->name(), child->name_size());
         if ((flags & kWalkRefuseArrays) != 0 && (childName == "array" || childName == "replace"))
             THROW_CEXCEPTION("<array> and <replace> nodes are not supported in this context. Use <for> instead.");
+        // Loops are expanded by the template language, which this walker does not
+        // run yet: the loop's elements are left out, and the file's author is told.
+        if (childName == "for") {
+            const std::string_view parent(node->name(), node->name_size());
+            CLog::Log("description", 4, "[XML] <for> loops are not expanded yet: the elements of the <for> in <",
+                      parent, "> are ignored");
+            continue;
+        }
         if (!name.empty() && childName != name)
             continue;
         callback(child);

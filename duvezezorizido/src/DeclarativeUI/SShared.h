@@ -61,8 +61,9 @@ enum ChildWalkFlags : uint32_t
 // Calls the callback for each element child in document order. With
 // kWalkRefuseArrays, "array" and "replace" children throw "<array> and
 // <replace> nodes are not supported in this context. Use <for> instead.".
-// With a name, only children of that name are passed. Exceptions of the
-// callback pass through.
+// With a name, only children of that name are passed. A "for" child is not
+// expanded yet: it is logged ("description", level 4) and skipped. Exceptions
+// of the callback pass through.
 void ForEachChildNodeWithCallback(const xml_tools::Node* node, SShared& context,
                                   const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags);
 void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,36 @@ TEST_F(ActionsFileTest, ConstantsReachAttributesAndSecondLimiterIsDropped)
     // The forcer named through the ${NAME} constant pins "Cutoff".
     controller.Set(1, 0.9f);
     EXPECT_FLOAT_EQ(controller.Value(1), 0.5f);
+}
+
+// Loops are not expanded yet: a <for> at the top or inside an action is
+// reported once each and its elements are left out; the rest of the file loads.
+TEST_F(ActionsFileTest, ForLoopsAreReportedAndSkipped)
+{
+    testsupport::LogCapture log("description warning\n");
+    EXPECT_EQ(Load(R"(<rootnode>
+        <for var="i" from="0" to="1"><param_forcer val="1"><multiple_params param="Cutoff"/></param_forcer></for>
+        <param_forcer val="0.25">
+          <multiple_params param="Cutoff"/>
+          <for var="i" from="0" to="1"><multiple_params param="Mode"/></for>
+        </param_forcer>
+      </rootnode>)"),
+              "");
+    std::vector<std::string> loops;
+    for (const std::string& line : log.lines)
+        if (line.find("<for>") != std::string::npos)
+            loops.push_back(line);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_NE(loops[0].find("| error   | [XML] <for> loops are not expanded yet: the elements of the <for> in "
+                            "<rootnode> are ignored"),
+              std::string::npos)
+        << loops[0];
+    EXPECT_NE(loops[1].find("the <for> in <param_forcer> are ignored"), std::string::npos) << loops[1];
+    ASSERT_EQ(slots[0].mParamActions.size(), 1u);
+    controller.Set(1, 0.9f);
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.25f);
+    controller.Set(2, 0.5f); // "Mode" sat inside the loop: not forced
+    EXPECT_FLOAT_EQ(controller.Value(2), 0.5f);
 }
 
 TEST_F(ActionsFileTest, IncludedFilesResolveAgainstTheTopFolder)

@@ -34,6 +34,13 @@ protected:
             controller.AddDescribed(localId, table->GetDescriptor(localId));
     }
     uint32_t Id(const char* name) { return controller.FindParamIdByName(0, name); }
+    void Load()
+    {
+        Resources::GetInstance().SetResourcesFolder(KESTROLYN_SOURCE_DIR "/resources");
+        dispatcher.LoadFile(KESTROLYN_SOURCE_DIR "/resources/Kestrolyn One_actions.xml", 0, kProductInstrumentId);
+    }
+    // A destination selector's value for the engine's destination d (item 0 is "None").
+    static float Destination(int d) { return static_cast<float>(d + 1) / 40.0f; }
 
     TestController controller;
     std::array<SlotActionSet, 3> slots;
@@ -78,7 +85,89 @@ TEST_F(ProductActions, LoadsWithoutWarningAndActsOnItsParameters)
     controller.Set(Id("UnisonOn"), 1.0f);
     controller.Set(Id("PlayMode"), 0.375f);
     EXPECT_FLOAT_EQ(controller.Value(Id("UnisonOn")), 1.0f);
-    EXPECT_EQ(slots[0].mParamActions.size(), 2u);
+    EXPECT_EQ(slots[0].mLinkedParams.size(), 4u);
+}
+
+// The editor's matrix over the engine's amounts: each engine amount is the sum
+// of the cells that address its pair, 0.5 at rest.
+TEST_F(ProductActions, TheModulationMatrixDerivesTheEngineAmounts)
+{
+    ASSERT_NO_THROW(Load());
+    const uint32_t pressureResonance = Id("Modulations_Dst13_Src1_Amount");
+    const uint32_t brightnessResonance = Id("Modulations_Dst13_Src2_Amount");
+    controller.Set(pressureResonance, 0.9f); // a stale value
+    controller.PresetChanged();              // the rows start on Pressure and Brightness
+    EXPECT_FLOAT_EQ(controller.Value(pressureResonance), 0.5f);
+
+    controller.Set(Id("ModMatrix_Destination1"), Destination(12)); // "Resonance"
+    controller.Set(Id("ModMatrix_Row1_Col1_Amount"), 0.75f);      // plain +0.5
+    controller.Set(Id("ModMatrix_Row2_Col1_Amount"), 0.25f);      // plain -0.5
+    EXPECT_FLOAT_EQ(controller.Value(pressureResonance), 0.75f);
+    EXPECT_FLOAT_EQ(controller.Value(brightnessResonance), 0.25f);
+    // A second column on the same destination adds its cells, clamped.
+    controller.Set(Id("ModMatrix_Destination2"), Destination(12));
+    controller.Set(Id("ModMatrix_Row1_Col2_Amount"), 1.0f); // +1: 0.5 + 1 gives 1.25, held at 1
+    EXPECT_FLOAT_EQ(controller.Value(pressureResonance), 1.0f);
+    // Column 1 leaves: column 2 alone drives the pair; then nothing does.
+    controller.Set(Id("ModMatrix_Destination1"), 0.0f);
+    EXPECT_FLOAT_EQ(controller.Value(pressureResonance), 1.0f);
+    EXPECT_FLOAT_EQ(controller.Value(brightnessResonance), 0.5f);
+    controller.Set(Id("ModMatrix_Destination2"), 0.0f);
+    EXPECT_FLOAT_EQ(controller.Value(pressureResonance), 0.5f);
+
+    // A row that leaves its source releases the pairs it addressed.
+    const uint32_t pressureGlide = Id("Modulations_Dst31_Src1_Amount");
+    controller.Set(Id("ModMatrix_Destination3"), Destination(30)); // "Glide Time"
+    controller.Set(Id("ModMatrix_Row1_Col3_Amount"), 0.0f);         // plain -1
+    EXPECT_FLOAT_EQ(controller.Value(pressureGlide), 0.0f);
+    controller.Set(Id("ModMatrix_Source1"), 0.0f); // "None"
+    EXPECT_FLOAT_EQ(controller.Value(pressureGlide), 0.5f);
+    controller.Set(Id("ModMatrix_Source1"), 0.5f); // "Pressure" again
+    EXPECT_FLOAT_EQ(controller.Value(pressureGlide), 0.0f);
+
+    // The unipolar pressure-to-cutoff route is a direct control the matrix leaves alone.
+    const uint32_t pressureCutoff = Id("Modulations_Dst12_Src1_Amount");
+    controller.Set(pressureCutoff, 0.3f);
+    controller.Set(Id("ModMatrix_Destination4"), Destination(11)); // "Cutoff"
+    controller.Set(Id("ModMatrix_Row1_Col4_Amount"), 1.0f);
+    controller.Set(Id("ModMatrix_Row2_Col4_Amount"), 1.0f);
+    EXPECT_FLOAT_EQ(controller.Value(pressureCutoff), 0.3f);
+    EXPECT_FLOAT_EQ(controller.Value(Id("Modulations_Dst12_Src2_Amount")), 1.0f);
+
+    // A new preset re-derives every amount from its cells.
+    controller.Set(pressureGlide, 0.8f);
+    controller.PresetChanged();
+    EXPECT_FLOAT_EQ(controller.Value(pressureGlide), 0.0f);
+    EXPECT_FLOAT_EQ(controller.Value(pressureResonance), 0.5f);
+    EXPECT_FLOAT_EQ(controller.Value(pressureCutoff), 0.3f);
+}
+
+// "Envelope Link" joins the stages of the two envelopes.
+TEST_F(ProductActions, EnvelopeLinkMovesBothEnvelopesTogether)
+{
+    ASSERT_NO_THROW(Load());
+    controller.Set(Id("FilterEnvs_Attack"), 0.2f);
+    controller.Set(Id("AmpEnvs_Attack"), 0.6f);
+    controller.Set(Id("FilterEnvs_Sustain"), 0.4f);
+    EXPECT_FLOAT_EQ(controller.Value(Id("AmpEnvs_Attack")), 0.6f); // off: independent
+
+    controller.Set(Id("EnvelopeLink"), 1.0f); // on: the amplifier envelope takes the filter's
+    EXPECT_FLOAT_EQ(controller.Value(Id("AmpEnvs_Attack")), 0.2f);
+    EXPECT_FLOAT_EQ(controller.Value(Id("AmpEnvs_Sustain")), 0.4f);
+    controller.Set(Id("AmpEnvs_Release"), 0.7f, 11);
+    EXPECT_FLOAT_EQ(controller.Value(Id("FilterEnvs_Release")), 0.7f);
+    controller.Set(Id("FilterEnvs_Decay"), 0.15f);
+    EXPECT_FLOAT_EQ(controller.Value(Id("AmpEnvs_Decay")), 0.15f);
+
+    // During a preset load each envelope keeps the preset's values.
+    controller.presetLoading = true;
+    controller.Set(Id("FilterEnvs_Attack"), 0.05f, 4);
+    controller.presetLoading = false;
+    EXPECT_FLOAT_EQ(controller.Value(Id("AmpEnvs_Attack")), 0.2f);
+
+    controller.Set(Id("EnvelopeLink"), 0.0f);
+    controller.Set(Id("FilterEnvs_Attack"), 0.9f);
+    EXPECT_FLOAT_EQ(controller.Value(Id("AmpEnvs_Attack")), 0.2f);
 }
 
 } // namespace
