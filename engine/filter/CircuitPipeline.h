@@ -78,21 +78,7 @@ KESTROLYN_CIRCUIT_INLINE V PreparedNewtonStepFrom(V v[kDiodeCount], const V p[kD
         #pragma GCC unroll 16
         for (int r = col + 1; r < kDiodeCount; ++r)
             b[r] = b[r] - s.multipliers[r * 4 + col] * b[col];
-    V moved;
-    #pragma GCC unroll 16
-    for (int r = kDiodeCount - 1; r >= 0; --r)
-    {
-        V sum = b[r];
-        #pragma GCC unroll 16
-        for (int c = r + 1; c < kDiodeCount; ++c)
-            sum = sum - s.upper[r * 4 + c] * b[c];
-        b[r] = sum * s.pivots[r];
-        const V next = v[r] - b[r];
-        const V movement = Abs(v[r] - next);
-        moved = r == kDiodeCount - 1 ? movement : moved + movement;
-        v[r] = next;
-    }
-    return moved;
+    return BackSubstitute(v, b, s.upper, s.pivots);
 }
 
 // Solver of StepNetworkA and StepNetworkB that carries the next sample's first Newton step

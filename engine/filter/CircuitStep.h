@@ -112,6 +112,30 @@ KESTROLYN_CIRCUIT_INLINE V CurrentProduct(const V* gMatrix, int r, const V i[kDi
     return g[0] * i[0] + g[1] * i[1] + g[2] * i[2] + g[3] * i[3];
 }
 
+// The back substitution of an eliminated Newton system: upper holds the entries right of
+// the diagonal (row by row, four a row), pivots the reciprocal diagonal. Updates v by the
+// steps and returns the movements summed per lane (from 0: the first one added to 0 is
+// itself).
+template <typename V>
+KESTROLYN_CIRCUIT_INLINE V BackSubstitute(V v[kDiodeCount], V b[kDiodeCount], const V* upper, const V* pivots)
+{
+    V moved;
+    #pragma GCC unroll 16
+    for (int r = kDiodeCount - 1; r >= 0; --r)
+    {
+        V sum = b[r];
+        #pragma GCC unroll 16
+        for (int c = r + 1; c < kDiodeCount; ++c)
+            sum = sum - upper[r * 4 + c] * b[c];
+        b[r] = sum * pivots[r];  // the step of diode r
+        const V next = v[r] - b[r];
+        const V movement = Abs(v[r] - next);
+        moved = r == kDiodeCount - 1 ? movement : moved + movement;
+        v[r] = next;
+    }
+    return moved;
+}
+
 // One Newton step on v = p + K i(v) from e = DiodeExponentials(v); updates v and returns the
 // summed movement per lane. The Jacobian system is solved by elimination, without pivoting.
 template <typename V>
@@ -153,22 +177,7 @@ KESTROLYN_CIRCUIT_INLINE V NewtonStep(V v[kDiodeCount], const V e[kDiodeCount], 
             b[r] = b[r] - l * b[col];
         }
     }
-    // The movements summed from 0: the first one added to 0 is itself.
-    V moved;
-    #pragma GCC unroll 16
-    for (int r = kDiodeCount - 1; r >= 0; --r)
-    {
-        V sum = b[r];
-        #pragma GCC unroll 16
-        for (int c = r + 1; c < kDiodeCount; ++c)
-            sum = sum - a[r * 4 + c] * b[c];
-        b[r] = sum * pivot[r];  // the step of diode r
-        const V next = v[r] - b[r];
-        const V movement = Abs(v[r] - next);
-        moved = r == kDiodeCount - 1 ? movement : moved + movement;
-        v[r] = next;
-    }
-    return moved;
+    return BackSubstitute(v, b, a, pivot);
 }
 
 // The Newton step from the voltages alone.

@@ -38,10 +38,12 @@ void StoreCoefficients(const WaveMatrices<Loops, Ports>& w, LaneNetworkCoefficie
 
 // SolveDiodes on plain voltages from e = DiodeExponentials(v): every lane steps while any
 // lane moves. Returns the number of steps.
-[[gnu::always_inline]] inline int SolveVoltages(Lanes v[kDiodeCount], const Lanes e[kDiodeCount], const Lanes p[kDiodeCount],
-                                                const Lanes* k, const Lanes limit[kDiodeCount])
+// The Newton steps after the first, which moved the lanes by moved: every lane steps while
+// any lane has moved by more than the tolerance. Returns the number of steps, the first
+// included.
+[[gnu::always_inline]] inline int ContinueNewton(Lanes v[kDiodeCount], Lanes moved, const Lanes p[kDiodeCount],
+                                                 const Lanes* k, const Lanes limit[kDiodeCount])
 {
-    Lanes moved = circuit::NewtonStep(v, e, p, k);
     int steps = 1;
     const Lanes tolerance = Broadcast(kNewtonToleranceVolts);
     while (steps < kMaxNewtonSteps && _mm_movemask_ps(_mm_cmpgt_ps(moved, tolerance)) != 0)
@@ -53,20 +55,20 @@ void StoreCoefficients(const WaveMatrices<Loops, Ports>& w, LaneNetworkCoefficie
     return steps;
 }
 
-// The steps of SolveVoltages after the first, which moved the lanes by moved.
+[[gnu::always_inline]] inline int SolveVoltages(Lanes v[kDiodeCount], const Lanes e[kDiodeCount], const Lanes p[kDiodeCount],
+                                                const Lanes* k, const Lanes limit[kDiodeCount])
+{
+    const Lanes moved = circuit::NewtonStep(v, e, p, k);
+    return ContinueNewton(v, moved, p, k, limit);
+}
+
+// The steps of SolveVoltages after the first, for the solver that carries the first step.
 struct AllLanesContinue
 {
     [[gnu::always_inline]] static void Solve(Lanes v[kDiodeCount], Lanes moved, const Lanes p[kDiodeCount], const Lanes* k,
                                              const Lanes limit[kDiodeCount])
     {
-        int steps = 1;
-        const Lanes tolerance = Broadcast(kNewtonToleranceVolts);
-        while (steps < kMaxNewtonSteps && _mm_movemask_ps(_mm_cmpgt_ps(moved, tolerance)) != 0)
-        {
-            circuit::LimitVoltages(v, limit);
-            moved = circuit::NewtonStep(v, p, k);
-            ++steps;
-        }
+        ContinueNewton(v, moved, p, k, limit);
     }
 };
 using CarryingSolver = circuit::PipelinedSolver<AllLanesContinue>;

@@ -105,10 +105,10 @@ void FillRebindInstrument()
     table.AddParamDescriptor(true, gain, 0);
 }
 
-class TransitionController : public BaseController
+class TransitionController : public BaseController, public testhost::ProcessBlock
 {
 public:
-    TransitionController() : left(kMaxBlockFrames), right(kMaxBlockFrames)
+    TransitionController()
     {
         FillRebindInstrument();
         mSlotRecords[0].mInstrumentId = kRebindInstrument;
@@ -124,15 +124,6 @@ public:
         mInitialized = true;
         Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 4096, 48000.0};
         setupProcessing(setup);
-        channels[0] = left.data();
-        channels[1] = right.data();
-        output.numChannels = 2;
-        output.channelBuffers32 = channels;
-        data.numOutputs = 1;
-        data.outputs = &output;
-        data.inputEvents = &events;
-        data.processMode = Steinberg::Vst::kRealtime;
-        data.symbolicSampleSize = Steinberg::Vst::kSample32;
         mProcessStarted.store(true);
     }
     void Render(uint32_t frames)
@@ -152,12 +143,6 @@ public:
     }
     PlugInsManager& Manager() { return *mPlugInsManager; }
     SlotRecord& Record(uint32_t slot) { return mSlotRecords[slot]; }
-
-    std::vector<float> left, right;
-    float* channels[2];
-    Steinberg::Vst::AudioBusBuffers output{};
-    testhost::EventList events;
-    Steinberg::Vst::ProcessData data{};
 };
 
 struct Release

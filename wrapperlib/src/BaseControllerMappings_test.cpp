@@ -22,10 +22,7 @@ using namespace presettest;
 
 uint32_t Id(const std::string& name)
 {
-    const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kProductInstrumentId, name);
-    if (!id)
-        throw std::out_of_range("no parameter " + name);
-    return *id;
+    return ProductParamId(name);
 }
 
 int32_t MappedValue(TestController& controller, const std::string& name)
@@ -128,9 +125,9 @@ TEST(ControllerMappings, InitializeLoadsTheDefaultMacrosWithoutWarning)
     int32_t first = -1, second = -1;
     ASSERT_TRUE(manager->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), first, 0));
     ASSERT_TRUE(manager->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), second, 1));
-    EXPECT_EQ(first, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+    EXPECT_EQ(first, static_cast<int32_t>(Id("Cutoff")));
     EXPECT_EQ(second, static_cast<int32_t>(Id("KestrolynVCF_AmtEnvCutoff")));
-    EXPECT_EQ(MappedValue(*f.controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+    EXPECT_EQ(MappedValue(*f.controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
 }
 
 TEST(ControllerMappings, MacroFromTheHostMovesItsDestinationsInTheEngine)
@@ -139,22 +136,26 @@ TEST(ControllerMappings, MacroFromTheHostMovesItsDestinationsInTheEngine)
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
     f.StartProcessing();
     f.ProcessBlock();
-    const uint32_t cutoff = Id("KestrolynVCF_Cutoff");
+    const uint32_t cutoff = Id("Cutoff");
     const uint32_t envAmount = Id("KestrolynVCF_AmtEnvCutoff");
     const float before = EngineValue(f, cutoff);
     ASSERT_GE(before, 0.0f);
 
     // Macro 1 over its whole course: each destination spans its default range
-    // (cutoff up to 0.95, envelope amount 0.5..0.75), widened down to the
-    // value the preset gave it so that the macro can reach it. The preset's
-    // cutoff is at the bottom of its range, so the macro rests at 0, where the
-    // envelope amount's curve starts from the preset's own value.
+    // (cutoff 0.15..0.95, envelope amount 0.5..0.75), widened down to the
+    // value the preset gave it so that the macro can reach it. The macro rests
+    // where the cutoff's range gives the preset's cutoff; the envelope
+    // amount's line turns about its start (0.5 at 0) until it passes through
+    // the preset's own value there (its end at 1 would leave 0..1).
     const float low = f.controller->GetParamValue(Id("Macro1_Min1"));
+    const float savedCutoff = f.controller->GetParamValue(cutoff);
     const float savedAmount = f.controller->GetParamValue(envAmount);
     EXPECT_NEAR(f.controller->GetParamValue(Id("Macro1_Max1")), 0.95f, 1e-6f);
     EXPECT_LE(low, 0.15f);
-    EXPECT_NEAR(low, std::min(f.controller->GetParamValue(cutoff), 0.15f), 1e-6f);
-    EXPECT_EQ(f.controller->GetParamValue(Id("__Macro1")), 0.0f);
+    EXPECT_NEAR(low, std::min(savedCutoff, 0.15f), 1e-6f);
+    const float rest = (savedCutoff - low) / (0.95f - low);
+    EXPECT_NEAR(f.controller->GetParamValue(Id("__Macro1")), rest, 1e-5f);
+    ASSERT_GT(rest, 0.5f);
     EXPECT_GT(savedAmount, 0.5f);
     struct Case
     {
@@ -162,9 +163,11 @@ TEST(ControllerMappings, MacroFromTheHostMovesItsDestinationsInTheEngine)
         float cutoff;
         float envAmount;
     };
-    const Case cases[] = {{1.0, 0.95f, 0.75f},
-                          {0.0, low, savedAmount},
-                          {0.5, low + 0.5f * (0.95f - low), savedAmount + 0.5f * (0.75f - savedAmount)}};
+    auto amountLine = [&](float x) { return 0.5f + (savedAmount - 0.5f) * x / rest; };
+    const Case cases[] = {{1.0, 0.95f, amountLine(1.0f)},
+                          {0.0, low, 0.5f},
+                          {rest, savedCutoff, savedAmount},
+                          {0.5, low + 0.5f * (0.95f - low), amountLine(0.5f)}};
     for (const Case& c : cases) {
         f.changes.queues[0].id = Id("__Macro1");
         f.changes.queues[0].value = c.macro;
@@ -188,13 +191,13 @@ TEST(ControllerMappings, DefaultMacrosOnALoadedPresetKeepEngineAndParametersToge
     preset.id.bankName = "Tests";
     preset.id.instrumentId = kProductInstrumentId;
     preset.SetValue("KestrolynVCF_AmtEnvCutoff", 0.62f);
-    preset.SetValue("KestrolynVCF_Cutoff", 0.3f);
+    preset.SetValue("Cutoff", 0.3f);
     Dz::PresetLoadRequest request;
     ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     f.ProcessBlock();
     f.ProcessBlock();
-    for (const char* name : {"KestrolynVCF_AmtEnvCutoff", "KestrolynVCF_Cutoff"})
+    for (const char* name : {"KestrolynVCF_AmtEnvCutoff", "Cutoff"})
         EXPECT_NEAR(EngineValue(f, Id(name)), f.controller->GetParamValue(Id(name)), 1e-5f) << name;
 }
 
@@ -263,7 +266,7 @@ TEST(ControllerMappings, HostStateKeepsMacroAssignments)
     EXPECT_EQ(destination, static_cast<int32_t>(resonance));
     // The default macros stay as they were.
     ASSERT_TRUE(g.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), destination, 0));
-    EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+    EXPECT_EQ(destination, static_cast<int32_t>(Id("Cutoff")));
 }
 
 TEST(ControllerMappings, HostStateRecomputesTheMappingsOnceWithItsMidiController)
@@ -298,7 +301,7 @@ TEST(ControllerMappings, HostStateRecomputesTheMappingsOnceWithItsMidiController
     EXPECT_FALSE(g.controller->GetParamMappingMgr()->IsListenedDestination(static_cast<int32_t>(Id("Synth_Master_Volume"))));
     int32_t destination = -1;
     ASSERT_TRUE(g.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(Id("__Macro1")), destination, 0));
-    EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+    EXPECT_EQ(destination, static_cast<int32_t>(Id("Cutoff")));
 }
 
 TEST(ControllerMappings, WholePresetLoadLeavesNoStaleDestinationDriven)
@@ -307,7 +310,7 @@ TEST(ControllerMappings, WholePresetLoadLeavesNoStaleDestinationDriven)
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
     f.StartProcessing();
     f.ProcessBlock();
-    const uint32_t cutoff = Id("KestrolynVCF_Cutoff");
+    const uint32_t cutoff = Id("Cutoff");
     auto moveMacro = [&](double value) {
         f.changes.queues[0].id = Id("__Macro1");
         f.changes.queues[0].value = value;
@@ -323,7 +326,7 @@ TEST(ControllerMappings, WholePresetLoadLeavesNoStaleDestinationDriven)
     preset.id.name = "No macros";
     preset.id.bankName = "Tests";
     preset.id.instrumentId = kProductInstrumentId;
-    preset.SetValue("KestrolynVCF_Cutoff", 0.3f);
+    preset.SetValue("Cutoff", 0.3f);
     Dz::PresetLoadRequest request;
     request.async = true;
     ASSERT_TRUE(f.Manager().ApplyLoadedPreset(preset, request));
@@ -436,7 +439,7 @@ TEST(ControllerMappingsThreaded, MacrosRenderWhilePresetsLoadAndAmountsChange)
     audio.join();
     int32_t destination = -1;
     ASSERT_TRUE(f.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(macro), destination, 0));
-    EXPECT_EQ(destination, static_cast<int32_t>(Id("KestrolynVCF_Cutoff")));
+    EXPECT_EQ(destination, static_cast<int32_t>(Id("Cutoff")));
 }
 
 } // namespace
@@ -445,8 +448,9 @@ namespace {
 
 // Every factory preset, loaded with the default macros in place: each
 // parameter keeps the value it was saved with (the macros rest where they
-// give it), the engine plays that value, and the macros still move their
-// destinations from there.
+// give it), the engine plays what every macro destination shows, each macro at
+// its top drives its destinations to the ends of their curves, moving it
+// moves at least one of them, and back at rest it leaves the preset's sound as it was.
 TEST(ControllerMappings, FactoryPresetsSoundAsSavedUnderTheDefaultMacros)
 {
     MacroFixture f;
@@ -454,13 +458,22 @@ TEST(ControllerMappings, FactoryPresetsSoundAsSavedUnderTheDefaultMacros)
     f.StartProcessing();
     f.ProcessBlock();
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KESTROLYN_SOURCE_DIR) /
-                                                                 "resources/presets/Kestrolyn One/Factory/Factory"))
-        files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(KESTROLYN_SOURCE_DIR) /
+                                                                           "resources/presets/Kestrolyn One/Factory"))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
     ParamMappingMgr& mappings = *f.controller->GetParamMappingMgr();
     const InstrumentParamDesc& table = ProductTable();
+    auto sendMacro = [&](int m, double value) {
+        f.changes.queues[0].id = Id("__Macro" + std::to_string(m));
+        f.changes.queues[0].value = value;
+        f.changes.count = 1;
+        f.ProcessBlock();
+        f.changes.count = 0;
+        f.ProcessBlock();
+    };
     for (const std::filesystem::path& file : files) {
         const std::string presetName = file.filename().string();
         Dz::PresetData preset;
@@ -474,7 +487,16 @@ TEST(ControllerMappings, FactoryPresetsSoundAsSavedUnderTheDefaultMacros)
             }
         }
         for (int m = 1; m <= 8; ++m) {
-            const int32_t macro = static_cast<int32_t>(Id("__Macro" + std::to_string(m)));
+            const std::string macroName = "Macro" + std::to_string(m);
+            const int32_t macro = static_cast<int32_t>(Id("__" + macroName));
+            struct Destination
+            {
+                uint32_t id;
+                std::string name;
+                float rest;
+                float top;
+            };
+            std::vector<Destination> destinations;
             for (int k = 0; k < 16; ++k) {
                 int32_t destination = -1;
                 if (!mappings.GetMappedParam(macro, destination, k))
@@ -484,27 +506,35 @@ TEST(ControllerMappings, FactoryPresetsSoundAsSavedUnderTheDefaultMacros)
                 const std::optional<float> saved = preset.GetValue(descriptor.mName);
                 const float expected = saved ? *saved : descriptor.mDefaultValue.GetFloat();
                 EXPECT_NEAR(f.controller->GetParamValue(id), expected, 1e-5f) << presetName << ": " << descriptor.mName;
-                if (saved) {
-                    EXPECT_NEAR(EngineValue(f, id), expected, 1e-5f) << presetName << ": " << descriptor.mName;
-                }
+                EXPECT_NEAR(EngineValue(f, id), expected, 1e-5f) << presetName << ": " << descriptor.mName;
+                // The end of the two-point curve: minimum + y at 1 times the bipolar amount.
+                const std::string n = std::to_string(k + 1);
+                const float top = f.controller->GetParamValue(Id(macroName + "_Min" + n)) +
+                                  f.controller->GetParamValue(Id(macroName + "_Env" + n + "_4")) *
+                                      (2.0f * f.controller->GetParamValue(Id(macroName + "_Amount" + n)) - 1.0f);
+                destinations.push_back({id, descriptor.mName, expected, std::clamp(top, 0.0f, 1.0f)});
             }
+            ASSERT_FALSE(destinations.empty()) << presetName << ": " << macroName;
+            const double rest = f.controller->GetParamValue(static_cast<uint32_t>(macro));
+            sendMacro(m, 1.0);
+            bool moved = false;
+            for (const Destination& d : destinations) {
+                const float value = EngineValue(f, d.id);
+                EXPECT_NEAR(value, d.top, 1e-5f) << presetName << ": " << macroName << " at its top, " << d.name;
+                moved = moved || std::abs(value - d.rest) > 1e-3f;
+            }
+            if (rest >= 1.0) {
+                // Resting at its top (a value at the end of its range): the macro moves down.
+                sendMacro(m, 0.0);
+                for (const Destination& d : destinations)
+                    moved = moved || std::abs(EngineValue(f, d.id) - d.rest) > 1e-3f;
+            }
+            EXPECT_TRUE(moved) << presetName << ": " << macroName << " moves nothing";
+            sendMacro(m, rest);
+            for (const Destination& d : destinations)
+                EXPECT_NEAR(EngineValue(f, d.id), d.rest, 1e-5f) << presetName << ": " << macroName << " back at rest, " << d.name;
         }
-        // "Brightness" at its top: each destination at the end of its curve.
-        f.changes.queues[0].id = Id("__Macro1");
-        f.changes.queues[0].value = 1.0;
-        f.changes.count = 1;
-        f.ProcessBlock();
-        f.changes.count = 0;
-        for (int k = 1; k <= 2; ++k) {
-            const std::string n = std::to_string(k);
-            const float top = f.controller->GetParamValue(Id("Macro1_Min" + n)) +
-                              f.controller->GetParamValue(Id("Macro1_Env" + n + "_4")) *
-                                  (2.0f * f.controller->GetParamValue(Id("Macro1_Amount" + n)) - 1.0f);
-            const char* name = k == 1 ? "KestrolynVCF_Cutoff" : "KestrolynVCF_AmtEnvCutoff";
-            EXPECT_NEAR(EngineValue(f, Id(name)), std::clamp(top, 0.0f, 1.0f), 1e-5f) << presetName << ": " << name;
-        }
-        EXPECT_NEAR(EngineValue(f, Id("KestrolynVCF_Cutoff")), f.controller->GetParamValue(Id("Macro1_Max1")), 1e-5f)
-            << presetName;
+        EXPECT_NEAR(EngineValue(f, Id("Cutoff")), preset.GetValue("Cutoff").value_or(0.6f), 1e-5f) << presetName;
     }
 }
 

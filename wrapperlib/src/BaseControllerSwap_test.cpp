@@ -20,10 +20,10 @@ using namespace Vellmar::WrapperLib;
 // A controller on the three-processor test content (echo main, two tone
 // parts) at 48 kHz, rendering through its own process(); the prepared engines
 // of a swap are made by the test.
-class SwapController : public BaseController
+class SwapController : public BaseController, public testhost::ProcessBlock
 {
 public:
-    explicit SwapController(uint32_t transitionKind) : left(kMaxBlockFrames), right(kMaxBlockFrames)
+    explicit SwapController(uint32_t transitionKind)
     {
         CreateEngineHosting(testengines::ThreeProcessors(), testengines::Folder());
         for (uint32_t slot = 1; slot < Manager().GetSlotCount(); ++slot)
@@ -37,15 +37,6 @@ public:
         mInitialized = true;
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 4096, 48000.0};
         setupProcessing(setup);
-        channels[0] = left.data();
-        channels[1] = right.data();
-        output.numChannels = 2;
-        output.channelBuffers32 = channels;
-        data.numOutputs = 1;
-        data.outputs = &output;
-        data.inputEvents = &events;
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
     }
 
     void Render(uint32_t frames)
@@ -73,12 +64,6 @@ public:
     SlotRecord& Record(uint32_t slot) { return mSlotRecords[slot]; }
     SlotTransitionState& Context() { return *GetBlockContext(); }
     void SetProcessStarted(bool started) { mProcessStarted.store(started); }
-
-    std::vector<float> left, right;
-    float* channels[2];
-    Vst::AudioBusBuffers output{};
-    testhost::EventList events;
-    Vst::ProcessData data{};
 };
 
 struct Release

@@ -22,10 +22,7 @@ using namespace presettest;
 
 uint32_t Id(const std::string& name)
 {
-    const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kProductInstrumentId, name);
-    if (!id)
-        throw std::out_of_range("no parameter " + name);
-    return *id;
+    return ProductParamId(name);
 }
 
 // The product's controller with the repository's resources (its

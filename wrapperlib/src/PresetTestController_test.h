@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ namespace presettest {
 
 using namespace Vellmar::WrapperLib;
 namespace Dz = Vellmar::DuveZezorizIdo;
+
+// The product's parameter of that name; throws when the description has none.
+inline uint32_t ProductParamId(const std::string& name)
+{
+    const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kProductInstrumentId, name);
+    if (!id)
+        throw std::out_of_range("no parameter " + name);
+    return *id;
+}
 
 // What the tests reach inside the controller.
 class TestController : public BaseController

@@ -66,9 +66,9 @@ TEST_F(MacroHost, MovingMacroOneOpensTheFilter)
     const double bright = BrightnessWithMacro(format, 1.0f);
     ASSERT_GE(dark, 0.0) << "no instance or no \"Brightness\" macro";
     ASSERT_GT(dark, 0.0) << "the note is silent";
-    // The macro drives the cutoff up to 0.95 of its range and the filter
-    // envelope amount from the preset's own value up to 0.75: the held note
-    // is markedly brighter.
+    // The macro drives the global cutoff from 0.15 to 0.95 of its range and
+    // raises the filter envelope amount with it: the held note is markedly
+    // brighter.
     EXPECT_GT(bright, dark * 1.2) << "dark " << dark << ", bright " << bright;
 }
 

@@ -13,17 +13,14 @@ using testing::MappingRig;
 // The destinations the product's default macros name, with their selectors.
 std::vector<DestSpec> ProductDestinations()
 {
-    return {{"KestrolynVCF_Cutoff", 0.4f},       {"KestrolynVCF_AmtEnvCutoff", 0.5f},
-            {"KestrolynVCF_Resonance", 0.2f},    {"FilterEnvs_Attack", 0.1f},
-            {"FilterEnvs_Decay", 0.35f},         {"FilterEnvs_Release", 0.3f},
-            {"AmpEnvs_Attack", 0.0f},            {"AmpEnvs_Release", 0.3f},
-            {"FX1_ModuleType", 0.0f, 16},        {"FX1_Reverb_Wet", 0.3f},
-            {"FX1_Delay_Wet", 0.3f},             {"FX1_TapeEcho_DryWet", 0.3f},
-            {"FX1_Chorus_DryWet", 0.3f},         {"FX2_ModuleType", 0.0f, 16},
-            {"FX2_Reverb_Wet", 0.3f},            {"FX2_Delay_Wet", 0.3f},
-            {"FX2_TapeEcho_DryWet", 0.3f},       {"FX2_Chorus_DryWet", 0.3f},
-            {"KestrolynVCO_VibratoAmount", 0.0f}, {"KestrolynVibrato_RateUnSynced", 0.5f},
-            {"Glider_On", 1.0f},                 {"Glider_Time", 0.0f}};
+    return {{"Cutoff", 0.4f},                  {"KestrolynVCF_AmtEnvCutoff", 0.5f},
+            {"KestrolynVCF_Resonance", 0.2f},  {"FilterEnvs_Attack", 0.1f},
+            {"FilterEnvs_Decay", 0.35f},       {"FilterEnvs_Release", 0.3f},
+            {"AmpEnvs_Attack", 0.0f},          {"AmpEnvs_Release", 0.3f},
+            {"FX1_ModuleType", 0.0f, 16},      {"FX1_Dry_Wet", 0.3f},
+            {"FX2_ModuleType", 0.0f, 16},      {"FX2_Dry_Wet", 0.3f},
+            {"VibratoAmount", 0.0f},           {"KestrolynVibrato_RateUnSynced", 0.5f},
+            {"Glider_Time", 0.0f}};
 }
 
 TEST(ProductMappingPrefs, DefaultMacrosLoadWithoutWarningAndDriveTheirDestinations)
@@ -51,7 +48,7 @@ TEST(ProductMappingPrefs, DefaultMacrosLoadWithoutWarningAndDriveTheirDestinatio
     EXPECT_EQ(capture.Matching(4, "Can't find parameter 'NoSuchSelector' in slot 0").size(), 1u);
 
     testing::FakeMappingHost& host = rig.host;
-    const int32_t cutoff = host.Sid("KestrolynVCF_Cutoff");
+    const int32_t cutoff = host.Sid("Cutoff");
     const int32_t envAmount = host.Sid("KestrolynVCF_AmtEnvCutoff");
     int32_t first = -1, second = -1;
     ASSERT_TRUE(manager.GetMappedParam(host.Sid("__Macro1"), first, 0));
@@ -97,25 +94,29 @@ TEST(ProductMappingPrefs, DefaultMacrosLoadWithoutWarningAndDriveTheirDestinatio
             }
         }
     EXPECT_EQ(destinations.size(), mapped);
-    EXPECT_GE(mapped, 13u);
+    EXPECT_GE(mapped, 12u);
 }
 
-TEST(ProductMappingPrefs, ConditionsPickTheSelectedEffectsMix)
+TEST(ProductMappingPrefs, EffectsMixIsTheSlotsMixWhateverTheEffect)
 {
     MappingRig rig(ProductDestinations(), 8, 4, std::string(KESTROLYN_SOURCE_DIR) + "/resources");
     testing::FakeMappingHost& host = rig.host;
-    const ParamMappingDest& dest = rig.manager.GetDefaultMacros()[kProductInstrumentId][4].dests.at(0);
+    const auto& macros = rig.manager.GetDefaultMacros()[kProductInstrumentId];
     struct Case
     {
-        float moduleType;
+        size_t macro;
+        const char* selector;
         const char* expected;
     };
-    // Item index of 16 items: int(16 x v).
-    const Case cases[] = {{0.0f, "FX1_Reverb_Wet"}, {2.0f / 16, "FX1_Delay_Wet"}, {3.5f / 16, "FX1_TapeEcho_DryWet"},
-                          {5.0f / 16, "FX1_Chorus_DryWet"}, {9.0f / 16, "FX1_Reverb_Wet"}};
+    const Case cases[] = {{4, "FX1_ModuleType", "FX1_Dry_Wet"}, {5, "FX2_ModuleType", "FX2_Dry_Wet"}};
     for (const Case& c : cases) {
-        host.Set("FX1_ModuleType", c.moduleType);
-        EXPECT_EQ(rig.manager.ResolveDest(dest, kProductInstrumentId, 0).first, c.expected) << c.moduleType;
+        const ParamMappingDest& dest = macros.at(c.macro).dests.at(0);
+        EXPECT_TRUE(dest.conditions.empty()) << c.expected;
+        // The slot forwards its mix to every effect type's own mix.
+        for (float moduleType : {0.0f, 2.0f / 16, 3.5f / 16, 5.0f / 16, 9.0f / 16}) {
+            host.Set(c.selector, moduleType);
+            EXPECT_EQ(rig.manager.ResolveDest(dest, kProductInstrumentId, 0).first, c.expected) << moduleType;
+        }
     }
 }
 

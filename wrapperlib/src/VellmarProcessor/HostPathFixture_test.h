@@ -167,6 +167,32 @@ struct ParameterChanges : Steinberg::Vst::IParameterChanges
     std::vector<ValueQueue> queues;
 };
 
+// A stereo output bus and event list wired into one process record, for a controller
+// that renders through its own process().
+struct ProcessBlock
+{
+    ProcessBlock() : left(kMaxBlockFrames), right(kMaxBlockFrames)
+    {
+        channels[0] = left.data();
+        channels[1] = right.data();
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputEvents = &events;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    }
+    ProcessBlock(const ProcessBlock&) = delete;
+    ProcessBlock& operator=(const ProcessBlock&) = delete;
+
+    std::vector<float> left, right;
+    float* channels[2];
+    Steinberg::Vst::AudioBusBuffers output{};
+    EventList events;
+    Steinberg::Vst::ProcessData data{};
+};
+
 struct HostPath
 {
     explicit HostPath(std::vector<EngineProcessorDescription> content, float sampleRate = 44100.0f)
