@@ -16,15 +16,6 @@ namespace {
 
 using namespace presettest;
 
-float EngineValue(Fixture& f, uint32_t id)
-{
-    const std::optional<uint32_t> index = f.EngineIndex(id);
-    float value = -1.0f;
-    if (!index || !f.Engine()->GetParameterValue(*index, &value))
-        return -1.0f;
-    return value;
-}
-
 // A behaviour of the slot: what it heard.
 struct RecordingBehaviour : IParamAction
 {
@@ -150,6 +141,17 @@ struct Release
     void operator()(TransitionController* controller) const { controller->release(); }
 };
 
+// Renders blocks on this thread (the audio thread) until the loader's steps return; their result.
+bool RenderWhileLoading(TransitionController& c, std::future<bool>& loader)
+{
+    while (loader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    {
+        c.Render(512);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return loader.get();
+}
+
 TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsValues)
 {
     std::unique_ptr<TransitionController, Release> controller(new TransitionController());
@@ -174,11 +176,7 @@ TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsVa
     // The audio thread takes the prepared engine; the loader then unlocks the slot.
     c.Record(0).swapNeeded = true;
     auto loader = std::async(std::launch::async, [&] { return c.SwapAllEngines({30, 0, 0}, 0); });
-    while (loader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        c.Render(512);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(loader.get());
+    ASSERT_TRUE(RenderWhileLoading(c, loader));
     ASSERT_EQ(c.Manager().mActiveSlots[0].handler.get(), fresh);
     c.SetSlotsLocked(true, 0);
     c.SetSlotsLocked(false, 0);
@@ -222,11 +220,7 @@ TEST(EngineRebindThreaded, ALoadWithANewEngineSwapsItInAndOnlyTheIncomingEngineT
         const bool delivered = c.DeliverLoadedValues(0, {{0u, 0.5f}});
         return !faded && delivered;
     });
-    while (loader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        c.Render(512);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(loader.get());
+    ASSERT_TRUE(RenderWhileLoading(c, loader));
     EXPECT_TRUE(staleRetired);
     ASSERT_NE(incoming, nullptr);
     EXPECT_EQ(c.Manager().mActiveSlots[0].handler.get(), incoming);
@@ -266,11 +260,7 @@ TEST(EngineRebindThreaded, WithoutSmoothTransitionsALoadFadesTheSlotOutAndLetsIt
     ASSERT_GT(playing, 0.0f);
 
     auto loader = std::async(std::launch::async, [&] { return c.BeginSlotLoad(0); });
-    while (loader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        c.Render(512);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_TRUE(loader.get()) << "the caller lets the slot in again";
+    ASSERT_TRUE(RenderWhileLoading(c, loader)) << "the caller lets the slot in again";
     EXPECT_EQ(c.Record(0).fadeRequest.load(), 3);
     c.Render(512);
     EXPECT_EQ(c.left[511], 0.0f) << "silent while the preset loads";

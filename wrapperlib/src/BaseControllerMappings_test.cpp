@@ -99,15 +99,6 @@ struct MacroFixture : ResourcesFolder, Fixture
 {
 };
 
-float EngineValue(Fixture& f, uint32_t id)
-{
-    const std::optional<uint32_t> index = f.EngineIndex(id);
-    float value = -1.0f;
-    if (!index || !f.Engine()->GetParameterValue(*index, &value))
-        return -1.0f;
-    return value;
-}
-
 TEST(ControllerMappings, InitializeLoadsTheDefaultMacrosWithoutWarning)
 {
     testsupport::LogCapture capture("parameters debug\nmacro debug\n");

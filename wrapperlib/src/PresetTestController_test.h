@@ -259,4 +259,14 @@ public:
     std::function<void(uint32_t)> onHeard;
 };
 
+// The value slot 0's engine holds for the parameter, -1 when it has none.
+inline float EngineValue(Fixture& f, uint32_t id)
+{
+    const std::optional<uint32_t> index = f.EngineIndex(id);
+    float value = -1.0f;
+    if (!index || !f.Engine()->GetParameterValue(*index, &value))
+        return -1.0f;
+    return value;
+}
+
 } // namespace presettest
