@@ -142,26 +142,6 @@ void ModuleParam::NormalizedToPlainBlock(float* destination, const float* source
     }
 }
 
-float ModuleParam::GetPlain()
-{
-    if (newer == kNormalizedNewer)
-    {
-        plain = NormalizedToPlain(normalized);
-        newer = kInStep;
-    }
-    return plain;
-}
-
-float ModuleParam::GetNormalized()
-{
-    if (newer == kPlainNewer)
-    {
-        normalized = PlainToNormalized(plain);
-        newer = kInStep;
-    }
-    return normalized;
-}
-
 float ModuleParam::PeekPlain() const { return newer == kNormalizedNewer ? NormalizedToPlain(normalized) : plain; }
 
 float ModuleParam::PeekNormalized() const { return newer == kPlainNewer ? PlainToNormalized(plain) : normalized; }

@@ -51,9 +51,26 @@ public:
     // Block form of NormalizedToPlain; destination may be the source.
     void NormalizedToPlainBlock(float* destination, const float* source, uint32_t count) const;
 
-    // Current values; a stale form is converted and kept.
-    float GetPlain();
-    float GetNormalized();
+    // Current values; a stale form is converted and kept. Inline: modules read every
+    // parameter each block, and the value is almost always in step.
+    float GetPlain()
+    {
+        if (newer == kNormalizedNewer)
+        {
+            plain = NormalizedToPlain(normalized);
+            newer = kInStep;
+        }
+        return plain;
+    }
+    float GetNormalized()
+    {
+        if (newer == kPlainNewer)
+        {
+            normalized = PlainToNormalized(plain);
+            newer = kInStep;
+        }
+        return normalized;
+    }
     // Current values without keeping a conversion.
     float PeekPlain() const;
     float PeekNormalized() const;
