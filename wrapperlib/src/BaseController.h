@@ -661,6 +661,25 @@ public:
     // Message or loading thread: retires the engines of faded slots.
     void FinishEngineSwap();
     void SetSlotsLocked(bool lock, uint32_t slot);
+    // Runs work with the slot locked (the audio thread skips it meanwhile) and
+    // unlocks it afterwards, also when work throws; work's result.
+    template <typename Work>
+    bool WithSlotsLocked(uint32_t slot, Work&& work)
+    {
+        SetSlotsLocked(true, slot);
+        bool result = false;
+        try
+        {
+            result = work();
+        }
+        catch (...)
+        {
+            SetSlotsLocked(false, slot);
+            throw;
+        }
+        SetSlotsLocked(false, slot);
+        return result;
+    }
     // The block context shared with the mixer (audio thread; null before CreateEngineHosting).
     SlotTransitionState* GetBlockContext();
     // The swap of SwapAllEngines for the slots given.

@@ -36,18 +36,9 @@ void BaseController::BindPreparedEngine(uint32_t slot)
     // The audio thread renders only the active entries, but the slot's
     // parameter views may be rebuilt for a new instrument: it skips the slot
     // meanwhile.
-    SetSlotsLocked(true, slot);
-    bool bound = false;
-    try
-    {
-        bound = mEngineBridge->BindSlot(*mPlugInsManager, slot, !mRestoringState, {}, false, &prepared);
-    }
-    catch (...)
-    {
-        SetSlotsLocked(false, slot);
-        throw;
-    }
-    SetSlotsLocked(false, slot);
+    const bool bound = WithSlotsLocked(slot, [&] {
+        return mEngineBridge->BindSlot(*mPlugInsManager, slot, !mRestoringState, {}, false, &prepared);
+    });
     if (!bound)
         CLog::Log("parameters", 4, "The prepared engine of slot ", slot, " was not bound completely");
 }
@@ -129,18 +120,7 @@ bool BaseController::DeliverLoadedValues(uint32_t slot, const std::vector<std::p
         manager.ReleaseIncomingSlot(s);
 
     // The installed slot stays silent until it was locked and unlocked here.
-    SetSlotsLocked(true, slot);
-    bool delivered = false;
-    try
-    {
-        delivered = PushPresetValuesToEngine(slot, values);
-    }
-    catch (...)
-    {
-        SetSlotsLocked(false, slot);
-        throw;
-    }
-    SetSlotsLocked(false, slot);
+    const bool delivered = WithSlotsLocked(slot, [&] { return PushPresetValuesToEngine(slot, values); });
     for (uint32_t s = slot; s < end; ++s)
         if (flagged[s])
             BindSlotEngineStreams(s);

@@ -140,20 +140,13 @@ bool BaseController::PushSlotParametersToEngines(uint32_t slot, CompletionCallba
     for (uint32_t s = (slot == 0 ? 0 : slot); s < (slot == 0 ? count : std::min(slot + 1, count)); ++s)
     {
         // The audio thread skips the slot while it is bound (slot 0's lock covers every slot).
-        SetSlotsLocked(true, s);
-        try
-        {
-            if (mSlotRecords[s].mInstrumentId != 0)
-                result = mEngineBridge->BindSlot(*mPlugInsManager, s, !mRestoringState, notifier) && result;
+        result = WithSlotsLocked(s, [&] {
+            const bool bound = mSlotRecords[s].mInstrumentId == 0 ||
+                               mEngineBridge->BindSlot(*mPlugInsManager, s, !mRestoringState, notifier);
             if (mProcessDataManager)
                 mProcessDataManager->InitSlot(s);
-        }
-        catch (...)
-        {
-            SetSlotsLocked(false, s);
-            throw;
-        }
-        SetSlotsLocked(false, s);
+            return bound;
+        }) && result;
         OnSlotParametersPushed(s);
     }
     return result;
