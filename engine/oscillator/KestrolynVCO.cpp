@@ -595,7 +595,7 @@ bool KestrolynVCO::RenderFront(const ProcessContext& context, std::uint32_t coun
 {
     // Without rendering nothing reads the phase generator's or the LFOs' blocks: their
     // phases only step.
-    if (!control.gate || output == nullptr) {
+    if (!Renders(output)) {
         AdvanceUnrendered(context, count);
         return false;
     }
@@ -631,9 +631,20 @@ void KestrolynVCO::RunVoices(KestrolynVCO* const* voices, const ProcessContext* 
     float* laneOutputs[kMaxLanes];
     std::uint32_t n = 0;
     std::uint32_t laneCount = 0;
+    // Voices that render nothing this block: their phases step together.
+    KestrolynVCO* idle[kMaxLanes] = {};
+    const ProcessContext* idleContexts[kMaxLanes] = {};
+    std::uint32_t idleCounts[kMaxLanes] = {};
+    std::uint32_t idleCount = 0;
     const auto finish = [](KestrolynVCO& voice) {
         voice.SetResetPending(false);
         voice.SetAllParametersChanged(false);
+    };
+    const auto runIdle = [&] {
+        AdvanceUnrenderedOfVoices(idle, idleContexts, idleCounts, idleCount);
+        for (std::uint32_t j = 0; j < idleCount; ++j)
+            finish(*idle[j]);
+        idleCount = 0;
     };
     // The rest of Process for the voices gathered so far.
     const auto runLanes = [&] {
@@ -662,6 +673,8 @@ void KestrolynVCO::RunVoices(KestrolynVCO* const* voices, const ProcessContext* 
         // A voice met again runs after its first block is done.
         if (std::find(lanes, lanes + n, &voice) != lanes + n)
             runLanes();
+        if (std::find(idle, idle + idleCount, &voice) != idle + idleCount)
+            runIdle();
         // What RunModule refuses it also reports.
         if (context.sampleCount > voice.GetMaxBlockSize() || voice.GetInputCount() < context.inputCount ||
             voice.GetOutputCount() < context.outputCount) {
@@ -672,10 +685,15 @@ void KestrolynVCO::RunVoices(KestrolynVCO* const* voices, const ProcessContext* 
             continue;
         const std::uint32_t samples = std::min(context.sampleCount, voice.blockSize);
         float* output = context.outputs != nullptr && context.outputCount > 0 ? context.outputs[0] : nullptr;
-        if (!voice.RenderFront(context, samples, output)) {
-            finish(voice);
+        if (!voice.Renders(output)) {
+            idle[idleCount] = &voice;
+            idleContexts[idleCount] = &context;
+            idleCounts[idleCount] = samples;
+            if (++idleCount == kMaxLanes)
+                runIdle();
             continue;
         }
+        voice.RenderFront(context, samples, output);
         if (n > 0 && samples != laneCount)
             runLanes();
         laneCount = samples;
@@ -686,43 +704,109 @@ void KestrolynVCO::RunVoices(KestrolynVCO* const* voices, const ProcessContext* 
             runLanes();
     }
     runLanes();
+    runIdle();
 }
 
-void KestrolynVCO::AdvanceUnrendered(const ProcessContext& caller, std::uint32_t count)
+// In place: a copy of a context built elsewhere would read back fields just stored.
+void KestrolynVCO::BindPhaseGeneratorContext(ProcessContext& context, const ProcessContext& caller,
+                                             std::uint32_t count)
 {
-    ProcessContext context = caller;
+    context = caller;
     context.inputs = phaseGeneratorInputs.data();
     context.inputCount = 4;
     context.outputs = phaseGeneratorOutputs.data();
     context.outputCount = 5;
     context.sampleCount = count;
-    bool lfosStepped = false;
-    if (phaseGenerator.ApplyParameterChanges(context)) {
-        // Non-negative LFO phases and increments keep every sum non-negative (or -0), where
-        // Fraction and WrapPhase4 agree: the LFO phases then ride along with the
-        // generator's.
-        const float increment1 = control.lfoIncrement1;
-        const float increment2 = control.lfoIncrement2;
-        if (increment1 >= 0.0f && increment2 >= 0.0f && control.lfoPhase1 >= 0.0f && control.lfoPhase2 >= 0.0f) {
-            Float4 phases{control.lfoPhase1, control.lfoPhase2, 0.0f, 0.0f};
-            lfosStepped = phaseGenerator.AdvanceUnreadAlongside(
-                context, phases, Float4{4.0f * increment1, 4.0f * increment2, 0.0f, 0.0f});
-            if (lfosStepped) {
-                control.lfoPhase1 = phases[0];
-                control.lfoPhase2 = phases[1];
-                for (std::uint32_t i = count & ~3u; i < count; ++i) {
-                    control.lfoPhase1 = dsp::Fraction(control.lfoPhase1 + increment1);
-                    control.lfoPhase2 = dsp::Fraction(control.lfoPhase2 + increment2);
-                }
-            }
-        }
-        if (!lfosStepped && !phaseGenerator.AdvanceUnread(context))
-            phaseGenerator.Process(context);
+}
+
+// Non-negative LFO phases and increments keep every sum non-negative (or -0), where
+// Fraction and WrapPhase4 agree: the LFO phases then ride along with the generator's.
+bool KestrolynVCO::LfosRideAlong() const
+{
+    return control.lfoIncrement1 >= 0.0f && control.lfoIncrement2 >= 0.0f && control.lfoPhase1 >= 0.0f &&
+           control.lfoPhase2 >= 0.0f;
+}
+
+Float4 KestrolynVCO::LfoPhases() const { return Float4{control.lfoPhase1, control.lfoPhase2, 0.0f, 0.0f}; }
+
+Float4 KestrolynVCO::LfoSteps() const
+{
+    return Float4{4.0f * control.lfoIncrement1, 4.0f * control.lfoIncrement2, 0.0f, 0.0f};
+}
+
+void KestrolynVCO::TakeLfoPhases(Float4 phases, std::uint32_t count)
+{
+    control.lfoPhase1 = phases[0];
+    control.lfoPhase2 = phases[1];
+    for (std::uint32_t i = count & ~3u; i < count; ++i) {
+        control.lfoPhase1 = dsp::Fraction(control.lfoPhase1 + control.lfoIncrement1);
+        control.lfoPhase2 = dsp::Fraction(control.lfoPhase2 + control.lfoIncrement2);
     }
+}
+
+void KestrolynVCO::FinishUnrendered(const ProcessContext& context, bool applied, bool lfosStepped, std::uint32_t count)
+{
+    if (applied && !lfosStepped && !phaseGenerator.AdvanceUnread(context))
+        phaseGenerator.Process(context);
     phaseGenerator.SetResetPending(false);
     phaseGenerator.SetAllParametersChanged(false);
     if (!lfosStepped)
         RenderLfos(count, false);
+}
+
+void KestrolynVCO::AdvanceUnrendered(const ProcessContext& caller, std::uint32_t count)
+{
+    ProcessContext context;
+    BindPhaseGeneratorContext(context, caller, count);
+    const bool applied = phaseGenerator.ApplyParameterChanges(context);
+    bool lfosStepped = false;
+    if (applied && LfosRideAlong()) {
+        Float4 phases = LfoPhases();
+        lfosStepped = phaseGenerator.AdvanceUnreadAlongside(context, phases, LfoSteps());
+        if (lfosStepped)
+            TakeLfoPhases(phases, count);
+    }
+    FinishUnrendered(context, applied, lfosStepped, count);
+}
+
+void KestrolynVCO::AdvanceUnrenderedOfVoices(KestrolynVCO* const* voices, const ProcessContext* const* callers,
+                                             const std::uint32_t* counts, std::uint32_t n)
+{
+    constexpr std::uint32_t kMaxVoices = 8;
+    n = std::min(n, kMaxVoices);
+    bool applied[kMaxVoices] = {};
+    bool riding[kMaxVoices] = {};
+    // The voices whose LFOs ride along, in the phase generators' call.
+    dsp::PolyBlepPhaseGenBase<1>* generators[kMaxVoices] = {};
+    const ProcessContext* contexts[kMaxVoices] = {};
+    Float4 phases[kMaxVoices];
+    Float4 steps[kMaxVoices] = {};
+    bool stepped[kMaxVoices] = {};
+    std::uint32_t m = 0;
+    for (std::uint32_t v = 0; v < n; ++v) {
+        KestrolynVCO& voice = *voices[v];
+        voice.BindPhaseGeneratorContext(voice.unrenderedContext, *callers[v], counts[v]);
+        applied[v] = voice.phaseGenerator.ApplyParameterChanges(voice.unrenderedContext);
+        riding[v] = applied[v] && voice.LfosRideAlong();
+        if (!riding[v])
+            continue;
+        generators[m] = &voice.phaseGenerator;
+        contexts[m] = &voice.unrenderedContext;
+        phases[m] = voice.LfoPhases();
+        steps[m++] = voice.LfoSteps();
+    }
+    dsp::PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(generators, contexts, phases, steps, stepped, m);
+    for (std::uint32_t v = 0, j = 0; v < n; ++v) {
+        KestrolynVCO& voice = *voices[v];
+        bool lfosStepped = false;
+        if (riding[v]) {
+            lfosStepped = stepped[j];
+            if (lfosStepped)
+                voice.TakeLfoPhases(phases[j], counts[v]);
+            ++j;
+        }
+        voice.FinishUnrendered(voice.unrenderedContext, applied[v], lfosStepped, counts[v]);
+    }
 }
 
 // What ScalePhaseBlock writes, for whole groups: phase x factor + 0 (never -0, where

@@ -263,6 +263,23 @@ private:
 
     // Steps the phase generator's and the LFOs' phases for a block that renders nothing.
     void AdvanceUnrendered(const dsp::ProcessContext& context, std::uint32_t count);
+    // AdvanceUnrendered of n distinct voices (at most eight) with the phase generators'
+    // chains side by side; counts[k] samples of contexts[k] for voices[k].
+    static void AdvanceUnrenderedOfVoices(KestrolynVCO* const* voices, const dsp::ProcessContext* const* contexts,
+                                          const std::uint32_t* counts, std::uint32_t n);
+    // Pieces of AdvanceUnrendered: the phase generator's context (written into context), whether the LFO phases can
+    // ride along with its phase (and their phases and steps as its lanes 0 and 1), taking
+    // the stepped LFO phases and stepping their last samples, and the fallbacks and flags
+    // after the stepping.
+    void BindPhaseGeneratorContext(dsp::ProcessContext& context, const dsp::ProcessContext& caller,
+                                   std::uint32_t count);
+    bool LfosRideAlong() const;
+    dsp::Float4 LfoPhases() const;
+    dsp::Float4 LfoSteps() const;
+    void TakeLfoPhases(dsp::Float4 phases, std::uint32_t count);
+    void FinishUnrendered(const dsp::ProcessContext& context, bool applied, bool lfosStepped, std::uint32_t count);
+    // True when a block with this output renders (else its phases only step).
+    bool Renders(const float* output) const { return control.gate && output != nullptr; }
     // The phase and increment blocks at four (and the octave's at two) times the master's.
     void ScalePhases(std::uint32_t groups);
     bool UltrasawEngaged() const;
@@ -332,6 +349,7 @@ private:
     std::array<float*, 5> ultrasawInputs2{};
     std::array<float*, 6> pulseInputs{};
     std::array<float*, 6> subInputs{};
+    dsp::ProcessContext unrenderedContext;  // the phase generator's, in AdvanceUnrenderedOfVoices
     float* rawSawOutput[1] = {};
     float* mainSawOutput[1] = {};
     float* ultrasawOutput1[1] = {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -82,7 +83,8 @@ struct VoiceSet
 
 // Voices run side by side give what each gives run alone with RunModule, bit for bit:
 // every voice count, voices that close their gate and open it again, a voice with a block
-// of another length, and a voice listed twice.
+// of another length, and a voice listed twice; idle voices (their phases stepped together)
+// with gates opening and closing and block lengths changing.
 TEST(VcoVoicesTest, VoicesRunSideBySideMatchVoicesRunAlone)
 {
     Resources::GetInstance().AddNewResourcesPath(std::string(KESTROLYN_SOURCE_DIR) + "/resources");
@@ -92,6 +94,8 @@ TEST(VcoVoicesTest, VoicesRunSideBySideMatchVoicesRunAlone)
         std::vector<std::uint32_t> order;  // voices in run order
         std::uint32_t shortVoice;          // runs blocks of 52 samples (9: none)
         bool gating;                       // voice 1 closes its gate in blocks 4 to 7
+        std::uint32_t idleVoices = 0;      // bit v: voice v's gate opens every third block, not in 10 to 15
+        bool lengthsChange = false;        // every voice runs blocks of 96, 52 and 94 samples in turn
     };
     const Case cases[] = {
         {"one voice", {0}, 9, false},
@@ -100,6 +104,9 @@ TEST(VcoVoicesTest, VoicesRunSideBySideMatchVoicesRunAlone)
         {"eight voices", {0, 1, 2, 3, 4, 5, 6, 7}, 9, true},
         {"eight voices, one short block", {0, 1, 2, 3, 4, 5, 6, 7}, 3, false},
         {"a voice listed twice", {0, 1, 2, 1, 3}, 9, false},
+        {"idle voices", {0, 1, 2, 3, 4, 5, 6, 7}, 9, false, 0xffu},
+        {"idle voices, lengths changing", {0, 1, 2, 3, 4, 5, 6, 7}, 9, true, 0xb6u, true},
+        {"idle voices listed twice", {0, 1, 2, 1, 3, 0}, 9, false, 0x0fu, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,13 +117,20 @@ TEST(VcoVoicesTest, VoicesRunSideBySideMatchVoicesRunAlone)
             for (VoiceSet* set : {&alone, &together}) {
                 set->Feed(block);
                 set->voices[1]->SetParameterNormalized(Vco::kGenerateOutput, gateOpen ? 1.0f : 0.0f);
+                for (std::uint32_t v = 0; v < 8; ++v)
+                    if ((c.idleVoices >> v & 1u) != 0) {
+                        const bool open = (block + v) % 3 == 0 && (block < 10 || block >= 16);
+                        set->voices[v]->SetParameterNormalized(Vco::kGenerateOutput, open ? 1.0f : 0.0f);
+                    }
                 if (block == 12)
                     set->voices[0]->SetParameterNormalized(Vco::kPulseWidth, 0.9f);
             }
             std::vector<Vco*> listed;
             std::vector<dsp::ProcessContext> contexts;
             for (const std::uint32_t v : c.order) {
-                const std::uint32_t count = v == c.shortVoice ? 52 : kBlock;
+                constexpr std::uint32_t kLengths[3] = {kBlock, 52, 94};
+                const std::uint32_t count =
+                    c.lengthsChange ? kLengths[(block + v) % 3] : (v == c.shortVoice ? 52 : kBlock);
                 ASSERT_TRUE(dsp::RunModule(*alone.voices[v], alone.Context(v, count)));
                 listed.push_back(together.voices[v].get());
                 contexts.push_back(together.Context(v, count));
@@ -125,19 +139,26 @@ TEST(VcoVoicesTest, VoicesRunSideBySideMatchVoicesRunAlone)
             for (const std::uint32_t v : c.order) {
                 SCOPED_TRACE(v);
                 ASSERT_EQ(std::memcmp(alone.outputs[v][0], together.outputs[v][0], kBlock * sizeof(float)), 0);
-                EXPECT_EQ(alone.voices[v]->GetPhaseGenerator().GetPhase(),
-                          together.voices[v]->GetPhaseGenerator().GetPhase());
+                const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+                EXPECT_EQ(bits(alone.voices[v]->GetPhaseGenerator().GetPhase()),
+                          bits(together.voices[v]->GetPhaseGenerator().GetPhase()));
+                EXPECT_EQ(bits(alone.voices[v]->GetControlValues().lfoPhase1),
+                          bits(together.voices[v]->GetControlValues().lfoPhase1));
+                EXPECT_EQ(bits(alone.voices[v]->GetControlValues().lfoPhase2),
+                          bits(together.voices[v]->GetControlValues().lfoPhase2));
             }
         }
         // The outputs compared are the voices' sound, not silence.
         double energy = 0.0;
-        for (std::uint32_t i = 0; i < kBlock; ++i)
-            energy += together.outputs[c.order[0]][0][i] * together.outputs[c.order[0]][0][i];
+        for (const std::uint32_t v : c.order)
+            for (std::uint32_t i = 0; i < kBlock; ++i)
+                energy += together.outputs[v][0][i] * together.outputs[v][0][i];
         EXPECT_GT(energy, 1.0);
     }
 }
 
-// Blocks of eight voices side by side allocate nothing, with gates and parameters moving.
+// Blocks of eight voices side by side allocate nothing, with gates and parameters moving
+// and idle voices among them.
 TEST(VcoVoicesTest, VoicesRunSideBySideAllocateNothing)
 {
     Resources::GetInstance().AddNewResourcesPath(std::string(KESTROLYN_SOURCE_DIR) + "/resources");
@@ -155,6 +176,7 @@ TEST(VcoVoicesTest, VoicesRunSideBySideAllocateNothing)
         const dsp::testing::AllocationCounter counter;
         for (std::uint32_t block = 1; block < 40; ++block) {
             set.voices[block % 8]->SetParameterNormalized(Vco::kGenerateOutput, block % 3 == 0 ? 0.0f : 1.0f);
+            set.voices[(block + 5) % 8]->SetParameterNormalized(Vco::kGenerateOutput, block % 2 == 0 ? 0.0f : 1.0f);
             set.voices[(block + 3) % 8]->SetParameterNormalized(Vco::kPulseWidth, 0.02f * static_cast<float>(block));
             Vco::RunVoices(listed.data(), contexts.data(), 8);
         }

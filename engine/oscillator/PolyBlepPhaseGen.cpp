@@ -138,13 +138,18 @@ KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnread(const ProcessC
     return true;
 }
 
-KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(const ProcessContext& context,
-                                                                           Float4& phases, Float4 steps)
+inline bool PolyBlepPhaseGenBase<1>::StepsAlongside(const ProcessContext& context) const
 {
     const float* in[kInputCount];
     polyblep::GatherInputs(context, in);
     const bool hasEvents = in[kEventIn] != nullptr && in[kUntilIn] != nullptr && in[kSinceIn] != nullptr;
-    if (!on || master || (slave && hasEvents) || (fm && in[kFrequencyOffsetIn] != nullptr) || increment == 0.0f)
+    return on && !master && !(slave && hasEvents) && !(fm && in[kFrequencyOffsetIn] != nullptr) && increment != 0.0f;
+}
+
+KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(const ProcessContext& context,
+                                                                           Float4& phases, Float4 steps)
+{
+    if (!StepsAlongside(context))
         return false;
     const std::uint32_t count = context.sampleCount;
     const std::uint32_t groups = count / 4;
@@ -165,6 +170,109 @@ KESTROLYN_SIMD_CLONES bool PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(const
     for (std::uint32_t i = groups * 4; i < count; ++i)
         phase = PhaseFraction(phase + increment);
     return true;
+}
+
+namespace {
+
+// Two chains of four lanes each.
+typedef float Float8 __attribute__((vector_size(32)));
+
+// groups steps of up to 2 P chains whose phases and steps are from 0 up to below 1: the
+// sums and wraps of WrapPhaseBelowTwo4 in every lane, the chains' steps interleaved.
+template <std::uint32_t P>
+[[gnu::always_inline]] inline void StepChainsBelowOne(Float4* lanes, const Float4* steps, std::uint32_t chains,
+                                                     std::uint32_t groups)
+{
+    // Chain 2 p in the low half of pair p, 2 p + 1 in the high half; a missing second
+    // chain is all zeros, which stay zeros.
+    Float8 x[P], step[P];
+    for (std::uint32_t p = 0; p < P; ++p) {
+        const bool paired = 2 * p + 1 < chains;
+        const Float4 a = lanes[2 * p], b = paired ? lanes[2 * p + 1] : Float4{};
+        const Float4 c = steps[2 * p], d = paired ? steps[2 * p + 1] : Float4{};
+        x[p] = Float8{a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]};
+        step[p] = Float8{c[0], c[1], c[2], c[3], d[0], d[1], d[2], d[3]};
+    }
+    for (std::uint32_t g = 0; g < groups; ++g)
+#pragma GCC unroll 4
+        for (std::uint32_t p = 0; p < P; ++p) {
+            const Float8 sum = x[p] + step[p];
+            x[p] = sum >= 1.0f ? sum - 1.0f : sum;
+        }
+    for (std::uint32_t p = 0; p < P; ++p) {
+        lanes[2 * p] = Float4{x[p][0], x[p][1], x[p][2], x[p][3]};
+        if (2 * p + 1 < chains)
+            lanes[2 * p + 1] = Float4{x[p][4], x[p][5], x[p][6], x[p][7]};
+    }
+}
+
+}  // namespace
+
+KESTROLYN_SIMD_CLONES void PolyBlepPhaseGenBase<1>::AdvanceUnreadAlongside(PolyBlepPhaseGenBase<1>* const* generators,
+                                                                           const ProcessContext* const* contexts,
+                                                                           Float4* phases, const Float4* steps,
+                                                                           bool* stepped, std::uint32_t count)
+{
+    constexpr std::uint32_t kMaxChains = 8;
+    for (std::uint32_t first = 0; first < count; first += kMaxChains) {
+        const std::uint32_t n = std::min(count - first, kMaxChains);
+        Float4 lanes[kMaxChains];
+        Float4 step[kMaxChains];
+        std::uint32_t groups[kMaxChains];
+        bool pending[kMaxChains];  // a chain below 1 not yet stepped
+        for (std::uint32_t k = 0; k < n; ++k) {
+            PolyBlepPhaseGenBase<1>& generator = *generators[first + k];
+            pending[k] = false;
+            stepped[first + k] = generator.StepsAlongside(*contexts[first + k]);
+            if (!stepped[first + k])
+                continue;
+            groups[k] = contexts[first + k]->sampleCount / 4;
+            // Formed in registers: a lane written to memory and read back as a vector stalls.
+            const Float4 given = phases[first + k];
+            Float4 x = Float4{given[0], given[1], given[2], generator.phase};
+            const Float4 givenSteps = steps[first + k];
+            const Float4 s = Float4{givenSteps[0], givenSteps[1], givenSteps[2], 4.0f * generator.increment};
+            pending[k] = AllPhasesBelowOne(x) && AllPhasesBelowOne(s);
+            if (!pending[k])
+                for (std::uint32_t g = 0; g < groups[k]; ++g)
+                    x = WrapPhase4(x + s);
+            lanes[k] = x;
+            step[k] = s;
+        }
+        // The chains below 1 of one length together.
+        for (std::uint32_t k = 0; k < n; ++k) {
+            if (!pending[k])
+                continue;
+            std::uint32_t members[kMaxChains];
+            Float4 memberLanes[kMaxChains];
+            Float4 memberSteps[kMaxChains];
+            std::uint32_t m = 0;
+            for (std::uint32_t j = k; j < n; ++j)
+                if (pending[j] && groups[j] == groups[k]) {
+                    members[m] = j;
+                    memberLanes[m] = lanes[j];
+                    memberSteps[m++] = step[j];
+                    pending[j] = false;
+                }
+            switch ((m + 1) / 2) {
+                case 1: StepChainsBelowOne<1>(memberLanes, memberSteps, m, groups[k]); break;
+                case 2: StepChainsBelowOne<2>(memberLanes, memberSteps, m, groups[k]); break;
+                case 3: StepChainsBelowOne<3>(memberLanes, memberSteps, m, groups[k]); break;
+                default: StepChainsBelowOne<4>(memberLanes, memberSteps, m, groups[k]); break;
+            }
+            for (std::uint32_t j = 0; j < m; ++j)
+                lanes[members[j]] = memberLanes[j];
+        }
+        for (std::uint32_t k = 0; k < n; ++k) {
+            if (!stepped[first + k])
+                continue;
+            PolyBlepPhaseGenBase<1>& generator = *generators[first + k];
+            phases[first + k] = lanes[k];
+            generator.phase = lanes[k][3];
+            for (std::uint32_t i = groups[k] * 4; i < contexts[first + k]->sampleCount; ++i)
+                generator.phase = PhaseFraction(generator.phase + generator.increment);
+        }
+    }
 }
 
 void PolyBlepPhaseGenBase<1>::SetEventOutputsKept(bool kept)

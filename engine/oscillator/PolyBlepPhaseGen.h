@@ -74,12 +74,21 @@ public:
     // after the last whole group are left to the caller. False and nothing changed when
     // the generator does not step that way.
     bool AdvanceUnreadAlongside(const ProcessContext& context, Float4& phases, Float4 steps);
+    // AdvanceUnreadAlongside of count distinct generators, each with its own context,
+    // phases and steps, with the same results as count calls in turn; the serial chains of the
+    // generators whose phases and steps are below 1 run interleaved. stepped[k] is what
+    // the call for generator k returns. Allocates nothing.
+    static void AdvanceUnreadAlongside(PolyBlepPhaseGenBase<1>* const* generators,
+                                       const ProcessContext* const* contexts, Float4* phases, const Float4* steps,
+                                       bool* stepped, std::uint32_t count);
     // The owner promises that nothing but this generator writes the event, until and
     // since outputs (the same blocks every call): a free-running block then leaves them
     // as an earlier one filled them.
     void SetEventOutputsKept(bool kept);
 
 private:
+    // True when AdvanceUnreadAlongside steps this generator on context.
+    bool StepsAlongside(const ProcessContext& context) const;
     void ProcessFree(std::uint32_t count, float* const* out, const float* offsetHz);
     // The three event outputs without events, unless they already hold that.
     void FillNoEvents(std::uint32_t count, float* const* out);

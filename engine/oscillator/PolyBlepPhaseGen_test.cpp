@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace Vellmar::dsp {
 namespace {
@@ -149,6 +152,85 @@ TEST_F(PhaseGenTest, StillSlaveHoldsItsPhaseAndJumpsToTheSyncPhase)
     ASSERT_TRUE(Run());
     for (std::uint32_t i = 0; i < kBlock; ++i)
         EXPECT_EQ(out[Gen::kPhaseOut][i], i < 40 ? 0.2f : 0.6f) << i;
+}
+
+// Generators stepped together give what each gives stepped alone, bit for bit: the ones
+// refused (off, master, still), chains that wrap the long way (negative or large steps,
+// caller phases from 1), chains of other lengths with samples after the last group, and
+// more generators than one pass interleaves.
+TEST_F(PhaseGenTest, GeneratorsSteppedAlongsideMatchGeneratorsSteppedAlone)
+{
+    struct Case
+    {
+        bool on;
+        bool master;
+        float hz;
+        float phase0;
+        std::uint32_t count;
+        Float4 phases;  // the caller's lanes 0 to 2
+        Float4 steps;
+    };
+    const Case cases[] = {
+        {true, false, 440.0f, 0.1f, 64, {0.2f, 0.7f, 0.0f, 0.0f}, {0.001f, 0.03f, 0.0f, 0.0f}},
+        {true, false, 1234.5f, 0.9f, 64, {0.99f, 0.0f, 0.5f, 0.0f}, {0.004f, 0.25f, 0.0f, 0.0f}},
+        {false, false, 440.0f, 0.3f, 64, {0.2f, 0.2f, 0.0f, 0.0f}, {0.01f, 0.01f, 0.0f, 0.0f}},
+        {true, true, 440.0f, 0.3f, 64, {0.2f, 0.2f, 0.0f, 0.0f}, {0.01f, 0.01f, 0.0f, 0.0f}},
+        {true, false, 0.0f, 0.3f, 64, {0.2f, 0.2f, 0.0f, 0.0f}, {0.01f, 0.01f, 0.0f, 0.0f}},
+        {true, false, -3000.0f, 0.5f, 64, {0.2f, 0.4f, 0.0f, 0.0f}, {0.01f, 0.02f, 0.0f, 0.0f}},
+        {true, false, 30000.0f, 0.5f, 64, {0.2f, 0.4f, 0.0f, 0.0f}, {0.01f, 0.02f, 0.0f, 0.0f}},
+        {true, false, 800.0f, 0.5f, 64, {1.5f, 0.4f, 0.0f, 0.0f}, {0.01f, 0.02f, 0.0f, 0.0f}},
+        {true, false, 97.0f, 0.0f, 62, {0.0f, 0.6f, 0.0f, 0.0f}, {0.3f, 0.002f, 0.0f, 0.0f}},
+        {true, false, 5000.0f, 0.25f, 3, {0.1f, 0.6f, 0.0f, 0.0f}, {0.3f, 0.002f, 0.0f, 0.0f}},
+        {true, false, 6000.0f, 0.75f, 64, {0.5f, 0.5f, 0.0f, 0.0f}, {0.1f, 0.2f, 0.0f, 0.0f}},
+        {true, false, 7000.0f, 0.6f, 62, {0.5f, 0.8f, 0.0f, 0.0f}, {0.1f, 0.2f, 0.0f, 0.0f}},
+    };
+    constexpr std::uint32_t kCount = sizeof(cases) / sizeof(cases[0]);
+    std::vector<std::unique_ptr<Gen>> alone, together;
+    std::vector<ProcessContext> contexts(kCount);
+    std::vector<const ProcessContext*> contextOf(kCount);
+    std::vector<Gen*> generators;
+    Float4 aloneLanes[kCount], togetherLanes[kCount], steps[kCount];
+    for (std::uint32_t k = 0; k < kCount; ++k) {
+        for (auto* set : {&alone, &together}) {
+            auto& g = set->emplace_back(std::make_unique<Gen>("PolyBlepPhaseGen"));
+            g->Init(sampleRate, kBlock);
+            g->SetParameterNormalized(Gen::kOn, cases[k].on ? 1.0f : 0.0f);
+            g->SetParameterNormalized(Gen::kHSMaster, cases[k].master ? 1.0f : 0.0f);
+            g->SetParameterNormalized(Gen::kPhase0, cases[k].phase0);
+            g->SetParameterPlain(Gen::kFrequency, cases[k].hz);
+            g->Reset(true);
+        }
+        contexts[k].inputs = in.data();
+        contexts[k].inputCount = 4;
+        contexts[k].outputs = out.data();
+        contexts[k].outputCount = 5;
+        contexts[k].sampleCount = cases[k].count;
+        contextOf[k] = &contexts[k];
+        generators.push_back(together[k].get());
+        aloneLanes[k] = togetherLanes[k] = cases[k].phases;
+        steps[k] = cases[k].steps;
+        for (auto* set : {&alone, &together})
+            ASSERT_TRUE((*set)[k]->ApplyParameterChanges(contexts[k]));
+    }
+    for (std::uint32_t block = 0; block < 5; ++block) {
+        SCOPED_TRACE(block);
+        bool stepped[kCount];
+        Gen::AdvanceUnreadAlongside(generators.data(), contextOf.data(), togetherLanes, steps, stepped, kCount);
+        for (std::uint32_t k = 0; k < kCount; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(stepped[k], alone[k]->AdvanceUnreadAlongside(contexts[k], aloneLanes[k], steps[k]));
+            for (int lane = 0; lane < 4; ++lane)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(aloneLanes[k][lane]),
+                          std::bit_cast<std::uint32_t>(togetherLanes[k][lane]));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(alone[k]->GetPhase()),
+                      std::bit_cast<std::uint32_t>(together[k]->GetPhase()));
+        }
+    }
+    // The refused ones are those a caller must step otherwise.
+    bool stepped[kCount];
+    Gen::AdvanceUnreadAlongside(generators.data(), contextOf.data(), togetherLanes, steps, stepped, kCount);
+    EXPECT_FALSE(stepped[2] || stepped[3] || stepped[4]);
+    EXPECT_TRUE(stepped[0] && stepped[5] && stepped[6] && stepped[7] && stepped[9]);
 }
 
 }  // namespace
