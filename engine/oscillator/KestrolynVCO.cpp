@@ -174,6 +174,18 @@ const float* Channel(const ProcessContext& context, std::uint32_t index)
     return context.inputs != nullptr && index < context.inputCount ? context.inputs[index] : nullptr;
 }
 
+// True when one of the modulation inputs (3 to 16) is connected.
+bool AnyModulationConnected(const ProcessContext& context)
+{
+    if (context.inputs == nullptr)
+        return false;
+    const std::uint32_t end = std::min<std::uint32_t>(context.inputCount, KestrolynVCO::kInputCount);
+    for (std::uint32_t k = KestrolynVCO::kVibratoAmountMod; k < end; ++k)
+        if (dsp::IsConnected(context.inputs[k]))
+            return true;
+    return false;
+}
+
 // Runs one sub-module on the caller's context with its own channel tables: Apply, then
 // Process when Apply agrees and the channel counts fit; the reset flag and the changed
 // flags are cleared either way.
@@ -291,6 +303,7 @@ void KestrolynVCO::Prepare(float rate, std::uint32_t length)
 {
     blockSize = length;
     sampleRate = rate;
+    targetsKept = false;
     dsp::AllocateBlockBuffers(length, work, signal);
     held.fill(HeldBlock{});
 
@@ -372,6 +385,7 @@ void KestrolynVCO::ResetSubModules()
 
 void KestrolynVCO::ResetState(bool full)
 {
+    targetsKept = false;
     if (full) {
         ResetSubModules();
         control.lfoPhase1 = phaseRandom.NextUnit();
@@ -494,17 +508,11 @@ void KestrolynVCO::ApplyChangedParameters()
         control.subWave = static_cast<int>(plain(kSubOscWave));
 }
 
-bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
+// The block targets of a context: the levels, widths, amounts and rates that the
+// parameters, their modulation inputs and the presence of the LFO and envelope channels
+// give, with the smoothers' targets and the pulse's width.
+void KestrolynVCO::ApplyBlockTargets(const ProcessContext& context, bool signalsPresent)
 {
-    const float* lfo = Channel(context, kLfoIn);
-    const float* envelope = Channel(context, kEnvelopeIn);
-    const float* vibrato = Channel(context, kVibratoIn);
-    if (IsAnyParameterChanged())
-        ApplyChangedParameters();
-    // The gate follows the inputs of every block, so a context that loses its LFO or
-    // envelope channel silences the voice instead of reading through a null pointer.
-    control.gate = GetParameter(kGenerateOutput).GetPlain() > 0.5f && lfo != nullptr && envelope != nullptr;
-
     const float m = GetParameter(kMetalizer).GetModulatedNormalized(context, kMetalizerMod) *
                     control.metalizerAmountFactor;
     control.metalizerOffset = LookUp(kMetalizerOffsetCurve, m);
@@ -518,7 +526,7 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
 
     control.metalizerLevel =
         ModulatedPlain(context, kVolumeTriangle, kVolumeTriangleMod) * control.metalizerLevelFactor * 1.25f;
-    control.metalizerSilent = control.metalizerLevel == 0.0f || lfo == nullptr || envelope == nullptr;
+    control.metalizerSilent = control.metalizerLevel == 0.0f || !signalsPresent;
     control.sawLevel = ModulatedPlain(context, kVolumeSaw, kVolumeSawMod) * control.sawLevelFactor * 1.4426994f;
     control.sawSilent = control.sawLevel == 0.0f;
     control.noiseLevel = ModulatedPlain(context, kVolumeNoise, kVolumeNoiseMod) * control.noiseLevelFactor * 2.2496f;
@@ -548,6 +556,30 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     levelSmoothers[kPulseSource].SetTarget(control.pulseLevel);
     levelSmoothers[kMetalizerSource].SetTarget(control.metalizerLevel);
     levelSmoothers[kNoiseSource].SetTarget(control.noiseLevel);
+}
+
+bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
+{
+    const float* lfo = Channel(context, kLfoIn);
+    const float* envelope = Channel(context, kEnvelopeIn);
+    const float* vibrato = Channel(context, kVibratoIn);
+    const bool changed = IsAnyParameterChanged();
+    if (changed)
+        ApplyChangedParameters();
+    // The gate follows the inputs of every block, so a context that loses its LFO or
+    // envelope channel silences the voice instead of reading through a null pointer.
+    control.gate = GetParameter(kGenerateOutput).GetPlain() > 0.5f && lfo != nullptr && envelope != nullptr;
+
+    // Without a changed parameter or a connected modulation input, and with the LFO and
+    // envelope channels as present as before, the last block's targets stand (as for an
+    // idle voice, block after block).
+    const bool signalsPresent = lfo != nullptr && envelope != nullptr;
+    const bool modulated = AnyModulationConnected(context);
+    if (changed || modulated || !targetsKept || signalsPresent != targetsSignalsPresent) {
+        ApplyBlockTargets(context, signalsPresent);
+        targetsKept = !modulated;
+        targetsSignalsPresent = signalsPresent;
+    }
 
     // Process reads these blocks only with the gate set.
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
@@ -570,7 +602,11 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
                         control.baseFrequency;
         }
     }
-    phaseGenerator.SetParameterPlain(dsp::PolyBlepPhaseGenBase<1>::kFrequency, frequency);
+    // The same plain value again would change nothing.
+    ModuleParam& generatorFrequency = phaseGenerator.GetParameter(dsp::PolyBlepPhaseGenBase<1>::kFrequency);
+    if (generatorFrequency.GetNewer() != ModuleParam::kPlainNewer ||
+        std::bit_cast<std::uint32_t>(generatorFrequency.GetPlain()) != std::bit_cast<std::uint32_t>(frequency))
+        phaseGenerator.SetParameterPlain(dsp::PolyBlepPhaseGenBase<1>::kFrequency, frequency);
     return true;
 }
 

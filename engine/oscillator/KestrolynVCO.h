@@ -250,6 +250,7 @@ private:
     void ResetSubModules();
     float ModulatedPlain(const dsp::ProcessContext& context, std::uint32_t parameter, std::uint32_t input);
     void ApplyChangedParameters();
+    void ApplyBlockTargets(const dsp::ProcessContext& context, bool signalsPresent);
 
     // Process in steps around the sections that RunVoices steps side by side. RenderFront
     // is false when the voice renders nothing (its phases then only step).
@@ -326,6 +327,8 @@ private:
     dsp::SmootherSRL pulseWidthSmoother;
     bool depthSteady = false;  // the depth block holds one value (set by ApplyParameterChanges)
     bool mixPending = false;   // the saw mix block holds its DC blocker's input (RenderSawMix to FilterPulse)
+    bool targetsKept = false;  // ApplyBlockTargets would set what it set last (no modulation, reset or Prepare since)
+    bool targetsSignalsPresent = false;  // ... for a block with the LFO and envelope channels present
     std::array<dsp::SmootherSRL, 2> comparatorSmoothers;
 
     dsp::Xorshift32 phaseRandom;      // "Phase0" and the LFO start phases

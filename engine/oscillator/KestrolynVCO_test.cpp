@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -435,6 +437,72 @@ TEST_F(VcoTest, VoiceThatRendersNothingStepsItsPhasesLikeARenderingOne)
             EXPECT_EQ(silent->GetControlValues().lfoPhase1, rendering->GetControlValues().lfoPhase1);
             EXPECT_EQ(silent->GetControlValues().lfoPhase2, rendering->GetControlValues().lfoPhase2);
         }
+    }
+}
+
+// A voice that keeps its block targets while nothing changes gives what a voice that
+// applies them every block gives (made to by a connected modulation input that offsets
+// nothing), bit for bit: parameters moving, a modulation input connecting and going, the
+// LFO channel going and coming back, the gate closing and opening, and resets.
+TEST_F(VcoTest, KeptBlockTargetsMatchTargetsAppliedEveryBlock)
+{
+    std::unique_ptr<Vco> kept = Make(77u);
+    std::unique_ptr<Vco> applied = Make(77u);
+    Channels keptIn{Vco::kInputCount, kBlock}, appliedIn{Vco::kInputCount, kBlock};
+    Channels keptOut{1, kBlock}, appliedOut{1, kBlock};
+    for (Vco* v : {kept.get(), applied.get()}) {
+        v->SetParameterNormalized(Vco::kVolumeSaw, 0.7f);
+        v->SetParameterNormalized(Vco::kVolumeSubOsc, 0.4f);
+        v->SetParameterNormalized(Vco::kVolumeTriangle, 0.5f);
+        v->SetParameterNormalized(Vco::kUltrasawAmount, 0.6f);
+        v->SetParameterPlain(Vco::kFreq, 333.0f);
+    }
+    appliedIn.Connect(Vco::kVibratoAmountMod, 0.0f);
+    const auto both = [&](auto&& change) {
+        change(*kept, keptIn);
+        change(*applied, appliedIn);
+    };
+    const auto gate = [](float open) { return [open](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kGenerateOutput, open); }; };
+    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    for (std::uint32_t block = 0; block < 30; ++block) {
+        SCOPED_TRACE(block);
+        switch (block) {
+            case 3: both([](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kPulseWidth, 0.7f); }); break;
+            case 5: both(gate(0.0f)); break;
+            case 7: both([](Vco&, Channels& in) { in.Connect(Vco::kVolumeSawMod, 0.2f); }); break;
+            case 9: both(gate(1.0f)); break;
+            case 10: both([](Vco&, Channels& in) { in.Remove(Vco::kVolumeSawMod); }); break;
+            case 12: both([](Vco&, Channels& in) { in.Remove(Vco::kLfoIn); }); break;
+            case 14: both([](Vco&, Channels& in) { in.Connect(Vco::kLfoIn, 0.0f); }); break;
+            case 16: both([](Vco& v, Channels&) { v.Reset(false); }); break;
+            case 18: both([](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kUltrasawRate, 0.9f); }); break;
+            case 20: both(gate(0.0f)); break;
+            case 22: both([](Vco& v, Channels&) { v.Reset(false); }); break;
+            case 24: both(gate(1.0f)); break;
+            case 26: both([](Vco& v, Channels&) { v.Reset(true); }); break;
+            default: break;
+        }
+        for (Channels* in : {&keptIn, &appliedIn})
+            for (std::uint32_t i = 0; i < kBlock; ++i) {
+                const float t = static_cast<float>(block * kBlock + i);
+                if ((*in)[Vco::kLfoIn] != nullptr)
+                    (*in)[Vco::kLfoIn][i] = std::sin(0.0009f * t);
+                (*in)[Vco::kEnvelopeIn][i] = std::fmod(0.0004f * t, 1.0f);
+            }
+        ASSERT_TRUE(dsp::testing::RunBlock(*kept, keptIn, keptOut, kBlock));
+        ASSERT_TRUE(dsp::testing::RunBlock(*applied, appliedIn, appliedOut, kBlock));
+        ASSERT_EQ(std::memcmp(keptOut[0], appliedOut[0], kBlock * sizeof(float)), 0);
+        const Vco::ControlValues& a = kept->GetControlValues();
+        const Vco::ControlValues& b = applied->GetControlValues();
+        EXPECT_EQ(a.gate, b.gate);
+        EXPECT_EQ(a.metalizerSilent, b.metalizerSilent);
+        for (const auto field : {&Vco::ControlValues::pulseWidth, &Vco::ControlValues::sawLevel,
+                                 &Vco::ControlValues::subLevel, &Vco::ControlValues::metalizerLevel,
+                                 &Vco::ControlValues::metalizerDepthTarget, &Vco::ControlValues::ultrasawRate,
+                                 &Vco::ControlValues::lfoIncrement2, &Vco::ControlValues::lfoPhase2})
+            EXPECT_EQ(bits(a.*field), bits(b.*field));
+        EXPECT_EQ(bits(kept->GetPhaseGenerator().GetPhase()), bits(applied->GetPhaseGenerator().GetPhase()));
+        EXPECT_EQ(bits(kept->GetPhaseGenerator().GetFrequency()), bits(applied->GetPhaseGenerator().GetFrequency()));
     }
 }
 
