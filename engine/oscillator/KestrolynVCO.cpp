@@ -575,21 +575,27 @@ bool KestrolynVCO::ApplyParameterChanges(const ProcessContext& context)
     // idle voice, block after block).
     const bool signalsPresent = lfo != nullptr && envelope != nullptr;
     const bool modulated = AnyModulationConnected(context);
-    if (changed || modulated || !targetsKept || signalsPresent != targetsSignalsPresent) {
+    const bool targetsStand = !changed && !modulated && targetsKept && signalsPresent == targetsSignalsPresent;
+    if (!targetsStand) {
         ApplyBlockTargets(context, signalsPresent);
         targetsKept = !modulated;
         targetsSignalsPresent = signalsPresent;
     }
 
-    // Process reads these blocks only with the gate set.
+    // Process reads these blocks only with the gate set. Smoothers settled at targets that
+    // stand write nothing unread and stay settled.
     const std::uint32_t count = std::min(context.sampleCount, blockSize);
     const bool read = control.gate;
-    RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, held[kSubLevel], read);
-    RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, held[kSawLevel], read);
-    RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, held[kPulseLevel], read);
-    RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count, held[kMetalizerLevel], read);
-    RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, held[kNoiseLevel], read);
-    depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, held[kMetalizerDepth], read);
+    if (read || !targetsStand || !smoothersSettled) {
+        bool settled = RenderSmoother(levelSmoothers[kSubSource], signal[kSubLevel], count, held[kSubLevel], read);
+        settled &= RenderSmoother(levelSmoothers[kSawSource], signal[kSawLevel], count, held[kSawLevel], read);
+        settled &= RenderSmoother(levelSmoothers[kPulseSource], signal[kPulseLevel], count, held[kPulseLevel], read);
+        settled &= RenderSmoother(levelSmoothers[kMetalizerSource], signal[kMetalizerLevel], count,
+                                  held[kMetalizerLevel], read);
+        settled &= RenderSmoother(levelSmoothers[kNoiseSource], signal[kNoiseLevel], count, held[kNoiseLevel], read);
+        depthSteady = RenderSmoother(depthSmoother, signal[kMetalizerDepth], count, held[kMetalizerDepth], read);
+        smoothersSettled = settled && depthSteady;
+    }
 
     float frequency = control.baseFrequency;
     if (control.gate) {
@@ -810,6 +816,13 @@ void KestrolynVCO::AdvanceUnrenderedOfVoices(KestrolynVCO* const* voices, const 
 {
     constexpr std::uint32_t kMaxVoices = 8;
     n = std::min(n, kMaxVoices);
+    // The phase generators' contexts, each written whole before it is read.
+    union ContextSlot
+    {
+        ContextSlot() {}
+        ProcessContext context;
+    };
+    ContextSlot slots[kMaxVoices];
     bool applied[kMaxVoices] = {};
     bool riding[kMaxVoices] = {};
     // The voices whose LFOs ride along, in the phase generators' call.
@@ -821,13 +834,14 @@ void KestrolynVCO::AdvanceUnrenderedOfVoices(KestrolynVCO* const* voices, const 
     std::uint32_t m = 0;
     for (std::uint32_t v = 0; v < n; ++v) {
         KestrolynVCO& voice = *voices[v];
-        voice.BindPhaseGeneratorContext(voice.unrenderedContext, *callers[v], counts[v]);
-        applied[v] = voice.phaseGenerator.ApplyParameterChanges(voice.unrenderedContext);
+        ProcessContext& context = slots[v].context;
+        voice.BindPhaseGeneratorContext(context, *callers[v], counts[v]);
+        applied[v] = voice.phaseGenerator.ApplyParameterChanges(context);
         riding[v] = applied[v] && voice.LfosRideAlong();
         if (!riding[v])
             continue;
         generators[m] = &voice.phaseGenerator;
-        contexts[m] = &voice.unrenderedContext;
+        contexts[m] = &context;
         phases[m] = voice.LfoPhases();
         steps[m++] = voice.LfoSteps();
     }
@@ -841,7 +855,7 @@ void KestrolynVCO::AdvanceUnrenderedOfVoices(KestrolynVCO* const* voices, const 
                 voice.TakeLfoPhases(phases[j], counts[v]);
             ++j;
         }
-        voice.FinishUnrendered(voice.unrenderedContext, applied[v], lfosStepped, counts[v]);
+        voice.FinishUnrendered(slots[v].context, applied[v], lfosStepped, counts[v]);
     }
 }
 

@@ -329,6 +329,7 @@ private:
     bool mixPending = false;   // the saw mix block holds its DC blocker's input (RenderSawMix to FilterPulse)
     bool targetsKept = false;  // ApplyBlockTargets would set what it set last (no modulation, reset or Prepare since)
     bool targetsSignalsPresent = false;  // ... for a block with the LFO and envelope channels present
+    bool smoothersSettled = false;       // the level and depth smoothers were at their targets after the last block
     std::array<dsp::SmootherSRL, 2> comparatorSmoothers;
 
     dsp::Xorshift32 phaseRandom;      // "Phase0" and the LFO start phases
@@ -352,7 +353,6 @@ private:
     std::array<float*, 5> ultrasawInputs2{};
     std::array<float*, 6> pulseInputs{};
     std::array<float*, 6> subInputs{};
-    dsp::ProcessContext unrenderedContext;  // the phase generator's, in AdvanceUnrenderedOfVoices
     float* rawSawOutput[1] = {};
     float* mainSawOutput[1] = {};
     float* ultrasawOutput1[1] = {};

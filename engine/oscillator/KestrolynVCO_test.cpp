@@ -443,7 +443,8 @@ TEST_F(VcoTest, VoiceThatRendersNothingStepsItsPhasesLikeARenderingOne)
 // A voice that keeps its block targets while nothing changes gives what a voice that
 // applies them every block gives (made to by a connected modulation input that offsets
 // nothing), bit for bit: parameters moving, a modulation input connecting and going, the
-// LFO channel going and coming back, the gate closing and opening, and resets.
+// LFO channel going and coming back, the gate closing and opening, and resets, also while
+// the voice is idle with its smoothers settled.
 TEST_F(VcoTest, KeptBlockTargetsMatchTargetsAppliedEveryBlock)
 {
     std::unique_ptr<Vco> kept = Make(77u);
@@ -464,22 +465,26 @@ TEST_F(VcoTest, KeptBlockTargetsMatchTargetsAppliedEveryBlock)
     };
     const auto gate = [](float open) { return [open](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kGenerateOutput, open); }; };
     const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
-    for (std::uint32_t block = 0; block < 30; ++block) {
+    // Events far enough apart for the smoothers to settle in between (about 28 of their
+    // time constants).
+    constexpr std::uint32_t kSpacing = 160;
+    for (std::uint32_t block = 0; block < 15 * kSpacing; ++block) {
         SCOPED_TRACE(block);
-        switch (block) {
-            case 3: both([](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kPulseWidth, 0.7f); }); break;
-            case 5: both(gate(0.0f)); break;
-            case 7: both([](Vco&, Channels& in) { in.Connect(Vco::kVolumeSawMod, 0.2f); }); break;
-            case 9: both(gate(1.0f)); break;
-            case 10: both([](Vco&, Channels& in) { in.Remove(Vco::kVolumeSawMod); }); break;
-            case 12: both([](Vco&, Channels& in) { in.Remove(Vco::kLfoIn); }); break;
-            case 14: both([](Vco&, Channels& in) { in.Connect(Vco::kLfoIn, 0.0f); }); break;
-            case 16: both([](Vco& v, Channels&) { v.Reset(false); }); break;
-            case 18: both([](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kUltrasawRate, 0.9f); }); break;
-            case 20: both(gate(0.0f)); break;
-            case 22: both([](Vco& v, Channels&) { v.Reset(false); }); break;
-            case 24: both(gate(1.0f)); break;
-            case 26: both([](Vco& v, Channels&) { v.Reset(true); }); break;
+        switch (block % kSpacing == 0 ? block / kSpacing : 0) {
+            case 1: both([](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kPulseWidth, 0.7f); }); break;
+            case 2: both(gate(0.0f)); break;
+            case 3: both([](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kVolumeSaw, 0.3f); }); break;
+            case 4: both([](Vco&, Channels& in) { in.Connect(Vco::kVolumeSawMod, 0.2f); }); break;
+            case 5: both(gate(1.0f)); break;
+            case 6: both([](Vco&, Channels& in) { in.Remove(Vco::kVolumeSawMod); }); break;
+            case 7: both([](Vco&, Channels& in) { in.Remove(Vco::kLfoIn); }); break;
+            case 8: both([](Vco&, Channels& in) { in.Connect(Vco::kLfoIn, 0.0f); }); break;
+            case 9: both([](Vco& v, Channels&) { v.Reset(false); }); break;
+            case 10: both(gate(0.0f)); break;
+            case 11: both([](Vco& v, Channels&) { v.Reset(false); }); break;
+            case 12: both([](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kUltrasawRate, 0.9f); }); break;
+            case 13: both(gate(1.0f)); break;
+            case 14: both([](Vco& v, Channels&) { v.Reset(true); }); break;
             default: break;
         }
         for (Channels* in : {&keptIn, &appliedIn})
@@ -494,15 +499,15 @@ TEST_F(VcoTest, KeptBlockTargetsMatchTargetsAppliedEveryBlock)
         ASSERT_EQ(std::memcmp(keptOut[0], appliedOut[0], kBlock * sizeof(float)), 0);
         const Vco::ControlValues& a = kept->GetControlValues();
         const Vco::ControlValues& b = applied->GetControlValues();
-        EXPECT_EQ(a.gate, b.gate);
-        EXPECT_EQ(a.metalizerSilent, b.metalizerSilent);
+        ASSERT_EQ(a.gate, b.gate);
+        ASSERT_EQ(a.metalizerSilent, b.metalizerSilent);
         for (const auto field : {&Vco::ControlValues::pulseWidth, &Vco::ControlValues::sawLevel,
                                  &Vco::ControlValues::subLevel, &Vco::ControlValues::metalizerLevel,
                                  &Vco::ControlValues::metalizerDepthTarget, &Vco::ControlValues::ultrasawRate,
                                  &Vco::ControlValues::lfoIncrement2, &Vco::ControlValues::lfoPhase2})
-            EXPECT_EQ(bits(a.*field), bits(b.*field));
-        EXPECT_EQ(bits(kept->GetPhaseGenerator().GetPhase()), bits(applied->GetPhaseGenerator().GetPhase()));
-        EXPECT_EQ(bits(kept->GetPhaseGenerator().GetFrequency()), bits(applied->GetPhaseGenerator().GetFrequency()));
+            ASSERT_EQ(bits(a.*field), bits(b.*field));
+        ASSERT_EQ(bits(kept->GetPhaseGenerator().GetPhase()), bits(applied->GetPhaseGenerator().GetPhase()));
+        ASSERT_EQ(bits(kept->GetPhaseGenerator().GetFrequency()), bits(applied->GetPhaseGenerator().GetFrequency()));
     }
 }
 
