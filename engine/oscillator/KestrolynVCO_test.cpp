@@ -463,7 +463,9 @@ TEST_F(VcoTest, KeptBlockTargetsMatchTargetsAppliedEveryBlock)
         change(*kept, keptIn);
         change(*applied, appliedIn);
     };
-    const auto gate = [](float open) { return [open](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kGenerateOutput, open); }; };
+    const auto gate = [](float open) {
+        return [open](Vco& v, Channels&) { v.SetParameterNormalized(Vco::kGenerateOutput, open); };
+    };
     const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
     // Events far enough apart for the smoothers to settle in between (about 28 of their
     // time constants).
