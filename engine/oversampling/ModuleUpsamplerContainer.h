@@ -84,6 +84,8 @@ public:
             return RefuseConnection("AddInputConnection", destChild, destInput);
         }
         inputConnections.emplace_back(source, destChild, destInput, mode, forwardsMark);
+        inputRoutes.emplace_back();
+        inputRoutesStale = true;
         return static_cast<std::uint32_t>(inputConnections.size() - 1);
     }
     // Output sourceOutput of child 1 -> container output. Returns the index of the connection,
@@ -164,14 +166,22 @@ public:
     std::uint32_t GetInputConnectionCount() const { return static_cast<std::uint32_t>(inputConnections.size()); }
     std::uint32_t GetOutputConnectionCount() const { return static_cast<std::uint32_t>(outputConnections.size()); }
     std::uint32_t GetInternalConnectionCount() const { return static_cast<std::uint32_t>(internalDirectory.size()); }
-    // The owner switches connections (enabled) and resets them through these; index must be
-    // below the matching count.
+    // The owner resets connections through these; index must be below the matching count.
     InputConnection& GetInputConnection(std::uint32_t index) { return inputConnections[index]; }
     OutputConnection& GetOutputConnection(std::uint32_t index) { return outputConnections[index]; }
     InternalConnection& GetInternalConnection(std::uint32_t handle) {
         const auto [list, position] = internalDirectory[handle];
         return internalConnections[list][position];
     }
+
+    // Switch a connection on or off (see Connection::IsEnabled); index and handle as for the
+    // getters above. Allocates nothing.
+    void SetInputConnectionEnabled(std::uint32_t index, bool on) {
+        inputConnections[index].enabled = on;
+        inputRoutesStale = true;
+    }
+    void SetOutputConnectionEnabled(std::uint32_t index, bool on) { outputConnections[index].enabled = on; }
+    void SetInternalConnectionEnabled(std::uint32_t handle, bool on) { GetInternalConnection(handle).enabled = on; }
 
     // The signals child k reads (entry i: its input i) and the slices it writes.
     std::span<float*> GetChildInputs(std::uint32_t child) { return childInputs[Clamp(child)]; }
@@ -236,7 +246,7 @@ public:
             for (InternalConnection& c : list) {
                 c.Prepare(effectiveFactor[c.sourceChild], effectiveFactor[c.destChild], blockSize, overrides);
                 childInputs[c.destChild][c.destInput] =
-                    c.enabled && c.buffer.size() > upsampler::kBufferHeaderFloats ? c.GetPayload() : nullptr;
+                    c.IsEnabled() && c.buffer.size() > upsampler::kBufferHeaderFloats ? c.GetPayload() : nullptr;
             }
         }
         LinkEquivalentConnections();
@@ -330,6 +340,7 @@ private:
                 }
             }
         }
+        inputRoutesStale = true;
         for (std::size_t i = 1; i < outputConnections.size(); ++i) {
             const OutputConnection& c = outputConnections[i];
             for (std::size_t j = i; j-- > 0;) {
@@ -371,26 +382,37 @@ private:
         payload[-1] = source[-1] != 0.0f ? kConnectedMarker : 0.0f;
     }
 
+    // The routes of the input connections from their switches and sharing chains.
+    void RefreshInputRoutes() {
+        for (std::size_t i = 0; i < inputConnections.size(); ++i) {
+            const InputConnection& c = inputConnections[i];
+            inputRoutes[i] = {c.source, c.destChild, c.destInput,
+                              SharedResult(inputConnections, c.sameAs, [](const InputConnection& e) { return e.enabled; }),
+                              c.enabled};
+        }
+        inputRoutesStale = false;
+    }
+
     void ProcessInputConnections(const ProcessContext& context, std::uint32_t n, bool resetPending) {
-        for (InputConnection& c : inputConnections) {
-            float*& entry = childInputs[c.destChild][c.destInput];
+        if (inputRoutesStale) {
+            RefreshInputRoutes();
+        }
+        for (std::size_t i = 0; i < inputRoutes.size(); ++i) {
+            const InputRoute& r = inputRoutes[i];
+            float*& entry = childInputs[r.destChild][r.destInput];
             // An absent source reads as absent, not as the previous block's conversion.
-            if (c.source >= context.inputCount || context.inputs == nullptr || context.inputs[c.source] == nullptr) {
+            if (!r.enabled || r.source >= context.inputCount || context.inputs == nullptr ||
+                context.inputs[r.source] == nullptr) {
                 entry = nullptr;
                 continue;
             }
-            if (!c.enabled) {
-                entry = nullptr;
-                continue;
-            }
-            const std::int32_t shared =
-                SharedResult(inputConnections, c.sameAs, [](const InputConnection& e) { return e.enabled; });
-            if (shared != upsampler::kNotShared) {
-                const InputConnection& e = inputConnections[static_cast<std::size_t>(shared)];
+            if (r.shared != upsampler::kNotShared) {
+                const InputRoute& e = inputRoutes[static_cast<std::size_t>(r.shared)];
                 entry = childInputs[e.destChild][e.destInput];
                 continue;
             }
-            float* source = context.inputs[c.source];
+            InputConnection& c = inputConnections[i];
+            float* source = context.inputs[r.source];
             float* payload = c.GetPayload();
             const std::uint32_t f = effectiveFactor[c.destChild];
             if (payload == nullptr) {  // never prepared
@@ -510,7 +532,19 @@ private:
         }
     }
 
+    // What the walk over the input connections reads of each, kept apart from their
+    // conversion state: most blocks pass most connections on without converting.
+    struct InputRoute {
+        std::uint32_t source = 0;
+        std::uint32_t destChild = 0;
+        std::uint32_t destInput = 0;
+        std::int32_t shared = upsampler::kNotShared;  // earliest enabled connection of its chain
+        bool enabled = false;
+    };
+
     std::vector<InputConnection> inputConnections;
+    std::vector<InputRoute> inputRoutes;  // one per input connection
+    bool inputRoutesStale = true;
     std::vector<OutputConnection> outputConnections;
     std::array<std::vector<InternalConnection>, kChildCount> internalConnections;  // by source child
     std::vector<std::pair<std::uint32_t, std::uint32_t>> internalDirectory;       // (list, position)

@@ -311,7 +311,7 @@ TEST(ModuleUpsamplerContainer, EquivalentConnectionsConvertOnce) {
               Read(container.GetInternalConnection(a).GetPayload(), 4 * kBlock));
 
     // A disabled earlier connection leaves the later one to convert on its own.
-    container.GetInputConnection(first).enabled = false;
+    container.SetInputConnectionEnabled(first, false);
     ASSERT_TRUE(RunModule(container, bus.Context()));
     EXPECT_EQ(container.GetChildInputs(0)[0], nullptr);
     EXPECT_EQ(container.GetChildInputs(0)[1], container.GetInputConnection(1).GetPayload());
@@ -353,15 +353,15 @@ TEST(ModuleUpsamplerContainer, DisabledConnectionsCarryNothing) {
     const std::uint32_t input = container.AddInputConnection(0, 1, 1, ConnectionMode::Hold, 0);
     const std::uint32_t internal = container.AddInternalConnection(0, 0);
     const std::uint32_t output = container.AddOutputConnection(0, 0, ConnectionMode::Hold);
-    container.GetInternalConnection(internal).enabled = false;
+    container.SetInternalConnectionEnabled(internal, false);
     container.Init(44100.0f, kBlock);
     EXPECT_EQ(container.GetChildInputs(1)[0], nullptr);
 
     Bus bus;
     ASSERT_TRUE(RunModule(container, bus.Context()));
     EXPECT_NE(container.GetChildInputs(1)[1], nullptr);
-    container.GetInputConnection(input).enabled = false;
-    container.GetOutputConnection(output).enabled = false;
+    container.SetInputConnectionEnabled(input, false);
+    container.SetOutputConnectionEnabled(output, false);
     bus.outputStorage[0].assign(kBlock, -9.0f);
     ASSERT_TRUE(RunModule(container, bus.Context()));
     EXPECT_EQ(container.GetChildInputs(1)[1], nullptr);
