@@ -84,7 +84,7 @@ public:
             return RefuseConnection("AddInputConnection", destChild, destInput);
         }
         inputConnections.emplace_back(source, destChild, destInput, mode, forwardsMark);
-        inputRoutes.emplace_back();
+        inputRoutes.reserve(inputConnections.size());
         inputRoutesStale = true;
         return static_cast<std::uint32_t>(inputConnections.size() - 1);
     }
@@ -340,6 +340,16 @@ private:
                 }
             }
         }
+        destinationWrittenTwice.assign(inputConnections.size(), false);
+        for (std::size_t i = 0; i < inputConnections.size(); ++i) {
+            for (std::size_t j = i + 1; j < inputConnections.size(); ++j) {
+                const InputConnection& a = inputConnections[i];
+                const InputConnection& b = inputConnections[j];
+                if (a.destChild == b.destChild && a.destInput == b.destInput) {
+                    destinationWrittenTwice[i] = destinationWrittenTwice[j] = true;
+                }
+            }
+        }
         inputRoutesStale = true;
         for (std::size_t i = 1; i < outputConnections.size(); ++i) {
             const OutputConnection& c = outputConnections[i];
@@ -382,13 +392,28 @@ private:
         payload[-1] = source[-1] != 0.0f ? kConnectedMarker : 0.0f;
     }
 
-    // The routes of the input connections from their switches and sharing chains.
+    // The routes a block walks, in connection order: the enabled connections, and the
+    // switched-off ones whose destination another connection also writes. Every other
+    // switched-off connection clears its destination here, once. Allocates nothing.
     void RefreshInputRoutes() {
+        inputRoutes.clear();
         for (std::size_t i = 0; i < inputConnections.size(); ++i) {
             const InputConnection& c = inputConnections[i];
-            inputRoutes[i] = {c.source, c.destChild, c.destInput,
-                              SharedResult(inputConnections, c.sameAs, [](const InputConnection& e) { return e.enabled; }),
-                              c.enabled};
+            const bool walked = c.enabled || i >= destinationWrittenTwice.size() || destinationWrittenTwice[i];
+            if (!walked) {
+                childInputs[c.destChild][c.destInput] = nullptr;
+                continue;
+            }
+            InputRoute route{static_cast<std::uint32_t>(i), c.source, c.destChild, c.destInput, c.enabled};
+            const std::int32_t shared =
+                SharedResult(inputConnections, c.sameAs, [](const InputConnection& e) { return e.enabled; });
+            if (shared != upsampler::kNotShared) {
+                const InputConnection& e = inputConnections[static_cast<std::size_t>(shared)];
+                route.shared = true;
+                route.sharedChild = e.destChild;
+                route.sharedInput = e.destInput;
+            }
+            inputRoutes.push_back(route);
         }
         inputRoutesStale = false;
     }
@@ -397,8 +422,7 @@ private:
         if (inputRoutesStale) {
             RefreshInputRoutes();
         }
-        for (std::size_t i = 0; i < inputRoutes.size(); ++i) {
-            const InputRoute& r = inputRoutes[i];
+        for (const InputRoute& r : inputRoutes) {
             float*& entry = childInputs[r.destChild][r.destInput];
             // An absent source reads as absent, not as the previous block's conversion.
             if (!r.enabled || r.source >= context.inputCount || context.inputs == nullptr ||
@@ -406,12 +430,11 @@ private:
                 entry = nullptr;
                 continue;
             }
-            if (r.shared != upsampler::kNotShared) {
-                const InputRoute& e = inputRoutes[static_cast<std::size_t>(r.shared)];
-                entry = childInputs[e.destChild][e.destInput];
+            if (r.shared) {
+                entry = childInputs[r.sharedChild][r.sharedInput];
                 continue;
             }
-            InputConnection& c = inputConnections[i];
+            InputConnection& c = inputConnections[r.connection];
             float* source = context.inputs[r.source];
             float* payload = c.GetPayload();
             const std::uint32_t f = effectiveFactor[c.destChild];
@@ -532,18 +555,22 @@ private:
         }
     }
 
-    // What the walk over the input connections reads of each, kept apart from their
-    // conversion state: most blocks pass most connections on without converting.
+    // What the walk over the input connections reads of one, kept apart from its conversion
+    // state: most connections of most blocks are passed on or switched off.
     struct InputRoute {
-        std::uint32_t source = 0;
-        std::uint32_t destChild = 0;
-        std::uint32_t destInput = 0;
-        std::int32_t shared = upsampler::kNotShared;  // earliest enabled connection of its chain
-        bool enabled = false;
+        std::uint32_t connection;  // index of the input connection
+        std::uint32_t source;
+        std::uint32_t destChild;
+        std::uint32_t destInput;
+        bool enabled;
+        bool shared = false;  // takes the result of the earliest enabled connection of its chain,
+        std::uint32_t sharedChild = 0;  // which child input holds it
+        std::uint32_t sharedInput = 0;
     };
 
     std::vector<InputConnection> inputConnections;
-    std::vector<InputRoute> inputRoutes;  // one per input connection
+    std::vector<InputRoute> inputRoutes;         // capacity: one per input connection
+    std::vector<bool> destinationWrittenTwice;   // per input connection, since the last Init
     bool inputRoutesStale = true;
     std::vector<OutputConnection> outputConnections;
     std::array<std::vector<InternalConnection>, kChildCount> internalConnections;  // by source child

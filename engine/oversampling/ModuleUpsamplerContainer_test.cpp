@@ -368,6 +368,40 @@ TEST(ModuleUpsamplerContainer, DisabledConnectionsCarryNothing) {
     EXPECT_EQ(bus.Output(0), std::vector<float>(kBlock, -9.0f));
 }
 
+// Of two connections into one child input the later one decides, switched on or off, and a
+// connection switched on again carries its signal from the next block.
+TEST(ModuleUpsamplerContainer, TheLaterConnectionIntoAnInputDecides) {
+    struct Case {
+        bool earlierOn, laterOn;
+        int carrier;  // 0: the earlier connection's payload, 1: the later one's, -1: none
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{true, false, -1}, Case{false, true, 1}, Case{false, false, -1}}) {
+        SCOPED_TRACE(::testing::Message() << c.earlierOn << ", " << c.laterOn);
+        const auto containerHolder = MakeContainer(2, 1);
+        Container& container = *containerHolder;
+        const std::uint32_t earlier = container.AddInputConnection(0, 0, 0, ConnectionMode::Hold, 0);
+        const std::uint32_t later = container.AddInputConnection(1, 0, 0, ConnectionMode::Linear, 0);
+        container.Init(44100.0f, kBlock);
+        Bus bus;
+        bus.Fill(0, Ramp(1.0f));
+        bus.Fill(1, Ramp(2.0f));
+        container.SetInputConnectionEnabled(earlier, c.earlierOn);
+        container.SetInputConnectionEnabled(later, c.laterOn);
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        const float* expected = c.carrier < 0 ? nullptr
+                                              : container.GetInputConnection(c.carrier == 0 ? earlier : later).GetPayload();
+        EXPECT_EQ(container.GetChildInputs(0)[0], expected);
+
+        container.SetInputConnectionEnabled(earlier, true);
+        container.SetInputConnectionEnabled(later, false);
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        EXPECT_EQ(container.GetChildInputs(0)[0], nullptr);
+        container.SetInputConnectionEnabled(later, true);
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        EXPECT_EQ(container.GetChildInputs(0)[0], container.GetInputConnection(later).GetPayload());
+    }
+}
+
 TEST(ModuleUpsamplerContainer, AbsentHostInputsReachTheChildAsAbsent) {
     struct Case {
         std::uint32_t factor;
