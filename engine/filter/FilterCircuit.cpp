@@ -456,9 +456,10 @@ void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lane
 
     // The float step's own rest, in the sample loop's arithmetic (RestSteps; the reference
     // steps when the circuit uses those) with zero input and no resonance feedback, all four
-    // lanes at once (the other lanes get their states back afterwards). Its roundings move the rest of the slow states away from the double
-    // one, by less than they move in a single step: Newton steps on the movement over
-    // kRestFloatRun steps, with that many steps of the double Jacobian, then plain steps.
+    // lanes at once (the other lanes get their states back afterwards). Its roundings move
+    // the rest of the slow states away from the double one, by less than they move in a
+    // single step: Newton steps on the movement over kRestFloatRun steps, with that many
+    // steps of the double Jacobian, then plain steps.
     const FilterCircuitState kept = state;
     const Lanes zero = _mm_setzero_ps();
     Lanes voltage = zero;
