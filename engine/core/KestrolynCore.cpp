@@ -113,28 +113,29 @@ void KestrolynCore::SetVoiceActive(uint32_t voice, bool active)
         return;
     for (uint32_t p = 0; p < kInputConnectionsPerVoice; ++p)
     {
-        InputConnection& c = GetInputConnection(GetVoiceInputConnection(voice, p));
+        const uint32_t index = GetVoiceInputConnection(voice, p);
+        InputConnection& c = GetInputConnection(index);
         if (active)
             c.ResetState();
-        c.enabled = active;
+        SetInputConnectionEnabled(index, active);
         if (!active)
             GetChildInputs(c.destChild)[c.destInput] = nullptr;
     }
     InternalConnection& internal = GetInternalConnection(voiceInternalConnection[voice]);
     if (active)
         internal.ResetState();
-    internal.enabled = active;
+    SetInternalConnectionEnabled(voiceInternalConnection[voice], active);
     GetChildInputs(internal.destChild)[internal.destInput] =
         active && internal.buffer.size() > dsp::upsampler::kBufferHeaderFloats ? internal.GetPayload() : nullptr;
     OutputConnection& output = GetOutputConnection(voiceOutputConnection[voice]);
     if (active)
         output.ResetState();
-    output.enabled = active;
+    SetOutputConnectionEnabled(voiceOutputConnection[voice], active);
 }
 
 bool KestrolynCore::IsVoiceActive(uint32_t voice)
 {
-    return voice < kVoiceCount && GetInternalConnection(voiceInternalConnection[voice]).enabled;
+    return voice < kVoiceCount && GetInternalConnection(voiceInternalConnection[voice]).IsEnabled();
 }
 
 void KestrolynCore::ResetVoice(uint32_t voice)

@@ -220,21 +220,21 @@ TEST(KestrolynCore, EveryVoiceIsWiredAndStartsSwitchedOff)
             EXPECT_EQ(c.destInput, Destination(w, v));
             EXPECT_EQ(c.mode, w.mode);
             EXPECT_EQ(c.forwardsMark, w.forwards);
-            EXPECT_FALSE(c.enabled);
+            EXPECT_FALSE(c.IsEnabled());
         }
         auto& internal = core.GetInternalConnection(core.GetVoiceInternalConnection(v));
         EXPECT_EQ(internal.sourceOutput, v);
         EXPECT_EQ(internal.destInput, v < 4 ? v : 52 + (v - 4));
         EXPECT_EQ(internal.mode, ConnectionMode::Filter);
         EXPECT_EQ(internal.kind, dsp::ResamplerKind::Fir);
-        EXPECT_FALSE(internal.enabled);
+        EXPECT_FALSE(internal.IsEnabled());
         EXPECT_EQ(core.GetChildInputs(1)[internal.destInput], nullptr);
         auto& output = core.GetOutputConnection(core.GetVoiceOutputConnection(v));
         EXPECT_EQ(output.sourceOutput, v);
         EXPECT_EQ(output.output, v);
         EXPECT_EQ(output.mode, ConnectionMode::Filter);
         EXPECT_EQ(output.kind, dsp::ResamplerKind::Fir);
-        EXPECT_FALSE(output.enabled);
+        EXPECT_FALSE(output.IsEnabled());
     }
 }
 

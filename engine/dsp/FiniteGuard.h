@@ -3,18 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Vellmar::dsp {
 
 // Whether every sample of the block is a finite number. One multiply-add per
-// sample (x * 0 is NaN exactly for NaN and the infinities); a null block counts
-// as finite. Allocates nothing.
+// sample (x * 0 is NaN exactly for NaN and the infinities, else a zero, so any
+// sum of them is zero exactly when all are), summed in lanes; a null block
+// counts as finite. Allocates nothing.
 inline bool IsBlockFinite(const float* samples, uint32_t count)
 {
     if (samples == nullptr)
         return true;
-    float probe = 0.0f;
-    for (uint32_t i = 0; i < count; ++i)
+    typedef float Probe __attribute__((vector_size(16)));
+    Probe low{}, high{};
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        Probe x, y;
+        std::memcpy(&x, samples + i, sizeof x);
+        std::memcpy(&y, samples + i + 4, sizeof y);
+        low += x * 0.0f;
+        high += y * 0.0f;
+    }
+    const Probe lanes = low + high;
+    float probe = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < count; ++i)
         probe += samples[i] * 0.0f;
     return probe == 0.0f;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Vellmar::dsp {
 namespace {
@@ -50,6 +51,30 @@ TEST(FiniteGuard, ClampFiniteGivesTheLowerBoundForNaN)
     EXPECT_EQ(ClampFinite(kInfinity, 1.0f, 4.0f), 4.0f);
     EXPECT_EQ(ClampFinite(-kInfinity, 1.0f, 4.0f), 1.0f);
     EXPECT_EQ(ClampFinite(2.5f, 1.0f, 4.0f), 2.5f);
+}
+
+// Every length around the lane width, with one non-finite sample at each place, and the
+// largest finite values, which a plain sum would take past the float range.
+TEST(FiniteGuard, BlocksAreFiniteExactlyWhenEverySampleIs)
+{
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    EXPECT_TRUE(IsBlockFinite(nullptr, 4));
+    for (uint32_t length : {0u, 1u, 7u, 8u, 9u, 16u, 47u, 48u})
+    {
+        std::vector<float> block(length, kLargest);
+        for (uint32_t i = 0; i < length; i += 2)
+            block[i] = -kLargest;
+        EXPECT_TRUE(IsBlockFinite(block.data(), length)) << length;
+        for (uint32_t at = 0; at < length; ++at)
+            for (float bad : {kNaN, kInfinity, -kInfinity})
+            {
+                std::vector<float> spoiled = block;
+                spoiled[at] = bad;
+                EXPECT_FALSE(IsBlockFinite(spoiled.data(), length)) << length << " at " << at << ": " << bad;
+                EXPECT_FALSE(SilenceNonFinite(spoiled.data(), length));
+                EXPECT_EQ(spoiled[at], 0.0f);
+            }
+    }
 }
 
 }  // namespace

@@ -27,6 +27,14 @@ constexpr float kPerMiddleC = 0.003822256f;
 // Fractional part with truncation towards zero.
 inline double FractionTowardZero(double x) { return x - std::trunc(x); }
 inline float FractionTowardZero(float x) { return x - std::trunc(x); }
+// The same for a free-running step's sum, which almost always lies in [1, 2): there the
+// rounding is left off the chain the steps carry.
+inline double StepFraction(double x)
+{
+    if (x >= 1.0 && x < 2.0) [[likely]]
+        return x - 1.0;
+    return FractionTowardZero(x);
+}
 
 template <std::size_t N>
 float FactorAt(const std::array<float, N>& factors, float type)
@@ -367,7 +375,7 @@ void IGenerator::AdvanceSteps(uint32_t steps, double s, double k, double e)
                 increment = static_cast<double>(last) / rateHz * s * k;
             }
             countFreeCycle(i, increment);
-            freeNow = FractionTowardZero(freeNow + 1.0 + increment);
+            freeNow = StepFraction(freeNow + 1.0 + increment);
             cycles[i] = counter;
             last = r;
             phases[i] = std::clamp(static_cast<float>(freeNow), 0.0f, PhaseCeiling);
@@ -430,7 +438,7 @@ void IGenerator::AdvanceSteps(uint32_t steps, double s, double k, double e)
                 freeNow = FractionTowardZero(start + kBelowWholeCycle);
                 triggers[i] = 0.0f;
             } else {
-                freeNow = FractionTowardZero(freeNow + 1.0 + increment);
+                freeNow = StepFraction(freeNow + 1.0 + increment);
             }
             cycles[i] = counter;
             last = r;

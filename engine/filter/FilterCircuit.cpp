@@ -326,6 +326,24 @@ KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasC
     return CommonTail(circuit::StepNetworkB<CarryingSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, next, next));
 }
 
+KESTROLYN_SIMD_CLONES Lanes FilterCircuit::RestSteps(int count, bool networkB, Lanes biasCurrent1, Lanes biasCurrent2)
+{
+    const Lanes zero = _mm_setzero_ps();
+    PreparedNewtonStep<4> next;
+    PrepareNewtonStep(next, networkB ? 3 : selectedMode);
+    Lanes voltage = zero;
+    for (int n = 0; n < count; ++n)
+    {
+        state.resonanceFeedback = zero;
+        voltage = networkB ? circuit::StepNetworkB<CarryingSolver>(state, inUse, this->networkB, zero, biasCurrent1,
+                                                                   biasCurrent2, next, next)
+                           : circuit::StepNetworkA<CarryingSolver>(state, inUse, networkA[selectedMode], zero, zero, zero,
+                                                                   biasCurrent1, biasCurrent2, next, next);
+    }
+    state.resonanceFeedback = zero;
+    return voltage;
+}
+
 void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lanes biasCurrent2)
 {
     static_assert(sizeof(CircuitScalars<4>) / sizeof(Lanes) == sizeof(CircuitScalars<1>) / sizeof(double));
@@ -436,28 +454,29 @@ void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lane
             LaneSet(*LaneWave(state, i), lane, static_cast<float>(*RestWave(x, i)));
     }
 
-    // The float step's own rest, in the sample loop's arithmetic with zero input and no
-    // resonance feedback, all four lanes at once (the other lanes get their states back
-    // afterwards). Its roundings move the rest of the slow states away from the double
-    // one, by less than they move in a single step: Newton steps on the movement over
-    // kRestFloatRun steps, with that many steps of the double Jacobian, then plain steps.
+    // The float step's own rest, in the sample loop's arithmetic (RestSteps; the reference
+    // steps when the circuit uses those) with zero input and no resonance feedback, all four
+    // lanes at once (the other lanes get their states back afterwards). Its roundings move
+    // the rest of the slow states away from the double one, by less than they move in a
+    // single step: Newton steps on the movement over kRestFloatRun steps, with that many
+    // steps of the double Jacobian, then plain steps.
     const FilterCircuitState kept = state;
     const Lanes zero = _mm_setzero_ps();
     Lanes voltage = zero;
-    auto floatStep = [&] {
-        for (int lane = 0; lane < 4; ++lane)
-            if (settling(lane))
-                LaneSet(state.resonanceFeedback, lane, 0.0f);
-        Lanes from[kDiodeCount], e[kDiodeCount];
-        DiodeExponentials(from);
-        if (referenceSolve)
+    auto floatSteps = [&](int count) {
+        if (!referenceSolve)
+        {
+            voltage = RestSteps(count, networkB, biasCurrent1, biasCurrent2);
+            return;
+        }
+        for (int n = 0; n < count; ++n)
+        {
+            state.resonanceFeedback = zero;
+            Lanes from[kDiodeCount];
+            DiodeExponentials(from);
             voltage = networkB ? StepNetworkBReference(zero, biasCurrent1, biasCurrent2, from)
                                : StepNetworkAReference(zero, zero, zero, biasCurrent1, biasCurrent2, from);
-        else
-            voltage = networkB ? circuit::StepNetworkB<AllLanesSolver>(state, inUse, this->networkB, zero, biasCurrent1,
-                                                                    biasCurrent2, from, e)
-                           : circuit::StepNetworkA<AllLanesSolver>(state, inUse, networkA[selectedMode], zero, zero, zero,
-                                                                    biasCurrent1, biasCurrent2, from, e);
+        }
         state.resonanceFeedback = zero;
     };
     for (int lane = 0; lane < 4; ++lane)
@@ -477,8 +496,7 @@ void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lane
     for (int round = 0; round < kRestFloatRounds; ++round)
     {
         const FilterCircuitState before = state;
-        for (int n = 0; n < kRestFloatRun; ++n)
-            floatStep();
+        floatSteps(kRestFloatRun);
         bool moving = false;
         for (int lane = 0; lane < 4; ++lane)
         {
@@ -505,8 +523,7 @@ void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lane
         if (!moving)
             break;
     }
-    for (int n = 0; n < kRestPolishSteps; ++n)
-        floatStep();
+    floatSteps(kRestPolishSteps);
 
     const Lanes resonanceInput = -resonanceGain * voltage;
     FilterCircuitState settled = kept;

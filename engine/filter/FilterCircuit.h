@@ -228,6 +228,10 @@ private:
     Lanes StepNetworkAReference(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2,
                                 Lanes exponentials[kDiodeCount]);
     Lanes StepNetworkBReference(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
+    // count sample steps of the rest solve: zero input and no resonance feedback, in the
+    // sample loop's own arithmetic (its carried Newton step, in the processor's variant), so
+    // that the rest found is the one the loop keeps. Returns the last core voltage.
+    Lanes RestSteps(int count, bool networkB, Lanes biasCurrent1, Lanes biasCurrent2);
 
     FilterCircuitState state{};
     Lanes resonanceGain{};

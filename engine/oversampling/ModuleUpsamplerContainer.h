@@ -84,6 +84,8 @@ public:
             return RefuseConnection("AddInputConnection", destChild, destInput);
         }
         inputConnections.emplace_back(source, destChild, destInput, mode, forwardsMark);
+        inputRoutes.reserve(inputConnections.size());
+        inputRoutesStale = true;
         return static_cast<std::uint32_t>(inputConnections.size() - 1);
     }
     // Output sourceOutput of child 1 -> container output. Returns the index of the connection,
@@ -164,14 +166,22 @@ public:
     std::uint32_t GetInputConnectionCount() const { return static_cast<std::uint32_t>(inputConnections.size()); }
     std::uint32_t GetOutputConnectionCount() const { return static_cast<std::uint32_t>(outputConnections.size()); }
     std::uint32_t GetInternalConnectionCount() const { return static_cast<std::uint32_t>(internalDirectory.size()); }
-    // The owner switches connections (enabled) and resets them through these; index must be
-    // below the matching count.
+    // The owner resets connections through these; index must be below the matching count.
     InputConnection& GetInputConnection(std::uint32_t index) { return inputConnections[index]; }
     OutputConnection& GetOutputConnection(std::uint32_t index) { return outputConnections[index]; }
     InternalConnection& GetInternalConnection(std::uint32_t handle) {
         const auto [list, position] = internalDirectory[handle];
         return internalConnections[list][position];
     }
+
+    // Switch a connection on or off (see Connection::IsEnabled); index and handle as for the
+    // getters above. Allocates nothing.
+    void SetInputConnectionEnabled(std::uint32_t index, bool on) {
+        inputConnections[index].enabled = on;
+        inputRoutesStale = true;
+    }
+    void SetOutputConnectionEnabled(std::uint32_t index, bool on) { outputConnections[index].enabled = on; }
+    void SetInternalConnectionEnabled(std::uint32_t handle, bool on) { GetInternalConnection(handle).enabled = on; }
 
     // The signals child k reads (entry i: its input i) and the slices it writes.
     std::span<float*> GetChildInputs(std::uint32_t child) { return childInputs[Clamp(child)]; }
@@ -236,7 +246,7 @@ public:
             for (InternalConnection& c : list) {
                 c.Prepare(effectiveFactor[c.sourceChild], effectiveFactor[c.destChild], blockSize, overrides);
                 childInputs[c.destChild][c.destInput] =
-                    c.enabled && c.buffer.size() > upsampler::kBufferHeaderFloats ? c.GetPayload() : nullptr;
+                    c.IsEnabled() && c.buffer.size() > upsampler::kBufferHeaderFloats ? c.GetPayload() : nullptr;
             }
         }
         LinkEquivalentConnections();
@@ -330,6 +340,17 @@ private:
                 }
             }
         }
+        destinationWrittenTwice.assign(inputConnections.size(), false);
+        for (std::size_t i = 0; i < inputConnections.size(); ++i) {
+            for (std::size_t j = i + 1; j < inputConnections.size(); ++j) {
+                const InputConnection& a = inputConnections[i];
+                const InputConnection& b = inputConnections[j];
+                if (a.destChild == b.destChild && a.destInput == b.destInput) {
+                    destinationWrittenTwice[i] = destinationWrittenTwice[j] = true;
+                }
+            }
+        }
+        inputRoutesStale = true;
         for (std::size_t i = 1; i < outputConnections.size(); ++i) {
             const OutputConnection& c = outputConnections[i];
             for (std::size_t j = i; j-- > 0;) {
@@ -371,26 +392,50 @@ private:
         payload[-1] = source[-1] != 0.0f ? kConnectedMarker : 0.0f;
     }
 
-    void ProcessInputConnections(const ProcessContext& context, std::uint32_t n, bool resetPending) {
-        for (InputConnection& c : inputConnections) {
-            float*& entry = childInputs[c.destChild][c.destInput];
-            // An absent source reads as absent, not as the previous block's conversion.
-            if (c.source >= context.inputCount || context.inputs == nullptr || context.inputs[c.source] == nullptr) {
-                entry = nullptr;
+    // The routes a block walks, in connection order: the enabled connections, and the
+    // switched-off ones whose destination another connection also writes. Every other
+    // switched-off connection clears its destination here, once. Allocates nothing.
+    void RefreshInputRoutes() {
+        inputRoutes.clear();
+        for (std::size_t i = 0; i < inputConnections.size(); ++i) {
+            const InputConnection& c = inputConnections[i];
+            const bool walked = c.enabled || i >= destinationWrittenTwice.size() || destinationWrittenTwice[i];
+            if (!walked) {
+                childInputs[c.destChild][c.destInput] = nullptr;
                 continue;
             }
-            if (!c.enabled) {
-                entry = nullptr;
-                continue;
-            }
+            InputRoute route{static_cast<std::uint32_t>(i), c.source, c.destChild, c.destInput, c.enabled};
             const std::int32_t shared =
                 SharedResult(inputConnections, c.sameAs, [](const InputConnection& e) { return e.enabled; });
             if (shared != upsampler::kNotShared) {
                 const InputConnection& e = inputConnections[static_cast<std::size_t>(shared)];
-                entry = childInputs[e.destChild][e.destInput];
+                route.shared = true;
+                route.sharedChild = e.destChild;
+                route.sharedInput = e.destInput;
+            }
+            inputRoutes.push_back(route);
+        }
+        inputRoutesStale = false;
+    }
+
+    void ProcessInputConnections(const ProcessContext& context, std::uint32_t n, bool resetPending) {
+        if (inputRoutesStale) {
+            RefreshInputRoutes();
+        }
+        for (const InputRoute& r : inputRoutes) {
+            float*& entry = childInputs[r.destChild][r.destInput];
+            // An absent source reads as absent, not as the previous block's conversion.
+            if (!r.enabled || r.source >= context.inputCount || context.inputs == nullptr ||
+                context.inputs[r.source] == nullptr) {
+                entry = nullptr;
                 continue;
             }
-            float* source = context.inputs[c.source];
+            if (r.shared) {
+                entry = childInputs[r.sharedChild][r.sharedInput];
+                continue;
+            }
+            InputConnection& c = inputConnections[r.connection];
+            float* source = context.inputs[r.source];
             float* payload = c.GetPayload();
             const std::uint32_t f = effectiveFactor[c.destChild];
             if (payload == nullptr) {  // never prepared
@@ -510,7 +555,23 @@ private:
         }
     }
 
+    // What the walk over the input connections reads of one, kept apart from its conversion
+    // state: most connections of most blocks are passed on or switched off.
+    struct InputRoute {
+        std::uint32_t connection;  // index of the input connection
+        std::uint32_t source;
+        std::uint32_t destChild;
+        std::uint32_t destInput;
+        bool enabled;
+        bool shared = false;  // takes the result of the earliest enabled connection of its chain,
+        std::uint32_t sharedChild = 0;  // which child input holds it
+        std::uint32_t sharedInput = 0;
+    };
+
     std::vector<InputConnection> inputConnections;
+    std::vector<InputRoute> inputRoutes;         // capacity: one per input connection
+    std::vector<bool> destinationWrittenTwice;   // per input connection, since the last Init
+    bool inputRoutesStale = true;
     std::vector<OutputConnection> outputConnections;
     std::array<std::vector<InternalConnection>, kChildCount> internalConnections;  // by source child
     std::vector<std::pair<std::uint32_t, std::uint32_t>> internalDirectory;       // (list, position)

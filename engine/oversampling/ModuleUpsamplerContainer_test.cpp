@@ -311,7 +311,7 @@ TEST(ModuleUpsamplerContainer, EquivalentConnectionsConvertOnce) {
               Read(container.GetInternalConnection(a).GetPayload(), 4 * kBlock));
 
     // A disabled earlier connection leaves the later one to convert on its own.
-    container.GetInputConnection(first).enabled = false;
+    container.SetInputConnectionEnabled(first, false);
     ASSERT_TRUE(RunModule(container, bus.Context()));
     EXPECT_EQ(container.GetChildInputs(0)[0], nullptr);
     EXPECT_EQ(container.GetChildInputs(0)[1], container.GetInputConnection(1).GetPayload());
@@ -353,19 +353,53 @@ TEST(ModuleUpsamplerContainer, DisabledConnectionsCarryNothing) {
     const std::uint32_t input = container.AddInputConnection(0, 1, 1, ConnectionMode::Hold, 0);
     const std::uint32_t internal = container.AddInternalConnection(0, 0);
     const std::uint32_t output = container.AddOutputConnection(0, 0, ConnectionMode::Hold);
-    container.GetInternalConnection(internal).enabled = false;
+    container.SetInternalConnectionEnabled(internal, false);
     container.Init(44100.0f, kBlock);
     EXPECT_EQ(container.GetChildInputs(1)[0], nullptr);
 
     Bus bus;
     ASSERT_TRUE(RunModule(container, bus.Context()));
     EXPECT_NE(container.GetChildInputs(1)[1], nullptr);
-    container.GetInputConnection(input).enabled = false;
-    container.GetOutputConnection(output).enabled = false;
+    container.SetInputConnectionEnabled(input, false);
+    container.SetOutputConnectionEnabled(output, false);
     bus.outputStorage[0].assign(kBlock, -9.0f);
     ASSERT_TRUE(RunModule(container, bus.Context()));
     EXPECT_EQ(container.GetChildInputs(1)[1], nullptr);
     EXPECT_EQ(bus.Output(0), std::vector<float>(kBlock, -9.0f));
+}
+
+// Of two connections into one child input the later one decides, switched on or off, and a
+// connection switched on again carries its signal from the next block.
+TEST(ModuleUpsamplerContainer, TheLaterConnectionIntoAnInputDecides) {
+    struct Case {
+        bool earlierOn, laterOn;
+        int carrier;  // 0: the earlier connection's payload, 1: the later one's, -1: none
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{true, false, -1}, Case{false, true, 1}, Case{false, false, -1}}) {
+        SCOPED_TRACE(::testing::Message() << c.earlierOn << ", " << c.laterOn);
+        const auto containerHolder = MakeContainer(2, 1);
+        Container& container = *containerHolder;
+        const std::uint32_t earlier = container.AddInputConnection(0, 0, 0, ConnectionMode::Hold, 0);
+        const std::uint32_t later = container.AddInputConnection(1, 0, 0, ConnectionMode::Linear, 0);
+        container.Init(44100.0f, kBlock);
+        Bus bus;
+        bus.Fill(0, Ramp(1.0f));
+        bus.Fill(1, Ramp(2.0f));
+        container.SetInputConnectionEnabled(earlier, c.earlierOn);
+        container.SetInputConnectionEnabled(later, c.laterOn);
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        const float* expected = c.carrier < 0 ? nullptr
+                                              : container.GetInputConnection(c.carrier == 0 ? earlier : later).GetPayload();
+        EXPECT_EQ(container.GetChildInputs(0)[0], expected);
+
+        container.SetInputConnectionEnabled(earlier, true);
+        container.SetInputConnectionEnabled(later, false);
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        EXPECT_EQ(container.GetChildInputs(0)[0], nullptr);
+        container.SetInputConnectionEnabled(later, true);
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        EXPECT_EQ(container.GetChildInputs(0)[0], container.GetInputConnection(later).GetPayload());
+    }
 }
 
 TEST(ModuleUpsamplerContainer, AbsentHostInputsReachTheChildAsAbsent) {

@@ -10,6 +10,9 @@
 
 namespace Vellmar::dsp {
 
+template <typename Child0, typename Child1>
+class ModuleUpsamplerContainer;
+
 // How a connection changes the rate of its signal.
 enum class ConnectionMode : int {
     Value = 1,   // only the first sample of each block is carried
@@ -55,16 +58,24 @@ struct Connection {
     ResamplerKind kind = ResamplerKind::Fir;
     ConnectionMode mode;
     int forwardsMark;                                      // 1: copy the source's connected marker
-    bool enabled = true;
     std::int32_t delay = 0;                                // 0: none
     AlignedFloatArray delayRing;                           // the last delay inputs, oldest at delayIndex
     std::uint32_t delayIndex = 0;
     bool prefillOnFirstBlock = false;                      // restart the ring filled with sample 0
 
+    // Off: the destination gets no signal. Switched through the container, which keeps its
+    // routing table in step.
+    bool IsEnabled() const noexcept { return enabled; }
+
 protected:
     // A new filter of the kind for factor (override table first) when the mode is Filter, the
     // factor above 1 and the kind Iir or Fir; otherwise the filter stays as it is.
     void RebuildResampler(std::uint32_t factor, std::uint32_t maxBlock, const ResamplerOverrides& overrides);
+
+private:
+    template <typename, typename>
+    friend class dsp::ModuleUpsamplerContainer;
+    bool enabled = true;
 };
 
 // Container input -> child input.
