@@ -268,10 +268,10 @@ private:
     // chains side by side; counts[k] samples of contexts[k] for voices[k].
     static void AdvanceUnrenderedOfVoices(KestrolynVCO* const* voices, const dsp::ProcessContext* const* contexts,
                                           const std::uint32_t* counts, std::uint32_t n);
-    // Pieces of AdvanceUnrendered: the phase generator's context (written into context), whether the LFO phases can
-    // ride along with its phase (and their phases and steps as its lanes 0 and 1), taking
-    // the stepped LFO phases and stepping their last samples, and the fallbacks and flags
-    // after the stepping.
+    // Pieces of AdvanceUnrendered: the phase generator's context (written into context),
+    // whether the LFO phases can ride along with its phase (and their phases and steps as
+    // its lanes 0 and 1), taking the stepped LFO phases and stepping their last samples,
+    // and the fallbacks and flags after the stepping.
     void BindPhaseGeneratorContext(dsp::ProcessContext& context, const dsp::ProcessContext& caller,
                                    std::uint32_t count);
     bool LfosRideAlong() const;
