@@ -502,6 +502,10 @@ public:
     // Mode 0 or 1 unlocks "MIDI Controller Lock", 2 locks it; the browser hears every mode.
     void SetMidiControllerLock(int32_t mode);
     void CycleMapControllerTab();
+    // The long press of a hardware mapping button, once per press: on the
+    // compact controller with a two-part preset the split-point setting,
+    // otherwise the next mapping tab.
+    void HandleMappingLongPress();
     bool IsLongPressHandled() const { return mLongPressHandled; }
     // The preset manager's browser controller and the parts of it the bridge uses.
     virtual bool HasPresetBrowserController() const { return false; }
@@ -621,6 +625,8 @@ public:
     // stream id), never an address. Throws CException for a stream id used twice.
     void BindEngineStreams(uint32_t instrumentId, uint32_t slot);
     void UnbindEngineStreams(uint32_t instrumentId, uint32_t slot);
+    // terminate: slot 0, then every engine slot that holds an instrument.
+    void UnbindAllEngineStreams();
     // The 8-byte value of a stream parameter bound to stream streamId of slot.
     static ParamValue StreamHandleValue(uint32_t slot, uint32_t streamId);
     // Message thread (the process data manager's timer): when the engines read
@@ -697,6 +703,9 @@ public:
     void RefreshMappingsAfterInitialize();
     // Drops the manager and its listeners (terminate, destruction).
     void ReleaseMappingManager();
+    // terminate: the current hardware controller's closing actions, then the
+    // output MIDI manager stops listening to every parameter it watches.
+    void ReleaseOutputMidiListeners();
     ParamMappingMgr* GetParamMappingMgr() const { return mParamMappingMgr.get(); }
     // The main slot's parameter of that name as the selector widget names it:
     // selects it for assignment; always -1.

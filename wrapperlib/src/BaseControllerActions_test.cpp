@@ -143,9 +143,11 @@ TEST_F(ProductControllerActions, InitializeLoadsTheActionsFileAndItsBehavioursAc
     ASSERT_EQ(controller->setParamNormalized(playMode, 0.375), kResultOk); // "Legato"
     EXPECT_FLOAT_EQ(controller->GetParamValue(unisonOn), 1.0f);
 
-    // terminate releases the behaviours; a new initialize loads them again, once.
+    // terminate releases the behaviours and unbinds the limiter, which stays;
+    // a new initialize loads them again, once.
     ASSERT_EQ(controller->terminate(), kResultOk);
-    EXPECT_FALSE(controller->GetSlotRecord(0, false).mPolyLimiter);
+    ASSERT_TRUE(controller->GetSlotRecord(0, false).mPolyLimiter);
+    EXPECT_FALSE(controller->GetLimitedEngineValue(0, unisonOn).has_value());
     EXPECT_TRUE(controller->GetSlotRecord(0, false).mParamActions.empty());
     ASSERT_EQ(controller->initialize(&host), kResultOk);
     EXPECT_EQ(controller->GetSlotRecord(0, false).mLinkedParams.size(), 4u);

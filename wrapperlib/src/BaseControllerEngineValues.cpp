@@ -70,6 +70,17 @@ void BaseController::UnbindEngineStreams(uint32_t instrumentId, uint32_t slot)
     }
 }
 
+void BaseController::UnbindAllEngineStreams()
+{
+    UnbindEngineStreams(mSlotRecords[0].mInstrumentId, 0);
+    if (!mPlugInsManager)
+        return;
+    const uint32_t slots = std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount);
+    for (uint32_t slot = 1; slot < slots; ++slot)
+        if (mSlotRecords[slot].mInstrumentId != 0)
+            UnbindEngineStreams(mSlotRecords[slot].mInstrumentId, slot);
+}
+
 void BaseController::DispatchEngineOutputValues()
 {
     if (mPresetLoading || (mPresetManager && mPresetManager->IsPresetLoading()) || !mPlugInsManager)

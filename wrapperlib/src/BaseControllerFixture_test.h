@@ -42,13 +42,14 @@ inline constexpr uint32_t kVariable = kInternalParamBit | 2;
 inline constexpr uint32_t kStateOnly = kInternalParamBit | 3;
 inline constexpr uint32_t kMidiController = kInternalParamBit | 4;
 inline constexpr uint32_t kMidiControllerLock = kInternalParamBit | 5;
+inline constexpr uint32_t kMapControllerTab = kInternalParamBit | 6;
 
 inline void FillInstrument()
 {
     InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kInstrument);
     if (table.GetVstParamCount() > 0)
         return;
-    table.Reserve(kFirstHelper + kMidiHelperCount, 6);
+    table.Reserve(kFirstHelper + kMidiHelperCount, 7);
     auto add = [&](bool vst, const std::string& name, auto&& adjust) {
         ParamDescriptor d;
         d.mName = d.mDisplayName = name;
@@ -90,6 +91,7 @@ inline void FillInstrument()
         d.mHasItems = true;
     });
     add(false, "MIDI Controller Lock", plain);
+    add(false, "MapControllerTab", plain);
     table.mCarryOverKeptIds = {1, kInternalParamBit | 0};
     table.mCarryOverEqualValueIds = {2};
 }

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Gui/AccessibilityState.h"
 #include "wrapperlib/src/Gui/BaseLookAndFeel.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -591,8 +592,11 @@ tresult PLUGIN_API BaseController::terminate()
         std::shared_ptr<PlugInsMixer> mixer = std::move(mPlugInsMixer);
         mixer.reset();
         mProcessDataManager.reset();
+        UnbindAllEngineStreams();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
+        // 9: the hardware output's closing messages, and its listeners go.
+        ReleaseOutputMidiListeners();
         // The mapping manager once nothing renders through it.
         ReleaseMappingManager();
         // 11: the per-slot parameter tables lose their listeners.
@@ -615,7 +619,9 @@ tresult PLUGIN_API BaseController::terminate()
         for (SlotRecord& record : mSlotRecords)
         {
             record.mSamplesManager.reset();
-            record.mPolyLimiter.reset();
+            // Kept for the next initialize, bound to nothing.
+            if (record.mPolyLimiter)
+                record.mPolyLimiter->SetInstrument(0, false);
             record.mInstrumentId = 0;
             record.mInstrumentName.clear();
         }

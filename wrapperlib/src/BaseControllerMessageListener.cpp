@@ -2,6 +2,10 @@
 
 #include "wrapperlib/src/BaseController.h"
 
+#include "basictools/log/CLog.h"
+
+#include <exception>
+
 namespace Vellmar::WrapperLib {
 
 BaseControllerMessageListener::BaseControllerMessageListener(BaseController* controller) : controller(controller) {}
@@ -58,9 +62,31 @@ void BaseControllerMessageListener::timerCallback(int timerId)
     case kFinishEngineSwapTimer:
         controller->FinishEngineSwap();
         break;
+    case kValidateLongPressTimer:
+        try
+        {
+            controller->ToggleCurrentPresetLiked(true);
+        }
+        catch (const std::exception& exception)
+        {
+            // Without a browser the press cannot act: it ends here.
+            stopTimer(kValidateLongPressTimer);
+            CLog::Log("controllers", 4, "long press on validate: ", exception.what());
+        }
+        break;
     case kKeyboardFocusTimer:
         // No editor root component until the editor exists: nothing to focus.
         stopTimer(kKeyboardFocusTimer);
+        break;
+    case kMappingLongPressTimer:
+        try
+        {
+            controller->HandleMappingLongPress();
+        }
+        catch (const std::exception& exception)
+        {
+            CLog::Log("controllers", 4, "long press on a mapping button: ", exception.what());
+        }
         break;
     default:
         break;

@@ -459,4 +459,21 @@ void BaseController::InitMidiConfigurations()
                 mParameterRegistry->RegisterParamListener(static_cast<uint32_t>(paramId), mOutputMidiManager.get());
 }
 
+void BaseController::ReleaseOutputMidiListeners()
+{
+    if (!mOutputMidiManager || !mOutputMidiManager->HasControllerCore())
+        return;
+    // Only the current controller has a port: another definition's messages
+    // would reach a device of another model.
+    const std::string& current = mOutputMidiManager->GetCurrentControllerName();
+    for (const ControllerDefinition& definition : mOutputMidiManager->GetControllers())
+        if (!current.empty() && definition.controllerName == current)
+            mOutputMidiManager->CloseController(definition);
+    std::set<int32_t>& watched = mOutputMidiManager->GetListenedParamIds();
+    if (mParameterRegistry)
+        for (const int32_t id : watched)
+            mParameterRegistry->RemoveParamListener(static_cast<uint32_t>(id), mOutputMidiManager.get());
+    watched.clear();
+}
+
 } // namespace Vellmar::WrapperLib

@@ -4,6 +4,8 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
 #include <cctype>
@@ -18,6 +20,8 @@ namespace {
 constexpr size_t kReservedMidiController = 7;
 constexpr size_t kWellKnownMapControllerTab = 13;
 constexpr size_t kWellKnownMidiControllerLock = 67;
+// The controller model whose display sets the keyboard split point.
+constexpr const char* kCompactControllerName = "Pendrel Compact mk3";
 
 [[noreturn]] void ThrowNoBrowser()
 {
@@ -120,6 +124,19 @@ void BaseController::CycleMapControllerTab()
         return;
     }
     SwitchMappingTab(current, next);
+}
+
+void BaseController::HandleMappingLongPress()
+{
+    if (mLongPressHandled)
+        return;
+    mLongPressHandled = true;
+    if (mOutputHWManager && mOutputMidiManager &&
+        mOutputMidiManager->GetCurrentControllerName() == kCompactControllerName && IsTwoPartMultiPreset()) {
+        mOutputHWManager->StartSplitPointSetting();
+        return;
+    }
+    CycleMapControllerTab();
 }
 
 // ---- The browser and mapping parts, until their subsystems exist ----

@@ -184,18 +184,4 @@ TEST(BaseController, PathsComeFromTheModuleName)
               "/Vellmar/AccessibilityState.txt");
 }
 
-TEST(BaseControllerMessageListener, IgnoresPlainMessagesAndUnknownTypes)
-{
-    ControllerPtr controller = MakeController();
-    Vellmar::WrapperLib::BaseControllerMessageListener listener(controller.get());
-    listener.handleMessage(juce::Message());
-    for (int32_t type : {7, 100, -1})
-        listener.handleMessage(
-            Vellmar::WrapperLib::BaseControllerMessageListener::PostMessageToMessageQueue(type, 0, 0, ParamValue(1.0f)));
-    Vellmar::WrapperLib::BaseControllerMessageListener idle(nullptr);
-    idle.handleMessage(
-        Vellmar::WrapperLib::BaseControllerMessageListener::PostMessageToMessageQueue(0, 0, 0, ParamValue(1.0f)));
-    SUCCEED();
-}
-
 } // namespace

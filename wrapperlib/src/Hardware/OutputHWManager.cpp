@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
@@ -26,6 +27,13 @@ void OutputHWManager::RefreshPartDisplay()
     ++partDisplayRefreshes;
     if (IsDeviceConnected())
         SendCommand("parts", false);
+}
+
+void OutputHWManager::StartSplitPointSetting()
+{
+    if (ParamMappingMgr* mappings = controller.GetParamMappingMgr())
+        mappings->SetSplitPointMode(true);
+    SetDisplayText("Split point setting", true);
 }
 
 bool OutputHWManager::SendCommand(const std::string& /*command*/, bool /*immediately*/)

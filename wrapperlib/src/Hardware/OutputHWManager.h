@@ -27,6 +27,9 @@ public:
     void RefreshPartDisplay();
     // The prefix put before a liked preset's name on the controller display.
     virtual const char* GetLikedPresetPrefix() const { return BehaviourVocabulary::kLikedPresetPrefix; }
+    // Starts setting the keyboard split point: the mapping manager's split-point
+    // mode goes on and the display asks for a key. Message thread.
+    void StartSplitPointSetting();
     // Sends a command text to the connected controller; false when none is connected.
     bool SendCommand(const std::string& command, bool immediately);
     // Writes the text, cut to the data size of slot 0's reserved internal

@@ -144,6 +144,8 @@ public:
     const std::vector<ControllerDefinition>& GetControllers() const { return controllers; }
     std::vector<ControllerDefinition>& GetControllers() { return controllers; }
     const std::string& GetCurrentControllerName() const { return connection.currentControllerName; }
+    // Whether the manager has the plug-in core as its parameter source.
+    bool HasControllerCore() const { return core != nullptr; }
     // Names the current controller without connecting a port (message thread).
     void SetCurrentControllerName(const std::string& name) { connection.currentControllerName = name; }
     const OutputPortConnection& GetConnection() const { return connection; }
