@@ -475,9 +475,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
             ApplyInitialSlotPresets();
 
         // 30: the preference-backed parameters, under the slot lock.
-        mPlugInsManager->LockSlot(true, 0);
-        ApplyPrefFileParams(0);
-        mPlugInsManager->LockSlot(false, 0);
+        {
+            PlugInsManager::ScopedSlotLock lock(*mPlugInsManager, 0);
+            ApplyPrefFileParams(0);
+        }
 
         // 32: "Panic", host type and family.
         if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))

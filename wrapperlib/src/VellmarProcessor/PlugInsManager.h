@@ -170,6 +170,19 @@ public:
     // Non-audio threads: set the waiting flag and spin 0 -> 2 with 1 ms sleeps.
     void LockSlot(bool lock, uint32_t slot);
     void LockSwap(bool lock, uint32_t slot);
+    // LockSlot for a scope: released on every way out.
+    class ScopedSlotLock
+    {
+    public:
+        ScopedSlotLock(PlugInsManager& manager, uint32_t slot) : manager(manager), slot(slot) { manager.LockSlot(true, slot); }
+        ~ScopedSlotLock() { manager.LockSlot(false, slot); }
+        ScopedSlotLock(const ScopedSlotLock&) = delete;
+        ScopedSlotLock& operator=(const ScopedSlotLock&) = delete;
+
+    private:
+        PlugInsManager& manager;
+        uint32_t slot;
+    };
     // Audio thread: one try, 0 -> 1, skipped while another thread waits.
     bool TryLockSlotFromAudio(uint32_t slot);
     bool TryLockSwapFromAudio(uint32_t slot);

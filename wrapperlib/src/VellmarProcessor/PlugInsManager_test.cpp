@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <chrono>
 #include <thread>
 
@@ -179,6 +181,19 @@ TEST(PlugInsManager, LockWordsMakeTheAudioThreadSkip)
     EXPECT_TRUE(m.manager.TryLockSlotFromAudio(1));
     EXPECT_FALSE(m.manager.TryLockSlotFromAudio(1));
     EXPECT_FALSE(m.manager.TryLockSlotFromAudio(4));
+}
+
+TEST(PlugInsManager, AScopedSlotLockIsReleasedWhenItsWorkThrows)
+{
+    Manager m(testengines::ThreeProcessors());
+    ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
+    try {
+        PlugInsManager::ScopedSlotLock lock(m.manager, 0);
+        EXPECT_FALSE(m.manager.TryLockSlotFromAudio(0));
+        throw std::runtime_error("work failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(m.manager.TryLockSlotFromAudio(0));
 }
 
 TEST(PlugInsManager, FixedBlockSizeOf4096IsRefusedAndRecordedAbsent)
