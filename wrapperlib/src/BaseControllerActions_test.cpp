@@ -4,6 +4,7 @@
 #include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/BaseControllerFixture_test.h"
+#include "wrapperlib/src/ControllerMappingHost.h"
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -372,6 +373,16 @@ TEST(ControllerServices, PresentationChangesReachTheHostParameterAndRenamesAreAn
     EXPECT_EQ(titles.titleRefreshes, 2);
     controller->SetParamName(kNoParamId, "x");
     controller->SetParamName(99999, "x");
+
+    // The mapping manager's renames take the same way: a mapped title, then
+    // the description's own title back when the mapping goes.
+    ControllerMappingHost mappings(*controller);
+    mappings.SetParamDisplayName(1, "Macro > P1");
+    EXPECT_EQ(controller->GetParamInterface(1).GetName(), "Macro > P1");
+    EXPECT_EQ(titles.titleRefreshes, 3);
+    mappings.SetParamDisplayName(1, "");
+    EXPECT_EQ(controller->GetParamInterface(1).GetName(), "P1");
+    EXPECT_EQ(titles.titleRefreshes, 4);
 
     controller->SetParamUnit(1, "s-ms");
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(p1->getInfo().units)), u"s");

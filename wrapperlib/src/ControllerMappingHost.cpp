@@ -196,11 +196,8 @@ void ControllerMappingHost::UnregisterParamListener(uint32_t id, IParamListener*
 
 void ControllerMappingHost::SetParamDisplayName(uint32_t id, const std::string& name)
 {
-    ParameterRegistry* registry = mController.GetParameterRegistry();
-    if (registry == nullptr || name.empty())
-        return;
-    if (VstParam* parameter = registry->GetVstParam(id))
-        parameter->SetName(name);
+    // An empty name gives the parameter its description's title back.
+    mController.SetParamName(id, name);
 }
 
 uint32_t ControllerMappingHost::GetSlotInstrumentId(uint32_t slot) const
