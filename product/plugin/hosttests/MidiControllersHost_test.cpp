@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 namespace {
 
@@ -80,29 +78,6 @@ void SendController(juce::AudioPluginInstance& instance, int controller, int val
     instance.processBlock(buffer, midi);
 }
 
-// Brightness of a held low note: the RMS of the sample-to-sample difference
-// over the RMS of the signal, in the second half of one second.
-double PlayedBrightness(juce::AudioPluginInstance& instance)
-{
-    std::vector<float> left;
-    for (int block = 0; block < static_cast<int>(kRate / kBlock); ++block) {
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        if (block == 2)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 45, static_cast<juce::uint8>(100)), 0);
-        instance.processBlock(buffer, midi);
-        left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
-    }
-    double signal = 0.0, difference = 0.0;
-    for (size_t i = left.size() / 2; i < left.size(); ++i) {
-        signal += static_cast<double>(left[i]) * left[i];
-        const double d = static_cast<double>(left[i]) - left[i - 1];
-        difference += d * d;
-    }
-    return signal > 0.0 ? std::sqrt(difference / signal) : 0.0;
-}
-
 // The component state's bytes inside the host's state of the instance.
 std::string ComponentStateText(juce::AudioPluginInstance& instance)
 {
@@ -125,29 +100,25 @@ std::string ComponentStateText(juce::AudioPluginInstance& instance)
 class MidiControllersHost : public ::testing::Test
 {
 protected:
-    MidiControllersHost()
+    ~MidiControllersHost() override { instances.clear(); }
+
+    // The first macro's id, found through a probe instance, and the file.
+    bool ConfigureUserMidi()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrolyn-midi-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            root = pattern;
-        if (const char* old = std::getenv("KESTROLYN_DATA_ROOT"))
-            previous = old;
-        setenv("KESTROLYN_DATA_ROOT", root.c_str(), 1);
-    }
-    ~MidiControllersHost() override
-    {
+        juce::AudioPluginInstance* probe = Create();
+        if (probe == nullptr)
+            return false;
+        brightness = IdOf(FindByTitle(*probe, "Brightness"));
         instances.clear();
-        if (previous)
-            setenv("KESTROLYN_DATA_ROOT", previous->c_str(), 1);
-        else
-            unsetenv("KESTROLYN_DATA_ROOT");
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        if (brightness < 0 || glide < 0 || cutoff < 0 || vibrato < 0)
+            return false;
+        WriteUserConfiguration();
+        return true;
     }
 
-    void WriteUserConfiguration(int brightness)
+    void WriteUserConfiguration()
     {
-        const std::filesystem::path folder = std::filesystem::path(root) / "Vellmar" / "Kestrolyn One" / "tmp";
+        const std::filesystem::path folder = std::filesystem::path(dataRoot.Path()) / "Vellmar" / "Kestrolyn One" / "tmp";
         std::filesystem::create_directories(folder);
         std::ofstream file(folder / "plugin.prefmidi.xml");
         file << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode version=\"2\">\n"
@@ -168,33 +139,21 @@ protected:
         return instance;
     }
 
+    ScopedDataRoot dataRoot;
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
-    std::string root;
-    std::optional<std::string> previous;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     // The factory configuration's targets of controllers 5, 74 and 77.
     const int glide = FactoryAssignment(5);
     const int cutoff = FactoryAssignment(74);
     const int vibrato = FactoryAssignment(77);
+    int brightness = -1; // the first macro
 };
 
-TEST_F(MidiControllersHost, ControllersChangeTheStoredValueTheEngineAndTheSavedState)
+TEST_F(MidiControllersHost, ControllersChangeTheStoredValueAndTheSavedState)
 {
-    ASSERT_FALSE(root.empty());
-    ASSERT_GE(glide, 0);
-    ASSERT_GE(cutoff, 0);
-    ASSERT_GE(vibrato, 0);
-    int brightness = -1;
-    {
-        juce::AudioPluginInstance* probe = Create();
-        ASSERT_NE(probe, nullptr);
-        brightness = IdOf(FindByTitle(*probe, "Brightness"));
-        ASSERT_GE(brightness, 0) << "no first macro";
-        instances.clear();
-    }
-    WriteUserConfiguration(brightness);
-
+    ASSERT_FALSE(dataRoot.Path().empty());
+    ASSERT_TRUE(ConfigureUserMidi()) << "no factory targets or no first macro";
     juce::AudioPluginInstance* instance = Create();
     ASSERT_NE(instance, nullptr);
     const double cutoffBefore = Stored(*instance, cutoff);
@@ -242,16 +201,8 @@ TEST_F(MidiControllersHost, ControllersChangeTheStoredValueTheEngineAndTheSavedS
 
 TEST_F(MidiControllersHost, TheEngineFollowsTheControllers)
 {
-    ASSERT_FALSE(root.empty());
-    int brightness = -1;
-    {
-        juce::AudioPluginInstance* probe = Create();
-        ASSERT_NE(probe, nullptr);
-        brightness = IdOf(FindByTitle(*probe, "Brightness"));
-        ASSERT_GE(brightness, 0) << "no first macro";
-        instances.clear();
-    }
-    WriteUserConfiguration(brightness);
+    ASSERT_FALSE(dataRoot.Path().empty());
+    ASSERT_TRUE(ConfigureUserMidi()) << "no factory targets or no first macro";
 
     // The relative controller closes the global cutoff by 64/127; the engine
     // plays what a host setting the stored value directly gets.
@@ -268,9 +219,9 @@ TEST_F(MidiControllersHost, TheEngineFollowsTheControllers)
     juce::AudioProcessorParameter* hostCutoff = FindById(*byHost, cutoff);
     ASSERT_NE(hostCutoff, nullptr);
     hostCutoff->setValueNotifyingHost(static_cast<float>(closed));
-    const double controlled = PlayedBrightness(*byController);
-    const double hosted = PlayedBrightness(*byHost);
-    const double open = PlayedBrightness(*untouched);
+    const double controlled = HeldNoteBrightness(*byController, kRate, kBlock);
+    const double hosted = HeldNoteBrightness(*byHost, kRate, kBlock);
+    const double open = HeldNoteBrightness(*untouched, kRate, kBlock);
     ASSERT_GT(hosted, 0.0) << "the note is silent";
     EXPECT_NEAR(controlled / hosted, 1.0, 0.1) << "controller " << controlled << ", host " << hosted;
     EXPECT_LT(controlled, open * 0.8) << "controller " << controlled << ", untouched " << open;
@@ -282,8 +233,8 @@ TEST_F(MidiControllersHost, TheEngineFollowsTheControllers)
     ASSERT_TRUE(dark && bright);
     SendController(*dark, 23, 0);
     SendController(*bright, 23, 127);
-    const double darkBrightness = PlayedBrightness(*dark);
-    const double brightBrightness = PlayedBrightness(*bright);
+    const double darkBrightness = HeldNoteBrightness(*dark, kRate, kBlock);
+    const double brightBrightness = HeldNoteBrightness(*bright, kRate, kBlock);
     EXPECT_GT(brightBrightness, darkBrightness * 1.2) << "dark " << darkBrightness << ", bright " << brightBrightness;
 }
 
@@ -294,14 +245,14 @@ TEST_F(MidiControllersHost, ProgramsLoadThePresetsOfTheCurrentBank)
     ASSERT_EQ(instance->getNumPrograms(), 128);
     EXPECT_EQ(instance->getProgramName(0), "ProgramChange 1");
     const std::string before = ComponentStateText(*instance);
-    const double soundBefore = PlayedBrightness(*instance);
+    const double soundBefore = HeldNoteBrightness(*instance, kRate, kBlock);
 
     // The factory bank in the database's order: "Acid Squelch", "Bell Keys", ...
     instance->setCurrentProgram(1);
     const std::string second = ComponentStateText(*instance);
     EXPECT_NE(second, before);
     EXPECT_NE(second.find("Bell Keys"), std::string::npos);
-    EXPECT_NE(PlayedBrightness(*instance), soundBefore);
+    EXPECT_NE(HeldNoteBrightness(*instance, kRate, kBlock), soundBefore);
 
     // A MIDI program change on channel 2 reaches the plug-in as that
     // channel's program-change parameter.
