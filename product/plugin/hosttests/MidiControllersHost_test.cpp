@@ -187,6 +187,9 @@ TEST_F(MidiControllersHost, ControllersChangeTheStoredValueAndTheSavedState)
         SendController(*instance, row.controller, row.value);
         EXPECT_NEAR(Stored(*instance, row.target), row.expected, 1e-4);
     }
+    // The macro took its destination, the global cutoff, with it.
+    const double cutoffAfterMacro = Stored(*instance, cutoff);
+    EXPECT_GT(cutoffAfterMacro, cutoffBefore + 0.1);
 
     // The saved state holds what the controllers set.
     juce::MemoryBlock state;
@@ -197,6 +200,7 @@ TEST_F(MidiControllersHost, ControllersChangeTheStoredValueAndTheSavedState)
     EXPECT_NEAR(Stored(*restored, glide), 114.0 / 127.0, 1e-4);
     EXPECT_NEAR(Stored(*restored, vibrato), far / 127.0, 1e-4);
     EXPECT_NEAR(Stored(*restored, brightness), 1.0, 1e-4);
+    EXPECT_NEAR(Stored(*restored, cutoff), cutoffAfterMacro, 1e-4);
 }
 
 TEST_F(MidiControllersHost, TheEngineFollowsTheControllers)
