@@ -230,6 +230,12 @@ public:
     // Values from the host (BaseControllerHostParams.cpp): automation, generic
     // editors and, through the MIDI CC helper parameters, MIDI controllers.
     // Host's edit-controller thread; never throws.
+    // A MIDI controller (0..127, 128 channel pressure, 129 pitch bend) arrives
+    // as VST3 hosts deliver it, and every other entry (VST2, AAX) delivers it
+    // the same way: its parameter from getMidiControllerAssignment (bus 0),
+    // that parameter's value in the block's input parameter changes for the
+    // engine, and setParamNormalized with the value for the stored value,
+    // learn, takeover and RPN/NRPN.
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
 
