@@ -295,13 +295,14 @@ public:
     bool HandleProgramChangeParam(int32_t paramId, float value, int32_t channelFilter);
     // The preset selected by program number (0..127): nothing without a
     // preset manager; the preset browser's index when the browser controller
-    // exists, else the preset of that position in the current bank.
+    // exists, else the preset of that position in the current bank, loaded on
+    // the message thread (posted there from any other thread).
     virtual void SelectPresetByProgramChange(int32_t program);
     // The browser controller's selection by index; throws std::runtime_error
     // until the preset browser controller's issue overrides it.
     virtual void SelectBrowserPresetByIndex(int32_t index);
-    // Loads (synchronously, calling thread) the program-th preset of the
-    // current preset's bank in the preset database's order; false when the
+    // Loads the program-th preset of the current preset's bank in the preset
+    // database's order (message thread, synchronously); false when the
     // database is missing, the bank has no such preset or the load failed.
     bool LoadBankPresetByProgram(int32_t program);
     // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except

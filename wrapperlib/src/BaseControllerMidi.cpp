@@ -17,6 +17,8 @@
 
 #include "basictools/log/CLog.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -453,10 +455,18 @@ void BaseController::SelectPresetByProgramChange(int32_t program)
         return;
     // The preset browser selects by its own list once it exists; until then
     // the preset manager loads from the current bank.
-    if (HasPresetBrowserController())
+    if (HasPresetBrowserController()) {
         SelectBrowserPresetByIndex(program);
-    else
-        LoadBankPresetByProgram(program);
+        return;
+    }
+    // The load runs on the message thread, as a host state's does.
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && !manager->isThisTheMessageThread()) {
+        Steinberg::IPtr<BaseController> self(this);
+        juce::MessageManager::callAsync([self, program] { self->LoadBankPresetByProgram(program); });
+        return;
+    }
+    LoadBankPresetByProgram(program);
 }
 
 void BaseController::SelectBrowserPresetByIndex(int32_t /*index*/)
