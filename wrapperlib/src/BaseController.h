@@ -346,6 +346,9 @@ public:
     // Initialisation: the MIDI configurations (factory, user, controllers) and
     // the hardware controllers of the controllers file (BaseControllerMidi.cpp).
     void InitMidiConfigurations();
+    // The hardware controllers of the controllers file and the parameters
+    // their actions listen to (part of InitMidiConfigurations).
+    void InitHardwareControllers(const ParamNameResolver& resolver);
     // The console; created with its name, its socket opens with its own issue.
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.

@@ -514,8 +514,21 @@ void BaseController::InitMidiConfigurations()
     }
     if (!GetDefaultConfigId().name.empty() && GetCurrentMidiConfigName().empty())
         SetCurrentMidiConfigName(GetDefaultConfigId());
-    if (mControllersFile.empty() || !mOutputMidiManager)
-        return;
+    if (!mControllersFile.empty() && mOutputMidiManager)
+        InitHardwareControllers(resolver);
+    // Without a user default, the main configuration is the one of the MIDI
+    // controller the instance starts with: the factory "Generic" for the
+    // generic controllers, whose own configurations it takes precedence over.
+    if (GetCurrentMidiConfigName().empty()) {
+        std::vector<std::string> connected;
+        if (mOutputMidiManager)
+            mOutputMidiManager->FindConnectedControllers(connected);
+        SelectMidiConfigForController(ChooseStartupMidiController(connected));
+    }
+}
+
+void BaseController::InitHardwareControllers(const ParamNameResolver& resolver)
+{
     mOutputMidiManager->LoadMIDIControllers(mControllersFile, resolver);
     std::vector<std::string> connected;
     mOutputMidiManager->FindConnectedControllers(connected);

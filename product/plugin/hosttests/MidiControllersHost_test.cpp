@@ -271,4 +271,15 @@ TEST_F(MidiControllersHost, ProgramsLoadThePresetsOfTheCurrentBank)
     EXPECT_EQ(ComponentStateText(*instance), current);
 }
 
+// Without a configuration of the user's, the factory "Generic" answers the
+// generic controller the instance starts with, taking over at once.
+TEST_F(MidiControllersHost, TheFactoryConfigurationDrivesItsParameters)
+{
+    juce::AudioPluginInstance* instance = Create();
+    ASSERT_NE(instance, nullptr);
+    SendController(*instance, 5, 114);
+    EXPECT_NEAR(Stored(*instance, glide), 114.0 / 127.0, 1e-4);
+    SendController(*instance, 74, 20);
+    EXPECT_NEAR(Stored(*instance, cutoff), 20.0 / 127.0, 1e-4);
+}
 } // namespace
