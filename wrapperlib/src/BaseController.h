@@ -299,7 +299,7 @@ public:
     // the message thread (posted there from any other thread).
     virtual void SelectPresetByProgramChange(int32_t program);
     // The browser controller's selection by index; throws std::runtime_error
-    // until the preset browser controller's issue overrides it.
+    // in the base, which has no preset browser controller.
     virtual void SelectBrowserPresetByIndex(int32_t index);
     // Loads the program-th preset of the current preset's bank in the preset
     // database's order (message thread, synchronously); false when the

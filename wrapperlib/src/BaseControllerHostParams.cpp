@@ -253,8 +253,8 @@ tresult BaseController::SetPlainParamValue(uint32_t id, uint32_t first, double v
 
 void BaseController::NotifyBrowserControllerInput()
 {
-    // The preset browser controller's own issue overrides this with its
-    // controller-input notification; the base has no browser to tell.
+    // A controller with a preset browser controller overrides this with the
+    // browser's controller-input notification; the base has no browser to tell.
 }
 
 void BaseController::SelectPlaylistFromMidi(int32_t /*playlist*/)

@@ -367,8 +367,8 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool
         return;
     }
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-    // Macro assignment by click belongs to the mapping manager's assign mode,
-    // which the editor's issue drives.
+    // The mapping manager's assign mode, which only the editor switches on,
+    // would take the click first; it is not handled here.
     if (!descriptor.HasFlag(MidiAssignable))
         return;
     if ((id & kInternalParamBit) != 0) {
