@@ -230,6 +230,12 @@ public:
     // Values from the host (BaseControllerHostParams.cpp): automation, generic
     // editors and, through the MIDI CC helper parameters, MIDI controllers.
     // Host's edit-controller thread; never throws.
+    // A MIDI controller (0..127, 128 channel pressure, 129 pitch bend) arrives
+    // as VST3 hosts deliver it, and every other entry (VST2, AAX) delivers it
+    // the same way: its parameter from getMidiControllerAssignment (bus 0),
+    // that parameter's value in the block's input parameter changes for the
+    // engine, and setParamNormalized with the value for the stored value,
+    // learn, takeover and RPN/NRPN.
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
 
@@ -273,6 +279,13 @@ public:
     void NotifyMidiConfigChanged() override;
     void NotifyAssignmentChanged(int32_t paramId, int controller, int channel, float min, float max,
                                  bool side) override;
+    // The click of a parameter control while MIDI learn may run (message
+    // thread): with switchLearn, learn is switched on (off with unassign);
+    // while learn is on, the parameter is selected for learning, or with
+    // unassign its user-table controllers are removed. Clicking "MIDI Assign"
+    // while learning clears the selection. Internal parameters are refused.
+    void SetLastSelectedParameterId(uint32_t id, bool unassign, bool switchLearn);
+    void ClearLastSelectedParameterId() { SetParamSelectedForLearn(-1, false); }
     // MIDI learn from incoming controllers and RPN, and program changes.
     virtual int32_t GetParamAssignedToController(int controller, int channel, bool side) const;
     virtual bool IsLearnableController(int /*controller*/, int /*channel*/) const { return true; }
@@ -280,10 +293,18 @@ public:
     virtual bool ConvertRpnMessage(int32_t& paramId, ParamValue& value, const RpnMessage& message);
     // True when the change was a program change and selected a preset.
     bool HandleProgramChangeParam(int32_t paramId, float value, int32_t channelFilter);
-    // The preset browser's selection by program number (0..127): nothing
-    // without a preset manager; throws std::runtime_error while the editor's
-    // preset browser controller does not exist.
+    // The preset selected by program number (0..127): nothing without a
+    // preset manager; the preset browser's index when the browser controller
+    // exists, else the preset of that position in the current bank, loaded on
+    // the message thread (posted there from any other thread).
     virtual void SelectPresetByProgramChange(int32_t program);
+    // The browser controller's selection by index; throws std::runtime_error
+    // in the base, which has no preset browser controller.
+    virtual void SelectBrowserPresetByIndex(int32_t index);
+    // Loads the program-th preset of the current preset's bank in the preset
+    // database's order (message thread, synchronously); false when the
+    // database is missing, the bank has no such preset or the load failed.
+    bool LoadBankPresetByProgram(int32_t program);
     // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except
     // in plain VST3 hosts of family 1, which withhold it.
     void RequestMidiMappingRestart();
@@ -325,6 +346,9 @@ public:
     // Initialisation: the MIDI configurations (factory, user, controllers) and
     // the hardware controllers of the controllers file (BaseControllerMidi.cpp).
     void InitMidiConfigurations();
+    // The hardware controllers of the controllers file and the parameters
+    // their actions listen to (part of InitMidiConfigurations).
+    void InitHardwareControllers(const ParamNameResolver& resolver);
     // The console; created with its name, its socket opens with its own issue.
     virtual void CreateRemoteController();
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.

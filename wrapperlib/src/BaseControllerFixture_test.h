@@ -184,6 +184,8 @@ public:
         return true;
     }
     IMidiAssignmentManager* GetMidiAssignmentManager() const override { return &midi; }
+    // The preset browser controller's hooks, heard only while browser is set.
+    bool HasPresetBrowserController() const override { return browser; }
     void NotifyBrowserControllerInput() override { ++browserInputs; }
     void SelectPlaylistFromMidi(int32_t playlist) override { playlists.push_back(playlist); }
     void SelectSongFromMidi(int32_t song) override { songs.push_back(song); }
@@ -231,6 +233,7 @@ public:
     mutable MidiTesting::TestManager midi;
     bool presetManager = false;
     bool presetLoading = false;
+    bool browser = false;
     uint32_t rpnTarget = 1;
     int modifiedMarks = 0;
     int releasedNotes = 0;

@@ -88,7 +88,8 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
     const uint32_t controller = (id - first) % kMidiHelperControllers;
     const auto v = static_cast<float>(value);
 
-    if (HasPresetManager())
+    // Without a preset browser controller there is no one to tell.
+    if (HasPresetManager() && HasPresetBrowserController())
         NotifyBrowserControllerInput();
     StoreHelperValue(id, value);
 
@@ -137,9 +138,12 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
                   controller, " chan ", channel, " val ", v);
         if (mPresetSelectChannel != 0 && mPresetSelectChannel != static_cast<int32_t>(channel) + 1)
             return kResultOk;
-        // Without a preset manager there is no browser to select in.
-        if (!HasPresetManager())
+        // Playlists and songs live in the preset browser; without it (or
+        // without a preset manager) bank select selects nothing.
+        if (!HasPresetManager() || !HasPresetBrowserController()) {
+            CLog::Log("midi", 2, "No preset browser: bank select ", controller, " ignored");
             return kResultOk;
+        }
         const int32_t n = RoundHalfAway(static_cast<double>(v * 127.0f));
         LogPresetUsageEvent("Preset", playlist ? "CC MSB" : "CC LSB", 1);
         if (playlist)
@@ -249,7 +253,8 @@ tresult BaseController::SetPlainParamValue(uint32_t id, uint32_t first, double v
 
 void BaseController::NotifyBrowserControllerInput()
 {
-    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    // A controller with a preset browser controller overrides this with the
+    // browser's controller-input notification; the base has no browser to tell.
 }
 
 void BaseController::SelectPlaylistFromMidi(int32_t /*playlist*/)

@@ -158,6 +158,7 @@ TEST(BaseControllerHostParams, BankSelectChoosesPlaylistsAndSongs)
                      std::to_string(row.presetSelectChannel));
         TestControllerPtr controller = MakeTestController();
         controller->presetManager = true;
+        controller->browser = true;
         controller->mPresetSelectChannel = row.presetSelectChannel;
         EXPECT_EQ(Send(*controller, row.channel, row.cc, row.value127), kResultOk);
         EXPECT_EQ(controller->playlists, row.playlists);
@@ -230,15 +231,26 @@ TEST(BaseControllerHostParams, UnassignedLearnAndBrowseControllers)
     EXPECT_FLOAT_EQ(controller->Value(Helper(0, 23)), 0.5f);
 }
 
-TEST(BaseControllerHostParams, MissingBrowserControllerIsCaught)
+TEST(BaseControllerHostParams, WithoutABrowserControllerControllersStillApply)
 {
+    // The real hooks: no browser controller to notify or to select in.
     struct NoBrowser : TestController
     {
         void NotifyBrowserControllerInput() override { BaseController::NotifyBrowserControllerInput(); }
+        void SelectPlaylistFromMidi(int32_t playlist) override { BaseController::SelectPlaylistFromMidi(playlist); }
+        void SelectSongFromMidi(int32_t song) override { BaseController::SelectSongFromMidi(song); }
     };
     std::unique_ptr<NoBrowser, void (*)(NoBrowser*)> controller(new NoBrowser, [](NoBrowser* c) { c->release(); });
     controller->presetManager = true;
-    testsupport::LogCapture log("internal warning\n");
-    EXPECT_EQ(controller->setParamNormalized(Helper(0, 0), 0.5), kResultFalse);
-    EXPECT_EQ(log.Matching(4, "The preset Browser Controller hasn't been created yet").size(), 1u);
+    controller->Assign(20, 0, 3, 0.0f, 1.0f);
+    testsupport::LogCapture log("midi debug\ninternal warning\n");
+    EXPECT_EQ(controller->setParamNormalized(Helper(0, 20), 0.9), kResultOk);
+    EXPECT_NEAR(controller->Value(3), 0.9f, 1e-6);
+    // Bank select answers and selects nothing, with a line saying so.
+    EXPECT_EQ(Send(*controller, 0, 0, 3), kResultOk);
+    EXPECT_EQ(Send(*controller, 0, 32, 3), kResultOk);
+    EXPECT_EQ(log.Matching(2, "No preset browser: bank select 0 ignored").size(), 1u);
+    EXPECT_EQ(log.Matching(2, "No preset browser: bank select 32 ignored").size(), 1u);
+    EXPECT_TRUE(log.Matching(4, "The preset Browser Controller hasn't been created yet").empty());
+    EXPECT_EQ(controller->browserInputs, 0);
 }

@@ -12,7 +12,12 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/PresetManager.h"
 
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+
 #include "basictools/log/CLog.h"
+
+#include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <filesystem>
@@ -353,6 +358,36 @@ void BaseController::NotifyAssignmentChanged(int32_t paramId, int controller, in
 
 // ---- MIDI learn, RPN and program changes ----
 
+void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool switchLearn)
+{
+    if (static_cast<int32_t>(id) == GetMidiLearnParamId() && IsMidiLearnActive()) {
+        ClearLastSelectedParameterId();
+        if (mOutputMidiManager)
+            mOutputMidiManager->SendCurrentValues();
+        return;
+    }
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+    // The mapping manager's assign mode, which only the editor switches on,
+    // would take the click first; it is not handled here.
+    if (!descriptor.HasFlag(MidiAssignable))
+        return;
+    if ((id & kInternalParamBit) != 0) {
+        CLog::Log("midi", 4,
+                  "SetLastSelectedParameterId::Framework does not allow to perform MIDI assignment on a internal "
+                  "parameter ",
+                  descriptor.mName);
+        return;
+    }
+    if (switchLearn && unassign == IsMidiLearnActive())
+        SetMidiLearnActive(!unassign);
+    if (!IsMidiLearnActive())
+        return;
+    if (unassign)
+        SetMIDICCAssigned(static_cast<int32_t>(id), -1, -1, false, true);
+    else
+        SetParamSelectedForLearn(static_cast<int32_t>(id), false);
+}
+
 int32_t BaseController::GetParamAssignedToController(int controller, int channel, bool side) const
 {
     if (!IsValidSlot(controller, channel))
@@ -414,12 +449,49 @@ bool BaseController::HandleProgramChangeParam(int32_t paramId, float value, int3
     return true;
 }
 
-void BaseController::SelectPresetByProgramChange(int32_t /*program*/)
+void BaseController::SelectPresetByProgramChange(int32_t program)
 {
     if (!mPresetManager)
         return;
-    // The preset browser controller comes with the editor.
+    // The preset browser selects by its own list once it exists; until then
+    // the preset manager loads from the current bank.
+    if (HasPresetBrowserController()) {
+        SelectBrowserPresetByIndex(program);
+        return;
+    }
+    // The load runs on the message thread, as a host state's does.
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && !manager->isThisTheMessageThread()) {
+        Steinberg::IPtr<BaseController> self(this);
+        juce::MessageManager::callAsync([self, program] { self->LoadBankPresetByProgram(program); });
+        return;
+    }
+    LoadBankPresetByProgram(program);
+}
+
+void BaseController::SelectBrowserPresetByIndex(int32_t /*index*/)
+{
     throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+}
+
+bool BaseController::LoadBankPresetByProgram(int32_t program)
+{
+    if (!mPresetManager || !mPresetBrowserModel || program < 0)
+        return false;
+    const DuveZezorizIdo::PresetDataId current = mPresetManager->GetCurrentPresetId();
+    const uint32_t instrument = current.instrumentId != 0 ? current.instrumentId : GetSlotInstrumentId(0);
+    const std::vector<std::string> paths =
+        mPresetBrowserModel->GetBankPresetPaths(current.bankName, current.factory, instrument);
+    if (static_cast<size_t>(program) >= paths.size()) {
+        CLog::Log("preset", 2, "Program change ", program, ": the bank \"", current.bankName, "\" holds ",
+                  paths.size(), " presets");
+        return false;
+    }
+    CLog::Log("preset", 2, "Program change ", program, " loads ", paths[static_cast<size_t>(program)]);
+    DuveZezorizIdo::PresetLoadRequest request;
+    request.path = paths[static_cast<size_t>(program)];
+    request.slot = 0;
+    return mPresetManager->Load(request) == DuveZezorizIdo::kPresetLoaded;
 }
 
 // ---- Initialisation ----
@@ -442,8 +514,21 @@ void BaseController::InitMidiConfigurations()
     }
     if (!GetDefaultConfigId().name.empty() && GetCurrentMidiConfigName().empty())
         SetCurrentMidiConfigName(GetDefaultConfigId());
-    if (mControllersFile.empty() || !mOutputMidiManager)
-        return;
+    if (!mControllersFile.empty() && mOutputMidiManager)
+        InitHardwareControllers(resolver);
+    // Without a user default, the main configuration is the one of the MIDI
+    // controller the instance starts with: the factory "Generic" for the
+    // generic controllers, whose own configurations it takes precedence over.
+    if (GetCurrentMidiConfigName().empty()) {
+        std::vector<std::string> connected;
+        if (mOutputMidiManager)
+            mOutputMidiManager->FindConnectedControllers(connected);
+        SelectMidiConfigForController(ChooseStartupMidiController(connected));
+    }
+}
+
+void BaseController::InitHardwareControllers(const ParamNameResolver& resolver)
+{
     mOutputMidiManager->LoadMIDIControllers(mControllersFile, resolver);
     std::vector<std::string> connected;
     mOutputMidiManager->FindConnectedControllers(connected);

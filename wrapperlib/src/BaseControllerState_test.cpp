@@ -279,6 +279,22 @@ TEST(StateMidiConfig, AProjectConfigurationIsAppliedInMemoryAndNeverReplacesASto
         EXPECT_EQ(user.GetCurrentMidiConfigName(), "Live Rig");
         EXPECT_FALSE(user.GetCurrentMidiConfig(false).modified);
     }
+    {
+        SCOPED_TRACE("a factory configuration saved unchanged: selected, still the factory one");
+        TestManager factory;
+        MidiAssignmentConfig generic = MakeConfig("Generic", true);
+        generic.AddCCAssignment(5, 0, 125, false, false);
+        factory.StoreMidiConfig({"Generic", true}, generic, false);
+        factory.SetCurrentMidiConfigName({"Generic", true});
+        const std::string saved = factory.GetCurrentMidiConfigAsXml();
+        TestManager user;
+        user.StoreMidiConfig({"Generic", true}, generic, false);
+        ASSERT_TRUE(ApplyProjectMidiConfig(user, saved));
+        EXPECT_EQ(user.GetCurrentMidiConfigName(), "Generic");
+        EXPECT_TRUE(user.GetCurrentMidiConfig(false).factory);
+        EXPECT_FALSE(user.GetCurrentMidiConfig(false).modified);
+        EXPECT_EQ(user.GetCurrentMidiConfigAsXml(), saved);
+    }
     const std::string refused[] = {"", "<rootnode>", "<rootnode/>", "<rootnode><midiconfig factory=\"0\"/></rootnode>",
                                    std::string(kMaximumStateMidiConfigBytes + 1, ' ')};
     for (const std::string& text : refused)

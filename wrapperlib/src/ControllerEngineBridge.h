@@ -141,6 +141,7 @@ public:
     }
     bool IsProcessing() const override { return controller.mProcessStarted.load(); }
     MidiConfigManager* GetMidiAssignments() override { return &controller; }
+    bool IsMidiLearnActive() const override { return controller.IsMidiLearnActive(); }
     uint32_t GetFirstMidiHelper(uint32_t slot) const override
     {
         const InstrumentParamDesc* table = FindInstrumentParamDesc(GetSlotInstrumentId(slot));

@@ -65,6 +65,10 @@ bool ApplyProjectMidiConfig(MidiConfigManager& manager, const std::string& text,
             return fail("midiconfig without a name");
 
         const MidiConfigManager::ConfigList& stored = manager.GetMainConfigs();
+        // A listed configuration saved unchanged, a factory one too, is selected as it is.
+        for (const MidiAssignmentConfig& existing : stored)
+            if (existing.GetName() == name && existing.factory == config.factory && SameAssignments(existing, config))
+                return manager.SetCurrentMidiConfigFromXml(ConfigText(config)) || fail("the configuration was not taken");
         for (const MidiAssignmentConfig& existing : stored)
         {
             if (existing.GetName() != name || SameAssignments(existing, config))

@@ -120,6 +120,10 @@ public:
     void SetFavorites(const std::vector<std::string>& keys, bool favorite);
     uint32_t CountPresetsNamed(const PresetDataId& identity, bool compareFactory);
     std::string GetPresetPathByName(const PresetDataId& identity, bool compareFactory);
+    // The file paths of the instrument's presets in one bank (pack name and
+    // factory flag), hidden ones left out, in the order the database lists
+    // them (key order: the fill adds a bank's files in path order).
+    std::vector<std::string> GetBankPresetPaths(const std::string& bankName, bool factory, uint32_t instrument);
     std::vector<std::string> GetSubtypesOfType(const std::string& type, uint32_t instrument);
     void UpdatePresetPath(const std::string& oldPath, const std::string& newPath);
     void RenamePreset(const std::string& oldPath, const std::string& newName, const std::string& newPath);

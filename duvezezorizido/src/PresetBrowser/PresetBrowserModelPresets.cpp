@@ -305,6 +305,17 @@ std::string PresetBrowserModel::GetPresetPathByName(const PresetDataId& identity
     return path;
 }
 
+std::vector<std::string> PresetBrowserModel::GetBankPresetPaths(const std::string& bankName, bool factory,
+                                                               uint32_t instrument)
+{
+    std::vector<std::string> paths;
+    database->Execute("SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                      "WHERE pi.instrument_key = ? AND p.name = ? AND p.factory = ? AND pi.hide_in_browser = 0 "
+                      "ORDER BY pi.key_id",
+                      {instrument, bankName, factory}, NameListCallback, &paths);
+    return paths;
+}
+
 std::vector<std::string> PresetBrowserModel::GetSubtypesOfType(const std::string& type, uint32_t instrument)
 {
     const std::string typeKey = GetTypeKey(type);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
 namespace KestrolynHostTests {
 
 std::string BundlePath()
@@ -48,6 +53,48 @@ Steinberg::Vst::IComponent* GetComponent(juce::AudioPluginInstance& instance)
     ComponentVisitor visitor;
     instance.getExtensions(visitor);
     return visitor.component;
+}
+
+ScopedDataRoot::ScopedDataRoot()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrolyn-host-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr)
+        root = pattern;
+    if (const char* old = std::getenv("KESTROLYN_DATA_ROOT"))
+        previous = old;
+    setenv("KESTROLYN_DATA_ROOT", root.c_str(), 1);
+}
+
+ScopedDataRoot::~ScopedDataRoot()
+{
+    if (previous)
+        setenv("KESTROLYN_DATA_ROOT", previous->c_str(), 1);
+    else
+        unsetenv("KESTROLYN_DATA_ROOT");
+    std::error_code ignored;
+    if (!root.empty())
+        std::filesystem::remove_all(root, ignored);
+}
+
+double HeldNoteBrightness(juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
+{
+    std::vector<float> left;
+    for (int block = 0; block < static_cast<int>(sampleRate / blockSize); ++block) {
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (block == 2)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 45, static_cast<juce::uint8>(100)), 0);
+        instance.processBlock(buffer, midi);
+        left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
+    }
+    double signal = 0.0, difference = 0.0;
+    for (size_t i = left.size() / 2; i < left.size(); ++i) {
+        signal += static_cast<double>(left[i]) * left[i];
+        const double d = static_cast<double>(left[i]) - left[i - 1];
+        difference += d * d;
+    }
+    return signal > 0.0 ? std::sqrt(difference / signal) : 0.0;
 }
 
 } // namespace KestrolynHostTests

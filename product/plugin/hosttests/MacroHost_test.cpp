@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 using namespace KestrolynHostTests;
@@ -18,8 +16,7 @@ juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance
     return nullptr;
 }
 
-// Brightness of a held low note with the first macro at the given position: the RMS of
-// the sample-to-sample difference over the RMS of the signal, in the second half.
+// Brightness of a held low note with the first macro at the given position.
 double BrightnessWithMacro(juce::VST3PluginFormat& format, float macro)
 {
     constexpr double kRate = 48000.0;
@@ -33,24 +30,9 @@ double BrightnessWithMacro(juce::VST3PluginFormat& format, float macro)
         return -2.0;
     instance->prepareToPlay(kRate, kBlock);
     parameter->setValue(macro);
-    std::vector<float> left;
-    for (int block = 0; block < static_cast<int>(kRate / kBlock); ++block) {
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        if (block == 2)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 45, static_cast<juce::uint8>(100)), 0);
-        instance->processBlock(buffer, midi);
-        left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
-    }
+    const double brightness = HeldNoteBrightness(*instance, kRate, kBlock);
     instance->releaseResources();
-    double signal = 0.0, difference = 0.0;
-    for (size_t i = left.size() / 2; i < left.size(); ++i) {
-        signal += static_cast<double>(left[i]) * left[i];
-        const double d = static_cast<double>(left[i]) - left[i - 1];
-        difference += d * d;
-    }
-    return signal > 0.0 ? std::sqrt(difference / signal) : 0.0;
+    return brightness;
 }
 
 class MacroHost : public ::testing::Test

@@ -18,29 +18,10 @@ using namespace KestrolynHostTests;
 class PreferencesHost : public ::testing::Test
 {
 protected:
-    PreferencesHost()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrolyn-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            root = pattern;
-        if (const char* old = std::getenv("KESTROLYN_DATA_ROOT"))
-            previous = old;
-        setenv("KESTROLYN_DATA_ROOT", root.c_str(), 1);
-    }
-    ~PreferencesHost() override
-    {
-        if (previous)
-            setenv("KESTROLYN_DATA_ROOT", previous->c_str(), 1);
-        else
-            unsetenv("KESTROLYN_DATA_ROOT");
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
+    ScopedDataRoot dataRoot;
+    const std::string& root = dataRoot.Path();
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
-    std::string root;
-    std::optional<std::string> previous;
 };
 
 std::string ReadText(const std::string& path)

@@ -350,3 +350,54 @@ TEST_F(BaseControllerMidi, TheFennickControllerBecomingCurrentShowsItsQuitTextOn
     ASSERT_EQ(shown.GetSize(), expected);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown.GetData()), shown.GetSize()), std::string("_Q").substr(0, expected));
 }
+
+namespace {
+// The controller as the product has it: the learn parameters of the
+// instrument, heard by its reserved-parameter listener.
+class LearnController : public BaseController
+{
+public:
+    LearnController()
+    {
+        mSlotRecords[0].mInstrumentId = ProductInstrumentIndex;
+        GetParameterRegistry()->CreateVstParameters(0, static_cast<int32_t>(ProductInstrumentIndex));
+        ListenToReservedParams();
+    }
+};
+} // namespace
+
+TEST_F(BaseControllerMidi, ASelectedParameterLearnsTheNextControllerForGood)
+{
+    std::unique_ptr<LearnController, Releaser> learner{new LearnController()};
+    const uint32_t cutoff = Id("Cutoff");
+    const uint32_t helper = FirstHelper() + 20; // controller 20, channel 1
+    const double before = learner->getParamNormalized(cutoff);
+
+    // The click with learn switching: "MIDI Assign" on, the parameter selected.
+    learner->SetLastSelectedParameterId(cutoff, false, true);
+    EXPECT_TRUE(learner->IsMidiLearnActive());
+    EXPECT_EQ(learner->GetParamSelectedForLearn(), static_cast<int32_t>(cutoff));
+    EXPECT_EQ(learner->getParamNormalized(helper), -1.0);
+    // While learning, the controller is learnt and applied to nothing.
+    EXPECT_EQ(learner->setParamNormalized(helper, 0.9), kResultOk);
+    EXPECT_EQ(learner->GetParamAssignedToController(20, 0, false), static_cast<int32_t>(cutoff));
+    EXPECT_DOUBLE_EQ(learner->getParamNormalized(cutoff), before);
+
+    // Clicking "MIDI Assign" while learning clears the selection; learn off.
+    learner->SetLastSelectedParameterId(static_cast<uint32_t>(learner->GetMidiLearnParamId()), false, false);
+    EXPECT_EQ(learner->GetParamSelectedForLearn(), -1);
+    learner->SetMidiLearnActive(false);
+    EXPECT_FALSE(learner->IsMidiLearnActive());
+
+    // The assignment lasts: the controller now moves the parameter, and the
+    // configuration the state keeps holds it.
+    EXPECT_EQ(learner->setParamNormalized(helper, 0.25), kResultOk);
+    EXPECT_NEAR(learner->getParamNormalized(cutoff), 0.25, 1e-6);
+    EXPECT_NE(learner->GetCurrentMidiConfigAsXml().find("controller=\"20\" paramid=\"" + std::to_string(cutoff) + "\""),
+              std::string::npos);
+
+    // A parameter that cannot be learnt does not switch learn on.
+    learner->SetLastSelectedParameterId(static_cast<uint32_t>(learner->GetMidiLearnParamId()), false, true);
+    EXPECT_FALSE(learner->IsMidiLearnActive());
+    EXPECT_EQ(learner->GetParamSelectedForLearn(), -1);
+}

@@ -67,7 +67,15 @@ TEST_F(ProductMidiConfigurations, AssignmentReadersTakeEveryFileWithoutWarning)
 
     EXPECT_TRUE(manager.HasMidiConfig({"Generic", true}, manager.mainConfigs));
     const MidiAssignmentConfig& generic = manager.GetMidiConfig({"Generic", true}, manager.mainConfigs);
-    EXPECT_EQ(generic.GetParamForCC(74, 0), ResolveProductName("KestrolynVCF_Cutoff"));
+    // The controllers drive what a musician moves, not module values the
+    // engine derives from them (the filter's own cutoff follows "Cutoff",
+    // an effect's wet value its slot's "Dry_Wet").
+    const std::pair<int, const char*> played[] = {
+        {74, "Cutoff"}, {77, "VibratoAmount"}, {91, "FX1_Dry_Wet"}, {93, "FX2_Dry_Wet"}, {5, "Glider_Time"}};
+    for (const auto& [controller, name] : played) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(generic.GetParamForCC(controller, 0), ResolveProductName(name));
+    }
     for (const char* name : {"Generic MIDI Controller", "Generic 9 Knobs", "Generic 9 Knobs + 9 Faders"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(manager.HasMidiConfig({name, true}, manager.controllerConfigs));
@@ -77,6 +85,7 @@ TEST_F(ProductMidiConfigurations, AssignmentReadersTakeEveryFileWithoutWarning)
     EXPECT_EQ(faders.ccTable.size(), 18u);
     EXPECT_EQ(faders.GetParamForCC(41, 0), ResolveProductName("KestrolynVCO_VolumeSubOsc"));
     EXPECT_EQ(faders.GetCCInfo(41, 0).takeover, TakeoverMode::hook);
+    EXPECT_EQ(faders.GetParamForCC(21, 0), ResolveProductName("Cutoff"));
 }
 
 TEST_F(ProductMidiConfigurations, ControllerReadersTakeBothControllersFilesWithoutWarning)

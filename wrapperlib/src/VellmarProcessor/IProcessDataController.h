@@ -45,6 +45,8 @@ public:
     // id; null or 0xFFFFFFFF where the controller has none.
     virtual MidiConfigManager* GetMidiAssignments() { return nullptr; }
     virtual uint32_t GetFirstMidiHelper(uint32_t /*slot*/) const { return 0xFFFFFFFFu; }
+    // Any thread: MIDI learn is on, so assigned controllers are learnt, not applied.
+    virtual bool IsMidiLearnActive() const { return false; }
     // Thread rendering the slot: the macro and hardware mapping manager whose
     // published state turns a source's value into its destinations'; null: none.
     virtual ParamMappingMgr* GetMappingManager() const { return nullptr; }

@@ -444,6 +444,8 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
             continue;
         if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(message.mParamId))
             AppendEnginePacket(engine, *descriptor, handler, message.mValue, 0);
+        // Relative controllers and takeover step from the loaded value.
+        UpdateSlotValueCache(message.mParamId, message.mValue);
     }
     for (auto& ring : q.forwarded[slot])
     {
@@ -527,7 +529,8 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
     const int channel = static_cast<int>(index / kMidiHelperControllers);
     const int controller = static_cast<int>(index % kMidiHelperControllers);
     const CCAssignmentInfo info = assignments.GetCCAssignmentInfo(controller, channel, true, 1);
-    if (!info.found || info.paramId < 0 || info.ignore)
+    // While learning, the controller path leaves assigned parameters alone; so does the engine.
+    if (!info.found || info.paramId < 0 || info.ignore || mController->IsMidiLearnActive())
         return;
     const auto target = static_cast<uint32_t>(info.paramId);
     // Offline renders never wait for a controller to catch up.
@@ -535,6 +538,13 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
     if (engine.mData.mTransportV1.mOffline != 0 && (mode == hook || mode == scale))
         mode = none;
     const float range = info.max - info.min;
+    // A controller assigned to a mapping source (a macro) moves its
+    // destinations as the host moving the source would.
+    ParamMappingMgr* mappings = mController->GetMappingManager();
+    const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(target);
+    const bool mapped =
+        mappings != nullptr && descriptor != nullptr && (descriptor->mMappingFlags & (1u << Mappable)) != 0;
+    MappingPointState mappingState;
     for (int32 c = 0; c < queue.getPointCount(); ++c)
     {
         int32 offset = 0;
@@ -561,6 +571,9 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
         }
         AddParameterPacketOnAudioEngineQueue(engine, target, value, offset, slot, handler);
         UpdateSlotValueCache(target, value);
+        if (mapped)
+            AddMappedDestinations(*mappings, engine, target, value, offset, c, queue.getPointCount(), slot, handler,
+                                  mappingState);
     }
 }
 

@@ -21,7 +21,9 @@ struct HelperController : FakeController
 {
     MidiConfigManager* GetMidiAssignments() override { return &assignments; }
     uint32_t GetFirstMidiHelper(uint32_t) const override { return kFirstHelper; }
+    bool IsMidiLearnActive() const override { return learning; }
     MidiTesting::TestManager assignments;
+    bool learning = false;
 };
 } // namespace
 
@@ -52,6 +54,29 @@ TEST(ProcessDataManagerMidiHelpers, HelperValuesGoToTheAssignedParameterThroughI
     EXPECT_FLOAT_EQ(packets[0].mValue, 64.0f / 127.0f); // the range is kept in 7 bits
     EXPECT_EQ(packets[1].mSampleOffset, 32);
     EXPECT_FLOAT_EQ(packets[1].mValue, 1.0f);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManagerMidiHelpers, AssignedControllersAreNotAppliedWhileLearning)
+{
+    HostPath path(testengines::OneProcessor());
+    HelperController controller;
+    path.data.SetUp(&controller, &path.manager);
+    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    controller.assignments.GetCurrentMidiConfig(false).AddCCAssignment(7, 0, 0, false, false);
+    controller.assignments.PublishCurrentMidiConfigs();
+    ValueQueue assigned;
+    assigned.id = kFirstHelper + 7;
+    assigned.points = {{0, 0.75}};
+    ParameterChanges changes;
+    changes.queues = {assigned};
+    for (const bool learning : {true, false}) {
+        SCOPED_TRACE(learning);
+        controller.learning = learning;
+        ProcessDataWithBuffers engine;
+        path.data.SetUpParams(&changes, engine, 0, handler);
+        EXPECT_EQ(engine.ParameterChanges().size(), learning ? 0u : 1u);
+    }
     AudioThreadLog::GetInstance().Drain();
 }
 
