@@ -455,14 +455,19 @@ std::string MusicianTitle(const std::string& generated)
 {
     static const std::vector<std::pair<std::string, std::string>> phrases = {
         {"Dry Wet Internal", "Dry/Wet"}, {"Dry Wet", "Dry/Wet"}, {"Pitch Shift Delay", "Line"},
-        {"Multi Dist", "Multi Distortion"}, {"On Off", ""}, {"Off On", ""}};
+        {"Multi Dist", "Multi Distortion"}, {"On Off", ""}, {"Off On", ""}, {"Gaind B", "Gain"}};
     static const std::map<std::string, std::string> words = {
         {"Amt", "Amount"},   {"Lfo", "LFO"},          {"Midi", "MIDI"},       {"MIDINote", "MIDI Note"},
         {"Kb", "Key"},       {"Spp", "Song Position"}, {"Disp", "Dispersion"}, {"Conf", "Setup"},
         {"e", ""},           {"Ctrl", ""},             {"Upsmp", "Upsampling"}, {"AntiAl", "Anti-Aliasing"},
         {"HPFreq", "High-Pass Frequency"}, {"LPFreq", "Low-Pass Frequency"}, {"Freq", "Frequency"},
         {"FMAmount", "FM Amount"}, {"Sustenuto", "Sostenuto"}, {"Dravo", "Overdrive"}, {"PWMet", "PW Metalizer"},
-        {"MSMix", "Mid/Side Mix"}, {"BC", ""}, {"PP", "Ping-Pong"}};
+        {"MSMix", "Mid/Side Mix"}, {"BC", ""}, {"PP", "Ping-Pong"}, {"Useless", ""}, {"Upsamp", "Upsampling"},
+        {"Vib", "Vibrato"}, {"Man", "Manual"}, {"LFOPhase", "LFO Phase"}, {"Lin", "Linear"}, {"Disto", "Distortion"},
+        {"Dest", "Destination"}, {"HPFfc", "High-Pass Cutoff"}, {"LPFfc", "Low-Pass Cutoff"},
+        {"HPFCutoff", "High-Pass Cutoff"}, {"LPFCutoff", "Low-Pass Cutoff"}, {"LFOSimple", "LFO"},
+        {"LFOAmount", "LFO Amount"}, {"LFORate", "LFO Rate"}, {"LFOWaveform", "LFO Waveform"},
+        {"LFOShape", "LFO Shape"}, {"NPoles", "Poles"}, {"FBPolarity", "Feedback Polarity"}};
     std::string text = " " + generated + " ";
     for (const auto& [phrase, replacement] : phrases)
         for (size_t at = text.find(" " + phrase + " "); at != std::string::npos; at = text.find(" " + phrase + " ", at))
