@@ -22,7 +22,6 @@
 #include "engine/tables/TempoSyncTables.h"
 #include "engine/tables/fxnames/EffectNoteLengths.h"
 #include "engine/voicelfo/KestrolynLFO.h"
-#include "product/engine/KestrolynOwnParameters.h"
 #include "product/engine/KestrolynProcessor.h"
 
 #include <algorithm>
@@ -61,6 +60,7 @@ struct ValueShape
     std::string display;     // when set, the name hosts show
     std::vector<std::string> items;  // when one per step, the texts of a stepped value
     bool voiceSeed = false;  // a cloner's own: the seed its voices' deviations are drawn from
+    bool writtenByEngine = false;  // the module's table marks it as a value the module writes
 };
 
 std::string NoteLengthText(double wholeNotes);
@@ -158,6 +158,7 @@ ValueShape ShapeOf(const Vellmar::dsp::ModuleParam& p)
     shape.steps = p.GetSteps();
     shape.step = p.GetStep();
     shape.start = p.GetLowerBound();
+    shape.writtenByEngine = p.IsWrittenByEngine();
     if (p.GetMapping().mapping)
         shape.order = p.GetMapping().mapping->GetOrder();
     return shape;
@@ -240,7 +241,7 @@ std::map<std::string, ValueShape> ReadModuleTables()
 }
 
 // The engine parameters the engine writes itself, which hosts may read but not
-// write: the rows of the engine's own table marked as written by it, and every
+// write: those the engine's parameter tables mark as written by it, and every
 // value the running engine changes without being sent it: while notes play
 // (gates, velocities, pitches, phases, meters) and when another parameter is
 // sent (values it derives, such as the filter's cutoff from "Cutoff" and the
@@ -266,10 +267,9 @@ std::set<std::string> EngineWrittenNames(const std::map<std::string, ValueShape>
         live[i] = FindModuleParam(*engine, i, items, seed);
     }
     std::set<std::string> written;
-    for (uint32_t i = Vellmar::Processor::kOwnParameterFlatBase; i < count; ++i)
-        if (const auto* row = Vellmar::Processor::FindOwnParameterRow(i - Vellmar::Processor::kOwnParameterFlatBase);
-            row != nullptr && row->writtenByEngine)
-            written.insert(names[i]);
+    for (const auto& [name, shape] : shapes)
+        if (shape.writtenByEngine)
+            written.insert(name);
 
     Vellmar::dsp::EventQueue input;
     Vellmar::dsp::EventQueue output;
