@@ -455,7 +455,9 @@ std::string MusicianTitle(const std::string& generated)
 {
     static const std::vector<std::pair<std::string, std::string>> phrases = {
         {"Dry Wet Internal", "Dry/Wet"}, {"Dry Wet", "Dry/Wet"}, {"Pitch Shift Delay", "Line"},
-        {"Multi Dist", "Multi Distortion"}, {"On Off", ""}, {"Off On", ""}, {"Gaind B", "Gain"}};
+        {"Multi Dist", "Multi Distortion"}, {"On Off", ""}, {"Off On", ""}, {"Gaind B", "Gain"},
+        {"After Touch", "Aftertouch"}, {"Rate Un Synced", "Free Rate"}, {"Conf Disp", "Dispersion Depth"},
+        {"Gate In", "Gate"}, {"Out State", "Segment"}};
     static const std::map<std::string, std::string> words = {
         {"Amt", "Amount"},   {"Lfo", "LFO"},          {"Midi", "MIDI"},       {"MIDINote", "MIDI Note"},
         {"Kb", "Key"},       {"Spp", "Song Position"}, {"Disp", "Dispersion"}, {"Conf", "Setup"},
@@ -467,7 +469,8 @@ std::string MusicianTitle(const std::string& generated)
         {"Dest", "Destination"}, {"HPFfc", "High-Pass Cutoff"}, {"LPFfc", "Low-Pass Cutoff"},
         {"HPFCutoff", "High-Pass Cutoff"}, {"LPFCutoff", "Low-Pass Cutoff"}, {"LFOSimple", "LFO"},
         {"LFOAmount", "LFO Amount"}, {"LFORate", "LFO Rate"}, {"LFOWaveform", "LFO Waveform"},
-        {"LFOShape", "LFO Shape"}, {"NPoles", "Poles"}, {"FBPolarity", "Feedback Polarity"}};
+        {"LFOShape", "LFO Shape"}, {"NPoles", "Poles"}, {"FBPolarity", "Feedback Polarity"}, {"Nb", "Count"},
+        {"Vol", "Volume"}, {"Osc", "Oscillator"}, {"Retrig", "Retrigger"}, {"Led", "Light"}, {"LED", "Light"}};
     std::string text = " " + generated + " ";
     for (const auto& [phrase, replacement] : phrases)
         for (size_t at = text.find(" " + phrase + " "); at != std::string::npos; at = text.find(" " + phrase + " ", at))
