@@ -48,6 +48,8 @@ Arpeggiator::Arpeggiator(std::string name, uint32_t extraParameterCount)
     SetParameterSteps(kMelodicPattern, static_cast<float>(GetPatternCount()), 0.0f, 1.0f);
     SetParameterSteps(kPitchScale, 15.0f, 0.0f, 1.0f);
     BuildScaleTable(scaleTable, ScaleMasks()[0]);
+    GetParameter(kCurrentStepPhase).MarkWrittenByEngine();
+    GetParameter(kCurrentMidiNote).MarkWrittenByEngine();
 }
 
 Arpeggiator::~Arpeggiator() = default;

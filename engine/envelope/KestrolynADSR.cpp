@@ -57,6 +57,7 @@ KestrolynADSR::KestrolynADSR(std::string name) : UnitModule(std::move(name), 5, 
     GetParameter(kReleaseTarget).SetPlain(kDefaultReleaseTarget);
     for (const uint32_t index : {kConfDispAttack, kConfDispDecay, kConfDispRelease})
         GetParameter(index).SetPlain(0.0f);
+    GetParameter(kOutState).MarkWrittenByEngine();
 }
 
 KestrolynADSR::~KestrolynADSR() = default;

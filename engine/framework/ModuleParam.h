@@ -100,6 +100,12 @@ public:
     Newer GetNewer() const { return newer; }
     const MappingTools::RangedPotardMapping& GetMapping() const { return mapping; }
 
+    // A value the module writes itself (a meter, a segment, a phase): hosts
+    // and the plug-in read it and never set it. Graph building; kept across
+    // SetMapping and MakeStepped.
+    void MarkWrittenByEngine() { writtenByEngine = true; }
+    bool IsWrittenByEngine() const { return writtenByEngine; }
+
 private:
     float SteppedToPlain(float normalized) const;
     const float* ConnectedInput(const ProcessContext& context, uint32_t inputIndex) const;
@@ -115,6 +121,7 @@ private:
     float normalized = 0.0f;
     float plain = 0.0f;
     Newer newer = kInStep;
+    bool writtenByEngine = false;
 };
 
 }  // namespace Vellmar::dsp

@@ -193,5 +193,18 @@ TEST(ModuleParamNonFinite, NaNAndInfinitiesAreNotStored)
     }
 }
 
+TEST(ModuleParamWrittenByEngine, TheMarkStaysWithTheParameter)
+{
+    ModuleParam meter("Level", kLinearKind, -80.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(meter.IsWrittenByEngine());
+    meter.MarkWrittenByEngine();
+    meter.SetMapping(kExponentialKind, -60.0f, 0.0f, 2.0f, 0.5f, false);
+    EXPECT_TRUE(meter.IsWrittenByEngine());
+    meter.MakeStepped(5.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(meter.IsWrittenByEngine());
+    const ModuleParam copy = meter;
+    EXPECT_TRUE(copy.IsWrittenByEngine());
+}
+
 }  // namespace
 }  // namespace Vellmar::dsp

@@ -44,6 +44,8 @@ LFO::LFO(std::string name) : IGenerator(std::move(name), 3, 2, kParameterCount),
     SetParameterPlain(kCurrentValueLFeedback, -1.0f);
     SetParameterPlain(kMode, 2.0f);
     SetRateModulation(kModulationPerBlock, 0);
+    GetParameter(kCurrentPhaseFeedback).MarkWrittenByEngine();
+    GetParameter(kCurrentValueLFeedback).MarkWrittenByEngine();
 }
 
 LFO::~LFO() = default;

@@ -172,6 +172,8 @@ dsp::ModuleParam MakeOwnParameter(const OwnParameterRow& row, uint32_t member)
     }();
     if (row.hasInitialPlain)
         parameter.SetPlain(row.initialPlain);
+    if (row.writtenByEngine)
+        parameter.MarkWrittenByEngine();
     return parameter;
 }
 

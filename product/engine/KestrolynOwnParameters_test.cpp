@@ -286,6 +286,8 @@ TEST(KestrolynOwnParametersTest, EngineWrittenRowsAreTheFeedbackValues)
         ASSERT_NE(row, nullptr) << index;
         if (row->writtenByEngine)
             written.insert(AllParameters()[index].GetName());
+        // The row's mark is the parameter's, which readers of the graph see.
+        EXPECT_EQ(AllParameters()[index].IsWrittenByEngine(), row->writtenByEngine) << index;
     }
     EXPECT_EQ(written, expected);
     EXPECT_EQ(FindOwnParameterRow(kOwnParameterCount), nullptr);

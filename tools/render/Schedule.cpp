@@ -132,11 +132,11 @@ constexpr DemoSetting kPluginDemoSettings[] = {
     {0.0, {"Master Volume", ""}, 0.7f},  // headroom for the chords and the reverb
     {0.0, {"FX Enable", ""}, 1.0f},
     {0.0, {"FX 1 Module Type", ""}, 1.5f / 18.0f},
-    {0.0, {"FX 1 Dry Wet", ""}, 0.3f},
+    {0.0, {"FX 1 Dry/Wet", ""}, 0.3f},
     {0.0, {"FX 1 Reverb Decay", ""}, 0.6f},
     {0.0, {"Arpeggiator", ""}, 0.0f},
-    {0.0, {"Arpeggiator Midi Sync", ""}, 0.0f},  // its own rate, not the host's beat
-    {0.0, {"Arpeggiator Rate Un Synced", ""}, 0.65f},
+    {0.0, {"Arpeggiator MIDI Sync", ""}, 0.0f},  // its own rate, not the host's beat
+    {0.0, {"Arpeggiator Free Rate", ""}, 0.65f},
     {0.0, {"Glide Time", ""}, 0.0f},
     {4.0, {"Arpeggiator", ""}, 1.0f},
     {8.0, {"Arpeggiator", ""}, 0.0f},

@@ -6,6 +6,7 @@
 
 #include "pluginterfaces/base/ustring.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Vellmar::WrapperLib {
@@ -119,7 +120,33 @@ int32_t BaseController::GetProgramChangeParamBase() const
 
 std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups() const
 {
-    return {};
+    // Every host-visible parameter of slot 0, by its descriptor's parent group
+    // (default "Master") and group (default "Main"); groups and sub-groups in
+    // order of first appearance, "Master" first.
+    std::vector<ParameterGroup> groups;
+    auto findOrAdd = [](auto& list, const std::string& name) -> auto& {
+        for (auto& entry : list)
+            if (entry.name == name)
+                return entry;
+        list.emplace_back();
+        list.back().name = name;
+        return list.back();
+    };
+    const int32_t count = parameters.getParameterCount();
+    for (int32_t position = 0; position < count; ++position)
+    {
+        const ParamDescriptor& descriptor = GetDescriptorForParam(static_cast<uint32_t>(position));
+        if (descriptor.mName.empty())
+            continue;
+        const std::string& parent = descriptor.mParentGroupName.empty() ? std::string("Master")
+                                                                         : descriptor.mParentGroupName;
+        const std::string& group = descriptor.mGroupName.empty() ? std::string("Main") : descriptor.mGroupName;
+        findOrAdd(findOrAdd(groups, parent).subGroups, group).parameters.emplace_back(position, descriptor.mName);
+    }
+    const auto master = std::find_if(groups.begin(), groups.end(), [](const ParameterGroup& g) { return g.name == "Master"; });
+    if (master != groups.end())
+        std::rotate(groups.begin(), master, master + 1);
+    return groups;
 }
 
 } // namespace Vellmar::WrapperLib

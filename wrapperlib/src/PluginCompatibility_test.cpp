@@ -35,8 +35,10 @@ TEST(PluginCompatibility, ReferenceCountStartsAtOne)
     void* other = reinterpret_cast<void*>(1);
     EXPECT_EQ(object->queryInterface(Steinberg::IPluginBase::iid, &other), Steinberg::kNoInterface);
     EXPECT_EQ(other, nullptr);
+    // The interface id as the VST3 interfaces define it.
+    const Steinberg::FUID compatibilityIid(0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
     void* self = nullptr;
-    EXPECT_EQ(object->queryInterface(Steinberg::IPluginCompatibility::iid, &self), Steinberg::kResultOk);
+    EXPECT_EQ(object->queryInterface(compatibilityIid.toTUID(), &self), Steinberg::kResultOk);
     EXPECT_EQ(self, static_cast<Steinberg::IPluginCompatibility*>(object));
     EXPECT_EQ(object->release(), 1u);
     EXPECT_EQ(object->release(), 0u);

@@ -1,7 +1,9 @@
 // Writes the product's content description from the engine's own parameters:
 // names in index order from the engine library's factory, ranges, curves and
-// step counts from the engine modules' parameter tables, and musician-facing
-// names, units and item texts from the recipes below.
+// step counts from the engine modules' parameter tables, which values hosts may
+// only read from the engine itself (its table of own parameters and what the
+// running engine writes), and musician-facing names, units and item texts from
+// the recipes below.
 //
 // usage: generate_content_description <kestrolynProcessor.so> <output.xml>
 //        generate_content_description <kestrolynProcessor.so> --check <committed.xml>
@@ -57,6 +59,8 @@ struct ValueShape
     std::string unit;        // when set, the unit hosts show (the plain value already scaled to it)
     std::string display;     // when set, the name hosts show
     std::vector<std::string> items;  // when one per step, the texts of a stepped value
+    bool voiceSeed = false;  // a cloner's own: the seed its voices' deviations are drawn from
+    bool writtenByEngine = false;  // the module's table marks it as a value the module writes
 };
 
 std::string NoteLengthText(double wholeNotes);
@@ -102,9 +106,11 @@ void ModuleItemTexts(M& module, uint32_t index, std::vector<std::string>& items)
 
 // The table entry behind a module's parameter index: a unit module's own, or a
 // container's, found through its children down to the unit module that holds it.
-// A generator's synced rates also give their note-length texts in items.
+// A generator's synced rates also give their note-length texts in items; a
+// cloner's own parameters (its voices' dispersion seeds) set seed.
 template <typename M>
-const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std::vector<std::string>& items)
+const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std::vector<std::string>& items,
+                                                 bool& seed)
 {
     ModuleItemTexts(module, index, items);
     if constexpr (std::is_base_of_v<Vellmar::dsp::UnitModule, M>) {
@@ -120,7 +126,8 @@ const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std:
         // A cloner: its clones' parameters as clone 0 holds them, then its dispersion seeds.
         auto& clone = module.GetClone(0u);
         if (index < clone.GetParameterCount())
-            return FindModuleParam(clone, index, items);
+            return FindModuleParam(clone, index, items, seed);
+        seed = true;
         return index < module.GetParameterCount() ? &module.GetParameter(index) : nullptr;
     } else if constexpr (requires { M::kChildCount; module.GetChildParameterTotal(); }) {
         const uint32_t total = module.GetChildParameterTotal();
@@ -129,7 +136,8 @@ const Vellmar::dsp::ModuleParam* FindModuleParam(M& module, uint32_t index, std:
         const Vellmar::dsp::ModuleParam* found = nullptr;
         [&]<size_t... K>(std::index_sequence<K...>) {
             ((index >= module.GetChildParameterOffset(K) && index < module.GetChildParameterOffset(K + 1)
-                  ? (found = FindModuleParam(module.template GetChild<K>(), index - module.GetChildParameterOffset(K), items),
+                  ? (found = FindModuleParam(module.template GetChild<K>(), index - module.GetChildParameterOffset(K), items,
+                                             seed),
                      true)
                   : false),
              ...);
@@ -150,6 +158,7 @@ ValueShape ShapeOf(const Vellmar::dsp::ModuleParam& p)
     shape.steps = p.GetSteps();
     shape.step = p.GetStep();
     shape.start = p.GetLowerBound();
+    shape.writtenByEngine = p.IsWrittenByEngine();
     if (p.GetMapping().mapping)
         shape.order = p.GetMapping().mapping->GetOrder();
     return shape;
@@ -211,9 +220,11 @@ std::map<std::string, ValueShape> ReadModuleTables()
             Vellmar::dsp::ParameterNameBuffer name(text, sizeof text);
             module.GetParameterName(i, name);
             std::vector<std::string> items;
-            if (const Vellmar::dsp::ModuleParam* p = FindModuleParam(module, i, items)) {
+            bool seed = false;
+            if (const Vellmar::dsp::ModuleParam* p = FindModuleParam(module, i, items, seed)) {
                 ValueShape shape = ShapeOf(*p);
                 shape.items = std::move(items);
+                shape.voiceSeed = seed;
                 shapes[std::string(name.View())] = std::move(shape);
             }
         }
@@ -227,6 +238,142 @@ std::map<std::string, ValueShape> ReadModuleTables()
     shapes["Arp_RateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetRateTable());
     shapes["Arp_AllRateSynced"].items = NoteLengthTexts(engine->GetArpeggiator().GetAllRatesTable());
     return shapes;
+}
+
+// The engine parameters the engine writes itself, which hosts may read but not
+// write: those the engine's parameter tables mark as written by it, and every
+// value the running engine changes without being sent it: while notes play
+// (gates, velocities, pitches, phases, meters) and when another parameter is
+// sent (values it derives, such as the filter's cutoff from "Cutoff" and the
+// wheel, or an effect's own mix from its slot's "Dry_Wet_Internal"). Values
+// are watched as the host reads them and as voice 0 holds them.
+std::set<std::string> EngineWrittenNames(const std::map<std::string, ValueShape>& shapes)
+{
+    using Vellmar::Processor::KestrolynProcessor;
+    constexpr float kSampleRate = 48000.f;
+    constexpr uint32_t kBlock = 48;
+    auto engine = std::make_unique<KestrolynProcessor>();
+    engine->Init(kSampleRate, kBlock);
+    const uint32_t count = engine->GetParameterCount();
+    std::vector<std::string> names(count);
+    std::vector<const Vellmar::dsp::ModuleParam*> live(count, nullptr);
+    char text[256];
+    for (uint32_t i = 0; i < count; ++i) {
+        Vellmar::dsp::ParameterNameBuffer name(text, sizeof text);
+        engine->GetParameterName(i, name);
+        names[i] = std::string(name.View());
+        std::vector<std::string> items;
+        bool seed = false;
+        live[i] = FindModuleParam(*engine, i, items, seed);
+    }
+    std::set<std::string> written;
+    for (const auto& [name, shape] : shapes)
+        if (shape.writtenByEngine)
+            written.insert(name);
+
+    Vellmar::dsp::EventQueue input;
+    Vellmar::dsp::EventQueue output;
+    std::vector<float> left(kBlock), right(kBlock);
+    auto block = [&] {
+        float* outputs[2] = {left.data(), right.data()};
+        Vellmar::dsp::ProcessContext context;
+        context.outputs = outputs;
+        context.outputCount = 2;
+        context.sampleCount = kBlock;
+        context.midiIn = &input;
+        context.midiOut = &output;
+        Vellmar::dsp::RunModule(*engine, context);
+        input.Clear();
+        output.Clear();
+    };
+    auto midi = [&](uint8_t status, uint8_t data1, uint8_t data2) {
+        input.Push(Vellmar::dsp::EngineEvent{1, 0, status, data1, data2, {}});
+    };
+    auto snapshot = [&] {
+        std::vector<float> values(2 * count);
+        for (uint32_t i = 0; i < count; ++i) {
+            values[2 * i] = engine->GetParameterNormalized(i);
+            values[2 * i + 1] = live[i] != nullptr ? live[i]->PeekNormalized() : 0.f;
+        }
+        return values;
+    };
+    auto collect = [&](const std::vector<float>& before, uint32_t sent) {
+        const std::vector<float> after = snapshot();
+        for (uint32_t i = 0; i < count; ++i)
+            if (i != sent && (after[2 * i] != before[2 * i] || after[2 * i + 1] != before[2 * i + 1]))
+                written.insert(names[i]);
+    };
+    const auto index = [&](const std::string& name) {
+        return static_cast<uint32_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    // The plug-in's resting state: the wheel centred, eight voices.
+    engine->SetParameterNormalized(index("VST3_PitchBend"), 0.5f);
+    engine->SetParameterPlain(index("PlayMode"), 3.f);
+    for (int b = 0; b < 4; ++b)
+        block();
+    // Eight voices play and release, with the arpeggiator off and on and every
+    // effect type in the four slots; what moves meanwhile the engine writes.
+    auto play = [&] {
+        const std::vector<float> before = snapshot();
+        for (uint8_t k = 0; k < 8; ++k)
+            midi(0x90, static_cast<uint8_t>(48 + 5 * k), static_cast<uint8_t>(60 + 8 * k));
+        for (int b = 0; b < 60; ++b) {
+            block();
+            collect(before, count);
+        }
+        for (uint8_t k = 0; k < 8; ++k)
+            midi(0x80, static_cast<uint8_t>(48 + 5 * k), 64);
+        for (int b = 0; b < 200; ++b) {
+            block();
+            collect(before, count);
+        }
+    };
+    play();
+    engine->SetParameterNormalized(index("Arp_OffOn"), 1.f);
+    play();
+    engine->SetParameterNormalized(index("Arp_OffOn"), 0.f);
+    engine->SetParameterNormalized(index("FX_Enable"), 1.f);
+    const ValueShape& typeShape = shapes.at("FX1_ModuleType");
+    const auto types = static_cast<uint32_t>(std::lround(typeShape.steps));
+    for (uint32_t type = 0; type < types; ++type) {
+        for (const char* slot : {"FX1_ModuleType", "FX2_ModuleType", "FX3_ModuleType", "FX4_ModuleType"})
+            engine->SetParameterNormalized(index(slot), (static_cast<float>(type) + 0.5f) / static_cast<float>(types));
+        play();
+    }
+    // Each parameter sent alone, away from its value and back: what else moves
+    // the engine derives from it. "Panic" and "PresetLoading" reset the whole
+    // graph, which is no derivation.
+    const std::set<std::string> resetting = {"Panic", "PresetLoading"};
+    auto derive = [&](uint32_t i) {
+        if (resetting.count(names[i]) > 0 || written.count(names[i]) > 0)
+            return;
+        const float value = engine->GetParameterNormalized(i);
+        for (int b = 0; b < 2; ++b)
+            block();
+        const std::vector<float> before = snapshot();
+        engine->SetParameterNormalized(i, value < 0.5f ? 0.9f : 0.1f);
+        for (int b = 0; b < 2; ++b)
+            block();
+        collect(before, i);
+        engine->SetParameterNormalized(i, value);
+    };
+    for (uint32_t i = 0; i < count; ++i)
+        derive(i);
+    // An effect derives its values only while it runs: each type in turn in the
+    // first slot, whose findings hold for the other three (the same modules).
+    const uint32_t firstSlotType = index("FX1_ModuleType");
+    for (uint32_t type = 0; type < types; ++type) {
+        engine->SetParameterNormalized(firstSlotType, (static_cast<float>(type) + 0.5f) / static_cast<float>(types));
+        for (uint32_t i = 0; i < count; ++i)
+            if (i != firstSlotType && names[i].rfind("FX1_", 0) == 0)
+                derive(i);
+    }
+    for (const std::string& name : std::set<std::string>(written))
+        if (name.rfind("FX1_", 0) == 0)
+            for (const char* slot : {"FX2_", "FX3_", "FX4_"})
+                if (const std::string other = slot + name.substr(4); index(other) < count)
+                    written.insert(other);
+    return written;
 }
 
 const char* KindName(int32_t kind)
@@ -300,6 +447,69 @@ std::string SplitWords(const std::string& name)
     return out;
 }
 
+// A generated title in a musician's words: the engine's abbreviations spelled
+// out, its configuration values named as set-up, and a word or run of words that the
+// nesting of modules doubles ("Multi Mode Filter Multi Mode Filter Q",
+// "Cutoff Amount Amount") said once.
+std::string MusicianTitle(const std::string& generated)
+{
+    static const std::vector<std::pair<std::string, std::string>> phrases = {
+        {"Dry Wet Internal", "Dry/Wet"}, {"Dry Wet", "Dry/Wet"}, {"Pitch Shift Delay", "Line"},
+        {"Multi Dist", "Multi Distortion"}, {"On Off", ""}, {"Off On", ""}, {"Gaind B", "Gain"},
+        {"After Touch", "Aftertouch"}, {"Rate Un Synced", "Free Rate"}, {"Conf Disp", "Dispersion Depth"},
+        {"Gate In", "Gate"}, {"Out State", "Segment"}};
+    static const std::map<std::string, std::string> words = {
+        {"Amt", "Amount"},   {"Lfo", "LFO"},          {"Midi", "MIDI"},       {"MIDINote", "MIDI Note"},
+        {"Kb", "Key"},       {"Spp", "Song Position"}, {"Disp", "Dispersion"}, {"Conf", "Setup"},
+        {"e", ""},           {"Ctrl", ""},             {"Upsmp", "Upsampling"}, {"AntiAl", "Anti-Aliasing"},
+        {"HPFreq", "High-Pass Frequency"}, {"LPFreq", "Low-Pass Frequency"}, {"Freq", "Frequency"},
+        {"FMAmount", "FM Amount"}, {"Sustenuto", "Sostenuto"}, {"Dravo", "Overdrive"}, {"PWMet", "PW Metalizer"},
+        {"MSMix", "Mid/Side Mix"}, {"BC", ""}, {"PP", "Ping-Pong"}, {"Useless", ""}, {"Upsamp", "Upsampling"},
+        {"Vib", "Vibrato"}, {"Man", "Manual"}, {"LFOPhase", "LFO Phase"}, {"Lin", "Linear"}, {"Disto", "Distortion"},
+        {"Dest", "Destination"}, {"HPFfc", "High-Pass Cutoff"}, {"LPFfc", "Low-Pass Cutoff"},
+        {"HPFCutoff", "High-Pass Cutoff"}, {"LPFCutoff", "Low-Pass Cutoff"}, {"LFOSimple", "LFO"},
+        {"LFOAmount", "LFO Amount"}, {"LFORate", "LFO Rate"}, {"LFOWaveform", "LFO Waveform"},
+        {"LFOShape", "LFO Shape"}, {"NPoles", "Poles"}, {"FBPolarity", "Feedback Polarity"}, {"Nb", "Count"},
+        {"Vol", "Volume"}, {"Osc", "Oscillator"}, {"Retrig", "Retrigger"}, {"Led", "Light"}, {"LED", "Light"}};
+    std::string text = " " + generated + " ";
+    for (const auto& [phrase, replacement] : phrases)
+        for (size_t at = text.find(" " + phrase + " "); at != std::string::npos; at = text.find(" " + phrase + " ", at))
+            text.replace(at + 1, phrase.size(), replacement);
+    std::vector<std::string> tokens;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        const auto replaced = words.find(word);
+        std::istringstream spelled(replaced != words.end() ? replaced->second : word);
+        for (std::string part; spelled >> part;)
+            tokens.push_back(part);
+    }
+    for (size_t run = 4; run >= 1; --run)
+        for (size_t i = 0; i + 2 * run <= tokens.size();) {
+            if (std::equal(tokens.begin() + static_cast<long>(i), tokens.begin() + static_cast<long>(i + run),
+                           tokens.begin() + static_cast<long>(i + run)))
+                tokens.erase(tokens.begin() + static_cast<long>(i + run), tokens.begin() + static_cast<long>(i + 2 * run));
+            else
+                ++i;
+        }
+    std::string title;
+    for (const std::string& token : tokens)
+        title += (title.empty() ? "" : " ") + token;
+    return title;
+}
+
+// Two-state engine values that keep a plain 0..1 position: hosts show Off/On.
+bool IsSwitchName(const std::string& local)
+{
+    auto endsWith = [&](std::string_view tail) {
+        return local.size() >= tail.size() && local.compare(local.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (std::string_view tail : {"On", "OnOff", "Enable", "Enabled", "MidiSync", "SppHardFollow", "Connected",
+                                  "Invert", "Unipolar", "AutoComp", "AutoSync", "LoMono", "Hold", "KbTracking"})
+        if (endsWith(tail))
+            return true;
+    return false;
+}
+
 struct Section
 {
     std::string prefix;   // engine name prefix, with its "_"
@@ -329,7 +539,8 @@ struct Recipe
 const std::map<std::string, Recipe>& Recipes()
 {
     static const std::map<std::string, Recipe> recipes = {
-        {"KestrolynVCF_Cutoff", {"Cutoff", "Hz", 1.f}},
+        {"KestrolynVCF_Cutoff", {"Modulated Cutoff", "Hz", 1.f}},
+        {"KestrolynVCO_VibratoAmount", {"Modulated Vibrato Amount", "", 1.f}},
         {"KestrolynVCF_Resonance", {"Resonance", "", 1.f}},
         {"KestrolynVCF_BruteFactor", {"Brute Factor", "", 1.f}},
         {"KestrolynVCF_AmtEnvCutoff", {"Filter Env Amount", "", 1.f}},
@@ -353,7 +564,12 @@ const std::map<std::string, Recipe>& Recipes()
         {"SynthMasterVolume", {"Master Volume", "", 1.f}},
         {"Synth_Master_Volume", {"Master Volume", "dB", 1.f}},
         {"FineTune", {"Master Tune", "Hz", 1.f}},
-        {"Cutoff", {"Global Cutoff", "Hz", 1.f}},
+        {"Cutoff", {"Cutoff", "Hz", 1.f}},
+        {"VibratoAmount", {"Vibrato Amount", "", 1.f}},
+        {"AmtLfoPWMet", {"LFO Pulse Width Amount", "", 1.f}},
+        {"AmtLfoPitch", {"LFO Pitch Amount", "", 1.f}},
+        {"AmtLfoCutoff", {"LFO Cutoff Amount", "", 1.f}},
+        {"AmtLfoAmp", {"LFO Amp Amount", "", 1.f}},
         {"MPE_PitchRange", {"MPE Pitch Range", "st", 1.f}},
         {"FX_Bus1_Volume", {"FX Bus 1 Volume", "dB", 1.f}},
         {"FX_Bus2_Volume", {"FX Bus 2 Volume", "dB", 1.f}},
@@ -551,14 +767,11 @@ const std::map<std::string, std::vector<std::string>>& ItemRecipes()
     return items;
 }
 
-// Engine values the engine writes back for the editor: read-only for hosts.
-bool IsEngineFeedback(const std::string& name)
+// Engine parameters the plug-in itself writes, never a host: the preset
+// loader's load state and the editor's tool-tip request.
+bool IsPluginSignal(const std::string& name)
 {
-    for (const char* marker : {"Current", "Feedback", "Led", "VU_", "ToolTip", "OutState", "HasResidualCharge",
-                               "DispersionSeed", "PresetLoading", "GateIn", "NoteVelocity"})
-        if (name.find(marker) != std::string::npos)
-            return true;
-    return false;
+    return name == "PresetLoading" || name == "ToolTipUpdate";
 }
 
 // Names the loader adds itself (the per-channel MPE parameters): they bind to
@@ -774,7 +987,28 @@ std::string DefaultAttribute(const EngineParameter& p, bool hasItems)
     return p.initialValue != implied ? " defaultvalnorm=\"" + Number(p.initialValue) + "\"" : std::string();
 }
 
-std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool automatable)
+// The folder inside an effect slot's folder: the effect module a parameter
+// belongs to ("FX1_Reverb_Decay": "Reverb"), or "Slot" for the slot's own
+// controls (type, mix, routing). Empty outside the four slots.
+std::string EffectModuleOf(const std::string& name, const std::string& local)
+{
+    if (name.size() < 4 || name.compare(0, 2, "FX") != 0 || name[2] < '1' || name[2] > '4' || name[3] != '_')
+        return {};
+    const size_t end = local.find('_');
+    if (end == std::string::npos || local.compare(0, end, "Dry") == 0)
+        return "Slot";
+    return MusicianTitle(SplitWords(local.substr(0, end)));
+}
+
+// What a host may do with a parameter.
+enum class HostAccess
+{
+    Automatable,  // a control: written and automated
+    Writable,     // written (restored, set by a host) but no automation lane: the voices' seeds
+    ReadOnly,     // the engine or the plug-in writes it
+};
+
+std::string ParamLine(const EngineParameter& p, const ValueShape* shape, HostAccess access)
 {
     std::string group = "Global";
     std::string local = p.name;
@@ -793,12 +1027,25 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, bool au
                                 : group == "Global"       ? SplitWords(local)
                                                           : group + " " + SplitWords(local);
     std::ostringstream line;
-    line << "    <param name=\"" << Escape(p.name) << "\" display_name=\"" << Escape(display)
+    const bool isSwitch = (!shape || !shape->known || shape->kind == 0) && IsSwitchName(local);
+    std::string title = MusicianTitle(display);
+    // A switch's title names what it switches: "Smooth", not "Smooth On".
+    if (isSwitch && title.size() > 3 && title.compare(title.size() - 3, 3, " On") == 0)
+        title.resize(title.size() - 3);
+    line << "    <param name=\"" << Escape(p.name) << "\" display_name=\"" << Escape(title)
          << "\" parent_group_name=\"" << Escape(group) << "\"";
-    if (!automatable)
+    if (const std::string module = EffectModuleOf(p.name, local); !module.empty())
+        line << " group_name=\"" << Escape(module) << "\"";
+    if (access == HostAccess::ReadOnly)
         line << " automatable=\"0\"";
-    const bool hasItems = shape && shape->known && shape->kind == 18;
+    else if (access == HostAccess::Writable)
+        line << " vstnoflag=\"1\"";
+    const bool hasItems = (shape && shape->known && shape->kind == 18) || isSwitch;
     line << DefaultAttribute(p, hasItems);
+    if (isSwitch) {
+        line << ">\n      <item text=\"Off\"/>\n      <item text=\"On\"/>\n    </param>\n";
+        return line.str();
+    }
     HostUnit unit;
     if (recipe != Recipes().end() && *recipe->second.unit)
         unit = {recipe->second.unit, recipe->second.unitScale};
@@ -880,10 +1127,11 @@ void WriteMacroControls(std::ostringstream& out)
 
 void WriteMappingSteering(std::ostringstream& out)
 {
-    const char* steering = " automatable=\"0\" transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\"";
+    const char* steering = " parent_group_name=\"Macros\" automatable=\"0\" transmittedtoprocessor=\"0\" "
+                           "savedinstate=\"0\" savedinpreset=\"0\"";
     out << "    <param name=\"MapAssignModeOn\" display_name=\"Macro Assign Mode\"" << steering << ">\n"
         << "      <item text=\"Off\"/>\n      <item text=\"On\"/>\n    </param>\n"
-        << "    <param name=\"MapControllerTab\" display_name=\"Mapping Tab\" automatable=\"0\" "
+        << "    <param name=\"MapControllerTab\" display_name=\"Mapping Tab\" parent_group_name=\"Macros\" automatable=\"0\" "
            "transmittedtoprocessor=\"0\" savedinpreset=\"0\">\n"
         << "      <item text=\"Main\"/>\n      <item text=\"Part 1\"/>\n      <item text=\"Part 2\"/>\n    </param>\n"
         << "    <param name=\"Macro Edited\" display_name=\"Macro Edited\"" << steering << ">\n";
@@ -1013,10 +1261,66 @@ void WriteEnvelopeLink(std::ostringstream& out, const std::vector<EngineParamete
         }
 }
 
+// A value the engine writes that shares its title with a control (an effect's
+// own mix beside its slot's "Dry/Wet") is titled as the current value of it.
+std::string MarkCurrentValueTitles(const std::string& document)
+{
+    auto titleOf = [](const std::string& line, size_t& begin, size_t& end) {
+        begin = line.find(" display_name=\"");
+        if (line.rfind("    <param ", 0) != 0 || begin == std::string::npos)
+            return false;
+        begin += 15;
+        end = line.find('"', begin);
+        return end != std::string::npos;
+    };
+    std::vector<std::string> lines;
+    std::map<std::string, int> uses;
+    std::istringstream in(document);
+    for (std::string line; std::getline(in, line);) {
+        size_t begin = 0, end = 0;
+        if (titleOf(line, begin, end))
+            ++uses[line.substr(begin, end - begin)];
+        lines.push_back(line);
+    }
+    std::string result;
+    for (std::string& line : lines) {
+        size_t begin = 0, end = 0;
+        if (titleOf(line, begin, end) && uses[line.substr(begin, end - begin)] > 1 &&
+            line.find(" automatable=\"0\"") != std::string::npos)
+            line.insert(end, " (Current)");
+        result += line + "\n";
+    }
+    return result;
+}
+
+HostAccess AccessOf(const EngineParameter& p, const std::map<std::string, ValueShape>& shapes,
+                    const std::set<std::string>& engineWritten)
+{
+    if (engineWritten.count(p.name) > 0 || IsPluginSignal(p.name))
+        return HostAccess::ReadOnly;
+    const auto shape = shapes.find(p.name);
+    return shape != shapes.end() && shape->second.voiceSeed ? HostAccess::Writable : HostAccess::Automatable;
+}
+
+// One engine parameter for hosts, with its access. untabled collects the
+// writable ones no engine table describes.
+std::string HostParamLine(const EngineParameter& p, const std::map<std::string, ValueShape>& shapes,
+                          HostAccess access, std::vector<std::string>& untabled)
+{
+    const auto shape = shapes.find(p.name);
+    if (shape == shapes.end() && access != HostAccess::ReadOnly)
+        untabled.push_back(p.name);
+    std::string line = ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, access);
+    if (IsMatrixDrivenAmount(p.name, shapes))
+        line.insert(line.size() - 3, " savedinpreset=\"0\" notsetmodified=\"1\"");
+    return line;
+}
+
 // untabled: the host parameters no engine table describes.
 std::string Generate(const std::vector<EngineParameter>& parameters, std::vector<std::string>& untabled)
 {
     const std::map<std::string, ValueShape> shapes = ReadModuleTables();
+    const std::set<std::string> engineWritten = EngineWrittenNames(shapes);
     std::set<std::string> engineNames;
     for (const auto& p : parameters)
         engineNames.insert(p.name);
@@ -1027,7 +1331,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
         << "  <processor instance=\"KestrolynProcessor\" libname=\"kestrolynProcessor\" libpath=\".\" "
            "libpath64=\".\" is_main=\"1\"/>\n"
         << "  <vst>\n";
-    std::vector<const EngineParameter*> readOnly;
+    std::vector<const EngineParameter*> notAutomatable;
     std::vector<const EngineParameter*> data;
     std::set<std::string> controllers(std::begin(kControllerNames), std::end(kControllerNames));
     for (const auto& p : parameters) {
@@ -1037,27 +1341,20 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
             data.push_back(&p);
             continue;
         }
-        if (IsEngineFeedback(p.name)) {
-            readOnly.push_back(&p);
+        // The loader takes every automatable host parameter before the others.
+        if (AccessOf(p, shapes, engineWritten) != HostAccess::Automatable) {
+            notAutomatable.push_back(&p);
             continue;
         }
-        const auto shape = shapes.find(p.name);
-        if (shape == shapes.end())
-            untabled.push_back(p.name);
-        std::string line = ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, true);
-        if (IsMatrixDrivenAmount(p.name, shapes))
-            line.insert(line.size() - 3, " savedinpreset=\"0\" notsetmodified=\"1\"");
-        out << line;
+        out << HostParamLine(p, shapes, HostAccess::Automatable, untabled);
     }
     WriteMacroControls(out);
-    for (const EngineParameter* p : readOnly) {
-        const auto shape = shapes.find(p->name);
-        out << ParamLine(*p, shape == shapes.end() ? nullptr : &shape->second, false);
-    }
+    for (const EngineParameter* p : notAutomatable)
+        out << HostParamLine(*p, shapes, AccessOf(*p, shapes, engineWritten), untabled);
     // The controller parameters: the engine's own where it has them, the others
     // kept on the plug-in side.
     for (const char* name : kControllerNames) {
-        out << "    <param name=\"" << name << "\" display_name=\"" << SplitWords(name + 5)
+        out << "    <param name=\"" << name << "\" display_name=\"" << MusicianTitle(SplitWords(name + 5))
             << "\" parent_group_name=\"MIDI\" automatable=\"0\"";
         for (const auto& p : parameters)
             if (p.name == name)
@@ -1073,7 +1370,8 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
         }
         out << "/>\n";
     }
-    out << "    <param name=\"MidiEvent\" display_name=\"MIDI Event\" automatable=\"0\" transmittedtoprocessor=\"0\" "
+    out << "    <param name=\"MidiEvent\" display_name=\"MIDI Event\" parent_group_name=\"MIDI\" automatable=\"0\" "
+           "transmittedtoprocessor=\"0\" "
            "savedinstate=\"0\" savedinpreset=\"0\"/>\n";
     WriteMappingSteering(out);
     out << "  </vst>\n  <internal>\n";
@@ -1084,7 +1382,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteModulationMatrix(out, shapes);
     WriteEnvelopeLink(out, parameters);
     out << "  </internal>\n</rootnode>\n";
-    return out.str();
+    return MarkCurrentValueTitles(out.str());
 }
 
 } // namespace

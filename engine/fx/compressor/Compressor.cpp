@@ -63,6 +63,7 @@ Compressor::Compressor(std::string name)
     AddTimeCallback(kLevelMeasureAtMs, LevelSmoother(), &SmootherAR::SetAttackTime, sampleRate);
     AddTimeCallback(kLevelMeasureReMs, LevelSmoother(), &SmootherAR::SetReleaseTime, sampleRate);
     AddTimeCallback(kAttack, GainSmoother(), &SmootherAR::SetAttackTime, sampleRate);
+    GetParameter(kOutGainReduction).MarkWrittenByEngine();
 }
 
 Compressor::~Compressor() = default;

@@ -105,6 +105,10 @@ CompressorUpDown::CompressorUpDown(std::string name)
     GetSmoother<1>().time = 0.01f;
     GetSmoother<0>().Init(48000.0f);
     GetSmoother<1>().Init(48000.0f);
+    GetParameter(kOutInputLevelL).MarkWrittenByEngine();
+    GetParameter(kOutInputLevelR).MarkWrittenByEngine();
+    GetParameter(kOutOutputLevelL).MarkWrittenByEngine();
+    GetParameter(kOutOutputLevelR).MarkWrittenByEngine();
 }
 
 CompressorUpDown::~CompressorUpDown() = default;

@@ -19,6 +19,7 @@ OverdrivePedal::OverdrivePedal() : UnitModule("Dravo", 6, 2, ParameterNameList(O
     GetParameter(kStereo).SetNormalized(1.0f);
     GetParameter(kInGainCompensated).SetMapping(1, -40.0f, 40.0f, 1.0f, 0.5f, false);
     GetParameter(kInGainCompensated).SetPlain(0.0f);
+    GetParameter(kClippingLED).MarkWrittenByEngine();
 }
 
 OverdrivePedal::~OverdrivePedal() = default;

@@ -50,6 +50,7 @@ TapeEchoLite::TapeEchoLite(std::string name)
     SetParameterNormalized(kLPFreq, 1.0f);
     SetParameterPlain(kConfInGainCompensated, 0.0f);
     std::copy(DelayNoteValues.begin(), DelayNoteValues.end(), noteValues.begin());
+    GetParameter(kPeakMeter).MarkWrittenByEngine();
 }
 
 TapeEchoLite::~TapeEchoLite() = default;

@@ -29,6 +29,7 @@ Wavefolder::Wavefolder() : UnitModule("Wavefolder", 6, 4, ParameterNameList(Wave
     GetParameter(kConfGainStagingIn).SetPlain(0.0f);
     GetParameter(kConfGainStagingOut).SetMapping(1, -60.0f, 60.0f, 1.0f, 0.5f, false);
     GetParameter(kConfGainStagingOut).SetPlain(0.0f);
+    GetParameter(kOverload).MarkWrittenByEngine();
 }
 
 Wavefolder::~Wavefolder() = default;

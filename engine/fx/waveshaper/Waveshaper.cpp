@@ -24,6 +24,7 @@ float DbToGain(float db) { return std::pow(10.0f, db * 0.05f); }
 Waveshaper::Waveshaper() : UnitModule("Waveshaper", 4, 2, ParameterNameList(WaveshaperParamNames))
 {
     GetParameter(kStereo).MakeStepped(2.0f, 0.0f, 1.0f);
+    GetParameter(kOverload).MarkWrittenByEngine();
 }
 
 Waveshaper::~Waveshaper() = default;

@@ -14,13 +14,15 @@
 #include <dlfcn.h>
 #include <string>
 
-namespace Steinberg {
-DEF_CLASS_IID(IPluginCompatibility)
-}
-
 namespace {
 
 using namespace Steinberg;
+
+// The compatibility interface id as the VST3 interfaces define it, and the 16
+// bytes of the class record that carry it in this platform's layout.
+const FUID kCompatibilityIid(0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
+constexpr unsigned char kCompatibilityClassBytes[16] = {0x4A, 0xFD, 0x4B, 0x6A, 0x35, 0xD7, 0xC2, 0x40,
+                                                       0xA5, 0xC3, 0x14, 0x14, 0xFB, 0x7D, 0x15, 0xE6};
 
 using GetFactoryProc = IPluginFactory* (*)();
 using ModuleEntryProc = bool (*)(void*);
@@ -129,7 +131,8 @@ TEST_F(BundleFactory, OneFactoryWithTheInstrumentAndTheCompatibilityClass)
 
     PClassInfo2 compatibility{};
     ASSERT_EQ(factory2->getClassInfo2(1, &compatibility), kResultOk);
-    EXPECT_TRUE(FUnknownPrivate::iidEqual(compatibility.cid, IPluginCompatibility::iid));
+    EXPECT_EQ(std::memcmp(compatibility.cid, kCompatibilityClassBytes, sizeof kCompatibilityClassBytes), 0);
+    EXPECT_TRUE(FUnknownPrivate::iidEqual(compatibility.cid, kCompatibilityIid.toTUID()));
     EXPECT_EQ(Field(compatibility.category, PClassInfo::kCategorySize), "Plugin Compatibility Class");
     EXPECT_EQ(Field(compatibility.name, PClassInfo::kNameSize), "Kestrolyn One");
     EXPECT_EQ(Field(compatibility.subCategories, PClassInfo2::kSubCategoriesSize), "Instrument|Synth");
@@ -151,8 +154,7 @@ TEST_F(BundleFactory, CompatibilityJsonNamesTheInstrumentAndItsVst2Form)
     IPluginFactory* factory = getFactory();
     ASSERT_NE(factory, nullptr);
     void* object = nullptr;
-    ASSERT_EQ(factory->createInstance(IPluginCompatibility::iid.toTUID(), IPluginCompatibility::iid.toTUID(), &object),
-              kResultOk);
+    ASSERT_EQ(factory->createInstance(kCompatibilityIid.toTUID(), kCompatibilityIid.toTUID(), &object), kResultOk);
     auto* compatibility = static_cast<IPluginCompatibility*>(object);
     TestStream stream;
     EXPECT_EQ(compatibility->getCompatibilityJSON(&stream), kResultOk);

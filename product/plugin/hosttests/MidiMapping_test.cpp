@@ -50,7 +50,7 @@ TEST(MidiMapping, ControllersMapToTheirHelpersOrToTheControllerMap)
     // The mod wheel has its own parameter.
     ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, 1, id), kResultTrue);
     EXPECT_NE(id, first + 1);
-    EXPECT_EQ(Title(*controller, id), "Ctrl Mod Wheel");
+    EXPECT_EQ(Title(*controller, id), "Mod Wheel");
 }
 
 } // namespace

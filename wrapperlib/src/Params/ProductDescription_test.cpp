@@ -55,17 +55,7 @@ protected:
     static const InstrumentParamDesc& Table() { return InstrumentParamDescArray::GetInstance().Find(kProductInstrumentId); }
 
     // What the host reads for a normalized value.
-    static std::string HostText(const ParamDescriptor& d, double normalized)
-    {
-        ParameterNotifier notifier;
-        VstParam parameter(0, d, notifier);
-        Steinberg::Vst::String128 text;
-        parameter.toString(normalized, text);
-        std::string narrow;
-        for (const Steinberg::Vst::TChar* c = text; *c; ++c)
-            narrow.push_back(static_cast<char>(*c));
-        return narrow;
-    }
+    static std::string HostText(const ParamDescriptor& d, double normalized) { return HostTextOf(d, normalized); }
     // The same formatting applied to the engine's own plain value.
     static std::string EngineText(float plain)
     {
@@ -249,11 +239,17 @@ TEST_F(ProductDescription, HostTextsReadAsTheEngineValues)
         }
     }
     EXPECT_TRUE(rateChecked);
-    const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
+    // "Cutoff" is the control; the filter's own cutoff is what the engine makes of it and the wheel.
+    const ParamDescriptor& cutoff = Table().GetDescriptor(*Table().FindParamIndex("Cutoff"));
     EXPECT_EQ(cutoff.mDisplayName, "Cutoff");
     EXPECT_EQ(cutoff.mUnit, "Hz");
-    EXPECT_EQ(cutoff.mParentGroupName, "Filter");
+    EXPECT_EQ(cutoff.mVstFlags, 1u);
     EXPECT_EQ(HostText(cutoff, 1.0), "20000");
+    const ParamDescriptor& filterCutoff = Table().GetDescriptor(*Table().FindParamIndex("KestrolynVCF_Cutoff"));
+    EXPECT_EQ(filterCutoff.mDisplayName, "Modulated Cutoff");
+    EXPECT_EQ(filterCutoff.mParentGroupName, "Filter");
+    EXPECT_EQ(filterCutoff.mVstFlags, 2u);
+    EXPECT_EQ(HostText(filterCutoff, 1.0), "20000");
 }
 
 // Stepped choices name what the engine does at each step: the filter mode behind each position
@@ -349,7 +345,10 @@ TEST_F(ProductDescription, ModulationDestinationsAreNamedByWhatTheyDrive)
         EXPECT_EQ(synth->GetChannel(c.channel), buffer);
         const std::string engineName = "Modulations_Dst" + std::to_string(c.destination + 1) + "_Src1_Amount";
         const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(engineName));
-        EXPECT_EQ(d.mDisplayName, "Mod Pressure > " + std::string(c.name) + " Amount");
+        // The route's amount, without a second "Amount" after a destination that is one.
+        const std::string destination = c.name;
+        const bool isAmount = destination.size() > 7 && destination.compare(destination.size() - 7, 7, " Amount") == 0;
+        EXPECT_EQ(d.mDisplayName, "Mod Pressure > " + destination + (isAmount ? "" : " Amount"));
     }
 }
 

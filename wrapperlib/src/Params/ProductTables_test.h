@@ -6,7 +6,9 @@
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/Params/VstParam.h"
 
 #include <string>
 
@@ -22,6 +24,19 @@ inline int LoadProductTablesAfresh()
     ContentLoader loader(kProductInstrumentId, true, {});
     std::string host = "TestHost";
     return loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host);
+}
+
+// What a host reads for a normalized value of a parameter so described.
+inline std::string HostTextOf(const ParamDescriptor& d, double normalized)
+{
+    ParameterNotifier notifier;
+    VstParam parameter(0, d, notifier);
+    Steinberg::Vst::String128 text;
+    parameter.toString(normalized, text);
+    std::string narrow;
+    for (const Steinberg::Vst::TChar* c = text; *c; ++c)
+        narrow.push_back(static_cast<char>(*c));
+    return narrow;
 }
 
 } // namespace Vellmar::WrapperLib

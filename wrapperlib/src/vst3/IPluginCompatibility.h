@@ -17,6 +17,6 @@ public:
     static const FUID iid;
 };
 
-DECLARE_CLASS_IID(IPluginCompatibility, 0x4AFD4B6A, 0x35D740C2, 0xA5C31414, 0xFB7D15E6)
+DECLARE_CLASS_IID(IPluginCompatibility, 0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6)
 
 } // namespace Steinberg

@@ -1,0 +1,189 @@
+// The product's host parameters as a host meets them: the controls a factory
+// preset sets are automatable and writable, no writable one is a value the
+// engine rewrites, each has a group, and stepped ones show their item texts.
+
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/ProductTables_test.h"
+#include "wrapperlib/src/Params/VstParam.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "product/engine/KestrolynProcessor.h"
+#include "tools/factorybank/FactoryBank.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Vellmar::WrapperLib;
+
+namespace {
+
+class ProductHostParameters : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::LogCapture quiet("description warning\nparameters warning\ncommon warning\ninternal warning\n");
+        result = LoadProductTablesAfresh();
+    }
+    void SetUp() override { ASSERT_EQ(result, 1); }
+
+    static const InstrumentParamDesc& Table() { return InstrumentParamDescArray::GetInstance().Find(kProductInstrumentId); }
+    static bool Writable(const ParamDescriptor& d) { return (d.mVstFlags & VstFlags::ReadOnly) == 0; }
+
+    // What the host reads for a normalized value.
+    static std::string HostText(const ParamDescriptor& d, double normalized) { return HostTextOf(d, normalized); }
+
+    static inline int result = 0;
+};
+
+TEST_F(ProductHostParameters, EveryControlAFactoryPresetSetsIsAutomatableAndWritable)
+{
+    std::ifstream text(KESTROLYN_FACTORY_RECIPES);
+    Vellmar::FactoryBank::RecipeBook book;
+    std::string error;
+    ASSERT_TRUE(Vellmar::FactoryBank::ParseRecipes(text, book, error)) << error;
+    std::set<std::string> names;
+    for (const auto& [name, value] : book.base)
+        names.insert(name);
+    for (const auto& recipe : book.recipes)
+        for (const auto& [name, value] : recipe.values)
+            names.insert(name);
+    ASSERT_GT(names.size(), 50u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::optional<uint32_t> id = Table().FindParamIndex(name);
+        ASSERT_TRUE(id.has_value());
+        ASSERT_FALSE(InternalParamIds::IsInternalParam(*id));
+        const ParamDescriptor& d = Table().GetDescriptor(*id);
+        EXPECT_TRUE(d.IsAutomatable());
+        EXPECT_TRUE(Writable(d));
+    }
+}
+
+// The engine driven as the plug-in drives it: chords played, then each writable
+// host parameter sent alone. No other writable host parameter may move meanwhile
+// in what the plug-in reads back from the engine.
+TEST_F(ProductHostParameters, NoWritableHostParameterIsOneTheEngineRewrites)
+{
+    using Vellmar::Processor::KestrolynProcessor;
+    auto engine = std::make_unique<KestrolynProcessor>();
+    engine->Init(48000.f, 64);
+    std::map<std::string, uint32_t> engineIndex;
+    char buffer[256];
+    for (uint32_t i = 0; i < engine->GetParameterCount(); ++i) {
+        Vellmar::dsp::ParameterNameBuffer name(buffer, sizeof buffer);
+        engine->GetParameterName(i, name);
+        engineIndex.emplace(std::string(name.View()), i);
+    }
+    std::vector<std::pair<std::string, uint32_t>> writable;
+    for (const ParamDescriptor& d : Table().mVstParamDescriptors)
+        if (Writable(d) && d.IsTransmitted() && d.mName != "Panic")
+            if (const auto found = engineIndex.find(d.mProcessorParamName); found != engineIndex.end())
+                writable.emplace_back(d.mName, found->second);
+    ASSERT_GT(writable.size(), 1000u);
+
+    Vellmar::dsp::EventQueue input, output;
+    std::vector<float> left(64), right(64);
+    auto blocks = [&](int count) {
+        for (int b = 0; b < count; ++b) {
+            float* outputs[2] = {left.data(), right.data()};
+            Vellmar::dsp::ProcessContext context;
+            context.outputs = outputs;
+            context.outputCount = 2;
+            context.sampleCount = 64;
+            context.midiIn = &input;
+            context.midiOut = &output;
+            Vellmar::dsp::RunModule(*engine, context);
+            input.Clear();
+            output.Clear();
+        }
+    };
+    auto values = [&] {
+        std::vector<float> v;
+        for (const auto& entry : writable)
+            v.push_back(engine->GetParameterNormalized(entry.second));
+        return v;
+    };
+    auto expectUnmoved = [&](const std::vector<float>& before, size_t sent, const std::string& what) {
+        const std::vector<float> after = values();
+        for (size_t k = 0; k < writable.size(); ++k) {
+            if (k != sent) {
+                EXPECT_EQ(after[k], before[k]) << writable[k].first << " moved " << what;
+            }
+        }
+    };
+    engine->SetParameterNormalized(engineIndex.at("VST3_PitchBend"), 0.5f);
+    engine->SetParameterNormalized(engineIndex.at("FX_Enable"), 1.f);
+    blocks(4);
+    std::vector<float> before = values();
+    for (uint8_t note : {48, 55, 60, 64})
+        input.Push(Vellmar::dsp::EngineEvent{1, 0, 0x90, note, 100, {}});
+    blocks(100);
+    for (uint8_t note : {48, 55, 60, 64})
+        input.Push(Vellmar::dsp::EngineEvent{1, 0, 0x80, note, 64, {}});
+    blocks(200);
+    expectUnmoved(before, writable.size(), "while chords played");
+
+    for (size_t k = 0; k < writable.size(); ++k) {
+        const float value = engine->GetParameterNormalized(writable[k].second);
+        blocks(1);
+        before = values();
+        engine->SetParameterNormalized(writable[k].second, value < 0.5f ? 0.85f : 0.15f);
+        blocks(2);
+        expectUnmoved(before, k, "when " + writable[k].first + " was sent");
+        engine->SetParameterNormalized(writable[k].second, value);
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(ProductHostParameters, EveryParameterTheDescriptionDeclaresHasAGroup)
+{
+    std::ifstream file(KESTROLYN_CONTENT_DESCRIPTION);
+    const std::string document((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t vstEnd = document.find("</vst>");
+    ASSERT_NE(vstEnd, std::string::npos);
+    size_t declared = 0;
+    for (size_t at = document.find("<param name=\""); at < vstEnd; at = document.find("<param name=\"", at + 1)) {
+        const size_t begin = at + 13;
+        const std::string name = document.substr(begin, document.find('"', begin) - begin);
+        SCOPED_TRACE(name);
+        const std::optional<uint32_t> id = Table().FindParamIndex(name);
+        ASSERT_TRUE(id.has_value());
+        EXPECT_FALSE(Table().GetDescriptor(*id).mParentGroupName.empty());
+        ++declared;
+    }
+    EXPECT_GT(declared, 2000u);
+}
+
+TEST_F(ProductHostParameters, SteppedHostParametersShowTheirItemTexts)
+{
+    size_t stepped = 0;
+    for (const ParamDescriptor& d : Table().mVstParamDescriptors) {
+        const size_t items = d.GetNbItems();
+        if (items < 2 || items > 256)
+            continue;
+        SCOPED_TRACE(d.mName);
+        ++stepped;
+        for (size_t i = 0; i < items; ++i)
+            EXPECT_EQ(HostText(d, static_cast<double>(i) / static_cast<double>(items - 1)), d.GetItems().names[i]);
+    }
+    EXPECT_GT(stepped, 500u);
+    // Switches the engine keeps as a plain position read Off and On.
+    for (const char* name : {"Arp_MidiSync", "KestrolynVibrato_MidiSync", "MidiSync", "FX1_BitCrusher_ConfFeedbackOn",
+                             "FX1_Distortion_MultiDist_ConfFeedbackOn"}) {
+        SCOPED_TRACE(name);
+        const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(name));
+        EXPECT_EQ(HostText(d, 0.0), "Off");
+        EXPECT_EQ(HostText(d, 1.0), "On");
+    }
+}
+
+} // namespace
