@@ -123,6 +123,9 @@ std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups()
     // Every host-visible parameter of slot 0, by its descriptor's parent group
     // (default "Master") and group (default "Main"); groups and sub-groups in
     // order of first appearance, "Master" first.
+    // The program-change parameters belong to their channels' units, whose
+    // program lists hosts read: no folder takes them.
+    const int32_t programChanges = GetProgramChangeParamBase();
     std::vector<ParameterGroup> groups;
     auto findOrAdd = [](auto& list, const std::string& name) -> auto& {
         for (auto& entry : list)
@@ -135,6 +138,8 @@ std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups()
     const int32_t count = parameters.getParameterCount();
     for (int32_t position = 0; position < count; ++position)
     {
+        if (programChanges >= 0 && position >= programChanges && position < programChanges + 16)
+            continue;
         const ParamDescriptor& descriptor = GetDescriptorForParam(static_cast<uint32_t>(position));
         if (descriptor.mName.empty())
             continue;
