@@ -284,6 +284,10 @@ public:
     // without a preset manager; throws std::runtime_error while the editor's
     // preset browser controller does not exist.
     virtual void SelectPresetByProgramChange(int32_t program);
+    // Names of the current factory bank's presets ("Factory" while the current
+    // preset is not a factory one) in the database's order: what a host
+    // without program lists shows as programs (empty without database).
+    std::vector<std::string> GetFactoryProgramNames() const;
     // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except
     // in plain VST3 hosts of family 1, which withhold it.
     void RequestMidiMappingRestart();

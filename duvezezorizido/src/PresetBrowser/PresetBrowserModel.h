@@ -121,6 +121,9 @@ public:
     uint32_t CountPresetsNamed(const PresetDataId& identity, bool compareFactory);
     std::string GetPresetPathByName(const PresetDataId& identity, bool compareFactory);
     std::vector<std::string> GetSubtypesOfType(const std::string& type, uint32_t instrument);
+    // Names of the instrument's presets of one factory bank that the browser
+    // shows, in the order the database catalogued them.
+    std::vector<std::string> GetFactoryBankPresetNames(uint32_t instrument, const std::string& bankName);
     void UpdatePresetPath(const std::string& oldPath, const std::string& newPath);
     void RenamePreset(const std::string& oldPath, const std::string& newName, const std::string& newPath);
     void RenamePack(const std::string& oldName, const std::string& newName);

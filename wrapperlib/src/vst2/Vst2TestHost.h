@@ -40,8 +40,14 @@ public:
     std::string Chunk();
     bool SetChunk(const std::string& bytes);
 
+    // The transport audioMasterGetTime answers with; none while answersTime is false.
+    VstTimeInfo timeInfo{};
+    bool answersTime = false;
+
     // What the effect asked of the host.
     int versionQueries = 0;
+    int timeQueries = 0;
+    int ioChanges = 0;
     std::vector<int32_t> automatedIndices;
 
 private:
