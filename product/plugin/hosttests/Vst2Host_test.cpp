@@ -386,4 +386,118 @@ TEST(Vst2Host, ProgramsAreTheFactoryBank)
     host.Close();
 }
 
+// The parameter the factory MIDI configuration assigns to a controller of
+// channel 1, as its VST2 index; -1 when none.
+int32_t AssignedIndex(int controllerNumber)
+{
+    const std::string configuration = ReadFile(KestrolynHostTests::BundlePath() + "/Contents/Resources/plugin.prefmidi.xml");
+    const std::string key = "controller=\"" + std::to_string(controllerNumber) + "\" channel=\"0\" paramid=\"";
+    const size_t at = configuration.find(key);
+    if (at == std::string::npos)
+        return -1;
+    const auto id = static_cast<Steinberg::Vst::ParamID>(std::stoul(configuration.substr(at + key.size())));
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginInstance> instance =
+        KestrolynHostTests::CreateInstance(format, KestrolynHostTests::ScanInstrument(format), kRate, kBlock);
+    Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller(
+        instance != nullptr ? KestrolynHostTests::GetComponent(*instance) : nullptr);
+    for (Steinberg::int32 index = 0; controller && index < controller->getParameterCount(); ++index)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) == Steinberg::kResultOk && info.id == id)
+            return index;
+    }
+    return -1;
+}
+
+// The sustain pedal (CC 64) has its own engine parameter: it holds a released note.
+TEST(Vst2Host, TheSustainPedalHoldsAReleasedNote)
+{
+    auto levelAfterRelease = [](uint8_t pedal) {
+        Vst2TestHost host;
+        if (!host.Load(KestrolynHostTests::ModulePath()))
+            return 0.0;
+        host.Start(kRate, kBlock);
+        Play(host, {{0, 0xB0, 64, pedal}, {0, 0x90, 60, 100}}, 0.5);
+        const std::vector<float> released = Play(host, {{0, 0x80, 60, 0}}, 1.5);
+        host.Close();
+        return Rms(released, released.size() * 2 / 3);
+    };
+    const double held = levelAfterRelease(127);
+    const double free = levelAfterRelease(0);
+    EXPECT_GT(held, 0.01);
+    EXPECT_LT(free, 0.1 * held);
+}
+
+// Waits for the controller's fix of the MIDI controller path (no browser
+// controller: the notification is skipped) and for the module's own message
+// thread, which applies the controller's edit.
+TEST(Vst2Host, DISABLED_AnAssignedControllerMovesTheStoredValueAndTheState)
+{
+    const int32_t index = AssignedIndex(7);
+    ASSERT_GE(index, 0);
+    Vst2TestHost host;
+    ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+    host.Start(kRate, kBlock);
+    std::vector<float> left, right;
+    host.Process({{0, 0xB0, 7, 115}}, kBlock, left, right);
+    const float expected = 115.0f / 127.0f;
+    EXPECT_TRUE(Eventually([&] { return std::fabs(host.Effect()->getParameter(host.Effect(), index) - expected) < 1e-3f; }))
+        << host.Effect()->getParameter(host.Effect(), index);
+    const std::string saved = host.Chunk();
+    host.Close();
+
+    Vst2TestHost restored;
+    ASSERT_TRUE(restored.Load(KestrolynHostTests::ModulePath()));
+    restored.Start(kRate, kBlock);
+    ASSERT_TRUE(restored.SetChunk(saved));
+    EXPECT_TRUE(Eventually([&] { return std::fabs(restored.Effect()->getParameter(restored.Effect(), index) - expected) < 1e-3f; }));
+    restored.Close();
+}
+
+// The program of the named factory preset; -1 when no program has the name.
+int32_t ProgramNamed(Vst2TestHost& host, const std::string& wanted)
+{
+    for (int32_t program = 0; program < host.Effect()->numPrograms; ++program)
+    {
+        char name[kVstMaxProgNameLen + 1] = {};
+        host.Dispatch(effGetProgramNameIndexed, program, 0, name);
+        if (wanted == name)
+            return program;
+    }
+    return -1;
+}
+
+// Waits for the preset manager to serve program changes while no preset
+// browser controller exists.
+TEST(Vst2Host, DISABLED_SetProgramAndAMidiProgramChangeLoadTheProgramsPreset)
+{
+    for (const bool byMidi : {false, true})
+    {
+        SCOPED_TRACE(byMidi ? "MIDI program change" : "setProgram");
+        Vst2TestHost host;
+        ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+        host.Start(kRate, kBlock);
+        const int32_t program = ProgramNamed(host, "Round Sub Bass");
+        ASSERT_GE(program, 0);
+        // The state names the current preset.
+        const std::string name = "14 Round Sub Bass ";
+        ASSERT_EQ(host.Chunk().find(name), std::string::npos);
+        if (byMidi)
+        {
+            std::vector<float> left, right;
+            host.Process({{0, 0xC0, static_cast<uint8_t>(program), 0}}, kBlock, left, right);
+        }
+        else
+            host.Dispatch(effSetProgram, 0, program);
+        EXPECT_TRUE(Eventually([&] {
+            std::vector<float> left, right;
+            host.Process({}, kBlock, left, right);
+            return host.Chunk().find(name) != std::string::npos;
+        }));
+        host.Close();
+    }
+}
+
 } // namespace

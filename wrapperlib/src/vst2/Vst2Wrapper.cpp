@@ -221,20 +221,23 @@ void Vst2Wrapper::FindProgramChangeParameters()
 {
     // Each channel's unit carries its program-change parameter; without
     // units, the first such parameter serves channel 1.
-    FUnknownPtr<IUnitInfo> units(controller);
+    std::array<UnitID, kMidiChannels> channelUnits{};
+    channelUnits.fill(kNoProgramListId);
+    if (FUnknownPtr<IUnitInfo> units(controller); units)
+        for (int16 channel = 0; channel < kMidiChannels; ++channel)
+            units->getUnitByBus(kEvent, kInput, 0, channel, channelUnits[static_cast<size_t>(channel)]);
     const int32 count = controller->getParameterCount();
     for (int32 index = 0; index < count; ++index)
     {
         ParameterInfo info{};
         if (controller->getParameterInfo(index, info) != kResultOk || (info.flags & ParameterInfo::kIsProgramChange) == 0)
             continue;
-        for (int16 channel = 0; channel < kMidiChannels; ++channel)
+        for (size_t channel = 0; channel < channelUnits.size(); ++channel)
         {
-            UnitID unit = kNoProgramListId;
-            const bool channelUnit = units && units->getUnitByBus(kEvent, kInput, 0, channel, unit) == kResultOk;
-            ParamID& target = programChangeIds[static_cast<size_t>(channel)];
-            if (target == kNoParamId && (channelUnit ? unit == info.unitId : channel == 0))
-                target = info.id;
+            const bool served = channelUnits[channel] != kNoProgramListId ? channelUnits[channel] == info.unitId
+                                                                          : channel == 0;
+            if (served && programChangeIds[channel] == kNoParamId)
+                programChangeIds[channel] = info.id;
         }
     }
 }
@@ -502,7 +505,7 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
         return effect.version;
     case Vst2::effCanDo: {
         const std::string what = ptr != nullptr ? static_cast<const char*>(ptr) : "";
-        if (what == "receiveVstEvents" || what == "receiveVstMidiEvent")
+        if (what == "receiveVstEvents" || what == "receiveVstMidiEvent" || what == "receiveVstTimeInfo")
             return 1;
         return 0;
     }
