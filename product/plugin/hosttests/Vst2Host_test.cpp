@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -99,32 +98,52 @@ TEST(Vst2Host, ChunkIsAWrappedOpaqueBank)
 constexpr float kRate = 48000.0f;
 constexpr int32_t kBlock = 512;
 
-// How a VST3 host sees the bundle: the parameter its IMidiMapping names for a
-// controller number (128 channel pressure, 129 pitch bend) on a channel, as
-// the VST2 index of that parameter (the position in the controller's list);
-// -1 when none.
-int32_t MappedIndex(int16_t channel, int16_t controllerNumber)
+// The bundle as a VST3 host holds it (JUCE's hosting), to read what a VST3
+// host sees of the same instrument.
+class Vst3Instance
 {
+public:
+    explicit Vst3Instance(double rate = kRate)
+        : instance(KestrolynHostTests::CreateInstance(format, KestrolynHostTests::ScanInstrument(format), rate, kBlock))
+    {
+    }
+    juce::AudioPluginInstance* operator->() const { return instance.get(); }
+    explicit operator bool() const { return instance != nullptr; }
+
+    // The VST2 index of the parameter (its position in the controller's list); -1 when none.
+    int32_t IndexOf(Steinberg::Vst::ParamID id) const
+    {
+        Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller(Component());
+        for (Steinberg::int32 index = 0; controller && index < controller->getParameterCount(); ++index)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            if (controller->getParameterInfo(index, info) == Steinberg::kResultOk && info.id == id)
+                return index;
+        }
+        return -1;
+    }
+    // The VST2 index of the parameter IMidiMapping names for a controller
+    // number (128 channel pressure, 129 pitch bend) of a channel; -1 when none.
+    int32_t MappedIndex(int16_t channel, int16_t controllerNumber) const
+    {
+        Steinberg::FUnknownPtr<Steinberg::Vst::IMidiMapping> mapping(Component());
+        Steinberg::Vst::ParamID id = 0;
+        if (!mapping ||
+            mapping->getMidiControllerAssignment(0, channel, controllerNumber, id) != Steinberg::kResultTrue)
+            return -1;
+        return IndexOf(id);
+    }
+
+private:
+    Steinberg::Vst::IComponent* Component() const
+    {
+        return instance != nullptr ? KestrolynHostTests::GetComponent(*instance) : nullptr;
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
-    std::unique_ptr<juce::AudioPluginInstance> instance =
-        KestrolynHostTests::CreateInstance(format, KestrolynHostTests::ScanInstrument(format), kRate, kBlock);
-    if (instance == nullptr)
-        return -1;
-    Steinberg::Vst::IComponent* component = KestrolynHostTests::GetComponent(*instance);
-    Steinberg::FUnknownPtr<Steinberg::Vst::IMidiMapping> mapping(component);
-    Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller(component);
-    Steinberg::Vst::ParamID id = 0;
-    if (!mapping || !controller || mapping->getMidiControllerAssignment(0, channel, controllerNumber, id) != Steinberg::kResultTrue)
-        return -1;
-    for (Steinberg::int32 index = 0; index < controller->getParameterCount(); ++index)
-    {
-        Steinberg::Vst::ParameterInfo info{};
-        if (controller->getParameterInfo(index, info) == Steinberg::kResultOk && info.id == id)
-            return index;
-    }
-    return -1;
-}
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
 
 // Waits, with a generous bound, until the condition holds.
 bool Eventually(const std::function<bool()>& condition)
@@ -195,15 +214,15 @@ TEST(Vst2Host, ControllersPitchBendAndPressureReachTheParametersAVst3HostMapsThe
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.message);
-        const int32_t index = MappedIndex(0, row.controllerNumber);
+        const int32_t index = Vst3Instance().MappedIndex(0, row.controllerNumber);
         ASSERT_GE(index, 0);
         Vst2TestHost host;
         ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
         host.Start(kRate, kBlock);
         std::vector<float> left, right;
         host.Process({row.midi}, kBlock, left, right);
-        EXPECT_TRUE(Eventually([&] { return std::fabs(host.Effect()->getParameter(host.Effect(), index) - row.expected) < 1e-4f; }))
-            << host.Effect()->getParameter(host.Effect(), index);
+        EXPECT_TRUE(Eventually([&] { return std::fabs(host.Parameter(index) - row.expected) < 1e-4f; }))
+            << host.Parameter(index);
         host.Close();
     }
 }
@@ -217,7 +236,8 @@ TEST(Vst2Host, PitchBendReachesTheEngine)
         host.Start(kRate, kBlock);
         const std::vector<float> played = Play(host, {{0, 0xE0, lsb, msb}, {0, 0x90, 69, 100}}, 1.0);
         host.Close();
-        return testsupport::MeasurePitch(std::vector<float>(played.begin() + 24000, played.end()), kRate, 150.0, 1200.0);
+        const std::vector<float> held(played.begin() + 24000, played.end());
+        return testsupport::MeasurePitch(held, kRate, 150.0, 1200.0);
     };
     const double up = 12.0 * std::log2(playA4(0x7F, 0x7F) / 440.0);
     const double down = 12.0 * std::log2(playA4(0x00, 0x00) / 440.0);
@@ -254,7 +274,9 @@ int CountOnsets(const std::vector<float>& samples)
     return onsets;
 }
 
-// "Up Arp" with its arpeggiator following the host's tempo in eighth notes.
+// "Up Arp" with its arpeggiator following the host's tempo in eighth notes
+// (the fifth of the eight synced rates): a preset file is a state the
+// instrument accepts.
 std::string SyncedArpeggioState()
 {
     std::string preset = ReadFile(FactoryPresetFolder() + "/Up Arp");
@@ -295,11 +317,12 @@ TEST(Vst2Host, TheArpeggiatorFollowsTheHostTempo)
         host.Start(kRate, kBlock);
         std::vector<float> values;
         for (int32_t index = 0; index < host.Effect()->numParams; ++index)
-            values.push_back(host.Effect()->getParameter(host.Effect(), index));
+            values.push_back(host.Parameter(index));
+        // The restore may be applied on the message thread, after the call.
         ASSERT_TRUE(host.SetChunk(state));
         ASSERT_TRUE(Eventually([&] {
             for (int32_t index = 0; index < host.Effect()->numParams; ++index)
-                if (host.Effect()->getParameter(host.Effect(), index) != values[static_cast<size_t>(index)])
+                if (host.Parameter(index) != values[static_cast<size_t>(index)])
                     return true;
             return false;
         }));
@@ -314,11 +337,8 @@ TEST(Vst2Host, TheArpeggiatorFollowsTheHostTempo)
 // The latency a VST3 host reads at the rate.
 int Vst3Latency(double rate)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::VST3PluginFormat format;
-    std::unique_ptr<juce::AudioPluginInstance> instance =
-        KestrolynHostTests::CreateInstance(format, KestrolynHostTests::ScanInstrument(format), rate, kBlock);
-    if (instance == nullptr)
+    Vst3Instance instance(rate);
+    if (!instance)
         return -1;
     instance->prepareToPlay(rate, kBlock);
     const int latency = instance->getLatencySamples();
@@ -390,25 +410,14 @@ TEST(Vst2Host, ProgramsAreTheFactoryBank)
 // channel 1, as its VST2 index; -1 when none.
 int32_t AssignedIndex(int controllerNumber)
 {
-    const std::string configuration = ReadFile(KestrolynHostTests::BundlePath() + "/Contents/Resources/plugin.prefmidi.xml");
+    const std::string configuration =
+        ReadFile(KestrolynHostTests::BundlePath() + "/Contents/Resources/plugin.prefmidi.xml");
     const std::string key = "controller=\"" + std::to_string(controllerNumber) + "\" channel=\"0\" paramid=\"";
     const size_t at = configuration.find(key);
     if (at == std::string::npos)
         return -1;
-    const auto id = static_cast<Steinberg::Vst::ParamID>(std::stoul(configuration.substr(at + key.size())));
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::VST3PluginFormat format;
-    std::unique_ptr<juce::AudioPluginInstance> instance =
-        KestrolynHostTests::CreateInstance(format, KestrolynHostTests::ScanInstrument(format), kRate, kBlock);
-    Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller(
-        instance != nullptr ? KestrolynHostTests::GetComponent(*instance) : nullptr);
-    for (Steinberg::int32 index = 0; controller && index < controller->getParameterCount(); ++index)
-    {
-        Steinberg::Vst::ParameterInfo info{};
-        if (controller->getParameterInfo(index, info) == Steinberg::kResultOk && info.id == id)
-            return index;
-    }
-    return -1;
+    const unsigned long id = std::stoul(configuration.substr(at + key.size()));
+    return Vst3Instance().IndexOf(static_cast<Steinberg::Vst::ParamID>(id));
 }
 
 // The sustain pedal (CC 64) has its own engine parameter: it holds a released note.
@@ -443,8 +452,8 @@ TEST(Vst2Host, DISABLED_AnAssignedControllerMovesTheStoredValueAndTheState)
     std::vector<float> left, right;
     host.Process({{0, 0xB0, 7, 115}}, kBlock, left, right);
     const float expected = 115.0f / 127.0f;
-    EXPECT_TRUE(Eventually([&] { return std::fabs(host.Effect()->getParameter(host.Effect(), index) - expected) < 1e-3f; }))
-        << host.Effect()->getParameter(host.Effect(), index);
+    EXPECT_TRUE(Eventually([&] { return std::fabs(host.Parameter(index) - expected) < 1e-3f; }))
+        << host.Parameter(index);
     const std::string saved = host.Chunk();
     host.Close();
 
@@ -452,7 +461,7 @@ TEST(Vst2Host, DISABLED_AnAssignedControllerMovesTheStoredValueAndTheState)
     ASSERT_TRUE(restored.Load(KestrolynHostTests::ModulePath()));
     restored.Start(kRate, kBlock);
     ASSERT_TRUE(restored.SetChunk(saved));
-    EXPECT_TRUE(Eventually([&] { return std::fabs(restored.Effect()->getParameter(restored.Effect(), index) - expected) < 1e-3f; }));
+    EXPECT_TRUE(Eventually([&] { return std::fabs(restored.Parameter(index) - expected) < 1e-3f; }));
     restored.Close();
 }
 

@@ -37,6 +37,7 @@ public:
     };
     void Process(const std::vector<Midi>& midi, int32_t frames, std::vector<float>& left, std::vector<float>& right);
     std::string ParamText(int32_t opcode, int32_t index);
+    float Parameter(int32_t index) { return effect != nullptr ? effect->getParameter(effect, index) : 0.0f; }
     std::string Chunk();
     bool SetChunk(const std::string& bytes);
 

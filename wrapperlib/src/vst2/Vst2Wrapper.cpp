@@ -230,7 +230,8 @@ void Vst2Wrapper::FindProgramChangeParameters()
     for (int32 index = 0; index < count; ++index)
     {
         ParameterInfo info{};
-        if (controller->getParameterInfo(index, info) != kResultOk || (info.flags & ParameterInfo::kIsProgramChange) == 0)
+        if (controller->getParameterInfo(index, info) != kResultOk ||
+            (info.flags & ParameterInfo::kIsProgramChange) == 0)
             continue;
         for (size_t channel = 0; channel < channelUnits.size(); ++channel)
         {
