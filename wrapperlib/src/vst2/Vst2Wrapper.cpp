@@ -25,8 +25,7 @@ constexpr int32_t kMaxEvents = 2048;
 constexpr int32_t kMaxBlock = 8192;
 // The bank chunk's program count: the state is one opaque program.
 constexpr int32_t kProgramCount = 1;
-// Host values of one block, and the changes MIDI messages make in one block.
-constexpr size_t kMaxPending = 4096;
+// The changes MIDI messages make in one block.
 constexpr size_t kMaxMidiChanges = 2048;
 // MIDI values on their way to the controller thread.
 constexpr size_t kMaxControllerValues = 4096;
@@ -74,8 +73,7 @@ void PutBigEndian(std::string& out, int32_t value)
 // ---- Creation ----
 
 Vst2Wrapper::Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId)
-    : host(host), changes(kMaxPending + kMaxMidiChanges, kMaxPending + kMaxMidiChanges),
-      controllerValues(kMaxControllerValues)
+    : host(host), controllerValues(kMaxControllerValues)
 {
     effect.magic = Vst2::kEffectMagic;
     effect.dispatcher = &DispatcherEntry;
@@ -90,7 +88,6 @@ Vst2Wrapper::Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId)
     effect.object = this;
     effect.uniqueID = vst2UniqueId;
     silentInput.assign(kMaxBlock, 0.0f);
-    pending.reserve(kMaxPending);
     midiChanges.resize(kMaxMidiChanges);
     for (auto& id : midiMapping)
         id.store(kNoParamId);
@@ -169,6 +166,9 @@ bool Vst2Wrapper::Init(IPluginFactory* factory, const TUID classId, const Progra
             parameterIds.push_back(info.id);
     }
     effect.numParams = static_cast<int32_t>(parameterIds.size());
+    // A host may set every parameter between two blocks.
+    pending.reserve(parameterIds.size());
+    changes.Prepare(parameterIds.size() + kMaxMidiChanges);
 
     int32_t outputs = 0;
     for (int32 bus = 0; bus < component->getBusCount(kAudio, kOutput); ++bus)
@@ -617,7 +617,7 @@ void Vst2Wrapper::UpdateLatency()
     if (latency == effect.initialDelay)
         return;
     effect.initialDelay = latency;
-    // Before effOpen the host has not read the record yet.
+    // Hosts hear of changes once they have opened the effect.
     if (opened)
         host(&effect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
 }
@@ -948,9 +948,12 @@ tresult PLUGIN_API Vst2Wrapper::ParameterChanges::Queue::queryInterface(const TU
     return kNoInterface;
 }
 
-Vst2Wrapper::ParameterChanges::ParameterChanges(size_t maxQueues, size_t maxPoints)
-    : queues(maxQueues), staged(maxPoints), points(maxPoints)
+void Vst2Wrapper::ParameterChanges::Prepare(size_t maxPoints)
 {
+    queues.resize(maxPoints);
+    staged.resize(maxPoints);
+    points.resize(maxPoints);
+    Clear();
 }
 
 void Vst2Wrapper::ParameterChanges::Clear()

@@ -135,7 +135,7 @@ private:
     };
 
     // The parameter changes of one block: one queue per parameter, its points
-    // in the order they were added (audio thread; sized at construction).
+    // in the order they were added (audio thread; sized by Prepare).
     class ParameterChanges : public Steinberg::Vst::IParameterChanges
     {
     public:
@@ -165,7 +165,8 @@ private:
             Steinberg::int32 count = 0;
         };
 
-        ParameterChanges(size_t maxQueues, size_t maxPoints);
+        // Room for maxPoints points of as many parameters (allocates; outside processing).
+        void Prepare(size_t maxPoints);
         void Clear();
         // A point of a parameter without a queue yet (the first change of a
         // block's host values). False when full.

@@ -29,6 +29,9 @@ constexpr ParamID kProgram = 4;
 // Controllers without a parameter of their own: first + channel * 130 + number.
 constexpr ParamID kFirstHelper = 1000;
 constexpr ParamID kLearned = 7;
+// More parameters than a host's block usually changes.
+constexpr ParamID kFirstExtra = 100000;
+constexpr ParamID kExtraCount = 5000;
 
 const TUID kClassId = INLINE_UID(0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00);
 
@@ -60,6 +63,8 @@ public:
         parameters.addParameter(STR16("Bend"), nullptr, 0, 0.5, 0, kBend);
         parameters.addParameter(STR16("Pressure"), nullptr, 0, 0, 0, kPressure);
         parameters.addParameter(STR16("Program"), nullptr, 127, 0, ParameterInfo::kIsProgramChange, kProgram);
+        for (ParamID id = kFirstExtra; id < kFirstExtra + kExtraCount; ++id)
+            parameters.addParameter(STR16("Extra"), nullptr, 0, 0, ParameterInfo::kCanAutomate, id);
         return kResultOk;
     }
 
@@ -85,10 +90,12 @@ public:
     tresult PLUGIN_API process(ProcessData& data) override
     {
         pointCount = 0;
+        totalPoints = 0;
         if (IParameterChanges* changes = data.inputParameterChanges)
             for (int32 q = 0; q < changes->getParameterCount(); ++q)
             {
                 IParamValueQueue* queue = changes->getParameterData(q);
+                totalPoints += static_cast<size_t>(queue->getPointCount());
                 for (int32 p = 0; p < queue->getPointCount() && pointCount < points.size(); ++p)
                 {
                     Point& point = points[pointCount++];
@@ -138,6 +145,7 @@ public:
     // Audio thread.
     std::array<Point, 64> points{};
     size_t pointCount = 0;
+    size_t totalPoints = 0;
     std::array<Event, 16> events{};
     size_t eventCount = 0;
     bool hasContext = false;
@@ -294,6 +302,14 @@ TEST_F(Vst2Wrapping, OneParameterKeepsItsPointsInOrderAfterTheHostsValue)
                                          {kBend, 200, 8192.0 / 16383.0},
                                          {kFirstHelper + 1, 5, 10.0 / 127.0}};
     EXPECT_EQ(Points(), expected);
+}
+
+TEST_F(Vst2Wrapping, EveryParameterSetBetweenTwoBlocksReachesTheProcessor)
+{
+    for (int32_t index = 0; index < effect->numParams; ++index)
+        effect->setParameter(effect, index, 1.0f);
+    Block({{0, 0xE0, 0x00, 0x00}});
+    EXPECT_EQ(fake->totalPoints, static_cast<size_t>(effect->numParams) + 1);
 }
 
 TEST_F(Vst2Wrapping, PolyphonicPressureIsAnEvent)
