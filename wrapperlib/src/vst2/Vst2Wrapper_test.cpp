@@ -234,7 +234,8 @@ protected:
         std::vector<char> storage(sizeof(Vst2::VstEvents) + sizeof(Vst2::VstEvent*) * pointers.size());
         auto* list = reinterpret_cast<Vst2::VstEvents*>(storage.data());
         list->numEvents = static_cast<int32_t>(pointers.size());
-        std::memcpy(list->events, pointers.data(), sizeof(Vst2::VstEvent*) * pointers.size());
+        for (size_t i = 0; i < pointers.size(); ++i)
+            list->events[i] = pointers[i];
         float* outputs[2] = {left.data(), right.data()};
         {
             testsupport::ScopedAllocationCheck check;
