@@ -112,8 +112,14 @@ KESTROLYN_EXPORT Vellmar::Vst2::AEffect* VSTPluginMain(Vellmar::Vst2::HostCallba
         IPluginFactory* factory = GetPluginFactory();
         if (factory == nullptr)
             return nullptr;
+        // The programs are the factory bank's presets.
+        auto programNames = [](Steinberg::Vst::IComponent& component) {
+            auto* controller = dynamic_cast<Vellmar::WrapperLib::BaseController*>(&component);
+            return controller != nullptr ? controller->GetFactoryProgramNames() : std::vector<std::string>();
+        };
         Vellmar::WrapperLib::Vst2Wrapper* wrapper = Vellmar::WrapperLib::Vst2Wrapper::Create(
-            factory, Vellmar::WrapperLib::InstrumentClassId(), Vellmar::WrapperLib::kVst2UniqueId, host);
+            factory, Vellmar::WrapperLib::InstrumentClassId(), Vellmar::WrapperLib::kVst2UniqueId, host,
+            programNames);
         factory->release();
         return wrapper != nullptr ? wrapper->GetEffect() : nullptr;
     }

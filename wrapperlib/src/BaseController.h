@@ -305,6 +305,10 @@ public:
     // database's order (message thread, synchronously); false when the
     // database is missing, the bank has no such preset or the load failed.
     bool LoadBankPresetByProgram(int32_t program);
+    // Names of the current factory bank's presets ("Factory" while the current
+    // preset is not a factory one) in the database's order: what a host
+    // without program lists shows as programs (empty without database).
+    std::vector<std::string> GetFactoryProgramNames() const;
     // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except
     // in plain VST3 hosts of family 1, which withhold it.
     void RequestMidiMappingRestart();

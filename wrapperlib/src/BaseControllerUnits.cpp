@@ -3,6 +3,9 @@
 #include "wrapperlib/src/BaseController.h"
 
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
+
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include "pluginterfaces/base/ustring.h"
 
@@ -116,6 +119,15 @@ int32_t BaseController::GetProgramChangeParamBase() const
         return -1;
     std::optional<uint32_t> id = mParameterRegistry->GetReservedVstParamId(3, 0);
     return id ? static_cast<int32_t>(*id) : -1;
+}
+
+std::vector<std::string> BaseController::GetFactoryProgramNames() const
+{
+    if (!mPresetBrowserModel || !mPresetManager)
+        return {};
+    const DuveZezorizIdo::PresetDataId current = mPresetManager->GetCurrentPresetId();
+    return mPresetBrowserModel->GetFactoryBankPresetNames(current.instrumentId,
+                                                          current.factory ? current.bankName : "Factory");
 }
 
 std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups() const

@@ -125,6 +125,9 @@ public:
     // them (key order: the fill adds a bank's files in path order).
     std::vector<std::string> GetBankPresetPaths(const std::string& bankName, bool factory, uint32_t instrument);
     std::vector<std::string> GetSubtypesOfType(const std::string& type, uint32_t instrument);
+    // Names of the instrument's presets of one factory bank that the browser
+    // shows, in the order the database catalogued them.
+    std::vector<std::string> GetFactoryBankPresetNames(uint32_t instrument, const std::string& bankName);
     void UpdatePresetPath(const std::string& oldPath, const std::string& newPath);
     void RenamePreset(const std::string& oldPath, const std::string& newName, const std::string& newPath);
     void RenamePack(const std::string& oldName, const std::string& newName);

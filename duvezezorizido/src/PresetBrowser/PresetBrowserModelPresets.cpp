@@ -316,6 +316,16 @@ std::vector<std::string> PresetBrowserModel::GetBankPresetPaths(const std::strin
     return paths;
 }
 
+std::vector<std::string> PresetBrowserModel::GetFactoryBankPresetNames(uint32_t instrument, const std::string& bankName)
+{
+    std::vector<std::string> names;
+    database->Execute("SELECT pi.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack  WHERE "
+                      "pi.instrument_key = ? AND p.name = ? AND p.factory = 1 AND pi.hide_in_browser = 0 "
+                      "ORDER BY pi.key_id",
+                      {instrument, bankName}, NameListCallback, &names);
+    return names;
+}
+
 std::vector<std::string> PresetBrowserModel::GetSubtypesOfType(const std::string& type, uint32_t instrument)
 {
     const std::string typeKey = GetTypeKey(type);

@@ -306,6 +306,29 @@ TEST_F(PresetBrowserModelTest, SubtypesOfATypeMergeBuiltInOnesSortedWithoutCase)
     EXPECT_EQ(names.size(), table.begin()->second.size() + 1);
 }
 
+TEST_F(PresetBrowserModelTest, AFactoryBanksPresetsComeInCatalogueOrder)
+{
+    auto model = Open();
+    struct Row
+    {
+        const char* name;
+        const char* bank;
+        bool factory;
+    };
+    const Row rows[] = {{"B2", "Factory", true},  {"A1", "Factory", true}, {"C3", "Factory", false},
+                        {"D4", "Stereo", true},   {"E5", "Factory", true}};
+    for (const Row& row : rows)
+    {
+        PresetDataId identity = MakeIdentity(row.name, row.bank);
+        identity.factory = row.factory;
+        ASSERT_NE(model->AddOrUpdatePreset(identity, PresetFile(std::string(row.bank) + "/" + row.name), 1), 0);
+    }
+    model->GetDatabase().Execute("UPDATE Preset_Id SET hide_in_browser = 1 WHERE name = 'E5'");
+    EXPECT_EQ(model->GetFactoryBankPresetNames(kOwnInstrumentId, "Factory"), (std::vector<std::string>{"B2", "A1"}));
+    EXPECT_EQ(model->GetFactoryBankPresetNames(kOwnInstrumentId, "Stereo"), (std::vector<std::string>{"D4"}));
+    EXPECT_TRUE(model->GetFactoryBankPresetNames(kOwnInstrumentId, "User").empty());
+}
+
 TEST_F(PresetBrowserModelTest, RelativePathsAreOnlyGivenBelowThePresetRoot)
 {
     auto model = Open();

@@ -1,11 +1,23 @@
 // The bundle's VST2 entry driven by our VST2 test host.
 #include "product/plugin/hosttests/HostTestSupport.h"
 
+#include "basictools/testing/PitchMeasure.h"
 #include "wrapperlib/src/vst2/Vst2TestHost.h"
+
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -81,6 +93,415 @@ TEST(Vst2Host, ChunkIsAWrappedOpaqueBank)
     EXPECT_EQ(chunk.substr(24, 4), "FBCh");
     EXPECT_EQ(chunk.substr(32, 4), "KSTL");
     host.Close();
+}
+
+constexpr float kRate = 48000.0f;
+constexpr int32_t kBlock = 512;
+
+// The bundle as a VST3 host holds it (JUCE's hosting), to read what a VST3
+// host sees of the same instrument.
+class Vst3Instance
+{
+public:
+    explicit Vst3Instance(double rate = kRate)
+        : instance(KestrolynHostTests::CreateInstance(format, KestrolynHostTests::ScanInstrument(format), rate, kBlock))
+    {
+    }
+    juce::AudioPluginInstance* operator->() const { return instance.get(); }
+    explicit operator bool() const { return instance != nullptr; }
+
+    // The VST2 index of the parameter (its position in the controller's list); -1 when none.
+    int32_t IndexOf(Steinberg::Vst::ParamID id) const
+    {
+        Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller(Component());
+        for (Steinberg::int32 index = 0; controller && index < controller->getParameterCount(); ++index)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            if (controller->getParameterInfo(index, info) == Steinberg::kResultOk && info.id == id)
+                return index;
+        }
+        return -1;
+    }
+    // The VST2 index of the parameter IMidiMapping names for a controller
+    // number (128 channel pressure, 129 pitch bend) of a channel; -1 when none.
+    int32_t MappedIndex(int16_t channel, int16_t controllerNumber) const
+    {
+        Steinberg::FUnknownPtr<Steinberg::Vst::IMidiMapping> mapping(Component());
+        Steinberg::Vst::ParamID id = 0;
+        if (!mapping ||
+            mapping->getMidiControllerAssignment(0, channel, controllerNumber, id) != Steinberg::kResultTrue)
+            return -1;
+        return IndexOf(id);
+    }
+
+private:
+    Steinberg::Vst::IComponent* Component() const
+    {
+        return instance != nullptr ? KestrolynHostTests::GetComponent(*instance) : nullptr;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+// Waits, with a generous bound, until the condition holds.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The left channel of `seconds` of playing: the MIDI goes with the first block.
+std::vector<float> Play(Vst2TestHost& host, const std::vector<Vst2TestHost::Midi>& midi, double seconds)
+{
+    std::vector<float> played;
+    std::vector<float> left;
+    std::vector<float> right;
+    const int blocks = static_cast<int>(seconds * kRate / kBlock);
+    for (int block = 0; block < blocks; ++block)
+    {
+        host.Process(block == 0 ? midi : std::vector<Vst2TestHost::Midi>{}, kBlock, left, right);
+        played.insert(played.end(), left.begin(), left.end());
+        if (host.timeInfo.flags & kVstTransportPlaying)
+            host.timeInfo.samplePos += kBlock;
+    }
+    return played;
+}
+
+double Rms(const std::vector<float>& samples, size_t from)
+{
+    double energy = 0.0;
+    for (size_t i = from; i < samples.size(); ++i)
+        energy += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(energy / static_cast<double>(samples.size() - from));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::string FactoryPresetFolder()
+{
+    return KestrolynHostTests::BundlePath() + "/Contents/Resources/presets/Kestrolyn One/Factory/Factory";
+}
+
+TEST(Vst2Host, ControllersPitchBendAndPressureReachTheParametersAVst3HostMapsThemTo)
+{
+    struct Row
+    {
+        const char* message;
+        int16_t controllerNumber;
+        Vst2TestHost::Midi midi;
+        float expected;
+    };
+    const Row rows[] = {
+        {"pitch bend up", 129, {0, 0xE0, 0x7F, 0x7F}, 1.0f},
+        {"pitch bend a quarter", 129, {0, 0xE0, 0x00, 0x20}, 4096.0f / 16383.0f},
+        {"channel pressure", 128, {0, 0xD0, 100, 0}, 100.0f / 127.0f},
+        {"mod wheel", 1, {0, 0xB0, 1, 64}, 64.0f / 127.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.message);
+        const int32_t index = Vst3Instance().MappedIndex(0, row.controllerNumber);
+        ASSERT_GE(index, 0);
+        Vst2TestHost host;
+        ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+        host.Start(kRate, kBlock);
+        std::vector<float> left, right;
+        host.Process({row.midi}, kBlock, left, right);
+        EXPECT_TRUE(Eventually([&] { return std::fabs(host.Parameter(index) - row.expected) < 1e-4f; }))
+            << host.Parameter(index);
+        host.Close();
+    }
+}
+
+TEST(Vst2Host, PitchBendReachesTheEngine)
+{
+    auto playA4 = [](uint8_t lsb, uint8_t msb) {
+        Vst2TestHost host;
+        if (!host.Load(KestrolynHostTests::ModulePath()))
+            return 0.0;
+        host.Start(kRate, kBlock);
+        const std::vector<float> played = Play(host, {{0, 0xE0, lsb, msb}, {0, 0x90, 69, 100}}, 1.0);
+        host.Close();
+        const std::vector<float> held(played.begin() + 24000, played.end());
+        return testsupport::MeasurePitch(held, kRate, 150.0, 1200.0);
+    };
+    const double up = 12.0 * std::log2(playA4(0x7F, 0x7F) / 440.0);
+    const double down = 12.0 * std::log2(playA4(0x00, 0x00) / 440.0);
+    const double centre = 12.0 * std::log2(playA4(0x00, 0x40) / 440.0);
+    // Whole semitones of the bend range, either way.
+    EXPECT_GE(up, 0.95);
+    EXPECT_NEAR(up, std::round(up), 0.05);
+    EXPECT_NEAR(down, -up, 0.05);
+    EXPECT_NEAR(centre, 0.0, 0.05);
+}
+
+// The onsets of a played signal: the level of 5 ms windows rising above half
+// its loudest after falling below a quarter.
+int CountOnsets(const std::vector<float>& samples)
+{
+    constexpr size_t kWindow = 240;
+    std::vector<double> levels;
+    for (size_t start = 0; start + kWindow <= samples.size(); start += kWindow)
+        levels.push_back(Rms(std::vector<float>(samples.begin() + static_cast<long>(start),
+                                                samples.begin() + static_cast<long>(start + kWindow)), 0));
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    int onsets = 0;
+    bool quiet = true;
+    for (double level : levels)
+    {
+        if (quiet && level > 0.5 * loudest)
+        {
+            ++onsets;
+            quiet = false;
+        }
+        else if (level < 0.25 * loudest)
+            quiet = true;
+    }
+    return onsets;
+}
+
+// "Up Arp" with its arpeggiator following the host's tempo in eighth notes
+// (the fifth of the eight synced rates): a preset file is a state the
+// instrument accepts.
+std::string SyncedArpeggioState()
+{
+    std::string preset = ReadFile(FactoryPresetFolder() + "/Up Arp");
+    auto insertBefore = [&preset](const std::string& entry, const std::string& inserted) {
+        const size_t at = preset.find(entry);
+        if (at != std::string::npos)
+            preset.insert(at, inserted);
+        return at != std::string::npos;
+    };
+    const size_t count = preset.find(" 28 0 0 0 ");
+    if (count == std::string::npos || !insertBefore("9 Arp_OffOn ", "12 Arp_MidiSync 1.000000000e+00 ") ||
+        !insertBefore("16 Arp_RateUnSynced ", "14 Arp_RateSynced 5.714285970e-01 "))
+        return {};
+    preset.replace(count, 10, " 30 0 0 0 ");
+    return preset;
+}
+
+TEST(Vst2Host, TheArpeggiatorFollowsTheHostTempo)
+{
+    const std::string state = SyncedArpeggioState();
+    ASSERT_FALSE(state.empty());
+    struct Row
+    {
+        double tempo;
+        int stepsInThreeSeconds; // eighth notes
+    };
+    for (const Row row : {Row{60.0, 6}, Row{180.0, 18}})
+    {
+        SCOPED_TRACE(row.tempo);
+        Vst2TestHost host;
+        ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+        host.answersTime = true;
+        host.timeInfo.sampleRate = kRate;
+        host.timeInfo.tempo = row.tempo;
+        host.timeInfo.timeSigNumerator = 4;
+        host.timeInfo.timeSigDenominator = 4;
+        host.timeInfo.flags = kVstTempoValid | kVstTimeSigValid;
+        host.Start(kRate, kBlock);
+        std::vector<float> values;
+        for (int32_t index = 0; index < host.Effect()->numParams; ++index)
+            values.push_back(host.Parameter(index));
+        // The restore may be applied on the message thread, after the call.
+        ASSERT_TRUE(host.SetChunk(state));
+        ASSERT_TRUE(Eventually([&] {
+            for (int32_t index = 0; index < host.Effect()->numParams; ++index)
+                if (host.Parameter(index) != values[static_cast<size_t>(index)])
+                    return true;
+            return false;
+        }));
+        Play(host, {}, 0.2);
+        const std::vector<float> played = Play(host, {{0, 0x90, 60, 100}}, 3.0);
+        EXPECT_GT(host.timeQueries, 0);
+        EXPECT_NEAR(CountOnsets(played), row.stepsInThreeSeconds, 1);
+        host.Close();
+    }
+}
+
+// The latency a VST3 host reads at the rate.
+int Vst3Latency(double rate)
+{
+    Vst3Instance instance(rate);
+    if (!instance)
+        return -1;
+    instance->prepareToPlay(rate, kBlock);
+    const int latency = instance->getLatencySamples();
+    instance->releaseResources();
+    return latency;
+}
+
+TEST(Vst2Host, LatencyIsTheInitialDelayAndAChangeIsAnnounced)
+{
+    const int latency48k = Vst3Latency(kRate);
+    const int latency96k = Vst3Latency(2.0 * kRate);
+    ASSERT_GT(latency48k, 0);
+    // The engine's control block is a time: it follows the rate.
+    ASSERT_NE(latency48k, latency96k);
+
+    Vst2TestHost host;
+    ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+    host.Start(kRate, kBlock);
+    EXPECT_EQ(host.Effect()->initialDelay, latency48k);
+    host.Dispatch(effMainsChanged, 0, 0);
+    const int announced = host.ioChanges;
+    host.Dispatch(effSetSampleRate, 0, 0, nullptr, 2.0f * kRate);
+    EXPECT_EQ(host.Effect()->initialDelay, latency96k);
+    EXPECT_EQ(host.ioChanges, announced + 1);
+    // Resuming at the same set-up changes nothing.
+    host.Dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(host.Effect()->initialDelay, latency96k);
+    EXPECT_EQ(host.ioChanges, announced + 1);
+    host.Close();
+}
+
+TEST(Vst2Host, ProgramsAreTheFactoryBank)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(FactoryPresetFolder()))
+        files.insert(entry.path().filename().string());
+    ASSERT_GT(files.size(), 1u);
+
+    Vst2TestHost host;
+    ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+    host.Start(kRate, kBlock);
+    const int32_t count = host.Effect()->numPrograms;
+    std::set<std::string> names;
+    for (int32_t program = 0; program < count; ++program)
+    {
+        char name[kVstMaxProgNameLen + 1] = {};
+        EXPECT_EQ(host.Dispatch(effGetProgramNameIndexed, program, 0, name), 1);
+        names.insert(name);
+    }
+    EXPECT_EQ(names, files);
+    char name[kVstMaxProgNameLen + 1] = {};
+    EXPECT_EQ(host.Dispatch(effGetProgramNameIndexed, count, 0, name), 0);
+
+    for (int32_t program : {count - 1, 3, 0})
+    {
+        SCOPED_TRACE(program);
+        host.Dispatch(effSetProgram, 0, program);
+        EXPECT_EQ(host.Dispatch(effGetProgram), program);
+        char current[kVstMaxProgNameLen + 1] = {};
+        char indexed[kVstMaxProgNameLen + 1] = {};
+        host.Dispatch(effGetProgramName, 0, 0, current);
+        host.Dispatch(effGetProgramNameIndexed, program, 0, indexed);
+        EXPECT_STREQ(current, indexed);
+    }
+    host.Close();
+}
+
+// The parameter the factory MIDI configuration assigns to a controller of
+// channel 1, as its VST2 index; -1 when none.
+int32_t AssignedIndex(int controllerNumber)
+{
+    const std::string configuration =
+        ReadFile(KestrolynHostTests::BundlePath() + "/Contents/Resources/plugin.prefmidi.xml");
+    const std::string key = "controller=\"" + std::to_string(controllerNumber) + "\" channel=\"0\" paramid=\"";
+    const size_t at = configuration.find(key);
+    if (at == std::string::npos)
+        return -1;
+    const unsigned long id = std::stoul(configuration.substr(at + key.size()));
+    return Vst3Instance().IndexOf(static_cast<Steinberg::Vst::ParamID>(id));
+}
+
+// The sustain pedal (CC 64) has its own engine parameter: it holds a released note.
+TEST(Vst2Host, TheSustainPedalHoldsAReleasedNote)
+{
+    auto levelAfterRelease = [](uint8_t pedal) {
+        Vst2TestHost host;
+        if (!host.Load(KestrolynHostTests::ModulePath()))
+            return 0.0;
+        host.Start(kRate, kBlock);
+        Play(host, {{0, 0xB0, 64, pedal}, {0, 0x90, 60, 100}}, 0.5);
+        const std::vector<float> released = Play(host, {{0, 0x80, 60, 0}}, 1.5);
+        host.Close();
+        return Rms(released, released.size() * 2 / 3);
+    };
+    const double held = levelAfterRelease(127);
+    const double free = levelAfterRelease(0);
+    EXPECT_GT(held, 0.01);
+    EXPECT_LT(free, 0.1 * held);
+}
+
+TEST(Vst2Host, AnAssignedControllerMovesTheStoredValueAndTheState)
+{
+    const int32_t index = AssignedIndex(7);
+    ASSERT_GE(index, 0);
+    Vst2TestHost host;
+    ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+    host.Start(kRate, kBlock);
+    std::vector<float> left, right;
+    host.Process({{0, 0xB0, 7, 115}}, kBlock, left, right);
+    const float expected = 115.0f / 127.0f;
+    EXPECT_TRUE(Eventually([&] { return std::fabs(host.Parameter(index) - expected) < 1e-3f; }))
+        << host.Parameter(index);
+    const std::string saved = host.Chunk();
+    host.Close();
+
+    Vst2TestHost restored;
+    ASSERT_TRUE(restored.Load(KestrolynHostTests::ModulePath()));
+    restored.Start(kRate, kBlock);
+    ASSERT_TRUE(restored.SetChunk(saved));
+    EXPECT_TRUE(Eventually([&] { return std::fabs(restored.Parameter(index) - expected) < 1e-3f; }));
+    restored.Close();
+}
+
+// The program of the named factory preset; -1 when no program has the name.
+int32_t ProgramNamed(Vst2TestHost& host, const std::string& wanted)
+{
+    for (int32_t program = 0; program < host.Effect()->numPrograms; ++program)
+    {
+        char name[kVstMaxProgNameLen + 1] = {};
+        host.Dispatch(effGetProgramNameIndexed, program, 0, name);
+        if (wanted == name)
+            return program;
+    }
+    return -1;
+}
+
+TEST(Vst2Host, SetProgramAndAMidiProgramChangeLoadTheProgramsPreset)
+{
+    for (const bool byMidi : {false, true})
+    {
+        SCOPED_TRACE(byMidi ? "MIDI program change" : "setProgram");
+        Vst2TestHost host;
+        ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+        host.Start(kRate, kBlock);
+        const int32_t program = ProgramNamed(host, "Round Sub Bass");
+        ASSERT_GE(program, 0);
+        // The state names the current preset.
+        const std::string name = "14 Round Sub Bass ";
+        ASSERT_EQ(host.Chunk().find(name), std::string::npos);
+        if (byMidi)
+        {
+            std::vector<float> left, right;
+            host.Process({{0, 0xC0, static_cast<uint8_t>(program), 0}}, kBlock, left, right);
+        }
+        else
+            host.Dispatch(effSetProgram, 0, program);
+        EXPECT_TRUE(Eventually([&] {
+            std::vector<float> left, right;
+            host.Process({}, kBlock, left, right);
+            return host.Chunk().find(name) != std::string::npos;
+        }));
+        host.Close();
+    }
 }
 
 } // namespace

@@ -119,6 +119,7 @@ enum HostOpcode : int32_t
     audioMasterGetVendorString = 32,
     audioMasterGetProductString = 33,
     audioMasterCanDo = 37,
+    audioMasterUpdateDisplay = 42,
     audioMasterBeginEdit = 43,
     audioMasterEndEdit = 44,
 };
@@ -167,6 +168,42 @@ struct VstEvents
     int32_t numEvents;
     intptr_t reserved;
     VstEvent* events[2]; // numEvents entries in practice
+};
+
+// The transport as the host answers audioMasterGetTime (value: the flags
+// asked for). Positions in samples and quarter notes.
+struct VstTimeInfo
+{
+    double samplePos;
+    double sampleRate;
+    double nanoSeconds;
+    double ppqPos;
+    double tempo; // BPM
+    double barStartPos;
+    double cycleStartPos;
+    double cycleEndPos;
+    int32_t timeSigNumerator;
+    int32_t timeSigDenominator;
+    int32_t smpteOffset;
+    int32_t smpteFrameRate;
+    int32_t samplesToNextClock;
+    int32_t flags; // TimeInfoFlags
+};
+
+enum TimeInfoFlags : int32_t
+{
+    kVstTransportChanged = 1 << 0,
+    kVstTransportPlaying = 1 << 1,
+    kVstTransportCycleActive = 1 << 2,
+    kVstTransportRecording = 1 << 3,
+    kVstNanosValid = 1 << 8,
+    kVstPpqPosValid = 1 << 9,
+    kVstTempoValid = 1 << 10,
+    kVstBarsValid = 1 << 11,
+    kVstCyclePosValid = 1 << 12,
+    kVstTimeSigValid = 1 << 13,
+    kVstSmpteValid = 1 << 14,
+    kVstClockValid = 1 << 15,
 };
 
 // The module's VST2 entry (exported as "VSTPluginMain" and "MAIN").

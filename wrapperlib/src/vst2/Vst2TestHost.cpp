@@ -32,6 +32,12 @@ intptr_t Vst2TestHost::Callback(AEffect* effect, int32_t opcode, int32_t index, 
     case audioMasterAutomate:
         host->automatedIndices.push_back(index);
         return 0;
+    case audioMasterGetTime:
+        ++host->timeQueries;
+        return host->answersTime ? reinterpret_cast<intptr_t>(&host->timeInfo) : 0;
+    case audioMasterIOChanged:
+        ++host->ioChanges;
+        return 1;
     default:
         return 0;
     }

@@ -37,11 +37,18 @@ public:
     };
     void Process(const std::vector<Midi>& midi, int32_t frames, std::vector<float>& left, std::vector<float>& right);
     std::string ParamText(int32_t opcode, int32_t index);
+    float Parameter(int32_t index) { return effect != nullptr ? effect->getParameter(effect, index) : 0.0f; }
     std::string Chunk();
     bool SetChunk(const std::string& bytes);
 
+    // The transport audioMasterGetTime answers with; none while answersTime is false.
+    VstTimeInfo timeInfo{};
+    bool answersTime = false;
+
     // What the effect asked of the host.
     int versionQueries = 0;
+    int timeQueries = 0;
+    int ioChanges = 0;
     std::vector<int32_t> automatedIndices;
 
 private:

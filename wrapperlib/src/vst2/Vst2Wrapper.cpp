@@ -2,11 +2,17 @@
 
 #include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace Vellmar::WrapperLib {
 
@@ -17,7 +23,21 @@ namespace {
 
 constexpr int32_t kMaxEvents = 2048;
 constexpr int32_t kMaxBlock = 8192;
+// The bank chunk's program count: the state is one opaque program.
 constexpr int32_t kProgramCount = 1;
+// The changes MIDI messages make in one block.
+constexpr size_t kMaxMidiChanges = 2048;
+// MIDI values on their way to the controller thread.
+constexpr size_t kMaxControllerValues = 4096;
+// A program change addresses 128 programs.
+constexpr int32_t kMaxPrograms = 128;
+constexpr int kChannelPressure = 128;
+constexpr int kPitchBend = 129;
+// How often the controller thread looks for MIDI values.
+constexpr std::chrono::milliseconds kControllerPeriod{5};
+// The transport the wrapper asks the host for.
+constexpr intptr_t kTimeRequest = Vst2::kVstPpqPosValid | Vst2::kVstTempoValid | Vst2::kVstBarsValid |
+                                  Vst2::kVstCyclePosValid | Vst2::kVstTimeSigValid | Vst2::kVstNanosValid;
 
 Vst2Wrapper* WrapperOf(Vst2::AEffect* effect)
 {
@@ -52,7 +72,8 @@ void PutBigEndian(std::string& out, int32_t value)
 
 // ---- Creation ----
 
-Vst2Wrapper::Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId) : host(host)
+Vst2Wrapper::Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId)
+    : host(host), controllerValues(kMaxControllerValues)
 {
     effect.magic = Vst2::kEffectMagic;
     effect.dispatcher = &DispatcherEntry;
@@ -66,13 +87,15 @@ Vst2Wrapper::Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId) : host(h
     effect.ioRatio = 1.0f;
     effect.object = this;
     effect.uniqueID = vst2UniqueId;
-    changes.queues.resize(4096);
     silentInput.assign(kMaxBlock, 0.0f);
-    pending.reserve(4096);
+    midiChanges.resize(kMaxMidiChanges);
+    for (auto& id : midiMapping)
+        id.store(kNoParamId);
+    programChangeIds.fill(kNoParamId);
 }
 
 Vst2Wrapper* Vst2Wrapper::Create(IPluginFactory* factory, const TUID classId, int32_t vst2UniqueId,
-                                 Vst2::HostCallback host)
+                                 Vst2::HostCallback host, const ProgramNames& programNames)
 {
     if (factory == nullptr || host == nullptr)
         return nullptr;
@@ -81,7 +104,7 @@ Vst2Wrapper* Vst2Wrapper::Create(IPluginFactory* factory, const TUID classId, in
         return nullptr;
     try
     {
-        if (!wrapper->Init(factory, classId))
+        if (!wrapper->Init(factory, classId, programNames))
         {
             delete wrapper;
             return nullptr;
@@ -95,7 +118,7 @@ Vst2Wrapper* Vst2Wrapper::Create(IPluginFactory* factory, const TUID classId, in
     return wrapper;
 }
 
-bool Vst2Wrapper::Init(IPluginFactory* factory, const TUID classId)
+bool Vst2Wrapper::Init(IPluginFactory* factory, const TUID classId, const ProgramNames& names)
 {
     // Version from the class record: major << 16 | minor << 8 | sub.
     FUnknownPtr<IPluginFactory2> factory2(factory);
@@ -143,6 +166,9 @@ bool Vst2Wrapper::Init(IPluginFactory* factory, const TUID classId)
             parameterIds.push_back(info.id);
     }
     effect.numParams = static_cast<int32_t>(parameterIds.size());
+    // A host may set every parameter between two blocks.
+    pending.reserve(parameterIds.size());
+    changes.Prepare(parameterIds.size() + kMaxMidiChanges);
 
     int32_t outputs = 0;
     for (int32 bus = 0; bus < component->getBusCount(kAudio, kOutput); ++bus)
@@ -162,11 +188,72 @@ bool Vst2Wrapper::Init(IPluginFactory* factory, const TUID classId)
     effect.numOutputs = outputs;
     for (int32 bus = 0; bus < component->getBusCount(kEvent, kInput); ++bus)
         component->activateBus(kEvent, kInput, bus, true);
+
+    ReadMidiMapping();
+    FindProgramChangeParameters();
+    if (names)
+        programNames = names(*component);
+    if (programNames.size() > static_cast<size_t>(kMaxPrograms))
+        programNames.resize(kMaxPrograms);
+    if (programNames.empty())
+        programNames.emplace_back("Default");
+    effect.numPrograms = static_cast<int32_t>(programNames.size());
+    UpdateLatency();
+    controllerThread = std::thread([this] { RunControllerThread(); });
     return true;
+}
+
+void Vst2Wrapper::ReadMidiMapping()
+{
+    FUnknownPtr<IMidiMapping> mapping(controller);
+    for (int channel = 0; channel < kMidiChannels; ++channel)
+        for (int number = 0; number < kControllersPerChannel; ++number)
+        {
+            ParamID id = kNoParamId;
+            if (!mapping || mapping->getMidiControllerAssignment(0, static_cast<int16>(channel),
+                                                                  static_cast<CtrlNumber>(number), id) != kResultTrue)
+                id = kNoParamId;
+            midiMapping[static_cast<size_t>(channel * kControllersPerChannel + number)].store(id);
+        }
+}
+
+void Vst2Wrapper::FindProgramChangeParameters()
+{
+    // Each channel's unit carries its program-change parameter; without
+    // units, the first such parameter serves channel 1.
+    std::array<UnitID, kMidiChannels> channelUnits{};
+    channelUnits.fill(kNoProgramListId);
+    if (FUnknownPtr<IUnitInfo> units(controller); units)
+        for (int16 channel = 0; channel < kMidiChannels; ++channel)
+            units->getUnitByBus(kEvent, kInput, 0, channel, channelUnits[static_cast<size_t>(channel)]);
+    const int32 count = controller->getParameterCount();
+    for (int32 index = 0; index < count; ++index)
+    {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) != kResultOk ||
+            (info.flags & ParameterInfo::kIsProgramChange) == 0)
+            continue;
+        for (size_t channel = 0; channel < channelUnits.size(); ++channel)
+        {
+            const bool served = channelUnits[channel] != kNoProgramListId ? channelUnits[channel] == info.unitId
+                                                                          : channel == 0;
+            if (served && programChangeIds[channel] == kNoParamId)
+                programChangeIds[channel] = info.id;
+        }
+    }
 }
 
 Vst2Wrapper::~Vst2Wrapper()
 {
+    if (controllerThread.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> lock(controllerMutex);
+            controllerStop = true;
+        }
+        controllerWake.notify_one();
+        controllerThread.join();
+    }
     if (component != nullptr)
     {
         SetActive(false);
@@ -220,9 +307,16 @@ tresult PLUGIN_API Vst2Wrapper::endEdit(ParamID id)
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 /*flags*/)
+tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 flags)
 {
-    host(&effect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
+    if ((flags & kMidiCCAssignmentChanged) != 0)
+        ReadMidiMapping();
+    if ((flags & kLatencyChanged) != 0)
+        UpdateLatency();
+    if ((flags & kIoChanged) != 0)
+        host(&effect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
+    if ((flags & (kParamValuesChanged | kParamTitlesChanged)) != 0)
+        host(&effect, Vst2::audioMasterUpdateDisplay, 0, 0, nullptr, 0);
     return kResultOk;
 }
 
@@ -326,19 +420,21 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
     switch (opcode)
     {
     case Vst2::effOpen:
+        opened = true;
         return 0;
     case Vst2::effSetProgram:
+        return SetProgram(static_cast<int32_t>(value));
     case Vst2::effGetProgram:
-        return 0;
+        return currentProgram;
     case Vst2::effSetProgramName:
-        return 0;
+        return 0; // the bank's names stay
     case Vst2::effGetProgramName:
-        CopyText(ptr, "Default", Vst2::kVstMaxProgNameLen);
+        CopyText(ptr, ProgramName(currentProgram), Vst2::kVstMaxProgNameLen);
         return 0;
     case Vst2::effGetProgramNameIndexed:
-        if (index != 0)
+        if (index < 0 || index >= effect.numPrograms)
             return 0;
-        CopyText(ptr, "Default", Vst2::kVstMaxProgNameLen);
+        CopyText(ptr, ProgramName(index), Vst2::kVstMaxProgNameLen);
         return 1;
     case Vst2::effGetParamLabel:
     case Vst2::effGetParamName:
@@ -368,19 +464,21 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
                    : 0;
     }
     case Vst2::effSetSampleRate:
-        sampleRate = opt > 0.0f ? opt : sampleRate;
+    case Vst2::effSetBlockSize:
+        if (opcode == Vst2::effSetSampleRate)
+            sampleRate = opt > 0.0f ? opt : sampleRate;
+        else
+            blockSize = static_cast<int32_t>(std::clamp<intptr_t>(value, 1, kMaxBlock));
         if (active)
         {
             SetActive(false);
             SetActive(true);
         }
-        return 0;
-    case Vst2::effSetBlockSize:
-        blockSize = static_cast<int32_t>(std::clamp<intptr_t>(value, 1, kMaxBlock));
-        if (active)
+        else
         {
-            SetActive(false);
-            SetActive(true);
+            // The latency follows the set-up: hosts read it before resuming.
+            SetupProcessing();
+            UpdateLatency();
         }
         return 0;
     case Vst2::effMainsChanged:
@@ -408,7 +506,7 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
         return effect.version;
     case Vst2::effCanDo: {
         const std::string what = ptr != nullptr ? static_cast<const char*>(ptr) : "";
-        if (what == "receiveVstEvents" || what == "receiveVstMidiEvent")
+        if (what == "receiveVstEvents" || what == "receiveVstMidiEvent" || what == "receiveVstTimeInfo")
             return 1;
         return 0;
     }
@@ -451,6 +549,7 @@ void Vst2Wrapper::SetActive(bool state)
         SetupProcessing();
         component->setActive(true);
         active = true;
+        UpdateLatency();
     }
     else
     {
@@ -467,7 +566,11 @@ void Vst2Wrapper::SetParameter(int32_t index, float value)
     const ParamID id = ParamIdOf(index);
     if (id == kNoParamId)
         return;
-    const double normalized = std::clamp(static_cast<double>(value), 0.0, 1.0);
+    SetHostValue(id, std::clamp(static_cast<double>(value), 0.0, 1.0));
+}
+
+void Vst2Wrapper::SetHostValue(ParamID id, double normalized)
+{
     controller->setParamNormalized(id, normalized);
     std::lock_guard<std::mutex> lock(pendingMutex);
     for (auto& entry : pending)
@@ -486,6 +589,41 @@ float Vst2Wrapper::GetParameter(int32_t index)
     return id == kNoParamId ? 0.0f : static_cast<float>(controller->getParamNormalized(id));
 }
 
+// ---- Programs and latency (main thread) ----
+
+intptr_t Vst2Wrapper::SetProgram(int32_t program)
+{
+    if (program < 0 || program >= effect.numPrograms)
+        return 0;
+    currentProgram = program;
+    // As a VST3 host selects a program: the program-change parameter of channel 1.
+    const ParamID id = programChangeIds[0];
+    if (id != kNoParamId)
+        SetHostValue(id, static_cast<double>(program) / (kMaxPrograms - 1));
+    return 0;
+}
+
+std::string Vst2Wrapper::ProgramName(int32_t program) const
+{
+    return program >= 0 && program < static_cast<int32_t>(programNames.size())
+               ? programNames[static_cast<size_t>(program)]
+               : std::string();
+}
+
+void Vst2Wrapper::UpdateLatency()
+{
+    const uint32 samples = processor->getLatencySamples();
+    const auto latency = static_cast<int32_t>(std::min<uint32>(samples, std::numeric_limits<int32_t>::max()));
+    if (latency == effect.initialDelay)
+        return;
+    effect.initialDelay = latency;
+    // Hosts hear of changes once they have opened the effect.
+    if (opened)
+        host(&effect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0);
+}
+
+// ---- MIDI (audio thread) ----
+
 void Vst2Wrapper::ProcessEvents(const Vst2::VstEvents* incoming)
 {
     if (incoming == nullptr)
@@ -497,35 +635,134 @@ void Vst2Wrapper::ProcessEvents(const Vst2::VstEvents* incoming)
             continue;
         const auto* midi = reinterpret_cast<const Vst2::VstMidiEvent*>(event);
         const auto status = static_cast<uint8_t>(midi->midiData[0]);
-        const int16 channel = static_cast<int16>(status & 0x0F);
-        const int16 pitch = static_cast<int16>(midi->midiData[1] & 0x7F);
-        const int velocity = midi->midiData[2] & 0x7F;
+        const int channel = status & 0x0F;
+        const int data1 = midi->midiData[1] & 0x7F;
+        const int data2 = midi->midiData[2] & 0x7F;
+        const int32_t frame = std::max<int32_t>(midi->deltaFrames, 0);
+        auto mapped = [this, channel](int number) {
+            return midiMapping[static_cast<size_t>(channel * kControllersPerChannel + number)].load();
+        };
         Event out{};
         out.busIndex = 0;
-        out.sampleOffset = std::max<int32_t>(midi->deltaFrames, 0);
-        if ((status & 0xF0) == 0x90 && velocity > 0)
+        out.sampleOffset = frame;
+        switch (status & 0xF0)
         {
-            out.type = Event::kNoteOnEvent;
-            out.noteOn.channel = channel;
-            out.noteOn.pitch = pitch;
-            out.noteOn.velocity = static_cast<float>(velocity) / 127.0f;
-            out.noteOn.noteId = -1;
+        case 0x90:
+        case 0x80:
+            if ((status & 0xF0) == 0x90 && data2 > 0)
+            {
+                out.type = Event::kNoteOnEvent;
+                out.noteOn.channel = static_cast<int16>(channel);
+                out.noteOn.pitch = static_cast<int16>(data1);
+                out.noteOn.velocity = static_cast<float>(data2) / 127.0f;
+                out.noteOn.noteId = -1;
+            }
+            else
+            {
+                out.type = Event::kNoteOffEvent;
+                out.noteOff.channel = static_cast<int16>(channel);
+                out.noteOff.pitch = static_cast<int16>(data1);
+                out.noteOff.velocity = static_cast<float>(data2) / 127.0f;
+                out.noteOff.noteId = -1;
+            }
+            events.addEvent(out);
+            break;
+        case 0xA0:
+            out.type = Event::kPolyPressureEvent;
+            out.polyPressure.channel = static_cast<int16>(channel);
+            out.polyPressure.pitch = static_cast<int16>(data1);
+            out.polyPressure.pressure = static_cast<float>(data2) / 127.0f;
+            out.polyPressure.noteId = -1;
+            events.addEvent(out);
+            break;
+        case 0xB0:
+            AddMidiChange(mapped(data1), frame, data2 / 127.0);
+            break;
+        case 0xC0:
+            AddMidiChange(programChangeIds[static_cast<size_t>(channel)], frame, data1 / 127.0);
+            break;
+        case 0xD0:
+            AddMidiChange(mapped(kChannelPressure), frame, data1 / 127.0);
+            break;
+        case 0xE0:
+            AddMidiChange(mapped(kPitchBend), frame, ((data2 << 7) | data1) / 16383.0);
+            break;
+        default:
+            break;
         }
-        else if ((status & 0xF0) == 0x80 || (status & 0xF0) == 0x90)
-        {
-            out.type = Event::kNoteOffEvent;
-            out.noteOff.channel = channel;
-            out.noteOff.pitch = pitch;
-            out.noteOff.velocity = static_cast<float>(velocity) / 127.0f;
-            out.noteOff.noteId = -1;
-        }
-        else
-        {
-            continue;
-        }
-        events.addEvent(out);
     }
 }
+
+void Vst2Wrapper::AddMidiChange(ParamID id, int32_t frame, double value)
+{
+    if (id == kNoParamId || midiChangeCount >= midiChanges.size())
+        return;
+    midiChanges[midiChangeCount++] = {id, frame, value};
+    // A full ring drops the value for the controller; the processor still has it.
+    controllerValues.Push({id, value});
+}
+
+// ---- Transport ----
+
+ProcessContext Vst2Wrapper::ToProcessContext(const Vst2::VstTimeInfo& time, double fallbackRate)
+{
+    // A field that is not a finite number counts as not given.
+    auto valid = [&time](int32_t flag, double value) { return (time.flags & flag) != 0 && std::isfinite(value); };
+    ProcessContext context{};
+    context.sampleRate = std::isfinite(time.sampleRate) && time.sampleRate > 0.0 ? time.sampleRate : fallbackRate;
+    if (std::isfinite(time.samplePos) && std::fabs(time.samplePos) < 9.0e18)
+        context.projectTimeSamples = static_cast<TSamples>(time.samplePos);
+    if ((time.flags & Vst2::kVstTransportPlaying) != 0)
+        context.state |= ProcessContext::kPlaying;
+    if ((time.flags & Vst2::kVstTransportCycleActive) != 0)
+        context.state |= ProcessContext::kCycleActive;
+    if ((time.flags & Vst2::kVstTransportRecording) != 0)
+        context.state |= ProcessContext::kRecording;
+    if (valid(Vst2::kVstNanosValid, time.nanoSeconds) && std::fabs(time.nanoSeconds) < 9.0e18)
+    {
+        context.state |= ProcessContext::kSystemTimeValid;
+        context.systemTime = static_cast<int64>(time.nanoSeconds);
+    }
+    if (valid(Vst2::kVstPpqPosValid, time.ppqPos))
+    {
+        context.state |= ProcessContext::kProjectTimeMusicValid;
+        context.projectTimeMusic = time.ppqPos;
+    }
+    if (valid(Vst2::kVstBarsValid, time.barStartPos))
+    {
+        context.state |= ProcessContext::kBarPositionValid;
+        context.barPositionMusic = time.barStartPos;
+    }
+    if (valid(Vst2::kVstCyclePosValid, time.cycleStartPos) && std::isfinite(time.cycleEndPos))
+    {
+        context.state |= ProcessContext::kCycleValid;
+        context.cycleStartMusic = time.cycleStartPos;
+        context.cycleEndMusic = time.cycleEndPos;
+    }
+    if (valid(Vst2::kVstTempoValid, time.tempo) && time.tempo > 0.0)
+    {
+        context.state |= ProcessContext::kTempoValid;
+        context.tempo = time.tempo;
+    }
+    if ((time.flags & Vst2::kVstTimeSigValid) != 0 && time.timeSigNumerator > 0 && time.timeSigDenominator > 0)
+    {
+        context.state |= ProcessContext::kTimeSigValid;
+        context.timeSigNumerator = time.timeSigNumerator;
+        context.timeSigDenominator = time.timeSigDenominator;
+    }
+    return context;
+}
+
+bool Vst2Wrapper::ReadHostTime(ProcessContext& context)
+{
+    const intptr_t answer = host(&effect, Vst2::audioMasterGetTime, 0, kTimeRequest, nullptr, 0);
+    if (answer == 0)
+        return false;
+    context = ToProcessContext(*reinterpret_cast<const Vst2::VstTimeInfo*>(answer), sampleRate);
+    return true;
+}
+
+// ---- Processing (audio thread) ----
 
 void Vst2Wrapper::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
 {
@@ -537,22 +774,24 @@ void Vst2Wrapper::ProcessReplacing(float** inputs, float** outputs, int32_t fram
             if (outputs[channel] != nullptr)
                 std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(frames));
         events.Clear();
+        midiChangeCount = 0;
         return;
     }
-    changes.count = 0;
+    changes.Clear();
     if (pendingMutex.try_lock())
     {
         for (const auto& [id, value] : pending)
-        {
-            if (changes.count >= static_cast<int32>(changes.queues.size()))
-                break;
-            ParameterChanges::Queue& queue = changes.queues[static_cast<size_t>(changes.count++)];
-            queue.id = id;
-            queue.value = value;
-        }
+            changes.AddNew(id, 0, value);
         pending.clear();
         pendingMutex.unlock();
     }
+    for (size_t index = 0; index < midiChangeCount; ++index)
+    {
+        const MidiChange& change = midiChanges[index];
+        changes.Add(change.id, std::min(change.frame, frames - 1), change.value);
+    }
+    midiChangeCount = 0;
+    changes.Finish();
 
     AudioBusBuffers output{};
     output.numChannels = effect.numOutputs;
@@ -561,6 +800,7 @@ void Vst2Wrapper::ProcessReplacing(float** inputs, float** outputs, int32_t fram
     input.numChannels = effect.numInputs;
     input.channelBuffers32 = inputs;
 
+    ProcessContext context{};
     ProcessData data{};
     data.processMode = kRealtime;
     data.symbolicSampleSize = kSample32;
@@ -571,8 +811,32 @@ void Vst2Wrapper::ProcessReplacing(float** inputs, float** outputs, int32_t fram
     data.outputs = effect.numOutputs > 0 ? &output : nullptr;
     data.inputEvents = &events;
     data.inputParameterChanges = &changes;
+    data.processContext = ReadHostTime(context) ? &context : nullptr;
     processor->process(data);
     events.Clear();
+}
+
+// ---- The controller thread ----
+
+void Vst2Wrapper::RunControllerThread()
+{
+    pthread_setname_np(pthread_self(), "VST2 controller");
+    std::unique_lock<std::mutex> lock(controllerMutex);
+    while (!controllerStop)
+    {
+        lock.unlock();
+        DeliverToController();
+        lock.lock();
+        controllerWake.wait_for(lock, kControllerPeriod, [this] { return controllerStop; });
+    }
+}
+
+void Vst2Wrapper::DeliverToController()
+{
+    std::lock_guard<std::mutex> lock(deliveryMutex);
+    ControllerValue value;
+    while (controllerValues.Pop(value))
+        controller->setParamNormalized(value.id, value.value);
 }
 
 // ---- Chunks ----
@@ -581,6 +845,8 @@ intptr_t Vst2Wrapper::GetChunk(void** data)
 {
     if (data == nullptr)
         return 0;
+    // MIDI values still on their way belong to the state.
+    DeliverToController();
     MemoryStream state;
     if (component->getState(&state) != kResultOk)
     {
@@ -664,10 +930,10 @@ tresult PLUGIN_API Vst2Wrapper::EventList::queryInterface(const TUID iid, void**
 
 tresult PLUGIN_API Vst2Wrapper::ParameterChanges::Queue::getPoint(int32 index, int32& sampleOffset, ParamValue& v)
 {
-    if (index != 0)
+    if (index < 0 || index >= count)
         return kInvalidArgument;
-    sampleOffset = 0;
-    v = value;
+    sampleOffset = points[index].offset;
+    v = points[index].value;
     return kResultOk;
 }
 
@@ -680,6 +946,67 @@ tresult PLUGIN_API Vst2Wrapper::ParameterChanges::Queue::queryInterface(const TU
     }
     *obj = nullptr;
     return kNoInterface;
+}
+
+void Vst2Wrapper::ParameterChanges::Prepare(size_t maxPoints)
+{
+    queues.resize(maxPoints);
+    staged.resize(maxPoints);
+    points.resize(maxPoints);
+    Clear();
+}
+
+void Vst2Wrapper::ParameterChanges::Clear()
+{
+    count = 0;
+    stagedCount = 0;
+}
+
+bool Vst2Wrapper::ParameterChanges::Stage(int32 queue, int32 offset, ParamValue value)
+{
+    if (stagedCount >= staged.size())
+        return false;
+    staged[stagedCount++] = {queue, {offset, value}};
+    return true;
+}
+
+bool Vst2Wrapper::ParameterChanges::AddNew(ParamID id, int32 offset, ParamValue value)
+{
+    if (count >= static_cast<int32>(queues.size()) || stagedCount >= staged.size())
+        return false;
+    queues[static_cast<size_t>(count)].id = id;
+    return Stage(count++, offset, value);
+}
+
+bool Vst2Wrapper::ParameterChanges::Add(ParamID id, int32 offset, ParamValue value)
+{
+    for (int32 queue = count - 1; queue >= 0; --queue)
+        if (queues[static_cast<size_t>(queue)].id == id)
+            return Stage(queue, offset, value);
+    return AddNew(id, offset, value);
+}
+
+void Vst2Wrapper::ParameterChanges::Finish()
+{
+    // A counting sort by queue that keeps each queue's points in order.
+    for (int32 queue = 0; queue < count; ++queue)
+        queues[static_cast<size_t>(queue)].count = 0;
+    for (size_t index = 0; index < stagedCount; ++index)
+        ++queues[static_cast<size_t>(staged[index].queue)].count;
+    int32 first = 0;
+    for (int32 queue = 0; queue < count; ++queue)
+    {
+        Queue& q = queues[static_cast<size_t>(queue)];
+        q.first = first;
+        q.points = points.data() + first;
+        first += q.count;
+        q.count = 0;
+    }
+    for (size_t index = 0; index < stagedCount; ++index)
+    {
+        Queue& q = queues[static_cast<size_t>(staged[index].queue)];
+        points[static_cast<size_t>(q.first + q.count++)] = staged[index].point;
+    }
 }
 
 IParamValueQueue* PLUGIN_API Vst2Wrapper::ParameterChanges::getParameterData(int32 index)

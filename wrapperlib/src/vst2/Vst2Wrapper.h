@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 #include "wrapperlib/src/vst2/Vst2Interface.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -9,10 +10,16 @@
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <array>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vellmar::WrapperLib {
@@ -23,18 +30,34 @@ namespace Vellmar::WrapperLib {
 // as "VST2 Wrapper". Chunks are a 'VstW' header and a 'CcnK' bank of type
 // 'FBCh' holding the object's state.
 //
+// MIDI reaches the object as a VST3 host delivers it: notes and polyphonic
+// pressure as events; controllers, channel pressure and pitch bend as changes
+// of the parameters the object's IMidiMapping names; program changes as
+// changes of the channel's program-change parameter. Each such change goes to
+// the processor at its frame and to the controller's setParamNormalized on
+// the wrapper's controller thread. The host's transport (audioMasterGetTime)
+// becomes the block's process context; the object's latency is initialDelay.
+//
 // Threads: the dispatcher on the host's main thread (effProcessEvents on the
 // audio thread), processReplacing on the audio thread; setParameter from any
 // thread (queued under a lock the audio thread only tries).
 class Vst2Wrapper : public Steinberg::Vst::IHostApplication, public Steinberg::Vst::IComponentHandler
 {
 public:
-    // Null when the class cannot be created or initialised.
+    // The programs a host is offered, by name in program order (main thread).
+    using ProgramNames = std::function<std::vector<std::string>(Steinberg::Vst::IComponent&)>;
+
+    // Null when the class cannot be created or initialised. Without program
+    // names, or when they are empty, the effect has the one program "Default".
     static Vst2Wrapper* Create(Steinberg::IPluginFactory* factory, const Steinberg::TUID classId,
-                               int32_t vst2UniqueId, Vst2::HostCallback host);
+                               int32_t vst2UniqueId, Vst2::HostCallback host, const ProgramNames& programNames = {});
     virtual ~Vst2Wrapper();
 
     Vst2::AEffect* GetEffect() { return &effect; }
+
+    // The host's transport as a VST3 process context. The block's sample rate
+    // stands in when the host gives none.
+    static Steinberg::Vst::ProcessContext ToProcessContext(const Vst2::VstTimeInfo& time, double sampleRate);
 
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
@@ -52,7 +75,7 @@ public:
 
 private:
     Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId);
-    bool Init(Steinberg::IPluginFactory* factory, const Steinberg::TUID classId);
+    bool Init(Steinberg::IPluginFactory* factory, const Steinberg::TUID classId, const ProgramNames& programNames);
 
     intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     void SetParameter(int32_t index, float value);
@@ -65,6 +88,26 @@ private:
     intptr_t SetChunk(const void* data, intptr_t size);
     void ProcessEvents(const Vst2::VstEvents* events);
     Steinberg::Vst::ParamID ParamIdOf(int32_t index) const;
+
+    // MIDI controllers, channel pressure (128) and pitch bend (129) by channel,
+    // as the object's IMidiMapping assigns them (any thread; read by the audio thread).
+    void ReadMidiMapping();
+    void FindProgramChangeParameters();
+    // A change from a MIDI message (audio thread): to the processor at the
+    // frame, to the controller through the controller thread.
+    void AddMidiChange(Steinberg::Vst::ParamID id, int32_t frame, double value);
+    // A host parameter value for the controller and the processor (host threads).
+    void SetHostValue(Steinberg::Vst::ParamID id, double normalized);
+    // initialDelay from the object's latency; the host hears of a change.
+    void UpdateLatency();
+    // The host's transport for this block; false when it gives none (audio thread).
+    bool ReadHostTime(Steinberg::Vst::ProcessContext& context);
+    intptr_t SetProgram(int32_t program);
+    std::string ProgramName(int32_t program) const;
+
+    // The controller thread: hands MIDI-derived values to setParamNormalized.
+    void RunControllerThread();
+    void DeliverToController();
 
     static intptr_t DispatcherEntry(Vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                     float opt);
@@ -91,15 +134,21 @@ private:
         Steinberg::int32 count = 0;
     };
 
-    // One point per changed parameter per block (audio thread).
+    // The parameter changes of one block: one queue per parameter, its points
+    // in the order they were added (audio thread; sized by Prepare).
     class ParameterChanges : public Steinberg::Vst::IParameterChanges
     {
     public:
+        struct Point
+        {
+            Steinberg::int32 offset = 0;
+            Steinberg::Vst::ParamValue value = 0;
+        };
         class Queue : public Steinberg::Vst::IParamValueQueue
         {
         public:
             Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-            Steinberg::int32 PLUGIN_API getPointCount() override { return 1; }
+            Steinberg::int32 PLUGIN_API getPointCount() override { return count; }
             Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
                                                    Steinberg::Vst::ParamValue& value) override;
             Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32, Steinberg::Vst::ParamValue,
@@ -111,8 +160,22 @@ private:
             Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
             Steinberg::uint32 PLUGIN_API release() override { return 1; }
             Steinberg::Vst::ParamID id = 0;
-            Steinberg::Vst::ParamValue value = 0;
+            const Point* points = nullptr;
+            Steinberg::int32 first = 0;
+            Steinberg::int32 count = 0;
         };
+
+        // Room for maxPoints points of as many parameters (allocates; outside processing).
+        void Prepare(size_t maxPoints);
+        void Clear();
+        // A point of a parameter without a queue yet (the first change of a
+        // block's host values). False when full.
+        bool AddNew(Steinberg::Vst::ParamID id, Steinberg::int32 offset, Steinberg::Vst::ParamValue value);
+        // A point of any parameter. False when full.
+        bool Add(Steinberg::Vst::ParamID id, Steinberg::int32 offset, Steinberg::Vst::ParamValue value);
+        // Gathers each queue's points; call once after the last Add.
+        void Finish();
+
         Steinberg::int32 PLUGIN_API getParameterCount() override { return count; }
         Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
         Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&,
@@ -123,9 +186,36 @@ private:
         Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
         Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
         Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    private:
+        struct Staged
+        {
+            Steinberg::int32 queue = 0;
+            Point point;
+        };
+        bool Stage(Steinberg::int32 queue, Steinberg::int32 offset, Steinberg::Vst::ParamValue value);
+
         std::vector<Queue> queues;
         Steinberg::int32 count = 0;
+        std::vector<Staged> staged;
+        size_t stagedCount = 0;
+        std::vector<Point> points;
     };
+
+    struct MidiChange
+    {
+        Steinberg::Vst::ParamID id = 0;
+        int32_t frame = 0;
+        double value = 0;
+    };
+    struct ControllerValue
+    {
+        Steinberg::Vst::ParamID id = 0;
+        double value = 0;
+    };
+
+    static constexpr int kMidiChannels = 16;
+    static constexpr int kControllersPerChannel = 130; // 128 controllers, channel pressure, pitch bend
 
     Vst2::AEffect effect{};
     Vst2::HostCallback host;
@@ -135,6 +225,7 @@ private:
     std::vector<Steinberg::Vst::ParamID> parameterIds; // VST2 index -> VST3 id
     double sampleRate = 44100.0;
     int32_t blockSize = 1024;
+    bool opened = false;
     bool active = false;
     bool processing = false;
     std::string chunk;      // the last chunk handed to the host
@@ -143,6 +234,23 @@ private:
     std::mutex pendingMutex;  // pending; the audio thread only tries it
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> pending;
     std::vector<float> silentInput;
+
+    // Written by the main thread and by restartComponent, read by the audio thread.
+    std::array<std::atomic<Steinberg::Vst::ParamID>, kMidiChannels * kControllersPerChannel> midiMapping;
+    // The program-change parameter of each MIDI channel (main thread at Init).
+    std::array<Steinberg::Vst::ParamID, kMidiChannels> programChangeIds{};
+    std::vector<std::string> programNames; // main thread
+    int32_t currentProgram = 0;             // main thread
+    std::vector<MidiChange> midiChanges;    // audio thread, one block
+    size_t midiChangeCount = 0;
+
+    // Audio thread to the controller thread.
+    SpscRing<ControllerValue> controllerValues;
+    std::mutex deliveryMutex;   // one consumer of controllerValues at a time
+    std::mutex controllerMutex; // the thread's wake-up and stop flag
+    std::condition_variable controllerWake;
+    bool controllerStop = false;
+    std::thread controllerThread;
 };
 
 } // namespace Vellmar::WrapperLib
