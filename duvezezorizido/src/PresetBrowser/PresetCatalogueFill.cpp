@@ -132,8 +132,14 @@ size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, con
         }
         transaction.Commit();
     }
-    for (const uint32_t instrument : instruments)
-        model.LoadFeaturedPresets(instrument, bankRoot);
+    // The presets are stored: a featured file that fails costs only its rows.
+    for (const uint32_t instrument : instruments) {
+        try {
+            model.LoadFeaturedPresets(instrument, bankRoot);
+        } catch (const std::exception& failure) {
+            CLog::Log(kCategory, 4, "Featured presets of instrument ", instrument, " not read: ", failure.what());
+        }
+    }
     CLog::Log(kCategory, 2, "Catalogue filled: ", stored, " presets of ", entries.size(), " files.");
     return stored;
 }

@@ -44,8 +44,16 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
     if (model.ExchangeDatabaseUpdateStatus(previous, timestamp) != 0)
         return startup;
     if (previous != "0") {
-        startup.presetCount = FillCatalogue(model, bankRoot, instruments, reader);
-        startup.filled = true;
+        // A fill that fails leaves "DBUpdate" at "1", so that the next start
+        // tries again; the browser runs with what was stored meanwhile.
+        try {
+            startup.presetCount = FillCatalogue(model, bankRoot, instruments, reader);
+            startup.filled = true;
+        } catch (const std::exception& failure) {
+            startup.error = failure.what();
+            CLog::Log("database", 4, "Catalogue fill failed: ", startup.error);
+            return startup;
+        }
     }
     model.SetStatusValue("DBUpdate", "0");
     return startup;
