@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,41 @@ private:
     std::string name;
     std::optional<std::string> previous;
 };
+
+// Switches the C library's number format (LC_NUMERIC) to a locale with a
+// comma as its decimal point while it lives, as hosts built on some GUI
+// toolkits do for the whole process; restores the previous one afterwards.
+// Name() is empty when the machine has no such locale (scripts/setup.sh
+// generates de_DE.UTF-8). Not thread-safe: setlocale is process-wide.
+class ScopedCommaDecimalLocale
+{
+public:
+    ScopedCommaDecimalLocale()
+        : previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char* candidate : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "it_IT.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, candidate) != nullptr && std::string(std::localeconv()->decimal_point) == ",")
+            {
+                name = candidate;
+                return;
+            }
+        std::setlocale(LC_NUMERIC, previous.c_str());
+    }
+    ~ScopedCommaDecimalLocale() { std::setlocale(LC_NUMERIC, previous.c_str()); }
+    ScopedCommaDecimalLocale(const ScopedCommaDecimalLocale&) = delete;
+    ScopedCommaDecimalLocale& operator=(const ScopedCommaDecimalLocale&) = delete;
+
+    const std::string& Name() const { return name; }
+
+private:
+    std::string previous;
+    std::string name;
+};
+
+// Skips the test when the machine has no comma-decimal locale.
+#define KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(scopedLocale)                                                           \
+    if ((scopedLocale).Name().empty())                                                                              \
+    GTEST_SKIP() << "no comma-decimal locale on this machine (scripts/setup.sh generates de_DE.UTF-8)"
 
 class ScopedWorkingDirectory
 {
