@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -169,6 +171,46 @@ public:
 private:
     std::ostringstream text;
     std::streambuf* previous;
+};
+
+// Redirects what the process writes to its standard error file (fd 2,
+// libraries' own prints included) into a temporary file while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved = dup(2);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, 2);
+        ::close(file);
+    }
+    ~StderrCapture() { Restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Ends the capture; returns everything written meanwhile.
+    std::string Text()
+    {
+        Restore();
+        return ReadFile(path);
+    }
+
+private:
+    void Restore()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved, 2);
+        ::close(saved);
+        saved = -1;
+    }
+
+    TempFolder folder;
+    std::string path = folder / "stderr.txt";
+    int saved = -1;
 };
 
 // Collects the finished log lines it is given.
