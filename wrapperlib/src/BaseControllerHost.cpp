@@ -195,8 +195,7 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     const std::string bankRoot = Dz::GetPresetRootPath();
     if (Vellmar::Resources::IsUnitTestHost())
     {
-        std::string error;
-        Dz::RefreshPresetCatalogue(*mPresetBrowserModel, instruments, bankRoot, error);
+        Dz::RefreshPresetCatalogue(*mPresetBrowserModel, instruments, bankRoot);
         return;
     }
     mCataloguePopulation = std::make_unique<Dz::PresetCataloguePopulation>(mPresetBrowserModel, instruments, bankRoot);

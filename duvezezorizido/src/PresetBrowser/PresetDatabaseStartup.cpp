@@ -27,40 +27,37 @@ PresetDatabaseStartup OpenPresetDatabase(const std::string& databasePath,
         CLog::Log("database", 4, "Preset database not opened: ", startup.error);
         return startup;
     }
-    PresetBrowserModel& model = *startup.model;
-    if (!model.GetDatabase().IsLoaded())
-        return startup;
-    // The seven colour tags exist in every catalogue (their files come with
-    // the browser's tag code).
-    for (const JsonData::Tag& tag : BuiltInTags())
-        if (model.GetTagKey(tag.name).empty())
-            model.AddTag(tag.name, tag.display_name, tag.idx, tag.show_in_menu, tag.color);
-
-    // "DBUpdate" holds "1" while a refresh runs and "0" once it finished: an
-    // empty or "1" previous value tells of a fill that never ended.
-    std::string previous = "1";
-    uint64_t timestamp = 0;
-    if (model.ExchangeDatabaseUpdateStatus(previous, timestamp) == 0)
-        startup.filled = previous != "0";
     return startup;
 }
 
-size_t RefreshPresetCatalogue(PresetBrowserModel& model, const std::vector<uint32_t>& instruments,
-                              const std::string& bankRoot, std::string& error, const PresetIdentityReader& reader)
+PresetCatalogueRefresh RefreshPresetCatalogue(PresetBrowserModel& model, const std::vector<uint32_t>& instruments,
+                                              const std::string& bankRoot, const PresetIdentityReader& reader)
 {
+    PresetCatalogueRefresh refresh;
     if (!model.GetDatabase().IsLoaded())
-        return 0;
+        return refresh;
     // A refresh that fails leaves "DBUpdate" at "1", so that the next start
     // knows; the browser runs with what was stored meanwhile.
     try {
-        const size_t stored = FillCatalogue(model, bankRoot, instruments, reader);
+        // The seven colour tags exist in every catalogue (their files come
+        // with the browser's tag code).
+        for (const JsonData::Tag& tag : BuiltInTags())
+            if (model.GetTagKey(tag.name).empty())
+                model.AddTag(tag.name, tag.display_name, tag.idx, tag.show_in_menu, tag.color);
+        // "DBUpdate" holds "1" while a refresh runs and "0" once it
+        // finished: an empty or "1" previous value tells of a fill that
+        // never ended.
+        std::string previous = "1";
+        uint64_t timestamp = 0;
+        if (model.ExchangeDatabaseUpdateStatus(previous, timestamp) == 0)
+            refresh.filled = previous != "0";
+        refresh.stored = FillCatalogue(model, bankRoot, instruments, reader);
         model.SetStatusValue("DBUpdate", "0");
-        return stored;
     } catch (const std::exception& failure) {
-        error = failure.what();
-        CLog::Log("database", 4, "Catalogue fill failed: ", error);
-        return 0;
+        refresh.error = failure.what();
+        CLog::Log("database", 4, "Catalogue fill failed: ", refresh.error);
     }
+    return refresh;
 }
 
 PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
@@ -69,8 +66,12 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
                                           const PresetIdentityReader& reader)
 {
     PresetDatabaseStartup startup = OpenPresetDatabase(databasePath, instrumentNames);
-    if (startup.model)
-        startup.presetCount = RefreshPresetCatalogue(*startup.model, instruments, bankRoot, startup.error, reader);
+    if (!startup.model)
+        return startup;
+    const PresetCatalogueRefresh refresh = RefreshPresetCatalogue(*startup.model, instruments, bankRoot, reader);
+    startup.filled = refresh.filled;
+    startup.presetCount = refresh.stored;
+    startup.error = refresh.error;
     return startup;
 }
 
@@ -124,8 +125,7 @@ void PresetCataloguePopulation::Run(std::vector<uint32_t> instruments, std::stri
     Database& database = model->GetDatabase();
     try {
         database.OpenThreadConnection();
-        std::string error;
-        stored = RefreshPresetCatalogue(*model, instruments, bankRoot, error, reader);
+        stored = RefreshPresetCatalogue(*model, instruments, bankRoot, reader).stored;
     } catch (const std::exception& failure) {
         CLog::Log("database", 4, "Catalogue refresh not run: ", failure.what());
     }

@@ -22,22 +22,29 @@ struct PresetDatabaseStartup
     std::string error;        // why the database could not be opened or refreshed; empty otherwise
 };
 
-// Opens (or creates) the database, brings it to the schema version,
-// registers the instruments (names of the browser configuration) and the
-// built-in tags, and marks a refresh as running ("DBUpdate" "1"; filled
-// tells whether the previous one had not finished). The catalogue itself is
-// left to RefreshPresetCatalogue. Runs on the calling thread; never throws
-// (an instrument without major version gives the CException to the caller).
+// Opens (or creates) the database, brings it to the schema version and
+// registers the instruments (names of the browser configuration); the
+// catalogue is left to RefreshPresetCatalogue. Runs on the calling thread,
+// whose connection becomes the main one; never throws (an instrument
+// without major version gives the CException to the caller).
 PresetDatabaseStartup OpenPresetDatabase(const std::string& databasePath,
                                          const std::vector<std::string>& instrumentNames);
 
-// Brings the catalogue up to the bank below bankRoot for the instrument
-// indices (FillCatalogue), then sets "DBUpdate" to "0". A refresh that fails
-// is logged and leaves "DBUpdate" at "1"; its error is returned. Runs on the
-// calling thread's connection; never throws.
-size_t RefreshPresetCatalogue(PresetBrowserModel& model, const std::vector<uint32_t>& instruments,
-                              const std::string& bankRoot, std::string& error,
-                              const PresetIdentityReader& reader = ReadPresetIdentity);
+// What a refresh did.
+struct PresetCatalogueRefresh
+{
+    bool filled = false; // the previous refresh had not finished (or there was none)
+    size_t stored = 0;   // presets stored: new files and files written since
+    std::string error;   // why the refresh failed; empty otherwise
+};
+
+// Brings an opened catalogue up to the bank below bankRoot for the
+// instrument indices: the built-in tags, "DBUpdate" to "1", FillCatalogue,
+// then "DBUpdate" to "0". A refresh that fails is logged and leaves
+// "DBUpdate" at "1". Runs on the calling thread's connection; never throws.
+PresetCatalogueRefresh RefreshPresetCatalogue(PresetBrowserModel& model, const std::vector<uint32_t>& instruments,
+                                              const std::string& bankRoot,
+                                              const PresetIdentityReader& reader = ReadPresetIdentity);
 
 // Both at once on the calling thread.
 PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,

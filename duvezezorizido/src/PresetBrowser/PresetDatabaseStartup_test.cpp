@@ -112,7 +112,6 @@ TEST(PresetDatabaseStartupThreaded, TheWorkerRefreshesWhileTheStartingThreadRead
     WriteBank(bank.path, 40);
     PresetDatabaseStartup startup = OpenPresetDatabase(data / "db.db3", {kOwnName});
     ASSERT_TRUE(startup.model);
-    EXPECT_TRUE(startup.filled);
     PresetCataloguePopulation population(startup.model, {kOwnInstrumentId}, bank.path);
     // The starting thread's reads go on meanwhile, on its own connection.
     while (!population.IsDone())
@@ -123,6 +122,7 @@ TEST(PresetDatabaseStartupThreaded, TheWorkerRefreshesWhileTheStartingThreadRead
     uint64_t timestamp = 0;
     startup.model->GetStatusValue("DBUpdate", status, timestamp);
     EXPECT_EQ(status, "0");
+    EXPECT_EQ(startup.model->GetTags(true).size(), 7u);
 }
 
 TEST(PresetDatabaseStartup, AnInterruptedFillRunsAgainAndUpdatesInPlace)
