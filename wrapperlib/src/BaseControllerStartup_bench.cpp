@@ -1,6 +1,7 @@
 // initialize of an instance on the product's files in the built bundle, on a
-// data root that earlier starts already filled (the factory bank installed,
-// the catalogue up to date): what each further instance of a project costs.
+// data root that an earlier start already filled (the factory bank
+// installed, the catalogue up to date) and beside that instance: what each
+// further instance of a project costs.
 
 #include "wrapperlib/src/BaseController.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
@@ -68,9 +69,15 @@ void BM_InitializeOnAWarmDataRoot(benchmark::State& state)
     resources.AddNewResourcesPath(std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/x86_64-linux/");
     resources.AddNewResourcesPath(std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/Resources/");
     Vellmar::WrapperLib::TestHostApplication host;
-    // The first start installs the bank and fills the catalogue; it is not measured.
-    if (BaseController* first = Start(host))
-        Stop(first);
+    // The first instance installs the bank, fills the catalogue and starts
+    // the process-wide parts (JUCE's GUI); it is not measured and stays, as
+    // in a project that already holds an instance.
+    BaseController* first = Start(host);
+    if (first == nullptr)
+    {
+        state.SkipWithError("initialize failed");
+        return;
+    }
     for (auto _ : state)
     {
         BaseController* controller = Start(host);
@@ -81,6 +88,7 @@ void BM_InitializeOnAWarmDataRoot(benchmark::State& state)
             Stop(controller);
         state.ResumeTiming();
     }
+    Stop(first);
 }
 BENCHMARK(BM_InitializeOnAWarmDataRoot)->Unit(benchmark::kMillisecond);
 
