@@ -190,10 +190,10 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
         return;
     // The factory bank and the user's presets lie in the preset root, which
     // received the shipped bank before. The catalogue is brought up to it in
-    // the background; the unit-test programs wait for it.
+    // the background; the two unit-test programs wait for it.
     const std::vector<uint32_t> instruments = Dz::FindInstrumentIndices(instrumentNames);
     const std::string bankRoot = Dz::GetPresetRootPath();
-    if (Vellmar::Resources::IsUnitTestHost())
+    if (Vellmar::Resources::IsUnitTestHost() || Vellmar::Resources::IsGuiUnitTestHost())
     {
         Dz::RefreshPresetCatalogue(*mPresetBrowserModel, instruments, bankRoot);
         return;
