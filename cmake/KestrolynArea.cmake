@@ -29,8 +29,8 @@ function(kestrolyn_area target)
   set(test_sources "")
   set(bench_sources "")
   foreach(src IN LISTS all_sources)
-    if(src MATCHES "/tools/" OR src MATCHES "/testdata/" OR src MATCHES "/hosttests/")
-      # generators, fixtures and host tests build on their own
+    if(src MATCHES "/tools/" OR src MATCHES "/testdata/" OR src MATCHES "/hosttests/" OR src MATCHES "/testmain/")
+      # generators, fixtures, host tests and the tests' main build on their own
     elseif(src MATCHES "_test\\.cpp$")
       list(APPEND test_sources ${src})
     elseif(src MATCHES "_bench\\.cpp$")
@@ -53,7 +53,7 @@ function(kestrolyn_area target)
 
   if(KESTROLYN_TESTS AND test_sources)
     add_executable(${target}_tests ${test_sources})
-    target_link_libraries(${target}_tests PRIVATE ${target} ${AREA_TEST_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target}_tests PRIVATE ${target} ${AREA_TEST_LINKS} GTest::gtest GTest::gmock kestrolyn_test_main)
     target_compile_definitions(${target}_tests PRIVATE KESTROLYN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
                                KESTROLYN_BINARY_DIR="${PROJECT_BINARY_DIR}"
                                KESTROLYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -3,6 +3,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/system/ModuleLocation.h"
 #include "basictools/system/Paths.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/timing/ThreadName.h"
 #include "basictools/timing/TimeStampCounter.h"
 
@@ -168,9 +169,9 @@ void PerfLoggerConf::Apply(const KeyTable& fileKeys)
         return;
     }
     char* end = nullptr;
-    const double minimumValue = std::strtod(minimum.c_str(), &end);
+    const double minimumValue = Vellmar::ParseDoubleC(minimum.c_str(), &end);
     const std::string minimumUnit = end;
-    double maximumValue = std::strtod(maximum.c_str(), &end);
+    double maximumValue = Vellmar::ParseDoubleC(maximum.c_str(), &end);
     const std::string maximumUnit = end;
     if (minimumUnit == "%") {
         if (maximumUnit != "%") {

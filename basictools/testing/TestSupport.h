@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,6 +101,41 @@ private:
     std::optional<std::string> previous;
 };
 
+// Switches the C library's number format (LC_NUMERIC) to a locale with a
+// comma as its decimal point while it lives, as hosts built on some GUI
+// toolkits do for the whole process; restores the previous one afterwards.
+// Name() is empty when the machine has no such locale (scripts/setup.sh
+// generates de_DE.UTF-8). Not thread-safe: setlocale is process-wide.
+class ScopedCommaDecimalLocale
+{
+public:
+    ScopedCommaDecimalLocale()
+        : previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char* candidate : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "it_IT.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, candidate) != nullptr && std::string(std::localeconv()->decimal_point) == ",")
+            {
+                name = candidate;
+                return;
+            }
+        std::setlocale(LC_NUMERIC, previous.c_str());
+    }
+    ~ScopedCommaDecimalLocale() { std::setlocale(LC_NUMERIC, previous.c_str()); }
+    ScopedCommaDecimalLocale(const ScopedCommaDecimalLocale&) = delete;
+    ScopedCommaDecimalLocale& operator=(const ScopedCommaDecimalLocale&) = delete;
+
+    const std::string& Name() const { return name; }
+
+private:
+    std::string previous;
+    std::string name;
+};
+
+// Skips the test when the machine has no comma-decimal locale.
+#define KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(scopedLocale)                                                           \
+    if ((scopedLocale).Name().empty())                                                                              \
+    GTEST_SKIP() << "no comma-decimal locale on this machine (scripts/setup.sh generates de_DE.UTF-8)"
+
 class ScopedWorkingDirectory
 {
 public:
@@ -133,6 +171,46 @@ public:
 private:
     std::ostringstream text;
     std::streambuf* previous;
+};
+
+// Redirects what the process writes to its standard error file (fd 2,
+// libraries' own prints included) into a temporary file while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved = dup(2);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, 2);
+        ::close(file);
+    }
+    ~StderrCapture() { Restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Ends the capture; returns everything written meanwhile.
+    std::string Text()
+    {
+        Restore();
+        return ReadFile(path);
+    }
+
+private:
+    void Restore()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved, 2);
+        ::close(saved);
+        saved = -1;
+    }
+
+    TempFolder folder;
+    std::string path = folder / "stderr.txt";
+    int saved = -1;
 };
 
 // Collects the finished log lines it is given.

@@ -1,9 +1,11 @@
 #include "tools/factorybank/FactoryBank.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -224,7 +226,30 @@ std::map<std::filesystem::path, std::string> BuildBankFiles(const RecipeBook& bo
     for (const auto& [path, preset] : BuildPresets(book))
         files[path] = preset.ToArchiveText();
     files[std::filesystem::path(kProductFolder) / kFeaturedFileName] = BuildFeaturedFile(book);
+    files[std::filesystem::path(kProductFolder) / DuveZezorizIdo::kFactoryBankVersionFileName] =
+        BuildVersionFile(files);
     return files;
+}
+
+std::string BuildVersionFile(const std::map<std::filesystem::path, std::string>& files)
+{
+    // FNV-1a (64 bits) over every path and its bytes, in path order.
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const std::string& text) {
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = (hash ^ 0u) * 1099511628211ull;
+    };
+    for (const auto& [path, bytes] : files)
+    {
+        if (path.filename() == DuveZezorizIdo::kFactoryBankVersionFileName)
+            continue;
+        add(path.generic_string());
+        add(bytes);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(text) + "\n";
 }
 
 bool WriteBank(const std::map<std::filesystem::path, std::string>& files, const std::filesystem::path& folder,
@@ -235,7 +260,7 @@ bool WriteBank(const std::map<std::filesystem::path, std::string>& files, const 
     for (const auto& [relative, bytes] : files)
     {
         const std::filesystem::path path = folder / relative;
-        if (relative.filename() != kFeaturedFileName)
+        if (relative.filename() != kFeaturedFileName && relative.filename() != DuveZezorizIdo::kFactoryBankVersionFileName)
         {
             PresetData preset;
             if (!preset.ReadFromArchiveText(bytes) || !PresetData::WritePresetFile(path, preset))

@@ -61,7 +61,10 @@ std::vector<std::pair<std::filesystem::path, DuveZezorizIdo::PresetData>> BuildP
 // "presets.featured.xml": each bank's default first (in bank order), then the
 // featured presets in recipe order.
 std::string BuildFeaturedFile(const RecipeBook& book);
-// Every file the bank consists of, relative path -> bytes.
+// The bank's version file: a hash of every other file's path and bytes, so
+// that any change of the bank is a new version for the installer.
+std::string BuildVersionFile(const std::map<std::filesystem::path, std::string>& files);
+// Every file the bank consists of, relative path -> bytes, the version file included.
 std::map<std::filesystem::path, std::string> BuildBankFiles(const RecipeBook& book);
 
 // Writes the files under folder, removing stale files of the product folder.

@@ -72,6 +72,25 @@ TEST(FactoryBankRecipesTest, FaultsNameTheirLine)
     }
 }
 
+TEST(FactoryBankTest, AnyChangeOfTheBankIsANewVersion)
+{
+    const std::map<std::filesystem::path, std::string> files = {{"Kestrolyn One/Factory/Factory/A", "a"},
+                                                                 {"Kestrolyn One/presets.featured.xml", "<r/>"}};
+    const std::string version = FactoryBank::BuildVersionFile(files);
+    EXPECT_EQ(version.size(), 17u);
+    EXPECT_EQ(version.back(), '\n');
+    auto changed = files;
+    changed["Kestrolyn One/Factory/Factory/A"] = "b";
+    EXPECT_NE(FactoryBank::BuildVersionFile(changed), version);
+    auto renamed = files;
+    renamed.erase("Kestrolyn One/Factory/Factory/A");
+    renamed["Kestrolyn One/Factory/Factory/B"] = "a";
+    EXPECT_NE(FactoryBank::BuildVersionFile(renamed), version);
+    auto withVersion = files;
+    withVersion["Kestrolyn One/.factory-bank-version"] = version;
+    EXPECT_EQ(FactoryBank::BuildVersionFile(withVersion), version) << "the version file does not count";
+}
+
 TEST(FactoryBankTest, BankHoldsEveryKindWithItsDefaultAndEnoughSounds)
 {
     EXPECT_GE(FactoryPresetFiles().size(), 36u);

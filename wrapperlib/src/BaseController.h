@@ -34,6 +34,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserModel;
+class PresetCataloguePopulation;
 class PresetData;
 class UIBuilder;
 } // namespace Vellmar::DuveZezorizIdo
@@ -957,6 +958,9 @@ protected:
     std::shared_ptr<PresetManager> mPresetManager;
     // The preset database opened for the browser (null when none was configured or it could not open).
     std::shared_ptr<DuveZezorizIdo::PresetBrowserModel> mPresetBrowserModel;
+    // The catalogue refresh of mPresetBrowserModel's worker; reset (joined)
+    // before the browser's database is replaced and at terminate.
+    std::unique_ptr<DuveZezorizIdo::PresetCataloguePopulation> mCataloguePopulation;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<OutputHWManager> mOutputHWManager;

@@ -475,7 +475,10 @@ void BaseController::PostRenotifyAllSlots(int32_t notificationType)
 bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
 {
     // A position-only report (source 6) changes no value: nothing to undo.
-    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState || source == 6)
+    // The host's own edits (source 0: automation, its generic editor) stay in
+    // the host's history: recorded here they would grow the instrument's
+    // history with every automated block.
+    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState || source == 6 || source == 0)
         return false;
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
     if (source == 3 && descriptor.HasFlag(HistoryIgnoreFromProcessor))

@@ -241,7 +241,7 @@ TEST(BaseControllerEditsThreaded, WorkerEditIsAnsweredAfterValidationAndStoredOn
 }
 
 // The real undo system behind the controller, on a clock of the test's own.
-TEST(BaseControllerEdits, OnlyAcceptedEditsReachTheUndoHistory)
+TEST(BaseControllerEdits, OnlyAcceptedEditsOfTheInstrumentReachTheUndoHistory)
 {
     struct UndoController : TestController
     {
@@ -274,6 +274,15 @@ TEST(BaseControllerEdits, OnlyAcceptedEditsReachTheUndoHistory)
     // A position-only report is heard, never stored, never undoable.
     controller->nowNs += 1'000'000'000;
     EXPECT_FALSE(controller->PerformEdit(6, 1, ParamValue(0.9f)));
+    EXPECT_EQ(undo.GetTransactionCount(), 1);
+    // The host's edits (automation) are stored but stay out of the history,
+    // however far apart they come.
+    for (float value : {0.7f, 0.8f, 0.6f})
+    {
+        controller->nowNs += 1'000'000'000;
+        EXPECT_TRUE(controller->PerformEdit(0, 1, ParamValue(value)));
+        EXPECT_FLOAT_EQ(controller->Value(1), value);
+    }
     EXPECT_EQ(undo.GetTransactionCount(), 1);
     undo.Undo();
     EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);

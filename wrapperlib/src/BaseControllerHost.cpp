@@ -181,24 +181,24 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
                                                    const std::vector<std::string>& instrumentNames)
 {
     namespace Dz = DuveZezorizIdo;
+    mCataloguePopulation.reset();
     mPresetBrowserModel.reset();
     if (databasePath.empty())
         return;
-    std::vector<uint32_t> instruments;
-    for (const std::string& name : instrumentNames)
+    mPresetBrowserModel = Dz::OpenPresetDatabase(databasePath, instrumentNames).model;
+    if (!mPresetBrowserModel)
+        return;
+    // The factory bank and the user's presets lie in the preset root, which
+    // received the shipped bank before. The catalogue is brought up to it in
+    // the background; the two unit-test programs wait for it.
+    const std::vector<uint32_t> instruments = Dz::FindInstrumentIndices(instrumentNames);
+    const std::string bankRoot = Dz::GetPresetRootPath();
+    if (Vellmar::Resources::IsUnitTestHost() || Vellmar::Resources::IsGuiUnitTestHost())
     {
-        uint32_t index = Dz::FindInstrumentIndexById(name);
-        if (index == 0)
-            index = Dz::FindInstrumentIndexByName(name);
-        if (index != 0)
-            instruments.push_back(index);
+        Dz::RefreshPresetCatalogue(*mPresetBrowserModel, instruments, bankRoot);
+        return;
     }
-    // The factory bank lies in the product's resource tree.
-    const std::string bankRoot = Vellmar::Resources::GetInstance().GetResourcesFolder() + "presets";
-    Dz::PresetDatabaseStartup startup = Dz::StartPresetDatabase(databasePath, instrumentNames, instruments, bankRoot);
-    if (!startup.model)
-        CLog::Log("database", 4, "Preset database not opened: ", startup.error);
-    mPresetBrowserModel = std::move(startup.model);
+    mCataloguePopulation = std::make_unique<Dz::PresetCataloguePopulation>(mPresetBrowserModel, instruments, bankRoot);
 }
 
 } // namespace Vellmar::WrapperLib

@@ -2,6 +2,8 @@
 // the process-wide work tied to the first and last instance.
 #include "wrapperlib/src/BaseController.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
@@ -247,6 +249,7 @@ BaseController::~BaseController()
         ShutdownJuceGuiRefCounted(this);
 
     // The preset loader's worker and the MIDI sender stop before the audio path they feed.
+    mCataloguePopulation.reset();
     mPresetManager.reset();
     mOutputMidiManager.reset();
     mPlugInsMixer.reset();
@@ -390,7 +393,10 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         mSlotRecords[0].mPreferences->CreateFolder();
         mSlotRecords[0].mPreferences->Load();
 
-        // 14: preset database and browser from the GUI description.
+        // 14: preset database and browser from the GUI description, on the
+        // preset root that first receives the shipped factory bank (once per
+        // bank version).
+        InstallShippedFactoryPresets();
         std::vector<uint32_t> instruments;
         InitPresetDatabase(instruments);
 
@@ -440,9 +446,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
                 return kResultFalse;
         }
 
-        // 23: the default preset, looked up in the preset root, which receives
-        // the shipped factory bank first.
-        InstallShippedFactoryPresets();
+        // 23: the default preset, looked up in the preset root.
         const bool defaultPresetLoaded = InitDefaultPreset("");
 
         // 24: the host-visible parameters.
@@ -584,9 +588,11 @@ tresult PLUGIN_API BaseController::terminate()
         CLOG_IN("exit");
         mTerminating.exchange(true);
         SendControllerQuit();
-        // The preset loader's worker stops before anything it loads into.
+        // The preset loader's worker stops before anything it loads into, and
+        // the catalogue's worker before the logging it writes to.
         if (mPresetManager)
             mPresetManager->Stop();
+        mCataloguePopulation.reset();
 
         // 6-8: the engine and its slots before what they use.
         // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.

@@ -122,7 +122,14 @@ std::string FindDefaultPresetPath(const std::string& productName, const std::str
     for (const xml_tools::Node* item = featured->root->first_node("item"); item != nullptr;
          item = item->next_sibling("item"))
     {
-        const std::string path = xml_tools::GetRequiredAttribute(item, "path");
+        const xml_tools::Attribute* pathAttribute = xml_tools::FindAttribute(item, "path");
+        if (pathAttribute == nullptr)
+        {
+            // One bad item never costs the start its default.
+            CLog::Log("init", 4, "Featured item without path skipped in ", featuredPath);
+            continue;
+        }
+        const std::string path(pathAttribute->value(), pathAttribute->value_size());
         const std::vector<std::string_view> parts = SplitPath(path);
         if (parts.size() < 2 || parts[0] != productName)
             continue;

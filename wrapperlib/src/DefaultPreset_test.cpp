@@ -2,7 +2,6 @@
 
 #include "duvezezorizido/src/Preset/PresetData.h"
 
-#include "basictools/CException.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
@@ -149,8 +148,12 @@ TEST_F(DefaultPresetTest, BrokenFeaturedFiles)
     EXPECT_EQ(Find(""), "");
     folder.MakeFile("root/Kestrolyn One/presets.featured.xml", "<other/>");
     EXPECT_EQ(Find(""), "");
+    // An item without path is skipped: the next item, else the bank folder.
+    folder.MakeFile("root/Kestrolyn One/presets.featured.xml",
+                    "<rootnode><item name=\"x\"/><item path=\"/Kestrolyn One/Stereo/Init Stereo\"/></rootnode>");
+    EXPECT_EQ(Find(""), "Kestrolyn One/Stereo/Init Stereo");
     folder.MakeFile("root/Kestrolyn One/presets.featured.xml", "<rootnode><item name=\"x\"/></rootnode>");
-    EXPECT_THROW(Find(""), Vellmar::CException);
+    EXPECT_EQ(Find(""), "Kestrolyn One/Factory/Factory/Init");
     EXPECT_EQ(FindDefaultPresetPath("", root, kFeaturedPresetsFileName, ""), "");
 }
 

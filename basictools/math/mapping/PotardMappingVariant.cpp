@@ -1,6 +1,7 @@
 #include "basictools/math/mapping/PotardMappingVariant.h"
 
 #include "basictools/CException.h"
+#include "basictools/text/CNumberText.h"
 
 #include <cassert>
 #include <stdexcept>
@@ -68,7 +69,7 @@ namespace {
 float ParseTagNumber(const std::string& text, const std::string& tag)
 {
     try {
-        return std::stof(text);
+        return Vellmar::StofC(text);
     } catch (const std::logic_error&) { // invalid_argument, out_of_range
         ThrowMalformedTag(tag);
     }

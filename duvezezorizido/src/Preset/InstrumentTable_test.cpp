@@ -88,6 +88,33 @@ TEST(PresetPathsTest, FactoryPresetsAreInstalledIntoThePresetRoot)
     EXPECT_EQ(InstallFactoryPresets(shipped / "none", root.path, "Kestrolyn One"), -1);
 }
 
+TEST(PresetPathsTest, AVersionedBankIsInstalledOncePerVersion)
+{
+    testsupport::TempFolder shipped;
+    testsupport::TempFolder root;
+    shipped.MakeFile("Kestrolyn One/Factory/Factory/Init", "init 1");
+    shipped.MakeFile("Kestrolyn One/.factory-bank-version", "1\n");
+    EXPECT_EQ(InstallFactoryPresets(shipped.path, root.path, "Kestrolyn One"), 1);
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/.factory-bank-version"), "1\n");
+
+    // The same version: the files are not compared again (a user's change stays).
+    root.MakeFile("Kestrolyn One/Factory/Factory/Init", "changed");
+    EXPECT_EQ(InstallFactoryPresets(shipped.path, root.path, "Kestrolyn One"), 0);
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/Factory/Factory/Init"), "changed");
+
+    // A new version lays every differing file again.
+    shipped.MakeFile("Kestrolyn One/Factory/Factory/Init", "init 2");
+    shipped.MakeFile("Kestrolyn One/.factory-bank-version", "2\n");
+    EXPECT_EQ(InstallFactoryPresets(shipped.path, root.path, "Kestrolyn One"), 1);
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/Factory/Factory/Init"), "init 2");
+    EXPECT_EQ(testsupport::ReadFile(root / "Kestrolyn One/.factory-bank-version"), "2\n");
+
+    // An install that failed before its end leaves the old version, so the next start installs.
+    std::filesystem::remove(root / "Kestrolyn One/.factory-bank-version");
+    root.MakeFile("Kestrolyn One/Factory/Factory/Init", "half");
+    EXPECT_EQ(InstallFactoryPresets(shipped.path, root.path, "Kestrolyn One"), 1);
+}
+
 TEST(PresetPathsTest, TheShippedBankInstalls)
 {
     testsupport::TempFolder root;

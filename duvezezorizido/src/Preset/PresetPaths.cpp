@@ -93,10 +93,15 @@ int InstallFactoryPresets(const std::string& shippedPresetsFolder, const std::st
         CLog::Log("preset", 4, "No factory presets shipped in ", source.string());
         return -1;
     }
+    const fs::path shippedVersion = source / kFactoryBankVersionFileName;
+    const fs::path installedVersion = fs::path(presetRoot) / productFolder / kFactoryBankVersionFileName;
+    const bool versioned = fs::is_regular_file(shippedVersion, error);
+    if (versioned && fs::exists(installedVersion, error) && SameBytes(shippedVersion, installedVersion))
+        return 0;
     int copied = 0;
     for (fs::recursive_directory_iterator it(source, error), end; it != end && !error; it.increment(error))
     {
-        if (!it->is_regular_file(error))
+        if (!it->is_regular_file(error) || it->path() == shippedVersion)
             continue;
         const fs::path target = fs::path(presetRoot) / productFolder / fs::relative(it->path(), source, error);
         if (fs::exists(target, error) && SameBytes(it->path(), target))
@@ -112,6 +117,12 @@ int InstallFactoryPresets(const std::string& shippedPresetsFolder, const std::st
     if (error)
     {
         CLog::Log("preset", 4, "Could not list factory presets in ", source.string(), " : ", error.message());
+        return -1;
+    }
+    if (versioned && !fs::copy_file(shippedVersion, installedVersion, fs::copy_options::overwrite_existing, error))
+    {
+        CLog::Log("preset", 4, "Could not install factory bank version ", installedVersion.string(), " : ",
+                  error.message());
         return -1;
     }
     CLog::Log("preset", 2, "Installed ", copied, " factory preset files into ", presetRoot);

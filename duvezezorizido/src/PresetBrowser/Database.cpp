@@ -5,6 +5,7 @@
 #include "basictools/text/stlutils.h"
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,13 @@ bool IsBareName(const std::string& path) { return path.find('/') == std::string:
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(gettid()); }
 
+uint64_t ThreadKey()
+{
+    static std::atomic<uint64_t> next{1};
+    thread_local const uint64_t key = next.fetch_add(1, std::memory_order_relaxed);
+    return key;
+}
+
 std::string EscapeQuotes(const std::string& text)
 {
     std::string escaped;
@@ -79,7 +87,7 @@ Database::Database(const std::string& path)
 }
 
 Database::Database(const std::string& path, const std::string& libraryPath)
-    : databasePath(path), ownerThread(CurrentThreadId())
+    : databasePath(path), ownerThread(ThreadKey())
 {
     if (!IsBareName(libraryPath)) {
         std::error_code error;
@@ -234,15 +242,21 @@ void Database::OpenThreadConnection()
     if (!loaded)
         return;
     std::lock_guard<std::mutex> lock(connectionLock);
-    sqlite3*& connection = threadConnections[CurrentThreadId()];
-    if (connection == nullptr)
+    sqlite3*& connection = threadConnections[ThreadKey()];
+    if (connection != nullptr)
+        return;
+    try {
         OpenConnection(databasePath, connection, busyTimeoutMs);
+    } catch (const DatabaseError&) {
+        threadConnections.erase(ThreadKey());
+        throw;
+    }
 }
 
 void Database::CloseThreadConnection()
 {
     std::lock_guard<std::mutex> lock(connectionLock);
-    const auto found = threadConnections.find(CurrentThreadId());
+    const auto found = threadConnections.find(ThreadKey());
     if (found == threadConnections.end())
         return;
     if (loaded)
@@ -254,19 +268,22 @@ sqlite3* Database::GetConnection()
 {
     if (!loaded)
         return nullptr;
-    const uint32_t thread = CurrentThreadId();
+    const uint64_t thread = ThreadKey();
     std::lock_guard<std::mutex> lock(connectionLock);
     const auto found = threadConnections.find(thread);
     if (found != threadConnections.end())
         return found->second;
     if (thread == ownerThread)
         return mainConnection;
-    sqlite3*& connection = threadConnections[thread];
+    sqlite3* connection = nullptr;
     try {
         OpenConnection(databasePath, connection, busyTimeoutMs);
     } catch (const DatabaseError& error) {
+        // No entry is kept: the thread's next statement tries again.
         CLog::Log(kCategory, 4, "[execute] could not open a connection for a thread: ", error.code);
+        return mainConnection;
     }
+    threadConnections[thread] = connection;
     return connection;
 }
 

@@ -81,10 +81,13 @@ public:
     void Open(const std::string& databasePath);
     // Opens one connection with the busy timeout; throws DatabaseError.
     void OpenConnection(const std::string& databasePath, sqlite3*& connection, int busyTimeoutMs);
+    // Throws DatabaseError; a later call tries again.
     void OpenThreadConnection();
     void CloseThreadConnection();
     // The calling thread's connection (opened on first use for a thread other
-    // than the constructing one); null when the library is not loaded.
+    // than the constructing one; a thread whose open failed uses the main
+    // connection and tries again at its next statement); null when the
+    // library is not loaded.
     sqlite3* GetConnection();
 
     // Runs a statement text without values (it may hold several statements).
@@ -156,11 +159,13 @@ private:
     DynamicLibrary mSharedSQLite;
     sqlite3* mainConnection = nullptr;
     std::mutex connectionLock; // guards threadConnections
-    std::unordered_map<uint32_t, sqlite3*> threadConnections;
+    // By ThreadKey: a thread that ended never hands its connection (or its
+    // open transaction) to a new thread that the system gives the same id.
+    std::unordered_map<uint64_t, sqlite3*> threadConnections;
     std::string databasePath;
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool loaded = false;
-    uint32_t ownerThread = 0; // thread that uses the main connection
+    uint64_t ownerThread = 0; // ThreadKey of the thread that uses the main connection
     // Connections with a transaction begun by a ScopedTransaction.
     std::mutex transactionLock;
     std::unordered_map<sqlite3*, bool> openTransactions;
@@ -205,5 +210,8 @@ std::string EscapeQuotes(const std::string& text);
 
 // The current operating-system thread id.
 uint32_t CurrentThreadId();
+// A key of the calling thread that no other thread of the process ever
+// gets, also after this one ended (unlike the system's thread id).
+uint64_t ThreadKey();
 
 } // namespace Vellmar::DuveZezorizIdo

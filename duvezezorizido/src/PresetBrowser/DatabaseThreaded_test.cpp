@@ -10,10 +10,38 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+
+TEST(DatabaseThreaded, AThreadWhoseOpenFailedUsesTheMainConnectionAndOpensAtItsNextStatement)
+{
+    testsupport::TempFolder folder;
+    Database database(folder.MakeFolder("here") + "/db.db3");
+    ASSERT_TRUE(database.IsLoaded());
+    ASSERT_EQ(database.Execute("CREATE TABLE T (x INTEGER)"), 0);
+    sqlite3* const main = database.GetConnection();
+    // The folder moves away: a new connection cannot open, the open one still works.
+    std::filesystem::rename(folder / "here", folder / "away");
+    sqlite3* duringFailure = nullptr;
+    sqlite3* afterwards = nullptr;
+    int inserted = -1;
+    std::thread worker([&] {
+        duringFailure = database.GetConnection();
+        inserted = database.Execute("INSERT INTO T VALUES (1)");
+        std::filesystem::rename(folder / "away", folder / "here");
+        afterwards = database.GetConnection();
+        database.CloseThreadConnection();
+    });
+    worker.join();
+    EXPECT_EQ(duringFailure, main);
+    EXPECT_EQ(inserted, 0);
+    EXPECT_NE(afterwards, nullptr);
+    EXPECT_NE(afterwards, main);
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM T"), 1);
+}
 
 TEST(DatabaseThreaded, TwoWritersAtOnceLoseNoRow)
 {

@@ -41,13 +41,18 @@ bool PresetBrowserModel::LoadFeaturedPresets(uint32_t instrument, const std::str
         return false;
     }
 
-    // The whole file is read before anything changes: a bad item leaves the
-    // instrument's featured rows as they were.
+    // The whole file is read before anything changes. An item without "path"
+    // or with an unreadable "ignore-not-existing" is skipped with a log line:
+    // one bad item never costs the others, nor the start that reads them.
     std::list<std::pair<std::string, bool>> items;
     for (const xml_tools::Node* item = root->first_node("item"); item != nullptr; item = item->next_sibling("item")) {
-        const xml_tools::Attribute* ignore = xml_tools::FindAttribute(item, "ignore-not-existing");
-        const bool ignoreMissing = ignore != nullptr && xml_tools::GetBoolAttribute(ignore, "item");
-        items.emplace_front(folder + xml_tools::GetRequiredAttribute(item, "path"), ignoreMissing);
+        try {
+            const xml_tools::Attribute* ignore = xml_tools::FindAttribute(item, "ignore-not-existing");
+            const bool ignoreMissing = ignore != nullptr && xml_tools::GetBoolAttribute(ignore, "item");
+            items.emplace_front(folder + xml_tools::GetRequiredAttribute(item, "path"), ignoreMissing);
+        } catch (const CException& failure) {
+            CLog::Log("database", 4, "Featured item skipped in ", filePath, " : ", failure.what());
+        }
     }
 
     ScopedTransaction transaction(*database);

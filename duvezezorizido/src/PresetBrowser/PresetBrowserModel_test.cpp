@@ -340,7 +340,7 @@ TEST_F(PresetBrowserModelTest, RelativePathsAreOnlyGivenBelowThePresetRoot)
     EXPECT_EQ(model->GetRelativePresetPath(folder.path + "-other/File"), "");
 }
 
-TEST_F(PresetBrowserModelTest, FeaturedPresetsFollowTheFileAndABadFileChangesNothing)
+TEST_F(PresetBrowserModelTest, FeaturedPresetsFollowTheFileSkipBadItemsAndABadFileChangesNothing)
 {
     auto model = Open();
     Database& database = model->GetDatabase();
@@ -357,9 +357,15 @@ TEST_F(PresetBrowserModelTest, FeaturedPresetsFollowTheFileAndABadFileChangesNot
                               "p.key_id = f.preset_key ORDER BY f.featured_idx DESC";
     EXPECT_EQ(Column(database, order), (std::vector<std::string>{"A:3", "D'x:1"}));
 
-    folder.MakeFile(featured, "<root><item path=\"/Kestrolyn One/Bank/C\" ignore-not-existing=\"maybe\"/></root>");
-    EXPECT_THROW(model->LoadFeaturedPresets(kOwnInstrumentId), CException);
-    EXPECT_EQ(Column(database, order), (std::vector<std::string>{"A:3", "D'x:1"})) << "rows kept";
+    // A bad item is skipped; the items around it are featured in their order.
+    for (const char* bad : {"<item path=\"/Kestrolyn One/Bank/C\" ignore-not-existing=\"maybe\"/>",
+                            "<item name=\"/Kestrolyn One/Bank/C\"/>"}) {
+        SCOPED_TRACE(bad);
+        folder.MakeFile(featured, std::string("<root><item path=\"/Kestrolyn One/Bank/B\"/>") + bad +
+                                      "<item path=\"/Kestrolyn One/Bank/A\"/></root>");
+        ASSERT_TRUE(model->LoadFeaturedPresets(kOwnInstrumentId));
+        EXPECT_EQ(Column(database, order), (std::vector<std::string>{"B:2", "A:1"}));
+    }
 
     std::filesystem::remove(folder / featured);
     EXPECT_FALSE(model->LoadFeaturedPresets(kOwnInstrumentId));

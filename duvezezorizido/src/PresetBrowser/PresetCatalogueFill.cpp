@@ -3,11 +3,13 @@
 #include "basictools/log/CLog.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <set>
+#include <unordered_map>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -39,6 +41,15 @@ uint64_t LastWriteSeconds(const std::filesystem::path& path)
                             time - std::filesystem::file_time_type::clock::now());
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
     return seconds > 0 ? static_cast<uint64_t>(seconds) : 0;
+}
+
+// Row callback: (file_path, time_last_save) into a map.
+int StoredTimeCallback(void* argument, int count, char** values, char**)
+{
+    if (count >= 2 && values[0] != nullptr)
+        (*static_cast<std::unordered_map<std::string, std::string>*>(argument))[values[0]] =
+            values[1] != nullptr ? values[1] : "";
+    return 0;
 }
 
 } // namespace
@@ -79,14 +90,23 @@ size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, con
         std::filesystem::path path;
         PresetDataId identity;
     };
+    Database& database = model.GetDatabase();
+    // A file whose row holds its present write time is not read again.
+    std::unordered_map<std::string, std::string> storedTimes;
+    database.Execute("SELECT file_path, time_last_save FROM Preset_Id", StoredTimeCallback, &storedTimes);
     std::vector<Entry> entries;
+    size_t unchanged = 0;
     for (const std::filesystem::path& path : ListPresetFiles(bankRoot, instruments)) {
+        const auto stored = storedTimes.find(NormalizePath(path.string(), true));
+        if (stored != storedTimes.end() && stored->second == std::to_string(LastWriteSeconds(path))) {
+            ++unchanged;
+            continue;
+        }
         Entry entry{path, {}};
         if (reader(path, entry.identity))
             entries.push_back(std::move(entry));
     }
 
-    Database& database = model.GetDatabase();
     {
         std::set<uint32_t> instrumentKeys(instruments.begin(), instruments.end());
         std::set<std::string> types, legacyTypes, designers, artists;
@@ -132,9 +152,16 @@ size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, con
         }
         transaction.Commit();
     }
-    for (const uint32_t instrument : instruments)
-        model.LoadFeaturedPresets(instrument, bankRoot);
-    CLog::Log(kCategory, 2, "Catalogue filled: ", stored, " presets of ", entries.size(), " files.");
+    // The presets are stored: a featured file that fails costs only its rows.
+    for (const uint32_t instrument : instruments) {
+        try {
+            model.LoadFeaturedPresets(instrument, bankRoot);
+        } catch (const std::exception& failure) {
+            CLog::Log(kCategory, 4, "Featured presets of instrument ", instrument, " not read: ", failure.what());
+        }
+    }
+    CLog::Log(kCategory, 2, "Catalogue filled: ", stored, " presets of ", entries.size(), " files, ", unchanged,
+              " unchanged.");
     return stored;
 }
 

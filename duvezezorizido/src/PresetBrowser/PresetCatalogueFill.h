@@ -23,10 +23,11 @@ std::vector<std::filesystem::path> ListPresetFiles(const std::string& bankRoot, 
 // name and bank that the file system gives and the current taxonomy.
 bool ReadPresetIdentity(const std::filesystem::path& path, PresetDataId& identity);
 
-// Fills the catalogue from the bank: lookup values in batches, then every
-// preset with its characteristics, in transactions of the calling thread's
-// connection; then the instruments' featured presets. Returns the number of
-// presets stored. Files that do not read are skipped.
+// Brings the catalogue up to the bank: lookup values in batches, then every
+// preset file that is new or was written since its row was stored, with its
+// characteristics, in transactions of the calling thread's connection; then
+// the instruments' featured presets. Returns the number of presets stored.
+// Files that do not read are skipped; rows of files that went are kept.
 size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, const std::vector<uint32_t>& instruments,
                      const PresetIdentityReader& reader = ReadPresetIdentity);
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -72,8 +75,54 @@ TEST(PresetDatabaseStartup, FirstStartFillsTheCatalogueOnce)
 
     PresetDatabaseStartup second = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
     EXPECT_TRUE(second.fileExisted);
-    EXPECT_FALSE(second.filled) << "a finished fill is not repeated";
+    EXPECT_FALSE(second.filled) << "the previous fill finished";
+    EXPECT_EQ(second.presetCount, 0u) << "unchanged files are not read again";
     EXPECT_EQ(second.model->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 12);
+}
+
+TEST(PresetDatabaseStartup, EveryStartFindsPresetsAddedOrChangedSinceTheLast)
+{
+    testsupport::TempFolder data;
+    testsupport::TempFolder bank;
+    WriteBank(bank.path, 2);
+    const std::string path = data / "db.db3";
+    ASSERT_EQ(StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path).presetCount, 2u);
+
+    PresetData added;
+    added.id.name = "Mine";
+    added.id.bankName = "User Bank";
+    added.id.instrumentId = kOwnInstrumentId;
+    ASSERT_TRUE(PresetData::WritePresetFile(std::filesystem::path(bank.path) / kOwnName / "User Bank" / "Mine", added));
+    // A changed file: its write time moves.
+    const std::filesystem::path changed = std::filesystem::path(bank.path) / kOwnName / "Factory/Factory/Preset 0";
+    std::filesystem::last_write_time(changed, std::filesystem::last_write_time(changed) + std::chrono::hours(1));
+
+    PresetDatabaseStartup again = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    EXPECT_FALSE(again.filled);
+    EXPECT_EQ(again.presetCount, 2u);
+    Database& database = again.model->GetDatabase();
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 3);
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Mine'"), 1);
+}
+
+TEST(PresetDatabaseStartupThreaded, TheWorkerRefreshesWhileTheStartingThreadReads)
+{
+    testsupport::TempFolder data;
+    testsupport::TempFolder bank;
+    WriteBank(bank.path, 40);
+    PresetDatabaseStartup startup = OpenPresetDatabase(data / "db.db3", {kOwnName});
+    ASSERT_TRUE(startup.model);
+    PresetCataloguePopulation population(startup.model, {kOwnInstrumentId}, bank.path);
+    // The starting thread's reads go on meanwhile, on its own connection.
+    while (!population.IsDone())
+        EXPECT_GE(startup.model->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 0);
+    EXPECT_EQ(population.Wait(), 40u);
+    EXPECT_EQ(startup.model->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 40);
+    std::string status;
+    uint64_t timestamp = 0;
+    startup.model->GetStatusValue("DBUpdate", status, timestamp);
+    EXPECT_EQ(status, "0");
+    EXPECT_EQ(startup.model->GetTags(true).size(), 7u);
 }
 
 TEST(PresetDatabaseStartup, AnInterruptedFillRunsAgainAndUpdatesInPlace)

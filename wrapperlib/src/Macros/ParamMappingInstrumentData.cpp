@@ -3,8 +3,8 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/CNumberText.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -34,20 +34,6 @@ std::string OptionalAttribute(const Node* node, const char* name)
     return text ? std::string(text) : std::string();
 }
 
-// std::stof's reading with the texts the description formats expect.
-float ToFloat(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const float value = std::strtof(begin, &end);
-    if (end == begin)
-        throw std::invalid_argument("invalid stof argument");
-    if (errno == ERANGE)
-        throw std::out_of_range("stof argument out of range");
-    return value;
-}
-
 template <typename Function>
 void ForEachChild(const Node* node, const char* name, Function&& function)
 {
@@ -61,7 +47,7 @@ bool ReadFloatAttribute(const Node* node, const char* name, float& out)
     const char* text = AttributeText(node, name);
     if (!text)
         return false;
-    out = ToFloat(text);
+    out = Vellmar::StofC(text);
     return true;
 }
 
@@ -280,13 +266,13 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const Node* node, ParamMappin
         ParamMappingLink link;
         link.name = name;
         link.linkedParam = linked;
-        link.linkedValue = ToFloat(value);
+        link.linkedValue = Vellmar::StofC(value);
         ReadFloatAttribute(linkNode, "linked_if_value", link.linkedIfValue);
         const char* linked2 = AttributeText(linkNode, "linked_param2");
         const char* value2 = AttributeText(linkNode, "linked_value2");
         if (linked2 && value2) {
             link.linkedParam2 = linked2;
-            link.linkedValue2 = ToFloat(value2);
+            link.linkedValue2 = Vellmar::StofC(value2);
             ReadFloatAttribute(linkNode, "linked_if_value2", link.linkedIfValue2);
         }
         data.links.push_back(std::move(link));

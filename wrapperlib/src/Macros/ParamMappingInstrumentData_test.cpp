@@ -102,6 +102,23 @@ TEST(MappingDescriptionReader, ReadsExtrasAndLoops)
     EXPECT_EQ(loaded.data.bipolars, (std::vector<std::string>{"Pan", "Detune_1", "Detune_2"}));
 }
 
+TEST(MappingDescriptionReader, ValuesReadTheSameUnderACommaDecimalLocale)
+{
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    const Loaded loaded = Load(R"(<m>
+      <dest name="Cutoff"><condition if="Type" value="0.75" param="CutoffB"/></dest>
+      <link name="A" linked_param="B" linked_value="0.25" linked_if_value="0.5" linked_param2="C"/>
+    </m>)");
+    ASSERT_TRUE(loaded.result);
+    ASSERT_EQ(loaded.dests.size(), 1u);
+    ASSERT_EQ(loaded.dests[0].conditions.size(), 1u);
+    EXPECT_FLOAT_EQ(loaded.dests[0].conditions[0].value, 0.75f);
+    ASSERT_EQ(loaded.data.links.size(), 1u);
+    EXPECT_FLOAT_EQ(loaded.data.links[0].linkedValue, 0.25f);
+    EXPECT_FLOAT_EQ(loaded.data.links[0].linkedIfValue, 0.5f);
+}
+
 TEST(MappingDescriptionReader, RejectsMalformedDescriptions)
 {
     struct Case

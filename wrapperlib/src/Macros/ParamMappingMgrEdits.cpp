@@ -7,9 +7,9 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -38,15 +38,8 @@ float ParamMappingMgr::EvaluateFormula(const std::string& text, float fallback, 
     if (text.empty())
         return fallback;
     try {
-        if (vars.empty()) {
-            const char* begin = text.c_str();
-            char* end = nullptr;
-            errno = 0;
-            const float value = std::strtof(begin, &end);
-            if (end == begin || errno == ERANGE)
-                throw std::invalid_argument("invalid stof argument");
-            return value;
-        }
+        if (vars.empty())
+            return Vellmar::StofC(text);
         return static_cast<float>(ArithmeticExpression::Evaluate(text, vars));
     } catch (const std::exception&) {
         // A failed formula keeps its fallback: -1 is no normalized value.

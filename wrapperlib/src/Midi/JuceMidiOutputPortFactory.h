@@ -31,6 +31,15 @@ private:
     std::unique_ptr<juce::MidiOutput> output;
 };
 
+// The system's MIDI outputs. Whether the ALSA sequencer can be opened is
+// asked once per process: without one, nothing here touches ALSA again (a
+// host with many instances would otherwise print its failure for each).
+// ALSA's own messages go to the log (category "midi") instead of the
+// host's console while these run. Any thread; allocates.
+juce::Array<juce::MidiDeviceInfo> GetSystemMidiOutputs();
+// The output of that JUCE identifier; null when it cannot be opened.
+std::unique_ptr<juce::MidiOutput> OpenSystemMidiOutput(const juce::String& identifier);
+
 // Opens the system's MIDI output devices through JUCE. Message thread.
 class JuceMidiOutputPortFactory : public IMidiOutputPortFactory
 {

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Midi/MidiConfigXml.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +28,7 @@ int IntValue(const Node* node, const char* name, int fallback)
 double RealValue(const Node* node, const char* name, double fallback)
 {
     const char* text = Value(node, name);
-    return text ? std::strtod(text, nullptr) : fallback;
+    return text ? Vellmar::ParseDoubleC(text) : fallback;
 }
 
 std::string Real(double value)

@@ -37,6 +37,18 @@ TEST(MidiOutputPorts, JucePortWithoutOutputRefusesSendsAndHasTheFixedAnswers)
     EXPECT_EQ(factory.CreatePortByIndex(-1), nullptr);
 }
 
+TEST(MidiOutputPorts, ListingAndOpeningSystemOutputsPrintNothingOnTheHostsConsole)
+{
+    testsupport::StderrCapture stderrCapture;
+    for (int instance = 0; instance < 3; ++instance) {
+        JuceMidiOutputPortFactory factory;
+        factory.CreatePortByIndex(0);
+        factory.CreatePortByName("No Such Port");
+        GetSystemMidiOutputs();
+    }
+    EXPECT_EQ(stderrCapture.Text().find("ALSA"), std::string::npos);
+}
+
 TEST(MidiOutputPorts, SinglePortFactoryWithoutItsLibraryThrows)
 {
     try {

@@ -211,7 +211,7 @@ juce::StringArray OutputMidiManager::GetOutputDeviceNames() const
     if (deviceLister)
         return deviceLister();
     juce::StringArray names;
-    for (const juce::MidiDeviceInfo& device : juce::MidiOutput::getAvailableDevices())
+    for (const juce::MidiDeviceInfo& device : GetSystemMidiOutputs())
         names.add(device.name);
     return names;
 }

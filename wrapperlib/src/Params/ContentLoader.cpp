@@ -8,6 +8,7 @@
 #include "basictools/math/mapping/PotardMappingVariant.h"
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/timing/CTiming.h"
+#include "basictools/text/CNumberText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,7 +38,7 @@ std::string Required(const Node* node, const char* name, std::string_view contex
 
 double Decimal(const std::string& text)
 {
-    return std::strtod(text.c_str(), nullptr);
+    return Vellmar::ParseDoubleC(text.c_str());
 }
 
 int32_t Integer(const std::string& text)

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Params/ContentLoaderSupport.h"
 
 #include "basictools/math/mapping/PotardMappingVariant.h"
+#include "basictools/text/CNumberText.h"
 
 #include <cstdlib>
 
@@ -35,7 +36,7 @@ void ContentLoader::ReadMappingTableDefinitions(const Node* element, ParseContex
                 continue;
             }
             char* end = nullptr;
-            const float value = std::strtof(position, &end);
+            const float value = Vellmar::ParseFloatC(position, &end);
             if (end == position)
                 CONTENT_THROW("mapping-table '" + name + "': Can't convert value to float: " + std::string(position));
             table.push_back(value);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -404,4 +405,44 @@ TEST_F(LoaderFixture, SampleParametersHoldTheirRecords)
     ContentLoader::GetPrecomputedFromToList(nullptr, integral->root, "L", context, running);
     EXPECT_TRUE(context.itemLists.count("N__From1_Step1_Nb3"));
     EXPECT_EQ(running, 4 + 3); // values go on from the previous list's running value
+}
+
+// The product's description read under a comma-decimal locale gives every
+// parameter the same default and range as under the "C" locale.
+TEST_F(LoaderFixture, TheProductDescriptionReadsTheSameUnderACommaDecimalLocale)
+{
+    const std::string text = testsupport::ReadFile(KESTROLYN_CONTENT_DESCRIPTION);
+    ASSERT_FALSE(text.empty());
+    auto load = [&] {
+        ProcessorDescriptors::DestroyInstance();
+        instrumentId = NextInstrumentId();
+        path = folder.MakeFile("product" + std::to_string(instrumentId) + ".xml", text);
+        ContentLoader loader(instrumentId, true, {});
+        std::string host = "TestHost";
+        EXPECT_EQ(loader.Load(path, &host), 1);
+        return instrumentId;
+    };
+    const uint32_t plain = load();
+    uint32_t comma = 0;
+    {
+        testsupport::ScopedCommaDecimalLocale locale;
+        KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+        comma = load();
+    }
+    const InstrumentParamDesc& expected = InstrumentParamDescArray::GetInstance().Find(plain);
+    const InstrumentParamDesc& read = InstrumentParamDescArray::GetInstance().Find(comma);
+    ASSERT_EQ(read.mVstParamDescriptors.size(), expected.mVstParamDescriptors.size());
+    size_t fractional = 0;
+    for (size_t i = 0; i < expected.mVstParamDescriptors.size(); ++i) {
+        const ParamDescriptor& want = expected.mVstParamDescriptors[i];
+        const ParamDescriptor& got = read.mVstParamDescriptors[i];
+        SCOPED_TRACE(want.mName);
+        EXPECT_TRUE(got.mDefaultValue == want.mDefaultValue);
+        EXPECT_EQ(got.mMapping.minValue, want.mMapping.minValue);
+        EXPECT_EQ(got.mMapping.maxValue, want.mMapping.maxValue);
+        EXPECT_EQ(got.mMapping.NormalizedToValue(0.3f), want.mMapping.NormalizedToValue(0.3f));
+        if (want.mDefaultValue.IsFloat() && want.mDefaultValue.GetFloat() != std::floor(want.mDefaultValue.GetFloat()))
+            ++fractional;
+    }
+    EXPECT_GT(fractional, 10u) << "the description has fractional defaults to compare";
 }

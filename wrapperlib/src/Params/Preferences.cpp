@@ -5,6 +5,7 @@
 #include "basictools/system/Paths.h"
 #include "basictools/text/Base64.h"
 #include "basictools/xml/xml_tools.h"
+#include "basictools/text/CNumberText.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -166,7 +167,7 @@ bool Preferences::Load()
             const std::string_view tag(node->name(), node->name_size());
             if (tag == "guiStr")
                 mEditorTexts[name] = value;
-            const auto number = static_cast<float>(std::atof(value.c_str()));
+            const auto number = static_cast<float>(Vellmar::AtofC(value.c_str()));
             if (tag == "param")
                 mParameterValues.push_back({name, number});
             else if (tag == "gui")

@@ -94,6 +94,22 @@ TEST_F(PreferencesFixture, WritesTheFixedOrderAndReadsItBack)
     EXPECT_EQ(testsupport::ReadFile(file), testsupport::ReadFile(kFixture));
 }
 
+TEST_F(PreferencesFixture, AHostsCommaDecimalLocaleChangesNeitherTheFileNorItsValues)
+{
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    root.MakeFile("Vellmar/Inst/tmp/plugin.pref.xml", testsupport::ReadFile(kFixture));
+    Preferences loaded;
+    loaded.SetFolder(resources);
+    ASSERT_TRUE(loaded.Load());
+    ASSERT_EQ(loaded.GetParameterValues().size(), 2u);
+    EXPECT_FLOAT_EQ(loaded.GetParameterValues()[0].value, -3.5f);
+    EXPECT_FLOAT_EQ(loaded.GetParameterValues()[1].value, 0.25f);
+    EXPECT_EQ(loaded.GetEditorValues(), (std::map<std::string, float>{{"Alpha", 0.0f}, {"Zoom", 1.5f}}));
+    ASSERT_TRUE(loaded.Save());
+    EXPECT_EQ(testsupport::ReadFile(file), testsupport::ReadFile(kFixture));
+}
+
 TEST_F(PreferencesFixture, ReadingFollowsTheAttributesAndTheTag)
 {
     const Preferences preferences = LoadText("<rootnode>"

@@ -463,6 +463,24 @@ TEST_F(UndoSystemTest, ANewEditDeletesTheRedoEntries)
     EXPECT_EQ("Resonance : 0.000 > 0.500", undo.GetTransactionName(2));
 }
 
+TEST_F(UndoSystemTest, TheHistoryKeepsTheNewestTransactionsAndStillUndoesThem)
+{
+    const int32_t limit = static_cast<int32_t>(UndoSystem::kMaxTransactions);
+    for (int32_t step = 1; step <= limit + 50; ++step)
+    {
+        Edit(kDepth, static_cast<float>(step) / 1000.0f);
+        environment.Advance(200);
+    }
+    EXPECT_EQ(limit, undo.GetTransactionCount());
+    EXPECT_EQ(limit, undo.GetCurrentIndex());
+    // The oldest kept step is the 51st edit.
+    EXPECT_EQ("Depth : 0.050 > 0.051", undo.GetTransactionName(1));
+    undo.GoTo(0);
+    environment.RunPending();
+    EXPECT_EQ(0, undo.GetCurrentIndex());
+    EXPECT_FLOAT_EQ(controller.values[kDepth].GetFloat(), 0.050f);
+}
+
 TEST_F(UndoSystemTest, ChangesAreIgnoredInTheWindowsAfterAnUndoStepAndAfterClear)
 {
     Edit(kCutoff, 0.5f);

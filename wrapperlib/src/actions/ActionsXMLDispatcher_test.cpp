@@ -108,6 +108,16 @@ TEST_F(ActionsFileTest, ConstantsReachAttributesAndSecondLimiterIsDropped)
     EXPECT_FLOAT_EQ(controller.Value(1), 0.5f);
 }
 
+TEST_F(ActionsFileTest, ValuesReadTheSameUnderACommaDecimalLocale)
+{
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    ASSERT_EQ(Load(R"(<rootnode><param_forcer val="0.25"><multiple_params param="Cutoff"/></param_forcer></rootnode>)"),
+              "");
+    controller.Set(1, 0.9f);
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.25f);
+}
+
 // Loops are not expanded yet: a <for> at the top or inside an action is
 // reported once each and its elements are left out; the rest of the file loads.
 TEST_F(ActionsFileTest, ForLoopsAreReportedAndSkipped)

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ bool OptionalPlainBool(const Node* node, std::string_view name, bool defaultValu
     return xml_tools::GetBoolAttribute(attribute, NameOf(node));
 }
 
-double Decimal(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double Decimal(const std::string& text) { return Vellmar::ParseDoubleC(text.c_str()); }
 
 int32_t ItemIndex(int64_t n, float value)
 {

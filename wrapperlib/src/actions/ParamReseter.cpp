@@ -6,6 +6,7 @@
 
 #include "basictools/math/ArithmeticExpression.h"
 #include "basictools/text/stlutils.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +58,7 @@ std::string ParamReseter::ReadDataResetValue(const ParamDescriptor& descriptor, 
     if (type == "float") {
         if (size % 4 != 0)
             ACTIONS_THROW(kSource, "When using datainitval, the datasize should be a multiple of 4");
-        const float fill = static_cast<float>(std::strtod(value->c_str(), nullptr));
+        const float fill = static_cast<float>(Vellmar::ParseDoubleC(value->c_str()));
         for (size_t offset = 0; offset < size; offset += 4)
             std::memcpy(block.data() + offset, &fill, 4);
     } else if (type == "byte") {

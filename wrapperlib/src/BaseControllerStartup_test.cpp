@@ -1,0 +1,95 @@
+// Start-up of a whole controller on a copy of the bundle's resources, with a
+// data root of the test's own.
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/Database.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace presettest;
+
+namespace {
+
+const std::filesystem::path kBundleResources =
+    std::filesystem::path(KESTROLYN_ENGINE_LIBRARY).parent_path().parent_path() / "Resources";
+
+// The bundle's resource tree copied into a folder of the test's own, made the
+// resources folder for the test's life (restored afterwards).
+class CopiedResources
+{
+public:
+    CopiedResources()
+        : previous(Vellmar::Resources::GetInstance().GetResourcesFolder())
+    {
+        std::filesystem::copy(kBundleResources, folder, std::filesystem::copy_options::recursive);
+        Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+        resources.AddNewResourcesPath(std::filesystem::path(KESTROLYN_ENGINE_LIBRARY).parent_path().string());
+        resources.AddNewResourcesPath(folder);
+        // The description is read once per path and process: the tables other
+        // tests of this process filled go first.
+        ProcessorDescriptors::DestroyInstance();
+        InstrumentParamDescArray::DestroyInstance();
+    }
+    ~CopiedResources() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
+
+    std::string FeaturedFile() const { return folder + "/presets/Kestrolyn One/presets.featured.xml"; }
+    void MakeFeatured(const std::string& text) const
+    {
+        base.MakeFile("Contents/Resources/presets/Kestrolyn One/presets.featured.xml", text);
+    }
+
+    testsupport::TempFolder base;
+    std::string folder = base.MakeFolder("Contents/Resources");
+    std::string previous;
+};
+
+// A controller started as a host starts it, on the resources above.
+struct StartedController
+{
+    StartedController()
+    {
+        controller.reset(new TestController());
+        controller->SetResourcesFolder("Kestrolyn One.so");
+        result = controller->initialize(&host);
+    }
+    ~StartedController() { controller->terminate(); }
+
+    TestHostApplication host;
+    std::unique_ptr<TestController, ControllerDeleter> controller;
+    Steinberg::tresult result = Steinberg::kResultFalse;
+};
+
+TEST(BaseControllerStartup, AFeaturedItemWithoutPathNeverStopsTheStart)
+{
+    testsupport::TempFolder data;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", data.path);
+    CopiedResources resources;
+    std::string featured = testsupport::ReadFile(resources.FeaturedFile());
+    const size_t firstItem = featured.find("<item ");
+    ASSERT_NE(firstItem, std::string::npos);
+    featured.insert(firstItem, "<item name=\"no path\"/>\n  ");
+    resources.MakeFeatured(featured);
+
+    for (int start = 0; start < 3; ++start)
+    {
+        SCOPED_TRACE(start);
+        StartedController started;
+        ASSERT_EQ(started.result, Steinberg::kResultOk);
+        // The items after the bad one still give the default.
+        EXPECT_EQ(started.controller->GetDefaultPreset().id.name, "Init");
+    }
+
+    Vellmar::DuveZezorizIdo::Database database(Vellmar::DuveZezorizIdo::GetPresetRootPath() + "/db.db3");
+    EXPECT_GT(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 30);
+    EXPECT_GT(database.ExecuteInt("SELECT COUNT(*) FROM Featured"), 10) << "the good items are featured";
+    EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Status WHERE name = 'DBUpdate' AND value = '0'"), 1)
+        << "the fill finished";
+}
+
+} // namespace
