@@ -187,6 +187,10 @@ public:
     bool setStateFromPresetData(DuveZezorizIdo::PresetData& preset, bool fromHostState);
     void AddReservedStateEntries(DuveZezorizIdo::PresetData& state);
     bool WriteStateToStream(Steinberg::IBStream* stream, const DuveZezorizIdo::PresetData& state);
+    // Before a restore's load: the loading flags are cleared and every
+    // request the loader holds is discarded, so that the restore is neither
+    // skipped nor replaced by a load asked for before it.
+    void ResetPresetLoaderForRestore();
     bool IsHostStateReceived() const { return mHostStateReceived; }
     // The last host state read (empty before the first).
     const DuveZezorizIdo::PresetData& GetHostState() const;

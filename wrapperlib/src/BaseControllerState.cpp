@@ -2,6 +2,7 @@
 // restored state on the message thread.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/HostStateStream.h"
@@ -412,10 +413,7 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
             }
         }
 
-        // The flags are shared with the asynchronous loader: a load still
-        // marked in progress would make the manager skip this one.
-        mPresetManager->mPresetLoading.exchange(false);
-        mPresetManager->mSlotLoading.exchange(false);
+        ResetPresetLoaderForRestore();
         const bool result = mPresetManager->LoadPresetFromData(preset, Dz::PresetLoadRequest{});
 
         if (result)
@@ -464,6 +462,17 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
         LogStateFailure(__FILE__, __LINE__, "false");
     }
     return false;
+}
+
+void BaseController::ResetPresetLoaderForRestore()
+{
+    // The flags are shared with the asynchronous loader: a load still marked
+    // in progress would make the manager skip this one, and a request queued
+    // before it would replace it once applied.
+    mPresetManager->mPresetLoading.exchange(false);
+    mPresetManager->mSlotLoading.exchange(false);
+    if (AsyncPresetLoader* loader = mPresetManager->GetAsyncLoader())
+        loader->DiscardRequests();
 }
 
 void BaseController::ApplyStoredState()
