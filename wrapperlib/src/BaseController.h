@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -192,8 +193,8 @@ public:
     // skipped nor replaced by a load asked for before it.
     void ResetPresetLoaderForRestore();
     bool IsHostStateReceived() const { return mHostStateReceived; }
-    // The last host state read (empty before the first).
-    const DuveZezorizIdo::PresetData& GetHostState() const;
+    // A copy of the last host state read (empty before the first). Any thread.
+    DuveZezorizIdo::PresetData GetHostState() const;
     // Whether the last ApplyStoredState made the host state current.
     bool WasStoredStateApplied() const { return mLastStoredStateApplied; }
 
@@ -895,8 +896,17 @@ protected:
     std::atomic<bool> mTerminating{false};
     std::shared_ptr<DuveZezorizIdo::PresetData> mDefaultPreset;
     bool mHostStateReceived = false;
+    // mHostState and mComponentState are written by the host's thread and read
+    // by the message thread: the pointers are exchanged under
+    // mHostStateMutex, and a stored record is replaced, never written into.
+    mutable std::mutex mHostStateMutex;
     std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
     std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
+    // The current host state record, created empty when there is none yet.
+    std::shared_ptr<DuveZezorizIdo::PresetData> HostStateSnapshot();
+    // Makes the state the current host state, with the values of a component
+    // state read before it (which is used up).
+    void StoreHostState(DuveZezorizIdo::PresetData state);
     bool mLastStoredStateApplied = false;
     // The MIDI configurations the host state saves and restores: the
     // controller's own, null while it has none.

@@ -114,9 +114,30 @@ MidiConfigManager* BaseController::GetStateMidiConfigs() const
     return dynamic_cast<MidiConfigManager*>(const_cast<BaseController*>(this));
 }
 
-const Dz::PresetData& BaseController::GetHostState() const
+Dz::PresetData BaseController::GetHostState() const
 {
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
     return mHostState ? *mHostState : EmptyPreset();
+}
+
+std::shared_ptr<Dz::PresetData> BaseController::HostStateSnapshot()
+{
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
+    Ensure(mHostState);
+    return mHostState;
+}
+
+void BaseController::StoreHostState(Dz::PresetData state)
+{
+    auto stored = std::make_shared<Dz::PresetData>(std::move(state));
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
+    if (mComponentState && mComponentState->id.restoredFromHostState)
+    {
+        for (const auto& [name, value] : mComponentState->values)
+            stored->values[name] = value;
+        mComponentState = std::make_shared<Dz::PresetData>();
+    }
+    mHostState = std::move(stored);
 }
 
 // ---- getState ----
@@ -227,7 +248,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         if (count <= kMaximumNumberedDebugDumps)
             DumpStreamToDebugFile(*stream, "debug_setStateControllerIBStream" + std::to_string(count) + ".bin");
 
-        Dz::PresetData& hostState = Ensure(mHostState);
+        Dz::PresetData hostState;
         const tresult result = readState(stream, hostState);
         CLog::Log("state", 1, "[setState] Bank:", hostState.id.bankName, " Preset:", hostState.id.name);
         if (result == kInvalidArgument)
@@ -246,13 +267,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         mHostStateReceived = true;
         if (count <= kMaximumNumberedDebugDumps)
             DumpPresetDataToDebugFile(hostState, "debug_setStateController" + std::to_string(count) + ".bin");
-
-        if (mComponentState && mComponentState->id.restoredFromHostState)
-        {
-            for (const auto& [name, value] : mComponentState->values)
-                hostState.values[name] = value;
-            mComponentState = std::make_shared<Dz::PresetData>();
-        }
+        StoreHostState(std::move(hostState));
 
         if (!juce::MessageManager::existsAndIsCurrentThread())
         {
@@ -279,7 +294,16 @@ tresult PLUGIN_API BaseController::setComponentState(IBStream* stream)
     try
     {
         if (GetDetectedHostType() == HostType::FruityLoops && IsVST3AUWrapper())
-            return readState(stream, Ensure(mComponentState));
+        {
+            auto state = std::make_shared<Dz::PresetData>();
+            const tresult result = readState(stream, *state);
+            if (result == kResultOk)
+            {
+                const std::lock_guard<std::mutex> lock(mHostStateMutex);
+                mComponentState = std::move(state);
+            }
+            return result;
+        }
         return kResultOk;
     }
     catch (...)
@@ -347,7 +371,13 @@ tresult BaseController::readState(IBStream* stream, Dz::PresetData& destination)
             break;
         }
 
-        loaded.id.MarkRestoredFromHostState(mHostState ? mHostState->id : Dz::PresetDataId());
+        Dz::PresetDataId previous;
+        {
+            const std::lock_guard<std::mutex> lock(mHostStateMutex);
+            if (mHostState)
+                previous = mHostState->id;
+        }
+        loaded.id.MarkRestoredFromHostState(previous);
         loaded.FixUpAfterLoad();
         destination = std::move(loaded);
         return kResultOk;
@@ -497,7 +527,10 @@ void BaseController::ApplyStoredState()
         const MappingHold hold(GetParamMappingMgr());
         try
         {
-            Dz::PresetData& hostState = Ensure(mHostState);
+            // The record is this thread's while it is applied: a state the host
+            // hands over meanwhile replaces the pointer, not the record.
+            const std::shared_ptr<Dz::PresetData> snapshot = HostStateSnapshot();
+            Dz::PresetData& hostState = *snapshot;
             const bool applied = setStateFromPresetData(hostState, true);
             mLastStoredStateApplied = applied;
 
