@@ -646,6 +646,9 @@ public:
     // The slot's parameter behaviours hear the current values of what they
     // watch (-1.0 for none, an unknown or a data parameter), flag 4.
     void RefreshSlotValueListeners(uint32_t slot);
+    // The ids in the order a refresh tells them: the ones a load sets first,
+    // then the others, each run by id.
+    std::vector<uint32_t> LoadedValuesFirst(std::vector<uint32_t> ids);
     // Hook after a slot's values were pushed to its engine; empty in this product.
     virtual void OnSlotParametersPushed(uint32_t slot) { (void)slot; }
 
