@@ -451,6 +451,51 @@ TEST_F(HostState, EmptyAndBrokenStatesKeepTheCurrentSound)
     instance->processBlock(buffer, midi);
 }
 
+// The same round trip through the VST2 entry's chunk; its parameter indices
+// are the VST3 list's positions.
+TEST_F(HostState, EveryRestoredParameterComesBackThroughTheVst2Chunk)
+{
+    using Vellmar::Vst2::Vst2TestHost;
+    std::vector<RoundTripParameter> set;
+    {
+        std::unique_ptr<juce::AudioPluginInstance> probe = Create();
+        ASSERT_NE(probe, nullptr);
+        set = RoundTripParameters(*EditController(*probe));
+    }
+    ASSERT_GT(set.size(), 1000u);
+    Vst2TestHost hosts[2];
+    for (Vst2TestHost& host : hosts)
+    {
+        ASSERT_TRUE(host.Load(ModulePath()));
+        host.Start(48000.0f, 256);
+    }
+    Vellmar::Vst2::AEffect* source = hosts[0].Effect();
+    Vellmar::Vst2::AEffect* restored = hosts[1].Effect();
+    std::mt19937 random(2813);
+    for (const RoundTripParameter& parameter : set)
+        source->setParameter(source, parameter.index, static_cast<float>(RandomNormalized(random, parameter.steps)));
+    std::vector<float> left, right;
+    hosts[0].Process({}, 256, left, right);
+    const std::string chunk = hosts[0].Chunk();
+    ASSERT_TRUE(hosts[1].SetChunk(chunk));
+    hosts[1].Process({}, 256, left, right);
+
+    std::string differences;
+    int count = 0;
+    for (const RoundTripParameter& parameter : set)
+    {
+        const float x = source->getParameter(source, parameter.index);
+        const float y = restored->getParameter(restored, parameter.index);
+        if (std::fabs(x - y) > 1e-6f && ++count <= 20)
+            differences += parameter.name + " " + std::to_string(x) + " -> " + std::to_string(y) + "; ";
+    }
+    EXPECT_EQ(count, 0) << differences;
+    const std::string again = hosts[1].Chunk();
+    EXPECT_TRUE(again == chunk) << FirstDifference(chunk, again);
+    for (Vst2TestHost& host : hosts)
+        host.Close();
+}
+
 TEST(HostStateVst2, ChunkOutAndInGivesTheSameChunkAndSound)
 {
     using Vellmar::Vst2::Vst2TestHost;
