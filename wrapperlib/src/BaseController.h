@@ -616,6 +616,13 @@ public:
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void ApplyStoredState();
+    // A behaviour's change of a host parameter made while a host edit was
+    // handled, told to the host in a gesture of its own with the current value.
+    void SendDependentEditToHost(uint32_t id);
+    // Whether the messages posted to the message thread are handled there (a
+    // loop dispatches them). Until then a dependent host edit is told to the
+    // host at once, inside the host's call, rather than never. Any thread.
+    void SetMessagesDispatched(bool dispatched) { mMessagesDispatched.store(dispatched); }
     void ShowUnsupportedSampleRatePopup();
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
@@ -902,6 +909,7 @@ protected:
     // mHostState and mComponentState are written by the host's thread and read
     // by the message thread: the pointers are exchanged under
     // mHostStateMutex, and a stored record is replaced, never written into.
+    std::atomic<bool> mMessagesDispatched{false};
     mutable std::mutex mHostStateMutex;
     std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
     std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
