@@ -188,7 +188,8 @@ std::vector<RoundTripParameter> RoundTripParameters(Vst::IEditController& contro
         juce::String title(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.title)));
         if (title.toStdString() == entry.title)
             ++titled;
-        // Commands a host cannot automate (all notes off) hold no sound.
+        // The MIDI controller parameters, which hosts cannot automate (mod
+        // wheel, all notes off), carry a performance, not the sound.
         constexpr int32 notWritable = Vst::ParameterInfo::kIsReadOnly | Vst::ParameterInfo::kIsProgramChange;
         if ((info.flags & notWritable) != 0 || (info.flags & Vst::ParameterInfo::kCanAutomate) == 0 || !entry.restored)
             continue;
