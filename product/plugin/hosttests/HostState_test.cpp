@@ -166,8 +166,10 @@ std::vector<DescribedParameter> DescribedHostParameters()
         // A parameter kept out of the modified mark, kept in the preferences or
         // showing a meter is saved nowhere unless "savedinstate" says otherwise.
         const bool savedElsewhere = param->getBoolAttribute("notsetmodified") ||
-                                    param->getBoolAttribute("savedinpreffile") || param->getBoolAttribute("ismetervalue");
-        entry.restored = param->getBoolAttribute("savedinstate", !savedElsewhere) && !param->getBoolAttribute("ignoreonload");
+                                    param->getBoolAttribute("savedinpreffile") ||
+                                    param->getBoolAttribute("ismetervalue");
+        entry.restored =
+            param->getBoolAttribute("savedinstate", !savedElsewhere) && !param->getBoolAttribute("ignoreonload");
         parameters.push_back(std::move(entry));
     }
     return parameters;
@@ -185,7 +187,8 @@ std::vector<RoundTripParameter> RoundTripParameters(Vst::IEditController& contro
         if (controller.getParameterInfo(index, info) != kResultOk || static_cast<size_t>(index) >= described.size())
             continue;
         const DescribedParameter& entry = described[static_cast<size_t>(index)];
-        juce::String title(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.title)));
+        using Utf16 = juce::CharPointer_UTF16::CharType;
+        const juce::String title(juce::CharPointer_UTF16(reinterpret_cast<const Utf16*>(info.title)));
         if (title.toStdString() == entry.title)
             ++titled;
         // The MIDI controller parameters, which hosts cannot automate (mod
@@ -327,7 +330,8 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 
 // Every parameter a state restores, compared between two instances; the
 // differences are listed, not asserted one by one.
-std::string ValueDifferences(Vst::IEditController& a, Vst::IEditController& b, const std::vector<RoundTripParameter>& set)
+std::string ValueDifferences(Vst::IEditController& a, Vst::IEditController& b,
+                             const std::vector<RoundTripParameter>& set)
 {
     std::string differences;
     int count = 0;
@@ -363,6 +367,10 @@ TEST_F(HostState, EveryRestoredParameterComesBackAsSaved)
         ASSERT_NE(source, nullptr);
         const std::vector<RoundTripParameter> set = RoundTripParameters(*source);
         ASSERT_GT(set.size(), 1000u);
+        // The macros' positions are among what comes back.
+        EXPECT_EQ(std::count_if(set.begin(), set.end(),
+                                [](const RoundTripParameter& p) { return p.name.starts_with("__Macro"); }),
+                  8);
         std::mt19937 random(2812);
         size_t named = 0;
         for (const RoundTripParameter& parameter : set)

@@ -408,7 +408,8 @@ TEST_F(JuceHost, NonFiniteHostValuesAreRefusedOrClamped)
             SCOPED_TRACE(testing::Message() << id << " " << row.value);
             Vst::String128 text{};
             EXPECT_EQ(controller->getParamStringByValue(id, row.value, text), kResultOk);
-            const juce::String shown(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(text)));
+            using Utf16 = juce::CharPointer_UTF16::CharType;
+            const juce::String shown(juce::CharPointer_UTF16(reinterpret_cast<const Utf16*>(text)));
             EXPECT_TRUE(shown.isNotEmpty());
             EXPECT_FALSE(shown.containsIgnoreCase("nan"));
             EXPECT_TRUE(std::isfinite(controller->normalizedParamToPlain(id, row.value)));

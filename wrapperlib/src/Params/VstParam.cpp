@@ -139,7 +139,8 @@ Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue pla
     if (std::isnan(plain))
         return 0;
     const double limit = std::numeric_limits<float>::max();
-    return SafeNormalized(ParameterDescriptors::ValueToNormalized(mMapping, static_cast<float>(std::clamp(plain, -limit, limit))));
+    const auto narrowed = static_cast<float>(std::clamp(plain, -limit, limit));
+    return SafeNormalized(ParameterDescriptors::ValueToNormalized(mMapping, narrowed));
 }
 
 void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const
