@@ -908,7 +908,8 @@ protected:
     bool mHostStateReceived = false;
     // mHostState and mComponentState are written by the host's thread and read
     // by the message thread: the pointers are exchanged under
-    // mHostStateMutex, and a stored record is replaced, never written into.
+    // mHostStateMutex, and a stored record is replaced, never written into,
+    // so a copy taken under the lock is whole.
     std::atomic<bool> mMessagesDispatched{false};
     mutable std::mutex mHostStateMutex;
     std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
@@ -918,6 +919,10 @@ protected:
     // Makes the state the current host state, with the values of a component
     // state read before it (which is used up).
     void StoreHostState(DuveZezorizIdo::PresetData state);
+    // After an application: the applied record, its reserved entries consumed,
+    // becomes the host state again unless a newer one arrived.
+    void KeepConsumedHostState(const std::shared_ptr<DuveZezorizIdo::PresetData>& applied,
+                               DuveZezorizIdo::PresetData consumed);
     bool mLastStoredStateApplied = false;
     // The MIDI configurations the host state saves and restores: the
     // controller's own, null while it has none.

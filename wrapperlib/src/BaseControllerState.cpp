@@ -140,6 +140,15 @@ void BaseController::StoreHostState(Dz::PresetData state)
     mHostState = std::move(stored);
 }
 
+void BaseController::KeepConsumedHostState(const std::shared_ptr<Dz::PresetData>& applied, Dz::PresetData consumed)
+{
+    auto stored = std::make_shared<Dz::PresetData>(std::move(consumed));
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
+    // A newer state handed over meanwhile stays.
+    if (mHostState == applied)
+        mHostState = std::move(stored);
+}
+
 // ---- getState ----
 
 tresult PLUGIN_API BaseController::getState(IBStream* stream)
@@ -527,10 +536,10 @@ void BaseController::ApplyStoredState()
         const MappingHold hold(GetParamMappingMgr());
         try
         {
-            // The record is this thread's while it is applied: a state the host
-            // hands over meanwhile replaces the pointer, not the record.
+            // Applied from a copy, which the application consumes; a stored
+            // record is never written into while another thread may read it.
             const std::shared_ptr<Dz::PresetData> snapshot = HostStateSnapshot();
-            Dz::PresetData& hostState = *snapshot;
+            Dz::PresetData hostState = *snapshot;
             const bool applied = setStateFromPresetData(hostState, true);
             mLastStoredStateApplied = applied;
 
@@ -560,6 +569,7 @@ void BaseController::ApplyStoredState()
                     midi->SetCurrentMidiConfigName(midi->GetDefaultConfigId());
                 }
             }
+            KeepConsumedHostState(snapshot, std::move(hostState));
         }
         catch (const std::exception& exception)
         {
