@@ -66,6 +66,25 @@ void AsyncPresetLoader::WaitUntilIdle()
     mQueueChanged.wait(lock, [this] { return mStopped || (mRingCount == 0 && !mApplying); });
 }
 
+void AsyncPresetLoader::DiscardRequests()
+{
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        for (size_t i = 0; i < mRingCount; ++i)
+            mRing[(mRingHead + i) % kRequestCapacity] = Entry();
+        mRingHead = 0;
+        mRingCount = 0;
+        mDiscardedThrough = mNextSequence - 1;
+    }
+    mQueueChanged.notify_all();
+}
+
+bool AsyncPresetLoader::IsDiscarded(uint64_t sequence) const
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    return sequence <= mDiscardedThrough;
+}
+
 bool AsyncPresetLoader::Enqueue(Entry entry)
 {
     // The mappings let go of the current preset as soon as a whole one is asked for.
@@ -184,6 +203,13 @@ bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, Duve
     mReplaced = false;
     if (wrapper == nullptr || mPresetManager.IsStopping())
         return false;
+    // A request discarded while it waited for the lock leaves everything to
+    // the load that discarded it.
+    if (mode == 1 && IsDiscarded(mApplyingSequence))
+    {
+        mReplaced = true;
+        return false;
+    }
     if (slot == 0)
         mController.PrepareMappingsForWholePreset();
     // The "PresetLoading" edit of the start still addresses the current set.
@@ -212,9 +238,10 @@ bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, Duve
         CLog::Log("preset", 4, "Preset ", preset.id.name, " could not be applied: ", error.what());
     }
     mPresetManager.mLoadState.store(0);
-    if (applied && mode == 1 && HasNewerRequest(slot, mApplyingSequence))
+    if (applied && mode == 1 && (HasNewerRequest(slot, mApplyingSequence) || IsDiscarded(mApplyingSequence)))
     {
-        // The newer request rebuilds the loaded set; this one is dropped.
+        // The newer request (or the load that discarded this one) rebuilds
+        // the loaded set; this one is dropped.
         mReplaced = true;
         applied = false;
     }

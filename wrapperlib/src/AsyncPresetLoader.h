@@ -62,6 +62,11 @@ public:
     void SetCompletionHandler(std::function<void(const DuveZezorizIdo::PresetLoadRequest&, int outcome)> handler);
     // Blocks until nothing is queued or being applied (tests, benchmarks, Stop).
     void WaitUntilIdle();
+    // Forgets every request made so far, as a new loader starts: the queued
+    // ones are dropped and the one being applied does not become current.
+    // For a load that must not be replaced by older requests (a restored
+    // state). Any thread but the worker.
+    void DiscardRequests();
 
     // Mode of the request being loaded: 0 synchronous, 1 asynchronous.
     int32_t GetRequestMode() const { return mRequestMode.load(); }
@@ -82,6 +87,7 @@ private:
     void CompleteLoad(const DuveZezorizIdo::PresetData& preset, uint32_t slot, int32_t mode);
     bool Enqueue(Entry entry);
     bool HasNewerRequest(uint32_t slot, uint64_t sequence) const;
+    bool IsDiscarded(uint64_t sequence) const;
 
     PresetManager& mPresetManager;
     BaseController& mController;
@@ -96,6 +102,7 @@ private:
     uint64_t mNextSequence = 1;
     bool mApplying = false;
     uint64_t mApplyingSequence = 0; // worker: the request being applied
+    uint64_t mDiscardedThrough = 0; // requests up to this sequence were discarded
     bool mReplaced = false;         // loader's lock: the last load gave way to a newer one
     bool mStopped = false;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 using namespace presettest;
@@ -102,4 +103,38 @@ TEST(AsyncPresetLoaderThreaded, StopDropsPendingRequestsAndRefusesLaterOnes)
     EXPECT_FALSE(f.Loader().QueuePresetData(NumberedPreset(f, ids, 99), request));
     EXPECT_FALSE(f.Manager().LoadPresetFromData(NumberedPreset(f, ids, 99), request));
     EXPECT_NE(f.Manager().GetEventsJson().find("\"Event\":\"Elapsed\""), std::string::npos);
+}
+
+TEST(AsyncPresetLoaderThreaded, ARestoredStateIsNotReplacedByLoadsQueuedBeforeIt)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(4);
+    ASSERT_EQ(ids.size(), 4u);
+    // The worker holds in its first request's completion until the state is restored,
+    // so the later requests are still queued when the restore runs.
+    std::promise<void> restored;
+    std::shared_future<void> restoredDone = restored.get_future().share();
+    std::atomic<int> completions{0};
+    f.Loader().SetCompletionHandler([&](const Dz::PresetLoadRequest&, int) {
+        if (completions.fetch_add(1) == 0)
+            restoredDone.wait();
+    });
+    Dz::PresetLoadRequest request;
+    request.async = true;
+    for (int n = 0; n < 6; ++n)
+        ASSERT_TRUE(f.Loader().QueuePresetData(NumberedPreset(f, ids, n), request));
+    while (completions.load() == 0)
+        std::this_thread::yield();
+
+    Dz::PresetData state = NumberedPreset(f, ids, 9);
+    state.id.name = "Restored";
+    ASSERT_TRUE(f.controller->setStateFromPresetData(state, true));
+    restored.set_value();
+    f.Loader().WaitUntilIdle();
+
+    EXPECT_EQ(completions.load(), 1);
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Restored");
+    const Dz::PresetData expected = NumberedPreset(f, ids, 9);
+    for (uint32_t id : ids)
+        EXPECT_FLOAT_EQ(f.Value(id), *expected.GetValue(f.Name(id))) << f.Name(id);
 }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -188,9 +189,13 @@ public:
     bool setStateFromPresetData(DuveZezorizIdo::PresetData& preset, bool fromHostState);
     void AddReservedStateEntries(DuveZezorizIdo::PresetData& state);
     bool WriteStateToStream(Steinberg::IBStream* stream, const DuveZezorizIdo::PresetData& state);
+    // Before a restore's load: the loading flags are cleared and every
+    // request the loader holds is discarded, so that the restore is neither
+    // skipped nor replaced by a load asked for before it.
+    void ResetPresetLoaderForRestore();
     bool IsHostStateReceived() const { return mHostStateReceived; }
-    // The last host state read (empty before the first).
-    const DuveZezorizIdo::PresetData& GetHostState() const;
+    // A copy of the last host state read (empty before the first). Any thread.
+    DuveZezorizIdo::PresetData GetHostState() const;
     // Whether the last ApplyStoredState made the host state current.
     bool WasStoredStateApplied() const { return mLastStoredStateApplied; }
 
@@ -644,6 +649,13 @@ public:
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void ApplyStoredState();
+    // A behaviour's change of a host parameter made while a host edit was
+    // handled, told to the host in a gesture of its own with the current value.
+    void SendDependentEditToHost(uint32_t id);
+    // Whether the messages posted to the message thread are handled there (a
+    // loop dispatches them). Until then a dependent host edit is told to the
+    // host at once, inside the host's call, rather than never. Any thread.
+    void SetMessagesDispatched(bool dispatched) { mMessagesDispatched.store(dispatched); }
     void ShowUnsupportedSampleRatePopup();
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
@@ -676,6 +688,9 @@ public:
     // The slot's parameter behaviours hear the current values of what they
     // watch (-1.0 for none, an unknown or a data parameter), flag 4.
     void RefreshSlotValueListeners(uint32_t slot);
+    // The ids in the order a refresh tells them: the ones a load sets first,
+    // then the others, each run by id.
+    std::vector<uint32_t> LoadedValuesFirst(std::vector<uint32_t> ids);
     // Hook after a slot's values were pushed to its engine; empty in this product.
     virtual void OnSlotParametersPushed(uint32_t slot) { (void)slot; }
 
@@ -929,8 +944,23 @@ protected:
     std::atomic<bool> mTerminating{false};
     std::shared_ptr<DuveZezorizIdo::PresetData> mDefaultPreset;
     bool mHostStateReceived = false;
+    // mHostState and mComponentState are written by the host's thread and read
+    // by the message thread: the pointers are exchanged under
+    // mHostStateMutex, and a stored record is replaced, never written into,
+    // so a copy taken under the lock is whole.
+    std::atomic<bool> mMessagesDispatched{false};
+    mutable std::mutex mHostStateMutex;
     std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
     std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
+    // The current host state record, created empty when there is none yet.
+    std::shared_ptr<DuveZezorizIdo::PresetData> HostStateSnapshot();
+    // Makes the state the current host state, with the values of a component
+    // state read before it (which is used up).
+    void StoreHostState(DuveZezorizIdo::PresetData state);
+    // After an application: the applied record, its reserved entries consumed,
+    // becomes the host state again unless a newer one arrived.
+    void KeepConsumedHostState(const std::shared_ptr<DuveZezorizIdo::PresetData>& applied,
+                               DuveZezorizIdo::PresetData consumed);
     bool mLastStoredStateApplied = false;
     // The MIDI configurations the host state saves and restores: the
     // controller's own, null while it has none.

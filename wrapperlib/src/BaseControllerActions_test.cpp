@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_events/juce_events.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -473,7 +475,8 @@ TEST(ControllerServices, TheEditPathSendsTheLimitersValueToTheEngine)
 }
 
 // A behaviour passes the host's origin on: its dependent change must still
-// reach the host (and through it the engine), which only knows its own value.
+// reach the host (and through it the engine), which only knows its own value;
+// it does so after the host's call has returned, in a gesture of its own.
 TEST(ControllerServices, ADependentChangeDuringAHostValueReachesTheHost)
 {
     TestControllerPtr controller = MakeTestController();
@@ -488,10 +491,14 @@ TEST(ControllerServices, ADependentChangeDuringAHostValueReachesTheHost)
     } mirror;
     mirror.owner = controller.get();
     controller->Listen(1, mirror);
+    controller->SetMessagesDispatched(true);
     controller->handler.calls.clear();
     ASSERT_EQ(controller->setParamNormalized(1, 0.25), kResultOk);
     EXPECT_FLOAT_EQ(controller->Value(2), 0.75f);
-    EXPECT_EQ(controller->handler.calls, (std::vector<std::string>{"perform 2 0.750000"}));
+    EXPECT_TRUE(controller->handler.calls.empty());
+    for (int attempt = 0; attempt < 200 && controller->handler.calls.size() < 3; ++attempt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_EQ(controller->handler.calls, (std::vector<std::string>{"begin 2", "perform 2 0.750000", "end 2"}));
     // A host value on its own is not echoed back.
     controller->handler.calls.clear();
     ASSERT_EQ(controller->setParamNormalized(3, 0.5), kResultOk);

@@ -343,6 +343,11 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
             CLog::Log("parameters", 3, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
                       mParamIdAutomation, " automation. Send directly to the processor.");
             SendParamToProcessor(id, stored);
+        } else if (!driven && dependentHostEdit && mMessageListener && mMessagesDispatched.load()) {
+            // Told once the host's call has returned, in a gesture of its own:
+            // a host must not hear of another parameter from inside its own edit.
+            mMessageListener->Post(BaseControllerMessageListener::kDependentHostEdit, 0, static_cast<int32_t>(id),
+                                   stored);
         } else if (!driven) {
             const float normalized = stored.IsFloat() ? stored.GetFloat() : 0.0f;
             mParamIdBeingSent = static_cast<int32_t>(id);
@@ -372,6 +377,19 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
             SendParamToProcessor(id, stored);
     }
     return true;
+}
+
+void BaseController::SendDependentEditToHost(uint32_t id)
+{
+    if (!mInitialized || mTerminating.load())
+        return;
+    // The value as it is now: a later change of the same parameter is the one the host hears.
+    const double normalized = static_cast<double>(GetParamValue(id));
+    SingleComponentEffect::beginEdit(id);
+    mParamIdBeingSent = static_cast<int32_t>(id);
+    SingleComponentEffect::performEdit(id, normalized);
+    mParamIdBeingSent = kNoId;
+    SingleComponentEffect::endEdit(id);
 }
 
 void BaseController::SendParamToProcessor(uint32_t id, const ParamValue& value)

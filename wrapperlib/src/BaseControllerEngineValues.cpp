@@ -16,6 +16,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Vellmar::WrapperLib {
@@ -163,6 +164,21 @@ bool BaseController::PushSlotParametersToEngines(uint32_t slot, CompletionCallba
     return result;
 }
 
+std::vector<uint32_t> BaseController::LoadedValuesFirst(std::vector<uint32_t> ids)
+{
+    // A parameter the load set (saved in presets, or in the state being
+    // restored) leads; the ones derived from it (a proxy's internal members,
+    // for one) follow and so take its value instead of giving it their stale one.
+    auto loaded = [this](uint32_t id) {
+        const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+        return !descriptor.HasFlag(IgnoreOnLoad) &&
+               (descriptor.HasFlag(SavedInPreset) || (mRestoringState && descriptor.HasFlag(SavedInState)));
+    };
+    std::sort(ids.begin(), ids.end());
+    std::stable_partition(ids.begin(), ids.end(), loaded);
+    return ids;
+}
+
 void BaseController::RefreshSlotValueListeners(uint32_t slot)
 {
     if (slot >= static_cast<uint32_t>(kSlotCount))
@@ -173,7 +189,7 @@ void BaseController::RefreshSlotValueListeners(uint32_t slot)
     {
         if (!behaviour)
             continue;
-        for (const uint32_t id : behaviour->GetWatchedIds())
+        for (const uint32_t id : LoadedValuesFirst(behaviour->GetWatchedIds()))
         {
             float value = -1.0f;
             ParamInterface* parameter =

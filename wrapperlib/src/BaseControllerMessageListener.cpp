@@ -48,6 +48,9 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     case eLoadMonoStereoDefaultPreset:
         controller->LoadMonoStereoDefaultPreset(posted->value);
         break;
+    case kDependentHostEdit:
+        controller->SendDependentEditToHost(static_cast<uint32_t>(posted->second));
+        break;
     default:
         break;
     }

@@ -24,6 +24,7 @@ public:
         kSlotOperation = 3,
         kUnsupportedSampleRate = 4,
         eLoadMonoStereoDefaultPreset = 5,
+        kDependentHostEdit = 6, // second: the slot-0 host parameter a behaviour changed
     };
     enum TimerId : int
     {

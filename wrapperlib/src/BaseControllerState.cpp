@@ -2,6 +2,7 @@
 // restored state on the message thread.
 #include "wrapperlib/src/BaseController.h"
 
+#include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/HostStateStream.h"
@@ -113,9 +114,39 @@ MidiConfigManager* BaseController::GetStateMidiConfigs() const
     return dynamic_cast<MidiConfigManager*>(const_cast<BaseController*>(this));
 }
 
-const Dz::PresetData& BaseController::GetHostState() const
+Dz::PresetData BaseController::GetHostState() const
 {
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
     return mHostState ? *mHostState : EmptyPreset();
+}
+
+std::shared_ptr<Dz::PresetData> BaseController::HostStateSnapshot()
+{
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
+    Ensure(mHostState);
+    return mHostState;
+}
+
+void BaseController::StoreHostState(Dz::PresetData state)
+{
+    auto stored = std::make_shared<Dz::PresetData>(std::move(state));
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
+    if (mComponentState && mComponentState->id.restoredFromHostState)
+    {
+        for (const auto& [name, value] : mComponentState->values)
+            stored->values[name] = value;
+        mComponentState = std::make_shared<Dz::PresetData>();
+    }
+    mHostState = std::move(stored);
+}
+
+void BaseController::KeepConsumedHostState(const std::shared_ptr<Dz::PresetData>& applied, Dz::PresetData consumed)
+{
+    auto stored = std::make_shared<Dz::PresetData>(std::move(consumed));
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
+    // A newer state handed over meanwhile stays.
+    if (mHostState == applied)
+        mHostState = std::move(stored);
 }
 
 // ---- getState ----
@@ -226,7 +257,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         if (count <= kMaximumNumberedDebugDumps)
             DumpStreamToDebugFile(*stream, "debug_setStateControllerIBStream" + std::to_string(count) + ".bin");
 
-        Dz::PresetData& hostState = Ensure(mHostState);
+        Dz::PresetData hostState;
         const tresult result = readState(stream, hostState);
         CLog::Log("state", 1, "[setState] Bank:", hostState.id.bankName, " Preset:", hostState.id.name);
         if (result == kInvalidArgument)
@@ -245,13 +276,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         mHostStateReceived = true;
         if (count <= kMaximumNumberedDebugDumps)
             DumpPresetDataToDebugFile(hostState, "debug_setStateController" + std::to_string(count) + ".bin");
-
-        if (mComponentState && mComponentState->id.restoredFromHostState)
-        {
-            for (const auto& [name, value] : mComponentState->values)
-                hostState.values[name] = value;
-            mComponentState = std::make_shared<Dz::PresetData>();
-        }
+        StoreHostState(std::move(hostState));
 
         if (!juce::MessageManager::existsAndIsCurrentThread())
         {
@@ -278,7 +303,16 @@ tresult PLUGIN_API BaseController::setComponentState(IBStream* stream)
     try
     {
         if (GetDetectedHostType() == HostType::FruityLoops && IsVST3AUWrapper())
-            return readState(stream, Ensure(mComponentState));
+        {
+            auto state = std::make_shared<Dz::PresetData>();
+            const tresult result = readState(stream, *state);
+            if (result == kResultOk)
+            {
+                const std::lock_guard<std::mutex> lock(mHostStateMutex);
+                mComponentState = std::move(state);
+            }
+            return result;
+        }
         return kResultOk;
     }
     catch (...)
@@ -346,7 +380,13 @@ tresult BaseController::readState(IBStream* stream, Dz::PresetData& destination)
             break;
         }
 
-        loaded.id.MarkRestoredFromHostState(mHostState ? mHostState->id : Dz::PresetDataId());
+        Dz::PresetDataId previous;
+        {
+            const std::lock_guard<std::mutex> lock(mHostStateMutex);
+            if (mHostState)
+                previous = mHostState->id;
+        }
+        loaded.id.MarkRestoredFromHostState(previous);
         loaded.FixUpAfterLoad();
         destination = std::move(loaded);
         return kResultOk;
@@ -412,10 +452,7 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
             }
         }
 
-        // The flags are shared with the asynchronous loader: a load still
-        // marked in progress would make the manager skip this one.
-        mPresetManager->mPresetLoading.exchange(false);
-        mPresetManager->mSlotLoading.exchange(false);
+        ResetPresetLoaderForRestore();
         const bool result = mPresetManager->LoadPresetFromData(preset, Dz::PresetLoadRequest{});
 
         if (result)
@@ -466,6 +503,17 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
     return false;
 }
 
+void BaseController::ResetPresetLoaderForRestore()
+{
+    // The flags are shared with the asynchronous loader: a load still marked
+    // in progress would make the manager skip this one, and a request queued
+    // before it would replace it once applied.
+    mPresetManager->mPresetLoading.exchange(false);
+    mPresetManager->mSlotLoading.exchange(false);
+    if (AsyncPresetLoader* loader = mPresetManager->GetAsyncLoader())
+        loader->DiscardRequests();
+}
+
 void BaseController::ApplyStoredState()
 {
     // The mapping manager holds still while the state is applied, then
@@ -488,7 +536,10 @@ void BaseController::ApplyStoredState()
         const MappingHold hold(GetParamMappingMgr());
         try
         {
-            Dz::PresetData& hostState = Ensure(mHostState);
+            // Applied from a copy, which the application consumes; a stored
+            // record is never written into while another thread may read it.
+            const std::shared_ptr<Dz::PresetData> snapshot = HostStateSnapshot();
+            Dz::PresetData hostState = *snapshot;
             const bool applied = setStateFromPresetData(hostState, true);
             mLastStoredStateApplied = applied;
 
@@ -518,6 +569,7 @@ void BaseController::ApplyStoredState()
                     midi->SetCurrentMidiConfigName(midi->GetDefaultConfigId());
                 }
             }
+            KeepConsumedHostState(snapshot, std::move(hostState));
         }
         catch (const std::exception& exception)
         {

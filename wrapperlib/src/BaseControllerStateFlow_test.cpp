@@ -23,6 +23,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -257,6 +258,34 @@ TEST_F(StateFlow, AStateFromAnotherThreadIsAppliedOnTheMessageThread)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_EQ(controller->GetPresetManager()->GetCurrentPresetId().name, "Round Sub Bass");
     EXPECT_EQ(Save(*controller), saved);
+}
+
+// The host hands states over from its own thread while the message thread
+// applies the earlier ones: each is read and applied whole, the last one wins.
+TEST_F(StateFlow, ThreadedHostStatesArriveWhileEarlierOnesAreApplied)
+{
+    ControllerPtr source = Make();
+    const std::string init = Save(*source);
+    ASSERT_TRUE(source->setStateFromPresetData(
+        *std::make_unique<Dz::PresetData>(Parse(testsupport::ReadFile(
+            folder.path + "/Vellmar/Presets/Kestrolyn One/Factory/Factory/Round Sub Bass"))),
+        true));
+    const std::string sub = Save(*source);
+    ControllerPtr controller = Make();
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(Restore(*controller, i % 2 == 0 ? init : sub), kResultOk);
+        done.store(true);
+    });
+    while (!done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    host.join();
+    for (int i = 0; i < 100 && controller->GetPresetManager()->GetCurrentPresetId().name != "Round Sub Bass"; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(Save(*controller), sub);
+    EXPECT_EQ(controller->GetHostState().id.name, "Round Sub Bass");
 }
 
 TEST_F(StateFlow, DebugDumpsNeedStateLoggingAtLevelZero)

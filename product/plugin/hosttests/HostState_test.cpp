@@ -6,12 +6,14 @@
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +129,88 @@ std::string FactoryPresetState()
     return ReadFile(BundlePath() + "/Contents/Resources/presets/Kestrolyn One/Factory/Factory/Round Sub Bass");
 }
 
+// A host parameter whose value a saved state must bring back: writable in the
+// host, and marked in the bundle's description as saved in the state and
+// loaded again. Chosen from the flags at run time, so the set follows the
+// description.
+struct RoundTripParameter
+{
+    int32 index = 0; // position in the host's list, also the VST2 index
+    Vst::ParamID id = 0;
+    int32 steps = 0;
+    std::string name;
+};
+
+// The description's host parameters in their order, with the flags that decide
+// whether a state restores them.
+struct DescribedParameter
+{
+    std::string name;
+    std::string title;
+    bool restored = true;
+};
+
+std::vector<DescribedParameter> DescribedHostParameters()
+{
+    std::vector<DescribedParameter> parameters;
+    const std::unique_ptr<juce::XmlElement> root =
+        juce::XmlDocument::parse(juce::File(BundlePath() + "/Contents/Resources/Kestrolyn One.xml"));
+    const juce::XmlElement* vst = root ? root->getChildByName("vst") : nullptr;
+    if (vst == nullptr)
+        return parameters;
+    for (const juce::XmlElement* param : vst->getChildWithTagNameIterator("param"))
+    {
+        DescribedParameter entry;
+        entry.name = param->getStringAttribute("name").toStdString();
+        entry.title = param->getStringAttribute("display_name", param->getStringAttribute("name")).toStdString();
+        // A parameter kept out of the modified mark, kept in the preferences or
+        // showing a meter is saved nowhere unless "savedinstate" says otherwise.
+        const bool savedElsewhere = param->getBoolAttribute("notsetmodified") ||
+                                    param->getBoolAttribute("savedinpreffile") ||
+                                    param->getBoolAttribute("ismetervalue");
+        entry.restored =
+            param->getBoolAttribute("savedinstate", !savedElsewhere) && !param->getBoolAttribute("ignoreonload");
+        parameters.push_back(std::move(entry));
+    }
+    return parameters;
+}
+
+std::vector<RoundTripParameter> RoundTripParameters(Vst::IEditController& controller)
+{
+    const std::vector<DescribedParameter> described = DescribedHostParameters();
+    std::vector<RoundTripParameter> chosen;
+    size_t titled = 0;
+    for (int32 index = 0; index < controller.getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        // Parameters past the description's own are the reserved ones.
+        if (controller.getParameterInfo(index, info) != kResultOk || static_cast<size_t>(index) >= described.size())
+            continue;
+        const DescribedParameter& entry = described[static_cast<size_t>(index)];
+        using Utf16 = juce::CharPointer_UTF16::CharType;
+        const juce::String title(juce::CharPointer_UTF16(reinterpret_cast<const Utf16*>(info.title)));
+        if (title.toStdString() == entry.title)
+            ++titled;
+        // The MIDI controller parameters, which hosts cannot automate (mod
+        // wheel, all notes off), carry a performance, not the sound.
+        constexpr int32 notWritable = Vst::ParameterInfo::kIsReadOnly | Vst::ParameterInfo::kIsProgramChange;
+        if ((info.flags & notWritable) != 0 || (info.flags & Vst::ParameterInfo::kCanAutomate) == 0 || !entry.restored)
+            continue;
+        chosen.push_back({index, info.id, info.stepCount, entry.name});
+    }
+    // The host's list follows the description's order (macros rename a few).
+    EXPECT_GT(titled, described.size() * 9 / 10);
+    return chosen;
+}
+
+// A random value the parameter can hold: one of its steps, or any position.
+double RandomNormalized(std::mt19937& random, int32 steps)
+{
+    if (steps > 0)
+        return static_cast<double>(random() % static_cast<uint32_t>(steps + 1)) / steps;
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random);
+}
+
 class HostState : public ::testing::Test
 {
 protected:
@@ -153,6 +237,12 @@ protected:
     {
         BytesStream stream(bytes);
         return GetComponent(instance)->setState(&stream);
+    }
+    // The instance's edit controller (the component's object; not referenced further).
+    static Vst::IEditController* EditController(juce::AudioPluginInstance& instance)
+    {
+        FUnknownPtr<Vst::IEditController> controller(GetComponent(instance));
+        return controller.getInterface();
     }
     // Both channels of a chord held for the given blocks.
     static std::vector<float> Play(juce::AudioPluginInstance& instance, int blocks)
@@ -227,6 +317,91 @@ TEST_F(HostState, SavedStateRestoresTheSameBytesAndTheSameSound)
     EXPECT_FALSE(SameSound(Play(*untouched, 100), expected, 0.1));
 }
 
+// Where two states first differ, for a readable failure.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    const size_t offset = static_cast<size_t>(at.first - a.begin());
+    if (at.first == a.end() && at.second == b.end())
+        return "none";
+    return "at byte " + std::to_string(offset) + ": \"" + a.substr(offset > 40 ? offset - 40 : 0, 80) + "\" / \"" +
+           b.substr(offset > 40 ? offset - 40 : 0, 80) + "\"";
+}
+
+// Every parameter a state restores, compared between two instances; the
+// differences are listed, not asserted one by one.
+std::string ValueDifferences(Vst::IEditController& a, Vst::IEditController& b,
+                             const std::vector<RoundTripParameter>& set)
+{
+    std::string differences;
+    int count = 0;
+    for (const RoundTripParameter& parameter : set)
+    {
+        const double x = a.getParamNormalized(parameter.id), y = b.getParamNormalized(parameter.id);
+        if (std::fabs(x - y) > 1e-6 && ++count <= 20)
+            differences += parameter.name + " " + std::to_string(x) + " -> " + std::to_string(y) + "; ";
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " differ: " + differences;
+}
+
+TEST_F(HostState, EveryRestoredParameterComesBackAsSaved)
+{
+    struct Case
+    {
+        const char* name;
+        bool random;                    // every parameter of the set at random
+        std::vector<std::string> named; // else these at 0.7
+    };
+    // The default macros' destinations and the linked envelopes, macros untouched.
+    const std::vector<std::string> destinations = {
+        "Cutoff",           "KestrolynVCF_AmtEnvCutoff", "KestrolynVCF_Resonance", "FilterEnvs_Attack",
+        "FilterEnvs_Decay", "FilterEnvs_Sustain",        "FilterEnvs_Release",     "AmpEnvs_Attack",
+        "AmpEnvs_Decay",    "AmpEnvs_Release"};
+    for (const Case& c : {Case{"untouched", false, {}}, Case{"ten destinations set", false, destinations},
+                          Case{"every parameter set at random", true, {}}})
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<juce::AudioPluginInstance> first = Create();
+        ASSERT_NE(first, nullptr);
+        Vst::IEditController* source = EditController(*first);
+        ASSERT_NE(source, nullptr);
+        const std::vector<RoundTripParameter> set = RoundTripParameters(*source);
+        ASSERT_GT(set.size(), 1000u);
+        // The macros' positions are among what comes back.
+        EXPECT_EQ(std::count_if(set.begin(), set.end(),
+                                [](const RoundTripParameter& p) { return p.name.starts_with("__Macro"); }),
+                  8);
+        std::mt19937 random(2812);
+        size_t named = 0;
+        for (const RoundTripParameter& parameter : set)
+        {
+            if (c.random)
+                source->setParamNormalized(parameter.id, RandomNormalized(random, parameter.steps));
+            else if (std::find(c.named.begin(), c.named.end(), parameter.name) != c.named.end() && ++named)
+                source->setParamNormalized(parameter.id, 0.7);
+        }
+        EXPECT_EQ(named, c.named.size());
+        Play(*first, 2);
+        const std::string saved = SaveComponentState(*first);
+
+        std::unique_ptr<juce::AudioPluginInstance> second = Create();
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(RestoreComponentState(*second, saved), kResultOk);
+        Play(*second, 2);
+        EXPECT_EQ(ValueDifferences(*source, *EditController(*second), set), "");
+        const std::string again = SaveComponentState(*second);
+        EXPECT_TRUE(again == saved) << FirstDifference(saved, again);
+
+        // And through the host's own state calls (component and controller).
+        juce::MemoryBlock hostState;
+        first->getStateInformation(hostState);
+        std::unique_ptr<juce::AudioPluginInstance> third = Create();
+        ASSERT_NE(third, nullptr);
+        third->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+        EXPECT_EQ(ValueDifferences(*source, *EditController(*third), set), "");
+    }
+}
+
 TEST_F(HostState, EmptyAndBrokenStatesKeepTheCurrentSound)
 {
     std::unique_ptr<juce::AudioPluginInstance> source = Create();
@@ -283,6 +458,51 @@ TEST_F(HostState, EmptyAndBrokenStatesKeepTheCurrentSound)
     juce::AudioBuffer<float> buffer(2, kBlock);
     juce::MidiBuffer midi;
     instance->processBlock(buffer, midi);
+}
+
+// The same round trip through the VST2 entry's chunk; its parameter indices
+// are the VST3 list's positions.
+TEST_F(HostState, EveryRestoredParameterComesBackThroughTheVst2Chunk)
+{
+    using Vellmar::Vst2::Vst2TestHost;
+    std::vector<RoundTripParameter> set;
+    {
+        std::unique_ptr<juce::AudioPluginInstance> probe = Create();
+        ASSERT_NE(probe, nullptr);
+        set = RoundTripParameters(*EditController(*probe));
+    }
+    ASSERT_GT(set.size(), 1000u);
+    Vst2TestHost hosts[2];
+    for (Vst2TestHost& host : hosts)
+    {
+        ASSERT_TRUE(host.Load(ModulePath()));
+        host.Start(48000.0f, 256);
+    }
+    Vellmar::Vst2::AEffect* source = hosts[0].Effect();
+    Vellmar::Vst2::AEffect* restored = hosts[1].Effect();
+    std::mt19937 random(2813);
+    for (const RoundTripParameter& parameter : set)
+        source->setParameter(source, parameter.index, static_cast<float>(RandomNormalized(random, parameter.steps)));
+    std::vector<float> left, right;
+    hosts[0].Process({}, 256, left, right);
+    const std::string chunk = hosts[0].Chunk();
+    ASSERT_TRUE(hosts[1].SetChunk(chunk));
+    hosts[1].Process({}, 256, left, right);
+
+    std::string differences;
+    int count = 0;
+    for (const RoundTripParameter& parameter : set)
+    {
+        const float x = source->getParameter(source, parameter.index);
+        const float y = restored->getParameter(restored, parameter.index);
+        if (std::fabs(x - y) > 1e-6f && ++count <= 20)
+            differences += parameter.name + " " + std::to_string(x) + " -> " + std::to_string(y) + "; ";
+    }
+    EXPECT_EQ(count, 0) << differences;
+    const std::string again = hosts[1].Chunk();
+    EXPECT_TRUE(again == chunk) << FirstDifference(chunk, again);
+    for (Vst2TestHost& host : hosts)
+        host.Close();
 }
 
 TEST(HostStateVst2, ChunkOutAndInGivesTheSameChunkAndSound)

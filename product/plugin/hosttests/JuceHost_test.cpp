@@ -367,6 +367,60 @@ TEST_F(JuceHost, HostValuesOutsideTheNormalizedRangeAreRefused)
     controller->release();
 }
 
+// Non-finite and huge values a host hands to the conversions and to
+// setParamNormalized: refused or clamped, for a continuous and a stepped parameter.
+TEST_F(JuceHost, NonFiniteHostValuesAreRefusedOrClamped)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, ScanInstrument(format), 48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    FUnknownPtr<Vst::IEditController> controller(GetComponent(*instance));
+    ASSERT_TRUE(controller);
+    std::vector<Vst::ParamID> chosen;
+    bool continuous = false, stepped = false;
+    for (int32 index = 0; index < controller->getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        controller->getParameterInfo(index, info);
+        if ((info.flags & Vst::ParameterInfo::kCanAutomate) == 0)
+            continue;
+        bool& found = info.stepCount == 0 ? continuous : stepped;
+        if (!found)
+            chosen.push_back(info.id);
+        found = true;
+    }
+    ASSERT_EQ(chosen.size(), 2u);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row
+    {
+        double value;
+        tresult set; // setParamNormalized's answer; the value stays either way
+    };
+    const Row rows[] = {{std::numeric_limits<double>::quiet_NaN(), kResultOk},
+                        {inf, kResultFalse},
+                        {-inf, kResultFalse},
+                        {1e30, kResultFalse},
+                        {-1e30, kResultFalse}};
+    for (Vst::ParamID id : chosen)
+    {
+        ASSERT_EQ(controller->setParamNormalized(id, 1.0), kResultOk);
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(testing::Message() << id << " " << row.value);
+            Vst::String128 text{};
+            EXPECT_EQ(controller->getParamStringByValue(id, row.value, text), kResultOk);
+            using Utf16 = juce::CharPointer_UTF16::CharType;
+            const juce::String shown(juce::CharPointer_UTF16(reinterpret_cast<const Utf16*>(text)));
+            EXPECT_TRUE(shown.isNotEmpty());
+            EXPECT_FALSE(shown.containsIgnoreCase("nan"));
+            EXPECT_TRUE(std::isfinite(controller->normalizedParamToPlain(id, row.value)));
+            const double normalized = controller->plainParamToNormalized(id, row.value);
+            EXPECT_TRUE(normalized >= 0.0 && normalized <= 1.0) << normalized;
+            EXPECT_EQ(controller->setParamNormalized(id, row.value), row.set);
+            EXPECT_DOUBLE_EQ(controller->getParamNormalized(id), 1.0);
+        }
+    }
+}
+
 } // namespace
 
 namespace {

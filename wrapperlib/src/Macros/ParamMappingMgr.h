@@ -222,6 +222,13 @@ public:
     std::vector<MappingListEntry> ListMappings();
     void UpdateSelectorStates();
     void RefreshDisplayNames(int32_t id);
+    // True while the current preset is a restored host state.
+    bool IsRestoringSavedState() const;
+    // The destination's mappings (into list) and the sum of what they add to it.
+    float SumOfContributions(int32_t destination, MappingList& list);
+    // Whether a restored state's saved base (the mapping's minimum) gives the
+    // destination its saved effective value again.
+    bool SavedBaseGivesValue(int32_t destination, float base, float value);
     void LoadCurrentSlot(int mode, bool loadMappings, bool loadMacros, bool resetOddEntries, int slot,
                          std::optional<int> macroIndex);
 

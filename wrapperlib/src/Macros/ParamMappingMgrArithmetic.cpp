@@ -686,6 +686,23 @@ void ParamMappingMgr::SetBaseValue(int32_t origin, int32_t destination, const ::
     PublishIfChanged();
 }
 
+float ParamMappingMgr::SumOfContributions(int32_t destination, MappingList& list)
+{
+    CollectMappingsIn(*FreshSnapshot().structure, destination, list);
+    float sum = 0.0f;
+    for (const MappingEntry& entry : list)
+        sum += GetMappingContribution(entry, destination);
+    return sum;
+}
+
+bool ParamMappingMgr::SavedBaseGivesValue(int32_t destination, float base, float value)
+{
+    if (!IsRestoringSavedState())
+        return false;
+    MappingList list;
+    return Clamp01(base + SumOfContributions(destination, list)) == value;
+}
+
 void ParamMappingMgr::SetTotalValue(int32_t origin, int32_t destination, const ::ParamValue& totalValue)
 {
     if (destination == -1 || !totalValue.IsFloat())
@@ -693,11 +710,7 @@ void ParamMappingMgr::SetTotalValue(int32_t origin, int32_t destination, const :
     macrosChanged = true;
     const float total = totalValue.GetFloat();
     MappingList list;
-    CollectMappingsIn(*FreshSnapshot().structure, destination, list);
-    float sum = 0.0f;
-    for (const MappingEntry& entry : list)
-        sum += GetMappingContribution(entry, destination);
-    const float base = total - sum;
+    const float base = total - SumOfContributions(destination, list);
     StoreBaseValue(baseValues, destination, base);
     if (baseValues.size() == baseValues.capacity())
         baseValues.reserve(baseValues.capacity() * 2);

@@ -459,6 +459,12 @@ void ParamMappingMgr::MacroDefault(MappingFamily& family, const MappingFamilyDes
         presetSide->RecordParamValue(family.sources[k], ValueOf(family.sources[k]));
 }
 
+bool ParamMappingMgr::IsRestoringSavedState() const
+{
+    const IMappingPresetView* preset = presetSide ? presetSide->GetCurrentPreset() : nullptr;
+    return preset != nullptr && preset->IsRestoredFromState();
+}
+
 void ParamMappingMgr::LoadCurrentSlot(int mode, bool loadMappings, bool loadMacros, bool resetOddEntries, int slotArg,
                                       std::optional<int> macroIndex)
 {
@@ -689,7 +695,10 @@ void ParamMappingMgr::LoadCurrentSlot(int mode, bool loadMappings, bool loadMacr
             if (params.minParam != -1 && params.maxParam != -1) {
                 const float lo = ValueOf(params.minParam);
                 const float hi = ValueOf(params.maxParam);
-                if (lo < 0.0f || lo > 1.0f || hi < 0.0f || hi > 1.0f)
+                // A restored state saved the base itself (the minimum): taken as
+                // saved when it gives the saved value, not fitted again from the
+                // effective value, which would give it back with a rounding of its own.
+                if (lo < 0.0f || lo > 1.0f || hi < 0.0f || hi > 1.0f || SavedBaseGivesValue(destination, lo, value))
                     SetBaseValue(mode, destination, ::ParamValue(lo));
                 else
                     SetTotalValue(mode, destination, ::ParamValue(value));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace Vellmar::WrapperLib {
@@ -48,6 +49,13 @@ void CopyToString128(std::string_view text, Steinberg::Vst::String128 out)
         }
     }
     out[count] = 0;
+}
+
+// A host's normalized value made safe to convert: NaN reads as 0, anything
+// else is clamped to 0..1.
+double SafeNormalized(double value)
+{
+    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
 }
 
 std::u16string ToUtf16(const std::string& text)
@@ -96,6 +104,8 @@ VstParam::VstParam(const VstParam& other)
 
 bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
 {
+    if (std::isnan(value))
+        return false;
     value = std::clamp(value, 0.0, 1.0);
     if (value == valueNormalized)
         return false;
@@ -106,6 +116,7 @@ bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
 
 Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue normalized) const
 {
+    normalized = SafeNormalized(normalized);
     if (mHasItems) {
         const auto n = static_cast<int32_t>(mItems->size());
         if (n <= 0)
@@ -120,11 +131,16 @@ Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue pla
 {
     if (mHasItems) {
         const float d = static_cast<float>(static_cast<int32_t>(mItems->size()) - 1);
-        if (d <= 0.0f)
+        if (d <= 0.0f || std::isnan(plain))
             return 0;
-        return static_cast<float>(static_cast<int64_t>(plain)) / d;
+        // Clamped to the items before the integer conversion, which is undefined outside its range.
+        return static_cast<float>(static_cast<int64_t>(std::clamp(plain, 0.0, static_cast<double>(d)))) / d;
     }
-    return ParameterDescriptors::ValueToNormalized(mMapping, static_cast<float>(plain));
+    if (std::isnan(plain))
+        return 0;
+    const double limit = std::numeric_limits<float>::max();
+    const auto narrowed = static_cast<float>(std::clamp(plain, -limit, limit));
+    return SafeNormalized(ParameterDescriptors::ValueToNormalized(mMapping, narrowed));
 }
 
 void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const

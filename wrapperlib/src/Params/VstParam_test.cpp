@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace Vellmar::WrapperLib;
 
 namespace {
@@ -111,6 +114,41 @@ TEST(VstParam, DiscreteConversionsAndTexts)
     VstParam one(3, d, notifier);
     EXPECT_EQ(one.getInfo().stepCount, 0);
     EXPECT_DOUBLE_EQ(one.toNormalized(5), 0.0);
+}
+
+// Whatever a host hands over, the conversions answer values in range and
+// texts, never a conversion of an out-of-range value to an integer.
+TEST(VstParam, NonFiniteAndHugeHostValuesAreClampedBeforeConversion)
+{
+    ParameterNotifier notifier;
+    ItemList items;
+    items.names = {"Saw", "Square", "Tri"};
+    ParamDescriptor stepped = Continuous(0, 1);
+    stepped.mHasItems = true;
+    stepped.mItemList = &items;
+    ParamDescriptor wide = Continuous(20.f, 20000.f, "Hz");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ParamDescriptor* descriptors[] = {&stepped, &wide};
+    for (const ParamDescriptor* d : descriptors) {
+        VstParam parameter(1, *d, notifier);
+        parameter.setNormalized(0.25);
+        for (double value : {nan, inf, -inf, 1e30, -1e30, 1e300}) {
+            SCOPED_TRACE(testing::Message() << d->mDisplayName << " " << value);
+            const double normalized = parameter.toNormalized(value);
+            EXPECT_TRUE(normalized >= 0.0 && normalized <= 1.0) << normalized;
+            const double plain = parameter.toPlain(value);
+            EXPECT_FALSE(std::isnan(plain));
+            Steinberg::Vst::String128 text;
+            parameter.toString(value, text);
+            EXPECT_FALSE(Narrow(text).empty());
+            EXPECT_EQ(Narrow(text).find("nan"), std::string::npos);
+            parameter.setNormalized(value);
+            EXPECT_TRUE(parameter.getNormalized() >= 0.0 && parameter.getNormalized() <= 1.0);
+        }
+        parameter.setNormalized(nan);
+        EXPECT_FALSE(std::isnan(parameter.getNormalized()));
+    }
 }
 
 TEST(VstParam, HostInformationAndNames)

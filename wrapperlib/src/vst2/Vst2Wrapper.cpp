@@ -564,7 +564,8 @@ void Vst2Wrapper::SetActive(bool state)
 void Vst2Wrapper::SetParameter(int32_t index, float value)
 {
     const ParamID id = ParamIdOf(index);
-    if (id == kNoParamId)
+    // A NaN is refused: clamping cannot make it a value.
+    if (id == kNoParamId || std::isnan(value))
         return;
     SetHostValue(id, std::clamp(static_cast<double>(value), 0.0, 1.0));
 }
