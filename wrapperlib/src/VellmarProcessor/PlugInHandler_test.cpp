@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::Processor;
@@ -24,8 +29,38 @@ struct LoadedEngine
         auto get = reinterpret_cast<GetProcessorFactoryFunction>(library.GetSymbol(kGetProcessorFactoryName));
         factory.reset(get());
     }
+    // The library's fault switch (see the test engines).
+    void SetFault(int fault)
+    {
+        reinterpret_cast<void (*)(int)>(library.GetSymbol("TestEngineSetFault"))(fault);
+    }
+    int Resets() { return reinterpret_cast<int (*)()>(library.GetSymbol("TestEngineResets"))(); }
     DynamicLibrary library;
     std::unique_ptr<IProcessorFactory> factory;
+};
+
+// 64 frames of the tone into two channels, with a note held from the first call.
+struct ToneBlock
+{
+    ToneBlock()
+    {
+        data.mData.mOutputs = outputs;
+        data.mData.mOutputNumber = 2;
+        data.mData.mSampleNumber = 64;
+        data.mData.mTransport.mSampleRate = 44100.0f;
+        data.PushMidiEvent({{0x90, 60, 100, 0}, 0, 3, 0});
+    }
+    bool AllFinite() const
+    {
+        for (const auto* channel : {&left, &right})
+            for (float sample : *channel)
+                if (!std::isfinite(sample))
+                    return false;
+        return true;
+    }
+    std::vector<float> left = std::vector<float>(64), right = std::vector<float>(64);
+    float* outputs[2] = {left.data(), right.data()};
+    ProcessDataWithBuffers data;
 };
 
 }  // namespace
@@ -190,3 +225,53 @@ TEST(PlugInHandler, PacketsOfRefusedScalingAreRefused)
     EXPECT_FALSE(handler.CreateParameterPacket(unknown, 0.5f, packet));
     AudioThreadLog::GetInstance().Drain();
 }
+
+TEST(PlugInHandler, ANonFiniteBlockIsSilencedAndTheEngineStartsAgainFromRest)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    ASSERT_TRUE(handler.Init(false));
+    ASSERT_TRUE(handler.SetUpProcessing(44100.0f));
+    ToneBlock block;
+    ASSERT_TRUE(handler.Process(block.data));
+    block.data.ClearEvents();
+    const int resetsBefore = engine.Resets();
+
+    engine.SetFault(1);
+    ASSERT_TRUE(handler.Process(block.data));
+    engine.SetFault(0);
+    EXPECT_TRUE(block.AllFinite());
+    EXPECT_EQ(engine.Resets(), resetsBefore + 1);
+    EXPECT_EQ(handler.GetNonFiniteResetCount(), 1u);
+
+    ASSERT_TRUE(handler.Process(block.data));
+    ASSERT_TRUE(handler.Process(block.data));
+    EXPECT_TRUE(block.AllFinite());
+    EXPECT_FLOAT_EQ(block.left[63], 0.5f);
+    EXPECT_EQ(handler.GetNonFiniteResetCount(), 1u);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+#if defined(__SSE__)
+TEST(PlugInHandler, TheCallersFloatingPointModeIsKeptAcrossAnEngineBlock)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    ASSERT_TRUE(handler.Init(false));
+    ASSERT_TRUE(handler.SetUpProcessing(44100.0f));
+    ToneBlock block;
+    const unsigned int original = _mm_getcsr();
+    // Default; flush-to-zero and denormals-are-zero; each alone; rounding toward zero.
+    for (unsigned int mode : {0x1F80u, 0x9FC0u, 0x9F80u, 0x1FC0u, 0x7F80u})
+    {
+        SCOPED_TRACE(mode);
+        _mm_setcsr(mode);
+        const bool processed = handler.Process(block.data);
+        const unsigned int after = _mm_getcsr() & ~0x3Fu;  // without the exception flags
+        _mm_setcsr(original);
+        EXPECT_TRUE(processed);
+        EXPECT_EQ(after, mode);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+#endif
