@@ -289,4 +289,27 @@ private:
     std::string mLibraryFolder;
 };
 
+// Holds one slot's lock word (LockSlot) for its scope, released on every way
+// out. Controller threads; a null manager holds nothing.
+class ScopedSlotLock
+{
+public:
+    ScopedSlotLock(PlugInsManager* manager, uint32_t slot) : mManager(manager), mSlot(slot)
+    {
+        if (mManager != nullptr)
+            mManager->LockSlot(true, mSlot);
+    }
+    ~ScopedSlotLock()
+    {
+        if (mManager != nullptr)
+            mManager->LockSlot(false, mSlot);
+    }
+    ScopedSlotLock(const ScopedSlotLock&) = delete;
+    ScopedSlotLock& operator=(const ScopedSlotLock&) = delete;
+
+private:
+    PlugInsManager* mManager;
+    uint32_t mSlot;
+};
+
 }  // namespace Vellmar::WrapperLib

@@ -267,7 +267,7 @@ uint32_t ProcessDataManager::ReadFeedbackStream(FeedbackStreamHandle handle, flo
     return mFeedbackStreams[handle.slot][handle.index].Read(out, n);
 }
 
-void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
+void ProcessDataManager::ClearSlotInputQueues(uint32_t slot, bool clearMidi) noexcept
 {
     if (slot >= kSlotPositions)
         return;
@@ -275,11 +275,6 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
     DataPacket packet;
     while (q.messageInput[slot]->Pop(packet))
         std::free(const_cast<uint8_t*>(packet.mData));
-    while (q.release[slot]->Pop(packet))
-        std::free(const_cast<uint8_t*>(packet.mData));
-    void* block = nullptr;
-    while (mReleaseFallback[slot]->Pop(block))
-        std::free(block);
     q.paramInput[slot]->SkipAll();
     q.presetInput[slot]->SkipAll();
     for (auto& ring : q.forwarded[slot])
@@ -289,6 +284,20 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
         q.midiInput[slot]->SkipAll();
         q.deferredMidi[slot]->SkipAll();
     }
+}
+
+void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
+{
+    if (slot >= kSlotPositions)
+        return;
+    ClearSlotInputQueues(slot, clearMidi);
+    ProcessQueues& q = *mQueues;
+    DataPacket packet;
+    while (q.release[slot]->Pop(packet))
+        std::free(const_cast<uint8_t*>(packet.mData));
+    void* block = nullptr;
+    while (mReleaseFallback[slot]->Pop(block))
+        std::free(block);
     try
     {
         DataMessage message;

@@ -159,6 +159,10 @@ public:
     }
     // Empties one slot position's queues; frees what they hold. Never throws.
     void ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept;
+    // Empties only the queues toward the slot's engine (data, values, preset
+    // values, forwarded values, MIDI when asked), whose consumer is the thread
+    // rendering the slot: any controller thread, while it holds the slot lock.
+    void ClearSlotInputQueues(uint32_t slot, bool clearMidi) noexcept;
 
     // Host to engine (thread rendering the slot).
     bool SetUpVellmarProcessData(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
