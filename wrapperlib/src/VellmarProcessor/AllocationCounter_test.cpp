@@ -8,16 +8,60 @@ std::atomic<bool> AllocationCounter::armed{false};
 std::atomic<uint64_t> AllocationCounter::count{0};
 }  // namespace testsupport
 
+// The C library's own entry points, which the replacements below call.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
+}
+
 namespace {
-void* Allocate(std::size_t size)
+void CountHeapCall()
 {
     if (testsupport::AllocationCounter::armed.load(std::memory_order_relaxed))
         testsupport::AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+}
+
+void* Allocate(std::size_t size)
+{
+    CountHeapCall();
+    if (void* p = __libc_malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
+
+void Free(void* block)
+{
+    if (block == nullptr)
+        return;
+    CountHeapCall();
+    __libc_free(block);
+}
 }  // namespace
+
+// The C heap too (engines and libraries call it directly). A sanitizer
+// intercepts these itself, so its builds count operator new only.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* malloc(std::size_t size)
+{
+    CountHeapCall();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size)
+{
+    CountHeapCall();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size)
+{
+    CountHeapCall();
+    return __libc_realloc(block, size);
+}
+void free(void* block) { Free(block); }
+}
+#endif
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
@@ -32,7 +76,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, std::size_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { Free(p); }

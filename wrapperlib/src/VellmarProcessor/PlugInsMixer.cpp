@@ -323,11 +323,8 @@ void PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& sta
         mScratch->ClearParameterChanges();
         mScratch->ClearDataChanges();
         if (mProcessDataManager.SetUpParams(host.inputParameterChanges, *mScratch, slot, *entry.handler))
-        {
-            for (const ParameterPacket& packet : mScratch->ParameterChanges())
-                if (entry.handler->SetParameterFromPacket(packet))
-                    state.switchRequest = 1;
-        }
+            ApplyScratchChanges(*entry.handler, state);
+        mProcessDataManager.ReleaseDataChanges(*mScratch, slot);
         const bool loading = entry.handler->UpdateAsyncLoadState();
         state.loading[slot] = loading ? 1 : 0;
         state.settled[slot] = !(loading && state.waitForLoading) ? 1 : 0;
@@ -341,6 +338,17 @@ void PlugInsMixer::FlushParameterChanges(Steinberg::Vst::IParameterChanges* chan
     mScratch->ClearParameterChanges();
     mScratch->ClearDataChanges();
     mProcessDataManager.SetUpParams(changes, *mScratch, slot, handler);
+    ApplyScratchChanges(handler, state);
+    mProcessDataManager.ReleaseDataChanges(*mScratch, slot);
+}
+
+void PlugInsMixer::ApplyScratchChanges(PlugInHandler& handler, SlotTransitionState& state)
+{
+    for (const DataPacket& change : mScratch->DataChanges())
+    {
+        uint32_t size = change.mSize;
+        handler.SetParameterData(change.mId, change.mData, size);
+    }
     for (const ParameterPacket& packet : mScratch->ParameterChanges())
         if (handler.SetParameterFromPacket(packet))
             state.switchRequest = 1;

@@ -94,6 +94,8 @@ public:
 private:
     bool MixSlots(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t numSamples);
     void FlushIdleSlot(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t slot);
+    // The scratch data's data blocks and parameter packets, straight into the handler's engine.
+    void ApplyScratchChanges(PlugInHandler& handler, SlotTransitionState& state);
     bool TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry);
     bool TryLockStandbyProcessor(uint32_t slot, MixerEntry& entry);
     int32_t AcquireEntry(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry);

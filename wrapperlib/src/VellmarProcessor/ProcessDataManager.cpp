@@ -93,8 +93,6 @@ ProcessDataManager::ProcessQueues::ProcessQueues()
 
 ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueues>())
 {
-    for (auto& fallback : mReleaseFallback)
-        fallback = std::make_unique<SpscRing<void*>>(kReleaseCapacity);
     mMappingBaseValues.reserve(1024);
     mMappingChanges.reserve(1024);
     mMappingCache = std::make_unique<MappingComputeCache>();
@@ -295,9 +293,6 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
     DataPacket packet;
     while (q.release[slot]->Pop(packet))
         std::free(const_cast<uint8_t*>(packet.mData));
-    void* block = nullptr;
-    while (mReleaseFallback[slot]->Pop(block))
-        std::free(block);
     try
     {
         DataMessage message;
@@ -430,8 +425,11 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
     if (slot >= kSlotPositions || mController == nullptr)
         return false;
     ProcessQueues& q = *mQueues;
+    // A block is taken only while the release queue has room for it, so every
+    // block taken is freed again (ReleaseDataChanges).
     DataPacket data;
-    while (engine.DataChanges().size() < ProcessDataWithBuffers::kDataCapacity && q.messageInput[slot]->Pop(data))
+    while (engine.DataChanges().size() < ProcessDataWithBuffers::kDataCapacity &&
+           q.release[slot]->FreePlaces() > engine.DataChanges().size() && q.messageInput[slot]->Pop(data))
         engine.PushDataChange(data);
 
     ParamMessage message;
@@ -744,6 +742,16 @@ bool ProcessDataManager::SteinbergToVellmarMIDIPacket(const Event& event, MidiPa
 
 // ---- Engine to host
 
+void ProcessDataManager::ReleaseDataChanges(ProcessDataWithBuffers& engine, uint32_t slot)
+{
+    if (slot >= kSlotPositions)
+        return;
+    // SetUpParams took no more blocks than the release queue has room for.
+    for (const DataPacket& used : engine.DataChanges())
+        mQueues->release[slot]->Push(used);
+    engine.ClearDataChanges();
+}
+
 bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot)
 {
     if (slot >= kSlotPositions)
@@ -790,9 +798,13 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                 const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(*id);
                 if (descriptor != nullptr && descriptor->mCanLoseMessageFromProcessor)
                     continue;
-                place = static_cast<uint8_t*>(std::malloc(packet.mSize == 0 ? 1 : packet.mSize));
+                place = messages.TakeSpare(packet.mSize);
                 if (place == nullptr)
+                {
+                    AudioThreadLog::Log("parameters", 4, "No room for a data message of ", packet.mSize,
+                                        " bytes from the engine (ProcessorParamId =", packet.mId, ")");
                     continue;
+                }
             }
             if (packet.mSize != 0 && packet.mData != nullptr)
                 std::memcpy(place, packet.mData, packet.mSize);
@@ -825,10 +837,7 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                     mHardwareOutput->AddParameterPacket({*id, static_cast<uint32_t>(event.mSampleOffset), value, 0});
         }
 
-    for (const DataPacket& used : engine.DataChanges())
-        if (!q.release[slot]->Push(used) && used.mData != nullptr)
-            mReleaseFallback[slot]->Push(const_cast<uint8_t*>(used.mData));  // never leaked
-    engine.ClearDataChanges();
+    ReleaseDataChanges(engine, slot);
 
     if (forward)
     {
@@ -1030,9 +1039,6 @@ void ProcessDataManager::timerCallback()
         DataPacket packet;
         for (int counter = 4096; counter >= 0 && q.release[slot]->Pop(packet); --counter)
             std::free(const_cast<uint8_t*>(packet.mData));
-        void* block = nullptr;
-        while (mReleaseFallback[slot]->Pop(block))
-            std::free(block);
         try
         {
             DataMessage message;

@@ -12,8 +12,7 @@
 // PushParamDataToProcessorFromUIThread and timerCallback on the message
 // thread; the conversion and output operations on the thread rendering the
 // slot (audio thread or "Slot B"). Every ring has one producer and one
-// consumer; nothing on the audio path allocates, except a heap copy of an
-// engine data message that does not fit the data ring.
+// consumer; nothing on the audio path allocates.
 
 #include "wrapperlib/src/VellmarProcessor/IProcessDataController.h"
 #include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
@@ -187,6 +186,9 @@ public:
     bool TearDownVellmarProcessData(ProcessDataWithBuffers& engine, Steinberg::Vst::ProcessData& host, uint32_t slot,
                                     PlugInHandler& handler, bool forward);
     bool AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot);
+    // The data blocks the engine process data took from the slot's queue go to
+    // the release queue (the timer frees them); the data changes are emptied.
+    void ReleaseDataChanges(ProcessDataWithBuffers& engine, uint32_t slot);
     static bool VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Steinberg::Vst::Event& event,
                                             uint16_t channelWord);
 
@@ -281,7 +283,6 @@ private:
 
     bool AppendEnginePacket(ProcessDataWithBuffers& engine, const EngineParamDescriptor& descriptor,
                             PlugInHandler& handler, float value, int32_t offset);
-    void DrainReleaseFallback();
 
     std::atomic<bool> mIsSetUp{false};
     IProcessDataController* mController = nullptr;
@@ -292,9 +293,6 @@ private:
     std::unique_ptr<ProcessQueues> mQueues;
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
     std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;
-    // Blocks the engine used while the release queue was full (audio thread
-    // writes, fixed capacity); the timer frees them so no block leaks.
-    std::array<std::unique_ptr<SpscRing<void*>>, kSlotPositions> mReleaseFallback;
     // Scratch of the mapping evaluation (reserved for 1024 entries each).
     std::vector<std::pair<int32_t, float>> mMappingBaseValues;
     std::vector<std::pair<int32_t, float>> mMappingChanges;
