@@ -265,6 +265,9 @@ public:
     std::unique_ptr<PrePlugInHandler> mPreProcessorHandler;  // the shared pre-processor handler, when a library exports one
     std::vector<SlotEntry> mActiveSlots, mOutgoingSlots, mIncomingSlots;
     PluginCache::PluginGC mCache;
+    // The cache and its configuration: the controller's threads (message
+    // thread, preset loader) retire and take engines concurrently. Never the audio thread.
+    mutable std::recursive_mutex mCacheMutex;
     std::unordered_map<int32_t, CacheLimits> mCacheConfig;
     uint32_t mCacheMaxCount = 0;
     std::array<std::atomic<uint32_t>, kMaxSlots> mReadbackLocks{};

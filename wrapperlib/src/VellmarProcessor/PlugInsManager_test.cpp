@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace Vellmar::WrapperLib;
@@ -164,6 +166,33 @@ TEST(PlugInsManagerThreaded, CacheLimitsAndPreCreationOnFourThreads)
     manager.mCacheMaxCount = 0;
     manager.InitEngineCache();
     EXPECT_EQ(manager.mCache.Count(), 0u);
+}
+
+TEST(PlugInsManagerThreaded, EnginesRetiredOnTwoThreadsAtOnceAllReachTheCache)
+{
+    Manager m(testengines::ThreeProcessors());
+    PlugInsManager& manager = m.manager;
+    ASSERT_TRUE(manager.Init(&m.modifier, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    manager.mCacheMaxCount = 100;
+    manager.CacheConfig(1) = {0, 8};
+    std::array<std::vector<SlotEntry>, 2> retiring;
+    for (auto& entries : retiring)
+    {
+        entries.resize(4);
+        for (SlotEntry& entry : entries)
+            ASSERT_TRUE(manager.CreateProcessorInSlot(entry, 1, 0, false));
+    }
+    // The message thread's timer and the preset loader both retire engines.
+    auto retire = [&](std::vector<SlotEntry>& entries) {
+        for (SlotEntry& entry : entries)
+            manager.AddToCacheOrDestroy(entry);
+    };
+    std::thread other(retire, std::ref(retiring[0]));
+    retire(retiring[1]);
+    other.join();
+    EXPECT_EQ(manager.mCache.Count(1), 8u);
+    EXPECT_EQ(manager.CountProcessorInstances(1), 8u);
 }
 
 TEST(PlugInsManager, LockWordsMakeTheAudioThreadSkip)
