@@ -7,7 +7,8 @@
 // tone a pre-processor factory ("Drive", "PresetLoading", "Shape") whose
 // processors record every value and data call they receive. TestEngineSetFault
 // makes every processor of a library misbehave: 1 renders NaN, 2 sends a
-// 9,216-byte data packet for "Meter" after every block.
+// 9,216-byte data packet for "Meter" after every block, 3 holds a block
+// rendered on the thread named "Slot B" until the fault changes.
 
 #include "processorsdk/IProcessorFactory.h"
 
@@ -15,7 +16,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Vellmar::Processor;
@@ -134,6 +137,13 @@ public:
 
     bool Process(VellmarProcessData* data) override
     {
+        if (gFault.load() == 3)
+        {
+            char thread[16] = {};
+            pthread_getname_np(pthread_self(), thread, sizeof thread);
+            while (std::strcmp(thread, "Slot B") == 0 && gFault.load() == 3)
+                std::this_thread::yield();
+        }
         const uint32_t n = data->mSampleNumber;
         for (uint32_t c = 0; c < data->mOutputNumber && c < 2; ++c)
         {
