@@ -29,14 +29,22 @@ struct LoadedEngine
         auto get = reinterpret_cast<GetProcessorFactoryFunction>(library.GetSymbol(kGetProcessorFactoryName));
         factory.reset(get());
     }
-    // The library's fault switch (see the test engines).
-    void SetFault(int fault)
-    {
-        reinterpret_cast<void (*)(int)>(library.GetSymbol("TestEngineSetFault"))(fault);
-    }
-    int Resets() { return reinterpret_cast<int (*)()>(library.GetSymbol("TestEngineResets"))(); }
     DynamicLibrary library;
     std::unique_ptr<IProcessorFactory> factory;
+};
+
+// The tone's handler, set up for 44.1 kHz, with the library's fault switch.
+struct PreparedTone
+{
+    PreparedTone()
+    {
+        EXPECT_TRUE(faults.Loaded());
+        EXPECT_TRUE(handler.Init(false));
+        EXPECT_TRUE(handler.SetUpProcessing(44100.0f));
+    }
+    LoadedEngine engine{testengines::Tone()};
+    testengines::EngineFaults faults{testengines::Tone()};
+    PlugInHandler handler{"TestTone", 91, engine.factory.get(), nullptr};
 };
 
 // 64 frames of the tone into two channels, with a note held from the first call.
@@ -228,20 +236,18 @@ TEST(PlugInHandler, PacketsOfRefusedScalingAreRefused)
 
 TEST(PlugInHandler, ANonFiniteBlockIsSilencedAndTheEngineStartsAgainFromRest)
 {
-    LoadedEngine engine(testengines::Tone());
-    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
-    ASSERT_TRUE(handler.Init(false));
-    ASSERT_TRUE(handler.SetUpProcessing(44100.0f));
+    PreparedTone tone;
+    PlugInHandler& handler = tone.handler;
     ToneBlock block;
     ASSERT_TRUE(handler.Process(block.data));
     block.data.ClearEvents();
-    const int resetsBefore = engine.Resets();
+    const int resetsBefore = tone.faults.Resets();
 
-    engine.SetFault(1);
+    tone.faults.Set(1);
     ASSERT_TRUE(handler.Process(block.data));
-    engine.SetFault(0);
+    tone.faults.Set(0);
     EXPECT_TRUE(block.AllFinite());
-    EXPECT_EQ(engine.Resets(), resetsBefore + 1);
+    EXPECT_EQ(tone.faults.Resets(), resetsBefore + 1);
     EXPECT_EQ(handler.GetNonFiniteResetCount(), 1u);
 
     ASSERT_TRUE(handler.Process(block.data));
@@ -255,10 +261,8 @@ TEST(PlugInHandler, ANonFiniteBlockIsSilencedAndTheEngineStartsAgainFromRest)
 #if defined(__SSE__)
 TEST(PlugInHandler, TheCallersFloatingPointModeIsKeptAcrossAnEngineBlock)
 {
-    LoadedEngine engine(testengines::Tone());
-    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
-    ASSERT_TRUE(handler.Init(false));
-    ASSERT_TRUE(handler.SetUpProcessing(44100.0f));
+    PreparedTone tone;
+    PlugInHandler& handler = tone.handler;
     ToneBlock block;
     const unsigned int original = _mm_getcsr();
     // Default; flush-to-zero and denormals-are-zero; each alone; rounding toward zero.

@@ -4,7 +4,6 @@
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 
-#include "basictools/system/DynamicLibrary.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -243,10 +242,9 @@ TEST(PlugInsMixerThreaded, AWorkerThatDoesNotStartInTimeIsRenderedInline)
 // part back once the worker is done.
 TEST(PlugInsMixerThreaded, AWorkerThatDoesNotFinishInTimeLeavesItsPartOutUntilItIsDone)
 {
-    DynamicLibrary tone;
-    ASSERT_TRUE(tone.Load(testengines::Tone())) << tone.GetLastError();
-    auto setFault = reinterpret_cast<void (*)(int)>(tone.GetSymbol("TestEngineSetFault"));
-    ASSERT_NE(setFault, nullptr);
+    const testengines::EngineFaults tone(testengines::Tone());
+    ASSERT_TRUE(tone.Loaded());
+    auto setFault = [&](int fault) { tone.Set(fault); };
     HostPath path(testengines::ThreeProcessors());
     path.mixer->SetWorkerThreadEnabled(true);
     path.state.useWorker = true;

@@ -7,7 +7,6 @@
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
-#include "basictools/system/DynamicLibrary.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,10 +137,9 @@ TEST(MessageQueue, SpareBlocksAreLentUntilReleased)
 // messages to the controller.
 TEST(ProcessDataManager, LargeEngineDataMessagesTravelWithoutAllocating)
 {
-    DynamicLibrary tone;
-    ASSERT_TRUE(tone.Load(testengines::Tone())) << tone.GetLastError();
-    auto setFault = reinterpret_cast<void (*)(int)>(tone.GetSymbol("TestEngineSetFault"));
-    ASSERT_NE(setFault, nullptr);
+    const testengines::EngineFaults tone(testengines::Tone());
+    ASSERT_TRUE(tone.Loaded());
+    auto setFault = [&](int fault) { tone.Set(fault); };
     HostPath path(testengines::OneProcessor());
     path.events.NoteOn(60, 0);
     for (int block = 0; block < 4; ++block)
