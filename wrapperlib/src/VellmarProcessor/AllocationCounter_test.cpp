@@ -8,6 +8,10 @@ std::atomic<bool> AllocationCounter::armed{false};
 std::atomic<uint64_t> AllocationCounter::count{0};
 }  // namespace testsupport
 
+// The C heap is counted too (engines and libraries call it directly), except
+// under a sanitizer, which replaces it itself and must see every block.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define KESTROLYN_COUNT_C_HEAP 1
 // The C library's own entry points, which the replacements below call.
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -15,6 +19,7 @@ void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
 void __libc_free(void* block);
 }
+#endif
 
 namespace {
 void CountHeapCall()
@@ -23,10 +28,18 @@ void CountHeapCall()
         testsupport::AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
 }
 
+#if defined(KESTROLYN_COUNT_C_HEAP)
+void* RawAllocate(std::size_t size) { return __libc_malloc(size); }
+void RawFree(void* block) { __libc_free(block); }
+#else
+void* RawAllocate(std::size_t size) { return std::malloc(size); }
+void RawFree(void* block) { std::free(block); }
+#endif
+
 void* Allocate(std::size_t size)
 {
     CountHeapCall();
-    if (void* p = __libc_malloc(size == 0 ? 1 : size))
+    if (void* p = RawAllocate(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
@@ -36,13 +49,11 @@ void Free(void* block)
     if (block == nullptr)
         return;
     CountHeapCall();
-    __libc_free(block);
+    RawFree(block);
 }
 }  // namespace
 
-// The C heap too (engines and libraries call it directly). A sanitizer
-// intercepts these itself, so its builds count operator new only.
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(KESTROLYN_COUNT_C_HEAP)
 extern "C" {
 void* malloc(std::size_t size)
 {

@@ -324,9 +324,11 @@ bool PlugInsMixer::Process(HostProcessData& host, SlotTransitionState& state)
     {
         MixerStatisticsRecord record{};
         record.processMs = static_cast<float>(elapsed * 1e-6);
+        // A late worker's entry is still being written by "Slot B": it counts 0.
         for (size_t e = 0; e < 4; ++e)
-            record.microsecondsPerSample[e] =
-                mEntries[e].active ? static_cast<float>(mEntries[e].nanosecondsPerSample) * 0.001f : 0.0f;
+            record.microsecondsPerSample[e] = mEntries[e].active && !(e == 2 && mWorkerLate)
+                                                  ? static_cast<float>(mEntries[e].nanosecondsPerSample) * 0.001f
+                                                  : 0.0f;
         record.blockSize = static_cast<uint16_t>(numSamples);
         record.inputBusCount = static_cast<uint16_t>(std::max(host.numInputs, 0));
         record.sampleRate = mSampleRate;
