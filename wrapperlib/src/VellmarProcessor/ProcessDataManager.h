@@ -264,6 +264,7 @@ public:
 
     // Tests and the controller's diagnostics.
     size_t PendingOutputValues(uint32_t slot) const { return mQueues->paramOutput[slot]->Available(); }
+    size_t PendingDataBlocks(uint32_t slot) const { return mQueues->messageInput[slot]->Available(); }
 
 private:
     struct ProcessQueues

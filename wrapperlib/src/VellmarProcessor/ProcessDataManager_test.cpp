@@ -174,6 +174,36 @@ TEST(ProcessDataManager, LargeEngineDataMessagesTravelWithoutAllocating)
     AudioThreadLog::GetInstance().Drain();
 }
 
+// Editor data blocks reach the engine only while the release queue has room
+// to hand them back to the timer, so a block is never left unfreed.
+TEST(ProcessDataManager, DataBlocksWaitInTheirQueueWhileTheReleaseQueueIsFull)
+{
+    HostPath path(testengines::OneProcessor());
+    path.controller.processing = true;
+    EngineParamDescriptor& meter = path.controller.descriptors[0][2];  // "Meter" as a data parameter
+    meter.mIsFloat = false;
+    meter.mVariableSize = true;
+    const uint8_t bytes[16] = {};
+    auto push = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(path.data.PushParamDataToProcessorFromUIThread(2, bytes, sizeof bytes));
+    };
+    push(ProcessDataManager::kReleaseCapacity);
+    ASSERT_EQ(path.data.PendingDataBlocks(0), ProcessDataManager::kReleaseCapacity);
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.data.PendingDataBlocks(0), 0u);
+
+    push(10);  // the release queue is full: they wait
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.data.PendingDataBlocks(0), 10u);
+
+    path.data.timerCallback();  // frees the released blocks
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.data.PendingDataBlocks(0), 0u);
+    path.data.timerCallback();
+    AudioThreadLog::GetInstance().Drain();
+}
+
 TEST(ProcessDataManager, MidiChannelFilterAndTheDeferredFirstNoteOn)
 {
     HostPath path(testengines::OneProcessor());
