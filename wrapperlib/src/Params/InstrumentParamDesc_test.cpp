@@ -141,7 +141,7 @@ TEST(InstrumentParamDescArray, UnknownInstrumentMissValues)
 
 TEST(InstrumentParamDescArrayThreaded, ReadersAreNotHeldUpByAWriter)
 {
-    constexpr uint32_t kId = 9101;
+    constexpr uint32_t kId = 0x7E560000;
     InstrumentParamDescArray& array = InstrumentParamDescArray::GetInstance();
     InstrumentParamDesc& table = array.Create(kId);
     auto writers = InstrumentParamDescArrayTestPeer::HoldWriters();
@@ -157,7 +157,7 @@ TEST(InstrumentParamDescArrayThreaded, ReadersAreNotHeldUpByAWriter)
 
 TEST(InstrumentParamDescArrayThreaded, TablesCreatedWhileOthersAreReadAreFoundWhole)
 {
-    constexpr uint32_t kFirst = 9200;
+    constexpr uint32_t kFirst = 0x7E570000;  // ids no other test creates: new tables are empty
     constexpr uint32_t kCount = 64;
     InstrumentParamDescArray& array = InstrumentParamDescArray::GetInstance();
     InstrumentParamDesc& existing = array.Create(kFirst - 1);
