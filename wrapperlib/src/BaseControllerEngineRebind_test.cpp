@@ -152,6 +152,20 @@ bool RenderWhileLoading(TransitionController& c, std::future<bool>& loader)
     return loader.get();
 }
 
+TEST(EngineRebind, AnExchangeOfTheMainSlotDropsWhatWasQueuedForItsEngine)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ProcessDataManager& queues = *f.controller->GetProcessDataManager();
+    // The initial sound's values, not yet taken by a block, and one more.
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(queues.PushPresetValue(0, ids[0], 0.5f));
+    ASSERT_GT(queues.PendingPresetValues(0), 1u);
+    f.controller->SwapSlotTables(0, 0);
+    EXPECT_EQ(queues.PendingPresetValues(0), 0u);
+}
+
 TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsValues)
 {
     std::unique_ptr<TransitionController, Release> controller(new TransitionController());

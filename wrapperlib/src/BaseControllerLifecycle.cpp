@@ -480,7 +480,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         // 30: the preference-backed parameters, under the slot lock.
         {
-            PlugInsManager::ScopedSlotLock lock(*mPlugInsManager, 0);
+            ScopedSlotLock lock(mPlugInsManager.get(), 0);
             ApplyPrefFileParams(0);
         }
 

@@ -308,7 +308,8 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
         mInputCopyChannels = {nullptr, nullptr};
     };
     // Automation that arrives while a preset loads is kept (the latest value
-    // of each parameter) and applied again once the preset's values are in.
+    // of each parameter) and applied again once the preset's values are in;
+    // it is checked as setParamNormalized checks the host's values.
     if (data.inputParameterChanges != nullptr && mPresetManager && mPresetManager->IsPresetLoading())
     {
         IParameterChanges& changes = *data.inputParameterChanges;
@@ -319,7 +320,7 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
             int32 offset = 0;
             Vst::ParamValue value = 0.0;
             if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
-                mPresetManager->KeepAutomationDuringLoad(queue->getParameterId(), static_cast<float>(value));
+                KeepHostValueDuringLoad(queue->getParameterId(), value);
         }
     }
     try

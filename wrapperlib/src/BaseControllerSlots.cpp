@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "basictools/log/CLog.h"
 
@@ -282,6 +283,18 @@ void BaseController::ReleaseSlotBehaviours(uint32_t slot)
     mSlotRecords[slot].mLinkedParams.clear();
 }
 
-void BaseController::DiscardSlotQueues(uint32_t /*slot*/, bool /*noTransition*/) {}
+// What was queued for the slot's old engine (editor values, data blocks,
+// preset values, forwarded values, and MIDI unless a transition carries it
+// over) never reaches the new one. The audio thread consumes these queues
+// under the slot lock, so they are emptied under it. The queues back to the
+// controller stay with the message thread's timer, their one consumer (this
+// may run on the preset loader's thread).
+void BaseController::DiscardSlotQueues(uint32_t slot, bool noTransition)
+{
+    if (!mProcessDataManager)
+        return;
+    ScopedSlotLock lock(mPlugInsManager.get(), slot);
+    mProcessDataManager->ClearSlotInputQueues(slot, noTransition);
+}
 
 } // namespace Vellmar::WrapperLib

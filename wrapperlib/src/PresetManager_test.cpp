@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -229,6 +231,44 @@ TEST(PresetManager, AutomationDuringLoadIsKeptAndAppliedAfterIt)
     // Outside a load nothing is kept: automation goes its usual way.
     EXPECT_FALSE(f.Manager().KeepAutomationDuringLoad(automated, 0.5f));
     EXPECT_EQ(f.Manager().ApplyKeptAutomation(), 0u);
+}
+
+TEST(PresetManager, AutomationDuringLoadIsCheckedAsTheHostsValuesAre)
+{
+    Fixture f;
+    ASSERT_NE(f.Engine(), nullptr);
+    f.StartProcessing();
+    f.ProcessBlock();
+    const uint32_t cutoff = ProductParamId("Cutoff");
+    const uint32_t helper = GetInstrumentFirstMIDICCHelperIndex(kProductInstrumentId);
+    ASSERT_NE(helper, kNoParamId);
+    const float initial = f.Value(cutoff);
+    struct Row
+    {
+        const char* what;
+        uint32_t id;
+        double value;
+        size_t kept;
+        float cutoffAfter;
+    };
+    const Row rows[] = {{"not a number", cutoff, std::nan(""), 0, initial},
+                        {"above the range", cutoff, 1.5, 0, initial},
+                        {"below the range", cutoff, -0.25, 0, initial},
+                        {"a MIDI controller helper", helper, 0.5, 0, initial},
+                        {"a value", cutoff, 0.375, 1, 0.375f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        f.Manager().SetPresetLoading(true, 1);
+        f.changes.queues[0].id = row.id;
+        f.changes.queues[0].value = row.value;
+        f.changes.count = 1;
+        f.ProcessBlock();
+        f.changes.count = 0;
+        EXPECT_EQ(f.Manager().ApplyKeptAutomation(), row.kept);
+        f.Manager().SetPresetLoading(false, 1);
+        EXPECT_FLOAT_EQ(f.Value(cutoff), row.cutoffAfter);
+    }
 }
 
 TEST(PresetManager, FailedLoadLeavesCurrentPresetAndParametersUntouched)

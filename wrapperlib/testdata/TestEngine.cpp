@@ -5,7 +5,10 @@
 // is held). Both render in the engine's blocks of
 // max(4, 4 x round(rate x 11 / 44100)) samples. TEST_ENGINE_PRE adds to the
 // tone a pre-processor factory ("Drive", "PresetLoading", "Shape") whose
-// processors record every value and data call they receive.
+// processors record every value and data call they receive. TestEngineSetFault
+// makes every processor of a library misbehave: 1 renders NaN, 2 sends a
+// 9,216-byte data packet for "Meter" after every block, 3 holds a block
+// rendered on the thread named "Slot B" until the fault changes.
 
 #include "processorsdk/IProcessorFactory.h"
 
@@ -13,7 +16,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Vellmar::Processor;
@@ -55,6 +60,10 @@ void RecordPreCall(uint32_t index, float value)
     if (at < kPreCallCapacity)
         gPreCalls[at] = {static_cast<int>(index), value};
 }
+
+std::atomic<int> gFault{0};
+std::atomic<int> gResets{0};
+uint8_t gLargePacket[9216];
 
 class TestProcessor final : public IProcessor_V9
 {
@@ -128,6 +137,13 @@ public:
 
     bool Process(VellmarProcessData* data) override
     {
+        if (gFault.load() == 3)
+        {
+            char thread[16] = {};
+            pthread_getname_np(pthread_self(), thread, sizeof thread);
+            while (std::strcmp(thread, "Slot B") == 0 && gFault.load() == 3)
+                std::this_thread::yield();
+        }
         const uint32_t n = data->mSampleNumber;
         for (uint32_t c = 0; c < data->mOutputNumber && c < 2; ++c)
         {
@@ -145,6 +161,8 @@ public:
             for (uint32_t i = 0; i < n; ++i)
                 out[i] = level;
 #endif
+            if (gFault.load() == 1 && n > 0)
+                out[n / 2] = std::nanf("");
         }
         outputEvent = {2, values[0], 0};
         return true;
@@ -153,6 +171,18 @@ public:
     {
         *events = &outputEvent;
         *count = 1;
+        return true;
+    }
+    bool GetOutputPackets(OutputPacket** packets, int32_t* count) override
+    {
+        largePacket = {2, sizeof gLargePacket, gLargePacket};
+        *packets = &largePacket;
+        *count = gFault.load() == 2 ? 1 : 0;
+        return true;
+    }
+    bool ResetProcessing() override
+    {
+        gResets.fetch_add(1);
         return true;
     }
     bool Process_V6(VellmarProcessData* data) override { return Process(data); }
@@ -174,6 +204,7 @@ private:
     float sampleRate = 44100.0f;
     int held = 0;
     OutputParameterEvent outputEvent;
+    OutputPacket largePacket;
 };
 
 std::atomic<int> TestProcessor::cacheEvents{0};
@@ -207,6 +238,11 @@ extern "C" __attribute__((visibility("default"))) int TestEngineCacheEvents() { 
 // The level-1 process calls of every processor of this library, and the offline field of the last.
 extern "C" __attribute__((visibility("default"))) int TestEngineV1Calls() { return TestProcessor::v1Calls.load(); }
 extern "C" __attribute__((visibility("default"))) int TestEngineV1Offline() { return TestProcessor::v1Offline.load(); }
+
+// The fault every processor of this library shows from now on (0: none), and
+// the engine resets (ResetProcessing) of all its processors so far.
+extern "C" __attribute__((visibility("default"))) void TestEngineSetFault(int fault) { gFault.store(fault); }
+extern "C" __attribute__((visibility("default"))) int TestEngineResets() { return gResets.load(); }
 
 #ifdef TEST_ENGINE_PRE
 extern "C" __attribute__((visibility("default"))) IProcessorFactory* GetPreProcessorFactory()

@@ -4,6 +4,7 @@
 
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -12,29 +13,28 @@
 namespace Vellmar::WrapperLib {
 
 namespace {
-std::mutex& TablesMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+constexpr auto kIdBelow = [](const std::pair<uint32_t, InstrumentParamDesc*>& entry, uint32_t id) {
+    return entry.first < id;
+};
 } // namespace
 
-// Lookups take the lock that Create holds, so an instance that starts while another
-// creates a table never reads the map mid-insertion.
-bool InstrumentParamDescArray::Contains(uint32_t instrumentId) const
+InstrumentParamDesc* InstrumentParamDescArray::Lookup(uint32_t instrumentId) const
 {
-    std::lock_guard lock(TablesMutex());
-    const auto found = mTables.find(instrumentId);
-    return found != mTables.end() && found->second != nullptr;
+    const Index* index = mPublished.load(std::memory_order_acquire);
+    if (index == nullptr)
+        return nullptr;
+    const auto found = std::lower_bound(index->begin(), index->end(), instrumentId, kIdBelow);
+    return found != index->end() && found->first == instrumentId ? found->second : nullptr;
 }
+
+bool InstrumentParamDescArray::Contains(uint32_t instrumentId) const { return Lookup(instrumentId) != nullptr; }
 
 InstrumentParamDesc& InstrumentParamDescArray::Find(uint32_t instrumentId)
 {
-    std::lock_guard lock(TablesMutex());
-    const auto found = mTables.find(instrumentId);
-    if (found == mTables.end() || found->second == nullptr)
+    InstrumentParamDesc* table = Lookup(instrumentId);
+    if (table == nullptr)
         throw std::out_of_range("InstrumentParamDescArray::Find: unknown instrument " + std::to_string(instrumentId));
-    return *found->second;
+    return *table;
 }
 
 const InstrumentParamDesc& InstrumentParamDescArray::Find(uint32_t instrumentId) const
@@ -42,12 +42,21 @@ const InstrumentParamDesc& InstrumentParamDescArray::Find(uint32_t instrumentId)
     return const_cast<InstrumentParamDescArray*>(this)->Find(instrumentId);
 }
 
+// Allocates. The new table is published with a new index; the old index stays
+// alive for readers that loaded it before the store.
 InstrumentParamDesc& InstrumentParamDescArray::Create(uint32_t instrumentId)
 {
-    std::lock_guard lock(TablesMutex());
+    std::lock_guard lock(mWriteMutex);
     auto found = mTables.find(instrumentId);
-    if (found == mTables.end() || found->second == nullptr)
-        found = mTables.insert_or_assign(instrumentId, std::make_unique<InstrumentParamDesc>()).first;
+    if (found != mTables.end())
+        return *found->second;
+    found = mTables.insert_or_assign(instrumentId, std::make_unique<InstrumentParamDesc>()).first;
+    const Index* current = mPublished.load(std::memory_order_relaxed);
+    auto next = std::make_unique<Index>(current != nullptr ? *current : Index());
+    next->insert(std::lower_bound(next->begin(), next->end(), instrumentId, kIdBelow),
+                 {instrumentId, found->second.get()});
+    mPublished.store(next.get(), std::memory_order_release);
+    mIndexes.push_back(std::move(next));
     return *found->second;
 }
 
@@ -60,12 +69,14 @@ const ParamDescriptor& InstrumentParamDescArray::GetDescriptorFromSlot(const Ins
 
 void InstrumentParamDescArray::SetInstrumentName(uint32_t instrumentId, std::string name)
 {
-    std::lock_guard lock(TablesMutex());
+    std::lock_guard lock(mWriteMutex);
     mInstrumentNames[instrumentId] = std::move(name);
 }
 
+// Allocates; not for the audio thread.
 std::string InstrumentParamDescArray::GetInstrumentName(uint32_t instrumentId) const
 {
+    std::lock_guard lock(mWriteMutex);
     const auto found = mInstrumentNames.find(instrumentId);
     return found == mInstrumentNames.end() ? std::string() : found->second;
 }

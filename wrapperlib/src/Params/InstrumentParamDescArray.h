@@ -6,10 +6,14 @@
 
 #include <tsl/robin_map.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::WrapperLib {
 
@@ -17,9 +21,10 @@ class InstrumentParamDescProxy;
 
 // The process-wide descriptor tables, keyed by instrument id. Tables are
 // created while a controller is built or a description loads, and never removed
-// before process exit. The map itself takes no lock: creation happens on the
-// threads that construct and initialise controllers, before any reader uses
-// the new table.
+// before process exit. Readers (Contains, Find: any thread, the audio thread
+// included) take no lock and allocate nothing: they search an immutable index
+// that Create publishes with one atomic store. Writers (Create, the names)
+// take a process-wide mutex among themselves only.
 class InstrumentParamDescArray : public CSingleton<InstrumentParamDescArray>
 {
 public:
@@ -42,7 +47,17 @@ protected:
     InstrumentParamDescArray() = default;
 
 private:
+    friend class InstrumentParamDescArrayTestPeer;
+
+    // Ids in ascending order with their tables; never changed once published.
+    using Index = std::vector<std::pair<uint32_t, InstrumentParamDesc*>>;
+    InstrumentParamDesc* Lookup(uint32_t instrumentId) const;
+
+    mutable std::mutex mWriteMutex;  // Create and the names
+    std::atomic<const Index*> mPublished{nullptr};
+    // Writers only: the tables and every index published so far (a reader may still be searching an older one).
     tsl::robin_map<uint32_t, std::unique_ptr<InstrumentParamDesc>> mTables;
+    std::vector<std::unique_ptr<const Index>> mIndexes;
     tsl::robin_map<uint32_t, std::string> mInstrumentNames;
 };
 

@@ -6,7 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace Vellmar::WrapperLib;
+
+namespace Vellmar::WrapperLib {
+// Holds the array's writer lock, as a writer busy creating a table would.
+class InstrumentParamDescArrayTestPeer
+{
+public:
+    static std::unique_lock<std::mutex> HoldWriters()
+    {
+        return std::unique_lock<std::mutex>(InstrumentParamDescArray::GetInstance().mWriteMutex);
+    }
+};
+} // namespace Vellmar::WrapperLib
 
 namespace {
 
@@ -120,6 +137,49 @@ TEST(InstrumentParamDescArray, UnknownInstrumentMissValues)
     EXPECT_TRUE(IsParamIndexOutOfRange(unknown, 0, true));
     EXPECT_THROW(InstrumentParamDescArray::GetInstance().Find(unknown), std::out_of_range);
     EXPECT_FALSE(FindInstrumentParamDesc(0));
+}
+
+TEST(InstrumentParamDescArrayThreaded, ReadersAreNotHeldUpByAWriter)
+{
+    constexpr uint32_t kId = 0x7E560000;
+    InstrumentParamDescArray& array = InstrumentParamDescArray::GetInstance();
+    InstrumentParamDesc& table = array.Create(kId);
+    auto writers = InstrumentParamDescArrayTestPeer::HoldWriters();
+    auto reader = std::async(std::launch::async, [&] {
+        return array.Contains(kId) && &array.Find(kId) == &table && FindInstrumentParamDesc(kId) == &table &&
+               !array.Contains(kId + 1);
+    });
+    const bool answered = reader.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    writers.unlock();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(reader.get());
+}
+
+TEST(InstrumentParamDescArrayThreaded, TablesCreatedWhileOthersAreReadAreFoundWhole)
+{
+    constexpr uint32_t kFirst = 0x7E570000;  // ids no other test creates: new tables are empty
+    constexpr uint32_t kCount = 64;
+    InstrumentParamDescArray& array = InstrumentParamDescArray::GetInstance();
+    InstrumentParamDesc& existing = array.Create(kFirst - 1);
+    std::atomic<bool> done{false};
+    std::atomic<uint32_t> misses{0};
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            if (FindInstrumentParamDesc(kFirst - 1) != &existing)
+                misses.fetch_add(1);
+            for (uint32_t id = kFirst; id < kFirst + kCount; ++id)
+                if (array.Contains(id) && array.Find(id).GetVstParamCount() > 1)
+                    misses.fetch_add(1);
+        }
+    });
+    for (uint32_t id = kFirst; id < kFirst + kCount; ++id)
+        array.Create(id);
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(misses.load(), 0u);
+    for (uint32_t id = kFirst; id < kFirst + kCount; ++id)
+        EXPECT_TRUE(array.Contains(id)) << id;
 }
 
 TEST(InstrumentParamDesc, MidiControllerVariantsAndLookups)

@@ -1,7 +1,8 @@
 #pragma once
 
-// Counts heap allocations of the test program while armed (the test program
-// replaces the global operator new). Any thread.
+// Counts heap calls of the test program while armed: operator new and delete,
+// and malloc, calloc, realloc and free (the test program replaces them; a
+// sanitizer build counts operator new and delete only). Any thread.
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +15,7 @@ struct AllocationCounter
     static std::atomic<uint64_t> count;
 };
 
-// Arms the counter for its scope; Count() is the allocations seen so far.
+// Arms the counter for its scope; Count() is the heap calls seen so far.
 class ScopedAllocationCheck
 {
 public:

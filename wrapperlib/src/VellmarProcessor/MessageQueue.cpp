@@ -5,7 +5,27 @@
 
 namespace Vellmar::WrapperLib {
 
-MessageQueue::MessageQueue() : messages(kMessageCapacity), data(std::make_unique<uint8_t[]>(kDataRingSize)) {}
+MessageQueue::MessageQueue()
+    : messages(kMessageCapacity), data(std::make_unique<uint8_t[]>(kDataRingSize)),
+      spareStorage(std::make_unique<uint8_t[]>(kSpareBlocks * kSpareBlockSize)), freeSpares(kSpareBlocks)
+{
+    for (size_t i = 0; i < kSpareBlocks; ++i)
+        freeSpares.Push(spareStorage.get() + i * kSpareBlockSize);
+}
+
+uint8_t* MessageQueue::TakeSpare(uint64_t size)
+{
+    uint8_t* block = nullptr;
+    if (size > kSpareBlockSize || !freeSpares.Pop(block))
+        return nullptr;
+    return block;
+}
+
+bool MessageQueue::IsSpare(const uint8_t* block) const
+{
+    const uint8_t* first = spareStorage.get();
+    return block >= first && block < first + kSpareBlocks * kSpareBlockSize;
+}
 
 uint8_t* MessageQueue::Place(uint64_t size)
 {
@@ -51,7 +71,10 @@ void MessageQueue::Release(const DataMessage& message)
         throw std::logic_error("invalid free");
     if (!message.mInDataRing)
     {
-        std::free(message.mData);
+        if (IsSpare(message.mData))
+            freeSpares.Push(message.mData);
+        else
+            std::free(message.mData);
         return;
     }
     if (message.mData != ExpectedPlace())

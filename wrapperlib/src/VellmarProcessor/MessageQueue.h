@@ -3,8 +3,9 @@
 // Data messages from the engine to the message thread: a ring of 512
 // messages plus a data ring of 40,961 bytes for their payloads. Payloads up to
 // 8192 bytes are placed in the data ring while it has room; larger ones (or a
-// full data ring) use a heap block the caller allocates. The audio thread
-// produces (Place, Push), the message thread consumes (Pop, Release).
+// full data ring) take one of the spare blocks reserved at construction, which
+// Release gives back. The audio thread produces (Place, TakeSpare, Push), the
+// message thread consumes (Pop, Release); neither allocates after construction.
 
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 
@@ -28,17 +29,25 @@ public:
     static constexpr size_t kDataRingSize = 40961;
     static constexpr size_t kWrapOffset = 32768;  // a payload never starts beyond this offset
     static constexpr size_t kLargestRingPayload = 8192;
+    static constexpr size_t kSpareBlocks = 4;
+    static constexpr size_t kSpareBlockSize = 32768;  // bytes: the largest payload a message can carry
 
+    // Allocates the data ring and the spare blocks.
     MessageQueue();
 
     // Producer: a place for size bytes in the data ring, or null.
     uint8_t* Place(uint64_t size);
+    // Producer: a free spare block for size bytes (a message outside the
+    // ring), or null when size exceeds kSpareBlockSize or every block is out.
+    uint8_t* TakeSpare(uint64_t size);
     bool Push(const DataMessage& message) { return messages.Push(message); }
     size_t FreeMessages() const { return messages.FreePlaces(); }
 
     // Consumer. Throws std::logic_error "forgot to free" when the previous ring message was not released.
     bool Pop(DataMessage& message);
-    // Consumer, in queue order. Throws std::logic_error "invalid free" or "double free".
+    // Consumer, in queue order: a spare block goes back to the producer, any
+    // other block outside the ring is freed. Throws std::logic_error
+    // "invalid free" or "double free".
     void Release(const DataMessage& message);
 
     size_t ProducerOffset() const { return producerOffset.load(); }
@@ -47,8 +56,12 @@ public:
 private:
     uint8_t* ExpectedPlace() const;
 
+    bool IsSpare(const uint8_t* block) const;
+
     SpscRing<DataMessage> messages;
     std::unique_ptr<uint8_t[]> data;
+    std::unique_ptr<uint8_t[]> spareStorage;  // kSpareBlocks x kSpareBlockSize
+    SpscRing<uint8_t*> freeSpares;            // produced by Release, consumed by TakeSpare
     std::atomic<size_t> producerOffset{0};
     std::atomic<size_t> consumerOffset{0};
 };

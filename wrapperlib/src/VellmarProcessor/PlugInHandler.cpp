@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -28,14 +29,20 @@ const char* FileName(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-// Flush-to-zero and denormals-are-zero for one engine block; the default mode
-// again afterwards, also when the block ends by an exception.
+// Flush-to-zero and denormals-are-zero for one engine block; afterwards the
+// calling thread's floating-point mode is what it was before (the host's own
+// choice), also when the block ends by an exception.
 class DenormalGuard
 {
 public:
 #if defined(__SSE__)
-    DenormalGuard() { _mm_setcsr(_mm_getcsr() | 0x8040); }
-    ~DenormalGuard() { _mm_setcsr(_mm_getcsr() & ~0x8040u); }
+    DenormalGuard() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040); }
+    ~DenormalGuard() { _mm_setcsr(saved); }
+    DenormalGuard(const DenormalGuard&) = delete;
+    DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+private:
+    const unsigned int saved;
 #endif
 };
 
@@ -253,12 +260,41 @@ bool PlugInHandler::Process(ProcessDataWithBuffers& data)
     if (!mInitialized || mProcessor == nullptr)
         return false;
     mLastHostFrames = data.mData.mSampleNumber;
+    bool result = false;
     if (mInfo.mInterfaceLevel < 2 || mInfo.mInterfaceLevel > 9)
-        return mProcessor->ProcessV1(&data.mData);
-    mRenderTarget = mProcessor;
-    mRenderLevel = mInfo.mInterfaceLevel;
-    mRenderIdBase = 0;
-    return ProcessRebuffered(*mProcessor, mRebufferizer, data);
+        result = mProcessor->ProcessV1(&data.mData);
+    else
+    {
+        mRenderTarget = mProcessor;
+        mRenderLevel = mInfo.mInterfaceLevel;
+        mRenderIdBase = 0;
+        result = ProcessRebuffered(*mProcessor, mRebufferizer, data);
+    }
+    // An engine whose block turned non-finite starts again from rest; the
+    // samples it spoiled are silenced, so no NaN reaches the mix or the clip.
+    if (!SilenceNonFiniteOutputs(data.mData))
+    {
+        mProcessor->Reset();
+        ++mNonFiniteResets;
+        AudioThreadLog::Log("process", 4, "Non-finite output from engine ", mName, ": engine reset");
+    }
+    return result;
+}
+
+bool PlugInHandler::SilenceNonFiniteOutputs(VellmarProcessData& data)
+{
+    bool finite = true;
+    for (uint32_t c = 0; c < data.mOutputNumber && data.mOutputs != nullptr; ++c)
+    {
+        float* channel = data.mOutputs[c];
+        for (uint32_t i = 0; channel != nullptr && i < data.mSampleNumber; ++i)
+            if (!std::isfinite(channel[i]))
+            {
+                channel[i] = 0.0f;
+                finite = false;
+            }
+    }
+    return finite;
 }
 
 uint32_t PlugInHandler::GetSamplesInLastCall() const

@@ -113,8 +113,12 @@ public:
     uint32_t GetFeedbackChannelCount() const { return static_cast<uint32_t>(mFeedbackPointers.size()); }
     // Engine samples rendered in the last Process (blocks x block size, or the host frames at levels 0 and 1).
     uint32_t GetSamplesInLastCall() const;
+    // Blocks whose output held a NaN or an infinity (silenced, engine reset) since construction.
+    uint32_t GetNonFiniteResetCount() const { return mNonFiniteResets; }
 
 protected:
+    // Replaces every non-finite output sample by 0; true when there was none.
+    static bool SilenceNonFiniteOutputs(Vellmar::Processor::VellmarProcessData& data);
     // Rebufferizer::Engine, for the handler's own processor.
     float ReadCurrentValue(uint32_t id) override;
     bool RenderBlock(ProcessDataWithBuffers& block) override;
@@ -142,6 +146,7 @@ protected:
     bool mAsyncLoading = false;
     IPerformanceManager* mPerformanceManager = nullptr;
     uint32_t mLastHostFrames = 0;
+    uint32_t mNonFiniteResets = 0;  // thread rendering the slot
     // Engine currently rendered by RenderBlock (the processor, or a pre-processor).
     Vellmar::Processor::IProcessor* mRenderTarget = nullptr;
     uint32_t mRenderLevel = 0;

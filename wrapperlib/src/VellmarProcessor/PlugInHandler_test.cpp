@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::Processor;
@@ -26,6 +31,44 @@ struct LoadedEngine
     }
     DynamicLibrary library;
     std::unique_ptr<IProcessorFactory> factory;
+};
+
+// The tone's handler, set up for 44.1 kHz, with the library's fault switch.
+struct PreparedTone
+{
+    PreparedTone()
+    {
+        EXPECT_TRUE(faults.Loaded());
+        EXPECT_TRUE(handler.Init(false));
+        EXPECT_TRUE(handler.SetUpProcessing(44100.0f));
+    }
+    LoadedEngine engine{testengines::Tone()};
+    testengines::EngineFaults faults{testengines::Tone()};
+    PlugInHandler handler{"TestTone", 91, engine.factory.get(), nullptr};
+};
+
+// 64 frames of the tone into two channels, with a note held from the first call.
+struct ToneBlock
+{
+    ToneBlock()
+    {
+        data.mData.mOutputs = outputs;
+        data.mData.mOutputNumber = 2;
+        data.mData.mSampleNumber = 64;
+        data.mData.mTransport.mSampleRate = 44100.0f;
+        data.PushMidiEvent({{0x90, 60, 100, 0}, 0, 3, 0});
+    }
+    bool AllFinite() const
+    {
+        for (const auto* channel : {&left, &right})
+            for (float sample : *channel)
+                if (!std::isfinite(sample))
+                    return false;
+        return true;
+    }
+    std::vector<float> left = std::vector<float>(64), right = std::vector<float>(64);
+    float* outputs[2] = {left.data(), right.data()};
+    ProcessDataWithBuffers data;
 };
 
 }  // namespace
@@ -190,3 +233,49 @@ TEST(PlugInHandler, PacketsOfRefusedScalingAreRefused)
     EXPECT_FALSE(handler.CreateParameterPacket(unknown, 0.5f, packet));
     AudioThreadLog::GetInstance().Drain();
 }
+
+TEST(PlugInHandler, ANonFiniteBlockIsSilencedAndTheEngineStartsAgainFromRest)
+{
+    PreparedTone tone;
+    PlugInHandler& handler = tone.handler;
+    ToneBlock block;
+    ASSERT_TRUE(handler.Process(block.data));
+    block.data.ClearEvents();
+    const int resetsBefore = tone.faults.Resets();
+
+    tone.faults.Set(1);
+    ASSERT_TRUE(handler.Process(block.data));
+    tone.faults.Set(0);
+    EXPECT_TRUE(block.AllFinite());
+    EXPECT_EQ(tone.faults.Resets(), resetsBefore + 1);
+    EXPECT_EQ(handler.GetNonFiniteResetCount(), 1u);
+
+    ASSERT_TRUE(handler.Process(block.data));
+    ASSERT_TRUE(handler.Process(block.data));
+    EXPECT_TRUE(block.AllFinite());
+    EXPECT_FLOAT_EQ(block.left[63], 0.5f);
+    EXPECT_EQ(handler.GetNonFiniteResetCount(), 1u);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+#if defined(__SSE__)
+TEST(PlugInHandler, TheCallersFloatingPointModeIsKeptAcrossAnEngineBlock)
+{
+    PreparedTone tone;
+    PlugInHandler& handler = tone.handler;
+    ToneBlock block;
+    const unsigned int original = _mm_getcsr();
+    // Default; flush-to-zero and denormals-are-zero; each alone; rounding toward zero.
+    for (unsigned int mode : {0x1F80u, 0x9FC0u, 0x9F80u, 0x1FC0u, 0x7F80u})
+    {
+        SCOPED_TRACE(mode);
+        _mm_setcsr(mode);
+        const bool processed = handler.Process(block.data);
+        const unsigned int after = _mm_getcsr() & ~0x3Fu;  // without the exception flags
+        _mm_setcsr(original);
+        EXPECT_TRUE(processed);
+        EXPECT_EQ(after, mode);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+#endif

@@ -415,10 +415,13 @@ bool PlugInsManager::PutProcessorInstanceInSlot(SlotEntry& entry, int32_t proces
         entry.processorId = -1;
         return true;
     }
-    if (mCache.TakeCachedEngine(processorId, entry))
-        return SetUpPluginSlot(entry);
-    if (mCacheMaxCount != 0 && CountLoadedEngines() >= mCacheMaxCount)
-        EvictOldestCachedEngine();
+    {
+        std::lock_guard lock(mCacheMutex);
+        if (mCache.TakeCachedEngine(processorId, entry))
+            return SetUpPluginSlot(entry);
+        if (mCacheMaxCount != 0 && CountLoadedEngines() >= mCacheMaxCount)
+            EvictOldestCachedEngine();
+    }
     return CreateProcessorInSlot(entry, processorId, instrumentType, instrumentType == 16);
 }
 
@@ -548,6 +551,7 @@ bool PlugInsManager::TryLockSwapFromAudio(uint32_t slot)
 
 PlugInsManager::CacheLimits& PlugInsManager::CacheConfig(int32_t processorId)
 {
+    std::lock_guard lock(mCacheMutex);
     return mCacheConfig.try_emplace(processorId).first->second;
 }
 
@@ -562,6 +566,7 @@ int32_t PlugInsManager::MainProcessorId() const
 
 uint32_t PlugInsManager::CountProcessorInstances(int32_t processorId) const
 {
+    std::lock_guard lock(mCacheMutex);
     uint32_t count = 0;
     for (const auto* table : {&mActiveSlots, &mOutgoingSlots, &mIncomingSlots})
         for (const SlotEntry& entry : *table)
@@ -572,6 +577,7 @@ uint32_t PlugInsManager::CountProcessorInstances(int32_t processorId) const
 
 uint32_t PlugInsManager::CountLoadedEngines() const
 {
+    std::lock_guard lock(mCacheMutex);
     uint32_t count = 0;
     for (const auto* table : {&mActiveSlots, &mOutgoingSlots, &mIncomingSlots})
         for (const SlotEntry& entry : *table)
@@ -582,6 +588,7 @@ uint32_t PlugInsManager::CountLoadedEngines() const
 
 bool PlugInsManager::EvictOldestCachedEngine()
 {
+    std::lock_guard lock(mCacheMutex);
     return mCache.EvictOldest([this](int32_t id) { return CountProcessorInstances(id) > CacheConfig(id).min_count; });
 }
 
@@ -589,6 +596,7 @@ bool PlugInsManager::AddToCacheOrDestroy(SlotEntry& entry)
 {
     CTiming timing(std::string("AddToCacheOrDestroy ") + (entry.handler ? entry.handler->GetName() : "Unknown"), 2,
                    "timing");
+    std::lock_guard lock(mCacheMutex);
     const int32_t id = entry.processorId;
     const uint32_t n = CountProcessorInstances(id);
     const uint32_t total = CountLoadedEngines();
@@ -618,6 +626,7 @@ uint32_t PlugInsManager::InstrumentTypeOf(int32_t processorId) const
 
 void PlugInsManager::InitEngineCache()
 {
+    std::lock_guard lock(mCacheMutex);
     if (mCacheMaxCount == 0)
     {
         mCache.Clear();

@@ -170,19 +170,6 @@ public:
     // Non-audio threads: set the waiting flag and spin 0 -> 2 with 1 ms sleeps.
     void LockSlot(bool lock, uint32_t slot);
     void LockSwap(bool lock, uint32_t slot);
-    // LockSlot for a scope: released on every way out.
-    class ScopedSlotLock
-    {
-    public:
-        ScopedSlotLock(PlugInsManager& manager, uint32_t slot) : manager(manager), slot(slot) { manager.LockSlot(true, slot); }
-        ~ScopedSlotLock() { manager.LockSlot(false, slot); }
-        ScopedSlotLock(const ScopedSlotLock&) = delete;
-        ScopedSlotLock& operator=(const ScopedSlotLock&) = delete;
-
-    private:
-        PlugInsManager& manager;
-        uint32_t slot;
-    };
     // Audio thread: one try, 0 -> 1, skipped while another thread waits.
     bool TryLockSlotFromAudio(uint32_t slot);
     bool TryLockSwapFromAudio(uint32_t slot);
@@ -278,6 +265,9 @@ public:
     std::unique_ptr<PrePlugInHandler> mPreProcessorHandler;  // the shared pre-processor handler, when a library exports one
     std::vector<SlotEntry> mActiveSlots, mOutgoingSlots, mIncomingSlots;
     PluginCache::PluginGC mCache;
+    // The cache and its configuration: the controller's threads (message
+    // thread, preset loader) retire and take engines concurrently. Never the audio thread.
+    mutable std::recursive_mutex mCacheMutex;
     std::unordered_map<int32_t, CacheLimits> mCacheConfig;
     uint32_t mCacheMaxCount = 0;
     std::array<std::atomic<uint32_t>, kMaxSlots> mReadbackLocks{};
@@ -300,6 +290,29 @@ private:
 
     std::vector<EngineProcessorDescription> mDescriptions;
     std::string mLibraryFolder;
+};
+
+// Holds one slot's lock word (LockSlot) for its scope, released on every way
+// out. Controller threads; a null manager holds nothing.
+class ScopedSlotLock
+{
+public:
+    ScopedSlotLock(PlugInsManager* manager, uint32_t slot) : mManager(manager), mSlot(slot)
+    {
+        if (mManager != nullptr)
+            mManager->LockSlot(true, mSlot);
+    }
+    ~ScopedSlotLock()
+    {
+        if (mManager != nullptr)
+            mManager->LockSlot(false, mSlot);
+    }
+    ScopedSlotLock(const ScopedSlotLock&) = delete;
+    ScopedSlotLock& operator=(const ScopedSlotLock&) = delete;
+
+private:
+    PlugInsManager* mManager;
+    uint32_t mSlot;
 };
 
 }  // namespace Vellmar::WrapperLib

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
-
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace Vellmar::WrapperLib;
@@ -168,6 +169,33 @@ TEST(PlugInsManagerThreaded, CacheLimitsAndPreCreationOnFourThreads)
     EXPECT_EQ(manager.mCache.Count(), 0u);
 }
 
+TEST(PlugInsManagerThreaded, EnginesRetiredOnTwoThreadsAtOnceAllReachTheCache)
+{
+    Manager m(testengines::ThreeProcessors());
+    PlugInsManager& manager = m.manager;
+    ASSERT_TRUE(manager.Init(&m.modifier, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    manager.mCacheMaxCount = 100;
+    manager.CacheConfig(1) = {0, 8};
+    std::array<std::vector<SlotEntry>, 2> retiring;
+    for (auto& entries : retiring)
+    {
+        entries.resize(4);
+        for (SlotEntry& entry : entries)
+            ASSERT_TRUE(manager.CreateProcessorInSlot(entry, 1, 0, false));
+    }
+    // The message thread's timer and the preset loader both retire engines.
+    auto retire = [&](std::vector<SlotEntry>& entries) {
+        for (SlotEntry& entry : entries)
+            manager.AddToCacheOrDestroy(entry);
+    };
+    std::thread other(retire, std::ref(retiring[0]));
+    retire(retiring[1]);
+    other.join();
+    EXPECT_EQ(manager.mCache.Count(1), 8u);
+    EXPECT_EQ(manager.CountProcessorInstances(1), 8u);
+}
+
 TEST(PlugInsManager, LockWordsMakeTheAudioThreadSkip)
 {
     Manager m(testengines::ThreeProcessors());
@@ -188,7 +216,7 @@ TEST(PlugInsManager, AScopedSlotLockIsReleasedWhenItsWorkThrows)
     Manager m(testengines::ThreeProcessors());
     ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
     try {
-        PlugInsManager::ScopedSlotLock lock(m.manager, 0);
+        ScopedSlotLock lock(&m.manager, 0);
         EXPECT_FALSE(m.manager.TryLockSlotFromAudio(0));
         throw std::runtime_error("work failed");
     } catch (const std::runtime_error&) {

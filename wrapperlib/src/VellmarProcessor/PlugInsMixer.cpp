@@ -56,7 +56,7 @@ static_assert(sizeof(MixerStatisticsRecord) == 28);
 
 PlugInsMixer::PlugInsMixer(ProcessDataManager& processDataManager, PlugInsManager& plugInsManager)
     : mScratch(std::make_unique<ProcessDataWithBuffers>()), mProcessDataManager(processDataManager),
-      mPlugInsManager(plugInsManager), mSilence(kMaxBlockFrames, 0.0f)
+      mPlugInsManager(plugInsManager), mSilence(kMaxBlockFrames, 0.0f), mWorkerBuffer(2 * kMaxBlockFrames, 0.0f)
 {
     for (auto& buffer : mEntryBuffers)
         buffer.assign(2 * kMaxBlockFrames, 0.0f);
@@ -133,8 +133,16 @@ void PlugInsMixer::SetWorkerThreadEnabled(bool enable)
     mWorkerStop[1].exchange(1);
     if (mWorkers[1].joinable())
     {
+        // A late worker finishes its block before it hears the stop.
+        while (mEntries[2].wake.load() == kWorking)
+            std::this_thread::yield();
         WakeWorker(2);
         mWorkers[1].join();
+    }
+    if (mWorkerLate)
+    {
+        mProcessDataManager.ReleaseDataChanges(*mEntries[2].data, mEntries[2].slot);
+        mWorkerLate = false;
     }
     for (uint32_t s = 1; s < PlugInsManager::kMaxSlots; ++s)
     {
@@ -197,36 +205,63 @@ void PlugInsMixer::WorkerThreadLoop(uint32_t index)
     entry.wake.store(kIdle);
 }
 
-bool PlugInsMixer::WaitForWorker(uint64_t& waitedNs)
+PlugInsMixer::WorkerOutcome PlugInsMixer::WaitForWorker(uint64_t& waitedNs)
 {
     MixerEntry& entry = mEntries[2];
     mStatistics->Start(kStatAudioWait);
     const int64_t start = NowNs();
-    const uint64_t limit = mWorkerWaitLimitNs != 0
-                               ? mWorkerWaitLimitNs
-                               : static_cast<uint64_t>(1e9 * static_cast<double>(mNumSamples) / mSampleRate);
-    bool finished = true;
+    const auto blockNs = static_cast<uint64_t>(1e9 * static_cast<double>(mNumSamples) / mSampleRate);
+    const uint64_t startLimit = mWorkerWaitLimitNs != 0 ? mWorkerWaitLimitNs : blockNs;
+    const uint64_t finishLimit = mWorkerLateLimitNs != 0 ? mWorkerLateLimitNs : blockNs;
+    WorkerOutcome outcome = WorkerOutcome::kFinished;
     for (;;)
     {
         const int32_t state = entry.wake.load(std::memory_order_acquire);
         if (state == kIdle)
             break;
-        if (state == kWorkRequested && static_cast<uint64_t>(NowNs() - start) > limit)
+        const auto waited = static_cast<uint64_t>(NowNs() - start);
+        if (state == kWorkRequested && waited > startLimit)
         {
             int32_t requested = kWorkRequested;
             if (entry.wake.compare_exchange_strong(requested, kIdle))
             {
-                finished = false;  // never started: the audio thread renders it
+                outcome = WorkerOutcome::kTakenBack;  // never started: the audio thread renders it
                 ++mWorkerTimeouts;
                 break;
             }
+        }
+        if (state == kWorking && waited > finishLimit)
+        {
+            outcome = WorkerOutcome::kLate;  // the worker keeps the entry; the block goes on without it
+            ++mWorkerTimeouts;
+            ++mLateWorkerBlocks;
+            break;
         }
         PauseHint();
     }
     waitedNs = static_cast<uint64_t>(NowNs() - start);
     mWorstWorkerWaitNs = std::max(mWorstWorkerWaitNs, waitedNs);
     mStatistics->Stop(kStatAudioWait);
-    return finished;
+    return outcome;
+}
+
+std::atomic<uint32_t>& PlugInsMixer::LockWordOf(const MixerEntry& entry)
+{
+    return entry.standby ? mPlugInsManager.mSwapLocks[entry.slot] : mPlugInsManager.mSlotLocks[entry.slot];
+}
+
+bool PlugInsMixer::RetireLateWorkerBlock(HostProcessData& host, SlotTransitionState& state)
+{
+    MixerEntry& entry = mEntries[2];
+    if (entry.wake.load(std::memory_order_acquire) != kIdle)
+        return false;
+    FinishEntry(host, state, entry);  // its sound is a past block's: it is not mixed
+    mWorkerLate = false;
+    uint32_t held = 1;
+    if (entry.slot < PlugInsManager::kMaxSlots)
+        LockWordOf(entry).compare_exchange_strong(held, 0);
+    entry.active = false;
+    return true;
 }
 
 // ---- One block
@@ -289,9 +324,11 @@ bool PlugInsMixer::Process(HostProcessData& host, SlotTransitionState& state)
     {
         MixerStatisticsRecord record{};
         record.processMs = static_cast<float>(elapsed * 1e-6);
+        // A late worker's entry is still being written by "Slot B": it counts 0.
         for (size_t e = 0; e < 4; ++e)
-            record.microsecondsPerSample[e] =
-                mEntries[e].active ? static_cast<float>(mEntries[e].nanosecondsPerSample) * 0.001f : 0.0f;
+            record.microsecondsPerSample[e] = mEntries[e].active && !(e == 2 && mWorkerLate)
+                                                  ? static_cast<float>(mEntries[e].nanosecondsPerSample) * 0.001f
+                                                  : 0.0f;
         record.blockSize = static_cast<uint16_t>(numSamples);
         record.inputBusCount = static_cast<uint16_t>(std::max(host.numInputs, 0));
         record.sampleRate = mSampleRate;
@@ -323,11 +360,8 @@ void PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& sta
         mScratch->ClearParameterChanges();
         mScratch->ClearDataChanges();
         if (mProcessDataManager.SetUpParams(host.inputParameterChanges, *mScratch, slot, *entry.handler))
-        {
-            for (const ParameterPacket& packet : mScratch->ParameterChanges())
-                if (entry.handler->SetParameterFromPacket(packet))
-                    state.switchRequest = 1;
-        }
+            ApplyScratchChanges(*entry.handler, state);
+        mProcessDataManager.ReleaseDataChanges(*mScratch, slot);
         const bool loading = entry.handler->UpdateAsyncLoadState();
         state.loading[slot] = loading ? 1 : 0;
         state.settled[slot] = !(loading && state.waitForLoading) ? 1 : 0;
@@ -341,6 +375,17 @@ void PlugInsMixer::FlushParameterChanges(Steinberg::Vst::IParameterChanges* chan
     mScratch->ClearParameterChanges();
     mScratch->ClearDataChanges();
     mProcessDataManager.SetUpParams(changes, *mScratch, slot, handler);
+    ApplyScratchChanges(handler, state);
+    mProcessDataManager.ReleaseDataChanges(*mScratch, slot);
+}
+
+void PlugInsMixer::ApplyScratchChanges(PlugInHandler& handler, SlotTransitionState& state)
+{
+    for (const DataPacket& change : mScratch->DataChanges())
+    {
+        uint32_t size = change.mSize;
+        handler.SetParameterData(change.mId, change.mData, size);
+    }
     for (const ParameterPacket& packet : mScratch->ParameterChanges())
         if (handler.SetParameterFromPacket(packet))
             state.switchRequest = 1;
@@ -678,13 +723,12 @@ void PlugInsMixer::ReleaseSlotLocks()
     for (uint32_t index : {1u, 2u, 3u, 0u})
     {
         MixerEntry& entry = mEntries[index];
-        if (entry.slot >= PlugInsManager::kMaxSlots)
+        // A late worker's entry keeps its lock word until RetireLateWorkerBlock.
+        if (entry.slot >= PlugInsManager::kMaxSlots || (index == 2 && mWorkerLate))
             continue;
-        std::atomic<uint32_t>& word =
-            entry.standby ? mPlugInsManager.mSwapLocks[entry.slot] : mPlugInsManager.mSlotLocks[entry.slot];
         uint32_t held = 1;
         if (entry.active || index == 0)
-            word.compare_exchange_strong(held, 0);
+            LockWordOf(entry).compare_exchange_strong(held, 0);
     }
 }
 
@@ -741,7 +785,9 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
     }
     if (state.slotState[0] == 0 && !e0.active)
     {
-        mEntries[1].active = mEntries[2].active = e3.active = false;
+        mEntries[1].active = e3.active = false;
+        if (!mWorkerLate)
+            mEntries[2].active = false;
         ReleaseSlotLocks();
         return false;
     }
@@ -754,40 +800,62 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
     MixerEntry& e1 = mEntries[1];
     MixerEntry& e2 = mEntries[2];
     std::array<int32_t, 3> modes{};
+    // Entry 2 still with a late worker sits this block out; the audio thread
+    // writes none of it until the worker is done.
+    const bool e2Busy = mWorkerLate && !RetireLateWorkerBlock(host, state);
     if (n > 1)
     {
         std::array<MixerEntry*, 2> order{&e1, &e2};
+        auto place = [&](MixerEntry& entry, uint32_t slot, bool standby) {
+            if (&entry == &e2 && e2Busy)
+                return;
+            entry.slot = slot;
+            entry.standby = standby;
+        };
         if (state.slotState[1] == 2)
         {
-            e1.slot = 1, e1.standby = true, e2.slot = 1, e2.standby = false;
+            place(e1, 1, true), place(e2, 1, false);
             order = {&e2, &e1};
         }
         else if (state.slotState[2] == 2)
-            e1.slot = 2, e1.standby = false, e2.slot = 2, e2.standby = true;
+            place(e1, 2, false), place(e2, 2, true);
         else
         {
-            e1.slot = 1, e1.standby = state.slotState[1] != 0;
-            e2.slot = 2, e2.standby = state.slotState[2] != 0;
+            place(e1, 1, state.slotState[1] != 0);
+            place(e2, 2, state.slotState[2] != 0);
         }
         for (MixerEntry* entry : order)
-            modes[entry->slot] = AcquireEntry(host, state, *entry);
+            if (entry != &e2 || !e2Busy)
+                modes[entry->slot] = AcquireEntry(host, state, *entry);
     }
     else
         e1.active = e2.active = false;
 
-    const bool useWorker = mWorkerRunning && state.useWorker && e1.active && e2.active;
+    const bool useWorker = mWorkerRunning && state.useWorker && !e2Busy && e1.active && e2.active;
     for (MixerEntry* entry : {&e1, &e2})
     {
-        if (!entry->active)
+        if (!entry->active || (entry == &e2 && e2Busy))
             continue;
         SetUpEntryEvents(host, state, *entry, modes[entry->slot]);
         if (entry == &e2 && useWorker)
         {
+            auto& d = e2.data->mData;
+            e2.outputs = {mWorkerBuffer.data(), mWorkerBuffer.data() + kMaxBlockFrames};
+            d.mOutputs = e2.outputs.data();
             WakeWorker(2);
             uint64_t waited = 0;
-            if (!WaitForWorker(waited))
+            const WorkerOutcome outcome = WaitForWorker(waited);
+            if (outcome == WorkerOutcome::kLate)
+            {
+                mWorkerLate = true;
+                continue;
+            }
+            if (outcome == WorkerOutcome::kTakenBack)
                 RunEntry(e2);
             FinishEntry(host, state, e2);
+            for (uint32_t c = 0; c < 2; ++c)
+                std::copy_n(mWorkerBuffer.data() + c * kMaxBlockFrames, numSamples,
+                            mEntryBuffers[1].data() + c * kMaxBlockFrames);
             mWorkerLoad = std::max(mWorkerLoad, e2.load);
         }
         else
@@ -816,8 +884,8 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
             }
     }
     for (MixerEntry* entry : {&e0, &e1, &e2})
-        if (entry->active && !entry->standby && entry->slot < 3 && mReadBackRequests[entry->slot] != 0 &&
-            mPlugInsManager.ReadBackSlotParameters(entry->slot))
+        if (!(entry == &e2 && mWorkerLate) && entry->active && !entry->standby && entry->slot < 3 &&
+            mReadBackRequests[entry->slot] != 0 && mPlugInsManager.ReadBackSlotParameters(entry->slot))
             mReadBackRequests[entry->slot] = 0;
     if (state.advance)
     {

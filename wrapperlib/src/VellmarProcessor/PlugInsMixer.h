@@ -77,8 +77,16 @@ public:
     void SetPerformanceManager(IPerformanceManager* manager) { mPerformanceManager = manager; }
     // Longest wait of the audio thread for "Slot B" so far (ns); the worker's wait bound.
     uint64_t GetWorstWorkerWaitNs() const { return mWorstWorkerWaitNs; }
+    // How long the audio thread waits for "Slot B" to start a block (then it
+    // renders the block itself) and to finish one it started (then the block
+    // goes on without it); 0: the block's duration.
     void SetWorkerWaitLimitNs(uint64_t limit) { mWorkerWaitLimitNs = limit; }
+    void SetWorkerLateLimitNs(uint64_t limit) { mWorkerLateLimitNs = limit; }
     uint64_t GetWorkerTimeouts() const { return mWorkerTimeouts; }
+    // Blocks handed to "Slot B" that it had not finished within the wait bound:
+    // the block goes on without the entry, which stays with the worker (and
+    // keeps its slot lock) until the worker is done.
+    uint64_t GetLateWorkerBlocks() const { return mLateWorkerBlocks; }
 
     // Gain ramp of a faded channel: sample k times clamp(g - k x step, 0, 1), four at a time.
     static void ApplyGainRamp(float* channel, uint32_t n, float gain, float step);
@@ -92,8 +100,12 @@ public:
     const MixerEntry& GetEntry(uint32_t index) const { return mEntries[index]; }
 
 private:
+    friend class PlugInsMixerTestPeer;
+
     bool MixSlots(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t numSamples);
     void FlushIdleSlot(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t slot);
+    // The scratch data's data blocks and parameter packets, straight into the handler's engine.
+    void ApplyScratchChanges(PlugInHandler& handler, SlotTransitionState& state);
     bool TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry);
     bool TryLockStandbyProcessor(uint32_t slot, MixerEntry& entry);
     int32_t AcquireEntry(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry);
@@ -109,15 +121,30 @@ private:
     void StartFastFade(SlotTransitionState& state, uint32_t slot);
     void WorkerThreadLoop(uint32_t index);
     void WakeWorker(uint32_t index);
-    // Bounded: true when the worker finished; false when it had not started
-    // (the request is then taken back and the caller renders inline).
-    bool WaitForWorker(uint64_t& waitedNs);
+    enum class WorkerOutcome
+    {
+        kFinished,
+        kTakenBack,  // not started within the bound: the caller renders inline
+        kLate,       // started, not finished within the bound: still the worker's
+    };
+    // Bounded by the wait limit, whether or not the worker has claimed the entry.
+    WorkerOutcome WaitForWorker(uint64_t& waitedNs);
+    // Audio thread, entry 2 late from an earlier block: once the worker is done,
+    // the block's engine output goes to the controller, its data blocks are
+    // released and the entry's lock word returns; false while it still works.
+    bool RetireLateWorkerBlock(Steinberg::Vst::ProcessData& host, SlotTransitionState& state);
+    std::atomic<uint32_t>& LockWordOf(const MixerEntry& entry);
 
     std::unique_ptr<ProcessDataWithBuffers> mScratch;
     ProcessDataManager& mProcessDataManager;
     PlugInsManager& mPlugInsManager;
     std::array<std::vector<float>, 3> mEntryBuffers;  // entries 1, 2, 3: left then right, 4096 each
     std::vector<float> mSilence;
+    // Entry 2's output while "Slot B" renders it, copied into its entry buffer
+    // once the worker is done, so that a late worker writes nothing the block reads.
+    std::vector<float> mWorkerBuffer;
+    bool mWorkerLate = false;  // audio thread (and SetWorkerThreadEnabled once the worker is joined)
+    uint64_t mLateWorkerBlocks = 0;
     float mSmoothedLoad = 0.0f;
     float mFramesSinceReport = 0.0f;
     float mWorkerLoad = 0.0f;
@@ -136,6 +163,7 @@ private:
     uint32_t mLastFrames = 0;
     uint64_t mWorstWorkerWaitNs = 0;
     uint64_t mWorkerWaitLimitNs = 0;  // 0: the block's duration
+    uint64_t mWorkerLateLimitNs = 0;  // 0: the block's duration
     uint64_t mWorkerTimeouts = 0;
     static std::atomic<bool> sStatisticsWarningLogged;
 };

@@ -8,10 +8,33 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace Vellmar::WrapperLib;
 using testhost::HostPath;
+
+namespace {
+constexpr uint64_t kGenerousNs = 10'000'000'000;
+}  // namespace
+
+namespace Vellmar::WrapperLib {
+class PlugInsMixerTestPeer
+{
+public:
+    // "Slot B" leaves its loop (as when the worker is disabled) while the
+    // mixer still hands it blocks: no block is ever started by the worker.
+    static void StopWorkerButKeepHandingItBlocks(PlugInsMixer& mixer)
+    {
+        mixer.mWorkerStop[1].store(1);
+        mixer.WakeWorker(2);
+        while (mixer.mEntries[2].wake.load() != PlugInsMixer::kIdle)
+            std::this_thread::yield();
+    }
+};
+}  // namespace Vellmar::WrapperLib
 
 TEST(PlugInsMixer, ThreeSlotsRenderThePartsThroughTheMainEngine)
 {
@@ -171,6 +194,9 @@ TEST(PlugInsMixerThreaded, SlotBRendersTheSecondPartLikeTheAudioThread)
     worker.mixer->SetWorkerThreadEnabled(true);  // once
     ASSERT_TRUE(worker.mixer->IsWorkerRunning());
     worker.state.useWorker = true;
+    // Bounds no busy test machine reaches: every block is the worker's.
+    worker.mixer->SetWorkerWaitLimitNs(kGenerousNs);
+    worker.mixer->SetWorkerLateLimitNs(kGenerousNs);
     for (HostPath* path : {&inline_, &worker})
         path->events.NoteOn(60, 0);
     for (int block = 0; block < 50; ++block)
@@ -198,11 +224,66 @@ TEST(PlugInsMixerThreaded, AWorkerThatDoesNotStartInTimeIsRenderedInline)
     HostPath path(testengines::ThreeProcessors());
     path.mixer->SetWorkerThreadEnabled(true);
     path.state.useWorker = true;
-    path.mixer->SetWorkerWaitLimitNs(1);  // every wait times out unless the worker already claimed the entry
+    path.mixer->SetWorkerWaitLimitNs(1'000'000);
+    PlugInsMixerTestPeer::StopWorkerButKeepHandingItBlocks(*path.mixer);
     path.events.NoteOn(60, 0);
     for (int block = 0; block < 20; ++block)
         ASSERT_TRUE(path.Render(64));
     EXPECT_FLOAT_EQ(path.left[63], 1.0f);
+    EXPECT_EQ(path.mixer->GetWorkerTimeouts(), 20u);
+    EXPECT_EQ(path.mixer->GetLateWorkerBlocks(), 0u);
+    path.mixer->SetWorkerThreadEnabled(false);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// A worker that started a block and does not finish it in time: the audio
+// thread goes on without the part (each part sounds 0.5 through the main
+// engine), leaves the entry and its slot lock to the worker, and takes the
+// part back once the worker is done.
+TEST(PlugInsMixerThreaded, AWorkerThatDoesNotFinishInTimeLeavesItsPartOutUntilItIsDone)
+{
+    const testengines::EngineFaults tone(testengines::Tone());
+    ASSERT_TRUE(tone.Loaded());
+    auto setFault = [&](int fault) { tone.Set(fault); };
+    HostPath path(testengines::ThreeProcessors());
+    path.mixer->SetWorkerThreadEnabled(true);
+    path.state.useWorker = true;
+    path.mixer->SetWorkerWaitLimitNs(kGenerousNs);
+    path.mixer->SetWorkerLateLimitNs(20'000'000);
+    path.events.NoteOn(60, 0);
+    for (int block = 0; block < 4; ++block)
+        ASSERT_TRUE(path.Render(64));
+    ASSERT_FLOAT_EQ(path.left[63], 1.0f);
+
+    setFault(3);  // "Slot B" holds its next block
+    // Were the wait unbounded, the hold would end only here, after ten seconds.
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!released.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        setFault(0);
+    });
+    EXPECT_TRUE(path.Render(64));
+    EXPECT_EQ(path.mixer->GetLateWorkerBlocks(), 1u);
+    EXPECT_EQ(path.manager.mSlotLocks[2].load(), 1u) << "the worker's entry keeps its slot";
+    EXPECT_FLOAT_EQ(path.left[63], 0.5f);
+    EXPECT_TRUE(path.Render(64));  // still held: no wait, no part
+    EXPECT_EQ(path.mixer->GetLateWorkerBlocks(), 1u);
+    EXPECT_FLOAT_EQ(path.left[63], 0.5f);
+
+    released.store(true);
+    watchdog.join();
+    bool back = false;
+    for (int block = 0; block < 1000 && !back; ++block)
+    {
+        ASSERT_TRUE(path.Render(64));
+        back = path.left[63] == 1.0f;
+        if (!back)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(back);
+    EXPECT_EQ(path.manager.mSlotLocks[2].load(), 0u);
     path.mixer->SetWorkerThreadEnabled(false);
     AudioThreadLog::GetInstance().Drain();
 }

@@ -93,8 +93,6 @@ ProcessDataManager::ProcessQueues::ProcessQueues()
 
 ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueues>())
 {
-    for (auto& fallback : mReleaseFallback)
-        fallback = std::make_unique<SpscRing<void*>>(kReleaseCapacity);
     mMappingBaseValues.reserve(1024);
     mMappingChanges.reserve(1024);
     mMappingCache = std::make_unique<MappingComputeCache>();
@@ -267,7 +265,7 @@ uint32_t ProcessDataManager::ReadFeedbackStream(FeedbackStreamHandle handle, flo
     return mFeedbackStreams[handle.slot][handle.index].Read(out, n);
 }
 
-void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
+void ProcessDataManager::ClearSlotInputQueues(uint32_t slot, bool clearMidi) noexcept
 {
     if (slot >= kSlotPositions)
         return;
@@ -275,11 +273,6 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
     DataPacket packet;
     while (q.messageInput[slot]->Pop(packet))
         std::free(const_cast<uint8_t*>(packet.mData));
-    while (q.release[slot]->Pop(packet))
-        std::free(const_cast<uint8_t*>(packet.mData));
-    void* block = nullptr;
-    while (mReleaseFallback[slot]->Pop(block))
-        std::free(block);
     q.paramInput[slot]->SkipAll();
     q.presetInput[slot]->SkipAll();
     for (auto& ring : q.forwarded[slot])
@@ -289,6 +282,17 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
         q.midiInput[slot]->SkipAll();
         q.deferredMidi[slot]->SkipAll();
     }
+}
+
+void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
+{
+    if (slot >= kSlotPositions)
+        return;
+    ClearSlotInputQueues(slot, clearMidi);
+    ProcessQueues& q = *mQueues;
+    DataPacket packet;
+    while (q.release[slot]->Pop(packet))
+        std::free(const_cast<uint8_t*>(packet.mData));
     try
     {
         DataMessage message;
@@ -421,8 +425,11 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
     if (slot >= kSlotPositions || mController == nullptr)
         return false;
     ProcessQueues& q = *mQueues;
+    // A block is taken only while the release queue has room for it, so every
+    // block taken is freed again (ReleaseDataChanges).
     DataPacket data;
-    while (engine.DataChanges().size() < ProcessDataWithBuffers::kDataCapacity && q.messageInput[slot]->Pop(data))
+    while (engine.DataChanges().size() < ProcessDataWithBuffers::kDataCapacity &&
+           q.release[slot]->FreePlaces() > engine.DataChanges().size() && q.messageInput[slot]->Pop(data))
         engine.PushDataChange(data);
 
     ParamMessage message;
@@ -748,6 +755,16 @@ bool ProcessDataManager::SteinbergToVellmarMIDIPacket(const Event& event, MidiPa
 
 // ---- Engine to host
 
+void ProcessDataManager::ReleaseDataChanges(ProcessDataWithBuffers& engine, uint32_t slot)
+{
+    if (slot >= kSlotPositions)
+        return;
+    // SetUpParams took no more blocks than the release queue has room for.
+    for (const DataPacket& used : engine.DataChanges())
+        mQueues->release[slot]->Push(used);
+    engine.ClearDataChanges();
+}
+
 bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot)
 {
     if (slot >= kSlotPositions)
@@ -794,9 +811,13 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                 const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(*id);
                 if (descriptor != nullptr && descriptor->mCanLoseMessageFromProcessor)
                     continue;
-                place = static_cast<uint8_t*>(std::malloc(packet.mSize == 0 ? 1 : packet.mSize));
+                place = messages.TakeSpare(packet.mSize);
                 if (place == nullptr)
+                {
+                    AudioThreadLog::Log("parameters", 4, "No room for a data message of ", packet.mSize,
+                                        " bytes from the engine (ProcessorParamId =", packet.mId, ")");
                     continue;
+                }
             }
             if (packet.mSize != 0 && packet.mData != nullptr)
                 std::memcpy(place, packet.mData, packet.mSize);
@@ -829,10 +850,7 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                     mHardwareOutput->AddParameterPacket({*id, static_cast<uint32_t>(event.mSampleOffset), value, 0});
         }
 
-    for (const DataPacket& used : engine.DataChanges())
-        if (!q.release[slot]->Push(used) && used.mData != nullptr)
-            mReleaseFallback[slot]->Push(const_cast<uint8_t*>(used.mData));  // never leaked
-    engine.ClearDataChanges();
+    ReleaseDataChanges(engine, slot);
 
     if (forward)
     {
@@ -1034,9 +1052,6 @@ void ProcessDataManager::timerCallback()
         DataPacket packet;
         for (int counter = 4096; counter >= 0 && q.release[slot]->Pop(packet); --counter)
             std::free(const_cast<uint8_t*>(packet.mData));
-        void* block = nullptr;
-        while (mReleaseFallback[slot]->Pop(block))
-            std::free(block);
         try
         {
             DataMessage message;

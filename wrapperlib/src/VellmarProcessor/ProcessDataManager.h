@@ -12,8 +12,7 @@
 // PushParamDataToProcessorFromUIThread and timerCallback on the message
 // thread; the conversion and output operations on the thread rendering the
 // slot (audio thread or "Slot B"). Every ring has one producer and one
-// consumer; nothing on the audio path allocates, except a heap copy of an
-// engine data message that does not fit the data ring.
+// consumer; nothing on the audio path allocates.
 
 #include "wrapperlib/src/VellmarProcessor/IProcessDataController.h"
 #include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
@@ -159,6 +158,10 @@ public:
     }
     // Empties one slot position's queues; frees what they hold. Never throws.
     void ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept;
+    // Empties only the queues toward the slot's engine (data, values, preset
+    // values, forwarded values, MIDI when asked), whose consumer is the thread
+    // rendering the slot: any controller thread, while it holds the slot lock.
+    void ClearSlotInputQueues(uint32_t slot, bool clearMidi) noexcept;
 
     // Host to engine (thread rendering the slot).
     bool SetUpVellmarProcessData(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
@@ -183,6 +186,9 @@ public:
     bool TearDownVellmarProcessData(ProcessDataWithBuffers& engine, Steinberg::Vst::ProcessData& host, uint32_t slot,
                                     PlugInHandler& handler, bool forward);
     bool AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot);
+    // The data blocks the engine process data took from the slot's queue go to
+    // the release queue (the timer frees them); the data changes are emptied.
+    void ReleaseDataChanges(ProcessDataWithBuffers& engine, uint32_t slot);
     static bool VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Steinberg::Vst::Event& event,
                                             uint16_t channelWord);
 
@@ -258,6 +264,7 @@ public:
 
     // Tests and the controller's diagnostics.
     size_t PendingOutputValues(uint32_t slot) const { return mQueues->paramOutput[slot]->Available(); }
+    size_t PendingDataBlocks(uint32_t slot) const { return mQueues->messageInput[slot]->Available(); }
 
 private:
     struct ProcessQueues
@@ -277,7 +284,6 @@ private:
 
     bool AppendEnginePacket(ProcessDataWithBuffers& engine, const EngineParamDescriptor& descriptor,
                             PlugInHandler& handler, float value, int32_t offset);
-    void DrainReleaseFallback();
 
     std::atomic<bool> mIsSetUp{false};
     IProcessDataController* mController = nullptr;
@@ -288,9 +294,6 @@ private:
     std::unique_ptr<ProcessQueues> mQueues;
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
     std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;
-    // Blocks the engine used while the release queue was full (audio thread
-    // writes, fixed capacity); the timer frees them so no block leaks.
-    std::array<std::unique_ptr<SpscRing<void*>>, kSlotPositions> mReleaseFallback;
     // Scratch of the mapping evaluation (reserved for 1024 entries each).
     std::vector<std::pair<int32_t, float>> mMappingBaseValues;
     std::vector<std::pair<int32_t, float>> mMappingChanges;

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 #include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
@@ -108,6 +109,99 @@ TEST(MessageQueue, ReleaseErrors)
     {
         EXPECT_STREQ(error.what(), "forgot to free");
     }
+}
+
+TEST(MessageQueue, SpareBlocksAreLentUntilReleased)
+{
+    MessageQueue queue;
+    EXPECT_EQ(queue.TakeSpare(MessageQueue::kSpareBlockSize + 1), nullptr);
+    std::vector<uint8_t*> taken;
+    for (size_t i = 0; i < MessageQueue::kSpareBlocks; ++i)
+    {
+        uint8_t* block = queue.TakeSpare(MessageQueue::kSpareBlockSize);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), block), 0);
+        taken.push_back(block);
+    }
+    EXPECT_EQ(queue.TakeSpare(1), nullptr);
+    ASSERT_TRUE(queue.Push({1, false, 9216, taken[0]}));
+    DataMessage message;
+    ASSERT_TRUE(queue.Pop(message));
+    queue.Release(message);
+    EXPECT_EQ(queue.TakeSpare(9216), taken[0]);
+}
+
+// Engine data messages too large for the data ring travel in the reserved
+// blocks: nothing is allocated on the audio thread, a message without a free
+// block is dropped, and the blocks come back once the timer has handed the
+// messages to the controller.
+TEST(ProcessDataManager, LargeEngineDataMessagesTravelWithoutAllocating)
+{
+    const testengines::EngineFaults tone(testengines::Tone());
+    ASSERT_TRUE(tone.Loaded());
+    auto setFault = [&](int fault) { tone.Set(fault); };
+    HostPath path(testengines::OneProcessor());
+    path.events.NoteOn(60, 0);
+    for (int block = 0; block < 4; ++block)
+        ASSERT_TRUE(path.Render(128));
+    path.data.timerCallback();
+    auto dataEdits = [&] {
+        const auto count = std::count_if(path.controller.edits.begin(), path.controller.edits.end(),
+                                         [](const auto& edit) { return edit.first == 2u && edit.second == -1.0f; });
+        path.controller.edits.clear();
+        return static_cast<size_t>(count);
+    };
+    EXPECT_EQ(dataEdits(), 0u);
+
+    setFault(2);  // a 9,216-byte packet after every block
+    uint64_t allocations = 0;
+    {
+        testsupport::ScopedAllocationCheck check;
+        for (int block = 0; block < 8; ++block)
+            path.Render(128);
+        allocations = check.Count();
+    }
+    setFault(0);
+    EXPECT_EQ(allocations, 0u);
+    path.data.timerCallback();
+    EXPECT_EQ(dataEdits(), MessageQueue::kSpareBlocks);
+
+    setFault(2);
+    ASSERT_TRUE(path.Render(128));
+    setFault(0);
+    path.data.timerCallback();
+    EXPECT_EQ(dataEdits(), 1u);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// Editor data blocks reach the engine only while the release queue has room
+// to hand them back to the timer, so a block is never left unfreed.
+TEST(ProcessDataManager, DataBlocksWaitInTheirQueueWhileTheReleaseQueueIsFull)
+{
+    HostPath path(testengines::OneProcessor());
+    path.controller.processing = true;
+    EngineParamDescriptor& meter = path.controller.descriptors[0][2];  // "Meter" as a data parameter
+    meter.mIsFloat = false;
+    meter.mVariableSize = true;
+    const uint8_t bytes[16] = {};
+    auto push = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(path.data.PushParamDataToProcessorFromUIThread(2, bytes, sizeof bytes));
+    };
+    push(ProcessDataManager::kReleaseCapacity);
+    ASSERT_EQ(path.data.PendingDataBlocks(0), ProcessDataManager::kReleaseCapacity);
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.data.PendingDataBlocks(0), 0u);
+
+    push(10);  // the release queue is full: they wait
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.data.PendingDataBlocks(0), 10u);
+
+    path.data.timerCallback();  // frees the released blocks
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.data.PendingDataBlocks(0), 0u);
+    path.data.timerCallback();
+    AudioThreadLog::GetInstance().Drain();
 }
 
 TEST(ProcessDataManager, MidiChannelFilterAndTheDeferredFirstNoteOn)

@@ -10,6 +10,17 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 
+// The value at sample at on the line from value v at sample o to the change
+// next. A line without length (the short block's shift moved o onto next's
+// own sample) gives next's value instead of a division by zero.
+float ValueTowards(float v, int64_t o, const ParameterPacket& next, int64_t at)
+{
+    const int64_t span = next.mSampleOffset - o;
+    if (span == 0)
+        return next.mValue;
+    return v + (next.mValue - v) * static_cast<float>(at - o) / static_cast<float>(span);
+}
+
 void SizeChannels(std::vector<std::vector<float>>& buffers, std::vector<float*>& pointers, uint32_t count)
 {
     buffers.assign(count, std::vector<float>(kMaxBlockFrames, 0.0f));
@@ -269,7 +280,7 @@ void Rebufferizer::Resample(const Chunk& chunk, Engine& engine, uint32_t a, uint
             {
                 if (o >= ai && chunk.shortBlock)
                     o -= c;
-                add(id, v + (next.mValue - v) * static_cast<float>(ai - o) / static_cast<float>(next.mSampleOffset - o));
+                add(id, ValueTowards(v, o, next, ai));
             }
         }
         else if (ai - static_cast<int64_t>(b) < u)
@@ -333,7 +344,7 @@ void Rebufferizer::Record(const Chunk& chunk, int64_t a, int64_t b, int64_t c)
             {
                 if (o >= a && chunk.shortBlock)
                     o -= c;
-                store(id, *v + (next.mValue - *v) * static_cast<float>(a - o) / static_cast<float>(next.mSampleOffset - o));
+                store(id, ValueTowards(*v, o, next, a));
             }
         }
         else if (a - b < u)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 using namespace Vellmar::WrapperLib;
@@ -214,4 +217,37 @@ TEST(Rebufferizer, ShortHostBlocksCompleteAnEngineBlockAboutEveryThirdCall)
         blocks.push_back(rebufferizer.GetBlocksInLastCall());
     }
     EXPECT_EQ(blocks, (std::vector<uint32_t>{0, 0, 1, 0, 0, 1}));
+}
+
+// Short and long host blocks with changes at every kind of offset (a fixed
+// seed): every value the engine receives is a finite number, also where a
+// change falls on the sample an interpolation starts from after a short
+// block's shift.
+TEST(Rebufferizer, InterpolatedChangesStayFiniteOverShortAndLongBlocks)
+{
+    Rebufferizer rebufferizer;
+    rebufferizer.SetUp(EchoInfo(44), 0);
+    EchoEngine engine;
+    std::mt19937 random(91);  // its 46th call shifts onto a change's own sample
+    for (int call = 0; call < 64; ++call)
+    {
+        const uint32_t frames = 1 + random() % (call % 5 == 0 ? 100 : 20);
+        Host host(frames);
+        const uint32_t changes = random() % 6;
+        std::vector<int32_t> offsets;
+        for (uint32_t k = 0; k < changes; ++k)
+            offsets.push_back(static_cast<int32_t>(random() % frames));
+        std::sort(offsets.begin(), offsets.end());
+        for (int32_t offset : offsets)
+            host.data.PushParameterChange({7, offset, static_cast<float>(random() % 1000) / 999.0f});
+        ASSERT_TRUE(rebufferizer.Process(host.data, engine));
+    }
+    size_t values = 0;
+    for (const auto& block : engine.blocks)
+        for (const ParameterPacket& packet : block)
+        {
+            EXPECT_TRUE(std::isfinite(packet.mValue)) << values;
+            ++values;
+        }
+    EXPECT_GT(values, 20u);
 }

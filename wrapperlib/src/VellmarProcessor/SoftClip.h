@@ -2,7 +2,8 @@
 
 // The controller's output clipper: identity up to +8 dB (2.5118864), a
 // parabola that reaches the +12 dB ceiling (3.9810717) with slope 0 at
-// 5.4502573, the ceiling beyond. In place; any thread, no allocation.
+// 5.4502573, the ceiling beyond; NaN and the infinities give 0. In place;
+// any thread, no allocation.
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,8 @@ namespace Vellmar::WrapperLib {
 
 inline float SoftClipSample(float x)
 {
+    if (!std::isfinite(x))
+        return 0.0f;
     const float a = std::fabs(x);
     const float s = x >= 0.0f ? 1.0f : -1.0f;
     if (a <= 2.5118864f)

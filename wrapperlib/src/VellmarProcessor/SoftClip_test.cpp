@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using Vellmar::WrapperLib::SoftClipSample;
 
 TEST(SoftClip, PassesUpToEightDecibelsAndCeilsAtTwelve)
@@ -18,5 +20,15 @@ TEST(SoftClip, PassesUpToEightDecibelsAndCeilsAtTwelve)
     {
         SCOPED_TRACE(row.in);
         EXPECT_NEAR(SoftClipSample(row.in), row.out, 2e-6);
+    }
+}
+
+TEST(SoftClip, NotANumberAndTheInfinitiesBecomeSilence)
+{
+    for (float in : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                     std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(SoftClipSample(in), 0.0f);
     }
 }

@@ -5,6 +5,8 @@
 
 #include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
 
+#include "basictools/system/DynamicLibrary.h"
+
 #include <string>
 #include <vector>
 
@@ -35,5 +37,20 @@ inline std::vector<Vellmar::WrapperLib::EngineProcessorDescription> WithPreProce
             {"testengine_pre.dll", "PartA", 1, false},
             {"testengine_pre.dll", "PartB", 2, false}};
 }
+
+// The fault switch of a test engine library, shared by every processor it
+// made (see TestEngine.cpp), and its count of engine resets.
+class EngineFaults
+{
+public:
+    explicit EngineFaults(const std::string& path) : loaded(library.Load(path)) {}
+    bool Loaded() const { return loaded && library.GetSymbol("TestEngineSetFault") != nullptr; }
+    void Set(int fault) const { reinterpret_cast<void (*)(int)>(library.GetSymbol("TestEngineSetFault"))(fault); }
+    int Resets() const { return reinterpret_cast<int (*)()>(library.GetSymbol("TestEngineResets"))(); }
+
+private:
+    DynamicLibrary library;
+    bool loaded = false;
+};
 
 }  // namespace testengines
