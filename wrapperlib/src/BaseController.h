@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,9 +73,8 @@ class UndoSystem;
 struct SlotTransitionState;
 
 // Process-wide work tied to the first and the last controller of the process:
-// the first creates the JUCE message manager (its message thread is the
-// creating thread), the last deletes JUCE's shut-down objects and the message
-// manager. Host thread; the count is a plain counter.
+// the first starts the module's message loop, the last ends it
+// (ModuleMessageLoop). Any thread.
 struct BaseControllerInitFirst
 {
     BaseControllerInitFirst();
@@ -160,7 +160,9 @@ public:
     REFCOUNT_METHODS(SingleComponentEffect)
 
     // ---- IPluginBase (BaseControllerLifecycle.cpp) ----
-    // Never throw; kResultFalse on failure.
+    // Never throw; kResultFalse on failure. Both run on the message thread
+    // (the calling thread waits), as does the destruction: they build and
+    // tear down what its timers and messages use.
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate() override;
 
@@ -170,7 +172,8 @@ public:
     // ---- IComponent and IEditController state (BaseControllerState.cpp) ----
     // The state is the current preset as one text archive. setState reads it
     // on the calling thread and applies it on the message thread (at once when
-    // called there). Never throw. kResultFalse for a state that does not
+    // called there); getState builds it on the message thread, after the
+    // restores queued there (the calling thread waits). Never throw. kResultFalse for a state that does not
     // parse or, applied at once, was refused (the current sound stays);
     // kResultOk for a null or empty stream.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
@@ -188,8 +191,12 @@ public:
     void AddReservedStateEntries(DuveZezorizIdo::PresetData& state);
     bool WriteStateToStream(Steinberg::IBStream* stream, const DuveZezorizIdo::PresetData& state);
     bool IsHostStateReceived() const { return mHostStateReceived; }
-    // The last host state read (empty before the first).
+    // The last host state read (empty before the first). Message thread.
     const DuveZezorizIdo::PresetData& GetHostState() const;
+    // The host state record is replaced whole, under its lock, by setState on
+    // any thread; the message thread applies the record it took.
+    void PublishHostState(std::shared_ptr<DuveZezorizIdo::PresetData> state);
+    std::shared_ptr<DuveZezorizIdo::PresetData> CurrentHostState() const;
     // Whether the last ApplyStoredState made the host state current.
     bool WasStoredStateApplied() const { return mLastStoredStateApplied; }
 
@@ -611,6 +618,10 @@ public:
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void ApplyStoredState();
+    // The handler of a restore that setState queued: applies the host state
+    // when a restore is still queued (a getState may have applied it first)
+    // and, when it was applied, tells the host that its values changed.
+    void ApplyQueuedStoredState();
     void ShowUnsupportedSampleRatePopup();
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
@@ -878,6 +889,12 @@ public:
 protected:
     friend class ControllerEngineBridge;
     friend class BaseControllerOutputMidiCore;
+    // The bodies of initialize, terminate and the destructor (message thread).
+    Steinberg::tresult InitializeOnMessageThread(Steinberg::FUnknown* context);
+    Steinberg::tresult TerminateOnMessageThread();
+    // The body of getState (message thread).
+    Steinberg::tresult GetStateOnMessageThread(Steinberg::IBStream* stream);
+    void ReleaseMembers();
     // The two faces of setParamNormalized (BaseControllerHostParams.cpp).
     Steinberg::tresult SetMidiControllerValue(uint32_t id, uint32_t firstHelper, double value);
     Steinberg::tresult SetPlainParamValue(uint32_t id, uint32_t firstHelper, double value);
@@ -890,8 +907,9 @@ protected:
     bool mInitialized = false;
     std::atomic<bool> mTerminating{false};
     std::shared_ptr<DuveZezorizIdo::PresetData> mDefaultPreset;
-    bool mHostStateReceived = false;
-    std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
+    std::atomic<bool> mHostStateReceived{false}; // set by setState on any thread
+    std::shared_ptr<DuveZezorizIdo::PresetData> mHostState; // under mHostStateMutex
+    mutable std::mutex mHostStateMutex;
     std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
     bool mLastStoredStateApplied = false;
     // The MIDI configurations the host state saves and restores: the
@@ -961,6 +979,9 @@ protected:
     bool mInProcessBlock = false;
     bool mPresetLoading = false;
     int32_t mSetStateCount = 0;
+    // Restores setState queued for the message thread and not yet applied:
+    // raised on the host's thread, cleared on the message thread.
+    std::atomic<int32_t> mQueuedStateRestores{0};
     bool mTransitionActive = false;
     std::atomic<bool> mProcessStarted{false};
     bool mSampleRateSupported = true;

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/StateArchiveHeader.h"
 #include "wrapperlib/src/StateMidiConfig.h"
 #include "wrapperlib/src/Vst2ChunkReader.h"
+#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -21,8 +22,7 @@
 
 #include "basictools/log/CLog.h"
 
-#include <juce_events/juce_events.h>
-
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -118,9 +118,30 @@ const Dz::PresetData& BaseController::GetHostState() const
     return mHostState ? *mHostState : EmptyPreset();
 }
 
+void BaseController::PublishHostState(std::shared_ptr<Dz::PresetData> state)
+{
+    std::lock_guard<std::mutex> lock(mHostStateMutex);
+    mHostState = std::move(state);
+}
+
+std::shared_ptr<Dz::PresetData> BaseController::CurrentHostState() const
+{
+    std::lock_guard<std::mutex> lock(mHostStateMutex);
+    return mHostState;
+}
+
 // ---- getState ----
 
 tresult PLUGIN_API BaseController::getState(IBStream* stream)
+{
+    // Built from the parameters the message thread edits, there, after the
+    // restores queued before it: the host reads back the state it gave.
+    tresult result = kResultFalse;
+    ModuleMessageLoop::RunHostCall("getState", [&] { result = GetStateOnMessageThread(stream); });
+    return result;
+}
+
+tresult BaseController::GetStateOnMessageThread(IBStream* stream)
 {
     try
     {
@@ -130,6 +151,8 @@ tresult PLUGIN_API BaseController::getState(IBStream* stream)
             CLOG_TRACE("state", 3, "No state to write: ", stream == nullptr ? "no stream" : "not initialised");
             return kResultFalse;
         }
+        // A restore queued behind a call made on the message thread itself.
+        ApplyQueuedStoredState();
         mPresetManager->CheckPresetParamWrapper();
         PresetParamWrapper& wrapper = mPresetManager->GetParamWrapper();
         // Only the parameters saved in state ("savedinstate", flag bit 0); the mode stays.
@@ -226,7 +249,10 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         if (count <= kMaximumNumberedDebugDumps)
             DumpStreamToDebugFile(*stream, "debug_setStateControllerIBStream" + std::to_string(count) + ".bin");
 
-        Dz::PresetData& hostState = Ensure(mHostState);
+        // Read into a record of its own: the message thread may be applying
+        // the previous one.
+        auto incoming = std::make_shared<Dz::PresetData>();
+        Dz::PresetData& hostState = *incoming;
         const tresult result = readState(stream, hostState);
         CLog::Log("state", 1, "[setState] Bank:", hostState.id.bankName, " Preset:", hostState.id.name);
         if (result == kInvalidArgument)
@@ -252,13 +278,16 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
                 hostState.values[name] = value;
             mComponentState = std::make_shared<Dz::PresetData>();
         }
+        PublishHostState(std::move(incoming));
 
-        if (!juce::MessageManager::existsAndIsCurrentThread())
+        if (!ModuleMessageLoop::IsMessageThread())
         {
+            ++mQueuedStateRestores;
             mMessageListener->Post(BaseControllerMessageListener::kApplyStoredState, 2, 0, ::ParamValue(0.0f));
             return kResultOk;
         }
         // Applied now: a refusal (the current sound stays) is the answer.
+        mQueuedStateRestores.store(0);
         ApplyStoredState();
         return mLastStoredStateApplied ? kResultOk : kResultFalse;
     }
@@ -346,7 +375,7 @@ tresult BaseController::readState(IBStream* stream, Dz::PresetData& destination)
             break;
         }
 
-        loaded.id.MarkRestoredFromHostState(mHostState ? mHostState->id : Dz::PresetDataId());
+        loaded.id.MarkRestoredFromHostState(CurrentHostState() ? CurrentHostState()->id : Dz::PresetDataId());
         loaded.FixUpAfterLoad();
         destination = std::move(loaded);
         return kResultOk;
@@ -466,6 +495,16 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
     return false;
 }
 
+void BaseController::ApplyQueuedStoredState()
+{
+    if (mQueuedStateRestores.exchange(0) == 0)
+        return;
+    ApplyStoredState();
+    // setState has returned: the host reads the restored values again.
+    if (mLastStoredStateApplied && componentHandler != nullptr)
+        componentHandler->restartComponent(Vst::kParamValuesChanged);
+}
+
 void BaseController::ApplyStoredState()
 {
     // The mapping manager holds still while the state is applied, then
@@ -488,7 +527,10 @@ void BaseController::ApplyStoredState()
         const MappingHold hold(GetParamMappingMgr());
         try
         {
-            Dz::PresetData& hostState = Ensure(mHostState);
+            // The record stays whole while it is applied, even when a host
+            // thread publishes a newer one meanwhile.
+            std::shared_ptr<Dz::PresetData> held = CurrentHostState();
+            Dz::PresetData& hostState = Ensure(held);
             const bool applied = setStateFromPresetData(hostState, true);
             mLastStoredStateApplied = applied;
 
