@@ -375,7 +375,8 @@ tresult BaseController::readState(IBStream* stream, Dz::PresetData& destination)
             break;
         }
 
-        loaded.id.MarkRestoredFromHostState(CurrentHostState() ? CurrentHostState()->id : Dz::PresetDataId());
+        const std::shared_ptr<Dz::PresetData> previous = CurrentHostState();
+        loaded.id.MarkRestoredFromHostState(previous ? previous->id : Dz::PresetDataId());
         loaded.FixUpAfterLoad();
         destination = std::move(loaded);
         return kResultOk;

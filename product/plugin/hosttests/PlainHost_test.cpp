@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -148,6 +149,37 @@ TEST_F(PlainHostThreaded, EveryFirstInstanceOfARepeatedRunStartsTheMessageThread
         ASSERT_TRUE(RestoreFromAnotherThread(*instance, saved));
         EXPECT_EQ(instance->Controller()->getParamNormalized(kFilterAttack), kSavedAttack);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlainHostThreaded, RestoresAndSavesFromTheMainThreadWhileTheAudioThreadPlays)
+{
+    const std::string saved = SavedState(module);
+    ASSERT_FALSE(saved.empty());
+    std::unique_ptr<PlainInstance> instance = StartInstance(module);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->Activate(48000.0, 256));
+    std::atomic<bool> playing{true};
+    std::thread audio([&] {
+        while (playing.load())
+            instance->Play(20ms);
+    });
+    // Each restore is queued for the message thread, which the timers keep
+    // busy; the main thread's calls wait for it, never the other way round.
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int before = instance->Host().RestartCount(Vst::kParamValuesChanged);
+        EXPECT_EQ(instance->SetState(saved), kResultOk);
+        EXPECT_FALSE(instance->GetState().empty());
+        EXPECT_TRUE(instance->Host().WaitForRestart(Vst::kParamValuesChanged, before, kBound));
+    }
+    playing.store(false);
+    audio.join();
+    EXPECT_EQ(instance->Controller()->getParamNormalized(kFilterAttack), kSavedAttack);
 }
 
 } // namespace
