@@ -13,6 +13,7 @@
 #include <mutex>
 #include <poll.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +90,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         return !descriptors.empty() && timer != nullptr;
+    }
+    bool Watches(Linux::FileDescriptor fd)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return descriptors.count(fd) != 0;
     }
     bool HasAny()
     {
@@ -247,6 +253,33 @@ TEST_F(ModuleMessageLoopThreaded, AnAttachedRunLoopTakesTheMessagesUntilItsViewD
     own.Post();
     ASSERT_TRUE(own.Wait());
     EXPECT_NE(own.Thread(), std::this_thread::get_id());
+}
+
+TEST_F(ModuleMessageLoopThreaded, ADescriptorJuceOpensWhileAViewIsAttachedIsWatchedByTheHostsLoop)
+{
+    FakeRunLoop loop;
+    ModuleMessageLoop::AttachHostRunLoop(&loop);
+    // As the X11 connection does when the first window opens.
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    std::atomic<int> calls{0};
+    juce::LinuxEventLoop::registerFdCallback(ends[0], [&](int fd) {
+        char byte = 0;
+        if (read(fd, &byte, 1) == 1)
+            ++calls;
+    });
+    EXPECT_TRUE(loop.Watches(ends[0]));
+    const char byte = 1;
+    ASSERT_EQ(write(ends[1], &byte, 1), 1);
+    loop.Pump();
+    EXPECT_EQ(calls.load(), 1);
+
+    juce::LinuxEventLoop::unregisterFdCallback(ends[0]);
+    EXPECT_FALSE(loop.Watches(ends[0]));
+    EXPECT_TRUE(loop.HasRegistrations());
+    ModuleMessageLoop::DetachHostRunLoop(&loop);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST_F(ModuleMessageLoopThreaded, TheLastOfSeveralViewsHandsTheMessagesBack)
