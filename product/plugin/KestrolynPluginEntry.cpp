@@ -5,6 +5,7 @@
 #include "wrapperlib/src/PluginCompatibility.h"
 #include "wrapperlib/src/vst2/Vst2Wrapper.h"
 #include "wrapperlib/src/vst3/ModuleEntry.h"
+#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
 #include "wrapperlib/src/vst3/PluginFactory.h"
 
 #include "basictools/log/CLog.h"
@@ -29,6 +30,8 @@ FUnknown* CreateKestrolynController(void* /*context*/)
     Vellmar::Kestrolyn::KestrolynController* controller = nullptr;
     try
     {
+        // The module's JUCE is its own: the module runs its message loop.
+        Vellmar::WrapperLib::ModuleMessageLoop::SetOwnThread(true);
         controller = new Vellmar::Kestrolyn::KestrolynController();
     }
     catch (...)

@@ -74,9 +74,8 @@ class UndoSystem;
 struct SlotTransitionState;
 
 // Process-wide work tied to the first and the last controller of the process:
-// the first creates the JUCE message manager (its message thread is the
-// creating thread), the last deletes JUCE's shut-down objects and the message
-// manager. Host thread; the count is a plain counter.
+// the first starts the module's message loop, the last ends it
+// (ModuleMessageLoop). Any thread.
 struct BaseControllerInitFirst
 {
     BaseControllerInitFirst();
@@ -162,7 +161,9 @@ public:
     REFCOUNT_METHODS(SingleComponentEffect)
 
     // ---- IPluginBase (BaseControllerLifecycle.cpp) ----
-    // Never throw; kResultFalse on failure.
+    // Never throw; kResultFalse on failure. Both run on the message thread
+    // (the calling thread waits), as does the destruction: they build and
+    // tear down what its timers and messages use.
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate() override;
 
@@ -172,7 +173,8 @@ public:
     // ---- IComponent and IEditController state (BaseControllerState.cpp) ----
     // The state is the current preset as one text archive. setState reads it
     // on the calling thread and applies it on the message thread (at once when
-    // called there). Never throw. kResultFalse for a state that does not
+    // called there); getState builds it on the message thread, after the
+    // restores queued there (the calling thread waits). Never throw. kResultFalse for a state that does not
     // parse or, applied at once, was refused (the current sound stays);
     // kResultOk for a null or empty stream.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
@@ -652,10 +654,15 @@ public:
     // A behaviour's change of a host parameter made while a host edit was
     // handled, told to the host in a gesture of its own with the current value.
     void SendDependentEditToHost(uint32_t id);
-    // Whether the messages posted to the message thread are handled there (a
-    // loop dispatches them). Until then a dependent host edit is told to the
-    // host at once, inside the host's call, rather than never. Any thread.
+    // Whether the messages posted to the message thread are handled there: set
+    // by programs that run JUCE's loop themselves; the module's own message
+    // thread always handles them. Otherwise a dependent host edit is told to
+    // the host at once, inside the host's call, rather than never. Any thread.
     void SetMessagesDispatched(bool dispatched) { mMessagesDispatched.store(dispatched); }
+    // The handler of a restore that setState queued: applies the host state
+    // when a restore is still queued (a getState may have applied it first)
+    // and, when it was applied, tells the host that its values changed.
+    void ApplyQueuedStoredState();
     void ShowUnsupportedSampleRatePopup();
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
@@ -931,6 +938,12 @@ public:
 protected:
     friend class ControllerEngineBridge;
     friend class BaseControllerOutputMidiCore;
+    // The bodies of initialize, terminate and the destructor (message thread).
+    Steinberg::tresult InitializeOnMessageThread(Steinberg::FUnknown* context);
+    Steinberg::tresult TerminateOnMessageThread();
+    // The body of getState (message thread).
+    Steinberg::tresult GetStateOnMessageThread(Steinberg::IBStream* stream);
+    void ReleaseMembers();
     // The two faces of setParamNormalized (BaseControllerHostParams.cpp).
     Steinberg::tresult SetMidiControllerValue(uint32_t id, uint32_t firstHelper, double value);
     Steinberg::tresult SetPlainParamValue(uint32_t id, uint32_t firstHelper, double value);
@@ -943,7 +956,7 @@ protected:
     bool mInitialized = false;
     std::atomic<bool> mTerminating{false};
     std::shared_ptr<DuveZezorizIdo::PresetData> mDefaultPreset;
-    bool mHostStateReceived = false;
+    std::atomic<bool> mHostStateReceived{false}; // set by setState on any thread
     // mHostState and mComponentState are written by the host's thread and read
     // by the message thread: the pointers are exchanged under
     // mHostStateMutex, and a stored record is replaced, never written into,
@@ -1032,6 +1045,9 @@ protected:
     bool mInProcessBlock = false;
     bool mPresetLoading = false;
     int32_t mSetStateCount = 0;
+    // Restores setState queued for the message thread and not yet applied:
+    // raised on the host's thread, cleared on the message thread.
+    std::atomic<int32_t> mQueuedStateRestores{0};
     bool mTransitionActive = false;
     std::atomic<bool> mProcessStarted{false};
     bool mSampleRateSupported = true;

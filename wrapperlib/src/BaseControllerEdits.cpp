@@ -2,6 +2,7 @@
 // through PerformEdit with an edit source; the worker decides on undo
 // recording, the preset-modified mark, listeners, the host and the engine.
 #include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -343,7 +344,8 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
             CLog::Log("parameters", 3, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
                       mParamIdAutomation, " automation. Send directly to the processor.");
             SendParamToProcessor(id, stored);
-        } else if (!driven && dependentHostEdit && mMessageListener && mMessagesDispatched.load()) {
+        } else if (!driven && dependentHostEdit && mMessageListener &&
+                   (mMessagesDispatched.load() || ModuleMessageLoop::UsesOwnThread())) {
             // Told once the host's call has returned, in a gesture of its own:
             // a host must not hear of another parameter from inside its own edit.
             mMessageListener->Post(BaseControllerMessageListener::kDependentHostEdit, 0, static_cast<int32_t>(id),

@@ -23,6 +23,7 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
 #include "wrapperlib/src/vst3/String128Text.h"
 
 #include "basictools/log/CLog.h"
@@ -54,8 +55,6 @@ namespace {
 const int64_t moduleLoadTimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count();
-
-int controllerInstanceCount = 0; // host thread
 
 // Controllers between their initialize and terminate (host thread).
 std::vector<BaseController*>& GuiInstances()
@@ -115,22 +114,17 @@ bool FindResourceFile(const std::string& name, std::string& folderOut, bool sear
 
 BaseControllerInitFirst::BaseControllerInitFirst()
 {
-    if (controllerInstanceCount++ == 0)
-        juce::MessageManager::getInstance();
+    ModuleMessageLoop::AddInstance();
 }
 
 BaseControllerInitFirst::~BaseControllerInitFirst()
 {
-    if (controllerInstanceCount-- == 1)
-    {
-        juce::DeletedAtShutdown::deleteAll();
-        juce::MessageManager::deleteInstance();
-    }
+    ModuleMessageLoop::RemoveInstance();
 }
 
 int BaseControllerInitFirst::InstanceCount()
 {
-    return controllerInstanceCount;
+    return ModuleMessageLoop::InstanceCount();
 }
 
 void InitialiseJuceGuiRefCounted(BaseController* controller)
@@ -229,6 +223,11 @@ BaseController::BaseController()
 }
 
 BaseController::~BaseController()
+{
+    ModuleMessageLoop::RunHostCall("~BaseController", [this] { ReleaseMembers(); });
+}
+
+void BaseController::ReleaseMembers()
 {
     int instanceId = 0;
     {
@@ -335,6 +334,13 @@ void BaseController::CreateRemoteController()
 // ---- IPluginBase ----
 
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
+{
+    tresult result = kResultFalse;
+    ModuleMessageLoop::RunHostCall("initialize", [&] { result = InitializeOnMessageThread(context); });
+    return result;
+}
+
+tresult BaseController::InitializeOnMessageThread(FUnknown* context)
 {
     try
     {
@@ -581,6 +587,13 @@ void BaseController::SendControllerQuit()
 }
 
 tresult PLUGIN_API BaseController::terminate()
+{
+    tresult result = kResultFalse;
+    ModuleMessageLoop::RunHostCall("terminate", [&] { result = TerminateOnMessageThread(); });
+    return result;
+}
+
+tresult BaseController::TerminateOnMessageThread()
 {
     tresult result = kResultFalse;
     try

@@ -37,7 +37,7 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
         controller->PerformEditIfChangedFromMessage(posted->first, posted->second, posted->value);
         break;
     case kApplyStoredState:
-        controller->ApplyStoredState();
+        controller->ApplyQueuedStoredState();
         break;
     case kSlotOperation:
         controller->RenotifySlots(0, posted->first, {});

@@ -15,6 +15,7 @@
 #include "wrapperlib/src/StateArchiveHeader.h"
 #include "wrapperlib/src/StateMidiConfig.h"
 #include "wrapperlib/src/Vst2ChunkReader.h"
+#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -22,8 +23,7 @@
 
 #include "basictools/log/CLog.h"
 
-#include <juce_events/juce_events.h>
-
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -153,6 +153,15 @@ void BaseController::KeepConsumedHostState(const std::shared_ptr<Dz::PresetData>
 
 tresult PLUGIN_API BaseController::getState(IBStream* stream)
 {
+    // Built from the parameters the message thread edits, there, after the
+    // restores queued before it: the host reads back the state it gave.
+    tresult result = kResultFalse;
+    ModuleMessageLoop::RunHostCall("getState", [&] { result = GetStateOnMessageThread(stream); });
+    return result;
+}
+
+tresult BaseController::GetStateOnMessageThread(IBStream* stream)
+{
     try
     {
         CLOG_TRACE("state", 0);
@@ -161,6 +170,8 @@ tresult PLUGIN_API BaseController::getState(IBStream* stream)
             CLOG_TRACE("state", 3, "No state to write: ", stream == nullptr ? "no stream" : "not initialised");
             return kResultFalse;
         }
+        // A restore queued behind a call made on the message thread itself.
+        ApplyQueuedStoredState();
         mPresetManager->CheckPresetParamWrapper();
         PresetParamWrapper& wrapper = mPresetManager->GetParamWrapper();
         // Only the parameters saved in state ("savedinstate", flag bit 0); the mode stays.
@@ -278,12 +289,14 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
             DumpPresetDataToDebugFile(hostState, "debug_setStateController" + std::to_string(count) + ".bin");
         StoreHostState(std::move(hostState));
 
-        if (!juce::MessageManager::existsAndIsCurrentThread())
+        if (!ModuleMessageLoop::IsMessageThread())
         {
+            ++mQueuedStateRestores;
             mMessageListener->Post(BaseControllerMessageListener::kApplyStoredState, 2, 0, ::ParamValue(0.0f));
             return kResultOk;
         }
         // Applied now: a refusal (the current sound stays) is the answer.
+        mQueuedStateRestores.store(0);
         ApplyStoredState();
         return mLastStoredStateApplied ? kResultOk : kResultFalse;
     }
@@ -512,6 +525,14 @@ void BaseController::ResetPresetLoaderForRestore()
     mPresetManager->mSlotLoading.exchange(false);
     if (AsyncPresetLoader* loader = mPresetManager->GetAsyncLoader())
         loader->DiscardRequests();
+void BaseController::ApplyQueuedStoredState()
+{
+    if (mQueuedStateRestores.exchange(0) == 0)
+        return;
+    ApplyStoredState();
+    // setState has returned: the host reads the restored values again.
+    if (mLastStoredStateApplied && componentHandler != nullptr)
+        componentHandler->restartComponent(Vst::kParamValuesChanged);
 }
 
 void BaseController::ApplyStoredState()

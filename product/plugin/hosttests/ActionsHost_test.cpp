@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using namespace KestrolynHostTests;
@@ -25,6 +27,17 @@ juce::AudioProcessorParameter* FindByName(juce::AudioPluginInstance& instance, c
         if (parameter->getName(128) == name)
             return parameter;
     return nullptr;
+}
+
+// The plug-in tells the host the edits its behaviours make from its own
+// message thread, after the host's call returned: the host's message loop
+// runs until the host's value is the one expected, within a generous bound.
+bool HostHears(juce::AudioProcessorParameter* parameter, float expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (parameter->getValue() != expected && std::chrono::steady_clock::now() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    return parameter->getValue() == expected;
 }
 
 TEST_F(ActionsHost, APolyphonicPlayModeFromTheHostLeavesUnison)
@@ -60,9 +73,9 @@ TEST_F(ActionsHost, APolyphonicPlayModeFromTheHostLeavesUnison)
 
     playMode->setValueNotifyingHost(0.625f); // "Poly 4"
     instance->processBlock(buffer, midi);
-    // The host heard the plug-in's own edits, and the plug-in holds them.
-    EXPECT_FLOAT_EQ(unison->getValue(), 0.0f);
-    EXPECT_FLOAT_EQ(legato->getValue(), 0.0f);
+    // The host hears the plug-in's own edits, and the plug-in holds them.
+    EXPECT_TRUE(HostHears(unison, 0.0f));
+    EXPECT_TRUE(HostHears(legato, 0.0f));
     EXPECT_DOUBLE_EQ(plugInValue(unison), 0.0);
     EXPECT_DOUBLE_EQ(plugInValue(legato), 0.0);
     EXPECT_NEAR(plugInValue(playMode), 0.625, 1e-6);
@@ -71,7 +84,7 @@ TEST_F(ActionsHost, APolyphonicPlayModeFromTheHostLeavesUnison)
     unison->setValueNotifyingHost(1.0f);
     legato->setValueNotifyingHost(1.0f);
     unison->setValueNotifyingHost(0.0f);
-    EXPECT_FLOAT_EQ(legato->getValue(), 0.0f);
+    EXPECT_TRUE(HostHears(legato, 0.0f));
     instance->releaseResources();
     controller->release();
 }

@@ -217,6 +217,9 @@ private:
     mutable std::recursive_mutex actionMutex;
     std::unordered_map<int32_t, ::ParamValue> lastSentValues;
     std::vector<PendingParamValue> pendingAsync;
+    // Expires with the manager: a timer start posted from another thread runs
+    // on the message thread, where the manager is also destroyed.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
     StandalonePortSettings standalone;
     int32_t patchIdSetValues = 0;
     int32_t patchIdGlobal = 0;

@@ -94,8 +94,8 @@ void OutputMidiManager::HandleAction(ControllerAction& action, int32_t paramId, 
             if (!isTimerRunning())
                 startTimer(1);
         } else {
-            juce::MessageManager::callAsync([this] {
-                if (!isTimerRunning())
+            juce::MessageManager::callAsync([this, alive = std::weak_ptr<int>(lifetime)] {
+                if (!alive.expired() && !isTimerRunning())
                     startTimer(1);
             });
         }

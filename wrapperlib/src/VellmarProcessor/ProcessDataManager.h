@@ -22,7 +22,6 @@
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
@@ -290,7 +289,6 @@ private:
     PlugInsManager* mPlugInsManager = nullptr;
     std::atomic<IValueCacheMappings*> mMappings{nullptr};
     IHardwareNoteOutput* mHardwareOutput = nullptr;
-    juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
     std::unique_ptr<ProcessQueues> mQueues;
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
     std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;

@@ -1,0 +1,397 @@
+#include "product/plugin/hosttests/PlainHost.h"
+
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace KestrolynHostTests {
+
+using namespace Steinberg;
+
+namespace {
+
+using GetFactoryProc = IPluginFactory* (*)();
+using ModuleEntryProc = bool (*)(void*);
+using ModuleExitProc = bool (*)();
+
+constexpr const char16_t* kHostName = u"Kestrolyn Plain Host";
+
+template <typename Interface>
+bool Answer(const TUID iid, void** obj, Interface* self)
+{
+    if (!FUnknownPrivate::iidEqual(iid, Interface::iid))
+        return false;
+    *obj = self;
+    return true;
+}
+
+// One value at offset 0 for one parameter.
+class SinglePointQueue : public PlainOffered<Vst::IParamValueQueue>
+{
+public:
+    SinglePointQueue(Vst::ParamID id, double value) : id(id), value(value) {}
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return 1; }
+    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
+    {
+        if (index != 0)
+            return kResultFalse;
+        sampleOffset = 0;
+        pointValue = value;
+        return kResultOk;
+    }
+    tresult PLUGIN_API addPoint(int32, Vst::ParamValue, int32&) override { return kResultFalse; }
+
+private:
+    Vst::ParamID id;
+    double value;
+};
+
+class Changes : public PlainOffered<Vst::IParameterChanges>
+{
+public:
+    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(queues.size()); }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[static_cast<size_t>(index)] : nullptr;
+    }
+    Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID&, int32&) override { return nullptr; }
+
+    std::vector<SinglePointQueue> queues;
+};
+
+class Events : public PlainOffered<Vst::IEventList>
+{
+public:
+    int32 PLUGIN_API getEventCount() override { return static_cast<int32>(events.size()); }
+    tresult PLUGIN_API getEvent(int32 index, Vst::Event& e) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return kResultFalse;
+        e = events[static_cast<size_t>(index)];
+        return kResultOk;
+    }
+    tresult PLUGIN_API addEvent(Vst::Event& e) override
+    {
+        events.push_back(e);
+        return kResultOk;
+    }
+
+    std::vector<Vst::Event> events;
+};
+
+std::u16string Title(const Vst::String128 text)
+{
+    std::u16string title;
+    for (size_t i = 0; i < 128 && text[i] != 0; ++i)
+        title.push_back(static_cast<char16_t>(text[i]));
+    return title;
+}
+
+} // namespace
+
+// ---- PlainStream ----
+
+tresult PLUGIN_API PlainStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
+{
+    const size_t count = std::min(bytes.size() - position, static_cast<size_t>(std::max(numBytes, 0)));
+    std::memcpy(buffer, bytes.data() + position, count);
+    position += count;
+    if (numBytesRead != nullptr)
+        *numBytesRead = static_cast<int32>(count);
+    return kResultOk;
+}
+
+tresult PLUGIN_API PlainStream::write(void* buffer, int32 numBytes, int32* numBytesWritten)
+{
+    const size_t count = static_cast<size_t>(std::max(numBytes, 0));
+    if (position + count > bytes.size())
+        bytes.resize(position + count);
+    std::memcpy(bytes.data() + position, buffer, count);
+    position += count;
+    if (numBytesWritten != nullptr)
+        *numBytesWritten = numBytes;
+    return kResultOk;
+}
+
+tresult PLUGIN_API PlainStream::seek(int64 pos, int32 mode, int64* result)
+{
+    int64 base = 0;
+    if (mode == kIBSeekCur)
+        base = static_cast<int64>(position);
+    else if (mode == kIBSeekEnd)
+        base = static_cast<int64>(bytes.size());
+    const int64 target = base + pos;
+    if (target < 0 || target > static_cast<int64>(bytes.size()))
+        return kResultFalse;
+    position = static_cast<size_t>(target);
+    if (result != nullptr)
+        *result = target;
+    return kResultOk;
+}
+
+tresult PLUGIN_API PlainStream::tell(int64* pos)
+{
+    *pos = static_cast<int64>(position);
+    return kResultOk;
+}
+
+// ---- PlainHostContext ----
+
+tresult PLUGIN_API PlainHostContext::queryInterface(const TUID iid, void** obj)
+{
+    if (Answer<Vst::IHostApplication>(iid, obj, this) || Answer<Vst::IComponentHandler>(iid, obj, this))
+        return kResultOk;
+    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+    {
+        *obj = static_cast<Vst::IHostApplication*>(this);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+tresult PLUGIN_API PlainHostContext::getName(Vst::String128 name)
+{
+    size_t i = 0;
+    for (; kHostName[i] != 0 && i < 127; ++i)
+        name[i] = static_cast<Vst::TChar>(kHostName[i]);
+    name[i] = 0;
+    return kResultOk;
+}
+
+tresult PLUGIN_API PlainHostContext::createInstance(TUID, TUID, void** obj)
+{
+    *obj = nullptr;
+    return kResultFalse;
+}
+
+tresult PLUGIN_API PlainHostContext::performEdit(Vst::ParamID id, Vst::ParamValue value)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    edits[id] = value;
+    changed.notify_all();
+    return kResultOk;
+}
+
+tresult PLUGIN_API PlainHostContext::restartComponent(int32 flags)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    restarts.push_back(flags);
+    changed.notify_all();
+    return kResultOk;
+}
+
+int PlainHostContext::CountLocked(int32 flag) const
+{
+    return static_cast<int>(std::count_if(restarts.begin(), restarts.end(), [&](int32 flags) { return (flags & flag) != 0; }));
+}
+
+int PlainHostContext::RestartCount(int32 flag)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return CountLocked(flag);
+}
+
+bool PlainHostContext::WaitForRestart(int32 flag, int countBefore, std::chrono::milliseconds bound)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, bound, [&] { return CountLocked(flag) > countBefore; });
+}
+
+bool PlainHostContext::WaitForEdit(Vst::ParamID id, const std::function<bool(double)>& condition,
+                                   std::chrono::milliseconds bound, double* value)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    const bool met = changed.wait_for(lock, bound, [&] {
+        auto found = edits.find(id);
+        return found != edits.end() && condition(found->second);
+    });
+    if (value != nullptr)
+    {
+        auto found = edits.find(id);
+        *value = found != edits.end() ? found->second : -1.0;
+    }
+    return met;
+}
+
+// ---- PlainModule ----
+
+PlainModule::PlainModule()
+{
+    handle = dlopen(KESTROLYN_BUNDLE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+    {
+        error = dlerror();
+        return;
+    }
+    auto entry = reinterpret_cast<ModuleEntryProc>(dlsym(handle, "ModuleEntry"));
+    auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(handle, "GetPluginFactory"));
+    if (entry == nullptr || getFactory == nullptr || !entry(handle))
+    {
+        error = "ModuleEntry or GetPluginFactory failed";
+        return;
+    }
+    factory = getFactory();
+    if (factory == nullptr)
+        error = "no factory";
+}
+
+PlainModule::~PlainModule()
+{
+    if (factory != nullptr)
+        factory->release();
+    if (handle == nullptr)
+        return;
+    if (auto exit = reinterpret_cast<ModuleExitProc>(dlsym(handle, "ModuleExit")))
+        exit();
+}
+
+// ---- PlainInstance ----
+
+std::unique_ptr<PlainInstance> PlainInstance::Create(const PlainModule& module)
+{
+    if (module.Factory() == nullptr)
+        return nullptr;
+    std::unique_ptr<PlainInstance> instance(new PlainInstance);
+    void* object = nullptr;
+    const char classId[] = "lleVVASIKSTLProc";
+    if (module.Factory()->createInstance(classId, Vst::IComponent::iid.toTUID(), &object) != kResultOk
+        || object == nullptr)
+        return nullptr;
+    instance->component = static_cast<Vst::IComponent*>(object);
+    void* processor = nullptr;
+    void* controller = nullptr;
+    if (instance->component->queryInterface(Vst::IAudioProcessor::iid, &processor) != kResultOk
+        || instance->component->queryInterface(Vst::IEditController::iid, &controller) != kResultOk)
+        return nullptr;
+    instance->processor = static_cast<Vst::IAudioProcessor*>(processor);
+    instance->controller = static_cast<Vst::IEditController*>(controller);
+    return instance;
+}
+
+PlainInstance::~PlainInstance()
+{
+    Shut();
+    if (controller != nullptr)
+        controller->release();
+    if (processor != nullptr)
+        processor->release();
+    if (component != nullptr)
+        component->release();
+}
+
+bool PlainInstance::Initialize()
+{
+    if (component->initialize(static_cast<Vst::IHostApplication*>(&host)) != kResultOk)
+        return false;
+    initialized = true;
+    return controller->setComponentHandler(&host) == kResultOk;
+}
+
+bool PlainInstance::Activate(double rate, int32 block)
+{
+    sampleRate = rate;
+    blockSize = block;
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    processor->setBusArrangements(nullptr, 0, &stereo, 1);
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, sampleRate};
+    if (processor->setupProcessing(setup) != kResultOk)
+        return false;
+    component->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
+    component->activateBus(Vst::kEvent, Vst::kInput, 0, true);
+    if (component->setActive(true) != kResultOk)
+        return false;
+    active = true;
+    processor->setProcessing(true);
+    return true;
+}
+
+bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<std::pair<Vst::ParamID, double>>& changes)
+{
+    std::vector<float> left(static_cast<size_t>(blockSize)), right(static_cast<size_t>(blockSize));
+    float* channels[2] = {left.data(), right.data()};
+    Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    Vst::ProcessContext context{};
+    context.state = Vst::ProcessContext::kTempoValid;
+    context.tempo = 120.0;
+    context.sampleRate = sampleRate;
+
+    const int64 frames = static_cast<int64>(sampleRate * static_cast<double>(audioTime.count()) / 1000.0);
+    bool allOk = true;
+    for (int64 done = 0; done < frames; done += blockSize)
+    {
+        Events events;
+        Changes inputs;
+        if (done == 0)
+        {
+            Vst::Event note{};
+            note.type = Vst::Event::kNoteOnEvent;
+            note.noteOn.pitch = 60;
+            note.noteOn.velocity = 0.8f;
+            note.noteOn.noteId = -1;
+            events.events.push_back(note);
+            for (const auto& [id, value] : changes)
+                inputs.queues.emplace_back(id, value);
+        }
+        Vst::ProcessData data{};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputEvents = &events;
+        data.inputParameterChanges = &inputs;
+        data.processContext = &context;
+        allOk = processor->process(data) == kResultOk && allOk;
+        context.projectTimeSamples += blockSize;
+    }
+    return allOk;
+}
+
+void PlainInstance::Shut()
+{
+    if (active)
+    {
+        processor->setProcessing(false);
+        component->setActive(false);
+        active = false;
+    }
+    if (initialized)
+    {
+        component->terminate();
+        initialized = false;
+    }
+}
+
+std::string PlainInstance::GetState()
+{
+    PlainStream stream;
+    if (component->getState(&stream) != kResultOk)
+        return {};
+    return stream.Bytes();
+}
+
+tresult PlainInstance::SetState(const std::string& bytes)
+{
+    PlainStream stream(bytes);
+    return component->setState(&stream);
+}
+
+Vst::ParamID PlainInstance::FindParameter(const std::u16string& title) const
+{
+    for (int32 index = 0; index < controller->getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) == kResultOk && Title(info.title) == title)
+            return info.id;
+    }
+    return Vst::kNoParamId;
+}
+
+} // namespace KestrolynHostTests

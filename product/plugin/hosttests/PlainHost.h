@@ -1,0 +1,176 @@
+#pragma once
+
+// A host on the VST3 SDK's interface headers alone: it opens the built bundle's
+// module with dlopen, calls ModuleEntry and GetPluginFactory, and drives an
+// instance through IComponent, IAudioProcessor and IEditController from the
+// threads a test chooses. No JUCE on this side: it sees what the module does
+// with its own message loop.
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace KestrolynHostTests {
+
+// A host object that offers one interface and lives on the host's side for as
+// long as the plug-in uses it (no reference counting).
+template <typename Interface>
+class PlainOffered : public Interface
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Interface::iid)
+            || Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid))
+        {
+            *obj = static_cast<Interface*>(this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// A seekable host stream over bytes in memory.
+class PlainStream : public PlainOffered<Steinberg::IBStream>
+{
+public:
+    PlainStream() = default;
+    explicit PlainStream(std::string bytes) : bytes(std::move(bytes)) {}
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
+                                        Steinberg::int32* numBytesWritten) override;
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
+
+    const std::string& Bytes() const { return bytes; }
+
+private:
+    std::string bytes;
+    size_t position = 0;
+};
+
+// The host's side of an instance: its application context and its component
+// handler, which records every value the plug-in reports with performEdit
+// and every restartComponent.
+// Any thread.
+class PlainHostContext : public Steinberg::Vst::IHostApplication, public Steinberg::Vst::IComponentHandler
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    // IHostApplication
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
+
+    // IComponentHandler
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+
+    // Waits until the plug-in has reported a value of the parameter that
+    // satisfies the condition, at most for the bound; the last reported value.
+    bool WaitForEdit(Steinberg::Vst::ParamID id, const std::function<bool(double)>& condition,
+                     std::chrono::milliseconds bound, double* value = nullptr);
+
+    // restartComponent calls so far that carried the flag.
+    int RestartCount(Steinberg::int32 flag);
+    // Waits until more than that many calls carried the flag, at most for the bound.
+    bool WaitForRestart(Steinberg::int32 flag, int countBefore, std::chrono::milliseconds bound);
+
+private:
+    int CountLocked(Steinberg::int32 flag) const;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<Steinberg::Vst::ParamID, double> edits; // last value of each parameter
+    std::vector<Steinberg::int32> restarts;          // the flags of each restartComponent
+};
+
+// The bundle's module, opened and entered for the fixture's life (the process
+// keeps it loaded afterwards, as hosts keep a scanned module).
+class PlainModule
+{
+public:
+    PlainModule();
+    ~PlainModule();
+    PlainModule(const PlainModule&) = delete;
+    PlainModule& operator=(const PlainModule&) = delete;
+
+    // Empty when the module opened and entered; otherwise what failed.
+    const std::string& Error() const { return error; }
+    Steinberg::IPluginFactory* Factory() const { return factory; }
+
+private:
+    void* handle = nullptr;
+    Steinberg::IPluginFactory* factory = nullptr;
+    std::string error;
+};
+
+// One instrument instance with its host side. Create, Initialize and the
+// state calls may run on any thread the test chooses; Play runs the blocks on
+// the calling thread (the test's audio thread).
+class PlainInstance
+{
+public:
+    // Creates the instrument class of the factory (null on failure).
+    static std::unique_ptr<PlainInstance> Create(const PlainModule& module);
+    ~PlainInstance();
+    PlainInstance(const PlainInstance&) = delete;
+    PlainInstance& operator=(const PlainInstance&) = delete;
+
+    // initialize with the host context and the component handler.
+    bool Initialize();
+    // Stereo output, setupProcessing, setActive and setProcessing.
+    bool Activate(double sampleRate, Steinberg::int32 blockSize);
+    // Renders blocks worth at least the given audio time, with the note on
+    // from the first block; each parameter change is sent once, in the first
+    // block. True when every process call answered kResultOk.
+    bool Play(std::chrono::milliseconds audioTime,
+              const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes = {});
+    // setProcessing and setActive off, then terminate.
+    void Shut();
+
+    std::string GetState();
+    Steinberg::tresult SetState(const std::string& bytes);
+
+    // The first parameter whose title is the text (kNoParamId when none).
+    Steinberg::Vst::ParamID FindParameter(const std::u16string& title) const;
+
+    Steinberg::Vst::IComponent* Component() const { return component; }
+    Steinberg::Vst::IAudioProcessor* Processor() const { return processor; }
+    Steinberg::Vst::IEditController* Controller() const { return controller; }
+    PlainHostContext& Host() { return host; }
+
+private:
+    PlainInstance() = default;
+
+    PlainHostContext host;
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    double sampleRate = 48000.0;
+    Steinberg::int32 blockSize = 256;
+    bool initialized = false;
+    bool active = false;
+};
+
+} // namespace KestrolynHostTests
