@@ -525,6 +525,8 @@ void BaseController::ResetPresetLoaderForRestore()
     mPresetManager->mSlotLoading.exchange(false);
     if (AsyncPresetLoader* loader = mPresetManager->GetAsyncLoader())
         loader->DiscardRequests();
+}
+
 void BaseController::ApplyQueuedStoredState()
 {
     if (mQueuedStateRestores.exchange(0) == 0)
