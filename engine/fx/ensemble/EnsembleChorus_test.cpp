@@ -311,6 +311,35 @@ TEST(EnsembleChorus, NoiseAndDistortion)
     }
 }
 
+TEST(EnsembleChorus, AfterAClearTheNoiseWaitsForSound)
+{
+    const auto peak = [](const std::vector<float>& y) {
+        float m = 0.0f;
+        for (float v : y)
+            m = std::max(m, std::fabs(v));
+        return m;
+    };
+    ChorusRig rig;
+    rig.SetPlain(C::kNoiseGaindB, 60.0f);
+    rig.SetPlain(C::kDistA, 0.5f);
+    rig.Init();
+    ASSERT_GT(peak(rig.Render(4800, testsignals::Silence)[0]), 1e-3f);  // it hisses
+
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        rig->Clear();
+        EXPECT_TRUE(rig->IsNoiseHeld());
+        for (const auto& channel : rig.Render(9600, testsignals::Silence))
+            for (float v : channel)
+                ASSERT_EQ(v, 0.0f);
+        // One sample of sound lets the noise in again; it stays on in silence after.
+        rig.Render(kBlock, [](uint32_t i) { return i == 7 ? 0.25f : 0.0f; });
+        EXPECT_FALSE(rig->IsNoiseHeld());
+        const std::vector<float> after = rig.Render(9600, testsignals::Silence)[0];
+        EXPECT_GT(peak({after.begin() + 4800, after.end()}), 1e-3f);  // the click has died away
+    }
+}
+
 TEST(EnsembleChorus, CrossfadeAndFixedMix)
 {
     const auto signal = [](uint32_t i) { return 0.5f * std::sin(0.013f * static_cast<float>(i)); };
