@@ -33,9 +33,9 @@ print_timings() {
 }
 trap print_timings EXIT
 
-# A failing test runs once more; its first failure stays in the output.
+# Every test runs once: a failure fails the run.
 run_ctest() {
-  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2)
+  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 }
 
 # The test programs of a build tree, one path a line.

@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace KestrolynHostTests {
+
+FixedEngineSeeds::FixedEngineSeeds()
+{
+    setenv("KESTROLYN_FIXED_SEED", "29", 1);
+}
+
+FixedEngineSeeds::~FixedEngineSeeds()
+{
+    unsetenv("KESTROLYN_FIXED_SEED");
+}
 
 std::string BundlePath()
 {
