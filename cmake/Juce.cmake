@@ -1,7 +1,10 @@
-# JUCE and the VST3 SDK that JUCE carries, each compiled once into a static library of ours.
+# JUCE and the VST3 SDK that JUCE carries, each module compiled once per build tree into a static
+# library of ours.
 #   kestrolyn_juce       JUCE's GUI, data, event and audio-device modules: linked by the deliverables.
-#   kestrolyn_juce_host  the same modules plus juce_audio_processors with VST3 hosting: linked by
-#                        the test hosts and the render tool, which load the bundle as a host does.
+#   kestrolyn_juce_host  kestrolyn_juce plus juce_audio_processors with VST3 hosting: linked by the
+#                        test hosts and the render tool, which load the bundle as a host does. Only
+#                        juce_audio_processors is compiled for it: the hosting switches reach no
+#                        other module.
 #   vst3sdk              the SDK's base, interface and helper classes the plug-in module builds on.
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 
@@ -27,12 +30,21 @@ set(kestrolyn_juce_definitions
 # Compiles the JUCE modules into a static library <target>_objects; <target> is the interface
 # consumers link: the modules' include folders and definitions and the archive by its file, so
 # that the modules' sources never reach a consumer (CMake passes interface sources on through
-# linked targets).
+# linked targets). With BASE (a library made here), only the listed modules' own sources are
+# compiled, with every module's definitions and include folders, and the base's archive follows.
 function(kestrolyn_juce_library target)
-  cmake_parse_arguments(JL "" "" "MODULES;DEFINITIONS;LINKS" ${ARGN})
+  cmake_parse_arguments(JL "" "BASE" "MODULES;DEFINITIONS;LINKS" ${ARGN})
   set(definitions ${kestrolyn_juce_definitions} ${JL_DEFINITIONS} JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
   add_library(${target}_objects STATIC)
-  target_link_libraries(${target}_objects PRIVATE ${JL_MODULES})
+  if(JL_BASE)
+    foreach(module IN LISTS JL_MODULES)
+      get_target_property(module_sources ${module} INTERFACE_SOURCES)
+      target_sources(${target}_objects PRIVATE ${module_sources})
+    endforeach()
+    target_compile_definitions(${target}_objects PRIVATE $<TARGET_PROPERTY:${JL_BASE},INTERFACE_COMPILE_DEFINITIONS>)
+  else()
+    target_link_libraries(${target}_objects PRIVATE ${JL_MODULES})
+  endif()
   target_compile_definitions(${target}_objects PRIVATE ${definitions})
   target_compile_options(${target}_objects PRIVATE -w)
 
@@ -40,7 +52,7 @@ function(kestrolyn_juce_library target)
   add_dependencies(${target} ${target}_objects)
   target_include_directories(${target} SYSTEM INTERFACE /usr/share/juce/modules)
   target_compile_definitions(${target} INTERFACE ${definitions})
-  target_link_libraries(${target} INTERFACE $<TARGET_FILE:${target}_objects>)
+  target_link_libraries(${target} INTERFACE $<TARGET_FILE:${target}_objects> ${JL_BASE})
   # Every module the listed ones depend on, and the system libraries they need (X11 headers,
   # freetype, ALSA, dl, pthread).
   set(pending ${JL_MODULES})
@@ -54,12 +66,22 @@ function(kestrolyn_juce_library target)
     list(APPEND seen ${module_name})
     set(module juce::${module_name})
     target_compile_definitions(${target} INTERFACE JUCE_MODULE_AVAILABLE_${module_name}=1)
+    if(JL_BASE)
+      # What linking the module would give the objects, without its sources.
+      target_compile_definitions(${target}_objects PRIVATE
+        $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+      target_include_directories(${target}_objects PRIVATE
+        $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
     get_target_property(module_links ${module} INTERFACE_LINK_LIBRARIES)
     foreach(link IN LISTS module_links)
       if(link MATCHES "^(juce::)?juce_")
         list(APPEND pending ${link})
       elseif(link)
         target_link_libraries(${target} INTERFACE ${link})
+        if(JL_BASE)
+          target_link_libraries(${target}_objects PRIVATE ${link})
+        endif()
       endif()
     endforeach()
   endwhile()
@@ -68,8 +90,8 @@ function(kestrolyn_juce_library target)
 endfunction()
 
 kestrolyn_juce_library(kestrolyn_juce MODULES ${kestrolyn_juce_modules})
-kestrolyn_juce_library(kestrolyn_juce_host
-  MODULES ${kestrolyn_juce_modules} juce::juce_audio_processors
+kestrolyn_juce_library(kestrolyn_juce_host BASE kestrolyn_juce
+  MODULES juce::juce_audio_processors
   DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=0 JUCE_PLUGINHOST_LADSPA=0
               JUCE_PLUGINHOST_LV2=0 JUCE_PLUGINHOST_ARA=0)
 

@@ -21,6 +21,24 @@ function(kestrolyn_fail_on_float_cast_overflow)
   endif()
 endfunction()
 
+# Test programs compile Google Test and the common standard headers once, into a
+# precompiled header per program.
+option(KESTROLYN_PRECOMPILED_HEADERS "Precompiled headers for the test programs" ON)
+set(KESTROLYN_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <filesystem> <functional>
+  <map> <memory> <optional> <set> <string> <string_view> <thread> <utility> <vector>)
+function(kestrolyn_test_pch target)
+  if(KESTROLYN_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${KESTROLYN_TEST_PCH_HEADERS} ${ARGN})
+    # GCC 12 reports the standard library's own string copies as out of bounds or overflowing once its
+    # headers come from a precompiled header (they are no longer system headers to the
+    # check); the libraries, compiled without one, keep the warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+    endif()
+  endif()
+endfunction()
+
 function(kestrolyn_area target)
   cmake_parse_arguments(AREA "" "" "LINKS;TEST_LINKS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
@@ -58,6 +76,7 @@ function(kestrolyn_area target)
                                KESTROLYN_BINARY_DIR="${PROJECT_BINARY_DIR}"
                                KESTROLYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     kestrolyn_warnings(${target}_tests)
+    kestrolyn_test_pch(${target}_tests)
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "KESTROLYN_DATA_ROOT=${CMAKE_CURRENT_BINARY_DIR}/test-data-root")

@@ -33,9 +33,9 @@ print_timings() {
 }
 trap print_timings EXIT
 
-# A failing test runs once more; its first failure stays in the output.
+# Every test runs once: a failure fails the run.
 run_ctest() {
-  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2)
+  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 }
 
 # The test programs of a build tree, one path a line.
@@ -68,6 +68,23 @@ export -f run_program
 # tests share a process (state left behind, memory reused) fail the run.
 run_whole_programs() {
   test_programs "$1" | xargs -r -P "$jobs" -I{} bash -c 'run_program "$@"' _ {}
+}
+
+# The named test programs of a build tree side by side, each with the arguments
+# given after "--": run_named_programs <dir> <name>... [-- <argument>...]
+run_named_programs() {
+  local dir=$1
+  shift
+  local names=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    names+=("$1")
+    shift
+  done
+  [ "${1:-}" = -- ] && shift
+  [ ${#names[@]} -gt 0 ] || return 0
+  local pattern
+  pattern="/($(IFS='|'; echo "${names[*]}"))\$"
+  test_programs "$dir" | grep -E "$pattern" | xargs -r -P "$jobs" -I{} bash -c 'run_program "$@"' _ {} "$@"
 }
 
 "$root/scripts/setup.sh"
@@ -104,11 +121,7 @@ fi
 cmake --build "$baseline_dir" --parallel "$jobs" --target kestrolynProcessor "${baseline_programs[@]}"
 end_step "baseline build"
 begin_step "Baseline-kernel tests"
-for name in "${baseline_programs[@]}"; do
-  test_programs "$baseline_dir" | grep "/$name\$" | while read -r program; do
-    run_program "$program"
-  done
-done
+run_named_programs "$baseline_dir" "${baseline_programs[@]}"
 end_step "baseline tests (whole programs)"
 discard_build "$baseline_dir"
 discard_build "$build_dir"
@@ -146,10 +159,6 @@ else
 fi
 end_step "tsan build (${#threaded_programs[@]} test programs)"
 begin_step "ThreadSanitizer tests"
-for name in "${threaded_programs[@]}"; do
-  test_programs "$tsan_dir" | grep "/$name\$" | while read -r program; do
-    run_program "$program" --gtest_filter="$threaded_filter"
-  done
-done
+run_named_programs "$tsan_dir" "${threaded_programs[@]}" -- --gtest_filter="$threaded_filter"
 end_step "tsan tests"
 discard_build "$tsan_dir"

@@ -8,11 +8,27 @@ namespace Vellmar::dsp {
 namespace {
 
 std::atomic<uint32_t> lastSeed{0};
+thread_local FixedSeedScope* fixedScope = nullptr;
 
 }  // namespace
 
+FixedSeedScope::FixedSeedScope(uint32_t first) : next(first), outer(fixedScope)
+{
+    fixedScope = this;
+}
+
+FixedSeedScope::~FixedSeedScope()
+{
+    fixedScope = outer;
+}
+
 uint32_t NextClockSeed()
 {
+    if (FixedSeedScope* scope = fixedScope) {
+        if (scope->next == 0)
+            scope->next = 1;
+        return scope->next++;
+    }
     using namespace std::chrono;
     const auto micros = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     const uint32_t clock = static_cast<uint32_t>(micros);

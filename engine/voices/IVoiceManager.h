@@ -44,8 +44,8 @@ public:
     static constexpr uint64_t kNoCandidateScore = ~uint64_t{0};
     static constexpr uint64_t kHeldVoiceScoreOffset = uint64_t{1} << 51;
     // NoteInfo::replayed of a note the limiter took a voice from while its key was
-    // down: it waits until an idle voice exists and the measured load is within the
-    // limit, and never steals.
+    // down: it waits until an idle voice exists and the limiter can take the voice
+    // back (CpuUsageLimiter::CanTakeBackVoice), and never steals.
     static constexpr uint8_t kDisplacedNote = 2;
 
     // Any other value plays as LastNote.
@@ -300,8 +300,9 @@ void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
     // the limit; below it the estimate's margins alone do not steal: it takes an idle voice.
     if (level == CpuUsageLimiter::NoRoom && note.replayed != 0 && !limiter.IsMeasuredLoadAboveBudget())
         level = CpuUsageLimiter::StartNow;
-    // A displaced note steals from no one: above the limit it keeps waiting.
-    if (displaced && (level == CpuUsageLimiter::NoRoom || limiter.IsMeasuredLoadAboveBudget()))
+    // A displaced note steals from no one, and comes back only once the load has settled
+    // within the limit with room for its voice: the voices the limiter holds stay as they are.
+    if (displaced && (level == CpuUsageLimiter::NoRoom || !limiter.CanTakeBackVoice(GetBusyVoiceCount())))
         level = CpuUsageLimiter::Postpone;
     constexpr uint32_t kNone = ~uint32_t{0};
     uint32_t candidate = kNone;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -609,6 +610,96 @@ TEST_F(VoiceManagerWithLimiter, EndOfBlockCheckCountsVoicesStillFadingOut)
     six.ClearCalls();
     EXPECT_EQ(six.RunEndOfBlockCheck(), 2u);
     EXPECT_TRUE(six.kills.empty());
+}
+
+// Blocks run as the synth runs them, with a load of 10 % plus 10 % per rendered voice
+// (scale 1e-6: a block lasts 1 ms, so the limiter settles in 250 blocks).
+class LimiterUnderLoad : public ::testing::Test
+{
+protected:
+    static constexpr int64_t kBaseNs = 100000;
+    static constexpr int64_t kVoiceNs = 100000;
+
+    LimiterUnderLoad()
+    {
+        synth.ApplyCpuLimit(50);  // room for four voices
+        synth.GetCpuLimiter().SetScale(1e-6f);
+    }
+    void Block()
+    {
+        CpuUsageLimiter& limiter = synth.GetCpuLimiter();
+        synth.BeginBlock();
+        limiter.BeginBlock();
+        synth.Update();
+        const int64_t rendered = synth.GetActiveVoiceCount();
+        limiter.AddMeasurementNs(CpuUsageLimiter::VoicesProcess, rendered * kVoiceNs);
+        limiter.AddMeasurementNs(CpuUsageLimiter::FullProcess, kBaseNs + rendered * kVoiceNs);
+        synth.RunEndOfBlockCheck();
+    }
+    // Holds notes 60 to 65 one block apart, then runs until the load has settled.
+    void HoldSixNotes()
+    {
+        for (uint8_t n = 60; n < 66; ++n) {
+            synth.On(n);
+            Block();
+        }
+        for (uint32_t b = 0; b < 20; ++b)
+            Block();
+    }
+    std::vector<uint8_t> SoundingNotes() const
+    {
+        std::vector<uint8_t> notes;
+        for (uint8_t v : synth.GetActiveVoices())
+            if (!synth.GetVoiceInfo(v).stolen)
+                notes.push_back(synth.NoteOf(v));
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    }
+
+    FakeVoiceSynth synth;
+};
+
+TEST_F(LimiterUnderLoad, ABudgetBelowTheLoadSettlesAtTheVoicesItHolds)
+{
+    HoldSixNotes();
+    EXPECT_EQ(SoundingNotes(), (Bytes{63, 64, 65}));  // 40 %: a fourth voice would reach the limit
+    synth.ClearCalls();
+    for (uint32_t b = 0; b < 2000; ++b)
+        Block();
+    // Nothing is stolen and started again: the three oldest notes wait for room.
+    EXPECT_TRUE(synth.kills.empty());
+    EXPECT_TRUE(synth.starts.empty());
+    EXPECT_EQ(SoundingNotes(), (Bytes{63, 64, 65}));
+    ASSERT_EQ(synth.GetWaitingNotes().size(), 3u);
+    for (const NoteInfo& note : synth.GetWaitingNotes())
+        EXPECT_EQ(note.replayed, VoiceManager::kDisplacedNote);
+}
+
+TEST_F(LimiterUnderLoad, ADisplacedNoteComesBackOnceTheLoadHasStayedWithinTheLimit)
+{
+    CpuUsageLimiter& limiter = synth.GetCpuLimiter();
+    ASSERT_EQ(limiter.GetSettleBlockCount(), 250u);
+    HoldSixNotes();
+    // A block above the limit: the displaced notes wait 250 blocks from then.
+    limiter.AddMeasurementNs(CpuUsageLimiter::FullProcess, 900000);
+    synth.Off(65);
+    synth.EndSound(synth.GetActiveVoices().back());
+    synth.ClearCalls();
+    uint32_t blocks = 0;
+    while (synth.starts.empty() && blocks < 1000) {
+        Block();
+        ++blocks;
+    }
+    // Two voices sound (30 %) from the first block on; a third comes back once the
+    // load has stayed within the limit for a quarter of a second, and only one fits.
+    EXPECT_EQ(blocks, 251u);
+    EXPECT_EQ(synth.starts.size(), 1u);
+    for (uint32_t b = 0; b < 1000; ++b)
+        Block();
+    EXPECT_TRUE(synth.kills.empty());
+    EXPECT_EQ(synth.starts.size(), 1u);
+    EXPECT_EQ(SoundingNotes().size(), 3u);
+    EXPECT_EQ(synth.GetWaitingNotes().size(), 2u);
 }
 
 TEST(VoiceManagerLimiterOff, NotesStartAtOnceAndNothingWaits)

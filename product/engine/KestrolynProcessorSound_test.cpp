@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -180,6 +181,39 @@ TEST_F(KestrolynSoundTest, PanicSilencesAtOnce)
     Set(Own(kPanic), 1.0f);
     for (float x : Render(10))
         ASSERT_EQ(x, 0.0f);
+}
+
+// Every effect type in the first slot, its parameters drawn at random (fixed seed) before
+// each of a run of Panics: from the Panic to the next note the output is silent, also
+// where the effect has a noise or random source of its own.
+TEST_F(KestrolynSoundTest, AfterPanicEveryEffectTypeStaysSilentUntilTheNextNote)
+{
+    constexpr uint32_t kBusFirst = 350;
+    constexpr uint32_t kSlotFirst = kBusFirst;
+    Set(kBusFirst + SynthEffectBus::kEnable, 1.0f);
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (uint32_t type = 1; type < FXVariant::kEffectTypeCount; ++type)
+    {
+        SCOPED_TRACE(type);
+        SetPlain(kSlotFirst + FXVariant::kModuleType, static_cast<float>(type));
+        for (uint32_t run = 0; run < 6; ++run)
+        {
+            SCOPED_TRACE(run);
+            for (uint32_t p = FXVariant::kFirstParameter[type]; p < FXVariant::kFirstParameter[type + 1]; ++p)
+                Set(kSlotFirst + p, unit(random));
+            if (type == FXVariant::kEnsembleChorusType)
+                SetPlain(kSlotFirst + FXVariant::kFirstParameter[type] + dsp::EnsembleChorus::kNoiseGaindB, 60.0f);
+            NoteOn(60);
+            Render(10 + 7 * run);
+            Set(Own(kPanic), 1.0f);
+            Block();
+            Set(Own(kPanic), 0.0f);
+            const std::vector<float> after = Render(60);
+            ASSERT_EQ(*std::max_element(after.begin(), after.end()), 0.0f);
+            ASSERT_EQ(*std::min_element(after.begin(), after.end()), 0.0f);
+        }
+    }
 }
 
 TEST_F(KestrolynSoundTest, MasterVolumeRampsAfterTheFixedBusGain)

@@ -1,11 +1,11 @@
 #include "engine/fx/bitcrusher/BitCrusher.h"
 
 #include "engine/dsp/BlockBuffers.h"
+#include "engine/dsp/ClockSeed.h"
 #include "engine/fx/ChannelAccess.h"
 #include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -15,16 +15,9 @@ namespace {
 
 using fxio::PlainWithModulation;
 
-// Wall-clock microseconds since 1970, low 32 bits.
-uint32_t ClockSeed()
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-}
-
 }  // namespace
 
-BitCrusher::BitCrusher() : UnitModule("BitCrusher", 10, 4, ParameterNameList(BitCrusherParamNames)), random(ClockSeed())
+BitCrusher::BitCrusher() : UnitModule("BitCrusher", 10, 4, ParameterNameList(BitCrusherParamNames)), random(NextClockSeed())
 {
     GetParameter(kBitdepth).SetMapping(13, 1.5f, 16.0f, 1.0f, 0.5f, false);
     GetParameter(kDownsample).SetMapping(4, 1.0f, 80.0f, 3.0f, 0.5f, false);

@@ -259,14 +259,17 @@ TEST(EnsembleChorus, ClockSetsTheLineDelay)
     EXPECT_NEAR(shiftedCentre[0] - centre[0], 1.807, 0.015);
 }
 
+// Largest magnitude of the samples.
+float Peak(const std::vector<float>& y)
+{
+    float m = 0.0f;
+    for (float v : y)
+        m = std::max(m, std::fabs(v));
+    return m;
+}
+
 TEST(EnsembleChorus, NoiseAndDistortion)
 {
-    const auto peak = [](const std::vector<float>& y) {
-        float m = 0.0f;
-        for (float v : y)
-            m = std::max(m, std::fabs(v));
-        return m;
-    };
     {
         SCOPED_TRACE("noise off and distortion on: silence stays silent");
         ChorusRig rig;
@@ -277,8 +280,8 @@ TEST(EnsembleChorus, NoiseAndDistortion)
         EXPECT_TRUE(rig->IsDistortionOn());
         EXPECT_EQ(rig->GetNoiseGain(), 0.0f);
         EXPECT_NEAR(rig->GetNoiseLevel(), 0.0008f, 1e-7f);
-        EXPECT_LT(peak(out[0]), 1e-6f);
-        EXPECT_LT(peak(out[1]), 1e-6f);
+        EXPECT_LT(Peak(out[0]), 1e-6f);
+        EXPECT_LT(Peak(out[1]), 1e-6f);
     }
     {
         SCOPED_TRACE("distortion threshold");
@@ -302,12 +305,35 @@ TEST(EnsembleChorus, NoiseAndDistortion)
             outputs[k] = rig.Render(4800, testsignals::Silence);
             EXPECT_NEAR(rig->GetNoiseGain(), std::pow(10.0f, gainsDb[k] / 20.0f), 1e-5f);
         }
-        EXPECT_GT(peak(outputs[0][0]), 1e-5f);
+        EXPECT_GT(Peak(outputs[0][0]), 1e-5f);
         double energy[2] = {};
         for (int k = 0; k < 2; ++k)
             for (float v : outputs[k][0])
                 energy[k] += static_cast<double>(v) * v;
         EXPECT_NEAR(std::sqrt(energy[1] / energy[0]), 10.0, 0.02);
+    }
+}
+
+TEST(EnsembleChorus, AfterAClearTheNoiseWaitsForSound)
+{
+    ChorusRig rig;
+    rig.SetPlain(C::kNoiseGaindB, 60.0f);
+    rig.SetPlain(C::kDistA, 0.5f);
+    rig.Init();
+    ASSERT_GT(Peak(rig.Render(4800, testsignals::Silence)[0]), 1e-3f);  // it hisses
+
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        rig->Clear();
+        EXPECT_TRUE(rig->IsNoiseHeld());
+        for (const auto& channel : rig.Render(9600, testsignals::Silence))
+            for (float v : channel)
+                ASSERT_EQ(v, 0.0f);
+        // One sample of sound lets the noise in again; it stays on in silence after.
+        rig.Render(kBlock, [](uint32_t i) { return i == 7 ? 0.25f : 0.0f; });
+        EXPECT_FALSE(rig->IsNoiseHeld());
+        const std::vector<float> after = rig.Render(9600, testsignals::Silence)[0];
+        EXPECT_GT(Peak({after.begin() + 4800, after.end()}), 1e-3f);  // the click has died away
     }
 }
 

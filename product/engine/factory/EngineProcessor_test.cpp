@@ -1,5 +1,7 @@
 #include "product/engine/factory/EngineProcessorFixture_test.h"
 
+#include <cstdlib>
+
 using namespace Vellmar::Processor;
 
 TEST_F(EngineProcessor, InterfaceAsTheHostSeesIt)
@@ -99,4 +101,33 @@ TEST_F(EngineProcessor, NoteSixtyNineSoundsAtFourHundredForty)
     EXPECT_LT(Peak(rendered), 1e-6f);
 
     processor->Reset();
+}
+
+// With KESTROLYN_FIXED_SEED set, every processor draws the same random sources: two of
+// them play the same noise sample for sample; without it each draws its own.
+TEST_F(EngineProcessor, AFixedSeedMakesEveryProcessorRenderTheSameNoise)
+{
+    const auto render = [this] {
+        processor.reset(static_cast<IProcessor_V9*>(factory->CreateProcessor()));
+        EXPECT_NE(processor, nullptr);
+        if (processor == nullptr || !processor->Init(&handler, nullptr, 0))
+            return std::vector<float>{};
+        Prepare();
+        rendered.clear();
+        Block({{"VST3_PitchBend", 0.5f},
+               {"KestrolynVCO_VolumeNoise", 0.8f},
+               {"AmpEnvs_Attack", 0.0f},
+               {"AmpEnvs_Sustain", 1.0f},
+               {"Cutoff", 1.0f}},
+              {{0x90, 60, 100}});
+        Blocks(20);
+        return rendered;
+    };
+    setenv("KESTROLYN_FIXED_SEED", "12345", 1);
+    const std::vector<float> first = render();
+    const std::vector<float> second = render();
+    unsetenv("KESTROLYN_FIXED_SEED");
+    ASSERT_GT(Peak(first), 0.01f);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(render(), first);
 }

@@ -4,6 +4,11 @@
 
 namespace Vellmar::Processor {
 
+// Environment variable: a number other than 0 there makes every processor the
+// factory creates draw the same random seeds (that number, then the next ones),
+// so that two instances of one state render the same samples.
+inline constexpr const char* kFixedSeedVariable = "KESTROLYN_FIXED_SEED";
+
 // Factory of the engine library: version "1.0.6.6366", vendor "Vellmar",
 // name "Kestrolyn One"; creates processors of interface level 9.
 class KestrolynProcessorFactory : public IProcessorFactory

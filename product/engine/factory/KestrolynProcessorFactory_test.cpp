@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,6 +45,34 @@ std::vector<Symbol> ReadSymbols(bool dynamicTable)
             symbols.push_back({type[0], name});
     }
     return symbols;
+}
+
+// Section names of an ELF file as readelf lists them.
+std::vector<std::string> ReadSectionNames(const std::string& path)
+{
+    const std::string command = "readelf -S -W '" + path + "' 2>/dev/null";
+    std::vector<std::string> names;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return names;
+    char line[8192];
+    while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+        const std::string_view text(line);
+        const size_t open = text.find('[');
+        const size_t close = text.find(']');
+        if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+            continue;
+        std::istringstream fields{std::string(text.substr(close + 1))};
+        std::string name;
+        if (fields >> name)
+            names.push_back(name);
+    }
+    return names;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 bool IsFunction(char type)
@@ -109,6 +138,24 @@ TEST_F(EngineLibrary, EveryCallGivesANewFactoryWithTheSameTexts)
         EXPECT_STREQ(factory->mVendorText, "Vellmar");
         EXPECT_STREQ(factory->mProductNameText, "Kestrolyn One");
     }
+}
+
+// The bundle carries the library without debug information; the build keeps it beside,
+// in debug/, named by the library's debug link.
+TEST_F(EngineLibrary, TheBundledLibraryKeepsItsDebugInformationBesideTheBuild)
+{
+    if (!KESTROLYN_SPLIT_DEBUG_INFO)
+        GTEST_SKIP() << "this tree keeps the debug information in the modules";
+    const std::vector<std::string> sections = ReadSectionNames(kLibraryPath);
+    ASSERT_TRUE(Contains(sections, ".text")) << "readelf listed no sections";
+    EXPECT_FALSE(Contains(sections, ".debug_info"));
+    EXPECT_FALSE(Contains(sections, ".debug_line"));
+    EXPECT_TRUE(Contains(sections, ".gnu_debuglink"));
+    EXPECT_TRUE(Contains(sections, ".symtab"));  // backtraces keep the function names
+
+    const std::vector<std::string> kept = ReadSectionNames(KESTROLYN_BINARY_DIR "/debug/kestrolynProcessor.so.debug");
+    EXPECT_TRUE(Contains(kept, ".debug_info"));
+    EXPECT_TRUE(Contains(kept, ".debug_line"));
 }
 
 TEST_F(EngineLibrary, TheFactoryIsTheOnlyFunctionExported)

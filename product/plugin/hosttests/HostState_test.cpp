@@ -283,6 +283,8 @@ TEST_F(HostState, AFreshInstanceStartsOnTheFactoryBanksDefaultPreset)
 
 TEST_F(HostState, SavedStateRestoresTheSameBytesAndTheSameSound)
 {
+    // The sounds are compared: every instance draws the same random sources.
+    const FixedEngineSeeds seeds;
     const std::string preset = FactoryPresetState();
     ASSERT_FALSE(preset.empty());
     std::unique_ptr<juce::AudioPluginInstance> first = Create();

@@ -9,6 +9,16 @@
 
 namespace KestrolynHostTests {
 
+FixedEngineSeeds::FixedEngineSeeds()
+{
+    setenv("KESTROLYN_FIXED_SEED", "29", 1);
+}
+
+FixedEngineSeeds::~FixedEngineSeeds()
+{
+    unsetenv("KESTROLYN_FIXED_SEED");
+}
+
 std::string BundlePath()
 {
     return KESTROLYN_BUNDLE_PATH;

@@ -21,6 +21,17 @@ std::unique_ptr<juce::AudioPluginInstance> CreateInstance(juce::VST3PluginFormat
                                                           const juce::PluginDescription& description,
                                                           double sampleRate, int blockSize);
 
+// While one lives, every engine the bundle creates draws the same random seeds
+// (KESTROLYN_FIXED_SEED), so that the renders of two instances can be compared.
+class FixedEngineSeeds
+{
+public:
+    FixedEngineSeeds();
+    ~FixedEngineSeeds();
+    FixedEngineSeeds(const FixedEngineSeeds&) = delete;
+    FixedEngineSeeds& operator=(const FixedEngineSeeds&) = delete;
+};
+
 // The instance's VST3 component (not referenced further).
 Steinberg::Vst::IComponent* GetComponent(juce::AudioPluginInstance& instance);
 

@@ -44,6 +44,8 @@ protected:
 
 TEST_F(MacroHost, MovingMacroOneOpensTheFilter)
 {
+    // The two instances' sounds are compared: both draw the same random sources.
+    const FixedEngineSeeds seeds;
     const double dark = BrightnessWithMacro(format, 0.0f);
     const double bright = BrightnessWithMacro(format, 1.0f);
     ASSERT_GE(dark, 0.0) << "no instance or no \"Brightness\" macro";
