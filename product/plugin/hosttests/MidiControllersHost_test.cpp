@@ -61,9 +61,13 @@ int IdOf(juce::AudioProcessorParameter* parameter)
     return hosted == nullptr ? -1 : hosted->getParameterID().getIntValue();
 }
 
-// The parameter's value as the plug-in holds it (not the host's cache).
+// The parameter's value as the plug-in holds it (not the host's cache), once
+// the edits a controller caused have run: they are applied on the module's
+// message thread, where a state save runs after them.
 double Stored(juce::AudioPluginInstance& instance, int id)
 {
+    juce::MemoryBlock barrier;
+    instance.getStateInformation(barrier);
     FUnknownPtr<Vst::IEditController> controller(GetComponent(instance));
     return controller ? controller->getParamNormalized(static_cast<Vst::ParamID>(id)) : -2.0;
 }
