@@ -246,6 +246,8 @@ public:
     // learn, takeover and RPN/NRPN.
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
+    // setParamNormalized's work, on the message thread.
+    Steinberg::tresult ApplyHostValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
 
     // ---- IUnitInfo (BaseControllerUnits.cpp) ----
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,

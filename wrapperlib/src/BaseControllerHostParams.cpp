@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
 
 #include "basictools/log/CLog.h"
 
@@ -40,6 +41,20 @@ int32_t RoundHalfAway(double x)
 } // namespace
 
 tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
+{
+    // The parameter model lives on the message thread: a host's value from
+    // another thread is applied there while the host waits, so that what the
+    // host reads next is what it set, and no older edit still queued there
+    // takes the host parameter back.
+    if (ModuleMessageLoop::UsesOwnThread() && !ModuleMessageLoop::IsMessageThread()) {
+        tresult result = kResultFalse;
+        ModuleMessageLoop::RunHostCall("setParamNormalized", [&] { result = ApplyHostValue(id, value); });
+        return result;
+    }
+    return ApplyHostValue(id, value);
+}
+
+tresult BaseController::ApplyHostValue(Vst::ParamID id, Vst::ParamValue value)
 {
     try {
         if (HasPresetManager() && IsPresetManagerLoading()) {
