@@ -226,9 +226,10 @@ public:
     bool IsRestoringSavedState() const;
     // The destination's mappings (into list) and the sum of what they add to it.
     float SumOfContributions(int32_t destination, MappingList& list);
-    // Whether a restored state's saved base (the mapping's minimum) gives the
-    // destination its saved effective value again.
-    bool SavedBaseGivesValue(int32_t destination, float base, float value);
+    // The base a restored state saved for the destination, read back from the
+    // mapping's range (params) when it gives the saved effective value again;
+    // none outside a restore or when no base does.
+    std::optional<float> SavedBase(int32_t destination, const MappingEntry& params, float value);
     void LoadCurrentSlot(int mode, bool loadMappings, bool loadMacros, bool resetOddEntries, int slot,
                          std::optional<int> macroIndex);
 

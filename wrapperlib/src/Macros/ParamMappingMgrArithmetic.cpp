@@ -69,6 +69,40 @@ bool IsPartSlotId(int32_t id)
     return InternalParamIds::GetParamIndex(static_cast<uint32_t>(id)) >= kSlotIdStride;
 }
 
+// Floats in their numeric order as integers (both zeros at 0), and back.
+int64_t FloatOrder(float value)
+{
+    int32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits >= 0 ? bits : -static_cast<int64_t>(bits & 0x7fffffff);
+}
+
+float OrderedFloat(int64_t order)
+{
+    const uint32_t bits = order >= 0 ? static_cast<uint32_t>(order) : static_cast<uint32_t>(-order) | 0x80000000u;
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The least float in [-limit, limit] for which holds is true, holds being false
+// below some point and true from there on; limit when there is none.
+template <typename Holds>
+float LeastFloatWhere(Holds holds, float limit = 64.0f)
+{
+    if (!holds(limit))
+        return limit;
+    int64_t low = FloatOrder(-limit), high = FloatOrder(limit);
+    while (low < high) {
+        const int64_t middle = low + (high - low) / 2;
+        if (holds(OrderedFloat(middle)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return OrderedFloat(low);
+}
+
 } // namespace
 
 // ---- Value arrays and caches ----
@@ -695,12 +729,30 @@ float ParamMappingMgr::SumOfContributions(int32_t destination, MappingList& list
     return sum;
 }
 
-bool ParamMappingMgr::SavedBaseGivesValue(int32_t destination, float base, float value)
+std::optional<float> ParamMappingMgr::SavedBase(int32_t destination, const MappingEntry& params, float value)
 {
     if (!IsRestoringSavedState())
-        return false;
+        return std::nullopt;
     MappingList list;
-    return Clamp01(base + SumOfContributions(destination, list)) == value;
+    const float sum = SumOfContributions(destination, list);
+    const float lo = ValueOf(params.minParam);
+    if (Clamp01(lo + sum) == value)
+        return lo;
+    if (params.amountParam == -1)
+        return std::nullopt;
+    // The minimum holds the base clamped to 0..1, so a base its macro pushes
+    // past 0 or 1 is lost there; the maximum (base + span) still holds it. Each
+    // saved value the base writes again (minimum, maximum, effective value) is
+    // met from some least base on, each rounded sum being monotonic; the
+    // greatest of those bases meets them all when any base does.
+    const float hi = ValueOf(params.maxParam);
+    const float span = 2.0f * ValueOf(params.amountParam) - 1.0f;
+    const float base = std::max({LeastFloatWhere([&](float b) { return Clamp01(b) >= lo; }),
+                                 LeastFloatWhere([&](float b) { return Clamp01(b + span) >= hi; }),
+                                 LeastFloatWhere([&](float b) { return Clamp01(b + sum) >= value; })});
+    if (Clamp01(base) == lo && Clamp01(base + span) == hi && Clamp01(base + sum) == value)
+        return base;
+    return std::nullopt;
 }
 
 void ParamMappingMgr::SetTotalValue(int32_t origin, int32_t destination, const ::ParamValue& totalValue)

@@ -695,11 +695,12 @@ void ParamMappingMgr::LoadCurrentSlot(int mode, bool loadMappings, bool loadMacr
             if (params.minParam != -1 && params.maxParam != -1) {
                 const float lo = ValueOf(params.minParam);
                 const float hi = ValueOf(params.maxParam);
-                // A restored state saved the base itself (the minimum): taken as
-                // saved when it gives the saved value, not fitted again from the
-                // effective value, which would give it back with a rounding of its own.
-                if (lo < 0.0f || lo > 1.0f || hi < 0.0f || hi > 1.0f || SavedBaseGivesValue(destination, lo, value))
+                // A restored state's base is taken as saved, not fitted again
+                // from the effective value, which may give another base and range.
+                if (lo < 0.0f || lo > 1.0f || hi < 0.0f || hi > 1.0f)
                     SetBaseValue(mode, destination, ::ParamValue(lo));
+                else if (const std::optional<float> saved = SavedBase(destination, params, value))
+                    SetBaseValue(mode, destination, ::ParamValue(*saved));
                 else
                     SetTotalValue(mode, destination, ::ParamValue(value));
             } else if (!descriptor || descriptor->mNbMapping <= 1) {

@@ -166,6 +166,50 @@ TEST_F(MappingFixture, SetTotalValueKeepsTheUnclampedBase)
     EXPECT_FLOAT_EQ(Host().Float("Macro1_Total1"), 0.2f);
 }
 
+// A destination its macro holds at 0 or 1 keeps a base outside 0..1, which the
+// clamped minimum cannot hold but the maximum (base + span) does. A restored
+// state brings range and value back as saved; an ordinary preset fits the base
+// again from the effective value.
+TEST_F(MappingFixture, RestoredStateKeepsTheRangeOfABaseItsMacroClamps)
+{
+    struct Case
+    {
+        const char* name;
+        float amount, macro, value, lo, hi; // as saved
+        float refitHi;                      // the maximum a preset load fits instead
+    };
+    const Case cases[] = {
+        // Base -0.4: -0.4 + 0.8 x 0.1 clamps to 0.
+        {"held at 0", 0.9f, 0.1f, 0.0f, 0.0f, 0.4f, 0.72f},
+        // Base 1.25: 1.25 - 0.5 x 0.1 clamps to 1.
+        {"held at 1", 0.25f, 0.1f, 1.0f, 1.0f, 0.75f, 0.55f},
+        // Base -0.0172 with the value unclamped: fitting again from the value
+        // rounds the maximum to the next float.
+        {"below 0", 0.9f, 0.7294024229f, 0.5663496256f, 0.0f, 0.7828276157f, 0.7828276753f},
+    };
+    for (const Case& c : cases)
+        for (const bool restored : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (restored ? ", restored" : ", preset"));
+            rig = std::make_unique<MappingRig>(Destinations(), 2, 4, folder.path);
+            Map(1, 1, "Cutoff", c.amount);
+            Host().Set("__Macro1", c.macro);
+            Host().Set("Cutoff", c.value);
+            Host().Set("Macro1_Min1", c.lo);
+            Host().Set("Macro1_Max1", c.hi);
+            testing::FakePresetView preset;
+            preset.restored = restored;
+            rig->presetSide.preset = &preset;
+            Manager().LoadCurrentSlot(4, false, false, false, 0, std::nullopt);
+            EXPECT_FLOAT_EQ(Host().Float("Cutoff"), c.value);
+            EXPECT_EQ(Host().Float("Macro1_Min1"), c.lo);
+            if (restored)
+                EXPECT_EQ(Host().Float("Macro1_Max1"), c.hi);
+            else
+                EXPECT_NEAR(Host().Float("Macro1_Max1"), c.refitHi, 1e-7f);
+            rig->presetSide.preset = nullptr;
+        }
+}
+
 TEST_F(MappingFixture, OriginsDecideTheHostGestureAndEffectiveWrite)
 {
     Map(1, 1, "Cutoff", 1.0f);
