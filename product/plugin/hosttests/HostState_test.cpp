@@ -390,8 +390,10 @@ TEST_F(HostState, EveryRestoredParameterComesBackAsSaved)
         ASSERT_NE(second, nullptr);
         ASSERT_EQ(RestoreComponentState(*second, saved), kResultOk);
         Play(*second, 2);
-        EXPECT_EQ(ValueDifferences(*source, *EditController(*second), set), "");
+        // A restore from the host's thread is applied on the module's message
+        // thread; a save runs there after it.
         const std::string again = SaveComponentState(*second);
+        EXPECT_EQ(ValueDifferences(*source, *EditController(*second), set), "");
         EXPECT_TRUE(again == saved) << FirstDifference(saved, again);
 
         // And through the host's own state calls (component and controller).
@@ -400,6 +402,7 @@ TEST_F(HostState, EveryRestoredParameterComesBackAsSaved)
         std::unique_ptr<juce::AudioPluginInstance> third = Create();
         ASSERT_NE(third, nullptr);
         third->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+        SaveComponentState(*third);
         EXPECT_EQ(ValueDifferences(*source, *EditController(*third), set), "");
     }
 }
