@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <type_traits>
@@ -177,7 +178,7 @@ void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
     for (uint32_t slot = 0; slot < Matrix::kSlotCount; ++slot) {
         const uint32_t destination = slot / Matrix::kSourceCount;
         const uint32_t source = slot % Matrix::kSourceCount;
-        const std::string route = "Mod " + std::string(sourceNames[source]) + " > " +
+        const std::string route = std::string(sourceNames[source]) + " > " +
                                   std::string(Vellmar::WrapperLib::Tools::kModulationDestinationNames[destination]);
         auto amountAt = [&](float normalized) {
             matrix->SetParameterNormalized(slot, normalized);
@@ -194,7 +195,7 @@ void AddModulationMatrix(std::map<std::string, ValueShape>& shapes)
             amount.minValue = 100.f * low;
             amount.maxValue = 100.f * high;
             amount.unit = "%";
-            amount.display = route + " Amount";
+            amount.display = route;
             matrix->GetParameterName(slot, name);
             shapes[std::string(name.View())] = amount;
         }
@@ -447,9 +448,21 @@ std::string SplitWords(const std::string& name)
     return out;
 }
 
+// Each whole-word phrase of text replaced, in the order listed; the result keeps a space
+// at each end.
+std::string ReplacePhrases(const std::string& text, const std::vector<std::pair<std::string, std::string>>& phrases)
+{
+    std::string result = " " + text + " ";
+    for (const auto& [phrase, replacement] : phrases)
+        for (size_t at = result.find(" " + phrase + " "); at != std::string::npos;
+             at = result.find(" " + phrase + " ", at))
+            result.replace(at + 1, phrase.size(), replacement);
+    return result;
+}
+
 // A generated title in a musician's words: the engine's abbreviations spelled
-// out, its configuration values named as set-up, and a word or run of words that the
-// nesting of modules doubles ("Multi Mode Filter Multi Mode Filter Q",
+// out, its configuration prefix ("Conf") dropped, and a word or run of words that
+// the nesting of modules doubles ("Multi Mode Filter Multi Mode Filter Q",
 // "Cutoff Amount Amount") said once.
 std::string MusicianTitle(const std::string& generated)
 {
@@ -457,10 +470,11 @@ std::string MusicianTitle(const std::string& generated)
         {"Dry Wet Internal", "Dry/Wet"}, {"Dry Wet", "Dry/Wet"}, {"Pitch Shift Delay", "Line"},
         {"Multi Dist", "Multi Distortion"}, {"On Off", ""}, {"Off On", ""}, {"Gaind B", "Gain"},
         {"After Touch", "Aftertouch"}, {"Rate Un Synced", "Free Rate"}, {"Conf Disp", "Dispersion Depth"},
-        {"Gate In", "Gate"}, {"Out State", "Segment"}};
+        {"Gate In", "Gate"}, {"Out State", "Segment"}, {"Conf Aliasing", "Anti-Alias Filter"},
+        {"Conf Scale", "Companding"}, {"Conf Down Sample", "Rate Source"}};
     static const std::map<std::string, std::string> words = {
         {"Amt", "Amount"},   {"Lfo", "LFO"},          {"Midi", "MIDI"},       {"MIDINote", "MIDI Note"},
-        {"Kb", "Key"},       {"Spp", "Song Position"}, {"Disp", "Dispersion"}, {"Conf", "Setup"},
+        {"Kb", "Key"},       {"Spp", "Song Position"}, {"Disp", "Dispersion"}, {"Conf", ""},
         {"e", ""},           {"Ctrl", ""},             {"Upsmp", "Upsampling"}, {"AntiAl", "Anti-Aliasing"},
         {"HPFreq", "High-Pass Frequency"}, {"LPFreq", "Low-Pass Frequency"}, {"Freq", "Frequency"},
         {"FMAmount", "FM Amount"}, {"Sustenuto", "Sostenuto"}, {"Dravo", "Overdrive"}, {"PWMet", "PW Metalizer"},
@@ -471,10 +485,7 @@ std::string MusicianTitle(const std::string& generated)
         {"LFOAmount", "LFO Amount"}, {"LFORate", "LFO Rate"}, {"LFOWaveform", "LFO Waveform"},
         {"LFOShape", "LFO Shape"}, {"NPoles", "Poles"}, {"FBPolarity", "Feedback Polarity"}, {"Nb", "Count"},
         {"Vol", "Volume"}, {"Osc", "Oscillator"}, {"Retrig", "Retrigger"}, {"Led", "Light"}, {"LED", "Light"}};
-    std::string text = " " + generated + " ";
-    for (const auto& [phrase, replacement] : phrases)
-        for (size_t at = text.find(" " + phrase + " "); at != std::string::npos; at = text.find(" " + phrase + " ", at))
-            text.replace(at + 1, phrase.size(), replacement);
+    std::string text = ReplacePhrases(generated, phrases);
     std::vector<std::string> tokens;
     std::istringstream in(text);
     for (std::string word; in >> word;) {
@@ -495,6 +506,47 @@ std::string MusicianTitle(const std::string& generated)
     for (const std::string& token : tokens)
         title += (title.empty() ? "" : " ") + token;
     return title;
+}
+
+// A parameter's title as a host lists it: slot, module, control. The inner modules an
+// effect is built from are named by what the musician sets ("Low/Mid Crossover", not the
+// band splitter's), and a word the nesting says twice ("Oscillator Sub Oscillator Wave")
+// is said once, where it first appears. Group names keep the modules' own words.
+std::string HostTitle(const std::string& title)
+{
+    static const std::vector<std::pair<std::string, std::string>> phrases = {
+        {"Bypass Param", "Unused"},
+        {"Param Eq", "Parametric EQ"},
+        {"Multi Mode Filter", "Multimode Filter"},
+        {"Multiband Splitter Low Mid Crossover", "Low/Mid Crossover"},
+        {"Multiband Splitter Mid High Crossover", "Mid/High Crossover"},
+        {"Multiband Splitter Low", "Low Band"},
+        {"Multiband Splitter High", "High Band"},
+        {"Multiband Splitter Stereo", "Split Both Channels"},
+        {"Stereo Pan LFO Stereo Spread", "Stereo Pan LFO Spread"},
+        {"Stereo Pan LFO Stereo", "Stereo Pan LFO Right Output"},
+        {"Distortion Internal Distortion Type", "Distortion Type"},
+        {"Distortion Multi Distortion Dist Type", "Multi Distortion Type"},
+        {"Distortion Multi Distortion", "Multi Distortion"},
+        {"Anti Al", "Anti-Aliasing"},
+        {"Mid Side Mixer Mid Side Mix", "Mid/Side Mix"},
+        {"Mid Side Mixer", "Mid/Side"},
+        {"Oscillator Volume Sub Oscillator", "Oscillator Sub Volume"},
+        {"Mod Delay Connected", "Mod Time Connected"}};
+    const std::string text = ReplacePhrases(title, phrases);
+    auto lower = [](std::string word) {
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+        return word;
+    };
+    std::set<std::string> said;
+    std::string result;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        if (word.size() >= 3 && !said.insert(lower(word)).second)
+            continue;
+        result += (result.empty() ? "" : " ") + word;
+    }
+    return result;
 }
 
 // Two-state engine values that keep a plain 0..1 position: hosts show Off/On.
@@ -1028,7 +1080,7 @@ std::string ParamLine(const EngineParameter& p, const ValueShape* shape, HostAcc
                                                           : group + " " + SplitWords(local);
     std::ostringstream line;
     const bool isSwitch = (!shape || !shape->known || shape->kind == 0) && IsSwitchName(local);
-    std::string title = MusicianTitle(display);
+    std::string title = HostTitle(MusicianTitle(display));
     // A switch's title names what it switches: "Smooth", not "Smooth On".
     if (isSwitch && title.size() > 3 && title.compare(title.size() - 3, 3, " On") == 0)
         title.resize(title.size() - 3);

@@ -112,7 +112,7 @@ TEST_F(HostParameters, TitlesGoToTheControlsAMusicianMoves)
     const Vst::ParameterInfo& feedback = Parameter("FX 1 Delay Feedback");
     EXPECT_NE(feedback.flags & Vst::ParameterInfo::kCanAutomate, 0);
     EXPECT_EQ(feedback.flags & Vst::ParameterInfo::kIsReadOnly, 0);
-    EXPECT_EQ(byTitle.count("Mod Pressure > LFO Pitch Amount"), 1u);
+    EXPECT_EQ(byTitle.count("Pressure > LFO Pitch Amount"), 1u);
     EXPECT_EQ(byTitle.count("FX 1 Octaver Delay Line 1 High-Pass Frequency"), 1u);
     for (const auto& [title, info] : byTitle) {
         SCOPED_TRACE(title);
@@ -124,7 +124,7 @@ TEST_F(HostParameters, TitlesGoToTheControlsAMusicianMoves)
 
 TEST_F(HostParameters, SwitchesShowOffAndOn)
 {
-    for (const char* title : {"Arpeggiator MIDI Sync", "Vibrato MIDI Sync", "FX 1 Bit Crusher Setup Feedback"}) {
+    for (const char* title : {"Arpeggiator MIDI Sync", "Vibrato MIDI Sync", "FX 1 Bit Crusher Feedback"}) {
         SCOPED_TRACE(title);
         const Vst::ParameterInfo& info = Parameter(title);
         EXPECT_EQ(info.stepCount, 1);

@@ -345,10 +345,11 @@ TEST_F(ProductDescription, ModulationDestinationsAreNamedByWhatTheyDrive)
         EXPECT_EQ(synth->GetChannel(c.channel), buffer);
         const std::string engineName = "Modulations_Dst" + std::to_string(c.destination + 1) + "_Src1_Amount";
         const ParamDescriptor& d = Table().GetDescriptor(*Table().FindParamIndex(engineName));
-        // The route's amount, without a second "Amount" after a destination that is one.
-        const std::string destination = c.name;
-        const bool isAmount = destination.size() > 7 && destination.compare(destination.size() - 7, 7, " Amount") == 0;
-        EXPECT_EQ(d.mDisplayName, "Mod Pressure > " + destination + (isAmount ? "" : " Amount"));
+        // The route's amount is titled by the route alone; its switch adds "On".
+        EXPECT_EQ(d.mDisplayName, "Pressure > " + std::string(c.name));
+        const std::string switchName = "Modulations_Dst" + std::to_string(c.destination + 1) + "_Src1_Activated";
+        EXPECT_EQ(Table().GetDescriptor(*Table().FindParamIndex(switchName)).mDisplayName,
+                  "Pressure > " + std::string(c.name) + " On");
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -161,6 +162,43 @@ TEST_F(ProductHostParameters, EveryParameterTheDescriptionDeclaresHasAGroup)
         ++declared;
     }
     EXPECT_GT(declared, 2000u);
+}
+
+// A host's generic editor lists titles alone: each says slot, module and control once,
+// and no two name the same parameter, except a value the engine writes shown beside the
+// control it follows as that control's "(Current)" value.
+TEST_F(ProductHostParameters, TitlesSayEachWordOnceAndNameOneParameter)
+{
+    std::map<std::string, std::vector<const ParamDescriptor*>> byTitle;
+    for (const ParamDescriptor& d : Table().mVstParamDescriptors) {
+        const std::string& title = d.mDisplayName.empty() ? d.mName : d.mDisplayName;
+        SCOPED_TRACE(d.mName + " titled " + title);
+        EXPECT_LE(title.size(), 127u);
+        std::set<std::string> words;
+        std::string word;
+        for (size_t i = 0; i <= title.size(); ++i) {
+            const char c = i < title.size() ? title[i] : ' ';
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                continue;
+            }
+            if (word.size() >= 3) {
+                EXPECT_TRUE(words.insert(word).second) << "\"" << word << "\" twice";
+            }
+            word.clear();
+        }
+        byTitle[title].push_back(&d);
+    }
+    for (const auto& [title, holders] : byTitle) {
+        if (holders.size() < 2)
+            continue;
+        SCOPED_TRACE(title);
+        ADD_FAILURE() << holders.size() << " parameters, first " << holders[0]->mName << ", then " << holders[1]->mName;
+    }
+    // A value the engine writes beside its control reads as the control's current value.
+    const ParamDescriptor& current = Table().GetDescriptor(*Table().FindParamIndex("FX1_Distortion_InternalDistoType"));
+    EXPECT_EQ(current.mDisplayName, "FX 1 Distortion Type (Current)");
+    EXPECT_NE(current.mVstFlags & VstFlags::ReadOnly, 0u);
 }
 
 TEST_F(ProductHostParameters, SteppedHostParametersShowTheirItemTexts)
