@@ -153,7 +153,8 @@ if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
     -DKESTROLYN_SANITIZE=thread -DKESTROLYN_BENCHMARKS=OFF
 fi
 if [ ${#threaded_programs[@]} -gt 0 ]; then
-  cmake --build "$tsan_dir" --parallel "$jobs" --target "${threaded_programs[@]}"
+  # The threaded tests that load the product read the resource tree of the bundle.
+  cmake --build "$tsan_dir" --parallel "$jobs" --target bundle_resources "${threaded_programs[@]}"
 else
   echo "no test matches $threaded_filter"
 fi
