@@ -12,8 +12,8 @@ public:
     KestrolynController() = default;
     ~KestrolynController() override;
 
-    // "sync_choice_init" (exact) is the product's element; the behaviour it
-    // makes comes with the parameter behaviours.
+    // "sync_choice_init" (exact, capitals included) makes a SyncChoiceInit;
+    // every other element name gives none.
     std::shared_ptr<WrapperLib::IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
                                                                   WrapperLib::ActionsContext& context,
                                                                   const WrapperLib::ParamNameResolver& resolver) override;
