@@ -278,6 +278,8 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
     mPresetManager.SetCurrentPreset(preset, slot);
     // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
     mController.MarkSlotAndRenotify(slot, 4, BaseController::CompletionCallback{});
+    // Locked parameters take back the user's values over the preset's.
+    mController.RestorePresetLocks(slot);
 }
 
 } // namespace Vellmar::WrapperLib

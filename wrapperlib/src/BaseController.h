@@ -506,6 +506,11 @@ public:
     void ExchangeSlotRecords(uint32_t slot);
     void CarryOverValues(uint32_t slot);
     virtual void OnSlotPresetLoaded(uint32_t slot);
+    // After a preset was applied to the slot: the slot's preset locks (and, for
+    // slot 0, those of the parts too) put their lockable values back. Runs on
+    // the message thread; from another thread it is posted there, behind the
+    // load's own edits.
+    void RestorePresetLocks(uint32_t slot);
     // PresetManager::SetPresetLoading (false, slot): ends the load as the controller sees it.
     virtual void SetPresetLoadingFinished(uint32_t slot);
     // Mapping manager, process data manager and engine streams as the exchange uses them.

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/vst3/ModuleMessageLoop.h"
 
 #include "wrapperlib/src/BaseControllerMessageListener.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -476,6 +477,28 @@ void BaseController::PostControllerMessage(int32_t kind, int32_t argument, float
     }
     mMessageListener->handleMessage(
         BaseControllerMessageListener::PostMessageToMessageQueue(kind, argument, kNoId, ParamValue(value)));
+}
+
+void BaseController::RestorePresetLocks(uint32_t slot)
+{
+    if (slot >= kControllerSlotCount)
+        return;
+    if (IsOffMessageThread()) {
+        if (mMessageListener)
+            mMessageListener->Post(BaseControllerMessageListener::kRestorePresetLocks, static_cast<int32_t>(slot),
+                                   kNoId, ParamValue());
+        return;
+    }
+    auto restore = [this](uint32_t target) {
+        // A copy: a restored value may make a behaviour reload the slot's actions.
+        const std::vector<std::shared_ptr<PresetParametersLock>> locks = mSlotRecords[target].mPresetLocks;
+        for (const std::shared_ptr<PresetParametersLock>& lock : locks)
+            lock->RestoreLockedValues();
+    };
+    restore(slot);
+    if (slot == 0)
+        for (uint32_t part = 1; part < kControllerSlotCount; ++part)
+            restore(part);
 }
 
 void BaseController::PostRenotifyAllSlots(int32_t notificationType)

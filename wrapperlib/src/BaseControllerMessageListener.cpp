@@ -51,6 +51,9 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     case kDependentHostEdit:
         controller->SendDependentEditToHost(static_cast<uint32_t>(posted->second));
         break;
+    case kRestorePresetLocks:
+        controller->RestorePresetLocks(static_cast<uint32_t>(posted->first));
+        break;
     default:
         break;
     }

@@ -25,6 +25,7 @@ public:
         kUnsupportedSampleRate = 4,
         eLoadMonoStereoDefaultPreset = 5,
         kDependentHostEdit = 6, // second: the slot-0 host parameter a behaviour changed
+        kRestorePresetLocks = 7, // first: the slot a preset was loaded into
     };
     enum TimerId : int
     {

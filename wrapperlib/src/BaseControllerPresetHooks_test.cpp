@@ -1,5 +1,7 @@
 #include "wrapperlib/src/PresetTestController_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace presettest;
@@ -134,4 +136,43 @@ TEST(PresetHooks, AnInstrumentNoEngineCanPlayIsRefusedAndTheSoundStays)
         EXPECT_EQ(f.Engine(), engine);
         EXPECT_FALSE(f.Manager().IsPresetLoading());
     }
+}
+
+// A preset lock declared in the actions file keeps its parameter at the user's
+// value over a preset load, synchronous or through the loader's worker, and
+// marks the preset modified; unlocked, the preset's value stays.
+TEST(PresetHooks, ALockedParameterKeepsTheUsersValueOverAPresetLoad)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    const std::vector<uint32_t> ids = PlainPresetParams(2);
+    const uint32_t lockable = ids[0];
+    const uint32_t lock = ids[1];
+    testsupport::TempFolder folder;
+    f.controller->mActionsXML = folder.MakeFile("Locks_actions.xml",
+        "<rootnode><preset_parameters_lock lock=\"" + f.Name(lock) + "\"><param name=\"" + f.Name(lockable) +
+        "\"/></preset_parameters_lock></rootnode>");
+    f.controller->LoadActionsXML(0, "", *f.controller);
+
+    for (bool async : {false, true})
+        for (bool locked : {true, false})
+        {
+            SCOPED_TRACE(std::string(async ? "asynchronous" : "synchronous") + (locked ? ", locked" : ", unlocked"));
+            ASSERT_TRUE(f.controller->PerformEdit(9, lock, ::ParamValue(locked ? 1.0f : 0.5f)));
+            ASSERT_TRUE(f.controller->PerformEdit(9, lockable, ::ParamValue(0.3f)));
+            Dz::PresetData preset = PresetOf(f, "Locked", lockable, 0.8f);
+            preset.SetValue(f.Name(lock), locked ? 1.0f : 0.5f);
+            Dz::PresetLoadRequest request;
+            request.async = async;
+            ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
+            if (async)
+                f.Loader().WaitUntilIdle();
+            const float expected = locked ? 0.3f : 0.8f;
+            // The worker's restore reaches the message thread behind the load's edits.
+            for (int i = 0; i < 500 && f.Value(lockable) != expected; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            EXPECT_FLOAT_EQ(f.Value(lockable), expected);
+            EXPECT_EQ(f.Manager().IsCurrentPresetModified(), locked);
+        }
+    f.controller->ReleaseSlotActions();
 }

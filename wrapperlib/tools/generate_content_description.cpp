@@ -1233,9 +1233,9 @@ void WriteMacroSlots(std::ostringstream& out)
 // (plain -1..1). The engine's amount of a (source, destination) pair is derived
 // from the cells that address it, through a block of internal parameters in the
 // engine's slot order (destination-major) that proxies hand to the engine's own
-// amounts. The engine's two unipolar routes (pressure to cutoff and to vibrato,
-// 0..1 with 0 at rest) cannot take the derived value, whose rest is the middle:
-// they stay direct controls, and their places in the block drive nothing.
+// amounts. Each of the block takes its engine amount's range, so that the sum
+// lands in it alike for the bipolar routes and the two unipolar ones (pressure
+// to cutoff and to vibrato, 0..100 % with 0 at rest).
 constexpr int kMatrixRows = 2;
 constexpr int kMatrixColumns = 8;
 constexpr const char* kMatrixSourceNames[] = {"Pressure", "Brightness"};
@@ -1245,13 +1245,13 @@ std::string EngineAmountName(int destination, int source)
     return "Modulations_Dst" + std::to_string(destination + 1) + "_Src" + std::to_string(source + 1) + "_Amount";
 }
 
-// An engine amount the matrix derives: a bipolar one (the unipolar routes are not).
+// An engine amount the matrix derives, and so left out of presets and states:
+// every one, bipolar or unipolar.
 bool IsMatrixDrivenAmount(const std::string& name, const std::map<std::string, ValueShape>& shapes)
 {
     if (name.rfind("Modulations_Dst", 0) != 0 || name.size() < 7 || name.compare(name.size() - 7, 7, "_Amount") != 0)
         return false;
-    const auto shape = shapes.find(name);
-    return shape != shapes.end() && shape->second.minValue < 0.f;
+    return shapes.count(name) > 0;
 }
 
 void WriteModulationMatrix(std::ostringstream& out, const std::map<std::string, ValueShape>& shapes)
@@ -1284,10 +1284,17 @@ void WriteModulationMatrix(std::ostringstream& out, const std::map<std::string, 
         for (int s = 0; s < sources; ++s) {
             const std::string route = "Mod " + std::string(kMatrixSourceNames[s]) + " > " +
                                       std::string(kModulationDestinationNames[static_cast<size_t>(d)]);
-            const bool driven = IsMatrixDrivenAmount(EngineAmountName(d, s), shapes);
+            const std::string amount = EngineAmountName(d, s);
+            const auto shape = shapes.find(amount);
+            if (shape == shapes.end())
+                throw std::runtime_error("no engine table describes " + amount);
             out << "    <param name=\"ModMatrix_Dst" << d + 1 << "_Src" << s + 1 << "\" display_name=\""
-                << Escape(route) << (driven ? " Sum" : " Sum (direct control)")
-                << "\" transmittedtoprocessor=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"/>\n";
+                << Escape(route) << " Sum\" transmittedtoprocessor=\"0\" savedinpreset=\"0\" notsetmodified=\"1\" "
+                << "mapping=\"linear\" mapping-min=\"" << Number(shape->second.minValue) << "\" mapping-max=\""
+                << Number(shape->second.maxValue) << "\"";
+            if (!shape->second.unit.empty())
+                out << " unit=\"" << Escape(shape->second.unit) << "\"";
+            out << "/>\n";
         }
 }
 

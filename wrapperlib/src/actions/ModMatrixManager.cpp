@@ -163,9 +163,20 @@ void ModMatrixManager::ParamChangedNotification(uint32_t id, const ::ParamValue&
         UpdateEngineAmount(cell->second.first, cell->second.second);
 }
 
+void ModMatrixManager::WriteEngineAmount(uint32_t source, uint32_t destination, float sum)
+{
+    const uint32_t id = GetEngineAmountParamId(source, destination);
+    const MappingTools::RangedPotardMapping& mapping = mController->GetParamDescriptor(id).mMapping;
+    // A cell's plain 1 is the amount's full scale: 100 % of a -100..100 % or a 0..100 % range alike.
+    const float fullScale = std::max(std::fabs(mapping.minValue), std::fabs(mapping.maxValue));
+    const float plain = std::clamp(sum * fullScale, std::min(mapping.minValue, mapping.maxValue),
+                                   std::max(mapping.minValue, mapping.maxValue));
+    mController->PerformEdit(2, id, ::ParamValue(mapping.ValueToNormalized(plain)));
+}
+
 void ModMatrixManager::ReleasePair(uint32_t source, uint32_t destination)
 {
-    mController->PerformEdit(2, GetEngineAmountParamId(source, destination), ::ParamValue(0.5f));
+    WriteEngineAmount(source, destination, 0.0f);
 }
 
 void ModMatrixManager::OnSourceSelected(uint32_t row, float value)
@@ -232,8 +243,7 @@ void ModMatrixManager::UpdateEngineAmount(uint32_t row, uint32_t column)
             sum += mController->GetParamDescriptor(cell->second).mMapping.NormalizedToValue(normalized);
         }
     }
-    const float amount = std::clamp((sum + 1.0f) * 0.5f, 0.0f, 1.0f);
-    mController->PerformEdit(2, GetEngineAmountParamId(*source, *destination), ::ParamValue(amount));
+    WriteEngineAmount(*source, *destination, sum);
 }
 
 void ModMatrixManager::OnCurrentPresetChanged()

@@ -14,8 +14,10 @@ namespace Vellmar::WrapperLib {
 
 // "modmatrixmanager": keeps the engine's modulation amounts (one per engine
 // source and destination) equal to the sum of the editor's matrix cells that
-// address the same pair; 0.5 is no modulation. Rebuilt when a preset becomes
-// current. Message thread.
+// address the same pair, a cell's plain 1 being the amount's full scale
+// (the largest magnitude of its range); an unaddressed amount rests at its
+// plain 0, bipolar or unipolar. Rebuilt when a preset becomes current.
+// Message thread.
 class ModMatrixManager : public IParamAction, public IPresetChangeListener
 {
 public:
@@ -52,6 +54,8 @@ private:
     void OnSourceSelected(uint32_t row, float value);
     void OnDestinationSelected(uint32_t column, float value);
     void UpdateEngineAmount(uint32_t row, uint32_t column);
+    // Writes the plain sum x full scale, clamped to the amount's range, normalized by its mapping.
+    void WriteEngineAmount(uint32_t source, uint32_t destination, float sum);
     void ReleasePair(uint32_t source, uint32_t destination);
 
     IBaseController* mController; // not owned

@@ -9,17 +9,22 @@ namespace {
 
 using namespace ActionsTesting;
 
-// Engine amounts 100.. (4 sources x 2 destinations), row selectors 200.., column selectors 300..,
-// cells 400.. (2 rows x 2 columns), plain -1..1.
+// Engine amounts 100.. (4 sources x 2 destinations), -100..100 but for the
+// unipolar 0..100 of source 2 and destination 1 (106); row selectors 200..,
+// column selectors 300.., cells 400.. (2 rows x 2 columns), plain -1..1.
 class ModMatrixTest : public ::testing::Test
 {
 protected:
+    static constexpr uint32_t kUnipolar = kInternalParamBit | 106;
     void SetUp() override
     {
         for (uint32_t i = 0; i < 8; ++i) {
-            controller.Add(kInternalParamBit | (100 + i), "Amount" + std::to_string(i), 0.5f);
-            controller.Param(kInternalParamBit | (100 + i)).descriptor.SetFlag(SavedInPreset, false);
+            TestParam& amount = controller.Add(kInternalParamBit | (100 + i), "Amount" + std::to_string(i), 0.5f);
+            amount.descriptor.SetFlag(SavedInPreset, false);
+            amount.descriptor.mMapping.minValue = -100.0f;
+            amount.descriptor.mMapping.maxValue = 100.0f;
         }
+        controller.Param(kUnipolar).descriptor.mMapping.minValue = 0.0f;
         for (uint32_t r = 0; r < 2; ++r)
             controller.Add(kInternalParamBit | (200 + r), "Src" + std::to_string(r), 0.0f);
         for (uint32_t c = 0; c < 2; ++c)
@@ -67,6 +72,28 @@ TEST_F(ModMatrixTest, CellsAddressingOnePairAreSummed)
     EXPECT_FLOAT_EQ(Amount(3, 0), 0.75f);
     controller.PresetChanged();
     EXPECT_FLOAT_EQ(Amount(3, 0), 0.5f);
+}
+
+// A unipolar amount takes the sum in its own range and rests at its 0, not at the middle.
+TEST_F(ModMatrixTest, AUnipolarAmountTakesTheSumInItsOwnRange)
+{
+    auto manager = Make();
+    controller.Set(kUnipolar, 0.4f); // a stale value
+    controller.PresetChanged();      // selectors at none: every amount rests
+    EXPECT_FLOAT_EQ(controller.Value(kUnipolar), 0.0f);
+    EXPECT_FLOAT_EQ(Amount(0, 0), 0.5f);
+
+    controller.Set(kInternalParamBit | 301, 1.0f); // column 1: destination 1
+    controller.Set(kInternalParamBit | 200, 0.6f); // 5 x 0.6 = 3: source 2
+    EXPECT_FLOAT_EQ(controller.Value(kUnipolar), 0.0f);
+    for (const auto& [cell, amount] : {std::pair{0.75f, 0.5f}, {1.0f, 1.0f}, {0.5f, 0.0f}, {0.25f, 0.0f}}) {
+        SCOPED_TRACE(cell);
+        controller.Set(kInternalParamBit | 401, cell); // plain 2 x cell - 1, held in 0..1
+        EXPECT_FLOAT_EQ(controller.Value(kUnipolar), amount);
+    }
+    controller.Set(kInternalParamBit | 401, 0.8f);
+    controller.Set(kInternalParamBit | 200, 0.0f); // the row leaves source 2: released to 0
+    EXPECT_FLOAT_EQ(controller.Value(kUnipolar), 0.0f);
 }
 
 TEST_F(ModMatrixTest, Refusals)

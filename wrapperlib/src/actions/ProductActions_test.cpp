@@ -125,21 +125,68 @@ TEST_F(ProductActions, TheModulationMatrixDerivesTheEngineAmounts)
     controller.Set(Id("ModMatrix_Source1"), 0.5f); // "Pressure" again
     EXPECT_FLOAT_EQ(controller.Value(pressureGlide), 0.0f);
 
-    // The unipolar pressure-to-cutoff route is a direct control the matrix leaves alone.
+    // The unipolar pressure-to-cutoff route (0..100 %) takes the sum in its own range.
     const uint32_t pressureCutoff = Id("Modulations_Dst12_Src1_Amount");
-    controller.Set(pressureCutoff, 0.3f);
     controller.Set(Id("ModMatrix_Destination4"), Destination(11)); // "Cutoff"
-    controller.Set(Id("ModMatrix_Row1_Col4_Amount"), 1.0f);
+    controller.Set(Id("ModMatrix_Row1_Col4_Amount"), 0.75f);       // plain +0.5: 50 %
     controller.Set(Id("ModMatrix_Row2_Col4_Amount"), 1.0f);
-    EXPECT_FLOAT_EQ(controller.Value(pressureCutoff), 0.3f);
+    EXPECT_FLOAT_EQ(controller.Value(pressureCutoff), 0.5f);
     EXPECT_FLOAT_EQ(controller.Value(Id("Modulations_Dst12_Src2_Amount")), 1.0f);
 
     // A new preset re-derives every amount from its cells.
     controller.Set(pressureGlide, 0.8f);
+    controller.Set(pressureCutoff, 0.9f);
     controller.PresetChanged();
     EXPECT_FLOAT_EQ(controller.Value(pressureGlide), 0.0f);
     EXPECT_FLOAT_EQ(controller.Value(pressureResonance), 0.5f);
-    EXPECT_FLOAT_EQ(controller.Value(pressureCutoff), 0.3f);
+    EXPECT_FLOAT_EQ(controller.Value(pressureCutoff), 0.5f);
+}
+
+// Every cell, on either source, moves the engine amount of every destination its
+// column offers, bipolar or unipolar; with no cell on it an amount rests at 0 %.
+TEST_F(ProductActions, EveryMatrixCellActsOnEveryEngineAmount)
+{
+    ASSERT_NO_THROW(Load());
+    auto name = [](const char* prefix, int n, const char* suffix) { return prefix + std::to_string(n) + suffix; };
+    auto id = [&](const std::string& text) { return Id(text.c_str()); };
+    auto plain = [&](uint32_t amount) {
+        return controller.GetParamDescriptor(amount).mMapping.NormalizedToValue(controller.Value(amount));
+    };
+    auto engineAmount = [&](int d, int s) {
+        return id(name("Modulations_Dst", d + 1, "_Src") + std::to_string(s + 1) + "_Amount");
+    };
+    for (int c = 1; c <= 8; ++c)
+        controller.Set(id(name("ModMatrix_Destination", c, "")), 0.0f);
+    controller.Set(Id("Modulations_Dst12_Src1_Amount"), 0.3f); // stale values
+    controller.Set(Id("Modulations_Dst40_Src1_Amount"), 0.7f);
+    controller.PresetChanged();
+    for (int d = 0; d < 40; ++d)
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE("at rest: destination " + std::to_string(d + 1) + " source " + std::to_string(s + 1));
+            EXPECT_NEAR(plain(engineAmount(d, s)), 0.0f, 1e-4f);
+        }
+    EXPECT_FLOAT_EQ(controller.Value(Id("Modulations_Dst12_Src1_Amount")), 0.0f);
+    EXPECT_FLOAT_EQ(controller.Value(Id("Modulations_Dst40_Src1_Amount")), 0.0f);
+
+    const float sourceValue[] = {0.5f, 1.0f}; // items "Pressure" and "Brightness" of three
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 8; ++c)
+            for (int s = 0; s < 2; ++s) {
+                const uint32_t cell = id(name("ModMatrix_Row", r, "_Col") + std::to_string(c) + "_Amount");
+                const uint32_t column = id(name("ModMatrix_Destination", c, ""));
+                controller.Set(id(name("ModMatrix_Source", r, "")), sourceValue[s]);
+                controller.Set(id(name("ModMatrix_Source", 3 - r, "")), 0.0f);
+                for (int d = 0; d < 40; ++d) {
+                    SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c) + " source " +
+                                 std::to_string(s + 1) + " destination " + std::to_string(d + 1));
+                    controller.Set(column, Destination(d));
+                    controller.Set(cell, 0.8f); // plain +0.6: 60 %
+                    EXPECT_NEAR(plain(engineAmount(d, s)), 60.0f, 1e-3f);
+                    controller.Set(cell, 0.5f);
+                    EXPECT_NEAR(plain(engineAmount(d, s)), 0.0f, 1e-3f);
+                    controller.Set(column, 0.0f);
+                }
+            }
 }
 
 // "Envelope Link" joins the stages of the two envelopes.
