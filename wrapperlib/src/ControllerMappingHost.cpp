@@ -249,7 +249,17 @@ const IMappingPresetView* ControllerMappingHost::GetCurrentPreset() const
     PresetManager* presets = mController.GetPresetManager();
     if (presets == nullptr)
         return nullptr;
-    DuveZezorizIdo::PresetData current = presets->GetCurrentPresetData();
+    // Copied and compared only when the manager replaced its current preset
+    // since the last call: the mapping manager asks for every parameter it hears.
+    if (mViewManager != presets)
+    {
+        mViewManager = presets;
+        mViewRevision = 0;
+    }
+    std::optional<DuveZezorizIdo::PresetData> replaced = presets->GetCurrentPresetDataIfReplaced(mViewRevision);
+    if (mCurrentView && !replaced)
+        return mCurrentView.get();
+    DuveZezorizIdo::PresetData current = replaced ? std::move(*replaced) : presets->GetCurrentPresetData();
     if (mCurrentView && mCurrentView->GetPreset() == current)
         return mCurrentView.get();
     if (mCurrentView)

@@ -17,6 +17,7 @@
 namespace Vellmar::WrapperLib {
 
 class BaseController;
+class PresetManager;
 class ParamMappingMgr;
 
 // The preset as the mapping manager reads it: a copy taken when asked for.
@@ -108,6 +109,9 @@ private:
     // pointer through one reaction).
     mutable std::unique_ptr<PresetDataMappingView> mCurrentView;
     mutable std::deque<std::unique_ptr<PresetDataMappingView>> mFormerViews;
+    // The manager and its current-preset revision the view was last checked against.
+    mutable const PresetManager* mViewManager = nullptr;
+    mutable uint64_t mViewRevision = 0;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -449,3 +449,31 @@ TEST(IPresetManager, MissingWrapperAndBrowserControllerRaiseTheirErrors)
     Fixture f;
     EXPECT_NO_THROW(f.Manager().CheckPresetParamWrapper());
 }
+
+TEST(IPresetManager, TheCurrentPresetIsCopiedForARevisionOnlyAfterItWasReplaced)
+{
+    class Bare : public Dz::IPresetManager
+    {
+    };
+    Bare bare;
+    Dz::PresetData preset;
+    preset.id.name = "First";
+    bare.SetCurrentPreset(preset, 0);
+    uint64_t revision = 0;
+    const std::optional<Dz::PresetData> first = bare.GetCurrentPresetDataIfReplaced(revision);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->id.name, "First");
+    EXPECT_FALSE(bare.GetCurrentPresetDataIfReplaced(revision).has_value());
+
+    preset.id.name = "Second";
+    bare.SetCurrentPreset(preset, 0);
+    const std::optional<Dz::PresetData> second = bare.GetCurrentPresetDataIfReplaced(revision);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->id.name, "Second");
+
+    bare.ClearCurrentPreset();
+    const std::optional<Dz::PresetData> cleared = bare.GetCurrentPresetDataIfReplaced(revision);
+    ASSERT_TRUE(cleared.has_value());
+    EXPECT_TRUE(cleared->id.name.empty());
+    EXPECT_FALSE(bare.GetCurrentPresetDataIfReplaced(revision).has_value());
+}

@@ -141,6 +141,15 @@ PresetData IPresetManager::GetCurrentPresetData() const
     return mCurrentPreset;
 }
 
+std::optional<PresetData> IPresetManager::GetCurrentPresetDataIfReplaced(uint64_t& revision) const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    if (revision == mCurrentPresetRevision)
+        return std::nullopt;
+    revision = mCurrentPresetRevision;
+    return mCurrentPreset;
+}
+
 PresetDataId IPresetManager::GetCurrentPresetId() const
 {
     std::lock_guard<std::mutex> lock(mPresetMutex);
@@ -162,6 +171,7 @@ void IPresetManager::SetCurrentPreset(const PresetData& preset, uint32_t slot)
             mCurrentPreset.parts[slot - 1] = preset.id;
         else
             mCurrentPreset = preset;
+        ++mCurrentPresetRevision;
         mCurrentPresetModified = 0;
         mModifiedPartIndex = 0;
         mModifiedItemIndex = -1;
@@ -174,6 +184,7 @@ void IPresetManager::ClearCurrentPreset()
 {
     std::lock_guard<std::mutex> lock(mPresetMutex);
     mCurrentPreset = PresetData();
+    ++mCurrentPresetRevision;
     mCurrentPresetModified = 0;
     mModifiedPresetData = PresetData();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,9 @@ public:
 
     // ---- Current preset (any thread) ----
     PresetData GetCurrentPresetData() const;
+    // A copy of the current preset when it was replaced since revision (which
+    // then becomes the current revision); nothing while it is the same record.
+    std::optional<PresetData> GetCurrentPresetDataIfReplaced(uint64_t& revision) const;
     PresetDataId GetCurrentPresetId() const;
     std::vector<PresetDataId> GetCurrentPartIds() const;
     // Makes the preset current and tells the listeners (kCurrentPresetChanged).
@@ -126,6 +130,7 @@ protected:
 
     mutable std::mutex mPresetMutex; // guards the current-preset fields below
     PresetData mCurrentPreset;
+    uint64_t mCurrentPresetRevision = 1; // counts the writes of mCurrentPreset; 0 is never current
     uint8_t mCurrentPresetModified = 0; // byte: the controller reads it as such
     int32_t mModifiedPartIndex = 0;
     int32_t mModifiedItemIndex = -1;

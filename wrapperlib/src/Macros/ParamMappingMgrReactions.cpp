@@ -151,9 +151,17 @@ void ParamMappingMgr::ParamChangedNotification(uint32_t rawId, const ::ParamValu
             MappingSlot& owner = live.at(static_cast<size_t>(std::clamp(target.slot, 0, 2)));
             auto family = owner.families.find(target.familyName);
             if (family != owner.families.end() && static_cast<size_t>(target.index) < family->second.destinations.size()) {
-                family->second.destinations[static_cast<size_t>(target.index)] =
-                    ResolveMappedId(id, target.destinationSlot);
-                MarkStructureChanged();
+                // The structure is rebuilt only when the destination moved (a
+                // restore notifies every mapped parameter with its id unchanged);
+                // the published values are refreshed either way.
+                int32_t& destination = family->second.destinations[static_cast<size_t>(target.index)];
+                const int32_t resolved = ResolveMappedId(id, target.destinationSlot);
+                if (resolved != destination) {
+                    destination = resolved;
+                    MarkStructureChanged();
+                } else {
+                    MarkValuesChanged();
+                }
             }
         }
         PublishIfChanged();

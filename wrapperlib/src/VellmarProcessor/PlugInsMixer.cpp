@@ -349,24 +349,23 @@ void PlugInsMixer::StartFastFade(SlotTransitionState& state, uint32_t slot)
         state.fadeKind[slot] = 1;
 }
 
-void PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& state, uint32_t slot)
+bool PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& state, uint32_t slot)
 {
     // Deliver the host's changes to a slot that is not rendered in this block.
     if (slot >= mPlugInsManager.GetSlotCount() || !mPlugInsManager.TryLockSlotFromAudio(slot))
-        return;
+        return false;
     SlotEntry& entry = mPlugInsManager.mActiveSlots[slot];
-    if (entry.HasInitialisedEngine())
+    const bool delivered = entry.HasInitialisedEngine();
+    if (delivered)
     {
-        mScratch->ClearParameterChanges();
-        mScratch->ClearDataChanges();
-        if (mProcessDataManager.SetUpParams(host.inputParameterChanges, *mScratch, slot, *entry.handler))
-            ApplyScratchChanges(*entry.handler, state);
-        mProcessDataManager.ReleaseDataChanges(*mScratch, slot);
+        // Converted changes are applied even when one of them was refused, as on the render path.
+        FlushParameterChanges(host.inputParameterChanges, slot, *entry.handler, state);
         const bool loading = entry.handler->UpdateAsyncLoadState();
         state.loading[slot] = loading ? 1 : 0;
         state.settled[slot] = !(loading && state.waitForLoading) ? 1 : 0;
     }
     mPlugInsManager.mSlotLocks[slot].store(0);
+    return delivered;
 }
 
 void PlugInsMixer::FlushParameterChanges(Steinberg::Vst::IParameterChanges* changes, uint32_t slot,
@@ -469,7 +468,8 @@ int32_t PlugInsMixer::AcquireEntry(HostProcessData& host, SlotTransitionState& s
     return 0;
 }
 
-int32_t PlugInsMixer::PrepareSlotProcessData(HostProcessData& host, SlotTransitionState& state, MixerEntry& entry)
+int32_t PlugInsMixer::PrepareSlotProcessData(HostProcessData& host, SlotTransitionState& state, MixerEntry& entry,
+                                             bool changesDelivered)
 {
     if (!entry.active || entry.handler == nullptr)
         return 3;
@@ -528,7 +528,8 @@ int32_t PlugInsMixer::PrepareSlotProcessData(HostProcessData& host, SlotTransiti
         entry.data->ClearEvents();
     }
     else
-        mProcessDataManager.SetUpVellmarProcessData(host, *entry.data, s, *entry.handler, !entry.standby);
+        mProcessDataManager.SetUpVellmarProcessData(host, *entry.data, s, *entry.handler,
+                                                    !entry.standby && !changesDelivered);
     d.mSampleNumber = mNumSamples;
 
     const uint32_t index = static_cast<uint32_t>(&entry - mEntries.data());
@@ -746,6 +747,7 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
 
     MixerEntry& e0 = mEntries[0];
     MixerEntry& e3 = mEntries[3];
+    bool slot0Flushed = false;
     if (state.slotState[0] == 1)
     {
         e0.active = false;
@@ -754,7 +756,7 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
     else if (e0.active)
         state.settled[0] = 1;
     else
-        FlushIdleSlot(host, state, 0);
+        slot0Flushed = FlushIdleSlot(host, state, 0);
     for (uint32_t i = 1; i < n; ++i)
     {
         state.settled[i] = 1;
@@ -767,7 +769,7 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
         e0.slot = 0;
         e0.standby = false;
         if (TryLockCurrentProcessor(state, 0, e0))
-            SetUpEntryEvents(host, state, e0, PrepareSlotProcessData(host, state, e0));
+            SetUpEntryEvents(host, state, e0, PrepareSlotProcessData(host, state, e0, slot0Flushed));
     }
     if (state.slotState[0] == 0)
         e3.active = false;

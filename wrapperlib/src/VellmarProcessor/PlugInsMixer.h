@@ -103,13 +103,17 @@ private:
     friend class PlugInsMixerTestPeer;
 
     bool MixSlots(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t numSamples);
-    void FlushIdleSlot(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t slot);
+    // True when the host's parameter changes of the block reached the slot's engine.
+    bool FlushIdleSlot(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, uint32_t slot);
     // The scratch data's data blocks and parameter packets, straight into the handler's engine.
     void ApplyScratchChanges(PlugInHandler& handler, SlotTransitionState& state);
     bool TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry);
     bool TryLockStandbyProcessor(uint32_t slot, MixerEntry& entry);
     int32_t AcquireEntry(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry);
-    int32_t PrepareSlotProcessData(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry);
+    // changesDelivered: the block's parameter changes already reached the slot through a flush
+    // and are not converted again (a relative controller would step twice).
+    int32_t PrepareSlotProcessData(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry,
+                                   bool changesDelivered = false);
     void RouteMainSlotInputs(SlotTransitionState& state, MixerEntry& entry);
     void SetUpEntryEvents(Steinberg::Vst::ProcessData& host, SlotTransitionState& state, MixerEntry& entry,
                           int32_t mode);

@@ -25,6 +25,22 @@ struct HelperController : FakeController
     MidiTesting::TestManager assignments;
     bool learning = false;
 };
+
+// Binds slot 0's value cache to an instrument of four parameters, all at value.
+void BindCachedInstrument(HostPath& path, HelperController& controller, double value)
+{
+    constexpr uint32_t kCachedInstrument = 9501;
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kCachedInstrument);
+    for (const char* name : {"Level", "Mode", "Meter", "Loading"})
+        if (!table.FindParamIndex(name)) {
+            ParamDescriptor d;
+            d.mName = d.mDisplayName = name;
+            table.AddParamDescriptor(true, d, static_cast<uint32_t>(table.GetVstParamCount()));
+        }
+    controller.instrumentIds[0] = kCachedInstrument;
+    controller.normalized[0] = value;
+    path.data.InitSlot(0);
+}
 } // namespace
 
 TEST(ProcessDataManagerMidiHelpers, HelperValuesGoToTheAssignedParameterThroughItsRange)
@@ -120,18 +136,7 @@ TEST(ProcessDataManagerMidiHelpers, RelativeStepsAndOfflineTakeoverOnTheAudioPat
     config.SetTakeover(9, 0, hook);
     controller.assignments.PublishCurrentMidiConfigs();
     const float range = config.GetMax(8, 0) - config.GetMin(8, 0);
-    // The slot's value cache, from an instrument of four parameters at 0.4.
-    constexpr uint32_t kCachedInstrument = 9501;
-    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kCachedInstrument);
-    for (const char* name : {"Level", "Mode", "Meter", "Loading"})
-        if (!table.FindParamIndex(name)) {
-            ParamDescriptor d;
-            d.mName = d.mDisplayName = name;
-            table.AddParamDescriptor(true, d, static_cast<uint32_t>(table.GetVstParamCount()));
-        }
-    controller.instrumentIds[0] = kCachedInstrument;
-    controller.normalized[0] = 0.4;
-    path.data.InitSlot(0);
+    BindCachedInstrument(path, controller, 0.4);
     ASSERT_FLOAT_EQ(path.data.GetCachedValue(0), 0.4f);
 
     struct Row
@@ -173,6 +178,32 @@ TEST(ProcessDataManagerMidiHelpers, RelativeStepsAndOfflineTakeoverOnTheAudioPat
                                                        : before + row.step * range;
         EXPECT_NEAR(packets[0].mValue, expected, 1e-6f);
         EXPECT_NEAR(path.data.GetCachedValue(0), expected, 1e-6f);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManagerMidiHelpers, ARelativeControllerStepsOnceInTheFirstBlockAndAfter)
+{
+    // The first block flushes slot 0's changes before rendering it: they must
+    // not be converted a second time for the render.
+    HostPath path(testengines::OneProcessor());
+    HelperController controller;
+    path.data.SetUp(&controller, &path.manager);
+    MidiAssignmentConfig& config = controller.assignments.GetCurrentMidiConfig(false);
+    config.AddCCAssignment(8, 0, 0, false, false);
+    config.SetMinMax(8, 0, 0.2f, 0.6f);
+    config.SetIsRelative(8, 0, true);
+    controller.assignments.PublishCurrentMidiConfigs();
+    BindCachedInstrument(path, controller, 0.4);
+    const float step = (config.GetMax(8, 0) - config.GetMin(8, 0)) / 127.0f;
+    for (int block = 1; block <= 3; ++block) {
+        SCOPED_TRACE(block);
+        ValueQueue queue;
+        queue.id = kFirstHelper + 8;
+        queue.points = {{0, 65.0 / 127.0}};
+        path.changes.queues = {queue};
+        ASSERT_TRUE(path.Render(64));
+        EXPECT_NEAR(path.data.GetCachedValue(0), 0.4f + static_cast<float>(block) * step, 1e-6f);
     }
     AudioThreadLog::GetInstance().Drain();
 }
