@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <thread>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -574,7 +575,13 @@ void Vst2Wrapper::SetParameter(int32_t index, float value)
 
 void Vst2Wrapper::SetHostValue(ParamID id, double normalized)
 {
-    controller->setParamNormalized(id, normalized);
+    // A host that automates from its audio thread never waits here for the
+    // message thread: the controller hears the value on the controller thread,
+    // the audio thread being the controller ring's one producer.
+    if (std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed))
+        controllerValues.Push({id, normalized});
+    else
+        controller->setParamNormalized(id, normalized);
     std::lock_guard<std::mutex> lock(pendingMutex);
     for (auto& entry : pending)
         if (entry.first == id)
@@ -769,6 +776,7 @@ bool Vst2Wrapper::ReadHostTime(ProcessContext& context)
 
 void Vst2Wrapper::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
 {
+    audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     if (outputs == nullptr || frames <= 0)
         return;
     if (!active || processor == nullptr)

@@ -244,6 +244,8 @@ private:
     std::vector<MidiChange> midiChanges;    // audio thread, one block
     size_t midiChangeCount = 0;
 
+    // The thread of the last processReplacing call (written there, read by setParameter).
+    std::atomic<std::thread::id> audioThread{};
     // Audio thread to the controller thread.
     SpscRing<ControllerValue> controllerValues;
     std::mutex deliveryMutex;   // one consumer of controllerValues at a time

@@ -443,5 +443,24 @@ TEST_F(Vst2Wrapping, AudioThreadMidiReachesTheControllerOnAnotherThreadThreaded)
     }
 }
 
+TEST_F(Vst2Wrapping, AudioThreadAutomationNeverWaitsForTheControllerThreaded)
+{
+    // A host that automates from its audio thread: the controller hears the
+    // value on another thread, the processor in the next block.
+    std::thread audio([this] {
+        Block({});
+        effect->setParameter(effect, 0, 0.75f);
+        Block({});
+    });
+    const std::thread::id audioThread = audio.get_id();
+    audio.join();
+    const std::vector<Point> values = ControllerValues(1);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), (Point{kGain, 0, 0.75}));
+    std::lock_guard<std::mutex> lock(fake->controllerMutex);
+    for (const std::thread::id& thread : fake->controllerThreads)
+        EXPECT_NE(thread, audioThread);
+}
+
 } // namespace
 } // namespace Vellmar::WrapperLib
