@@ -191,6 +191,9 @@ public:
     int32_t presetEntryIndex = -1;
 
 private:
+    // One column of the instrument's shown presets of one bank, in key order.
+    std::vector<std::string> GetBankPresetColumn(const char* column, const std::string& bankName, bool factory,
+                                                 uint32_t instrument);
     void OpenDatabase();
     // True when every table and column of the schema is present.
     bool HasCurrentShape();

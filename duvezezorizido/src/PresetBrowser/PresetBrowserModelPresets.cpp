@@ -305,25 +305,26 @@ std::string PresetBrowserModel::GetPresetPathByName(const PresetDataId& identity
     return path;
 }
 
+std::vector<std::string> PresetBrowserModel::GetBankPresetColumn(const char* column, const std::string& bankName,
+                                                                bool factory, uint32_t instrument)
+{
+    std::vector<std::string> values;
+    database->Execute(std::string("SELECT ") + column +
+                          " FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.instrument_key = ? "
+                          "AND p.name = ? AND p.factory = ? AND pi.hide_in_browser = 0 ORDER BY pi.key_id",
+                      {instrument, bankName, factory}, NameListCallback, &values);
+    return values;
+}
+
 std::vector<std::string> PresetBrowserModel::GetBankPresetPaths(const std::string& bankName, bool factory,
                                                                uint32_t instrument)
 {
-    std::vector<std::string> paths;
-    database->Execute("SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
-                      "WHERE pi.instrument_key = ? AND p.name = ? AND p.factory = ? AND pi.hide_in_browser = 0 "
-                      "ORDER BY pi.key_id",
-                      {instrument, bankName, factory}, NameListCallback, &paths);
-    return paths;
+    return GetBankPresetColumn("pi.file_path", bankName, factory, instrument);
 }
 
 std::vector<std::string> PresetBrowserModel::GetFactoryBankPresetNames(uint32_t instrument, const std::string& bankName)
 {
-    std::vector<std::string> names;
-    database->Execute("SELECT pi.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack  WHERE "
-                      "pi.instrument_key = ? AND p.name = ? AND p.factory = 1 AND pi.hide_in_browser = 0 "
-                      "ORDER BY pi.key_id",
-                      {instrument, bankName}, NameListCallback, &names);
-    return names;
+    return GetBankPresetColumn("pi.name", bankName, true, instrument);
 }
 
 std::vector<std::string> PresetBrowserModel::GetSubtypesOfType(const std::string& type, uint32_t instrument)
