@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 
 namespace Vellmar::Kestrolyn {
 

@@ -4,9 +4,9 @@
 
 #include "wrapperlib/src/PluginCompatibility.h"
 #include "wrapperlib/src/vst2/Vst2Wrapper.h"
-#include "wrapperlib/src/vst3/ModuleEntry.h"
-#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
-#include "wrapperlib/src/vst3/PluginFactory.h"
+#include "wrapperlib/src/VST3/ModuleEntry.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+#include "wrapperlib/src/VST3/PluginFactory.h"
 
 #include "basictools/log/CLog.h"
 

@@ -1,6 +1,6 @@
 #include "wrapperlib/src/AsyncPresetLoader.h"
 
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/vst3/IPluginCompatibility.h"
+#include "wrapperlib/src/VST3/IPluginCompatibility.h"
 
 #include "base/source/fobject.h"
 

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/AsyncPresetLoader.h"
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"

@@ -1,6 +1,6 @@
 #include "wrapperlib/src/PresetParamWrapper.h"
 
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetNameOrder.h"
 #include "wrapperlib/src/PresetStoredValue.h"

@@ -1,6 +1,6 @@
 #include "wrapperlib/src/PresetSampleSettings.h"
 
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"

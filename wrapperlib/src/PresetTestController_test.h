@@ -7,7 +7,7 @@
 
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/Params/ContentLoader.h"

@@ -6,7 +6,7 @@
 // usage: generate_midi_configurations <content description.xml> <recipes> <resources folder>
 //        generate_midi_configurations <content description.xml> <recipes> <resources folder> --check
 
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 

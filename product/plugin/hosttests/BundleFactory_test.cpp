@@ -1,7 +1,7 @@
 // The module's entry points and class factory, called as a host's scanner does.
 #include "product/plugin/hosttests/HostTestSupport.h"
 
-#include "wrapperlib/src/vst3/IPluginCompatibility.h"
+#include "wrapperlib/src/VST3/IPluginCompatibility.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"

@@ -1,6 +1,6 @@
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"

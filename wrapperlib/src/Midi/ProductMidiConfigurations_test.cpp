@@ -1,7 +1,7 @@
 // The product's own MIDI configuration files, as installed with the bundle's
 // resources: each reader takes them without a warning, and a configuration
 // saved and read again is unchanged.
-#include "wrapperlib/src/BaseController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Midi/MidiOutputTestCore_test.h"
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
 #include "wrapperlib/src/Params/ContentLoader.h"

@@ -4,7 +4,7 @@
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/VstParam.h"
-#include "wrapperlib/src/vst3/String128Text.h"
+#include "wrapperlib/src/VST3/String128Text.h"
 
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // values, edits that notify the registered listeners with their origin, and a
 // record of every edit, gesture and presentation change.
 
-#include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"

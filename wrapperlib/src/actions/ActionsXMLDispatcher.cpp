@@ -17,7 +17,7 @@
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/ProxyParam.h"
 #include "wrapperlib/src/actions/XMLDataLoader.h"
-#include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 

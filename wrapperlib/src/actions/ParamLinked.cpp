@@ -1,7 +1,7 @@
 #include "wrapperlib/src/actions/ParamLinked.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
-#include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 namespace Vellmar::WrapperLib {

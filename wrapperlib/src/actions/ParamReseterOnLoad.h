@@ -1,7 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/actions/IParamAction.h"
-#include "wrapperlib/src/IBaseController.h"
+#include "wrapperlib/src/VST3/IBaseController.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "wrapperlib/src/vst2/Vst2Wrapper.h"
 
-#include "wrapperlib/src/vst3/ModuleMessageLoop.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/base/ustring.h"

@@ -1,8 +1,8 @@
 #include "wrapperlib/src/vst2/Vst2Wrapper.h"
 
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
-#include "wrapperlib/src/vst3/PluginFactory.h"
-#include "wrapperlib/src/vst3/SingleComponentEffect.h"
+#include "wrapperlib/src/VST3/PluginFactory.h"
+#include "wrapperlib/src/VST3/SingleComponentEffect.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
 

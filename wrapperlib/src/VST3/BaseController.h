@@ -1,0 +1,1125 @@
+#pragma once
+
+#include "wrapperlib/src/Hardware/NKSPluginInterfaces.h"
+#include "wrapperlib/src/HostType.h"
+#include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/IParamManager.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Params/IUndoParamTarget.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/StandaloneHostNotifier.h"
+#include "wrapperlib/src/actions/IParamAction.h"
+#include "wrapperlib/src/actions/SlotActionSet.h"
+#include "wrapperlib/src/VST3/SingleComponentEffect.h"
+#include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
+
+#include "basictools/ParamValue.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+class PresetBrowserModel;
+class PresetCataloguePopulation;
+class PresetData;
+class UIBuilder;
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::Performance {
+class IPerformanceManager;
+} // namespace Vellmar::Performance
+
+namespace Vellmar::WrapperLib {
+
+class BaseControllerMessageListener;
+class BaseControllerOutputMidiCore;
+class IOutputMidiCore;
+struct MidiAssignmentRecord;
+class ContentLoader;
+class BaseParameter;
+class IMidiAssignmentManager;
+class ParamInterface;
+class MidiConfigManager;
+class VersionnedPresetConverter;
+class OutputHWManager;
+class OutputMidiManager;
+class ParamMappingMgr;
+class ValueCacheMappingReader;
+class IValueCacheMappings;
+class ParameterNotifier;
+class ControllerEngineBridge;
+class ParameterRegistry;
+class PlugInsManager;
+class PlugInsMixer;
+class Preferences;
+class PresetManager;
+class ProcessDataManager;
+class RemoteController;
+class UndoSystem;
+struct SlotTransitionState;
+
+// Process-wide work tied to the first and the last controller of the process:
+// the first starts the module's message loop, the last ends it
+// (ModuleMessageLoop). Any thread.
+struct BaseControllerInitFirst
+{
+    BaseControllerInitFirst();
+    ~BaseControllerInitFirst();
+    BaseControllerInitFirst(const BaseControllerInitFirst&) = delete;
+    BaseControllerInitFirst& operator=(const BaseControllerInitFirst&) = delete;
+
+    // Live controllers of the process.
+    static int InstanceCount();
+};
+
+// The controller's record of one processor slot: slot 0 the main instrument,
+// 1 and 2 the parts. Owned objects of other subsystems are shared pointers so
+// that the record can be destroyed where their types are not known. The
+// slot's parameter behaviours are the record's SlotActionSet part.
+struct SlotRecord : SlotActionSet
+{
+    uint32_t mInstrumentId = 0; // 0: no instrument
+    std::string mInstrumentUI;
+    std::string mInstrumentName;
+    std::shared_ptr<Preferences> mPreferences;
+    std::shared_ptr<DuveZezorizIdo::UIBuilder> mUIBuilder; // the slot editor's builder, null until it is built
+    // Processing state (Parts of the processing entry).
+    bool needsNotify = false;
+    bool swapNeeded = false;
+    bool instrumentChanged = false;
+    std::atomic<bool> busy{false};
+    // Engine swap (BaseControllerSwap.cpp). Request words: loading thread and
+    // audio thread. fadeRequest: 0 idle, 1 requested, 2 fading, 3 faded.
+    // swapRequest: 1 requested, 2 taken, 3 finished, any other value idle.
+    std::atomic<int32_t> fadeRequest{0};
+    std::atomic<int32_t> swapRequest{0};
+    // Engine identifiers (0: none); written before a request is raised or by
+    // the audio thread while it holds the request.
+    int32_t previousEngineId = 0;
+    int32_t currentEngineId = 0;
+    int32_t pendingEngineId = 0;
+};
+
+// The one object a host creates per instance: VST3 component, audio processor
+// and edit controller at once, and the hub through which the plug-in module's
+// subsystems reach the instance. Reference counted through FObject.
+//
+// Threads: lifecycle, state and parameter calls on the host's main thread;
+// process() on the audio thread (try-locks and atomics only); the message
+// listener, timers and PerformEdit on the JUCE message thread.
+//
+// One header, one source file per duty:
+//   BaseControllerLifecycle.cpp      construction, initialize, terminate, undo system
+//   BaseControllerHost.cpp           host identification, preset-database start-up,
+//                                    the hardware-integration host extensions
+//   BaseControllerProcessing.cpp     processing entry, buses, engine slots
+//   BaseControllerState.cpp          getState, setState, stored-state application
+//   BaseControllerHostParams.cpp     values from the host (automation, programs)
+//   BaseControllerEdits.cpp          edits and gestures (PerformEdit and its forwarding)
+//   BaseControllerAccessors.cpp      accessors, listener hooks, small IEditController calls
+//   BaseControllerUnits.cpp          units and program lists
+//   BaseControllerMidi.cpp           IMidiMapping, MIDI assignments, output manager link
+//   BaseControllerMidiPorts.cpp      the hardware controller's output port
+//   BaseControllerMappings.cpp       macro and hardware mappings, value-cache mappings
+//   BaseControllerActions.cpp        parameter behaviours from the actions files
+//   BaseControllerServices.cpp       what the behaviours ask of the controller
+//   BaseControllerReservedParams.cpp slot 0's reserved and well-known parameters
+//   BaseControllerPresets.cpp        default presets
+//   BaseControllerPresetLoads.cpp    preset loads and the preset manager's creation
+//   BaseControllerPresetHooks.cpp    what edits and the host path ask of the preset manager
+//   BaseControllerPresetManagerListener.cpp  the hardware display's preset reactions
+//   BaseControllerPresetBrowser.cpp  the hardware controllers' preset-browser bridge
+//   BaseControllerEngineRebind.cpp   a loaded preset reaching the engines
+//   BaseControllerEngineValues.cpp   engine values back to the controller
+//   BaseControllerSlots.cpp          slot re-notification and exchange
+//   BaseControllerSwap.cpp           engine swap and slot transitions
+//   BaseControllerEncoders.cpp       relative encoder input
+//   BaseControllerPreferences.cpp    preference-backed parameters
+//   BaseControllerMessageListener.cpp  messages posted to the JUCE message thread
+class BaseController : public BaseControllerInitFirst,
+                       public SingleComponentEffect,
+                       public Steinberg::Vst::IMidiMapping,
+                       public DuveZezorizIdo::StandaloneHostNotifier,
+                       public DuveZezorizIdo::IStandaloneHostListener,
+                       public IMidiAssignmentManager,
+                       public IBaseController,
+                       public IUndoParamTarget,
+                       public nks::INKS1Plugin,
+                       public nks::INKSMetadataPlugin
+{
+public:
+    static constexpr uint32_t ProductInstrumentIndex = 91;
+    static constexpr int kSlotCount = 3;
+
+    // ---- Construction and destruction (BaseControllerLifecycle.cpp) ----
+    // Builds the members, configures logging for the first instance and finds
+    // the product files from the module's own file name. Throws on failure.
+    BaseController();
+    ~BaseController() override;
+
+    // ---- FUnknown ----
+    OBJ_METHODS(BaseController, SingleComponentEffect)
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    REFCOUNT_METHODS(SingleComponentEffect)
+
+    // ---- IPluginBase (BaseControllerLifecycle.cpp) ----
+    // Never throw; kResultFalse on failure. Both run on the message thread
+    // (the calling thread waits), as does the destruction: they build and
+    // tear down what its timers and messages use.
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    // ---- IComponent (BaseControllerProcessing.cpp) ----
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+
+    // ---- IComponent and IEditController state (BaseControllerState.cpp) ----
+    // The state is the current preset as one text archive. setState reads it
+    // on the calling thread and applies it on the message thread (at once when
+    // called there); getState builds it on the message thread, after the
+    // restores queued there (the calling thread waits). Never throw. kResultFalse for a state that does not
+    // parse or, applied at once, was refused (the current sound stays);
+    // kResultOk for a null or empty stream.
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    // Reads a VST2 bank, an archive, or an archive behind other bytes into
+    // destination, which changes only on kResultOk. kInvalidArgument for a
+    // null or empty stream, kResultFalse for anything else that is not a whole
+    // state. Never throws.
+    Steinberg::tresult readState(Steinberg::IBStream* stream, DuveZezorizIdo::PresetData& destination);
+    // Makes the preset current through the preset manager, consuming the
+    // reserved browser and modified entries. False without a preset manager or
+    // when the load failed. Calling thread (message thread for host states).
+    bool setStateFromPresetData(DuveZezorizIdo::PresetData& preset, bool fromHostState);
+    void AddReservedStateEntries(DuveZezorizIdo::PresetData& state);
+    bool WriteStateToStream(Steinberg::IBStream* stream, const DuveZezorizIdo::PresetData& state);
+    // Before a restore's load: the loading flags are cleared and every
+    // request the loader holds is discarded, so that the restore is neither
+    // skipped nor replaced by a load asked for before it.
+    void ResetPresetLoaderForRestore();
+    bool IsHostStateReceived() const { return mHostStateReceived; }
+    // A copy of the last host state read (empty before the first). Any thread.
+    DuveZezorizIdo::PresetData GetHostState() const;
+    // Whether the last ApplyStoredState made the host state current.
+    bool WasStoredStateApplied() const { return mLastStoredStateApplied; }
+
+    // ---- Default presets (BaseControllerPresets.cpp) ----
+    // Loads the default preset of the kind ("" or a channel layout) into
+    // mDefaultPreset; false (mDefaultPreset emptied) when none was loaded.
+    bool InitDefaultPreset(const std::string& kind);
+    // The mono/stereo default-preset message: the layout as a float (1.0
+    // mono, 0.5 mono to stereo, 0.0 stereo in Reaper). Message thread.
+    void LoadMonoStereoDefaultPreset(const ParamValue& value);
+    const DuveZezorizIdo::PresetData& GetDefaultPreset() const;
+    // The converter every preset passes before it is used; the base one
+    // changes nothing (one for the process).
+    virtual VersionnedPresetConverter& GetPresetConverter();
+    // Converts the preset for a slot (0 main, 1 or 2 a part) holding the
+    // instrument; true when the converter changed it.
+    bool ConvertPresetForSlot(DuveZezorizIdo::PresetData& preset, uint32_t slot, uint32_t instrumentId);
+    // Lays the factory bank shipped in the resources folder into the preset
+    // root, where the default preset is looked up (initialize).
+    void InstallShippedFactoryPresets();
+
+    // ---- IAudioProcessor (BaseControllerProcessing.cpp) ----
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                     Steinberg::int32 numIns,
+                                                     Steinberg::Vst::SpeakerArrangement* outputs,
+                                                     Steinberg::int32 numOuts) override;
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    Steinberg::uint32 PLUGIN_API getTailSamples() override;
+
+    // ---- IEditController (BaseControllerAccessors.cpp) ----
+    // No editor until the editor's issue: hosts show their generic editor.
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode mode) override;
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+    // Values from the host (BaseControllerHostParams.cpp): automation, generic
+    // editors and, through the MIDI CC helper parameters, MIDI controllers.
+    // Host's edit-controller thread; never throws.
+    // A MIDI controller (0..127, 128 channel pressure, 129 pitch bend) arrives
+    // as VST3 hosts deliver it, and every other entry (VST2, AAX) delivers it
+    // the same way: its parameter from getMidiControllerAssignment (bus 0),
+    // that parameter's value in the block's input parameter changes for the
+    // engine, and setParamNormalized with the value for the stored value,
+    // learn, takeover and RPN/NRPN.
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                     Steinberg::Vst::ParamValue value) override;
+    // setParamNormalized's work, on the message thread.
+    Steinberg::tresult ApplyHostValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+
+    // ---- IUnitInfo (BaseControllerUnits.cpp) ----
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                               Steinberg::int32 busIndex, Steinberg::int32 channel,
+                                               Steinberg::Vst::UnitID& unitId) override;
+    Steinberg::tresult PLUGIN_API setUnitProgramData(Steinberg::int32 listOrUnitId, Steinberg::int32 programIndex,
+                                                     Steinberg::IBStream* data) override;
+
+    // ---- IMidiMapping (BaseControllerMidi.cpp) ----
+    // Host thread; reads the settings and the descriptor tables without a lock.
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) override;
+
+    // ---- IMidiAssignmentManager (BaseControllerMidi.cpp) ----
+    bool IsAfterTouchController(int controller) const override { return controller == 128; }
+    bool IsPitchBendController(int controller) const override { return controller == 129; }
+    bool CheckAssignmentTableSize(int channels, int controllers) const override
+    {
+        return channels == 16 && controllers == 130;
+    }
+    bool IsMidiLearnActive() const override { return mMidiLearnActive.load(); }
+    void SetMidiLearnActive(bool active) override;
+    int32_t GetParamSelectedForLearn() const override;
+    void SetParamSelectedForLearn(int32_t paramId, bool side) override;
+    int32_t GetMidiLearnParamId() const override;
+    // Throws std::out_of_range when the instrument has no such parameter.
+    int32_t GetAssignmentChangedParamId() const override;
+    std::string GetParamName(int32_t paramId) const override;
+    // MidiConfigManager operations with the controller's side effects.
+    void RemoveMidiConfig(const MidiConfigId& id) override;
+    void SetIsRelative(bool isRelative, int controller, int channel, bool side) override;
+    void SetMinMax(float min, float max, int controller, int channel, bool side) override;
+    void SetEditable(bool editable, int controller, int channel, bool side) override;
+    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side) override;
+    // Learns or unlearns, publishes the change as a MidiAssignmentRecord and,
+    // with notifyHost, asks the host to read the controller mapping again.
+    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side, bool notifyHost);
+    void NotifyMidiConfigChanged() override;
+    void NotifyAssignmentChanged(int32_t paramId, int controller, int channel, float min, float max,
+                                 bool side) override;
+    // The click of a parameter control while MIDI learn may run (message
+    // thread): with switchLearn, learn is switched on (off with unassign);
+    // while learn is on, the parameter is selected for learning, or with
+    // unassign its user-table controllers are removed. Clicking "MIDI Assign"
+    // while learning clears the selection. Internal parameters are refused.
+    void SetLastSelectedParameterId(uint32_t id, bool unassign, bool switchLearn);
+    void ClearLastSelectedParameterId() { SetParamSelectedForLearn(-1, false); }
+    // MIDI learn from incoming controllers and RPN, and program changes.
+    virtual int32_t GetParamAssignedToController(int controller, int channel, bool side) const;
+    virtual bool IsLearnableController(int /*controller*/, int /*channel*/) const { return true; }
+    virtual void OnMidiControllerForLearn(int controller, int channel);
+    virtual bool ConvertRpnMessage(int32_t& paramId, ParamValue& value, const RpnMessage& message);
+    // True when the change was a program change and selected a preset.
+    bool HandleProgramChangeParam(int32_t paramId, float value, int32_t channelFilter);
+    // The preset selected by program number (0..127): nothing without a
+    // preset manager; the preset browser's index when the browser controller
+    // exists, else the preset of that position in the current bank, loaded on
+    // the message thread (posted there from any other thread).
+    virtual void SelectPresetByProgramChange(int32_t program);
+    // The browser controller's selection by index; throws std::runtime_error
+    // in the base, which has no preset browser controller.
+    virtual void SelectBrowserPresetByIndex(int32_t index);
+    // Loads the program-th preset of the current preset's bank in the preset
+    // database's order (message thread, synchronously); false when the
+    // database is missing, the bank has no such preset or the load failed.
+    bool LoadBankPresetByProgram(int32_t program);
+    // Names of the current factory bank's presets ("Factory" while the current
+    // preset is not a factory one) in the database's order: what a host
+    // without program lists shows as programs (empty without database).
+    std::vector<std::string> GetFactoryProgramNames() const;
+    // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except
+    // in plain VST3 hosts of family 1, which withhold it.
+    void RequestMidiMappingRestart();
+    // Writes the record into "ParamIdMidiAssignmentChanged" of slot 0 (nothing
+    // when the instrument lacks it).
+    virtual void PublishAssignmentRecord(const MidiAssignmentRecord& record);
+
+    // ---- Primary table: operations declared by the controller ----
+    // Host identification (BaseControllerHost.cpp); exact, case-sensitive.
+    virtual bool IsAAXHost() const;
+    bool IsVST3AUWrapper() const;
+    bool IsVST2Wrapper() const;
+    bool IsStandaloneHost() const;
+    bool IsPlainVST3Host() const;
+    bool IsAbletonLiveHost() const;
+    // Hooks of the primary table, base behaviours.
+    virtual void OnInitializeEnd() {}
+    // Preset browser (BaseControllerHost.cpp).
+    virtual void CreatePresetBrowserController(const std::string& databasePath,
+                                               const std::vector<std::string>& instrumentNames);
+    // Units and program lists (BaseControllerUnits.cpp).
+    virtual void ClearUnitsAndProgramLists();
+    // Preset-manager listener reaction (BaseControllerAccessors.cpp).
+    virtual void RefreshHardwarePresetState();
+    // An effect product passes its input when it cannot render; not this instrument.
+    virtual bool IsEffectProduct() const { return false; }
+    // Factories of the objects initialize creates; each replaces and destroys
+    // the previous one.
+    virtual void CreateOutputMidiManager();
+    virtual void CreateOutputHWManager();
+    // The product's behaviour for an actions-XML element the library does not
+    // know (BaseControllerActions.cpp): none in the base.
+    virtual std::shared_ptr<IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
+                                                              ActionsContext& context, const ParamNameResolver& resolver);
+    // The output manager's link to this controller (BaseControllerMidi.cpp).
+    static std::unique_ptr<IOutputMidiCore> MakeOutputMidiCore(BaseController& controller);
+    // After the output manager made a controller current, and at terminate.
+    void OnHardwareControllerChanged();
+    // Initialisation: the MIDI configurations (factory, user, controllers) and
+    // the hardware controllers of the controllers file (BaseControllerMidi.cpp).
+    void InitMidiConfigurations();
+    // The hardware controllers of the controllers file and the parameters
+    // their actions listen to (part of InitMidiConfigurations).
+    void InitHardwareControllers(const ParamNameResolver& resolver);
+    // The console; created with its name, its socket opens with its own issue.
+    virtual void CreateRemoteController();
+    // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
+    virtual bool InitProcessing();
+    // The engine hosting objects for the given processors, their libraries
+    // searched first in libraryFolder (empty: the module's folder); the rest
+    // of InitProcessing after the buses.
+    bool CreateEngineHosting(std::vector<EngineProcessorDescription> descriptions, const std::string& libraryFolder);
+
+    // ---- Preset loads (BaseControllerPresetLoads.cpp) ----
+    // Creates the preset manager (initialize) and makes the parameter registry
+    // address the alternate table set on the preset loader's worker.
+    void CreatePresetManager();
+    PresetManager* GetPresetManager() const { return mPresetManager.get(); }
+    // 1 while the calling thread is the preset loader's worker loading
+    // asynchronously (the alternate table set), else 0.
+    int32_t GetActiveSlotTable() const;
+    // Builds the slot's parameter objects for the instrument in the table set
+    // the calling thread addresses and records the instrument there (allocates).
+    void CreateVstParametersForSlot(uint32_t slot, uint32_t instrumentId);
+    // Loaded values to the slot's engine through the process data manager's
+    // preset ring (loader's lock held), leaving out parameters the engine does
+    // not have (EngineHasParam); false when some did not fit.
+    bool PushPresetValuesToEngine(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values);
+    bool IsRestoringState() const { return mRestoringState; }
+    ParameterNotifier* GetParameterNotifier() const { return mParameterNotifier.get(); }
+    ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
+    const SlotRecord& GetSlotRecord(uint32_t slot, bool alternate) const
+    {
+        return alternate ? mAltSlotRecords[slot] : mSlotRecords[slot];
+    }
+    SlotRecord& GetMutableSlotRecord(uint32_t slot, bool alternate)
+    {
+        return alternate ? mAltSlotRecords[slot] : mSlotRecords[slot];
+    }
+
+    // ---- Actions XML (BaseControllerActions.cpp) ----
+    // Loads the actions file of slot 0 (mActionsXML) or of a part slot
+    // ("<instrument name>_actions.xml" in the resource folders, after the
+    // slot's lists are emptied) into the slot's record; services: the
+    // controller's parameter side the behaviours use. A missing file loads
+    // nothing; a failure is logged ("description") and thrown again.
+    void LoadActionsXML(uint32_t slot, const std::string& instrumentName, IBaseController& services);
+    // ---- IParamManager (BaseControllerEdits.cpp) ----
+    // Edit sources: 0 host, 1 and 4 silent, 2 controller logic, 3 engine,
+    // 5 MIDI controller applied, 6 MIDI controller position only, 8 mapping
+    // writes, 9 mapping edits, 10 single edit in its own host gesture, 11 edits
+    // inside BeginEdit/EndEdit, 12 RPN/NRPN, 13 and above registered controllers.
+    // Off the message thread the edit is validated, posted and answered true.
+    bool PerformEdit(int32_t source, uint32_t id, const ::ParamValue& value) override;
+    void BeginEdit(int32_t source, uint32_t id) override;
+    void EndEdit(int32_t source, uint32_t id) override;
+    std::optional<std::string> GetParamData(uint32_t id) override;
+    void RegisterParamListener(uint32_t id, IParamListener* listener) override;
+    const ParamDescriptor& GetParamDescriptor(uint32_t id) override;
+    int32_t TakeOriginToken() override;
+    int32_t RegisterController(uint32_t id, IParamListener* listener) override;
+    void UnregisterController(uint32_t id, IParamListener* listener) override;
+    bool HasPresetManager() const override { return mPresetManager != nullptr; }
+    std::optional<std::string> GetPresetBrowserContentFolder() const override { return std::nullopt; }
+    std::string GetInstrumentName(uint32_t instrumentId, bool withEdition) const override;
+    // ---- IUndoParamTarget (BaseControllerEdits.cpp; BeginEdit, PerformEdit,
+    // EndEdit and GetParamDescriptor as above) ----
+    ParamInterface* FindParamInterface(uint32_t id) override;
+    void MarkCurrentPresetModified() override;
+
+    // ---- Edits (BaseControllerEdits.cpp) ----
+    // As PerformEdit; true without work when the parameter already holds an equal value.
+    bool PerformEditIfChanged(int32_t source, uint32_t id, const ::ParamValue& value);
+    // The worker behind PerformEdit, on the message thread.
+    bool performEdit(int32_t source, uint32_t id, const ::ParamValue& value, BaseParameter* parameter, uint32_t slot);
+    using SingleComponentEffect::performEdit;
+    // The descriptor of an id: slots 0..2 from their instrument, others the fallback.
+    const ParamDescriptor& GetDescriptorForParam(uint32_t id) const;
+    // The id under which a gesture on id is shown to the host.
+    uint32_t GetHostGestureId(const ParamDescriptor& descriptor, uint32_t id);
+    virtual void SendParamToProcessor(uint32_t id, const ::ParamValue& value);
+    // Kind 3 re-notifies all slots; other kinds reach the message listener's handler.
+    virtual void PostControllerMessage(int32_t kind, int32_t argument, float value);
+    void PostRenotifyAllSlots(int32_t notificationType);
+    // The parameter object of an id in the table set the calling thread uses; null when none.
+    BaseParameter* GetParamObject(uint32_t id);
+    // -1.0 for an unknown or non-float parameter.
+    float GetParamValue(uint32_t id);
+    uint32_t GetParamIdUnderGesture() const { return static_cast<uint32_t>(mParamIdUnderGesture); }
+    uint32_t GetParamIdAutomation() const { return static_cast<uint32_t>(mParamIdAutomation); }
+
+    // Operations of neighbouring subsystems as edits call them. The base
+    // answers from what the controller holds; the subsystems' own issues
+    // override or extend them.
+    virtual bool IsUndoableEdit(int32_t source, uint32_t id);
+    virtual void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced);
+    // The undo system's gesture set: opened by the first BeginEdit, closed by the last EndEdit.
+    virtual void BeginUndoGesture(uint32_t id);
+    virtual void EndUndoGesture(uint32_t id);
+    virtual bool IsPresetManagerLoading() const;
+    virtual void MarkPresetModified(uint32_t id, uint32_t slot, int32_t singleId);
+    virtual void SetKeyboardNote(int32_t note, bool on, bool forced);
+    virtual void TransferToSelectedParts(uint32_t id, float value);
+    // The linked edits of an edit; none in this product.
+    virtual std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value);
+    // Mapping manager: part-transfer flags (bit 0 main, 1 part 1, 2 part 2),
+    // the reaction to an edit of a mapping parameter, the mapping id of a
+    // parameter (-1), a named mapping target (-1) and the mapped destinations.
+    virtual uint32_t GetPartTransferFlags() const { return 0; }
+    virtual void OnMappingParamEdited(int32_t source, uint32_t id, const ParamDescriptor& descriptor,
+                                      const ::ParamValue& value);
+    virtual int32_t FindMappingId(uint32_t id) const;
+    virtual int32_t FindMappingTargetByName(const std::string& name, int32_t index, bool part) const;
+    virtual std::vector<int32_t> GetMappingDestinationIds(uint32_t id) const;
+    virtual bool IsMappingManagerRefreshing() const;
+    // The MIDI assignments edits consult: the controller's own (BaseControllerMidi.cpp).
+    virtual IMidiAssignmentManager* GetMidiAssignmentManager() const { return const_cast<BaseController*>(this); }
+    // Preset browser: controller input, playlist and song selection by bank select.
+    virtual void NotifyBrowserControllerInput();
+    virtual void SelectPlaylistFromMidi(int32_t playlist);
+    virtual void SelectSongFromMidi(int32_t song);
+    virtual void LogPresetUsageEvent(const std::string& category, const std::string& event, int32_t revision);
+    // Hardware display of a MIDI-controlled value.
+    virtual void ShowControllerValueOnHardware(uint32_t id, float value, int32_t controller, bool knob, bool apply);
+
+    // ---- Slot re-notification and exchange (BaseControllerSlots.cpp) ----
+    // Notification types: 4 preset loaded, 2 full refresh for a new editor,
+    // 1 refresh with "optimizeload" parameters only when changed.
+    struct CompletionCallback
+    {
+        void (*function)(void*) = nullptr;
+        void* userData = nullptr;
+        bool present = false;
+        void operator()() const
+        {
+            if (present && function)
+                function(userData);
+        }
+    };
+    virtual void MarkSlotAndRenotify(uint32_t slot, int32_t type, CompletionCallback callback);
+    void RenotifySlots(uint32_t slot, int32_t type, CompletionCallback callback);
+    void NotifySlotParams(uint32_t slot, int32_t type, CompletionCallback callback);
+    // Mode 0 synchronous (current set loaded), otherwise the sets are exchanged.
+    void SwapSlotTables(uint32_t slot, int32_t mode);
+    void ExchangeSlotRecords(uint32_t slot);
+    void CarryOverValues(uint32_t slot);
+    virtual void OnSlotPresetLoaded(uint32_t slot);
+    // After a preset was applied to the slot: the slot's preset locks (and, for
+    // slot 0, those of the parts too) put their lockable values back. Runs on
+    // the message thread; from another thread it is posted there, behind the
+    // load's own edits.
+    void RestorePresetLocks(uint32_t slot);
+    // PresetManager::SetPresetLoading (false, slot): ends the load as the controller sees it.
+    virtual void SetPresetLoadingFinished(uint32_t slot);
+    // Mapping manager, process data manager and engine streams as the exchange uses them.
+    virtual void ClearSlotMappings(uint32_t slot);
+    virtual void SwapSlotMappings(uint32_t slot);
+    virtual void DiscardSlotQueues(uint32_t slot, bool noTransition);
+    virtual void BindSlotEngineStreams(uint32_t slot);
+    virtual void OnPartSlotExchanged(uint32_t slot) { (void)slot; }
+    virtual void ReleaseSlotBehaviours(uint32_t slot);
+
+    // ---- Relative encoder input (BaseControllerEncoders.cpp) ----
+    struct EncoderSteps
+    {
+        int32_t steps = 0;
+        float fraction = 0.0f;
+    };
+    EncoderSteps GetBrowseEncoderSteps(uint32_t id, float value);
+    virtual EncoderSteps ScaleEncoderSteps(int32_t rawSteps);
+    void ApplyRelativeStep(uint32_t id, EncoderSteps steps);
+    // 0.5 or more counts as a press.
+    float FilterValidateButton(uint32_t id, float value);
+
+    // ---- Preset-browser bridge (BaseControllerPresetBrowser.cpp) ----
+    // Message thread. Each operation that needs the preset browser controller
+    // and finds none throws std::runtime_error.
+    void ToggleCurrentPresetLiked(bool fromLongPress);
+    void RefreshHardwareBrowserLine();
+    void SignalBrowserViewIfHidden();
+    // Selects the "MIDI Controller" item of the name (sizes like " 49 " and
+    // letter case ignored) and tells the browser the name as given.
+    void SetMidiControllerName(const std::string& name);
+    // Mode 0 or 1 unlocks "MIDI Controller Lock", 2 locks it; the browser hears every mode.
+    void SetMidiControllerLock(int32_t mode);
+    void CycleMapControllerTab();
+    // The long press of a hardware mapping button, once per press: on the
+    // compact controller with a two-part preset the split-point setting,
+    // otherwise the next mapping tab.
+    void HandleMappingLongPress();
+    bool IsLongPressHandled() const { return mLongPressHandled; }
+    // The preset manager's browser controller and the parts of it the bridge uses.
+    virtual bool HasPresetBrowserController() const { return false; }
+    virtual void SetBrowserMidiControllerName(const std::string& name);
+    virtual void SetBrowserMidiControllerLock(int32_t mode);
+    // The browser toggles its current preset's liked state; true when it is now liked.
+    virtual bool ToggleBrowserPresetLiked(bool fromLongPress);
+    virtual std::string GetBrowserHardwareLine();
+    virtual void SignalBrowserView();
+    // Mapping tabs: the mapping manager's current tab (0..2) and its switch.
+    virtual int32_t GetCurrentMappingTab() const;
+    virtual void SwitchMappingTab(int32_t from, int32_t to);
+    // The preset manager's part state: first part entry set but unmarked, and a two-part multi preset.
+    virtual bool IsFirstPartEntryUnmarked() const { return false; }
+    virtual bool IsTwoPartMultiPreset() const { return false; }
+
+    // ---- IBaseController (BaseControllerLifecycle.cpp) ----
+    // Fills the path members from the module's file name.
+    void SetResourcesFolder(const std::string& moduleName);
+    bool IsInitialStateApplied() const { return mInitialStateApplied; }
+
+    // ---- IParamManager services used here (the parameter-model issue) ----
+    bool IsAnyLoadInProgress() const;
+
+    // ---- IParametersModifier data ----
+    bool IsInitialized() const { return mInitialized; }
+    bool IsTerminating() const { return mTerminating.load(); }
+    bool IsSlotGuiVisible(int slot) const;
+    uint32_t GetSlotInstrumentId(int slot) const;
+
+    // ---- StandaloneHostNotifier (subsystem of the standalone host) ----
+    void AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener) override;
+    // ---- IStandaloneHostListener ----
+    void OnStandaloneHostMessage(int kind, const void* data) override;
+
+    // ---- Lifecycle steps (BaseControllerLifecycle.cpp, BaseControllerHost.cpp) ----
+    // Preset database and browser from the GUI description; the indices of the
+    // listed instruments go to instrumentsOut. Throws for unknown names.
+    bool InitPresetDatabase(std::vector<uint32_t>& instrumentsOut);
+    void CreateUnitsAndProgramLists();
+    // Host-visible parameters grouped for the host's folders: groups in order
+    // of first appearance ("Master" first), each with its sub-groups and their
+    // (parameter position, name) pairs.
+    struct ParameterSubGroup
+    {
+        std::string name;
+        std::vector<std::pair<int32_t, std::string>> parameters;
+    };
+    struct ParameterGroup
+    {
+        std::string name;
+        std::vector<ParameterSubGroup> subGroups;
+    };
+    std::vector<ParameterGroup> GetParameterGroups() const;
+    // Position of the first of the 16 program-change parameters of slot 0
+    // among the host-visible parameters; -1 when there are none.
+    int32_t GetProgramChangeParamBase() const;
+    // The part slot's (1 or 2) "SlotActive" to 1.0 for a non-zero id, else 0.0 (edit source 2).
+    void SetSlotActive(int slotNumber, uint32_t instrumentId);
+    // The identifiers of the well-known "SlotActive" run of slot 0; empty
+    // without the parameter.
+    std::vector<int32_t> GetSlotActiveRun() const;
+    void SendControllerQuit();
+
+    // ---- Preference-backed parameters (BaseControllerPreferences.cpp) ----
+    // Message thread or under the SlotLock; they allocate and touch the file system.
+    // Gives every slot record its preferences; slot 0's follow the resources folder.
+    void InitSlotPreferences(const std::string& resourcesFolder);
+    // The slot's stored values into its "savedinpreffile" parameters (and, for
+    // slot 0 before initialisation ends, into the engine). Always true.
+    bool ApplyPrefFileParams(int slot);
+    // One parameter, or every "savedinpreffile" parameter of the slot, into the
+    // slot's preferences, then saves them: the save's result (true for an empty part slot).
+    bool SavePrefFileParams(int slot, std::optional<uint32_t> paramId = std::nullopt);
+    // True and the text when the slot's preferences hold an editor text of that exact key.
+    bool GetPrefString(const std::string& key, std::string& text, int slot) const;
+    // The controller's MPE settings from slot 0's MPE parameters; true when one changed.
+    bool UpdateMpeSettingFromParam(uint32_t id);
+    // Slot 0's engine before processing runs (BaseControllerProcessing.cpp): the
+    // value straight into the engine's parameter store; false when unbound.
+    bool SetEngineValueBeforeProcessing(uint32_t id, const ParamValue& value);
+
+    // ---- Accessors (BaseControllerAccessors.cpp) ----
+    const std::string& GetHostName() const { return mHostName; }
+    int32_t GetHostFamily() const { return mHostFamily; }
+    HostType GetDetectedHostType() const { return mHostType; }
+    const std::string& GetParamXML() const { return mParamXML; }
+    const std::string& GetActionsXML() const { return mActionsXML; }
+    const std::string& GetControllersFile() const { return mControllersFile; }
+    const std::string& GetGUIXML() const { return mGUIXML; }
+    const std::string& GetAccessibilityStateFile() const { return mAccessibilityStateFile; }
+    const std::string& GetContentVersionLabel() const { return mContentVersionLabel; }
+    uint32_t GetProductInstrumentIndex() const { return mProductInstrumentIndex; }
+    BaseControllerMessageListener* GetMessageListener() const { return mMessageListener.get(); }
+    OutputMidiManager* GetOutputMidiManager() const { return mOutputMidiManager.get(); }
+    OutputHWManager* GetOutputHWManager() const { return mOutputHWManager.get(); }
+    RemoteController* GetRemoteController() const { return mRemoteController.get(); }
+    Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
+    ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
+
+    // ---- Undo (BaseControllerLifecycle.cpp) ----
+    // Replaces the undo system with a fresh one (construction).
+    void CreateUndoSystem();
+    UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
+
+    // Message-thread operations run by the message listener.
+    void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
+    void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
+    void ApplyStoredState();
+    // A behaviour's change of a host parameter made while a host edit was
+    // handled, told to the host in a gesture of its own with the current value.
+    void SendDependentEditToHost(uint32_t id);
+    // Whether the messages posted to the message thread are handled there: set
+    // by programs that run JUCE's loop themselves; the module's own message
+    // thread always handles them. Otherwise a dependent host edit is told to
+    // the host at once, inside the host's call, rather than never. Any thread.
+    void SetMessagesDispatched(bool dispatched) { mMessagesDispatched.store(dispatched); }
+    // The handler of a restore that setState queued: applies the host state
+    // when a restore is still queued (a getState may have applied it first)
+    // and, when it was applied, tells the host that its values changed.
+    void ApplyQueuedStoredState();
+    void ShowUnsupportedSampleRatePopup();
+    // Audio thread: one non-empty block through the slot mixer, or silence.
+    void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
+
+    // ---- Engine values to the controller (BaseControllerEngineValues.cpp) ----
+    // Host thread, processing inactive: each stream parameter of the slot's
+    // instrument receives the 8-byte handle of its feedback stream (slot,
+    // stream id), never an address. Throws CException for a stream id used twice.
+    void BindEngineStreams(uint32_t instrumentId, uint32_t slot);
+    void UnbindEngineStreams(uint32_t instrumentId, uint32_t slot);
+    // terminate: slot 0, then every engine slot that holds an instrument.
+    void UnbindAllEngineStreams();
+    // The 8-byte value of a stream parameter bound to stream streamId of slot.
+    static ParamValue StreamHandleValue(uint32_t slot, uint32_t streamId);
+    // Message thread (the process data manager's timer): when the engines read
+    // back fresh values, applies them to the parameters of the slots that
+    // hold an instrument (editor-only ones while the slot's editor is shown).
+    // Nothing while a preset loads; allocates.
+    void DispatchEngineOutputValues();
+    // One engine value of a slot's parameter (local index, bit 31 for an
+    // internal one) as an edit from the engine: data always, a float (list
+    // parameters scaled from the engine's itemCount steps) only when it differs.
+    void ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, const ParamValue& value, uint32_t itemCount);
+    // Controller threads, the slots' locks not held: binds the active engine
+    // of every slot with an instrument (slot 0) or of the one part slot, sends
+    // it the slot's values (state lists while a host state is restored, else
+    // preset lists) with the callback around the push, and refills the slot's
+    // value caches. True when every binding succeeded.
+    bool PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback);
+    // The slot's parameter behaviours hear the current values of what they
+    // watch (-1.0 for none, an unknown or a data parameter), flag 4.
+    void RefreshSlotValueListeners(uint32_t slot);
+    // The ids in the order a refresh tells them: the ones a load sets first,
+    // then the others, each run by id.
+    std::vector<uint32_t> LoadedValuesFirst(std::vector<uint32_t> ids);
+    // Hook after a slot's values were pushed to its engine; empty in this product.
+    virtual void OnSlotParametersPushed(uint32_t slot) { (void)slot; }
+
+    // ---- Engine swap and slot transitions (BaseControllerSwap.cpp) ----
+    // Audio thread, around every mixer call; never block, never allocate.
+    void HandleSwapRequests(SlotTransitionState& context, uint32_t kind);
+    void HandleFadeRequests(SlotTransitionState& context);
+    void AdvanceFades(SlotTransitionState& context, uint32_t numSamples);
+    void InstallPreparedEngine(uint32_t slot, SlotTransitionState& context);
+    // Loading thread: fade a slot out, waiting at most 100 ms.
+    void FadeSlotAndWait(uint32_t slot);
+    // Loading thread: install the prepared engines of the flagged slots
+    // (tableSelector 1: the alternate records' swapNeeded flags), waiting at
+    // most 500 ms for the audio thread. False when a request timed out; it is
+    // then withdrawn, and the slot keeps its engine.
+    bool SwapAllEngines(const std::array<int32_t, kSlotCount>& engineIds, int32_t tableSelector);
+    bool SwapPartEngine(uint32_t slot, int32_t engineId, int32_t tableSelector);
+    // Message or loading thread: retires the engines of faded slots.
+    void FinishEngineSwap();
+    void SetSlotsLocked(bool lock, uint32_t slot);
+    // Runs work with the slot locked (the audio thread skips it meanwhile) and
+    // unlocks it afterwards, also when work throws; work's result.
+    template <typename Work>
+    bool WithSlotsLocked(uint32_t slot, Work&& work)
+    {
+        SetSlotsLocked(true, slot);
+        bool result = false;
+        try
+        {
+            result = work();
+        }
+        catch (...)
+        {
+            SetSlotsLocked(false, slot);
+            throw;
+        }
+        SetSlotsLocked(false, slot);
+        return result;
+    }
+    // The block context shared with the mixer (audio thread; null before CreateEngineHosting).
+    SlotTransitionState* GetBlockContext();
+    // The swap of SwapAllEngines for the slots given.
+    bool SwapFlaggedEngines(const std::array<int32_t, kSlotCount>& engineIds, const std::array<bool, kSlotCount>& flagged);
+    // Hooks around a swap, empty in this product.
+    virtual void OnBeforeEngineSwap(uint32_t slot) { (void)slot; }
+    virtual void OnEngineInstalled(uint32_t slot) { (void)slot; }
+
+    // ---- Macro and hardware mappings (BaseControllerMappings.cpp) ----
+    // Message thread. Creates the mapping manager over this controller and
+    // loads "mapping.pref.xml" and slot 0's mappings; false when the file
+    // does not load.
+    bool InitMappingManager(const std::vector<std::string>& controllerNames);
+    // The first reaction to the current preset, once initialisation ends.
+    void RefreshMappingsAfterInitialize();
+    // Drops the manager and its listeners (terminate, destruction).
+    void ReleaseMappingManager();
+    // terminate: the current hardware controller's closing actions, then the
+    // output MIDI manager stops listening to every parameter it watches.
+    void ReleaseOutputMidiListeners();
+    ParamMappingMgr* GetParamMappingMgr() const { return mParamMappingMgr.get(); }
+    // The main slot's parameter of that name as the selector widget names it:
+    // selects it for assignment; always -1.
+    int32_t SelectParamByName(const std::string& name);
+    // A click on a parameter while the macro assign mode is on; true when the
+    // click is taken (the assign switch itself), false to go on with MIDI learn.
+    bool HandleMappingAssignClick(uint32_t id, const ParamDescriptor& descriptor);
+    // Before a whole preset (slot 0) is applied: the manager's base values are
+    // emptied and slot 0's destinations drop to -1, so that nothing of the
+    // previous preset is driven while the new one loads. After a failed load
+    // both come back. Any thread: from another one they run on the message
+    // thread, in order with the load's own notification.
+    void PrepareMappingsForWholePreset();
+    void RestoreMappingsAfterFailedLoad();
+    // The mapping hooks of the edit, slot and browser paths declared above
+    // (OnMappingParamEdited, FindMappingId, FindMappingTargetByName,
+    // GetMappingDestinationIds, IsMappingManagerRefreshing, ClearSlotMappings,
+    // SwapSlotMappings, GetCurrentMappingTab, SwitchMappingTab,
+    // OnSlotPresetLoaded) are defined there too.
+    // ---- IBaseController: services of the parameter behaviours (BaseControllerServices.cpp) ----
+    // Message thread unless said otherwise. Ids resolve in the table set the
+    // calling thread addresses.
+    // Logs and throws std::out_of_range "ParamInterface <id> not found".
+    ParamInterface& GetParamInterface(uint32_t id) override;
+    // Presentation changes stay on this instance's parameter objects: the
+    // descriptor tables are shared by every instance of the process.
+    void SetParamName(uint32_t id, const std::string& name) override;
+    void SetParamDefaultNormalized(uint32_t id, float value) override;
+    void SetParamMapping(uint32_t id, const MappingTools::RangedPotardMapping& mapping) override;
+    void SetParamUnit(uint32_t id, const std::string& unit) override;
+    std::optional<uint32_t> GetInternalParamId(uint32_t kind, uint32_t slot) override;
+    uint32_t FindParamIdByName(uint32_t slot, const std::string& name) override;
+    uint32_t GetInstrumentIdOfSlot(uint32_t slot) const override;
+    void SetReversedLinkMaster(uint32_t id, uint32_t masterId) override;
+    // Any thread: a preset load, a host state being applied, or a slot rebuilding.
+    bool IsLoadingContent() const override;
+    bool IsUndoingOrRedoing() const override;
+    bool IsPresetLoading() const override;
+    void AddPresetListener(IPresetChangeListener* listener) override;
+    void RemovePresetListener(IPresetChangeListener* listener) override;
+    std::string GetInstrumentNameOfSlot(uint32_t slot) const override;
+
+    // ---- Host extension interfaces (BaseControllerHost.cpp) ----
+    // The vendor calls and the metadata writer come with the hardware-integration
+    // subsystem: until then no call is handled (0) and no metadata is written (1).
+    Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) override;
+    Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) override;
+
+    // ---- The slots' behaviours around the controller (BaseControllerActions.cpp) ----
+    // Processing set-up: the main slot's engine-cache settings into the engine hosting.
+    void ApplyEngineCacheSettings();
+    // Each slot's limiter for the slot's instrument; multi when both parts hold one.
+    void UpdateSlotPolyLimiters();
+    // A part slot's behaviours for its new instrument (no instrument: emptied).
+    void LoadPartActions(uint32_t slot, uint32_t instrumentId);
+    // The value the engine receives for a parameter its slot's limiter limits; none otherwise.
+    std::optional<float> GetLimitedEngineValue(uint32_t slot, uint32_t id) const;
+    // False only for a parameter sent to its slot's engine that the engine
+    // instance there has no parameter for (the loader's polyphony values with
+    // this product's engine): its values are not sent. Controller threads.
+    bool EngineHasParam(uint32_t id) const;
+    // Destroys every slot's behaviours while the services they call still exist.
+    void ReleaseSlotActions();
+
+    // ---- Hardware-controller ports and part-slot controllers (BaseControllerMidiPorts.cpp) ----
+    // Message thread. Makes the named controller definition current and opens
+    // its output port; when that fails for a "singleinstance_link" controller
+    // outside hosts of families 7 and 11, shows ShowOutputPortFailure now, or
+    // from mDeferredTasks while slot 0's editor is not built.
+    virtual void SelectHardwareControllerOutput(const std::string& controllerName);
+    // Message thread. Slot 0's "MessagePopup" as an information with "Cancel"
+    // and "Retry"; Retry selects the controller again 200 ms later. Nothing
+    // without the UI builder or the popup.
+    virtual void ShowOutputPortFailure(const std::string& controllerName);
+    // Thread of the part-instrument change. Rewrites the MIDI controller rows
+    // of part slot 1 or 2 in the current or alternate identifier tables: the
+    // part's own controller parameters, else the parameter that the part
+    // instrument's MIDI preference file assigns to the main instrument's
+    // controller number on channel 0. Reads files; allocates.
+    void LoadPartMidiControllerParams(uint32_t mainInstrumentId, uint32_t partInstrumentId, bool alternateTables,
+                                      uint32_t slot, const std::string& partFolderName);
+    // The part instrument's MIDI preference files, in the order they are tried:
+    // the user's file, the installed file, the copy inside the multi-instrument host.
+    static std::vector<std::string> PartMidiPreferencePaths(const std::string& partFolderName);
+    // Runs and empties mDeferredTasks (message thread).
+    void RunDeferredTasks();
+    // Step 5 of getMidiControllerAssignment: true when the host must not get
+    // the helper of (controller, channel). Host thread; no lock.
+    bool WithholdsMidiHelper(uint32_t instrumentId, int32_t controller, int32_t channel) const;
+
+    // Tests: the host names and types the host-specific branches depend on.
+    void SetHostNameForTest(const std::string& name) { mHostName = name; }
+    void SetHostTypeForTest(HostType type);
+
+    // ---- Preset manager hooks and initial presets (BaseControllerPresetHooks.cpp) ----
+    // setParamNormalized while a preset loads: keeps the latest host value of a
+    // plain parameter for the end of the load; false when not kept.
+    bool KeepHostValueDuringLoad(uint32_t id, double value);
+    // The data values a load gives the engine, sent as editor data edits are:
+    // at once from the message or host thread, from the loader's worker
+    // through the message thread (dropped when the preset manager is gone).
+    void PushPresetDataToEngine(std::vector<std::pair<uint32_t, ParamValue>> data);
+    // initialize without a default preset: under mPresetLoading and the slot
+    // lock, every slot holding an instrument takes the instrument's initial
+    // values (reset or default of each parameter) to its parameters and
+    // engine, and its polyphony limiter is set for it. False when a slot
+    // could not be set.
+    bool ApplyInitialSlotPresets();
+    // A load that puts another instrument into a slot: a fresh engine of the
+    // processor that plays it goes into the slot's prepared table and the
+    // loaded record (alternate when asked) is marked for the engine swap and
+    // the mapping exchange. False, logged, when no processor plays the
+    // instrument: the load is then refused. True without engine hosting.
+    bool PrepareSlotInstrument(uint32_t slot, uint32_t instrumentId, bool alternate);
+    // After a load changed slot 0's instrument: the host re-reads the titles
+    // and values of the new parameter set (from the message thread).
+    void NotifyHostParameterSetChanged();
+
+    // ---- Reserved-parameter listener (BaseControllerReservedParams.cpp) ----
+    // Message thread, during initialize. Listens to slot 0's well-known,
+    // reserved VST and reserved internal parameters (each run's identifiers
+    // only where the parameter exists); a repeated call starts afresh.
+    void ListenToReservedParams();
+    size_t ListenedReservedParamCount() const;
+    bool IsListeningToReservedParam(uint32_t id) const;
+    // The reaction to a listened parameter: the MPE settings, "MIDI Assign"
+    // switching learn, "MIDI Controller" selecting the item's fallback MIDI
+    // configuration and hardware output. Message thread.
+    virtual void MidiController(uint32_t id, const ::ParamValue& value, int32_t origin);
+    // The controller name an instance starts with, from the connected
+    // controller definitions and the stored "MidiController" preference.
+    std::string ChooseStartupMidiController(const std::vector<std::string>& connected) const;
+    // With a controllers file and a "MIDI Controller" parameter: sets the
+    // parameter to the chosen name's item (edit source 2); nothing when the
+    // name is not an item.
+    void SelectStartupMidiController();
+
+    // ---- Preset-manager listener (BaseControllerPresetManagerListener.cpp) ----
+    // Registers the controller's listener with the preset manager (once per
+    // manager). The current preset refreshes the hardware preset state; an
+    // identity change marks the hardware display modified. Message thread.
+    void ListenToPresetManager();
+    virtual void OnPresetModified();
+
+    // ---- The value caches' mapping steps (BaseControllerMappings.cpp) ----
+    // Message thread, processing inactive: once both the process data manager
+    // and the mapping manager exist, the value caches follow the manager's
+    // mappings; unbinding comes before either goes.
+    void BindValueCacheMappings();
+    void UnbindValueCacheMappings();
+    // Null while unbound (tests).
+    IValueCacheMappings* GetValueCacheMappings() const;
+
+    // ---- Engines re-bound after a load (BaseControllerEngineRebind.cpp) ----
+    // Loading thread, the loader's lock held: the engine prepared in the
+    // slot's incoming entry (a smooth transition swaps it in later) is bound
+    // and hears the slot's values; the slot is locked meanwhile.
+    void BindPreparedEngine(uint32_t slot);
+    // Loading thread, after the loaded tables were swapped in: the slot's
+    // engines (every slot's for slot 0) are bound with the loaded values
+    // unless swapping the slot's engine already did it, and the slot's
+    // behaviours hear the values.
+    void RebindAfterLoad(uint32_t slot, bool engineSwapped);
+    // Loading thread, the loader's lock held, before a preset is applied.
+    // With smooth transitions and a running audio thread: every prepared
+    // engine is retired and a transition still sounding on the slot is faded
+    // out and finished (false). Otherwise the slot is faded out (true: the
+    // caller lets it in again with EndLoadFade, whatever the load's outcome).
+    // Blocks at most 100 ms.
+    bool BeginSlotLoad(uint32_t slot);
+    void EndLoadFade(uint32_t slot);
+    // Loading thread, after SwapSlotTables: an engine left prepared for a
+    // smooth transition is swapped in by the audio thread (at most 500 ms,
+    // directly under the slot lock after a time-out) and the prepared entries
+    // are retired; the loaded values then reach the slot's engines, the
+    // incoming one only, under the slot lock. False when values were refused.
+    bool DeliverLoadedValues(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values);
+
+protected:
+    friend class ControllerEngineBridge;
+    friend class BaseControllerOutputMidiCore;
+    // The bodies of initialize, terminate and the destructor (message thread).
+    Steinberg::tresult InitializeOnMessageThread(Steinberg::FUnknown* context);
+    Steinberg::tresult TerminateOnMessageThread();
+    // The body of getState (message thread).
+    Steinberg::tresult GetStateOnMessageThread(Steinberg::IBStream* stream);
+    void ReleaseMembers();
+    // The two faces of setParamNormalized (BaseControllerHostParams.cpp).
+    Steinberg::tresult SetMidiControllerValue(uint32_t id, uint32_t firstHelper, double value);
+    Steinberg::tresult SetPlainParamValue(uint32_t id, uint32_t firstHelper, double value);
+    // The helper's host value and stored value, without notification.
+    void StoreHelperValue(uint32_t id, double value);
+    // Host family from a host type, once per initialisation.
+    static int32_t HostFamilyOf(HostType type);
+
+    // ---- Data of IParametersModifier ----
+    bool mInitialized = false;
+    std::atomic<bool> mTerminating{false};
+    std::shared_ptr<DuveZezorizIdo::PresetData> mDefaultPreset;
+    std::atomic<bool> mHostStateReceived{false}; // set by setState on any thread
+    // mHostState and mComponentState are written by the host's thread and read
+    // by the message thread: the pointers are exchanged under
+    // mHostStateMutex, and a stored record is replaced, never written into,
+    // so a copy taken under the lock is whole.
+    std::atomic<bool> mMessagesDispatched{false};
+    mutable std::mutex mHostStateMutex;
+    std::shared_ptr<DuveZezorizIdo::PresetData> mHostState;
+    std::shared_ptr<DuveZezorizIdo::PresetData> mComponentState;
+    // The current host state record, created empty when there is none yet.
+    std::shared_ptr<DuveZezorizIdo::PresetData> HostStateSnapshot();
+    // Makes the state the current host state, with the values of a component
+    // state read before it (which is used up).
+    void StoreHostState(DuveZezorizIdo::PresetData state);
+    // After an application: the applied record, its reserved entries consumed,
+    // becomes the host state again unless a newer one arrived.
+    void KeepConsumedHostState(const std::shared_ptr<DuveZezorizIdo::PresetData>& applied,
+                               DuveZezorizIdo::PresetData consumed);
+    bool mLastStoredStateApplied = false;
+    // The MIDI configurations the host state saves and restores: the
+    // controller's own, null while it has none.
+    MidiConfigManager* GetStateMidiConfigs() const;
+
+    // ---- Members of the controller, in construction order ----
+    std::shared_ptr<Performance::IPerformanceManager> mPerformanceManager;
+    std::shared_ptr<ParameterNotifier> mParameterNotifier;
+    bool mLongPressHandled = false;
+    bool mMessageTimerFlag = false;
+    std::string mParamXML;
+    std::string mActionsXML;
+    std::string mControllersFile;
+    std::string mGUIXML;
+    std::string mAccessibilityStateFile;
+    std::atomic<bool> mRestoringState{false}; // read by other threads while a state is applied
+    bool mEditorFlag = false;
+    int32_t mParamIdBeingSent = -1;
+    int32_t mParamIdAutomation = -1;
+    int32_t mParamIdUnderGesture = -1;
+    Steinberg::IPlugView* mPlugView = nullptr;
+    int32_t mNextRegistrationNumber = 13;
+    std::array<SlotRecord, kSlotCount> mSlotRecords;
+    std::array<SlotRecord, kSlotCount> mAltSlotRecords;
+    std::shared_ptr<PresetManager> mPresetManager;
+    // The preset database opened for the browser (null when none was configured or it could not open).
+    std::shared_ptr<DuveZezorizIdo::PresetBrowserModel> mPresetBrowserModel;
+    // The catalogue refresh of mPresetBrowserModel's worker; reset (joined)
+    // before the browser's database is replaced and at terminate.
+    std::unique_ptr<DuveZezorizIdo::PresetCataloguePopulation> mCataloguePopulation;
+    std::unique_ptr<BaseControllerMessageListener> mMessageListener;
+    std::unique_ptr<OutputMidiManager> mOutputMidiManager;
+    std::unique_ptr<OutputHWManager> mOutputHWManager;
+    std::shared_ptr<ParamMappingMgr> mParamMappingMgr;
+    std::shared_ptr<ContentLoader> mContentLoader;
+    // The live parameter objects of both table sets (built on mParameterNotifier,
+    // the SDK container and mAltParameters).
+    std::shared_ptr<ParameterRegistry> mParameterRegistry;
+    Steinberg::Vst::ParameterContainer mAltParameters;
+    std::atomic<bool> mMidiLearnActive{false};
+    bool mMpeFlag = false;
+    bool mMpeEnabled = false;
+    int32_t mMpeMasterChannel = 0;
+    int32_t mMpeSlideController = 74;
+    int32_t mMpeMemberChannels = 15;
+    int32_t mPresetSelectChannel = 0;
+    std::array<std::atomic<uint8_t>, kSlotCount> mGuiVisible{};
+    bool mPolyCpuLimit = false;
+    Steinberg::FUnknown* mNKSHost = nullptr; // referenced; released when replaced
+    std::string mHostName;
+    int32_t mHostFamily = 0;
+    HostType mHostType = HostType::UnknownHost;
+    bool mHostTypeInjected = false;
+    uint32_t mProductInstrumentIndex = 0;
+    std::deque<std::function<void(BaseController&)>> mDeferredTasks;
+    std::shared_ptr<UndoSystem> mUndoSystem;
+    bool mUndoEnabled = true;
+    bool mRefreshingMappings = false;
+    int32_t mPanicParamId = -1;
+    std::set<int32_t> mHardwareParamIds;
+    std::string mContentVersionLabel;
+    std::unique_ptr<RemoteController> mRemoteController;
+    std::shared_ptr<PlugInsManager> mPlugInsManager;
+    std::shared_ptr<ProcessDataManager> mProcessDataManager;
+    std::shared_ptr<PlugInsMixer> mPlugInsMixer;
+    // What the engine hosting asks of this controller, the block context and the "MidiEvent" pulse.
+    std::shared_ptr<ControllerEngineBridge> mEngineBridge;
+    bool mInitialStateApplied = true;
+    bool mInProcessBlock = false;
+    bool mPresetLoading = false;
+    int32_t mSetStateCount = 0;
+    // Restores setState queued for the message thread and not yet applied:
+    // raised on the host's thread, cleared on the message thread.
+    std::atomic<int32_t> mQueuedStateRestores{0};
+    bool mTransitionActive = false;
+    std::atomic<bool> mProcessStarted{false};
+    bool mSampleRateSupported = true;
+    float mMinSampleRate = 44100.0f;
+    float mMaxSampleRate = 384000.0f;
+    float mEncoderAccumulator = 0.0f;
+    // Thread of the hardware-controller commands. Per instance: the last
+    // value of each absolute browse knob and the toggled press of each
+    // validate button.
+    std::map<uint32_t, float> mBrowseKnobMemory;
+    std::map<uint32_t, float> mValidateToggleMemory;
+    // Host's edit-controller thread: the RPN/NRPN bytes received so far.
+    MidiRPN mMidiRPN;
+    InstrumentParamDescProxy mParamDescriptorView;
+    std::array<std::vector<float>, 2> mInputCopies;
+    std::array<float*, 2> mInputCopyChannels{nullptr, nullptr};
+    // The mapping manager's controller side; mParamMappingMgr points into it.
+    std::shared_ptr<struct ControllerMappings> mMappings;
+    // Behaviours listening to the current preset, each through its adapter on
+    // the preset manager's listener list (message thread).
+    struct PresetListenerAdapter;
+    std::map<IPresetChangeListener*, std::shared_ptr<PresetListenerAdapter>> mPresetListenerAdapters;
+    // The listener of ListenToReservedParams (message thread).
+    class ReservedParamListener;
+    struct ReservedParamListenerHolder
+    {
+        ReservedParamListenerHolder();
+        ~ReservedParamListenerHolder();
+        std::unique_ptr<ReservedParamListener> listener;
+    };
+    ReservedParamListenerHolder mReservedParamListener;
+    class PresetManagerListener;
+    struct PresetManagerListenerHolder
+    {
+        PresetManagerListenerHolder();
+        ~PresetManagerListenerHolder();
+        std::unique_ptr<PresetManagerListener> listener;
+    };
+    PresetManagerListenerHolder mPresetManagerListener;
+    // What the process data manager's value caches ask of mParamMappingMgr (null while unbound).
+    std::shared_ptr<ValueCacheMappingReader> mValueCacheMappings;
+};
+
+// GUI start and stop counted over the controllers between their initialize
+// and terminate (host thread).
+void InitialiseJuceGuiRefCounted(BaseController* controller);
+void ShutdownJuceGuiRefCounted(BaseController* controller);
+// Controllers between their initialize and terminate (tests).
+size_t JuceGuiInstanceCount();
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,578 @@
+// Edits and gestures: every value change inside the plug-in module goes
+// through PerformEdit with an edit source; the worker decides on undo
+// recording, the preset-modified mark, listeners, the host and the engine.
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/ParameterUndoableChange.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include "basictools/log/CLog.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+constexpr int32_t kNoId = -1;
+// Positions in the reserved and MIDI controller name tables.
+constexpr size_t kReservedMidiChannel = 5;
+constexpr size_t kMidiPitchBend = 0;
+constexpr size_t kMidiModWheel = 6;
+constexpr uint32_t kFruityLoopsFamily = 3;
+constexpr uint32_t kProToolsFamily = 7;
+
+constexpr uint32_t kAnyMappingFlag =
+    (1u << Mappable) | (1u << IsMappingAmountParam) | (1u << IsMappingAmountEnvParam) |
+    (1u << IsMappingBaseValueParam) | (1u << IsMappingTotalValueParam) | (1u << IsMappingMinValueParam) |
+    (1u << IsMappingMaxValueParam) | (1u << IsMacroNameParam);
+
+// True when a JUCE message manager exists and the caller is not its thread.
+bool IsOffMessageThread()
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && !manager->isThisTheMessageThread();
+}
+
+// Value kind and size against the descriptor; logs the refusal.
+bool IsValueAcceptable(const ParamDescriptor& descriptor, const ParamValue& value)
+{
+    if (descriptor.mDefaultValue.IsFloat() != value.IsFloat()) {
+        CLog::Log("parameters", 4, "Invalid parameter type", descriptor.mName);
+        return false;
+    }
+    if (value.IsData() && !descriptor.HasFlag(VariableSize) && value.GetSize() > descriptor.mDefaultValue.GetSize()) {
+        CLog::Log("parameters", 4, "parameter value size set (", value.GetSize(),
+                  ") is bigger than the param data descriptor size (", descriptor.mDefaultValue.GetSize(), ")",
+                  descriptor.mName);
+        return false;
+    }
+    return true;
+}
+
+bool IsRecordedSource(int32_t source)
+{
+    return source >= 9 || source == 0 || source == 2 || source == 3 || source == 5 || source == 6 || source == 7;
+}
+
+bool IsHostFacing(uint32_t id)
+{
+    return (id & kInternalParamBit) == 0 && id <= 999999u;
+}
+
+} // namespace
+
+// ---- Lookups ----
+
+const ParamDescriptor& BaseController::GetDescriptorForParam(uint32_t id) const
+{
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot < kControllerSlotCount)
+        return InstrumentParamDescArray::GetDescriptorFromSlot(mParamDescriptorView, mSlotRecords[slot].mInstrumentId,
+                                                               GetLocalParamId(id));
+    return mParamDescriptorView.mDefaultDescriptor;
+}
+
+BaseParameter* BaseController::GetParamObject(uint32_t id)
+{
+    if (!mParameterRegistry || id == kNoParamId)
+        return nullptr;
+    return dynamic_cast<BaseParameter*>(mParameterRegistry->FindParamInterface(id));
+}
+
+float BaseController::GetParamValue(uint32_t id)
+{
+    return mParameterRegistry ? mParameterRegistry->GetParamValue(id) : -1.0f;
+}
+
+const ParamDescriptor& BaseController::GetParamDescriptor(uint32_t id)
+{
+    return GetDescriptorForParam(id);
+}
+
+std::optional<std::string> BaseController::GetParamData(uint32_t id)
+{
+    BaseParameter* parameter = GetParamObject(id);
+    if (!parameter || parameter->GetValue().IsFloat())
+        return std::nullopt;
+    const ParamValue& value = parameter->GetValue();
+    return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+}
+
+std::string BaseController::GetInstrumentName(uint32_t instrumentId, bool withEdition) const
+{
+    // The instrument table's name; an instrument only a description names keeps that name.
+    std::string name = DuveZezorizIdo::GetInstrumentName(instrumentId, withEdition);
+    return name.empty() ? InstrumentParamDescArray::GetInstance().GetInstrumentName(instrumentId) : name;
+}
+
+// ---- Registrations ----
+
+void BaseController::RegisterParamListener(uint32_t id, IParamListener* listener)
+{
+    if (mParameterRegistry)
+        mParameterRegistry->RegisterParamListener(id, listener);
+}
+
+int32_t BaseController::TakeOriginToken()
+{
+    return mNextRegistrationNumber++;
+}
+
+int32_t BaseController::RegisterController(uint32_t id, IParamListener* listener)
+{
+    if (id != kNoParamId && mParameterNotifier)
+        mParameterNotifier->AddListener(id, listener, false);
+    return mNextRegistrationNumber++;
+}
+
+void BaseController::UnregisterController(uint32_t id, IParamListener* listener)
+{
+    if (id == kNoParamId || !mParameterRegistry)
+        return;
+    if (GetParamObject(id) == nullptr) {
+        CLog::Log("internal", 4, "UnregisterController: unknown parameter ", id);
+        return;
+    }
+    mParameterRegistry->RemoveParamListener(id, listener);
+}
+
+// ---- PerformEdit and its message-thread hop ----
+
+bool BaseController::PerformEdit(int32_t source, uint32_t id, const ParamValue& value)
+{
+    uint32_t slot = 0;
+    if (!mParamDescriptorView.GetSlotIdFromParamId(id, slot))
+        return false;
+    BaseParameter* parameter = GetParamObject(id);
+    if (IsOffMessageThread()) {
+        // The caller's answer: an edit the worker would refuse is refused here.
+        if (!parameter || !IsValueAcceptable(GetDescriptorForParam(id), value))
+            return false;
+        if (!mMessageListener) {
+            CLog::Log("parameters", 4, "PerformEdit ", id, " off the message thread without a message listener");
+            return false;
+        }
+        mMessageListener->Post(BaseControllerMessageListener::kPerformEdit, source, static_cast<int32_t>(id), value);
+        return true;
+    }
+    return performEdit(source, id, value, parameter, slot);
+}
+
+bool BaseController::PerformEditIfChanged(int32_t source, uint32_t id, const ParamValue& value)
+{
+    uint32_t slot = 0;
+    if (!mParamDescriptorView.GetSlotIdFromParamId(id, slot))
+        return false;
+    BaseParameter* parameter = GetParamObject(id);
+    if (!parameter || parameter->GetValue().IsFloat() != value.IsFloat())
+        return false;
+    if (IsOffMessageThread()) {
+        if (!IsValueAcceptable(GetDescriptorForParam(id), value) || !mMessageListener)
+            return false;
+        mMessageListener->Post(BaseControllerMessageListener::kDeferredEdit, source, static_cast<int32_t>(id), value);
+        return true;
+    }
+    if (parameter->GetValue() == value)
+        return true;
+    return performEdit(source, id, value, parameter, slot);
+}
+
+void BaseController::PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value)
+{
+    PerformEdit(source, static_cast<uint32_t>(id), value);
+}
+
+void BaseController::PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value)
+{
+    PerformEditIfChanged(source, static_cast<uint32_t>(id), value);
+}
+
+// ---- The worker ----
+
+bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& value, BaseParameter* parameter,
+                                 uint32_t slot)
+{
+    if (!parameter)
+        return false;
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+    // Validation comes first: a refused edit opens no host gesture and records nothing.
+    if (!IsValueAcceptable(descriptor, value))
+        return false;
+
+    // Whatever path leaves, a source-10 gesture is closed and a finished host
+    // edit frees the automation id.
+    struct EditEnd
+    {
+        BaseController& controller;
+        int32_t source;
+        uint32_t id;
+        ~EditEnd()
+        {
+            if (source == 10)
+                controller.endEdit(id);
+            if (source == 0 && static_cast<int32_t>(id) == controller.mParamIdAutomation) {
+                CLog::Log("parameters", 1, "Reset mParamIdAutomation to -1");
+                controller.mParamIdAutomation = kNoId;
+            }
+        }
+    };
+
+    // Program change reported by the engine, ProTools family.
+    if (static_cast<uint32_t>(mHostFamily) == kProToolsFamily && source == 3 &&
+        (descriptor.mVstFlags & VstFlags::ProgramChange) == VstFlags::ProgramChange) {
+        if (IsRecordedSource(source))
+            RecordParameterEdit(source, id, value, false);
+        HandleProgramChangeParam(static_cast<int32_t>(id), value.GetFloat(), mPresetSelectChannel);
+        return true;
+    }
+
+    if (source == 10)
+        beginEdit(id);
+    EditEnd editEnd{*this, source, id};
+
+    if (IsRecordedSource(source))
+        RecordParameterEdit(source, id, value, false);
+
+    // Automation tracking.
+    if (source == 0 && (id & kInternalParamBit) == 0 && mParamIdAutomation == kNoId) {
+        CLog::Log("parameters", 1, "Set mParamIdAutomation to ", id);
+        mParamIdAutomation = static_cast<int32_t>(id);
+    }
+
+    // Preset modified.
+    if (HasPresetManager() && source != 4 && source != 1 && source != 8 &&
+        (source != 3 || descriptor.mUpdatePresetChangeFromEngine) &&
+        (descriptor.HasFlag(SavedInState) || descriptor.HasFlag(SavedInPreset) || descriptor.HasFlag(SavedInPrefFile)) &&
+        !descriptor.HasFlag(NotSetModified)) {
+        bool busy = false;
+        for (const SlotRecord& record : mSlotRecords)
+            busy = busy || record.busy.load();
+        if (!IsPresetManagerLoading() && !busy && !mRefreshingMappings && !IsMappingManagerRefreshing() &&
+            (source == 0 || !(value == parameter->GetValue())))
+            MarkPresetModified(id, slot, descriptor.mSingleId);
+    }
+
+    // Store.
+    if (source == 6)
+        parameter->NotifyData(value, 6);
+    else
+        parameter->SetValue(value, source, (source == 1 || source == 4) ? 0 : 1);
+    const ParamValue stored = parameter->GetValue();
+
+    // Linked edits and part transfer.
+    const uint32_t transfer = GetPartTransferFlags();
+    if ((transfer & 1u) == 0) {
+        if ((transfer & 6u) != 0) {
+            TransferToSelectedParts(id, stored.IsFloat() ? stored.GetFloat() : 0.0f);
+        } else if (stored.IsFloat()) {
+            for (const auto& [linkedId, linkedValue] : GetLinkedEdits(id, stored.GetFloat()))
+                PerformEdit(source, linkedId, ParamValue(linkedValue));
+        }
+    }
+
+    // A new MIDI channel: all sounds off, and every on-screen key released.
+    if (source >= 11 && mParameterRegistry) {
+        const std::optional<uint32_t> channel = mParameterRegistry->GetReservedInternalParamId(kReservedMidiChannel, 0);
+        if (channel && *channel == id) {
+            if (std::optional<uint32_t> allSoundsOff =
+                    InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "VST3_CtrlAllSoundsOff")) {
+                PerformEdit(2, *allSoundsOff, ParamValue(1.0f));
+                PerformEdit(2, *allSoundsOff, ParamValue(0.0f));
+                for (int32_t note = 0; note < 128; ++note)
+                    SetKeyboardNote(note, false, false);
+            }
+        }
+    }
+
+    // Mapping.
+    if ((descriptor.mMappingFlags & kAnyMappingFlag) != 0 && source != 1 && source != 4 && source != 6 &&
+        source != 8 && source != 9)
+        OnMappingParamEdited(source, id, descriptor, stored);
+
+    if (source == 6)
+        return false;
+
+    // Forwarding decision. A host edit made while another parameter's host
+    // edit is handled is a behaviour's dependent change: neither the host nor
+    // the engine knows it, so it goes on like the controller's own edits.
+    const bool dependentHostEdit = source == 0 && mParamIdAutomation != kNoId &&
+                                   mParamIdAutomation != static_cast<int32_t>(id);
+    bool forward = source == 2 || source >= 9 || dependentHostEdit;
+    if (static_cast<uint32_t>(mHostFamily) == kFruityLoopsFamily) {
+        if (source == 5)
+            forward = true;
+        if (source == 0 && !descriptor.IsAutomatable() && mParameterRegistry) {
+            for (size_t entry = 0; entry <= 16 && !forward; ++entry) {
+                if (entry >= 1 && mParameterRegistry->GetMidiControllerParamId(kMidiPitchBend, entry, 0) == id)
+                    forward = true;
+                if (mParameterRegistry->GetMidiControllerParamId(kMidiModWheel, entry, 0) == id)
+                    forward = true;
+            }
+        }
+    }
+    forward = (forward && mInitialized && !mTerminating.load()) || descriptor.HasFlag(IsAudioSamplePath);
+
+    if (!forward && source != 3)
+        return true;
+    if (descriptor.HasFlag(SavedInPrefFile) && mInitialized)
+        SavePrefFileParams(static_cast<int>(slot), id);
+    if (!forward)
+        return true;
+
+    // Send on.
+    if ((id & kInternalParamBit) == 0 && slot == 0) {
+        const bool driven = descriptor.HasMappingFlag(Mappable) && descriptor.mNbMapping == 1 &&
+                            descriptor.mMappedSlot == -1;
+        if (static_cast<uint32_t>(mHostFamily) == kProToolsFamily && mParamIdAutomation != kNoId &&
+            mParamIdAutomation != static_cast<int32_t>(id)) {
+            CLog::Log("parameters", 3, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
+                      mParamIdAutomation, " automation. Send directly to the processor.");
+            SendParamToProcessor(id, stored);
+        } else if (!driven && dependentHostEdit && mMessageListener &&
+                   (mMessagesDispatched.load() || ModuleMessageLoop::UsesOwnThread())) {
+            // Told once the host's call has returned, in a gesture of its own:
+            // a host must not hear of another parameter from inside its own edit.
+            mMessageListener->Post(BaseControllerMessageListener::kDependentHostEdit, 0, static_cast<int32_t>(id),
+                                   stored);
+        } else if (!driven) {
+            const float normalized = stored.IsFloat() ? stored.GetFloat() : 0.0f;
+            mParamIdBeingSent = static_cast<int32_t>(id);
+            CLog::Log("parameters", 2, "[performEdit] ", id, " ", descriptor.mName);
+            const tresult answer = SingleComponentEffect::performEdit(id, static_cast<double>(normalized));
+            mParamIdBeingSent = kNoId;
+            if (answer != kResultOk && !mRefreshingMappings)
+                CLog::Log("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName,
+                          " value ", normalized);
+        }
+        return true;
+    }
+    bool send = true;
+    if (source >= 11 && slot != 0 && !GetMappingDestinationIds(id).empty())
+        send = false;
+    if (send && mPlugInsManager) {
+        const std::vector<SlotEntry>& active = mPlugInsManager->mActiveSlots;
+        send = slot < active.size() && active[slot].HasEngine();
+    }
+    if (send)
+        send = EngineHasParam(id);
+    if (send) {
+        // A limited poly or unison parameter reaches the engine as its slot's limiter computed it.
+        if (const std::optional<float> limited = GetLimitedEngineValue(slot, id))
+            SendParamToProcessor(id, ParamValue(*limited));
+        else
+            SendParamToProcessor(id, stored);
+    }
+    return true;
+}
+
+void BaseController::SendDependentEditToHost(uint32_t id)
+{
+    if (!mInitialized || mTerminating.load())
+        return;
+    // The value as it is now: a later change of the same parameter is the one the host hears.
+    const double normalized = static_cast<double>(GetParamValue(id));
+    SingleComponentEffect::beginEdit(id);
+    mParamIdBeingSent = static_cast<int32_t>(id);
+    SingleComponentEffect::performEdit(id, normalized);
+    mParamIdBeingSent = kNoId;
+    SingleComponentEffect::endEdit(id);
+}
+
+void BaseController::SendParamToProcessor(uint32_t id, const ParamValue& value)
+{
+    const std::string& name = GetDescriptorForParam(id).mName;
+    if (mPlugInsManager && mProcessDataManager) {
+        if (!mProcessDataManager->PushParamDataToProcessorFromUIThread(id, value.GetData(), value.GetSize()))
+            CLog::Log("parameters", 4, "Processor: could not process internal paramdata (id:", id, ", name:", name, ")");
+        return;
+    }
+    CLog::Log("parameters", 4, "Processor: could not process internal paramdata (id:", id, ", name:", name,
+              ") PluginManager or ProcessDataMgr not initialized");
+}
+
+// ---- Gestures ----
+
+uint32_t BaseController::GetHostGestureId(const ParamDescriptor& descriptor, uint32_t id)
+{
+    int32_t result = kNoId;
+    uint32_t considered = id;
+    const ParamDescriptor& own = GetDescriptorForParam(id);
+    if (own.HasMappingFlag(Mappable) && own.mMappedSlot == -1 && own.mNbMapping == 1)
+        result = FindMappingId(id);
+    if (descriptor.HasMappingFlag(IsMappingAmountEnvParam) || descriptor.HasMappingFlag(IsMappingMinValueParam) ||
+        descriptor.HasMappingFlag(IsMappingMaxValueParam)) {
+        result = FindMappingTargetByName(descriptor.mMappingParam, descriptor.mMappingIndex,
+                                         GetSlotFromParamId(id) > 0);
+        considered = static_cast<uint32_t>(result);
+    }
+    if ((considered & kInternalParamBit) == 0 && considered > 999999u)
+        for (int32_t destination : GetMappingDestinationIds(considered))
+            if (destination != kNoId)
+                result = destination;
+    return result != kNoId ? static_cast<uint32_t>(result) : considered;
+}
+
+void BaseController::BeginEdit(int32_t source, uint32_t id)
+{
+    const uint32_t hostId = GetHostGestureId(GetDescriptorForParam(id), id);
+    if (IsHostFacing(hostId) && static_cast<int32_t>(hostId) != mParamIdUnderGesture) {
+        if (mParamIdUnderGesture != kNoId)
+            CLog::Log("parameters", 4, "[BeginEdit] Currently editing param ", mParamIdUnderGesture,
+                      " while receiving another param ", hostId);
+        mParamIdUnderGesture = static_cast<int32_t>(hostId);
+        CLog::Log("parameters", 2, "[BeginEdit] ", hostId);
+        beginEdit(hostId);
+    }
+    if (IsUndoableEdit(source, id))
+        BeginUndoGesture(id);
+}
+
+void BaseController::EndEdit(int32_t source, uint32_t id)
+{
+    const uint32_t hostId = GetHostGestureId(GetDescriptorForParam(id), id);
+    if (IsHostFacing(hostId) && mParamIdUnderGesture != kNoId) {
+        if (static_cast<int32_t>(hostId) != mParamIdUnderGesture)
+            CLog::Log("parameters", 4, "[EndEdit] Trying to end parameter ", hostId, " while the edited parameter is ",
+                      mParamIdUnderGesture);
+        // The host hears the end of the gesture it saw begin.
+        const auto open = static_cast<uint32_t>(mParamIdUnderGesture);
+        CLog::Log("parameters", 2, "[EndEdit] ", hostId);
+        endEdit(open);
+        mParamIdUnderGesture = kNoId;
+    }
+    if (IsUndoableEdit(source, id))
+        EndUndoGesture(id);
+}
+
+// ---- Controller messages ----
+
+void BaseController::PostControllerMessage(int32_t kind, int32_t argument, float value)
+{
+    if (kind == BaseControllerMessageListener::kSlotOperation) {
+        PostRenotifyAllSlots(argument);
+        return;
+    }
+    if (!mMessageListener)
+        return;
+    if (IsOffMessageThread()) {
+        mMessageListener->Post(kind, argument, kNoId, ParamValue(value));
+        return;
+    }
+    mMessageListener->handleMessage(
+        BaseControllerMessageListener::PostMessageToMessageQueue(kind, argument, kNoId, ParamValue(value)));
+}
+
+void BaseController::RestorePresetLocks(uint32_t slot)
+{
+    if (slot >= kControllerSlotCount)
+        return;
+    if (IsOffMessageThread()) {
+        if (mMessageListener)
+            mMessageListener->Post(BaseControllerMessageListener::kRestorePresetLocks, static_cast<int32_t>(slot),
+                                   kNoId, ParamValue());
+        return;
+    }
+    auto restore = [this](uint32_t target) {
+        // A copy: a restored value may make a behaviour reload the slot's actions.
+        const std::vector<std::shared_ptr<PresetParametersLock>> locks = mSlotRecords[target].mPresetLocks;
+        for (const std::shared_ptr<PresetParametersLock>& lock : locks)
+            lock->RestoreLockedValues();
+    };
+    restore(slot);
+    if (slot == 0)
+        for (uint32_t part = 1; part < kControllerSlotCount; ++part)
+            restore(part);
+}
+
+void BaseController::PostRenotifyAllSlots(int32_t notificationType)
+{
+    for (SlotRecord& record : mSlotRecords)
+        record.needsNotify = true;
+    if (IsOffMessageThread()) {
+        if (mMessageListener)
+            mMessageListener->Post(BaseControllerMessageListener::kSlotOperation, notificationType, 0, ParamValue());
+        return;
+    }
+    RenotifySlots(0, notificationType, {});
+}
+
+// ---- Operations of neighbouring subsystems: what the controller holds ----
+
+bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
+{
+    // A position-only report (source 6) changes no value: nothing to undo.
+    // The host's own edits (source 0: automation, its generic editor) stay in
+    // the host's history: recorded here they would grow the instrument's
+    // history with every automated block.
+    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState || source == 6 || source == 0)
+        return false;
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+    if (source == 3 && descriptor.HasFlag(HistoryIgnoreFromProcessor))
+        return false;
+    if (source >= 13 && descriptor.HasFlag(HistoryIgnoreFromUI))
+        return false;
+    return true;
+}
+
+void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ParamValue& value, bool forced)
+{
+    if (!mUndoSystem || (!forced && !IsUndoableEdit(source, id)))
+        return;
+    const BaseParameter* parameter = GetParamObject(id);
+    if (!parameter)
+        return;
+    mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, parameter->GetValue(), value, *this));
+}
+
+void BaseController::BeginUndoGesture(uint32_t id)
+{
+    if (mUndoSystem)
+        mUndoSystem->BeginGesture(id);
+}
+
+void BaseController::EndUndoGesture(uint32_t id)
+{
+    if (mUndoSystem)
+        mUndoSystem->EndGesture(id);
+}
+
+ParamInterface* BaseController::FindParamInterface(uint32_t id)
+{
+    return mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;
+}
+
+void BaseController::SetKeyboardNote(int32_t note, bool on, bool /*forced*/)
+{
+    // The "KeyboardNote1" run of slot 0 holds one parameter per note.
+    if (!mParameterRegistry || note < 0 || note > 127)
+        return;
+    if (std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0))
+        if (GetParamObject(*first + static_cast<uint32_t>(note)) != nullptr)
+            PerformEdit(2, *first + static_cast<uint32_t>(note), ParamValue(on ? 1.0f : 0.0f));
+}
+
+void BaseController::TransferToSelectedParts(uint32_t /*id*/, float /*value*/) {}
+
+std::vector<std::pair<uint32_t, float>> BaseController::GetLinkedEdits(uint32_t /*id*/, float /*value*/)
+{
+    return {};
+}
+
+} // namespace Vellmar::WrapperLib

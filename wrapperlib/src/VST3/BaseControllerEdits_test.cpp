@@ -1,0 +1,309 @@
+#include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
+
+#include "wrapperlib/src/Params/UndoSystem.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+using namespace EditTesting;
+
+namespace {
+
+int Count(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    int n = 0;
+    for (const std::string& call : calls)
+        n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(BaseControllerEdits, RegistrationNumbersStartAtThirteen)
+{
+    TestControllerPtr controller = MakeTestController();
+    RecordingListener listener;
+    EXPECT_EQ(controller->RegisterController(1, &listener), 13);
+    EXPECT_EQ(controller->RegisterController(kNoParamId, &listener), 14);
+    EXPECT_EQ(controller->RegisterController(2, &listener), 15);
+    EXPECT_TRUE(listener.IsRegistered(1));
+    EXPECT_FALSE(listener.IsRegistered(kNoParamId));
+}
+
+TEST(BaseControllerEdits, SourcesDecideWhatHearsTheEdit)
+{
+    // source, initialised, host performEdit count, stored, listeners heard, result
+    struct Row
+    {
+        int32_t source;
+        bool initialised;
+        int hostEdits;
+        bool stored;
+        bool heard;
+        bool result;
+    };
+    const Row rows[] = {
+        {13, true, 1, true, true, true},   {13, false, 0, true, true, true}, {2, true, 1, true, true, true},
+        {0, true, 0, true, true, true},    {1, true, 0, true, false, true},  {4, true, 0, true, false, true},
+        {8, true, 0, true, true, true},    {5, true, 0, true, true, true},   {6, true, 0, false, true, false},
+        {12, true, 1, true, true, true},   {3, true, 0, true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        TestControllerPtr controller = MakeTestController();
+        controller->mInitialized = row.initialised;
+        RecordingListener listener;
+        controller->Listen(1, listener);
+        testsupport::LogCapture log("parameters info\n");
+        EXPECT_EQ(controller->PerformEdit(row.source, 1, ParamValue(0.75f)), row.result);
+        EXPECT_EQ(Count(controller->handler.calls, "perform 1 0.75"), row.hostEdits);
+        EXPECT_EQ(Count(controller->handler.calls, "begin"), 0);
+        EXPECT_FLOAT_EQ(controller->Value(1), row.stored ? 0.75f : 0.0f);
+        ASSERT_EQ(listener.heard.size(), row.heard ? 1u : 0u);
+        if (row.heard) {
+            EXPECT_EQ(listener.heard[0].origin, row.source);
+        }
+        if (row.hostEdits > 0) {
+            EXPECT_EQ(log.Matching(2, "[performEdit] 1 P1").size(), 1u);
+        }
+    }
+}
+
+TEST(BaseControllerEdits, SourceTenIsOneWholeHostGesture)
+{
+    TestControllerPtr controller = MakeTestController();
+    EXPECT_TRUE(controller->PerformEdit(10, 2, ParamValue(0.5f)));
+    const std::vector<std::string> expected = {"begin 2", "perform 2 0.500000", "end 2"};
+    EXPECT_EQ(controller->handler.calls, expected);
+}
+
+TEST(BaseControllerEdits, HostEditsTrackAutomationAndAreNotSentBack)
+{
+    TestControllerPtr controller = MakeTestController();
+    testsupport::LogCapture log("parameters debug\n");
+    EXPECT_TRUE(controller->PerformEdit(0, 3, ParamValue(0.2f)));
+    EXPECT_TRUE(controller->handler.calls.empty());
+    EXPECT_EQ(log.Matching(1, "Set mParamIdAutomation to 3").size(), 1u);
+    EXPECT_EQ(log.Matching(1, "Reset mParamIdAutomation to -1").size(), 1u);
+    EXPECT_EQ(controller->GetParamIdAutomation(), kNoParamId);
+}
+
+TEST(BaseControllerEdits, RefusedValuesOpenNoGestureAndRecordNothing)
+{
+    struct Row
+    {
+        const char* what;
+        uint32_t id;
+        ParamValue value;
+        const char* message;
+    };
+    const uint8_t eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const Row rows[] = {
+        {"float to data", kBlob, ParamValue(0.5f), "Invalid parameter typeBlob"},
+        {"data to float", 1, ParamValue(eight, 4), "Invalid parameter typeP1"},
+        {"oversized data", kBlob, ParamValue(eight, 8),
+         "parameter value size set (8) is bigger than the param data descriptor size (4)Blob"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int32_t source : {10, 13}) {
+            TestControllerPtr controller = MakeTestController();
+            const ParamValue before = controller->GetParamObject(row.id)->GetValue();
+            testsupport::LogCapture log("parameters warning\n");
+            EXPECT_FALSE(controller->PerformEdit(source, row.id, row.value));
+            EXPECT_EQ(log.Matching(4, row.message).size(), 1u);
+            EXPECT_TRUE(controller->handler.calls.empty());
+            EXPECT_TRUE(controller->recorded.empty());
+            EXPECT_TRUE(controller->GetParamObject(row.id)->GetValue() == before);
+        }
+    }
+    // Variable-size data may grow; an unknown slot is refused.
+    TestControllerPtr controller = MakeTestController();
+    EXPECT_TRUE(controller->PerformEdit(13, kVariable, ParamValue(eight, 8)));
+    EXPECT_EQ(controller->GetParamObject(kVariable)->GetValue().GetSize(), 8u);
+    EXPECT_FALSE(controller->PerformEdit(13, 3000001, ParamValue(0.5f)));
+    EXPECT_FALSE(controller->PerformEdit(13, 1000001, ParamValue(0.5f)));
+}
+
+TEST(BaseControllerEdits, RecordedSourcesAndPresetModifiedMark)
+{
+    for (int32_t source : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) {
+        SCOPED_TRACE(source);
+        TestControllerPtr controller = MakeTestController();
+        controller->presetManager = true;
+        controller->PerformEdit(source, 1, ParamValue(0.3f));
+        const bool recorded = source != 1 && source != 4 && source != 8;
+        EXPECT_EQ(controller->recorded.size(), recorded ? 1u : 0u);
+        const bool marked = source != 1 && source != 4 && source != 8 && source != 3;
+        EXPECT_EQ(controller->modifiedMarks, marked ? 1 : 0);
+    }
+    // Not while a preset loads, and not for an unchanged value of an editor edit.
+    TestControllerPtr controller = MakeTestController();
+    controller->presetManager = true;
+    controller->presetLoading = true;
+    controller->PerformEdit(13, 1, ParamValue(0.3f));
+    controller->presetLoading = false;
+    controller->PerformEdit(13, 1, ParamValue(0.3f));
+    EXPECT_EQ(controller->modifiedMarks, 0);
+}
+
+TEST(BaseControllerEdits, MidiChannelPulsesAllSoundsOffAndReleasesTheKeyboard)
+{
+    TestControllerPtr controller = MakeTestController();
+    RecordingListener listener;
+    controller->Listen(kAllSoundsOff, listener);
+    EXPECT_TRUE(controller->PerformEdit(13, kMidiChannel, ParamValue(0.4f)));
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_FLOAT_EQ(listener.heard[0].value, 1.0f);
+    EXPECT_FLOAT_EQ(listener.heard[1].value, 0.0f);
+    EXPECT_EQ(listener.heard[0].origin, 2);
+    EXPECT_EQ(controller->releasedNotes, 128);
+    // Controller logic (source 2) changes the channel without the pulse.
+    controller->PerformEdit(2, kMidiChannel, ParamValue(0.6f));
+    EXPECT_EQ(listener.heard.size(), 2u);
+}
+
+TEST(BaseControllerEdits, GesturesReplaceAndEndOnTheHostFacingId)
+{
+    TestControllerPtr controller = MakeTestController({1});
+    testsupport::LogCapture log("parameters info\n");
+    controller->BeginEdit(13, 1);
+    controller->BeginEdit(13, 1);
+    EXPECT_EQ(controller->GetParamIdUnderGesture(), 1u);
+    controller->BeginEdit(13, 2);
+    EXPECT_EQ(log.Matching(4, "[BeginEdit] Currently editing param 1 while receiving another param 2").size(), 1u);
+    EXPECT_EQ(controller->GetParamIdUnderGesture(), 2u);
+    // A part slot's parameter does not touch the host gesture.
+    controller->EndEdit(13, 1000001);
+    EXPECT_EQ(controller->GetParamIdUnderGesture(), 2u);
+    controller->EndEdit(13, 3);
+    EXPECT_EQ(log.Matching(4, "[EndEdit] Trying to end parameter 3 while the edited parameter is 2").size(), 1u);
+    EXPECT_EQ(controller->GetParamIdUnderGesture(), kNoParamId);
+    // The host hears the end of the gesture it saw begin.
+    const std::vector<std::string> expected = {"begin 1", "begin 2", "end 2"};
+    EXPECT_EQ(controller->handler.calls, expected);
+    controller->EndEdit(13, 2);
+    EXPECT_EQ(controller->handler.calls.size(), 3u);
+}
+
+TEST(BaseControllerEdits, PerformEditIfChangedSkipsEqualValues)
+{
+    TestControllerPtr controller = MakeTestController();
+    RecordingListener listener;
+    controller->Listen(1, listener);
+    EXPECT_TRUE(controller->PerformEditIfChanged(13, 1, ParamValue(0.0f)));
+    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(controller->PerformEditIfChanged(13, 1, ParamValue(0.5f)));
+    EXPECT_EQ(listener.heard.size(), 1u);
+    EXPECT_FALSE(controller->PerformEditIfChanged(13, kBlob, ParamValue(0.5f)));
+}
+
+TEST(BaseControllerEdits, ProcessorSendWithoutEngineIsLogged)
+{
+    TestControllerPtr controller = MakeTestController();
+    testsupport::LogCapture log("parameters warning\n");
+    EXPECT_TRUE(controller->PerformEdit(13, kMidiChannel | 0, ParamValue(0.1f)));
+    EXPECT_EQ(log.Matching(4, "Processor: could not process internal paramdata (id:2147483648, name:MIDI Channel) "
+                              "PluginManager or ProcessDataMgr not initialized")
+                  .size(),
+              1u);
+}
+
+// Edits made on a worker thread are validated there, posted, and stored when
+// the message thread handles them.
+TEST(BaseControllerEditsThreaded, WorkerEditIsAnsweredAfterValidationAndStoredOnTheMessageThread)
+{
+    TestControllerPtr controller = MakeTestController();
+    RecordingListener listener;
+    controller->Listen(1, listener);
+    std::atomic<bool> accepted{false};
+    std::atomic<bool> refused{true};
+    std::atomic<bool> storedBeforeAnswer{true};
+    std::thread worker([&] {
+        accepted = controller->PerformEdit(13, 1, ParamValue(0.625f));
+        refused = !controller->PerformEdit(13, kBlob, ParamValue(0.5f));
+    });
+    worker.join();
+    storedBeforeAnswer = !listener.heard.empty();
+    EXPECT_TRUE(accepted.load());
+    EXPECT_TRUE(refused.load());
+    EXPECT_FALSE(storedBeforeAnswer.load());
+    for (int attempt = 0; attempt < 200 && listener.heard.empty(); ++attempt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_FLOAT_EQ(controller->Value(1), 0.625f);
+    EXPECT_EQ(listener.heard[0].origin, 13);
+}
+
+// The real undo system behind the controller, on a clock of the test's own.
+TEST(BaseControllerEdits, OnlyAcceptedEditsOfTheInstrumentReachTheUndoHistory)
+{
+    struct UndoController : TestController
+    {
+        UndoController()
+        {
+            Vellmar::WrapperLib::UndoSystem::Environment environment;
+            environment.now = [this] { return nowNs; };
+            environment.post = [](std::function<void()> task) {
+                task();
+                return true;
+            };
+            environment.isMessageThread = [] { return true; };
+            mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+        }
+        void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
+        {
+            BaseController::RecordParameterEdit(source, id, value, forced);
+        }
+        int64_t nowNs = 10'000'000'000;
+    };
+    std::unique_ptr<UndoController, void (*)(UndoController*)> controller(new UndoController,
+                                                                           [](UndoController* c) { c->release(); });
+    Vellmar::WrapperLib::UndoSystem& undo = controller->GetUndoSystem();
+    EXPECT_FALSE(controller->PerformEdit(10, kBlob, ParamValue(0.5f)));
+    EXPECT_EQ(undo.GetTransactionCount(), 0);
+    controller->BeginEdit(13, 1);
+    EXPECT_TRUE(controller->PerformEdit(13, 1, ParamValue(0.6f)));
+    controller->EndEdit(13, 1);
+    ASSERT_EQ(undo.GetTransactionCount(), 1);
+    // A position-only report is heard, never stored, never undoable.
+    controller->nowNs += 1'000'000'000;
+    EXPECT_FALSE(controller->PerformEdit(6, 1, ParamValue(0.9f)));
+    EXPECT_EQ(undo.GetTransactionCount(), 1);
+    // The host's edits (automation) are stored but stay out of the history,
+    // however far apart they come.
+    for (float value : {0.7f, 0.8f, 0.6f})
+    {
+        controller->nowNs += 1'000'000'000;
+        EXPECT_TRUE(controller->PerformEdit(0, 1, ParamValue(value)));
+        EXPECT_FLOAT_EQ(controller->Value(1), value);
+    }
+    EXPECT_EQ(undo.GetTransactionCount(), 1);
+    undo.Undo();
+    EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
+}
+
+TEST(BaseControllerEditsThreaded, WorkerRenotificationAndChangedEditsArePosted)
+{
+    TestControllerPtr controller = MakeTestController();
+    RecordingListener listener;
+    controller->Listen(1, listener);
+    std::thread worker([&] {
+        controller->PostRenotifyAllSlots(5);
+        EXPECT_TRUE(controller->PerformEditIfChanged(13, 1, ParamValue(0.5f)));
+        EXPECT_FALSE(controller->PerformEditIfChanged(13, kBlob, ParamValue(0.5f)));
+    });
+    worker.join();
+    EXPECT_TRUE(listener.heard.empty());
+    for (int attempt = 0; attempt < 200 && listener.heard.size() < 2; ++attempt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[0].origin, 5);
+    EXPECT_EQ(listener.heard[1].origin, 13);
+    EXPECT_FLOAT_EQ(controller->Value(1), 0.5f);
+}

@@ -1,0 +1,341 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
+#include "wrapperlib/src/actions/IParamAction.h"
+
+#include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using namespace Vellmar::WrapperLib;
+
+constexpr uint32_t kStreams = 9200;     // "Scope" on stream 0, "Meter" on stream 1, "Far" on stream 7
+constexpr uint32_t kDuplicate = 9201;  // two parameters on stream 0
+constexpr uint32_t kMissing = 9202;    // a stream entry beyond the descriptors
+
+void AddStream(InstrumentParamDesc& table, const char* name, int32_t stream)
+{
+    ParamDescriptor d;
+    d.mName = d.mDisplayName = name;
+    d.mDefaultValue.SetData(nullptr, 8);
+    d.mHasStream = true;
+    d.mStream = stream;
+    d.SetFlag(SavedInState, true);
+    d.SetFlag(SavedInPreset, true);
+    table.AddParamDescriptor(false, d, kInternalParamBit | static_cast<uint32_t>(table.GetInternalParamCount()));
+}
+
+void FillTables()
+{
+    InstrumentParamDesc& streams = InstrumentParamDescArray::GetInstance().Create(kStreams);
+    if (streams.GetInternalParamCount() == 0)
+    {
+        AddStream(streams, "Scope", 0);
+        AddStream(streams, "Meter", 1);
+        AddStream(streams, "Far", 7);
+    }
+    InstrumentParamDesc& duplicate = InstrumentParamDescArray::GetInstance().Create(kDuplicate);
+    if (duplicate.GetInternalParamCount() == 0)
+    {
+        AddStream(duplicate, "A", 0);
+        AddStream(duplicate, "B", 0);
+    }
+    InstrumentParamDesc& missing = InstrumentParamDescArray::GetInstance().Create(kMissing);
+    if (missing.GetInternalParamCount() == 0)
+    {
+        AddStream(missing, "A", 0);
+        missing.mStreamParamIds.insert(kInternalParamBit | 5u);
+    }
+}
+
+class StreamController : public BaseController
+{
+public:
+    StreamController()
+    {
+        FillTables();
+        mProcessDataManager = std::make_shared<ProcessDataManager>();
+        mProcessDataManager->SetFeedbackStreamCount(1, 2, 48000.0f);
+    }
+    void CreateParameters(uint32_t slot, uint32_t instrumentId)
+    {
+        mSlotRecords[slot].mInstrumentId = instrumentId;
+        mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(instrumentId));
+    }
+    ProcessDataManager::FeedbackStreamHandle Bound(uint32_t id)
+    {
+        ProcessDataManager::FeedbackStreamHandle handle{99, 99};
+        const ParamValue& value = mParameterRegistry->GetParamInterface(id).GetValue();
+        if (value.GetSize() == sizeof handle)
+            std::memcpy(&handle, value.GetData(), sizeof handle);
+        return handle;
+    }
+};
+
+struct Release
+{
+    void operator()(StreamController* controller) const { controller->release(); }
+};
+
+}  // namespace
+
+TEST(BaseControllerEngineValues, AStreamParameterCarriesAHandleAndIsNeverSaved)
+{
+    const ParamValue value = BaseController::StreamHandleValue(1, 1);
+    ASSERT_FALSE(value.IsFloat());
+    ASSERT_EQ(value.GetSize(), 8u);
+    ProcessDataManager::FeedbackStreamHandle handle{};
+    std::memcpy(&handle, value.GetData(), sizeof handle);
+    EXPECT_EQ(handle.slot, 1u);
+    EXPECT_EQ(handle.index, 1u);
+
+    FillTables();
+    const InstrumentParamDesc* table = FindInstrumentParamDesc(kStreams);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->mStreamParamIds.size(), 3u);
+    EXPECT_TRUE(table->mInternalDataStateParams.empty()) << "flagged for the state, still not saved";
+    EXPECT_TRUE(table->mInternalDataPresetParams.empty());
+
+    // A handle read back names a stream of this instance or nothing.
+    ProcessDataManager data;
+    data.SetFeedbackStreamCount(1, 2, 48000.0f);
+    float out[4];
+    EXPECT_EQ(data.ReadFeedbackStream({1, 7}, out, 4), 0u);
+    EXPECT_EQ(data.ReadFeedbackStream({9, 0}, out, 4), 0u);
+}
+
+TEST(BaseControllerEngineValues, BindingRefusesSharedStreamIdsAndStopsAtAMissingParameter)
+{
+    std::unique_ptr<StreamController, Release> controller(new StreamController);
+    controller->CreateParameters(1, kStreams);
+    EXPECT_NO_THROW(controller->BindEngineStreams(kStreams, 1));
+    const uint32_t meter = kInternalParamBit | 1000001u;
+    const uint32_t far = kInternalParamBit | 1000002u;
+    EXPECT_EQ(controller->Bound(meter).slot, 1u);
+    EXPECT_EQ(controller->Bound(meter).index, 1u) << "the handle of stream 1 of slot 1";
+    EXPECT_EQ(controller->Bound(far).index, 0u) << "stream 7 is beyond the slot's two: left unbound";
+    EXPECT_NO_THROW(controller->UnbindEngineStreams(kStreams, 1));
+    EXPECT_EQ(controller->Bound(meter).slot, 0u);
+    EXPECT_EQ(controller->Bound(meter).index, 0u);
+
+    controller->CreateParameters(2, kDuplicate);
+    try
+    {
+        controller->BindEngineStreams(kDuplicate, 2);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Vellmar::CException& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind("Multiple streams define the same id for their \"stream\" attribute.", 0),
+                  0u);
+    }
+
+    controller->CreateParameters(0, kMissing);
+    testsupport::LogCapture log("parameters info\n");
+    controller->BindEngineStreams(kMissing, 0);
+    EXPECT_EQ(log.Matching(4, "Can't send engine value to controller: param -2147483643 doesn't exist in slot 0").size(),
+              1u);
+}
+
+namespace {
+
+constexpr uint32_t kValues = 9203;  // "Level", "Meter" (read back, saved), "Mode" (read back, unsaved), internal "Blob"
+
+ParamDescriptor EngineParam(const char* name, float value, bool listener, bool saved)
+{
+    ParamDescriptor d;
+    d.mName = d.mDisplayName = d.mProcessorParamName = name;
+    d.mProcessorInstanceId = 0;
+    d.mDefaultValue = ParamValue(value);
+    d.mEngineListener = listener;
+    if (!saved)
+        d.mFlags = 0;
+    return d;
+}
+
+void FillValueTable()
+{
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kValues);
+    if (table.GetVstParamCount() != 0)
+        return;
+    table.AddParamDescriptor(true, EngineParam("Level", 0.5f, false, true), 0);
+    table.AddParamDescriptor(true, EngineParam("Meter", 0.0f, true, true), 1);
+    table.AddParamDescriptor(true, EngineParam("Mode", 0.25f, true, false), 2);
+    ParamDescriptor blob;
+    blob.mName = blob.mDisplayName = "Blob";
+    blob.mDefaultValue.SetData(nullptr, 8);
+    table.AddParamDescriptor(false, blob, kInternalParamBit);
+}
+
+// A controller on the tone test engine whose slot 0 holds the value table.
+class ValueController : public BaseController
+{
+public:
+    ValueController()
+    {
+        FillValueTable();
+        mSlotRecords[0].mInstrumentId = kValues;
+        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kValues));
+        CreateEngineHosting(testengines::OneProcessor(), testengines::Folder());
+    }
+    PlugInsManager& Manager() { return *mPlugInsManager; }
+    Vellmar::Processor::IProcessor& Engine() { return *mPlugInsManager->mActiveSlots[0].handler->GetProcessor(); }
+    void SetPresetLoading(bool loading) { mPresetLoading = loading; }
+    void SetEditorShown(bool shown) { mGuiVisible[0].store(shown ? 1 : 0); }
+    float Value(uint32_t id) { return GetParamValue(id); }
+    void SetSilently(uint32_t id, float value)
+    {
+        dynamic_cast<BaseParameter*>(mParameterRegistry->FindParamInterface(id))->SetValue(ParamValue(value), 0, 2);
+    }
+    std::vector<std::shared_ptr<IParamAction>>& Behaviours() { return mSlotRecords[0].mParamActions; }
+};
+
+// Every notification of origin o a listener hears.
+struct Heard : IParamAction
+{
+    void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override
+    {
+        calls.push_back({id, value.IsFloat() ? value.GetFloat() : -2.0f, origin});
+    }
+    struct Call
+    {
+        uint32_t id;
+        float value;
+        int32_t origin;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+using ValueControllerPtr = std::unique_ptr<ValueController, decltype([](ValueController* c) { c->release(); })>;
+
+}  // namespace
+
+TEST(BaseControllerEngineValues, FreshReadBacksReachTheParametersEditorOnlyOnesWhileTheEditorShows)
+{
+    ValueControllerPtr c(new ValueController);
+    Heard heard;
+    for (uint32_t id : {1u, 2u})
+        c->RegisterParamListener(id, &heard);
+    c->Engine().SetParameterValue(2, 0.75f);  // "Meter"
+    c->Engine().SetParameterValue(1, 0.5f);   // "Mode"
+    ASSERT_TRUE(c->Manager().ReadBackSlotParameters(0));
+    c->DispatchEngineOutputValues();
+    EXPECT_FLOAT_EQ(c->Value(1), 0.75f);
+    EXPECT_FLOAT_EQ(c->Value(2), 0.25f) << "the editor is hidden";
+    ASSERT_EQ(heard.calls.size(), 1u);
+    EXPECT_EQ(heard.calls[0].origin, 3) << "an edit from the engine";
+
+    c->DispatchEngineOutputValues();
+    ASSERT_TRUE(c->Manager().ReadBackSlotParameters(0));
+    c->DispatchEngineOutputValues();
+    EXPECT_EQ(heard.calls.size(), 1u) << "no fresh set, then an equal value: no edit";
+
+    c->SetEditorShown(true);
+    ASSERT_TRUE(c->Manager().ReadBackSlotParameters(0));
+    c->DispatchEngineOutputValues();
+    EXPECT_FLOAT_EQ(c->Value(2), 0.5f);
+
+    // While a preset loads the sets are neither exchanged nor applied; the next step applies them.
+    c->Engine().SetParameterValue(2, 0.125f);
+    ASSERT_TRUE(c->Manager().ReadBackSlotParameters(0));
+    c->SetPresetLoading(true);
+    c->DispatchEngineOutputValues();
+    EXPECT_FLOAT_EQ(c->Value(1), 0.75f);
+    EXPECT_TRUE(c->Manager().mReadbackReady.load());
+    c->SetPresetLoading(false);
+    c->DispatchEngineOutputValues();
+    EXPECT_FLOAT_EQ(c->Value(1), 0.125f);
+}
+
+TEST(BaseControllerEngineValues, DataOutputsAlwaysEditFloatsOnlyWhenTheyDiffer)
+{
+    ValueControllerPtr c(new ValueController);
+    Heard heard;
+    const uint32_t blob = kInternalParamBit;
+    c->RegisterParamListener(blob, &heard);
+    c->RegisterParamListener(1, &heard);
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    c->ApplyEngineOutputValue(0, kInternalParamBit, ParamValue(bytes, 8), 0);
+    c->ApplyEngineOutputValue(0, kInternalParamBit, ParamValue(bytes, 8), 0);
+    c->ApplyEngineOutputValue(0, 1, ParamValue(0.0f), 0);  // "Meter" holds 0 already
+    c->ApplyEngineOutputValue(0, 1, ParamValue(0.5f), 0);
+    ASSERT_EQ(heard.calls.size(), 3u);
+    EXPECT_EQ(heard.calls[0].id, blob);
+    EXPECT_EQ(heard.calls[1].id, blob);
+    EXPECT_EQ(heard.calls[2], (Heard::Call{1, 0.5f, 3}));
+}
+
+TEST(BaseControllerEngineValues, PushingASlotSendsItsValuesAndRefreshingTellsItsBehaviours)
+{
+    ValueControllerPtr c(new ValueController);
+    c->SetSilently(0, 0.8f);
+    int callbacks = 0;
+    BaseController::CompletionCallback callback{[](void* n) { ++*static_cast<int*>(n); }, &callbacks, true};
+    EXPECT_TRUE(c->PushSlotParametersToEngines(0, callback));
+    EXPECT_EQ(callbacks, 3);
+    float level = 0.0f;
+    ASSERT_TRUE(c->Engine().GetParameterValue(0, &level));
+    EXPECT_FLOAT_EQ(level, 0.8f);
+
+    auto behaviour = std::make_shared<Heard>();
+    c->RegisterParamListener(0, behaviour.get());
+    c->RegisterParamListener(kInternalParamBit, behaviour.get());
+    c->Behaviours().push_back(behaviour);
+    c->RefreshSlotValueListeners(0);
+    auto calls = behaviour->calls;
+    std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    EXPECT_EQ(calls, (std::vector<Heard::Call>{{0, 0.8f, 4}, {kInternalParamBit, -1.0f, 4}}));
+}
+
+TEST(BaseControllerEngineValuesThreaded, ReadBacksOnTheAudioThreadMeetTheTimerStep)
+{
+    ValueControllerPtr c(new ValueController);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int block = 1; block <= 2000; ++block)
+        {
+            c->Engine().SetParameterValue(2, static_cast<float>(block) / 2000.0f);
+            c->Manager().ReadBackSlotParameters(0);
+        }
+        done.store(true);
+    });
+    while (!done.load())
+        c->DispatchEngineOutputValues();
+    audio.join();
+    // A block that met the timer's exchange was skipped; the next one reads the last value.
+    ASSERT_TRUE(c->Manager().ReadBackSlotParameters(0));
+    c->DispatchEngineOutputValues();
+    EXPECT_FLOAT_EQ(c->Value(1), 1.0f);
+}
+
+TEST(BaseControllerEngineValues, ANewEngineInstalledByAPresetLoadIsBoundAndHearsTheSlotsValues)
+{
+    ValueControllerPtr c(new ValueController);
+    SlotEntry& incoming = c->Manager().mIncomingSlots[0];
+    ASSERT_TRUE(c->Manager().PutProcessorInstanceInSlot(incoming, 0, 0));
+    auto* fresh = incoming.handler->GetProcessor();
+    c->SetSilently(0, 0.9f);
+    c->GetMutableSlotRecord(0, false).swapNeeded = true;
+    c->SwapSlotTables(0, 0);
+    ASSERT_EQ(&c->Engine(), fresh);
+    float level = 0.0f;
+    ASSERT_TRUE(fresh->GetParameterValue(0, &level));
+    EXPECT_FLOAT_EQ(level, 0.9f);
+    EXPECT_FALSE(c->Manager().mActiveSlots[0].needsBinding);
+    EXPECT_EQ(c->GetProcessDataManager()->GetFeedbackStreamCount(0), 0u) << "the tone has no feedback streams";
+}

@@ -1,0 +1,292 @@
+// Values from the host: automation, generic editors, host program changes and,
+// through the MIDI CC helper parameters, the MIDI controllers. Every change of
+// the parameter model goes through PerformEdit.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+
+#include "basictools/log/CLog.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+// Reserved VST positions of the browse encoders.
+constexpr size_t kReservedBrowsePreset = 5;
+constexpr size_t kReservedBrowseFilter = 7;
+// 64/127: the rest position of a relative controller.
+constexpr float kRelativeCentre = 64.0f / 127.0f;
+
+bool IsRpnController(uint32_t controller)
+{
+    return (controller >= 98 && controller <= 101) || controller == 6 || controller == 38;
+}
+
+// x rounded to the nearest integer, ties away from zero.
+int32_t RoundHalfAway(double x)
+{
+    return static_cast<int32_t>(std::lround(x));
+}
+
+} // namespace
+
+tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
+{
+    // The parameter model lives on the message thread: a host's value from
+    // another thread is applied there while the host waits, so that what the
+    // host reads next is what it set, and no older edit still queued there
+    // takes the host parameter back.
+    if (ModuleMessageLoop::UsesOwnThread() && !ModuleMessageLoop::IsMessageThread()) {
+        tresult result = kResultFalse;
+        ModuleMessageLoop::RunHostCall("setParamNormalized", [&] { result = ApplyHostValue(id, value); });
+        return result;
+    }
+    return ApplyHostValue(id, value);
+}
+
+tresult BaseController::ApplyHostValue(Vst::ParamID id, Vst::ParamValue value)
+{
+    try {
+        if (HasPresetManager() && IsPresetManagerLoading()) {
+            CLog::Log("parameters", 1, "Preset is loading : do not process host event.");
+            KeepHostValueDuringLoad(id, value);
+            return kResultFalse;
+        }
+        CLog::Log("parameters", 1, "Controller::setParamNormalized(cc:", static_cast<uint32_t>(id), ") ", value);
+        if (value < 0.0)
+            return value == -1.0 ? kResultOk : kResultFalse;
+        if (std::isnan(value))
+            return kResultOk;
+        if (value > 1.0)
+            return kResultFalse;
+        const uint32_t first = GetInstrumentFirstMIDICCHelperIndex(mSlotRecords[0].mInstrumentId);
+        if (IsMIDICCHelperIndex(first, id))
+            return SetMidiControllerValue(id, first, value);
+        return SetPlainParamValue(id, first, value);
+    } catch (const std::exception& exception) {
+        try {
+            CLog::LogAssertion("internal", "false", "BaseController", 2687, exception.what());
+        } catch (...) {
+        }
+        return kResultFalse;
+    } catch (...) {
+        try {
+            CLog::LogAssertion("internal", "false", "BaseController", 2693, "");
+        } catch (...) {
+        }
+        return kResultFalse;
+    }
+}
+
+void BaseController::StoreHelperValue(uint32_t id, double value)
+{
+    VstParam* helper = mParameterRegistry ? mParameterRegistry->GetVstParam(id) : nullptr;
+    if (!helper)
+        return;
+    helper->setNormalized(value);
+    helper->SetValue(ParamValue(static_cast<float>(helper->getNormalized())), 1, 0);
+}
+
+tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, double value)
+{
+    const uint32_t channel = (id - first) / kMidiHelperControllers;
+    const uint32_t controller = (id - first) % kMidiHelperControllers;
+    const auto v = static_cast<float>(value);
+
+    // Without a preset browser controller there is no one to tell.
+    if (HasPresetManager() && HasPresetBrowserController())
+        NotifyBrowserControllerInput();
+    StoreHelperValue(id, value);
+
+    bool rpn = false;
+    if (IsRpnController(controller)) {
+        rpn = true;
+        CLog::Log("midi", 0, "setParamNormalized: midi cc ", controller, " chan ", channel, " val ", v);
+        const auto b = static_cast<uint8_t>(RoundHalfAway(value * 127.0));
+        if (static_cast<int32_t>(channel) != mMidiRPN.channel) {
+            mMidiRPN.dataMsb = mMidiRPN.dataLsb = MidiRPN::kMissing;
+            mMidiRPN.channel = static_cast<int32_t>(channel);
+        }
+        if (controller >= 98) {
+            if (controller == 98 || controller == 100)
+                mMidiRPN.paramLsb = b;
+            else
+                mMidiRPN.paramMsb = b;
+            mMidiRPN.isNrpn = controller <= 99;
+            mMidiRPN.dataMsb = mMidiRPN.dataLsb = MidiRPN::kMissing;
+        } else {
+            if (controller == 6)
+                mMidiRPN.dataMsb = b;
+            else
+                mMidiRPN.dataLsb = b;
+            const RpnMessage message = mMidiRPN.BuildMessage();
+            if (message.valid) {
+                int32_t target = -1;
+                ParamValue targetValue;
+                if (ConvertRpnMessage(target, targetValue, message) && target >= 0) {
+                    PerformEdit(12, static_cast<uint32_t>(target), targetValue);
+                    return kResultOk;
+                }
+                return kResultFalse;
+            }
+            // An incomplete data entry goes on as an ordinary controller.
+            CLog::Log("midi", 1, "setParamNormalized: midi cc ", controller, " chan ", channel, " val ", v);
+        }
+    } else {
+        CLog::Log("midi", 1, "setParamNormalized: midi cc ", controller, " chan ", channel, " val ", v);
+    }
+
+    // Bank select: playlist (MSB) or song (LSB).
+    if (!rpn && (controller == 0 || controller == 32)) {
+        const bool playlist = controller == 0;
+        CLog::Log("midi", 2, playlist ? "Midi message catch to select a playlist " : "Midi message catch to select a song ",
+                  controller, " chan ", channel, " val ", v);
+        if (mPresetSelectChannel != 0 && mPresetSelectChannel != static_cast<int32_t>(channel) + 1)
+            return kResultOk;
+        // Playlists and songs live in the preset browser; without it (or
+        // without a preset manager) bank select selects nothing.
+        if (!HasPresetManager() || !HasPresetBrowserController()) {
+            CLog::Log("midi", 2, "No preset browser: bank select ", controller, " ignored");
+            return kResultOk;
+        }
+        const int32_t n = RoundHalfAway(static_cast<double>(v * 127.0f));
+        LogPresetUsageEvent("Preset", playlist ? "CC MSB" : "CC LSB", 1);
+        if (playlist)
+            SelectPlaylistFromMidi(n);
+        else
+            SelectSongFromMidi(n);
+        return kResultOk;
+    }
+
+    // MIDI learn.
+    OnMidiControllerForLearn(static_cast<int32_t>(controller), static_cast<int32_t>(channel));
+    IMidiAssignmentManager* manager = GetMidiAssignmentManager();
+    if (manager && manager->IsMidiLearnActive())
+        return kResultOk;
+
+    // Assignment.
+    CCAssignmentInfo assignment;
+    if (manager)
+        assignment = manager->GetCCAssignmentInfo(static_cast<int>(controller), static_cast<int>(channel), true);
+    if (!assignment.found) {
+        if (!IsRpnController(controller))
+            CLog::Log("midi", 1, " Param midi ", id, " not assigned");
+        return kResultOk;
+    }
+    const auto assigned = static_cast<uint32_t>(assignment.paramId);
+
+    // A browse encoder's helper rests at the centre.
+    if (mParameterRegistry) {
+        std::optional<uint32_t> browse = mParameterRegistry->GetReservedVstParamId(kReservedBrowsePreset, 0);
+        if (!browse)
+            browse = mParameterRegistry->GetReservedVstParamId(kReservedBrowseFilter, 0);
+        if (browse && *browse == assigned)
+            StoreHelperValue(id, 0.5);
+    }
+
+    const int controllerNumber = static_cast<int>(controller);
+    const int channelNumber = static_cast<int>(channel);
+    const float range = assignment.max - assignment.min;
+    const float target = assignment.min + range * v;
+    float cur = target;
+    bool apply = true;
+    if (assignment.takeover == legacy_relative)
+        manager->ApplyTakeover(0, controllerNumber, channelNumber, legacy_relative, target, cur);
+
+    if (!mParameterRegistry)
+        throw std::out_of_range("ParamInterface " + std::to_string(assigned) + " not found");
+    const ParamValue& currentValue = mParameterRegistry->GetParamInterface(assigned).GetValue();
+    if (!currentValue.IsFloat())
+        return kResultFalse;
+    const float current = currentValue.GetFloat();
+
+    bool applyEdit = true;
+    if (assignment.isRelative) {
+        cur = (v - kRelativeCentre) * range + current;
+        if (cur < assignment.min)
+            cur = assignment.min;
+        if (cur > assignment.max)
+            cur = assignment.max;
+    } else if (assignment.takeover != legacy_relative) {
+        cur = current;
+        apply = manager->ApplyTakeover(0, controllerNumber, channelNumber, assignment.takeover, target, cur);
+        if (assignment.takeover != none || target != current)
+            PerformEdit(6, assigned, ParamValue(target));
+        applyEdit = apply;
+    }
+    if (applyEdit && (!assignment.onlyIfChanged || cur != current))
+        PerformEdit(5, assigned, ParamValue(cur));
+
+    ShowControllerValueOnHardware(assigned, cur, controllerNumber, assignment.takeover == knob, apply);
+    return kResultOk;
+}
+
+tresult BaseController::SetPlainParamValue(uint32_t id, uint32_t first, double value)
+{
+    const auto v = static_cast<float>(value);
+    if (HandleProgramChangeParam(static_cast<int32_t>(id), v, mPresetSelectChannel))
+        return kResultOk;
+
+    // A host value detaches the MIDI controllers assigned to the parameter.
+    if (IMidiAssignmentManager* manager = GetMidiAssignmentManager()) {
+        for (const auto& [controller, channel] : manager->GetAssignmentsForParam(static_cast<int32_t>(id), false, false)) {
+            CLog::Log("midi", 1, "Vellmar::WrapperLib::BaseController::setParamNormalized", "[", 2653,
+                      "] Unassigned param id ", id, " cc ", controller, " chan ", channel);
+            PerformEdit(0, GetMidiCCHelperVstIndex(first, static_cast<uint32_t>(channel), static_cast<uint32_t>(controller)),
+                        ParamValue(-1.0f));
+        }
+    }
+
+    const float current = GetParamValue(id);
+    if (value == static_cast<double>(current)) {
+        CLog::Log("parameters", 1, " setParamNormalized ", id, "] IGNORED (equal value) ", value);
+        return kResultOk;
+    }
+    if (static_cast<int32_t>(id) == mParamIdUnderGesture) {
+        CLog::Log("parameters", 1, " setParamNormalized ", id, "] IGNORED (param under edition) ", value);
+        return kResultOk;
+    }
+    Vst::Parameter* parameter = getParameterObject(id);
+    if (!parameter)
+        return kResultFalse;
+    parameter->setNormalized(value);
+    PerformEdit(0, id, ParamValue(v));
+    return kResultOk;
+}
+
+// ---- Preset browser and hardware display, as the host path reaches them ----
+
+void BaseController::NotifyBrowserControllerInput()
+{
+    // A controller with a preset browser controller overrides this with the
+    // browser's controller-input notification; the base has no browser to tell.
+}
+
+void BaseController::SelectPlaylistFromMidi(int32_t /*playlist*/)
+{
+    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+}
+
+void BaseController::SelectSongFromMidi(int32_t /*song*/)
+{
+    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+}
+
+void BaseController::ShowControllerValueOnHardware(uint32_t /*id*/, float /*value*/, int32_t /*controller*/,
+                                                   bool /*knob*/, bool /*apply*/)
+{
+    // No controller definition is known before the hardware-controller
+    // subsystem lands, so no definition asks for "display_values".
+}
+
+} // namespace Vellmar::WrapperLib

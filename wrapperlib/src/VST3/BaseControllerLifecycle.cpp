@@ -1,0 +1,699 @@
+// Construction, destruction, initialize and terminate of the controller, and
+// the process-wide work tied to the first and last instance.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+
+#include "wrapperlib/src/PresetManager.h"
+
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Gui/AccessibilityState.h"
+#include "wrapperlib/src/Gui/BaseLookAndFeel.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/Midi/IOutputMidiCore.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+#include "wrapperlib/src/VST3/String128Text.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/system/ModuleLocation.h"
+#include "basictools/system/Paths.h"
+#include "basictools/timing/CTiming.h"
+
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+// Taken when the module's static initialisation runs.
+const int64_t moduleLoadTimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+
+// Controllers between their initialize and terminate (host thread).
+std::vector<BaseController*>& GuiInstances()
+{
+    static std::vector<BaseController*> instances;
+    return instances;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat status{};
+    return !path.empty() && stat(path.c_str(), &status) == 0;
+}
+
+// The NKS host extension's vendor-call interface.
+const FUID kNKSHostInterfaceId(0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61);
+
+bool IsWrapperHostName(const std::string& name)
+{
+    return name == "VST3-AU Wrapper" || name == "VST2 Wrapper" || name == "Standalone Vellmar"
+           || name == "Vellmar AAX Shell";
+}
+
+// Looks the name up in the resource search paths and, when not found there,
+// one folder level below each of them.
+bool FindResourceFile(const std::string& name, std::string& folderOut, bool searchSubfolders)
+{
+    Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+    resources.EnsureInitialised();
+    if (resources.FindFile(name, folderOut, false))
+        return true;
+    if (!searchSubfolders)
+        return false;
+    std::error_code error;
+    for (const std::string& folder : resources.GetSearchList())
+    {
+        if (folder.empty() || !std::filesystem::is_directory(folder, error))
+            continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        {
+            if (!entry.is_directory(error))
+                continue;
+            std::string candidate = entry.path().string() + "/";
+            if (PathExists(candidate + name))
+            {
+                folderOut = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Process-wide first and last instance ----
+
+BaseControllerInitFirst::BaseControllerInitFirst()
+{
+    ModuleMessageLoop::AddInstance();
+}
+
+BaseControllerInitFirst::~BaseControllerInitFirst()
+{
+    ModuleMessageLoop::RemoveInstance();
+}
+
+int BaseControllerInitFirst::InstanceCount()
+{
+    return ModuleMessageLoop::InstanceCount();
+}
+
+void InitialiseJuceGuiRefCounted(BaseController* controller)
+{
+    std::vector<BaseController*>& instances = GuiInstances();
+    if (!instances.empty())
+    {
+        CLog::Log("gui", 4, "JUCE already initialized, ", instances.size(), " running.");
+    }
+    else
+    {
+        CLog::Log("gui", 2, "JUCE INITIALIZE GUI");
+        juce::LookAndFeel::setDefaultLookAndFeel(&BaseLookAndFeel::GetInstance());
+        juce::Desktop& desktop = juce::Desktop::getInstance();
+        for (int index = desktop.getNumComponents() - 1; index >= 0; --index)
+            if (juce::Component* component = desktop.getComponent(index))
+                component->sendLookAndFeelChange();
+    }
+    // A repeated initialize of the same controller counts it once, so that its
+    // one terminate stops the GUI.
+    if (std::find(instances.begin(), instances.end(), controller) == instances.end())
+        instances.push_back(controller);
+}
+
+void ShutdownJuceGuiRefCounted(BaseController* controller)
+{
+    std::vector<BaseController*>& instances = GuiInstances();
+    auto found = std::find(instances.begin(), instances.end(), controller);
+    if (found != instances.end())
+        instances.erase(found);
+    if (instances.size() * 2 < instances.capacity())
+        instances.shrink_to_fit();
+    if (!instances.empty())
+    {
+        CLog::Log("gui", 4, "JUCE shutdowned asked, still ", instances.size(), " running.");
+        return;
+    }
+    CLog::Log("gui", 2, "JUCE SHUTDOWN GUI ", instances.size(), " instance");
+    BaseLookAndFeel::DeleteInstance();
+}
+
+size_t JuceGuiInstanceCount()
+{
+    return GuiInstances().size();
+}
+
+// ---- Construction and destruction ----
+
+BaseController::BaseController()
+{
+    mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
+    mParameterNotifier = std::make_shared<ParameterNotifier>();
+    mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+    CreateUndoSystem();
+
+    InitLogging();
+    CLog::Log("init", 0, "In : ", CLog::Location{"BaseController", 487, "BaseController"}, static_cast<const void*>(this));
+
+    int instanceId = 0;
+    {
+        std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
+        instanceId = FirstCtorLastDtor::Id;
+    }
+    if (instanceId == 1)
+    {
+        // The task may run after this instance is gone: it holds the
+        // performance manager weakly.
+        std::weak_ptr<Performance::IPerformanceManager> manager = mPerformanceManager;
+        juce::MessageManager::callAsync([manager] {
+            int id = 0;
+            {
+                std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
+                id = FirstCtorLastDtor::Id;
+            }
+            if (id == 0)
+                return;
+            if (auto strong = manager.lock())
+            {
+                int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
+                strong->Report("Boot first message", "s", static_cast<float>((now - moduleLoadTimeNs) * 1e-9));
+            }
+        });
+    }
+
+    std::string moduleName = GetFileName(GetDyLibFullPath());
+    if (moduleName.rfind("lib", 0) == 0)
+        moduleName.erase(0, 3);
+    SetResourcesFolder(moduleName);
+    // Without a content description nothing set the resources folder.
+    InitSlotPreferences(mParamXML.empty() ? std::string() : Vellmar::Resources::GetInstance().GetResourcesFolder());
+
+    mAccessibilityStateFile =
+        Vellmar::Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/AccessibilityState.txt";
+}
+
+BaseController::~BaseController()
+{
+    ModuleMessageLoop::RunHostCall("~BaseController", [this] { ReleaseMembers(); });
+}
+
+void BaseController::ReleaseMembers()
+{
+    int instanceId = 0;
+    {
+        std::lock_guard<std::mutex> lock(FirstCtorLastDtor::Mutex());
+        instanceId = FirstCtorLastDtor::Id;
+    }
+    CLog::Log("exit", 0, "In : ", CLog::Location{"BaseController", 586, "~BaseController"},
+              static_cast<const void*>(this), " FirstCtorLastDtor::Id ", instanceId);
+    if (mPlugView != nullptr)
+        CLog::LogConditionFailed("internal", "mPlugView == 0", "BaseController", 587,
+                                 "PlugView should have been reset in terminate");
+    // The behaviours go while the preset manager and the parameters they
+    // unregister from still exist.
+    ReleaseSlotActions();
+    mMessageListener.reset();
+    // Released without terminate: the GUI count must not keep this address.
+    if (std::find(GuiInstances().begin(), GuiInstances().end(), this) != GuiInstances().end())
+        ShutdownJuceGuiRefCounted(this);
+
+    // The preset loader's worker and the MIDI sender stop before the audio path they feed.
+    mCataloguePopulation.reset();
+    mPresetManager.reset();
+    mOutputMidiManager.reset();
+    mPlugInsMixer.reset();
+    mProcessDataManager.reset();
+    mPlugInsManager.reset();
+    ReleaseMappingManager();
+    mRemoteController.reset();
+    if (mNKSHost != nullptr)
+    {
+        mNKSHost->release();
+        mNKSHost = nullptr;
+    }
+    mParameterRegistry.reset();
+    mParameterNotifier.reset();
+    // Last: the engine slots, the preset loader and the MIDI sender log while they stop.
+    ReleaseLogging();
+}
+
+void BaseController::SetResourcesFolder(const std::string& moduleName)
+{
+    const std::string baseName = RemoveExtension(moduleName);
+
+    std::string folder;
+    const std::string paramName = baseName + ".xml";
+    if (FindResourceFile(paramName, folder, true))
+        mParamXML = folder + paramName;
+    else
+        CLog::LogConditionFailed("description", "fileStatus", "BaseController", 539,
+                                 "[XML] File not found, unlock and exit.", CLog::Named("filename", paramName),
+                                 CLog::Named("mParamXML", mParamXML));
+
+    const std::string actionsName = baseName + "_actions.xml";
+    folder.clear();
+    if (FindResourceFile(actionsName, folder, false))
+        mActionsXML = folder + actionsName;
+    else
+        CLog::Log("description", 2, "There's no parameter actions XML.");
+
+    const std::string paramFolder = GetFolderFromPath(mParamXML);
+    mControllersFile = paramFolder + "/controllers/controllers.prefmidi.xml";
+    if (!PathExists(mControllersFile))
+    {
+        mControllersFile = paramFolder + "/controllers/controllers-common.prefmidi.xml";
+        if (!PathExists(mControllersFile))
+            mControllersFile.clear();
+    }
+
+    const std::string guiName = baseName + "_gui.xml";
+    folder.clear();
+    if (FindResourceFile(guiName, folder, true))
+        mGUIXML = folder + guiName;
+    else
+        CLog::LogConditionFailed("description", "fileStatus", "BaseController", 558,
+                                 "[XML] File not found, unlock and exit.", CLog::Named("filename_gui", guiName),
+                                 CLog::Named("mGUIXML", mGUIXML));
+
+    CLog::Log("description", 2, "Set Resources Folder to : ", paramFolder);
+    // Without a content description the bundle's own resource folder stays the
+    // resources folder, so that nothing is looked up relative to the working
+    // directory.
+    if (!paramFolder.empty())
+        Vellmar::Resources::GetInstance().SetResourcesFolder(paramFolder);
+}
+
+// ---- Factories of the objects initialize creates ----
+
+void BaseController::CreateOutputMidiManager()
+{
+    mOutputMidiManager.reset();
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(MakeOutputMidiCore(*this));
+}
+
+void BaseController::CreateOutputHWManager()
+{
+    mOutputHWManager = std::make_unique<OutputHWManager>(*this);
+}
+
+void BaseController::CreateRemoteController()
+{
+    mRemoteController = std::make_unique<RemoteController>(*this, "Kestrolyn One.control");
+}
+
+// ---- IPluginBase ----
+
+tresult PLUGIN_API BaseController::initialize(FUnknown* context)
+{
+    tresult result = kResultFalse;
+    ModuleMessageLoop::RunHostCall("initialize", [&] { result = InitializeOnMessageThread(context); });
+    return result;
+}
+
+tresult BaseController::InitializeOnMessageThread(FUnknown* context)
+{
+    try
+    {
+        if (mInitialized && IsPlainVST3Host())
+            return kResultOk;
+
+        CLOG_IN("init");
+        CLog::Log("description", 2, "VST3 64 bits");
+
+        // 4-7: shared GUI, message listener, parameter tables open again
+        // (terminate closes them), output MIDI manager.
+        InitialiseJuceGuiRefCounted(this);
+        if (mParameterNotifier)
+            mParameterNotifier->Reopen();
+        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+        CreateOutputMidiManager();
+        mProductInstrumentIndex = ProductInstrumentIndex;
+
+        // 8-9: a context already stored means a second initialise without terminate.
+        if (getHostContext() != nullptr)
+            return kResultFalse;
+        if (SingleComponentEffect::initialize(context) != kResultOk)
+            return kResultFalse;
+
+        // 10: the host's NKS interface.
+        if (!IsWrapperHostName(mHostName) && context != nullptr)
+        {
+            if (mNKSHost != nullptr)
+            {
+                mNKSHost->release();
+                mNKSHost = nullptr;
+            }
+            void* nks = nullptr;
+            if (context->queryInterface(kNKSHostInterfaceId, &nks) == kResultOk && nks != nullptr)
+                mNKSHost = static_cast<FUnknown*>(nks);
+        }
+
+        // 11: the user data folder "tmp", in the instrument's per-user folder
+        // (the resources folder lies inside the bundle, which users cannot write).
+        {
+            const std::string userFolder =
+                Preferences::GetUserFolder(Vellmar::Resources::GetInstance().GetResourcesFolder());
+            if (!userFolder.empty())
+            {
+                std::error_code error;
+                if (!std::filesystem::exists(userFolder, error))
+                    std::filesystem::create_directories(userFolder, error);
+            }
+        }
+
+        // 12: the preset manager with its parameter wrapper and loader.
+        CreatePresetManager();
+        ListenToPresetManager();
+
+        // 13: slot 0's preferences, in their per-user folder (created when missing).
+        mSlotRecords[0].mPreferences->CreateFolder();
+        mSlotRecords[0].mPreferences->Load();
+
+        // 14: preset database and browser from the GUI description, on the
+        // preset root that first receives the shipped factory bank (once per
+        // bank version).
+        InstallShippedFactoryPresets();
+        std::vector<uint32_t> instruments;
+        InitPresetDatabase(instruments);
+
+        // 15-16: hardware output and the controller names.
+        CreateOutputHWManager();
+        std::vector<std::string> controllerNames;
+        if (!mControllersFile.empty())
+            controllerNames = OutputMidiManager::ParseControllerNames(mControllersFile, true);
+
+        // 17: the main slot's instrument.
+        if (mSlotRecords[0].mInstrumentId == 0)
+            mSlotRecords[0].mInstrumentId = ProductInstrumentIndex;
+        mAltSlotRecords[0].mInstrumentId = mSlotRecords[0].mInstrumentId;
+
+        // 19: the host's name.
+        {
+            std::string hostName;
+            void* application = nullptr;
+            if (context != nullptr
+                && context->queryInterface(Vst::IHostApplication::iid, &application) == kResultOk
+                && application != nullptr)
+            {
+                auto* host = static_cast<Vst::IHostApplication*>(application);
+                Vst::String128 name{};
+                if (host->getName(name) == kResultOk)
+                    hostName = String128ToUtf8(name);
+                host->release();
+            }
+            mHostName = hostName;
+        }
+
+        // 18-24: the content description (read once per process) and the
+        // host-visible parameters. A description that was not found at
+        // construction (already logged there) leaves the instrument without
+        // parameters rather than unloadable.
+        if (!mParamXML.empty())
+        {
+            mContentLoader = std::make_shared<ContentLoader>(mSlotRecords[0].mInstrumentId, true, controllerNames);
+            int loadResult = 0;
+            {
+                CTiming timing("Read Parameter XML " + GetFileName(mParamXML), 2, "timing", true);
+                loadResult = mContentLoader->Load(mParamXML, &mHostName);
+                if (const InstrumentParamDesc* description = FindInstrumentParamDesc(mSlotRecords[0].mInstrumentId))
+                    mContentVersionLabel = description->mInstrumentVersion;
+            }
+            if (loadResult == 2)
+                return kResultFalse;
+        }
+
+        // 23: the default preset, looked up in the preset root.
+        const bool defaultPresetLoaded = InitDefaultPreset("");
+
+        // 24: the host-visible parameters.
+        if (!mParamXML.empty())
+            mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
+
+        // 25: the macro and hardware mapping manager (BaseControllerMappings.cpp).
+        if (mPresetManager && !InitMappingManager(controllerNames))
+            return kResultFalse;
+
+        // 26: units and program lists.
+        CreateUnitsAndProgramLists();
+
+        // 27: the main slot's parameter behaviours (a failing file fails the start).
+        LoadActionsXML(0, "", *this);
+
+        // MIDI configurations and hardware controllers, once the parameter
+        // names they use are known.
+        InitMidiConfigurations();
+
+        // 28: engine slots and buses.
+        if (!InitProcessing())
+            return kResultFalse;
+
+        // 29: the initial state, from the default preset when one was loaded
+        // whole (a failed load leaves mDefaultPreset empty).
+        if (defaultPresetLoaded && !GetDefaultPreset().id.name.empty() && !GetDefaultPreset().id.bankName.empty())
+            mInitialStateApplied = setStateFromPresetData(*mDefaultPreset, true);
+        else
+            ApplyInitialSlotPresets();
+
+        // 30: the preference-backed parameters, under the slot lock.
+        {
+            ScopedSlotLock lock(mPlugInsManager.get(), 0);
+            ApplyPrefFileParams(0);
+        }
+
+        // 32: "Panic", host type and family.
+        if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
+            mPanicParamId = static_cast<int32_t>(*panic);
+        if (!mHostTypeInjected)
+            mHostType = GetHostType();
+        mHostFamily = HostFamilyOf(mHostType);
+
+        // 31: the reserved parameters' listener, then the hardware controller
+        // the instance starts with (its edit reaches the listener).
+        ListenToReservedParams();
+        SelectStartupMidiController();
+
+        // 34-35: hardware controllers.
+        if (!mControllersFile.empty() && mOutputHWManager)
+            mOutputHWManager->RefreshBrowserDisplay(true);
+        if (mOutputHWManager)
+            mOutputHWManager->SendSoftConnect(true);
+
+        // 36-37: the hardware filter display back to its first item.
+        if (mPresetManager)
+            mPresetManager->ResetHardwareFilterDisplay(0);
+        OnInitializeEnd();
+        mInitialized = true;
+        mTerminating.exchange(false);
+
+        // 38: every preset-manager listener hears the current preset (the
+        // controller's own refreshes the hardware preset state).
+        if (mPresetManager)
+            mPresetManager->NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
+        else
+            RefreshHardwarePresetState();
+
+        // 39: the mapping manager's first refresh.
+        RefreshMappingsAfterInitialize();
+
+        // 40: the part slots' "SlotActive" flags, numbered by slot index as
+        // the slot exchange numbers them (the run has one entry per part).
+        for (int slot = 1; slot < kSlotCount && mPresetManager; ++slot)
+            SetSlotActive(slot, mSlotRecords[static_cast<size_t>(slot)].mInstrumentId);
+
+        // 41: engine output events are not forwarded to this host.
+        if (mHostType == HostType::DigitalPerformer && mProcessDataManager)
+            mProcessDataManager->SetHostMidiOutEnabled(false);
+        // The accessibility state, when the instrument has its switch
+        // (reserved internal position 20).
+        if (std::optional<uint32_t> accessibility = mParameterRegistry->GetReservedInternalParamId(20, 0))
+        {
+            InternalParam* parameter = mParameterRegistry->GetInternalParam(*accessibility);
+            auto [enabled, readable] = ReadAccessibilityState(mAccessibilityStateFile);
+            if (readable)
+            {
+                SetAccessibilityEnabled(enabled);
+                if (parameter != nullptr)
+                    parameter->SetValue(ParamValue(enabled ? 1.0f : 0.0f), 2, 1);
+            }
+            else
+            {
+                const bool current = parameter != nullptr && parameter->GetValue().IsFloat()
+                                     && parameter->GetValue().GetFloat() > 0.5f;
+                WriteAccessibilityState(mAccessibilityStateFile, current);
+            }
+        }
+
+        CLOG_OUT("init");
+        return kResultOk;
+    }
+    catch (const std::exception& exception)
+    {
+        try
+        {
+            CLog::LogAssertion("internal", exception.what(), __FILE__, __LINE__, exception.what());
+        }
+        catch (...)
+        {
+        }
+        return kResultFalse;
+    }
+    catch (...)
+    {
+        try
+        {
+            CLog::LogAssertion("internal", "false", __FILE__, __LINE__, "false");
+        }
+        catch (...)
+        {
+        }
+        return kResultFalse;
+    }
+}
+
+void BaseController::SendControllerQuit()
+{
+    if (mOutputHWManager && mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == "Fennick 3")
+        mOutputHWManager->SendCommand("_Q", true);
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    tresult result = kResultFalse;
+    ModuleMessageLoop::RunHostCall("terminate", [&] { result = TerminateOnMessageThread(); });
+    return result;
+}
+
+tresult BaseController::TerminateOnMessageThread()
+{
+    tresult result = kResultFalse;
+    try
+    {
+        CLOG_IN("exit");
+        mTerminating.exchange(true);
+        SendControllerQuit();
+        // The preset loader's worker stops before anything it loads into, and
+        // the catalogue's worker before the logging it writes to.
+        if (mPresetManager)
+            mPresetManager->Stop();
+        mCataloguePopulation.reset();
+
+        // 6-8: the engine and its slots before what they use.
+        // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.
+        std::shared_ptr<PlugInsMixer> mixer = std::move(mPlugInsMixer);
+        mixer.reset();
+        mProcessDataManager.reset();
+        UnbindAllEngineStreams();
+        std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
+        manager.reset();
+        // 9: the hardware output's closing messages, and its listeners go.
+        ReleaseOutputMidiListeners();
+        // The mapping manager once nothing renders through it.
+        ReleaseMappingManager();
+        // 11: the per-slot parameter tables lose their listeners.
+        if (mParameterNotifier)
+            mParameterNotifier->Close();
+
+        // 14: the preference-backed values, before the slots' objects go.
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            SavePrefFileParams(slot);
+
+        // 15-17: the slots' objects and the preset manager.
+        for (SlotRecord& record : mSlotRecords)
+        {
+            record.mEngineCache.reset();
+            record.mParamActions.clear();
+            record.mPresetLocks.clear();
+            record.mLinkedParams.clear();
+        }
+        mPresetManager.reset();
+        for (SlotRecord& record : mSlotRecords)
+        {
+            record.mSamplesManager.reset();
+            // Kept for the next initialize, bound to nothing.
+            if (record.mPolyLimiter)
+                record.mPolyLimiter->SetInstrument(0, false);
+            record.mInstrumentId = 0;
+            record.mInstrumentName.clear();
+        }
+
+        CLOG_OUT("exit");
+
+        // 19: the NKS host.
+        if (mNKSHost != nullptr)
+        {
+            mNKSHost->release();
+            mNKSHost = nullptr;
+        }
+
+        // 20-21: parameters, buses, units, program lists, context and peer.
+        // The registry points into the host container: it goes with it.
+        mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+        mAltParameters.removeAll();
+        result = SingleComponentEffect::terminate();
+
+        // 22-23.
+        mDefaultPreset.reset();
+        mInitialized = false;
+    }
+    catch (const std::exception& exception)
+    {
+        CLog::Log("internal", 4, "could not terminate with exception : ", exception.what());
+        result = kResultFalse;
+    }
+    catch (...)
+    {
+        CLog::Log("internal", 4, "could not terminate");
+        result = kResultFalse;
+    }
+
+    // 24: the final guard.
+    try
+    {
+        if (result == kResultFalse)
+            SingleComponentEffect::terminate();
+        ShutdownJuceGuiRefCounted(this);
+    }
+    catch (...)
+    {
+    }
+    return result;
+}
+
+// The undo system's history of parameter transactions.
+void BaseController::CreateUndoSystem()
+{
+    mUndoSystem = std::make_shared<UndoSystem>();
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,102 @@
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/log/CLog.h"
+
+#include <exception>
+
+namespace Vellmar::WrapperLib {
+
+BaseControllerMessageListener::BaseControllerMessageListener(BaseController* controller) : controller(controller) {}
+
+BaseControllerMessageListener::~BaseControllerMessageListener()
+{
+    for (int timerId : {kFinishEngineSwapTimer, kValidateLongPressTimer, kKeyboardFocusTimer, kMappingLongPressTimer})
+        stopTimer(timerId);
+}
+
+void BaseControllerMessageListener::Post(int32_t type, int32_t first, int32_t second, const ParamValue& value)
+{
+    postMessage(new PostMessageToMessageQueue(type, first, second, value));
+}
+
+void BaseControllerMessageListener::handleMessage(const juce::Message& message)
+{
+    if (controller == nullptr)
+        return;
+    const auto* posted = dynamic_cast<const PostMessageToMessageQueue*>(&message);
+    if (posted == nullptr)
+        return;
+    switch (posted->type)
+    {
+    case kPerformEdit:
+        controller->PerformEditFromMessage(posted->first, posted->second, posted->value);
+        break;
+    case kDeferredEdit:
+        controller->PerformEditIfChangedFromMessage(posted->first, posted->second, posted->value);
+        break;
+    case kApplyStoredState:
+        controller->ApplyQueuedStoredState();
+        break;
+    case kSlotOperation:
+        controller->RenotifySlots(0, posted->first, {});
+        break;
+    case kUnsupportedSampleRate:
+        controller->ShowUnsupportedSampleRatePopup();
+        break;
+    case eLoadMonoStereoDefaultPreset:
+        controller->LoadMonoStereoDefaultPreset(posted->value);
+        break;
+    case kDependentHostEdit:
+        controller->SendDependentEditToHost(static_cast<uint32_t>(posted->second));
+        break;
+    case kRestorePresetLocks:
+        controller->RestorePresetLocks(static_cast<uint32_t>(posted->first));
+        break;
+    default:
+        break;
+    }
+}
+
+void BaseControllerMessageListener::timerCallback(int timerId)
+{
+    if (controller == nullptr)
+        return;
+    switch (timerId)
+    {
+    case kFinishEngineSwapTimer:
+        controller->FinishEngineSwap();
+        break;
+    case kValidateLongPressTimer:
+        try
+        {
+            controller->ToggleCurrentPresetLiked(true);
+        }
+        catch (const std::exception& exception)
+        {
+            // Without a browser the press cannot act: it ends here.
+            stopTimer(kValidateLongPressTimer);
+            CLog::Log("controllers", 4, "long press on validate: ", exception.what());
+        }
+        break;
+    case kKeyboardFocusTimer:
+        // No editor root component until the editor exists: nothing to focus.
+        stopTimer(kKeyboardFocusTimer);
+        break;
+    case kMappingLongPressTimer:
+        try
+        {
+            controller->HandleMappingLongPress();
+        }
+        catch (const std::exception& exception)
+        {
+            CLog::Log("controllers", 4, "long press on a mapping button: ", exception.what());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Vellmar::WrapperLib

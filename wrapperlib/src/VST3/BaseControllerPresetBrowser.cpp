@@ -1,0 +1,169 @@
+// The hardware controllers' way into the preset browser: liked state, the
+// browser line, controller name and lock, and the mapping tab, mirrored in
+// the main slot's reserved parameters. Message thread.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
+#include <cctype>
+#include <regex>
+#include <stdexcept>
+
+namespace Vellmar::WrapperLib {
+
+namespace {
+
+// Positions in the reserved internal and well-known name tables.
+constexpr size_t kReservedMidiController = 7;
+constexpr size_t kWellKnownMapControllerTab = 13;
+constexpr size_t kWellKnownMidiControllerLock = 67;
+// The controller model whose display sets the keyboard split point.
+constexpr const char* kCompactControllerName = "Pendrel Compact mk3";
+
+[[noreturn]] void ThrowNoBrowser()
+{
+    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+}
+
+std::string UpperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Sizes written between spaces (" 49 ") go, and the text is upper-cased.
+std::string CleanControllerName(const std::string& name)
+{
+    static const std::regex size("( [1-9][1-9] )");
+    return UpperCase(std::regex_replace(name, size, " "));
+}
+
+} // namespace
+
+void BaseController::ToggleCurrentPresetLiked(bool fromLongPress)
+{
+    if (!HasPresetManager())
+        return;
+    if (!HasPresetBrowserController())
+        ThrowNoBrowser();
+    ToggleBrowserPresetLiked(fromLongPress);
+    if (fromLongPress) {
+        if (mMessageListener)
+            mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
+        mLongPressHandled = true;
+    }
+}
+
+void BaseController::RefreshHardwareBrowserLine()
+{
+    if (!HasPresetBrowserController())
+        ThrowNoBrowser();
+    GetBrowserHardwareLine();
+}
+
+void BaseController::SignalBrowserViewIfHidden()
+{
+    if (!HasPresetBrowserController())
+        ThrowNoBrowser();
+    SignalBrowserView();
+}
+
+void BaseController::SetMidiControllerName(const std::string& name)
+{
+    const std::optional<uint32_t> id =
+        mParameterRegistry ? mParameterRegistry->GetReservedInternalParamId(kReservedMidiController, 0) : std::nullopt;
+    if (id) {
+        PerformEdit(2, *id, ParamValue(0.0f));
+        const std::string cleaned = CleanControllerName(name);
+        const std::vector<std::string>& items = GetDescriptorForParam(*id).GetItems().names;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (UpperCase(items[i]) != cleaned)
+                continue;
+            const float position =
+                items.size() > 1 ? static_cast<float>(i) / static_cast<float>(items.size() - 1) : 0.0f;
+            PerformEdit(2, *id, ParamValue(position));
+            break;
+        }
+    }
+    if (HasPresetManager()) {
+        if (!HasPresetBrowserController())
+            ThrowNoBrowser();
+        SetBrowserMidiControllerName(name);
+    }
+}
+
+void BaseController::SetMidiControllerLock(int32_t mode)
+{
+    if (HasPresetManager()) {
+        if (!HasPresetBrowserController())
+            ThrowNoBrowser();
+        SetBrowserMidiControllerLock(mode);
+    }
+    const std::optional<uint32_t> id =
+        mParameterRegistry ? mParameterRegistry->GetWellKnownParamId(kWellKnownMidiControllerLock, 0) : std::nullopt;
+    if (id && (mode == 0 || mode == 1 || mode == 2))
+        PerformEdit(2, *id, ParamValue(mode == 2 ? 1.0f : 0.0f));
+}
+
+void BaseController::CycleMapControllerTab()
+{
+    const std::optional<uint32_t> id =
+        mParameterRegistry ? mParameterRegistry->GetWellKnownParamId(kWellKnownMapControllerTab, 0) : std::nullopt;
+    if (!HasPresetManager() || !id)
+        return;
+    const int32_t current = GetCurrentMappingTab();
+    const int32_t next = IsFirstPartEntryUnmarked() ? 1 : (current + 1) % 3;
+    if (IsTwoPartMultiPreset()) {
+        if (!HasPresetBrowserController())
+            ThrowNoBrowser();
+        PerformEdit(2, *id, ParamValue(static_cast<float>(next) * 0.33333334f));
+        return;
+    }
+    SwitchMappingTab(current, next);
+}
+
+void BaseController::HandleMappingLongPress()
+{
+    if (mLongPressHandled)
+        return;
+    mLongPressHandled = true;
+    if (mOutputHWManager && mOutputMidiManager &&
+        mOutputMidiManager->GetCurrentControllerName() == kCompactControllerName && IsTwoPartMultiPreset()) {
+        mOutputHWManager->StartSplitPointSetting();
+        return;
+    }
+    CycleMapControllerTab();
+}
+
+// ---- The browser and mapping parts, until their subsystems exist ----
+
+void BaseController::SetBrowserMidiControllerName(const std::string& /*name*/)
+{
+    ThrowNoBrowser();
+}
+
+void BaseController::SetBrowserMidiControllerLock(int32_t /*mode*/)
+{
+    ThrowNoBrowser();
+}
+
+bool BaseController::ToggleBrowserPresetLiked(bool /*fromLongPress*/)
+{
+    ThrowNoBrowser();
+}
+
+std::string BaseController::GetBrowserHardwareLine()
+{
+    ThrowNoBrowser();
+}
+
+void BaseController::SignalBrowserView()
+{
+    ThrowNoBrowser();
+}
+
+} // namespace Vellmar::WrapperLib

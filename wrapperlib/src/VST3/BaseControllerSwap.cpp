@@ -1,0 +1,415 @@
+// Engine swap and slot transitions: the request words of the slot records,
+// the three audio-thread steps around every mixer call, and the waits of the
+// preset loader that hand prepared engines to the audio thread.
+//
+// Tables of the PlugInsManager: active (mActiveSlots), prepared
+// (mIncomingSlots), retired (mOutgoingSlots, under the swap lock word).
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/SlotTransitionState.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace Vellmar::WrapperLib {
+
+namespace {
+
+// swapRequest while the audio thread installs a claimed request; the loader
+// neither withdraws it nor stops waiting until the word reaches 2.
+constexpr int32_t kSwapBeingInstalled = 4;
+
+constexpr auto kFadeWait = std::chrono::milliseconds(100);
+constexpr auto kSwapWait = std::chrono::milliseconds(500);
+
+// Sets word to value unless a swap request (1) is pending in it.
+void FinishUnlessRequested(std::atomic<int32_t>& word)
+{
+    int32_t seen = word.load();
+    while (seen != 1 && !word.compare_exchange_weak(seen, 3))
+    {
+    }
+}
+
+void StartFastFadeOf(SlotTransitionState& context, uint32_t slot)
+{
+    if (context.fadeKind[slot] == 0)
+        context.gain[slot] = 1.0f;
+    context.fadeKind[slot] = 1;
+}
+
+}  // namespace
+
+// ---- Audio thread
+
+void BaseController::HandleSwapRequests(SlotTransitionState& context, uint32_t kind)
+{
+    if (!mPlugInsManager)
+        return;
+    const uint32_t n = std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount);
+    if (kind != 3)
+        context.mode = kind;
+    context.installed = {};
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        if (mSlotRecords[i].swapRequest.load() != 1)
+            continue;
+        context.switchRequest = 0;
+        mTransitionActive = true;
+        // A retired engine still sounding is faded out quickly first; the request waits.
+        for (uint32_t k = 0; k < n; ++k)
+            if (context.slotState[k] == 2)
+            {
+                if (context.fadeKind[k] == 1)
+                    return;
+                mSlotRecords[k].fadeRequest.store(2);
+                context.switchRequest = 0;
+                StartFastFadeOf(context, k);
+                return;
+            }
+
+        const bool direct = context.slotState[i] != 0;
+        bool taken = false;
+        for (uint32_t t = (i == 0 ? 0 : i); t < (i == 0 ? n : i + 1); ++t)
+        {
+            SlotRecord& record = mSlotRecords[t];
+            // Claimed with one exchange: a request the loader withdrew after its time-out is left alone.
+            int32_t expected = 1;
+            if (!record.swapRequest.compare_exchange_strong(expected, kSwapBeingInstalled))
+                continue;
+            if (!mPlugInsManager->mIncomingSlots[t].HasEngine())
+            {
+                // Nothing prepared: the slot keeps its engine.
+                record.swapRequest.store(0);
+                continue;
+            }
+            if (direct)
+            {
+                SwapSlotEntries(mPlugInsManager->mIncomingSlots[t], mPlugInsManager->mActiveSlots[t]);
+                record.currentEngineId = record.pendingEngineId;
+            }
+            else
+                InstallPreparedEngine(t, context);
+            if (i != 0)
+                context.slotState[t] = 1;
+            record.swapRequest.store(2);
+            taken = true;
+        }
+        if (!taken)
+            continue;
+        if (i == 0)
+            for (uint32_t t = 0; t < n; ++t)
+                context.slotState[t] = 1;
+
+        if (kind == 3)
+        {
+            uint32_t previous = 0;
+            uint32_t current = 0;
+            for (const SlotRecord& record : mSlotRecords)
+            {
+                previous += record.previousEngineId != 0 ? 1 : 0;
+                current += record.currentEngineId != 0 ? 1 : 0;
+            }
+            context.mode = (previous <= 2 && current <= 2) ? 2 : 1;
+        }
+        if (context.mode == 2 && mProcessDataManager)
+        {
+            context.heldNotes = mProcessDataManager->mHeldNotes[0];
+            context.heldNoteCount = mProcessDataManager->mHeldNoteCount[0];
+        }
+    }
+}
+
+void BaseController::InstallPreparedEngine(uint32_t slot, SlotTransitionState& context)
+{
+    PlugInsManager& manager = *mPlugInsManager;
+    SlotRecord& record = mSlotRecords[slot];
+    const bool alreadyHeld = manager.mSwapLocks[slot].load() == 1;
+    if (manager.TryLockSwapFromAudio(slot))
+    {
+        SwapSlotEntries(manager.mActiveSlots[slot], manager.mOutgoingSlots[slot]);
+        // The slot stays silent until the loader has sent the new preset's values and unlocked it.
+        manager.mSlotLockWaiting[slot].store(1);
+        record.previousEngineId = record.currentEngineId;
+        if (!alreadyHeld)
+            manager.mSwapLocks[slot].store(0);
+        context.installed[slot] = 1;
+        OnEngineInstalled(slot);
+    }
+    // With a busy retired table the playing engine ends in the prepared table; the loader retires it from there.
+    SwapSlotEntries(manager.mIncomingSlots[slot], manager.mActiveSlots[slot]);
+    record.currentEngineId = record.pendingEngineId;
+}
+
+void BaseController::HandleFadeRequests(SlotTransitionState& context)
+{
+    if (!mPlugInsManager)
+        return;
+    const uint32_t n = std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        std::atomic<int32_t>& request = mSlotRecords[i].fadeRequest;
+        int32_t expected = 1;
+        if (request.load() == 1)
+        {
+            if (context.mode != 0 && context.slotState[i] == 1)
+            {
+                // A running transition: no fade, the prepared engine goes in at once (when there is one).
+                if (request.compare_exchange_strong(expected, 0))
+                    for (uint32_t t = (i == 0 ? 0 : i); t < (i == 0 ? n : i + 1); ++t)
+                    {
+                        if (t != i)
+                            mSlotRecords[t].fadeRequest.store(0);
+                        if (mPlugInsManager->mIncomingSlots[t].HasEngine())
+                            SwapSlotEntries(mPlugInsManager->mIncomingSlots[t], mPlugInsManager->mActiveSlots[t]);
+                    }
+            }
+            else
+                request.compare_exchange_strong(expected, 2);
+        }
+        const int32_t now = request.load();
+        if (now == 2 && context.fadeKind[i] == 0)
+        {
+            context.switchRequest = 0;
+            context.gain[i] = 1.0f;
+            context.fadeKind[i] = 1;
+        }
+        else if (now == 0)
+            context.fadeKind[i] = 0;
+    }
+}
+
+void BaseController::AdvanceFades(SlotTransitionState& context, uint32_t numSamples)
+{
+    context.transitionEnded = false;
+    if (!mPlugInsManager)
+        return;
+    const uint32_t n = std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        std::atomic<int32_t>& request = mSlotRecords[i].fadeRequest;
+        if (request.load() != 2 && context.fadeKind[i] != 0)
+            request.store(2);  // a fade the mixer started
+        if (request.load() != 2)
+            continue;
+        const float rate = context.fadeKind[i] == 1 ? context.fastStep : context.slowStep;
+        context.gain[i] = std::max(context.gain[i] - static_cast<float>(numSamples) * rate, 0.0f);
+        if (context.gain[i] > 0.0f)
+            continue;
+        request.store(3);
+        if (context.mode == 0)
+            continue;
+        if (i == 0)
+        {
+            const bool mainRequested = mSlotRecords[0].swapRequest.load() == 1;
+            PlugInsManager& manager = *mPlugInsManager;
+            if (manager.TryLockSlotFromAudio(0))
+            {
+                if (manager.mActiveSlots[0].HasEngine())
+                    manager.mActiveSlots[0].handler->OnTransitionFinished(true);
+                manager.mSlotLocks[0].store(0);
+            }
+            const bool retiredHeld = manager.mSwapLocks[0].load() == 1;
+            if (manager.TryLockSwapFromAudio(0))
+            {
+                if (manager.mOutgoingSlots[0].HasEngine())
+                    manager.mOutgoingSlots[0].handler->OnTransitionFinished(false);
+                if (!retiredHeld)
+                    manager.mSwapLocks[0].store(0);
+            }
+            context.transitionEnded = true;
+            for (uint32_t t = 0; t < n; ++t)
+            {
+                context.slotState[t] = 0;
+                context.fadeKind[t] = 0;
+                if (!mainRequested)
+                    FinishUnlessRequested(mSlotRecords[t].swapRequest);
+            }
+        }
+        else
+        {
+            context.slotState[i] = 0;
+            context.fadeKind[i] = 0;
+            if (mSlotRecords[0].swapRequest.load() != 1)
+                FinishUnlessRequested(mSlotRecords[i].swapRequest);
+        }
+    }
+}
+
+// ---- Loading thread and message thread
+
+void BaseController::FadeSlotAndWait(uint32_t slot)
+{
+    if (slot >= static_cast<uint32_t>(kSlotCount) || mRestoringState || !mProcessStarted.load())
+        return;
+    std::atomic<int32_t>& request = mSlotRecords[slot].fadeRequest;
+    int32_t expected = 0;
+    request.compare_exchange_strong(expected, 1);
+    const auto deadline = std::chrono::steady_clock::now() + kFadeWait;
+    for (int32_t state = request.load(); (state == 1 || state == 2) && std::chrono::steady_clock::now() < deadline;
+         state = request.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+namespace {
+
+// Waits for the audio thread to take the flagged requests; withdraws those still
+// untaken after the limit. False when any was withdrawn.
+bool WaitForSwapRequests(std::array<SlotRecord, BaseController::kSlotCount>& records,
+                         const std::array<bool, BaseController::kSlotCount>& flagged)
+{
+    auto pending = [&](bool includeUntaken) {
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            const int32_t state = records[i].swapRequest.load();
+            if (flagged[i] && ((includeUntaken && state == 1) || state == kSwapBeingInstalled))
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kSwapWait;
+    while (pending(true) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool withdrawn = false;
+    if (pending(true))
+    {
+        CLog::Log("internal", 4, "Timeout before end of engine swap");
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            int32_t expected = 1;
+            if (flagged[i] && records[i].swapRequest.compare_exchange_strong(expected, 0))
+                withdrawn = true;
+        }
+        // A request the audio thread claimed meanwhile is finished within its block step.
+        while (pending(false))
+            std::this_thread::yield();
+    }
+    return !withdrawn;
+}
+
+}  // namespace
+
+bool BaseController::SwapAllEngines(const std::array<int32_t, kSlotCount>& engineIds, int32_t tableSelector)
+{
+    const auto& flags = tableSelector == 1 ? mAltSlotRecords : mSlotRecords;
+    std::array<bool, kSlotCount> flagged{};
+    for (size_t i = 0; i < flagged.size(); ++i)
+        flagged[i] = flags[i].swapNeeded;
+    return SwapFlaggedEngines(engineIds, flagged);
+}
+
+bool BaseController::SwapPartEngine(uint32_t slot, int32_t engineId, int32_t tableSelector)
+{
+    if (slot >= static_cast<uint32_t>(kSlotCount))
+        return false;
+    const auto& flags = tableSelector == 1 ? mAltSlotRecords : mSlotRecords;
+    std::array<bool, kSlotCount> flagged{};
+    flagged[slot] = flags[slot].swapNeeded;
+    std::array<int32_t, kSlotCount> ids{};
+    ids[slot] = engineId;
+    return SwapFlaggedEngines(ids, flagged);
+}
+
+bool BaseController::SwapFlaggedEngines(const std::array<int32_t, kSlotCount>& engineIds,
+                                        const std::array<bool, kSlotCount>& flagged)
+{
+    if (!mProcessStarted.load())
+    {
+        // No audio thread will answer: swap directly.
+        for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)
+        {
+            if (!flagged[slot])
+                continue;
+            if (mPlugInsManager && slot < mPlugInsManager->GetSlotCount())
+            {
+                PlugInsManager& manager = *mPlugInsManager;
+                SwapSlotEntries(manager.mActiveSlots[slot], manager.mOutgoingSlots[slot]);
+                manager.mSlotLockWaiting[slot].store(1);
+                SwapSlotEntries(manager.mIncomingSlots[slot], manager.mActiveSlots[slot]);
+            }
+            mSlotRecords[slot].previousEngineId = mSlotRecords[slot].currentEngineId;
+            mSlotRecords[slot].currentEngineId = engineIds[slot];
+        }
+        return true;
+    }
+
+    bool any = false;
+    for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)
+        if (flagged[slot])
+        {
+            OnBeforeEngineSwap(slot);
+            any = true;
+        }
+    if (!any)
+        return true;
+    for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)
+        if (flagged[slot])
+        {
+            mSlotRecords[slot].pendingEngineId = engineIds[slot];
+            mSlotRecords[slot].swapRequest.store(1);
+        }
+    if (mMessageListener)
+        mMessageListener->startTimer(BaseControllerMessageListener::kFinishEngineSwapTimer, 10);
+    const bool taken = WaitForSwapRequests(mSlotRecords, flagged);
+    FinishEngineSwap();
+    return taken;
+}
+
+void BaseController::FinishEngineSwap()
+{
+    if (!mPlugInsManager)
+        return;
+    PlugInsManager& manager = *mPlugInsManager;
+    const uint32_t n = std::min<uint32_t>(manager.GetSlotCount(), kSlotCount);
+    for (uint32_t slot = 0; slot < n; ++slot)
+    {
+        if (mSlotRecords[slot].fadeRequest.load() != 3)
+            continue;
+        SlotEntry leaving;
+        manager.LockSwap(true, slot);
+        if (manager.mOutgoingSlots[slot].HasEngine())
+            leaving = std::move(manager.mOutgoingSlots[slot]);
+        manager.LockSwap(false, slot);
+        // Cached or destroyed outside the lock word: the audio thread only skips the retired table meanwhile.
+        if (leaving.HasEngine())
+            manager.AddToCacheOrDestroy(leaving);
+        int32_t faded = 3;
+        mSlotRecords[slot].fadeRequest.compare_exchange_strong(faded, 0);
+    }
+    for (uint32_t slot = 0; slot < n; ++slot)
+        if (mSlotRecords[slot].fadeRequest.load() != 0)
+            return;  // timer 0 calls again
+    if (mMessageListener)
+        mMessageListener->stopTimer(BaseControllerMessageListener::kFinishEngineSwapTimer);
+}
+
+void BaseController::SetSlotsLocked(bool lock, uint32_t slot)
+{
+    if (!lock && slot == 0 && mParameterRegistry)
+    {
+        const auto& names = ParameterRegistry::ReservedInternalNames();
+        const auto found = std::find_if(names.begin(), names.end(),
+                                        [](const char* name) { return std::strcmp(name, "PolyMaxAllowedCPU") == 0; });
+        if (found != names.end())
+            if (const auto id = mParameterRegistry->GetReservedInternalParamId(
+                    static_cast<size_t>(found - names.begin()), 0))
+                mPolyCpuLimit = mParameterRegistry->GetParamValue(*id) > 0.5f;
+    }
+    if (!mPlugInsMixer || !mPlugInsManager)
+        return;
+    mPlugInsManager->LockSlot(lock, slot);
+    if (slot == 0)
+        for (uint32_t other = 1; other < std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount); ++other)
+            mPlugInsManager->LockSlot(lock, other);
+}
+
+}  // namespace Vellmar::WrapperLib

@@ -1,0 +1,169 @@
+// Units and program lists: a root unit, one unit with a program list per MIDI
+// channel, and one unit per parameter group.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
+
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+
+#include "pluginterfaces/base/ustring.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+// 8-bit to UTF-16, character by character.
+void ToString128(const std::string& text, String128 out)
+{
+    size_t length = std::min<size_t>(text.size(), 127);
+    for (size_t index = 0; index < length; ++index)
+        out[index] = static_cast<TChar>(static_cast<unsigned char>(text[index]));
+    out[length] = 0;
+}
+
+} // namespace
+
+void BaseController::CreateUnitsAndProgramLists()
+{
+    String128 name;
+    ToString128("Root", name);
+    addUnit(new Unit(name, kRootUnitId, kNoParentUnitId, kNoProgramListId));
+
+    const int32_t programChangeBase = GetProgramChangeParamBase();
+    if (programChangeBase >= 0)
+    {
+        const int32_t parameterCount = parameters.getParameterCount();
+        for (int32_t channel = 0; channel < 16; ++channel)
+        {
+            ToString128("Program Ch" + std::to_string(channel + 1), name);
+            addUnit(new Unit(name, channel + 1, kRootUnitId, channel));
+
+            const int32_t position = programChangeBase + channel;
+            if (position >= 0 && position < parameterCount)
+                if (Parameter* parameter = parameters.getParameterByIndex(position))
+                    parameter->setUnitID(channel + 1);
+
+            ToString128("ProgramList Ch" + std::to_string(channel + 1), name);
+            auto* list = new ProgramList(name, channel, channel + 1);
+            addProgramList(list);
+            for (int program = 1; program <= 128; ++program)
+            {
+                ToString128("ProgramChange " + std::to_string(program), name);
+                list->addProgram(name);
+            }
+        }
+    }
+
+    int32_t next = 17;
+    for (const ParameterGroup& group : GetParameterGroups())
+    {
+        const int32_t groupUnit = next++;
+        ToString128(group.name, name);
+        addUnit(new Unit(name, groupUnit, kRootUnitId, kNoProgramListId));
+        const bool ownUnits = group.subGroups.size() >= 2;
+        for (const ParameterSubGroup& subGroup : group.subGroups)
+        {
+            int32_t unit = groupUnit;
+            if (ownUnits)
+            {
+                unit = next++;
+                ToString128(subGroup.name, name);
+                addUnit(new Unit(name, unit, groupUnit, kNoProgramListId));
+            }
+            for (const auto& [position, parameterName] : subGroup.parameters)
+            {
+                (void)parameterName;
+                if (position >= 0 && position < parameters.getParameterCount())
+                    if (Parameter* parameter = parameters.getParameterByIndex(position))
+                        parameter->setUnitID(unit);
+            }
+        }
+    }
+}
+
+tresult PLUGIN_API BaseController::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
+                                                UnitID& unitId)
+{
+    if (type == kEvent && dir == kInput && busIndex == 0 && channel >= 0 && channel <= 15)
+    {
+        unitId = channel + 1;
+        return kResultOk;
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setUnitProgramData(int32 /*listOrUnitId*/, int32 /*programIndex*/,
+                                                      IBStream* /*data*/)
+{
+    return kResultFalse;
+}
+
+void BaseController::ClearUnitsAndProgramLists()
+{
+    units.clear();
+    programLists.clear();
+    programIndexMap.clear();
+}
+
+int32_t BaseController::GetProgramChangeParamBase() const
+{
+    // Reserved VST position 3: the first of "VST_ProgramChange_0" ...
+    if (!mParameterRegistry)
+        return -1;
+    std::optional<uint32_t> id = mParameterRegistry->GetReservedVstParamId(3, 0);
+    return id ? static_cast<int32_t>(*id) : -1;
+}
+
+std::vector<std::string> BaseController::GetFactoryProgramNames() const
+{
+    if (!mPresetBrowserModel || !mPresetManager)
+        return {};
+    const DuveZezorizIdo::PresetDataId current = mPresetManager->GetCurrentPresetId();
+    return mPresetBrowserModel->GetFactoryBankPresetNames(current.instrumentId,
+                                                          current.factory ? current.bankName : "Factory");
+}
+
+std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups() const
+{
+    // Every host-visible parameter of slot 0, by its descriptor's parent group
+    // (default "Master") and group (default "Main"); groups and sub-groups in
+    // order of first appearance, "Master" first.
+    // The program-change parameters belong to their channels' units, whose
+    // program lists hosts read: no folder takes them.
+    const int32_t programChanges = GetProgramChangeParamBase();
+    std::vector<ParameterGroup> groups;
+    auto findOrAdd = [](auto& list, const std::string& name) -> auto& {
+        for (auto& entry : list)
+            if (entry.name == name)
+                return entry;
+        list.emplace_back();
+        list.back().name = name;
+        return list.back();
+    };
+    const int32_t count = parameters.getParameterCount();
+    for (int32_t position = 0; position < count; ++position)
+    {
+        if (programChanges >= 0 && position >= programChanges && position < programChanges + 16)
+            continue;
+        const ParamDescriptor& descriptor = GetDescriptorForParam(static_cast<uint32_t>(position));
+        if (descriptor.mName.empty())
+            continue;
+        const std::string& parent = descriptor.mParentGroupName.empty() ? std::string("Master")
+                                                                         : descriptor.mParentGroupName;
+        const std::string& group = descriptor.mGroupName.empty() ? std::string("Main") : descriptor.mGroupName;
+        findOrAdd(findOrAdd(groups, parent).subGroups, group).parameters.emplace_back(position, descriptor.mName);
+    }
+    const auto master = std::find_if(groups.begin(), groups.end(), [](const ParameterGroup& g) { return g.name == "Master"; });
+    if (master != groups.end())
+        std::rotate(groups.begin(), master, master + 1);
+    return groups;
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,187 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
+
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace Steinberg;
+using Vellmar::WrapperLib::BaseController;
+using Vellmar::WrapperLib::TestHostApplication;
+using Vellmar::WrapperLib::HostType;
+
+struct ControllerDeleter
+{
+    void operator()(BaseController* controller) const { controller->release(); }
+};
+using ControllerPtr = std::unique_ptr<BaseController, ControllerDeleter>;
+
+ControllerPtr MakeController()
+{
+    return ControllerPtr(new BaseController());
+}
+
+TEST(BaseController, HostNamesAreComparedExactly)
+{
+    struct Row
+    {
+        const char16_t* name;
+        bool vst2;
+        bool au;
+        bool standalone;
+        bool aax;
+    };
+    const Row rows[] = {
+        {u"VST2 Wrapper", true, false, false, false},   {u"VST2 Wrapper ", false, false, false, false},
+        {u"vst2 wrapper", false, false, false, false},  {u"VST3-AU Wrapper", false, true, false, false},
+        {u"Standalone Vellmar", false, false, true, false}, {u"Vellmar AAX Shell", false, false, false, true},
+        {u"", false, false, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        ControllerPtr controller = MakeController();
+        TestHostApplication host(row.name);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        EXPECT_EQ(controller->IsVST2Wrapper(), row.vst2);
+        EXPECT_EQ(controller->IsVST3AUWrapper(), row.au);
+        EXPECT_EQ(controller->IsStandaloneHost(), row.standalone);
+        EXPECT_EQ(controller->IsAAXHost(), row.aax);
+        EXPECT_EQ(controller->IsPlainVST3Host(), !(row.vst2 || row.au || row.standalone || row.aax));
+        EXPECT_EQ(controller->terminate(), kResultOk);
+    }
+}
+
+TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefused)
+{
+    ControllerPtr plain = MakeController();
+    TestHostApplication host(u"Some Host");
+    ASSERT_EQ(plain->initialize(&host), kResultOk);
+    EXPECT_TRUE(plain->IsInitialized());
+    EXPECT_EQ(plain->initialize(&host), kResultOk);
+    EXPECT_EQ(plain->terminate(), kResultOk);
+    EXPECT_FALSE(plain->IsInitialized());
+    EXPECT_TRUE(plain->IsTerminating());
+    EXPECT_EQ(plain->initialize(&host), kResultOk);
+    EXPECT_FALSE(plain->IsTerminating());
+    EXPECT_EQ(plain->terminate(), kResultOk);
+
+    ControllerPtr wrapped = MakeController();
+    TestHostApplication wrapper(u"VST2 Wrapper");
+    ASSERT_EQ(wrapped->initialize(&wrapper), kResultOk);
+    EXPECT_EQ(wrapped->initialize(&wrapper), kResultFalse);
+    EXPECT_EQ(wrapped->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
+TEST(BaseController, GuiIsCountedOverInitialisedControllers)
+{
+    ControllerPtr first = MakeController();
+    ControllerPtr second = MakeController();
+    TestHostApplication host(u"Host");
+    ASSERT_EQ(first->initialize(&host), kResultOk);
+    ASSERT_EQ(second->initialize(&host), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 2u);
+    EXPECT_EQ(first->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    // A terminate without initialize leaves the other instance counted.
+    EXPECT_EQ(first->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    EXPECT_EQ(second->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
+TEST(BaseController, ReleasedWithoutTerminateLeavesTheGuiCount)
+{
+    {
+        ControllerPtr controller = MakeController();
+        TestHostApplication host(u"Host");
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    }
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
+TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
+{
+    struct Row
+    {
+        HostType type;
+        int32_t family;
+    };
+    const Row rows[] = {{HostType::AbletonLive7, 1}, {HostType::AppleLogic, 2},      {HostType::FruityLoops, 3},
+                        {HostType::Cubase5Bridged, 4}, {HostType::CakewalkSonar, 5}, {HostType::StudioOne, 6},
+                        {HostType::ProTools, 7},     {HostType::MainStage, 8},       {HostType::GarageBand, 9},
+                        {HostType::Reaper, 10},      {HostType::DigitalPerformer, 11}, {HostType::BitwigStudio, 0},
+                        {HostType::Nuendo, 0}};
+    for (const Row& row : rows)
+    {
+        ControllerPtr controller = MakeController();
+        controller->SetHostTypeForTest(row.type);
+        TestHostApplication host(u"Host");
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        EXPECT_EQ(controller->GetHostFamily(), row.family) << static_cast<int>(row.type);
+        EXPECT_EQ(controller->IsAbletonLiveHost(), row.family == 1);
+        // One host takes no engine output events.
+        ASSERT_NE(controller->GetProcessDataManager(), nullptr);
+        EXPECT_EQ(controller->GetProcessDataManager()->IsHostMidiOutEnabled(), row.type != HostType::DigitalPerformer)
+            << static_cast<int>(row.type);
+        controller->terminate();
+    }
+}
+
+TEST(BaseController, InitializeBuildsTheListenerAndTerminateReleasesTheContainers)
+{
+    ControllerPtr controller = MakeController();
+    TestHostApplication host(u"Host");
+    ASSERT_EQ(controller->initialize(&host), kResultOk);
+    EXPECT_NE(controller->GetMessageListener(), nullptr);
+    EXPECT_EQ(controller->GetSlotInstrumentId(0), BaseController::ProductInstrumentIndex);
+    EXPECT_EQ(controller->GetProductInstrumentIndex(), 91u);
+    EXPECT_GE(controller->getUnitCount(), 1);
+    EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 1);
+    EXPECT_FALSE(controller->GetParameterNotifier()->IsClosed());
+    EXPECT_EQ(controller->terminate(), kResultOk);
+    EXPECT_EQ(controller->getUnitCount(), 0);
+    EXPECT_EQ(controller->getBusCount(Vst::kAudio, Vst::kOutput), 0);
+    EXPECT_EQ(controller->GetSlotInstrumentId(0), 0u);
+    // The parameter tables are closed until the next initialize.
+    EXPECT_TRUE(controller->GetParameterNotifier()->IsClosed());
+    ASSERT_EQ(controller->initialize(&host), kResultOk);
+    EXPECT_FALSE(controller->GetParameterNotifier()->IsClosed());
+    EXPECT_EQ(controller->terminate(), kResultOk);
+}
+
+TEST(BaseController, ConstructionCreatesAnEmptyUndoHistory)
+{
+    ControllerPtr controller = MakeController();
+    Vellmar::WrapperLib::UndoSystem& undo = controller->GetUndoSystem();
+    EXPECT_EQ(0, undo.GetTransactionCount());
+    EXPECT_EQ("Initial State", undo.GetTransactionName(0));
+    EXPECT_TRUE(undo.IsEnabled());
+    EXPECT_FALSE(undo.IsBusy());
+}
+
+TEST(BaseController, PathsComeFromTheModuleName)
+{
+    ControllerPtr controller = MakeController();
+    // The test program has no content description beside it.
+    EXPECT_TRUE(controller->GetParamXML().empty());
+    EXPECT_TRUE(controller->GetActionsXML().empty());
+    EXPECT_TRUE(controller->GetControllersFile().empty());
+    const std::string& accessibility = controller->GetAccessibilityStateFile();
+    EXPECT_EQ(accessibility.substr(accessibility.size() - std::strlen("/Vellmar/AccessibilityState.txt")),
+              "/Vellmar/AccessibilityState.txt");
+}
+
+} // namespace

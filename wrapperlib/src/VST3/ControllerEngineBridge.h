@@ -1,0 +1,237 @@
+#pragma once
+
+// The controller as the engine hosting sees it (BaseControllerProcessing.cpp
+// creates it): slot instruments, descriptor views with this instance's engine
+// bindings, the controller's current values for a binding pass, the block
+// context, and the flags the audio thread raises for the message thread.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamEngineBinding.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/VellmarProcessor/IParametersModifier.h"
+#include "wrapperlib/src/VellmarProcessor/IProcessDataController.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/SlotTransitionState.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace Vellmar::WrapperLib {
+
+class ControllerEngineBridge : public IParametersModifier, public IProcessDataController, public IHardwareNoteOutput
+{
+public:
+    explicit ControllerEngineBridge(BaseController& owner) : controller(owner) {}
+
+    // Message thread, before processing: the views and bindings of every slot with an instrument.
+    void Rebuild(PlugInsManager& manager)
+    {
+        for (uint32_t slot = 0; slot < kSlots; ++slot)
+            BindSlot(manager, slot, false, {}, true);
+    }
+
+    // Controller threads, the slot (or every slot) locked: the slot's views
+    // follow its instrument (rebuilt when it changed, or always with rebuild),
+    // then its active engine (or the entry given, a prepared one) is bound
+    // and receives the slot's values.
+    bool BindSlot(PlugInsManager& manager, uint32_t slot, bool usePresetLists,
+                  const PlugInsManager::BindingNotifier& notifier, bool rebuild = false, SlotEntry* entry = nullptr)
+    {
+        if (slot >= kSlots)
+            return false;
+        const uint32_t id = controller.mSlotRecords[slot].mInstrumentId;
+        const InstrumentParamDesc* table = FindInstrumentParamDesc(id);
+        const bool fresh = rebuild || bindings[slot].GetInstrumentId() != id ||
+                           vst[slot].size() != (table ? table->GetVstParamCount() : 0);
+        if (fresh)
+        {
+            bindings[slot].Reset(id);
+            vst[slot].clear();
+            internal[slot].clear();
+            midiEventId[slot].reset();
+            // A fresh binding table: the engine's names are looked up again.
+            if (slot < manager.GetSlotCount())
+                manager.mActiveSlots[slot].needsBinding = true;
+            if (entry != nullptr)
+                entry->needsBinding = true;
+        }
+        if (table == nullptr || slot >= manager.GetSlotCount())
+            return true;
+        PlugInsManager::SlotParamContext context{*table, slot, bindings[slot]};
+        SlotEntry& target = entry != nullptr ? *entry : manager.mActiveSlots[slot];
+        const bool bound = manager.ApplySlotParameters(target, usePresetLists, context, notifier);
+        if (!fresh)
+            return bound;  // the same instrument: the views stand (the audio thread may read them)
+        for (const ParamDescriptor& d : table->mVstParamDescriptors)
+            vst[slot].push_back(EngineParamDescriptor::From(d));
+        for (const ParamDescriptor& d : table->mInternalParamDescriptors)
+            internal[slot].push_back(EngineParamDescriptor::From(d));
+        for (uint32_t i = 0; i < vst[slot].size(); ++i)
+            Apply(vst[slot][i], slot, i);
+        for (uint32_t i = 0; i < internal[slot].size(); ++i)
+            Apply(internal[slot][i], slot, 0x80000000u | i);
+        midiEventId[slot] = InstrumentParamDesc::FindParamByName(id, "MidiEvent");
+        return bound;
+    }
+
+    // IParametersModifier
+    bool ShouldReadBackUnsavedParameters(uint32_t slot) const override
+    {
+        return controller.IsSlotGuiVisible(static_cast<int>(slot));
+    }
+    std::optional<float> GetParameterValue(uint32_t id) const override
+    {
+        ParamInterface* parameter = Find(id);
+        if (parameter == nullptr || !parameter->GetValue().IsFloat())
+            return std::nullopt;
+        return parameter->GetValue().GetFloat();
+    }
+    std::optional<::ParamValue> GetParameterData(uint32_t id) const override
+    {
+        ParamInterface* parameter = Find(id);
+        if (parameter == nullptr || !parameter->GetValue().IsData())
+            return std::nullopt;
+        return parameter->GetValue();
+    }
+    bool HasParameterChanged(uint32_t id) const override
+    {
+        const auto* parameter = dynamic_cast<const BaseParameter*>(Find(id));
+        return parameter == nullptr || parameter->HasPendingChange();
+    }
+    std::optional<uint32_t> GetPresetLoadingParamId(uint32_t slot) const override
+    {
+        return controller.mParameterRegistry ? controller.mParameterRegistry->GetWellKnownParamId(4, slot) : std::nullopt;
+    }
+    std::optional<float> GetImposedEngineValue(uint32_t slot, uint32_t id) const override
+    {
+        if (slot >= kSlots || !controller.mSlotRecords[slot].mPolyLimiter)
+            return std::nullopt;
+        return controller.mSlotRecords[slot].mPolyLimiter->GetEngineValue(id);
+    }
+
+    // IProcessDataController
+    ParamMappingMgr* GetMappingManager() const override { return controller.mParamMappingMgr.get(); }
+    uint32_t GetSlotInstrumentId(uint32_t slot) const override
+    {
+        return slot < kSlots ? controller.mSlotRecords[slot].mInstrumentId : 0;
+    }
+    const EngineParamDescriptor* GetEngineParamDescriptor(uint32_t id) const override
+    {
+        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+        const uint32_t local = (id & 0x7FFFFFFFu) % 1000000u;
+        if (slot >= kSlots)
+            return nullptr;
+        const auto& views = (id & 0x80000000u) != 0 ? internal[slot] : vst[slot];
+        return local < views.size() ? &views[local] : nullptr;
+    }
+    std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex) const override
+    {
+        uint32_t id = 0;
+        if (slot < kSlots && bindings[slot].GetParamIdFromEngineIndex(slot, engineIndex, id))
+            return id;
+        return std::nullopt;
+    }
+    bool IsProcessing() const override { return controller.mProcessStarted.load(); }
+    MidiConfigManager* GetMidiAssignments() override { return &controller; }
+    bool IsMidiLearnActive() const override { return controller.IsMidiLearnActive(); }
+    uint32_t GetFirstMidiHelper(uint32_t slot) const override
+    {
+        const InstrumentParamDesc* table = FindInstrumentParamDesc(GetSlotInstrumentId(slot));
+        return table ? table->mFirstMIDIHelper : kNoParamId;
+    }
+    std::optional<float> GetMidiChannelValue() const override { return std::nullopt; }
+    std::optional<uint32_t> GetKeyboardNoteBase(uint32_t slot) const override
+    {
+        if (slot >= kSlots || !controller.mParameterRegistry)
+            return std::nullopt;
+        return controller.mParameterRegistry->GetWellKnownParamId(0, slot);  // "KeyboardNote1"
+    }
+    void PerformEngineEdit(uint32_t id, const ::ParamValue& value) override
+    {
+        controller.PerformEditFromMessage(3, static_cast<int32_t>(id), value);
+    }
+    double GetParamNormalized(uint32_t id) const override
+    {
+        return controller.mParameterRegistry ? controller.mParameterRegistry->GetParamNormalized(id) : 0.0;
+    }
+    std::optional<float> GetParamFloatData(uint32_t id) const override
+    {
+        ParamInterface* parameter =
+            controller.mParameterRegistry ? controller.mParameterRegistry->FindParamInterface(id) : nullptr;
+        if (parameter == nullptr || parameter->GetValue().IsFloat() || parameter->GetValue().GetSize() != 4)
+            return std::nullopt;
+        float value = 0.0f;
+        std::memcpy(&value, parameter->GetValue().GetData(), sizeof value);
+        return value;
+    }
+    // IHardwareNoteOutput: the controller's MIDI output manager (none: inactive).
+    bool IsControllerActive() const override
+    {
+        const OutputMidiManager* output = controller.mOutputMidiManager.get();
+        return output != nullptr && output->HasOpenPort();
+    }
+    int32_t GetPartsMode() const override
+    {
+        return controller.mOutputMidiManager ? controller.mOutputMidiManager->GetPartsMode() : 0;
+    }
+    bool AddParameterPacket(const Packet& packet) override
+    {
+        OutputMidiManager* output = controller.mOutputMidiManager.get();
+        return output != nullptr &&
+               output->AddParameterPacketOnAudioMidiOutputQueue({packet.paramId, packet.reserved, packet.value, packet.extra});
+    }
+    bool AddNote(int note, int velocity, bool on, int part, int channel) override
+    {
+        OutputMidiManager* output = controller.mOutputMidiManager.get();
+        return output != nullptr && output->AddMidiNoteOnAudioMidiOutputQueue(note, velocity, on, part, channel);
+    }
+    void WakeIfPending() override
+    {
+        if (OutputMidiManager* output = controller.mOutputMidiManager.get(); output != nullptr && output->HasQueuedData())
+            output->WakeSender();
+    }
+
+    // The timer's pass (message thread): the flags the audio thread raised.
+    void DeliverReadbackValues() override
+    {
+        controller.DispatchEngineOutputValues();
+        if (midiEventPulse.exchange(false) && midiEventId[0])
+            controller.PerformEditFromMessage(5, static_cast<int32_t>(*midiEventId[0]), ::ParamValue(1.0f));
+        if (unsupportedRate.exchange(false))
+            controller.ShowUnsupportedSampleRatePopup();
+    }
+
+    static constexpr uint32_t kSlots = 3;
+    SlotTransitionState blockContext;
+    std::atomic<bool> midiEventPulse{false};
+    std::atomic<bool> unsupportedRate{false};
+    std::array<std::optional<uint32_t>, kSlots> midiEventId{};
+
+private:
+    ParamInterface* Find(uint32_t id) const
+    {
+        return controller.mParameterRegistry ? controller.mParameterRegistry->FindParamInterface(id) : nullptr;
+    }
+    void Apply(EngineParamDescriptor& view, uint32_t slot, uint32_t localId)
+    {
+        view.mEngineParamIndex = bindings[slot].GetEngineParamIndex(localId);
+        view.mTransmission = bindings[slot].GetTransmission(localId);
+        const auto pre = bindings[slot].GetPreProcessorParamIndex(localId);
+        view.mPreProcessorParamIndex = pre ? static_cast<int32_t>(*pre) : -1;
+    }
+
+    BaseController& controller;
+    std::array<ParamEngineBinding, kSlots> bindings;
+    std::array<std::vector<EngineParamDescriptor>, kSlots> vst;
+    std::array<std::vector<EngineParamDescriptor>, kSlots> internal;
+};
+
+}  // namespace Vellmar::WrapperLib
