@@ -156,6 +156,32 @@ private:
                    const BlockContext& parent);
     void ReadIfNode(const Node* element, ParseContext& context, ParametersParsingHelper& helper,
                     const BlockContext& block);
+    // The steps of ReadParameterNode, in its reading order: later steps
+    // overwrite what earlier ones set, and the first failing check throws.
+    struct ParamNode;
+    ParamNode StartParamNode(ParamDescriptor& descriptor, const Node* element, const ParametersParsingHelper& helper,
+                             const BlockContext& block);
+    void ReadParamNames(ParamNode& node);
+    void ReadParamProcessor(ParamNode& node);
+    // False, with the parameter marked not transmitted, when the engine never sees it.
+    bool ReadParamTransmission(ParamNode& node);
+    void ReadParamEngineName(ParamNode& node);
+    void ReadParamPreProcessorTransmission(ParamNode& node);
+    void ReadParamValueStorage(ParamNode& node);
+    void ReadParamSizedData(ParamNode& node, const std::string& initType);
+    void ReadParamVariableSize(ParamNode& node);
+    void ReadParamMidiAssignment(ParamNode& node);
+    void ReadParamMappable(ParamNode& node);
+    void ReadParamMappingRoles(ParamNode& node);
+    // One is_mapping_*_param attribute (vocabulary index) and the mapping flag bit it sets.
+    void ReadMappingRoleAttribute(ParamNode& node, int attributeIndex, MappingFlag bit);
+    void ReadParamMapping(ParamNode& node);
+    void ReadParamDefaultValue(ParamNode& node);
+    void ReadParamVstFlags(ParamNode& node);
+    void ReadParamStorageFlags(ParamNode& node);
+    void ReadParamLoadSaveOptions(ParamNode& node);
+    void ReadParamAudioSample(ParamNode& node);
+    void ReadParamMidiScaleAndTransfer(ParamNode& node);
     void ReadParameterItems(const Node* element, ParamDescriptor& descriptor);
     void ReadVersionedItemList(const Node* element, ParamDescriptor& descriptor);
     void ReadParameterMappings(const Node* element, const std::array<const Attribute*, 7>& attributes,

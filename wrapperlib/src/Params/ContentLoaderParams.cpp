@@ -37,6 +37,7 @@ enum Attr : int
     aMappingTable, aParamTransferTarget, aPreprocessor, aSharedByPreAndProcessor, aSendToPreproDuringTransition,
     aTriggerTransition,
 };
+// aDefaultItem is read with the items, the seven mapping attributes by ReadParameterMappings.
 static_assert(aTriggerTransition + 1 == ContentLoader::kAttributeCount);
 
 using Attributes = std::array<const Attribute*, ContentLoader::kAttributeCount>;
@@ -48,11 +49,57 @@ std::string Backticked(const std::string& name, const char* rest)
 
 } // namespace
 
+// One param element being read: the descriptor it fills, its attributes by
+// vocabulary index (the last of a name counts) and the enclosing context.
+struct ContentLoader::ParamNode
+{
+    ParamDescriptor& d;
+    const Node* element;
+    const ParametersParsingHelper& helper;
+    const BlockContext& block;
+    ParseContext& context;
+    Attributes at;
+    // Between a prefix and the name that follows it.
+    std::string separator;
+
+    bool Has(Attr index) const { return at[index] != nullptr; }
+    std::string Text(Attr index) const { return ValueOf(at[index]); }
+    // The text with each "IDX_<block>" replaced by that block's repetition number plus offset.
+    std::string IndexedText(Attr index, int32_t offset = 0) const
+    {
+        return ReplaceBlockIndices(Text(index), block.namePrefix, offset);
+    }
+    bool Bool(Attr index) const { return ContentReading::Bool(at[index], "param"); }
+    bool ConstantBool(Attr index) const { return ContentReading::ConstantBool(at[index], "param", context); }
+};
+
 void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, const ParametersParsingHelper& helper,
                                       const BlockContext& block)
 {
-    ParseContext& context = mContext;
-    // 1. Defaults, then every attribute by vocabulary index (the last of a name counts).
+    ParamNode node = StartParamNode(d, element, helper, block);
+    ReadParamNames(node);
+    ReadParamProcessor(node);
+    if (ReadParamTransmission(node))
+        ReadParamEngineName(node);
+    ReadParamPreProcessorTransmission(node);
+    ReadParamValueStorage(node);
+    ReadParamVariableSize(node);
+    ReadParamMidiAssignment(node);
+    ReadParamMappable(node);
+    ReadParamMappingRoles(node);
+    ReadParamMapping(node);
+    ReadParamDefaultValue(node);
+    ReadParamVstFlags(node);
+    ReadParamStorageFlags(node);
+    ReadParamLoadSaveOptions(node);
+    ReadParamAudioSample(node);
+    ReadParamMidiScaleAndTransfer(node);
+}
+
+ContentLoader::ParamNode ContentLoader::StartParamNode(ParamDescriptor& d, const Node* element,
+                                                       const ParametersParsingHelper& helper,
+                                                       const BlockContext& block)
+{
     d = ParamDescriptor();
     Attributes at{};
     for (const Attribute* a = element->first_attribute(); a; a = a->next_attribute()) {
@@ -60,191 +107,222 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
         if (index >= 0)
             at[static_cast<size_t>(index)] = a;
     }
-    auto has = [&](Attr index) { return at[index] != nullptr; };
-    auto text = [&](Attr index) { return ValueOf(at[index]); };
-    auto boolean = [&](Attr index) { return Bool(at[index], "param"); };
-    auto constantBool = [&](Attr index) { return ConstantBool(at[index], "param", context); };
-    const std::string separator = block.underscore ? "_" : "";
+    return ParamNode{d, element, helper, block, mContext, at, block.underscore ? "_" : ""};
+}
 
-    // 2. Names.
-    if (!has(aName))
+void ContentLoader::ReadParamNames(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    const BlockContext& block = node.block;
+    if (!node.Has(aName))
         ThrowRequired("name");
-    const std::string rawName = text(aName);
+    const std::string rawName = node.Text(aName);
     d.mName = block.namePrefix.empty() ? rawName
-                                       : block.namePrefix + (rawName.empty() ? "" : separator + rawName);
-    const std::string display =
-        has(aDisplayName) ? ReplaceBlockIndices(text(aDisplayName), block.namePrefix, 0) : rawName;
+                                       : block.namePrefix + (rawName.empty() ? "" : node.separator + rawName);
+    const std::string display = node.Has(aDisplayName) ? node.IndexedText(aDisplayName) : rawName;
     d.mDisplayName = block.displayPrefix.empty()
                          ? display
                          : block.displayPrefix + (display.empty() ? "" : " " + display);
-    if (has(aShortDisplayName))
-        d.mShortDisplayName = ReplaceBlockIndices(text(aShortDisplayName), block.namePrefix, 0);
-    d.mGroupName = text(aGroupName);
+    if (node.Has(aShortDisplayName))
+        d.mShortDisplayName = node.IndexedText(aShortDisplayName);
+    d.mGroupName = node.Text(aGroupName);
     if (d.mGroupName.empty())
         d.mGroupName = block.group;
-    d.mParentGroupName = text(aParentGroupName);
+    d.mParentGroupName = node.Text(aParentGroupName);
     if (d.mParentGroupName.empty())
         d.mParentGroupName = block.parentGroup;
-    d.mTextDesc = text(aTextDesc);
+    d.mTextDesc = node.Text(aTextDesc);
+}
 
-    // 3. Processor.
-    std::string instance = has(aProcessorInstance) ? text(aProcessorInstance) : helper.mainProcessorName;
-    if (!has(aProcessorInstance) && helper.mainProcessorName.empty())
+void ContentLoader::ReadParamProcessor(ParamNode& node)
+{
+    const std::string& mainProcessor = node.helper.mainProcessorName;
+    std::string instance = node.Has(aProcessorInstance) ? node.Text(aProcessorInstance) : mainProcessor;
+    if (!node.Has(aProcessorInstance) && mainProcessor.empty())
         ThrowRequired("processor_instance");
     const ProcessorDescriptor& processor = ProcessorDescriptors::GetInstance().Find(instance);
     if (processor.mProcessorInstanceName.empty())
         CONTENT_THROW("Processor name not defined " + instance);
-    d.mProcessorInstanceId = static_cast<uint32_t>(processor.mProcessorId);
+    node.d.mProcessorInstanceId = static_cast<uint32_t>(processor.mProcessorId);
+}
 
-    // 4, 5. Transmission and the engine's parameter name.
-    if (has(aTransmittedToProcessor) && !boolean(aTransmittedToProcessor)) {
-        d.mTransmission = Transmission::NotTransmitted;
-    } else {
-        if (!has(aProcessorParamname)) {
-            d.mProcessorParamName = d.mName;
-        } else {
-            const std::string t = text(aProcessorParamname);
-            const std::string tail = t.empty() ? "" : separator + t;
-            if (!block.enginePrefix.empty())
-                d.mProcessorParamName = block.enginePrefix + tail;
-            else if (!block.noPrefix && !block.namePrefix.empty())
-                d.mProcessorParamName = block.namePrefix + tail;
-            else
-                d.mProcessorParamName = t;
-        }
-        if (has(aUpdatePresetChangeFromEngine))
-            d.mUpdatePresetChangeFromEngine = boolean(aUpdatePresetChangeFromEngine);
+bool ContentLoader::ReadParamTransmission(ParamNode& node)
+{
+    if (node.Has(aTransmittedToProcessor) && !node.Bool(aTransmittedToProcessor)) {
+        node.d.mTransmission = Transmission::NotTransmitted;
+        return false;
     }
+    return true;
+}
 
-    // 6. Pre-processor transmission.
+void ContentLoader::ReadParamEngineName(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    const BlockContext& block = node.block;
+    if (!node.Has(aProcessorParamname)) {
+        d.mProcessorParamName = d.mName;
+    } else {
+        const std::string t = node.Text(aProcessorParamname);
+        const std::string tail = t.empty() ? "" : node.separator + t;
+        if (!block.enginePrefix.empty())
+            d.mProcessorParamName = block.enginePrefix + tail;
+        else if (!block.noPrefix && !block.namePrefix.empty())
+            d.mProcessorParamName = block.namePrefix + tail;
+        else
+            d.mProcessorParamName = t;
+    }
+    if (node.Has(aUpdatePresetChangeFromEngine))
+        d.mUpdatePresetChangeFromEngine = node.Bool(aUpdatePresetChangeFromEngine);
+}
+
+void ContentLoader::ReadParamPreProcessorTransmission(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
     const bool notTransmitted = d.mTransmission == Transmission::NotTransmitted;
-    if (has(aPreprocessor)) {
+    if (node.Has(aPreprocessor)) {
         if (notTransmitted)
             CONTENT_THROW(Backticked(d.mName, "`preprocessor` param MUST have transmittedtoprocessor=\"1\""));
-        if (boolean(aPreprocessor))
+        if (node.Bool(aPreprocessor))
             d.mTransmission = Transmission::ToPreProcessor;
     }
-    if (has(aSharedByPreAndProcessor)) {
+    if (node.Has(aSharedByPreAndProcessor)) {
         if (notTransmitted)
             CONTENT_THROW(
                 Backticked(d.mName, "`shared_by_pre_and_processor` param MUST have transmittedtoprocessor=\"1\""));
-        if (boolean(aSharedByPreAndProcessor)) {
+        if (node.Bool(aSharedByPreAndProcessor)) {
             if (d.mTransmission == Transmission::ToPreProcessor)
                 CONTENT_THROW(Backticked(
                     d.mName, "`shared_by_pre_and_processor=\"1\"` and `processor=\"1\"` are exclusive"));
             d.mTransmission = Transmission::SharedByPreAndProcessor;
         }
     }
-    if (has(aSendToPreproDuringTransition)) {
+    if (node.Has(aSendToPreproDuringTransition)) {
         if (d.mTransmission != Transmission::ToPreProcessor && d.mTransmission != Transmission::SharedByPreAndProcessor)
             CONTENT_THROW(Backticked(d.mName, "`send_to_prepro_during_transition=\"1\"` requires to have "
                                               "`preprocessor=\"1\"` or `shared_by_pre_and_processor=\"1\"`"));
         d.mSendToPreProDuringTransition = true;
     }
-    if (has(aTriggerTransition)) {
+    if (node.Has(aTriggerTransition)) {
         if (d.mTransmission == Transmission::NotTransmitted)
             CONTENT_THROW(
                 Backticked(d.mName, "`trigger_transition=\"1\"` requires to be sent to processor or preprocessor"));
         d.mTriggerTransition = true;
     }
+}
 
-    // 7. Value storage.
-    const bool hasItemChild = FirstChild(element, "item") || FirstChild(element, "item_list");
-    const std::string initType = has(aDataInitType) ? text(aDataInitType) : "float";
-    bool itemsRead = false;
+void ContentLoader::ReadParamValueStorage(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    const bool hasItemChild = FirstChild(node.element, "item") || FirstChild(node.element, "item_list");
+    const std::string initType = node.Has(aDataInitType) ? node.Text(aDataInitType) : "float";
     if (initType == "string") {
-        if (helper.vstSection)
+        if (node.helper.vstSection)
             CONTENT_THROW("Param Data not allowed in vst params " + d.mName);
-        const std::string init = text(aDataInitVal);
+        const std::string init = node.Text(aDataInitVal);
         d.mDefaultValue.SetData(init.data(), init.size());
-    } else if (!has(aDataSize)) {
-        if (hasItemChild) {
-            ReadParameterItems(element, d);
-            itemsRead = true;
-        }
+    } else if (!node.Has(aDataSize)) {
+        if (hasItemChild)
+            ReadParameterItems(node.element, d);
     } else {
-        if (helper.vstSection)
-            CONTENT_THROW("Param Data not allowed in vst params " + d.mName);
-        const double sizeValue = Expression(text(aDataSize), context);
-        const auto size = static_cast<int32_t>(std::trunc(sizeValue));
-        if (size < 0)
-            CONTENT_THROW(d.mName + ": datasize must be 0 or more.");
-        std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-        if (has(aDataInitVal)) {
-            const std::string init = text(aDataInitVal);
-            if (initType == "float") {
-                if (size % 4 != 0)
-                    CONTENT_THROW(d.mName + ": When using datainitval, the datasize should be a multiple of 4");
-                const float value = static_cast<float>(Decimal(init));
-                for (int32_t i = 0; i < size; i += 4)
-                    std::memcpy(bytes.data() + i, &value, sizeof value);
-            } else if (initType == "byte") {
-                const auto value = static_cast<uint32_t>(Integer(init));
-                if (value > 255)
-                    CONTENT_THROW(d.mName + ": byte datainitval must be between 0 and 255.");
-                std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(value));
-            } else if (initType == "bytes") {
-                const std::vector<std::string> pieces = stlutils::Split(init, ",");
-                if (pieces.size() != static_cast<size_t>(size))
-                    CONTENT_THROW(d.mName +
-                                  ": you need to provide as many values as there are bytes in the data. Expected `" +
-                                  std::to_string(size) + "` but found `" + std::to_string(pieces.size()) + "`");
-                for (size_t i = 0; i < pieces.size(); ++i) {
-                    const auto value = static_cast<uint32_t>(Integer(pieces[i]));
-                    if (value > 255)
-                        CONTENT_THROW(d.mName + ": bytes datainitval must be between 0 and 255.");
-                    bytes[i] = static_cast<uint8_t>(value);
-                }
-            } else {
-                CONTENT_THROW(d.mName + ": unknown value `" + initType + "` for attribute `datainittype`");
-            }
-        }
-        d.mDefaultValue.SetData(bytes.data(), bytes.size());
+        ReadParamSizedData(node, initType);
     }
-    (void)itemsRead;
+}
 
-    // 8. Variable size.
-    if (has(aVariableSize) && boolean(aVariableSize)) {
+void ContentLoader::ReadParamSizedData(ParamNode& node, const std::string& initType)
+{
+    ParamDescriptor& d = node.d;
+    if (node.helper.vstSection)
+        CONTENT_THROW("Param Data not allowed in vst params " + d.mName);
+    const double sizeValue = Expression(node.Text(aDataSize), node.context);
+    const auto size = static_cast<int32_t>(std::trunc(sizeValue));
+    if (size < 0)
+        CONTENT_THROW(d.mName + ": datasize must be 0 or more.");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
+    if (node.Has(aDataInitVal)) {
+        const std::string init = node.Text(aDataInitVal);
+        if (initType == "float") {
+            if (size % 4 != 0)
+                CONTENT_THROW(d.mName + ": When using datainitval, the datasize should be a multiple of 4");
+            const float value = static_cast<float>(Decimal(init));
+            for (int32_t i = 0; i < size; i += 4)
+                std::memcpy(bytes.data() + i, &value, sizeof value);
+        } else if (initType == "byte") {
+            const auto value = static_cast<uint32_t>(Integer(init));
+            if (value > 255)
+                CONTENT_THROW(d.mName + ": byte datainitval must be between 0 and 255.");
+            std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(value));
+        } else if (initType == "bytes") {
+            const std::vector<std::string> pieces = stlutils::Split(init, ",");
+            if (pieces.size() != static_cast<size_t>(size))
+                CONTENT_THROW(d.mName +
+                              ": you need to provide as many values as there are bytes in the data. Expected `" +
+                              std::to_string(size) + "` but found `" + std::to_string(pieces.size()) + "`");
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const auto value = static_cast<uint32_t>(Integer(pieces[i]));
+                if (value > 255)
+                    CONTENT_THROW(d.mName + ": bytes datainitval must be between 0 and 255.");
+                bytes[i] = static_cast<uint8_t>(value);
+            }
+        } else {
+            CONTENT_THROW(d.mName + ": unknown value `" + initType + "` for attribute `datainittype`");
+        }
+    }
+    d.mDefaultValue.SetData(bytes.data(), bytes.size());
+}
+
+void ContentLoader::ReadParamVariableSize(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aVariableSize) && node.Bool(aVariableSize)) {
         if (d.mTransmission != Transmission::NotTransmitted)
             CONTENT_THROW(d.mName + ": variablesize param MUST have transmittedtoprocessor=\"0\"");
         d.SetFlag(VariableSize, true);
     }
+}
 
-    // 9. Single id, MIDI assignment.
-    if (has(aSingleId))
-        d.mSingleId = Integer(ReplaceBlockIndices(text(aSingleId), block.namePrefix, -1));
-    if (helper.vstSection || helper.allowAssignableInternal) {
-        if (has(aMidiAssignable))
-            d.SetFlag(MidiAssignable, boolean(aMidiAssignable));
+void ContentLoader::ReadParamMidiAssignment(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aSingleId))
+        d.mSingleId = Integer(node.IndexedText(aSingleId, -1));
+    if (node.helper.vstSection || node.helper.allowAssignableInternal) {
+        if (node.Has(aMidiAssignable))
+            d.SetFlag(MidiAssignable, node.Bool(aMidiAssignable));
     } else {
-        if (has(aMidiAssignable))
+        if (node.Has(aMidiAssignable))
             CONTENT_THROW("An internal parameter cannot be midiassignable : " + d.mName);
         d.SetFlag(MidiAssignable, false);
     }
-    if (!has(aMidiAssignable) && !helper.midiAssignableByDefault)
+    if (!node.Has(aMidiAssignable) && !node.helper.midiAssignableByDefault)
         d.SetFlag(MidiAssignable, false);
-    d.mMidiPrefixName = text(aMidiPrefixName);
+    d.mMidiPrefixName = node.Text(aMidiPrefixName);
+}
 
-    // 10. Mappable.
-    if (has(aMappable)) {
-        d.SetMappingFlag(Mappable, boolean(aMappable));
-        if (!has(aMappingParam))
-            ThrowRequired("mapping_param");
-        d.mMappingParam = ReplaceBlockIndices(text(aMappingParam), block.namePrefix, 0);
-        if (has(aNbMapping)) {
-            const double count = Expression(text(aNbMapping), context);
-            if (count < 0 || count != std::floor(count))
-                CONTENT_THROW(d.mName + ": nb_mapping must be a whole number of at least 0.");
-            d.mNbMapping = static_cast<uint64_t>(count);
-        }
-        if (has(aMappedSlot))
-            d.mMappedSlot = Integer(ReplaceBlockIndices(text(aMappedSlot), block.namePrefix, 0));
-        d.SetMappingFlag(MapAssignable, has(aMapAssignable) ? boolean(aMapAssignable) : true);
+void ContentLoader::ReadParamMappable(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (!node.Has(aMappable))
+        return;
+    d.SetMappingFlag(Mappable, node.Bool(aMappable));
+    if (!node.Has(aMappingParam))
+        ThrowRequired("mapping_param");
+    d.mMappingParam = node.IndexedText(aMappingParam);
+    if (node.Has(aNbMapping)) {
+        const double count = Expression(node.Text(aNbMapping), node.context);
+        if (count < 0 || count != std::floor(count))
+            CONTENT_THROW(d.mName + ": nb_mapping must be a whole number of at least 0.");
+        d.mNbMapping = static_cast<uint64_t>(count);
     }
+    if (node.Has(aMappedSlot))
+        d.mMappedSlot = Integer(node.IndexedText(aMappedSlot));
+    d.SetMappingFlag(MapAssignable, node.Has(aMapAssignable) ? node.Bool(aMapAssignable) : true);
+}
 
-    // 11. Mapping roles.
-    if (has(aIsMappingParam)) {
-        const bool on = boolean(aIsMappingParam);
+void ContentLoader::ReadParamMappingRoles(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aIsMappingParam)) {
+        const bool on = node.Bool(aIsMappingParam);
         d.SetMappingFlag(IsMappingParam, on);
         if (on) {
             d.SetFlag(SavedInState, true);
@@ -252,32 +330,18 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
             const int32_t none = -1;
             d.mDefaultValue.SetData(&none, sizeof none);
         }
-        if (!has(aMappableParam))
+        if (!node.Has(aMappableParam))
             ThrowRequired("mappable_param");
-        d.mMappableParam = ReplaceBlockIndices(text(aMappableParam), block.namePrefix, 0);
+        d.mMappableParam = node.IndexedText(aMappableParam);
     }
-    static constexpr std::pair<Attr, MappingFlag> roles[] = {
-        {aIsMappingAmountParam, IsMappingAmountParam},       {aIsMappingAmountEnvParam, IsMappingAmountEnvParam},
-        {aIsMappingBaseValueParam, IsMappingBaseValueParam}, {aIsMappingTotalValueParam, IsMappingTotalValueParam},
-        {aIsMappingMinValueParam, IsMappingMinValueParam},   {aIsMappingMaxValueParam, IsMappingMaxValueParam}};
-    for (const auto& [index, bit] : roles) {
-        if (!has(index))
-            continue;
-        const bool on = boolean(index);
-        d.SetMappingFlag(bit, on);
-        if (on && d.HasMappingFlag(IsMappingParam))
-            CONTENT_THROW("Param " + d.mName + " can't have is_mapping_param and " + AttributeNames()[index] +
-                          " at the same time.");
-        if (!has(aMappableParam))
-            ThrowRequired("mappable_param");
-        d.mMappableParam = ReplaceBlockIndices(text(aMappableParam), block.namePrefix, 0);
-        if (!has(aMappingIndex))
-            ThrowRequired("mapping_index");
-        d.mMappingIndex = static_cast<int32_t>(
-            std::trunc(Expression(ReplaceBlockIndices(text(aMappingIndex), block.namePrefix, 0), context)));
-    }
-    if (has(aIsMacroNameParam)) {
-        d.SetMappingFlag(IsMacroNameParam, boolean(aIsMacroNameParam));
+    ReadMappingRoleAttribute(node, aIsMappingAmountParam, IsMappingAmountParam);
+    ReadMappingRoleAttribute(node, aIsMappingAmountEnvParam, IsMappingAmountEnvParam);
+    ReadMappingRoleAttribute(node, aIsMappingBaseValueParam, IsMappingBaseValueParam);
+    ReadMappingRoleAttribute(node, aIsMappingTotalValueParam, IsMappingTotalValueParam);
+    ReadMappingRoleAttribute(node, aIsMappingMinValueParam, IsMappingMinValueParam);
+    ReadMappingRoleAttribute(node, aIsMappingMaxValueParam, IsMappingMaxValueParam);
+    if (node.Has(aIsMacroNameParam)) {
+        d.SetMappingFlag(IsMacroNameParam, node.Bool(aIsMacroNameParam));
         if (d.HasMappingFlag(IsMacroNameParam) &&
             (d.HasMappingFlag(IsMappingParam) || d.HasMappingFlag(IsMappingAmountParam)))
             CONTENT_THROW("Param " + d.mName +
@@ -286,61 +350,89 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
         if (d.mDefaultValue.IsFloat())
             CONTENT_THROW("Parameter with is_macro_name_param must be a data parameter. (requires attribute datasize)");
     }
+}
 
-    // 12. Mapping.
+void ContentLoader::ReadMappingRoleAttribute(ParamNode& node, int attributeIndex, MappingFlag bit)
+{
+    ParamDescriptor& d = node.d;
+    const auto index = static_cast<Attr>(attributeIndex);
+    if (!node.Has(index))
+        return;
+    const bool on = node.Bool(index);
+    d.SetMappingFlag(bit, on);
+    if (on && d.HasMappingFlag(IsMappingParam))
+        CONTENT_THROW("Param " + d.mName + " can't have is_mapping_param and " + AttributeNames()[index] +
+                      " at the same time.");
+    if (!node.Has(aMappableParam))
+        ThrowRequired("mappable_param");
+    d.mMappableParam = node.IndexedText(aMappableParam);
+    if (!node.Has(aMappingIndex))
+        ThrowRequired("mapping_index");
+    d.mMappingIndex = static_cast<int32_t>(std::trunc(Expression(node.IndexedText(aMappingIndex), node.context)));
+}
+
+void ContentLoader::ReadParamMapping(ParamNode& node)
+{
+    const Attributes& at = node.at;
     const std::array<const Attribute*, 7> mappingAttributes = {at[aMapping],          at[aMappingMin],
                                                                 at[aMappingMax],       at[aMappingPrecision],
                                                                 at[aMappingPrecisionFinetune], at[aMappingFlipped],
                                                                 at[aMappingTable]};
-    ReadParameterMappings(element, mappingAttributes, d);
+    ReadParameterMappings(node.element, mappingAttributes, node.d);
+}
 
-    // 13. Default value.
-    if (has(aDefaultValNorm) && has(aDefaultValNormEval))
+void ContentLoader::ReadParamDefaultValue(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aDefaultValNorm) && node.Has(aDefaultValNormEval))
         CONTENT_THROW("Param " + d.mName + ": can't have both defaultvalnorm and defaultvalnormeval.");
-    if ((has(aDefaultValNorm) || has(aDefaultValNormEval)) && has(aDefaultValMapped))
+    if ((node.Has(aDefaultValNorm) || node.Has(aDefaultValNormEval)) && node.Has(aDefaultValMapped))
         CONTENT_THROW("Param " + d.mName + ": can't have both defaultvalnorm and defaultvalmapped.");
     std::optional<float> defaultValue;
-    if (has(aDefaultValNorm))
-        defaultValue = static_cast<float>(Decimal(text(aDefaultValNorm)));
-    else if (has(aDefaultValNormEval))
-        defaultValue = static_cast<float>(Expression(text(aDefaultValNormEval), context));
-    else if (has(aDefaultValMapped))
-        defaultValue =
-            ParameterDescriptors::ValueToNormalized(d.mMapping, static_cast<float>(Decimal(text(aDefaultValMapped))));
+    if (node.Has(aDefaultValNorm))
+        defaultValue = static_cast<float>(Decimal(node.Text(aDefaultValNorm)));
+    else if (node.Has(aDefaultValNormEval))
+        defaultValue = static_cast<float>(Expression(node.Text(aDefaultValNormEval), node.context));
+    else if (node.Has(aDefaultValMapped))
+        defaultValue = ParameterDescriptors::ValueToNormalized(
+            d.mMapping, static_cast<float>(Decimal(node.Text(aDefaultValMapped))));
     if (defaultValue) {
         d.mDefaultValue.SetFloat(*defaultValue);
         d.mResetValue = *defaultValue;
     }
-    if (has(aResetable))
-        d.mResetable = boolean(aResetable);
-    if (has(aResetValNorm))
-        d.mResetValue = static_cast<float>(Decimal(text(aResetValNorm)));
+    if (node.Has(aResetable))
+        d.mResetable = node.Bool(aResetable);
+    if (node.Has(aResetValNorm))
+        d.mResetValue = static_cast<float>(Decimal(node.Text(aResetValNorm)));
+}
 
-    // 14. Host flags.
+void ContentLoader::ReadParamVstFlags(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
     int flagCount = 0;
     for (Attr index : {aVstNoFlag, aBypass, aMidiCC, aIsMeterValue, aIsProgramChange})
-        flagCount += has(index) ? 1 : 0;
-    if (has(aAutomatable) && text(aAutomatable) == "1")
+        flagCount += node.Has(index) ? 1 : 0;
+    if (node.Has(aAutomatable) && node.Text(aAutomatable) == "1")
         ++flagCount;
     if (flagCount > 1)
         CONTENT_THROW("Attributes vstnoflag, bypass, automatable, midicc, and isprogramchange are exclusive.");
-    if (!helper.vstSection) {
+    if (!node.helper.vstSection) {
         if (flagCount > 0)
             CONTENT_THROW("Internal parameter " + d.mName + " can't have vst flags.");
         d.mVstFlags = VstFlags::None;
     }
-    if (has(aVstNoFlag)) {
-        if (text(aVstNoFlag) != "1")
+    if (node.Has(aVstNoFlag)) {
+        if (node.Text(aVstNoFlag) != "1")
             CONTENT_THROW("Useless parameters vstnoflag");
         d.mVstFlags = VstFlags::None;
     }
-    if (has(aBypass)) {
-        if (text(aBypass) != "1")
+    if (node.Has(aBypass)) {
+        if (node.Text(aBypass) != "1")
             CONTENT_THROW("Useless parameters bypass");
         d.mVstFlags = VstFlags::Bypass;
     }
-    if (has(aAutomatable)) {
-        const auto value = static_cast<int64_t>(std::trunc(Expression(text(aAutomatable), context)));
+    if (node.Has(aAutomatable)) {
+        const auto value = static_cast<int64_t>(std::trunc(Expression(node.Text(aAutomatable), node.context)));
         if (value != 0)
             CLog::Log("description", 2, "Useless parameters CanAutomate for param ", d.mName);
         else if (mHostIsStudioOne)
@@ -348,30 +440,33 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
         else
             d.mVstFlags = VstFlags::ReadOnly;
     }
-    if (has(aMidiCC)) {
-        if (text(aMidiCC) == "0")
+    if (node.Has(aMidiCC)) {
+        if (node.Text(aMidiCC) == "0")
             CONTENT_THROW("Useless parameters IsMidiCCHelper");
         d.mVstFlags = VstFlags::MidiCCHelper;
     }
-    if (has(aIsMeterValue)) {
-        if (text(aIsMeterValue) == "0")
+    if (node.Has(aIsMeterValue)) {
+        if (node.Text(aIsMeterValue) == "0")
             CONTENT_THROW("Useless parameters metervalue");
         d.mVstFlags = VstFlags::MeterValue;
         d.SetFlag(NotSetModified, true);
         d.SetFlag(SavedInState, false);
         d.SetFlag(SavedInPreset, false);
     }
-    if (has(aIsProgramChange) && boolean(aIsProgramChange))
+    if (node.Has(aIsProgramChange) && node.Bool(aIsProgramChange))
         d.mVstFlags = VstFlags::ProgramChange;
+}
 
-    // 15. Unit and storage flags, in this order.
-    if (has(aUnit)) {
-        d.mUnit = text(aUnit);
+void ContentLoader::ReadParamStorageFlags(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aUnit)) {
+        d.mUnit = node.Text(aUnit);
         if (d.mUnit == "noUnit")
             d.mUnit.clear();
     }
-    if (has(aSavedInPrefFile)) {
-        if (constantBool(aSavedInPrefFile)) {
+    if (node.Has(aSavedInPrefFile)) {
+        if (node.ConstantBool(aSavedInPrefFile)) {
             d.SetFlag(SavedInPrefFile, true);
             d.SetFlag(NotSetModified, true);
             d.SetFlag(SavedInState, false);
@@ -380,8 +475,8 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
             d.SetFlag(SavedInPrefFile, false);
         }
     }
-    if (has(aNotSetModified)) {
-        if (constantBool(aNotSetModified)) {
+    if (node.Has(aNotSetModified)) {
+        if (node.ConstantBool(aNotSetModified)) {
             d.SetFlag(NotSetModified, true);
             d.SetFlag(SavedInState, false);
             d.SetFlag(SavedInPreset, false);
@@ -389,54 +484,60 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
             d.SetFlag(NotSetModified, false);
         }
     }
-    if (has(aSavedInState))
-        d.SetFlag(SavedInState, constantBool(aSavedInState));
-    if (has(aSavedInPreset))
-        d.SetFlag(SavedInPreset, constantBool(aSavedInPreset));
-    if (has(aSavedInPresetIfUserChangeMacro))
-        d.SetFlag(SavedInPresetIfUserChangeMacro, constantBool(aSavedInPresetIfUserChangeMacro));
-    if (has(aHistoryIgnoreFromUI))
-        d.SetFlag(HistoryIgnoreFromUI, constantBool(aHistoryIgnoreFromUI));
-    if (has(aHistoryIgnoreFromProcessor))
-        d.SetFlag(HistoryIgnoreFromProcessor, constantBool(aHistoryIgnoreFromProcessor));
-    if (has(aIgnoreOnLoad))
-        d.SetFlag(IgnoreOnLoad, boolean(aIgnoreOnLoad));
-    if (has(aResetOnLoad))
-        d.SetFlag(ResetOnLoad, boolean(aResetOnLoad));
-    if (has(aEngineListener))
-        d.mEngineListener = boolean(aEngineListener);
-    if (has(aCanLoseMessage))
-        d.mCanLoseMessageFromProcessor = boolean(aCanLoseMessage);
+    static constexpr std::pair<Attr, ParamFlag> constantFlags[] = {
+        {aSavedInState, SavedInState},
+        {aSavedInPreset, SavedInPreset},
+        {aSavedInPresetIfUserChangeMacro, SavedInPresetIfUserChangeMacro},
+        {aHistoryIgnoreFromUI, HistoryIgnoreFromUI},
+        {aHistoryIgnoreFromProcessor, HistoryIgnoreFromProcessor}};
+    for (const auto& [index, flag] : constantFlags)
+        if (node.Has(index))
+            d.SetFlag(flag, node.ConstantBool(index));
+    if (node.Has(aIgnoreOnLoad))
+        d.SetFlag(IgnoreOnLoad, node.Bool(aIgnoreOnLoad));
+    if (node.Has(aResetOnLoad))
+        d.SetFlag(ResetOnLoad, node.Bool(aResetOnLoad));
+    if (node.Has(aEngineListener))
+        d.mEngineListener = node.Bool(aEngineListener);
+    if (node.Has(aCanLoseMessage))
+        d.mCanLoseMessageFromProcessor = node.Bool(aCanLoseMessage);
+}
 
-    // 16. Save and load optimisation, stream, mono.
-    if (has(aOptimizeSaveLoad) && (has(aOptimizeSave) || has(aOptimizeLoad)))
-        CONTENT_THROW(d.mName + ": Can't have " + (has(aOptimizeSave) ? "optimizesave" : "optimizeload") +
+void ContentLoader::ReadParamLoadSaveOptions(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aOptimizeSaveLoad) && (node.Has(aOptimizeSave) || node.Has(aOptimizeLoad)))
+        CONTENT_THROW(d.mName + ": Can't have " + (node.Has(aOptimizeSave) ? "optimizesave" : "optimizeload") +
                       " if optimizesaveload is present.");
-    if (d.HasFlag(IgnoreOnLoad) && (has(aOptimizeSaveLoad) || has(aOptimizeLoad)))
+    if (d.HasFlag(IgnoreOnLoad) && (node.Has(aOptimizeSaveLoad) || node.Has(aOptimizeLoad)))
         CONTENT_THROW(d.mName + ": Can't have optimizeload and ignoreonload on a parameter.");
-    if (has(aOptimizeSaveLoad)) {
-        const bool on = boolean(aOptimizeSaveLoad);
+    if (node.Has(aOptimizeSaveLoad)) {
+        const bool on = node.Bool(aOptimizeSaveLoad);
         d.SetFlag(OptimizeSave, on);
         d.SetFlag(OptimizeLoad, on);
     } else {
-        if (has(aOptimizeSave))
-            d.SetFlag(OptimizeSave, boolean(aOptimizeSave));
-        if (has(aOptimizeLoad))
-            d.SetFlag(OptimizeLoad, boolean(aOptimizeLoad));
+        if (node.Has(aOptimizeSave))
+            d.SetFlag(OptimizeSave, node.Bool(aOptimizeSave));
+        if (node.Has(aOptimizeLoad))
+            d.SetFlag(OptimizeLoad, node.Bool(aOptimizeLoad));
     }
-    if (has(aStream)) {
+    if (node.Has(aStream)) {
         d.mHasStream = true;
-        d.mStream = Integer(text(aStream));
+        d.mStream = Integer(node.Text(aStream));
     }
-    if (has(aHideOnMono))
-        d.SetFlag(HideOnMono, boolean(aHideOnMono));
+    if (node.Has(aHideOnMono))
+        d.SetFlag(HideOnMono, node.Bool(aHideOnMono));
+}
 
-    // 17. Audio samples.
-    if (has(aIsAudioSampleObject) && boolean(aIsAudioSampleObject)) {
+void ContentLoader::ReadParamAudioSample(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aIsAudioSampleObject) && node.Bool(aIsAudioSampleObject)) {
         using Sample = Vellmar::DuveZezorizIdo::ISamplesManager::AudioSample;
-        Sample sample = has(aDefaultSamplePath) ? Sample(text(aDefaultSamplePath), 0) : Sample();
+        const bool hasPath = node.Has(aDefaultSamplePath);
+        Sample sample = hasPath ? Sample(node.Text(aDefaultSamplePath), 0) : Sample();
         sample.folderIndex = -1;
-        if (!has(aDefaultSamplePath))
+        if (!hasPath)
             sample.state = -1;
         const std::string encoded = Vellmar::DuveZezorizIdo::EncodeAudioSample(sample);
         d.SetFlag(IsAudioSampleObject, true);
@@ -445,27 +546,27 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
             CONTENT_THROW(d.mName +
                           ": audio sample object param MUST have processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"");
         d.mDefaultValue.SetData(encoded.data(), encoded.size());
-    } else if (has(aIsAudioSamplePath) && boolean(aIsAudioSamplePath)) {
-        if (has(aDefaultSamplePath))
+    } else if (node.Has(aIsAudioSamplePath) && node.Bool(aIsAudioSamplePath)) {
+        if (node.Has(aDefaultSamplePath))
             CONTENT_THROW(d.mName +
                           ": default_sample_path must be on the audio_sample_object, not on the audio_sample_path.");
         d.SetFlag(IsAudioSamplePath, true);
         d.mDefaultValue.SetData(nullptr, 260);
     }
+}
 
-    // 18. RPN scale, real-time MIDI, transfer target.
-    if (has(aRpnScaleFactor)) {
-        const auto scale = static_cast<float>(Decimal(text(aRpnScaleFactor)));
+void ContentLoader::ReadParamMidiScaleAndTransfer(ParamNode& node)
+{
+    ParamDescriptor& d = node.d;
+    if (node.Has(aRpnScaleFactor)) {
+        const auto scale = static_cast<float>(Decimal(node.Text(aRpnScaleFactor)));
         if (scale != 0.0f)
             d.mRpnScaleFactor = scale;
     }
-    if (has(aRealtimeMidi))
-        d.SetFlag(RealtimeMidi, constantBool(aRealtimeMidi));
-    if (has(aParamTransferTarget))
-        d.SetFlag(ParamTransferTarget, constantBool(aParamTransferTarget));
-
-    // default_item is read with the items (step 7); keep the index in the vocabulary.
-    (void)aDefaultItem;
+    if (node.Has(aRealtimeMidi))
+        d.SetFlag(RealtimeMidi, node.ConstantBool(aRealtimeMidi));
+    if (node.Has(aParamTransferTarget))
+        d.SetFlag(ParamTransferTarget, node.ConstantBool(aParamTransferTarget));
 }
 
 void ContentLoader::MakeProgramChangeDescriptor(ParamDescriptor& d, InstrumentParamDesc& table, int channel)
