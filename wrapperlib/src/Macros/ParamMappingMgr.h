@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -359,8 +360,43 @@ private:
     size_t CountMappingsTo(int32_t destination) const;
     // False, logged, when the preset manager has no browser controller.
     bool HasBrowserControllerLogged() const;
+
+    // ---- The steps of LoadCurrentSlot (ParamMappingMgrSlotLoad.cpp) ----
+    struct SlotLoad;
+    struct FamilyLoad;
+    void ClearSlotSelectors(MappingSlot& slot);
+    // Marks the run's identifiers that older versions wrote, from the current preset.
+    void ReadLegacyIdMarks(SlotLoad& run) const;
+    void LoadFamily(SlotLoad& run, const std::string& familyName, MappingFamily& F);
+    void LoadFamilyEntry(SlotLoad& run, const FamilyLoad& family, size_t k, int32_t g, int32_t counter);
+    // The entry's destination from its mapping parameter; -1, unmapped, when out of range.
+    int32_t ReadEntryDestination(const SlotLoad& run, const FamilyLoad& family, size_t k);
+    void ConvertLegacyDestination(const SlotLoad& run, const FamilyLoad& family, size_t k, int32_t& destination);
+    // The family's default for the entry; false when the entry is done and its destination is not registered.
+    bool LoadEntryDefault(SlotLoad& run, const FamilyLoad& family, size_t k, int32_t g, bool reset,
+                          int32_t& destination);
+    void LoadHardwareDefault(const FamilyLoad& family, size_t k, int32_t g, bool reset, int32_t& destination);
+    bool LoadMappedDefault(const SlotLoad& run, const FamilyLoad& family, size_t k, int32_t g, bool reset,
+                           int32_t& destination);
+    void RegisterEntryDestination(SlotLoad& run, const FamilyLoad& family, size_t k, int32_t g, int32_t counter,
+                                  int32_t destination);
     void MacroDefault(MappingFamily& family, const MappingFamilyDesc& desc, size_t k, int slotC, int32_t destSlotS,
                       uint32_t instrumentI, std::vector<MappingListEntry>& local);
+    // Unmaps id from every other macro entry of every live slot (entry k of macro u excepted).
+    void ReleaseMacroSharedDestination(int32_t id, int u, size_t k, std::vector<MappingListEntry>& local);
+    void WriteDefaultMacroName(const MappingSlot& slot, const DefaultMappingMacro& macro, int u, int slotC);
+    void InitialiseMacroRange(MappingFamily& family, size_t k, int u, int32_t destination,
+                              const ParamMappingRange& range);
+    void InitialiseMacroEnvelope(const MappingEnvelope& envelope, const ParamMappingRange& range,
+                                 const std::map<std::string, double>& vars);
+    void ApplyMacroBasesAndAmounts();
+    // The sources whose destinations were applied, for their display names.
+    std::set<int32_t> ApplyLoadedDestinations(const SlotLoad& run);
+    // False when the destination cannot be read: the entry is then unmapped and not refreshed.
+    bool ApplyLoadedDestination(int mode, const MappingListEntry& entry, std::set<int32_t>& seenDestinations);
+    // Each hardware control shows the value of the parameter it drives.
+    void ShowHardwareTargetValues(const MappingSlot& slot);
+
     void RegisterListeners();
     void UnregisterListeners();
 
