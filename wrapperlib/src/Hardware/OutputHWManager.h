@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/Macros/ParamBehaviourVocabulary.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 
 #include <string>
 

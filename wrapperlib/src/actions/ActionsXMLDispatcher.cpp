@@ -7,6 +7,7 @@
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
 #include "wrapperlib/src/actions/ModMatrixManager.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
@@ -102,22 +103,22 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
 
     if (tag == "constants")
         return;
-    if (tag == "param_info_modifier")
+    if (tag == BehaviourVocabulary::ParamInfoModifier::kTag)
         return general(ParamInfoModifier::Create(element, MakeResolver(slot), controller, context));
-    if (tag == "param_reseter")
+    if (tag == BehaviourVocabulary::ParamReseter::kTag)
         return general(ParamReseter::Create(element, tag, MakeResolver(slot), controller, context));
     if (tag == "local_preset_reseter")
         return general(LocalPresetReseter::Create(element, tag, MakeResolver(slot), controller, context));
-    if (tag == "param_linked") {
+    if (tag == BehaviourVocabulary::ParamLinked::kTag) {
         if (std::shared_ptr<ParamLinked> linked = ParamLinked::Create(element, tag, MakeResolver(slot), controller, context))
             actions.mLinkedParams.push_back(std::move(linked));
         return;
     }
-    if (tag == "preset_parameters_lock") {
+    if (tag == BehaviourVocabulary::PresetParametersLock::kTag) {
         actions.mPresetLocks.push_back(PresetParametersLock::Create(element, tag, MakeResolver(slot), controller, context));
         return;
     }
-    if (tag == "samplesmanager") {
+    if (tag == BehaviourVocabulary::SamplesManager::kTag) {
         const ParamNameResolver resolver = MakeResolver(slot);
         auto resolve = [&resolver](const std::string& name) -> int64_t {
             const uint32_t id = resolver(name);
@@ -130,7 +131,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     }
     if (tag == "modmatrixmanager")
         return general(ModMatrixManager::Create(element, MakeResolver(slot), controller, context));
-    if (tag == "xml_data_loader")
+    if (tag == BehaviourVocabulary::XMLDataLoader::kTag)
         return general(XMLDataLoader::Create(element, tag, MakeResolver(slot), controller, context));
     if (tag == "param_forcer")
         return general(ParamForcer::Create(element, MakeResolver(slot), controller, context));
@@ -152,7 +153,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     }
     if (tag == "param_splitter")
         return general(ParamSplitter::Create(element, MakeResolver(slot), controller, context));
-    if (tag == "customablepresetparam")
+    if (tag == BehaviourVocabulary::CustomablePresetParam::kTag)
         return general(CustomablePresetParam::Create(element, MakeResolver(slot), controller, context));
     if (tag == "xmlfile_actions") {
         const xml_tools::Attribute* fileName = element->first_attribute("filename");
@@ -175,7 +176,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
         CreateActionsFromNode(slot, root, context, folder);
         return;
     }
-    if (tag == "param_reseter_onload")
+    if (tag == BehaviourVocabulary::ParamReseterOnLoad::kTag)
         return general(ParamReseterOnLoad::Create(element, tag, MakeResolver(slot), controller, context));
     std::shared_ptr<IParamAction> product;
     if (mProductHook)

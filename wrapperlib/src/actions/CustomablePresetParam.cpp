@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -12,6 +13,7 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
+namespace Xml = BehaviourVocabulary::CustomablePresetParam;
 
 namespace {
 constexpr const char* kSource = "wrapperlib/src/actions/CustomablePresetParam";
@@ -24,32 +26,32 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
 {
     using DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback;
     using DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly;
-    const bool noRecall = OptionalBool(element, "no-recall", context, false);
+    const bool noRecall = OptionalBool(element, Xml::kNoRecall, context, false);
     uint32_t presetId = kNoParamId;
     bool hasPreset = false;
-    ForEachChildNodeWithCallback(element, "preset_param", context, [&](const Node* child) {
-        presetId = resolver(RequiredText(child, "name", context, {}, kSource));
+    ForEachChildNodeWithCallback(element, Xml::kPresetParam, context, [&](const Node* child) {
+        presetId = resolver(RequiredText(child, Xml::kName, context, {}, kSource));
         hasPreset = true;
     }, kWalkElementsOnly);
     if (!hasPreset || presetId == kNoParamId)
-        ACTIONS_THROW(kSource, "[CustomablePresetParam] should declare one preset_param node");
+        ACTIONS_THROW(kSource, Xml::kMissingPresetParam);
     std::vector<uint32_t> ids;
-    ForEachChildNodeWithCallback(element, "param", context, [&](const Node* child) {
-        ids.push_back(resolver(RequiredText(child, "name", context, {}, kSource)));
+    ForEachChildNodeWithCallback(element, Xml::kParam, context, [&](const Node* child) {
+        ids.push_back(resolver(RequiredText(child, Xml::kName, context, {}, kSource)));
     }, kWalkElementsOnly);
     uint32_t lockId = kNoParamId;
-    ForEachChildNodeWithCallback(element, "lock_param", context, [&](const Node* child) {
-        lockId = resolver(RequiredText(child, "name", context, {}, kSource));
+    ForEachChildNodeWithCallback(element, Xml::kLockParam, context, [&](const Node* child) {
+        lockId = resolver(RequiredText(child, Xml::kName, context, {}, kSource));
     }, kWalkElementsOnly);
     std::vector<std::vector<float>> presets;
-    ForEachChildNodeWithCallback(element, "preset", context, [&](const Node* child) {
+    ForEachChildNodeWithCallback(element, Xml::kPreset, context, [&](const Node* child) {
         std::vector<float> values;
-        if (std::optional<std::string> list = Text(child, "values", context)) {
+        if (std::optional<std::string> list = Text(child, Xml::kValues, context)) {
             for (const std::string& item : stlutils::Split(*list, ",", true))
                 values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.doubleConstants)));
         } else {
-            for (const Node* value = child->first_node("value"); value; value = value->next_sibling("value")) {
-                const std::optional<double> number = Expression(value, "value", context);
+            for (const Node* value = child->first_node(Xml::kValue); value; value = value->next_sibling(Xml::kValue)) {
+                const std::optional<double> number = Expression(value, Xml::kValue, context);
                 if (!number)
                     ACTIONS_THROW(kSource, "Attribute (value) required not defined");
                 values.push_back(static_cast<float>(*number));
@@ -67,7 +69,7 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
         if (presets.size() + 1 < preset.GetNbItems())
             ACTIONS_THROW(kSource, "[CustomablePresetParam] not enough preset nodes were given");
     }
-    const bool clearOnLoad = OptionalBool(element, "clear-recall-values-on-preset-loading", context, false);
+    const bool clearOnLoad = OptionalBool(element, Xml::kClearRecallValuesOnPresetLoading, context, false);
     return std::make_unique<CustomablePresetParam>(presetId, std::move(ids), std::move(presets), noRecall, lockId,
                                                    clearOnLoad, controller);
 }

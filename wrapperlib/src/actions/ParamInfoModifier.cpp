@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -11,6 +12,7 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
+namespace Xml = BehaviourVocabulary::ParamInfoModifier;
 
 namespace {
 constexpr const char* kCreate = "Vellmar::WrapperLib::ParamInfoModifier::Create";
@@ -21,8 +23,8 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
                                                              const ParamNameResolver& resolver,
                                                              IBaseController* controller, ActionsContext& context)
 {
-    const uint32_t selectorId = resolver(RequiredText(element, "src", context, "param_info_modifier", kCreate));
-    const uint32_t targetId = resolver(RequiredText(element, "dest", context, "param_info_modifier", kCreate));
+    const uint32_t selectorId = resolver(RequiredText(element, Xml::kSrc, context, Xml::kTag, kCreate));
+    const uint32_t targetId = resolver(RequiredText(element, Xml::kDest, context, Xml::kTag, kCreate));
 
     // "mapping-table" names a table of the slot's instrument description.
     InstrumentParamDesc* description = nullptr;
@@ -39,14 +41,14 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
     for (const Node* child = element->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        if (NameOf(child) != "child")
+        if (NameOf(child) != Xml::kChild)
             ACTIONS_THROW(kCreate, "[DISCRETE PARAM CONVERTER] Unknown node " + std::string(NameOf(child)));
         InfoOverride entry;
-        entry.name = RequiredText(child, "name", context, {}, kSource);
-        entry.reset = xml_tools::FindAttribute(child, "reset_on_change") != nullptr;
+        entry.name = RequiredText(child, Xml::kName, context, {}, kSource);
+        entry.reset = xml_tools::FindAttribute(child, Xml::kResetOnChange) != nullptr;
         entry.mapping = ContentLoader::ReadMappingAttributes(child, entry.name, mappingContext);
-        const std::optional<std::string> mapped = Raw(child, "defaultvalmapped");
-        const std::optional<std::string> normalized = Raw(child, "defaultvalnorm");
+        const std::optional<std::string> mapped = Raw(child, Xml::kDefaultValMapped);
+        const std::optional<std::string> normalized = Raw(child, Xml::kDefaultValNorm);
         if (mapped) {
             if (normalized)
                 ACTIONS_THROW(kSource, "Param " + entry.name + ": can't have both defaultvalnorm and defaultvalmapped.");
@@ -56,7 +58,7 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
         } else if (normalized) {
             entry.defaultValue = static_cast<float>(Decimal(*normalized));
         }
-        if (std::optional<std::string> unit = Raw(child, "unit"))
+        if (std::optional<std::string> unit = Raw(child, Xml::kUnit))
             entry.unit = *unit;
         overrides.push_back(std::move(entry));
     }

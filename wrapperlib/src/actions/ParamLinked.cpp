@@ -1,12 +1,14 @@
 #include "wrapperlib/src/actions/ParamLinked.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
+namespace Xml = BehaviourVocabulary::ParamLinked;
 
 namespace {
 constexpr const char* kCreate = "Vellmar::WrapperLib::ParamLinked::Create";
@@ -17,27 +19,27 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const xml_tools::Node* element,
                                                  const ParamNameResolver& resolver, IBaseController* controller,
                                                  ActionsContext& context)
 {
-    if (OptionalPlainBool(element, "morvelt", false))
+    if (OptionalPlainBool(element, Xml::kMorvelt, false))
         return nullptr;
     uint32_t linkId = kNoParamId;
-    if (std::optional<std::string> link = Text(element, "link", context)) {
+    if (std::optional<std::string> link = Text(element, Xml::kLink, context)) {
         linkId = resolver(*link);
         if (linkId == kNoParamId || !controller->GetParamDescriptor(linkId).mDefaultValue.IsFloat())
             ACTIONS_THROW(kCreate, "[ParamLinked] Link param must be a float param");
     }
-    const bool unidirectional = OptionalBool(element, "unidirectional", context, false);
+    const bool unidirectional = OptionalBool(element, Xml::kUnidirectional, context, false);
 
     std::vector<LinkEntry> entries;
     for (const Node* child = element->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        if (NameOf(child) != "param")
+        if (NameOf(child) != Xml::kParam)
             ACTIONS_THROW(kCreate, "[ParamLinked] Unknown node " + std::string(NameOf(child)));
         LinkEntry entry;
-        const std::string name = RequiredText(child, "name", context, {}, kSource);
+        const std::string name = RequiredText(child, Xml::kName, context, {}, kSource);
         entry.id = resolver(name);
-        entry.reverse = OptionalPlainBool(child, "reverse", false);
-        entry.master = OptionalPlainBool(child, "master", false);
+        entry.reverse = OptionalPlainBool(child, Xml::kReverse, false);
+        entry.master = OptionalPlainBool(child, Xml::kMaster, false);
         if (entry.id == kNoParamId)
             ACTIONS_THROW(kSource, "[ParamLinked] param not found: " + name);
         if (GetSlotFromParamId(entry.id) != 0) {

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ParamReseter.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -16,6 +17,7 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
+namespace Xml = BehaviourVocabulary::ParamReseter;
 
 namespace {
 constexpr const char* kCreate = "Vellmar::WrapperLib::ParamReseter::Create";
@@ -25,9 +27,9 @@ constexpr const char* kSource = "wrapperlib/src/actions/ParamReseter";
 float ParamReseter::ReadFloatResetValue(const ParamDescriptor& descriptor, const xml_tools::Node* param,
                                         const ActionsContext& context)
 {
-    const std::optional<std::string> normalized = Raw(param, "defaultvalnorm");
-    const std::optional<std::string> mapped = Raw(param, "defaultvalmapped");
-    const std::optional<std::string> item = Raw(param, "default_item");
+    const std::optional<std::string> normalized = Raw(param, Xml::kDefaultValNorm);
+    const std::optional<std::string> mapped = Raw(param, Xml::kDefaultValMapped);
+    const std::optional<std::string> item = Raw(param, Xml::kDefaultItem);
     if (int(normalized.has_value()) + int(mapped.has_value()) + int(item.has_value()) > 1)
         ACTIONS_THROW(kSource, "[ParamReseter] param " + descriptor.mName
                                    + ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
@@ -51,22 +53,22 @@ std::string ParamReseter::ReadDataResetValue(const ParamDescriptor& descriptor, 
 {
     const size_t size = descriptor.mDefaultValue.GetSize();
     std::string block(size, '\0');
-    const std::optional<std::string> value = Raw(param, "datainitval");
+    const std::optional<std::string> value = Raw(param, Xml::kDataInitVal);
     if (!value)
         ACTIONS_THROW(kSource, "[ParamReseter] When using data, you must provide a data reset value.");
-    const std::string type = Raw(param, "datainitype").value_or("float");
-    if (type == "float") {
+    const std::string type = Raw(param, Xml::kDataInitType).value_or(Xml::kDataTypeFloat);
+    if (type == Xml::kDataTypeFloat) {
         if (size % 4 != 0)
             ACTIONS_THROW(kSource, "When using datainitval, the datasize should be a multiple of 4");
         const float fill = static_cast<float>(Vellmar::ParseDoubleC(value->c_str()));
         for (size_t offset = 0; offset < size; offset += 4)
             std::memcpy(block.data() + offset, &fill, 4);
-    } else if (type == "byte") {
+    } else if (type == Xml::kDataTypeByte) {
         const long fill = std::strtol(value->c_str(), nullptr, 10);
         if (fill < 0 || fill > 255)
             ACTIONS_THROW(kSource, "byte datainitval must be between 0 and 255.");
         std::fill(block.begin(), block.end(), static_cast<char>(fill));
-    } else if (type == "bytes") {
+    } else if (type == Xml::kDataTypeBytes) {
         const std::vector<std::string> tokens = stlutils::Split(*value, ",", true);
         if (tokens.size() != size)
             ACTIONS_THROW(kSource, "bytes datainitval : you need to provide as many values as there are bytes in the "
@@ -87,23 +89,23 @@ void ParamReseter::ReadParams(const xml_tools::Node* group, const ParamNameResol
                               std::vector<FloatReset>& floats, std::vector<DataReset>& data)
 {
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
-        group, "param", context,
+        group, Xml::kParam, context,
         [&](const xml_tools::Node* param) {
-            const bool hasName = xml_tools::FindAttribute(param, "name") != nullptr;
-            const bool hasFirst = xml_tools::FindAttribute(param, "first") != nullptr;
-            const bool hasCount = xml_tools::FindAttribute(param, "nb") != nullptr;
+            const bool hasName = xml_tools::FindAttribute(param, Xml::kName) != nullptr;
+            const bool hasFirst = xml_tools::FindAttribute(param, Xml::kFirst) != nullptr;
+            const bool hasCount = xml_tools::FindAttribute(param, Xml::kNb) != nullptr;
             if ((hasName && (hasFirst || hasCount)) || (!hasName && (!hasFirst || !hasCount)))
                 ACTIONS_THROW(kSource, "[ParamReseter] param must either have a \"name\" attribute, or have the "
                                        "\"first\" and \"nb\" attributes.");
             std::vector<uint32_t> ids;
-            const std::string name = RequiredText(param, hasName ? "name" : "first", context, {}, kSource);
+            const std::string name = RequiredText(param, hasName ? Xml::kName : Xml::kFirst, context, {}, kSource);
             const uint32_t first = resolver(name);
             // An unknown name would look up descriptors of no parameter: refused.
             if (first == kNoParamId)
                 ACTIONS_THROW(kSource, "[ParamReseter] param not found: " + name);
             int64_t count = 1;
             if (!hasName)
-                count = static_cast<int64_t>(std::trunc(*Expression(param, "nb", context)));
+                count = static_cast<int64_t>(std::trunc(*Expression(param, Xml::kNb, context)));
             for (int64_t i = 0; i < count; ++i)
                 ids.push_back(first + static_cast<uint32_t>(i));
             for (uint32_t id : ids) {
@@ -121,12 +123,12 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
                                                    const ParamNameResolver& resolver, IBaseController* controller,
                                                    ActionsContext& context)
 {
-    const std::string source = RequiredText(element, "src", context, "param_reseter", kCreate);
+    const std::string source = RequiredText(element, Xml::kSrc, context, Xml::kTag, kCreate);
     const uint32_t masterId = resolver(source);
     if (masterId == kNoParamId)
         ACTIONS_THROW(kCreate, "[ParamReseter] master param not found");
     uint32_t bypassId = kNoParamId;
-    if (std::optional<std::string> bypass = Text(element, "bypass-param", context))
+    if (std::optional<std::string> bypass = Text(element, Xml::kBypassParam, context))
         bypassId = resolver(*bypass);
     const ParamDescriptor& master = controller->GetParamDescriptor(masterId);
     if (!IsDiscrete(master))
@@ -139,15 +141,15 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
         element, context,
         [&](const xml_tools::Node* child) {
             const std::string_view name = NameOf(child);
-            if (name == "child") {
+            if (name == Xml::kChild) {
                 ResetItem item;
-                item.name = RequiredText(child, "name", context, {}, kCreate);
+                item.name = RequiredText(child, Xml::kName, context, {}, kCreate);
                 if (std::find(itemNames.begin(), itemNames.end(), item.name) == itemNames.end())
                     ACTIONS_THROW(kCreate, "[ParamReseter] Child name:  " + item.name + " not in params names.");
                 reseter->ReadParams(child, resolver, context, item.floats, item.data);
                 reseter->mItems.push_back(std::move(item));
                 ++childCount;
-            } else if (name == "all") {
+            } else if (name == Xml::kAll) {
                 reseter->ReadParams(child, resolver, context, reseter->mAllFloats, reseter->mAllData);
             } else {
                 ACTIONS_THROW(kCreate, "[ParamReseter] Unknown node " + std::string(name));
@@ -160,7 +162,7 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
     controller->RegisterParamListener(masterId, reseter.get());
     if (bypassId != kNoParamId)
         controller->RegisterParamListener(bypassId, reseter.get());
-    reseter->mSkipOnUndoRedo = OptionalBool(element, "bypass-on-undo-redo", context, false);
+    reseter->mSkipOnUndoRedo = OptionalBool(element, Xml::kBypassOnUndoRedo, context, false);
     return reseter;
 }
 

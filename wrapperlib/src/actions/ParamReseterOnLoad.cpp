@@ -1,11 +1,13 @@
 #include "wrapperlib/src/actions/ParamReseterOnLoad.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
+namespace Xml = BehaviourVocabulary::ParamReseterOnLoad;
 
 namespace {
 constexpr const char* kSource = "wrapperlib/src/actions/ParamReseterOnLoad";
@@ -16,7 +18,7 @@ std::unique_ptr<ParamReseterOnLoad> ParamReseterOnLoad::Create(const xml_tools::
                                                                const ParamNameResolver& resolver,
                                                                IBaseController* controller, ActionsContext& context)
 {
-    const std::string name = RequiredText(element, "param", context, {}, kSource);
+    const std::string name = RequiredText(element, Xml::kParam, context, {}, kSource);
     const uint32_t id = resolver(name);
     if (id == kNoParamId)
         ACTIONS_THROW(kSource, "[ParamReseterOnLoad] param not found: " + name);

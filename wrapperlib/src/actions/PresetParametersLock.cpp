@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -10,6 +11,7 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
+namespace Xml = BehaviourVocabulary::PresetParametersLock;
 
 namespace {
 constexpr const char* kSource = "wrapperlib/src/actions/PresetParametersLock";
@@ -26,14 +28,14 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const xml_too
                                                                    const ParamNameResolver& resolver,
                                                                    IBaseController* controller, ActionsContext& context)
 {
-    const uint32_t lockId = resolver(RequiredText(element, "lock", context, {}, kSource));
+    const uint32_t lockId = resolver(RequiredText(element, Xml::kLock, context, {}, kSource));
     if (lockId == kNoParamId)
         ACTIONS_THROW(kSource, "[PresetParametersLock] Lock parameter not found");
     auto lock = std::make_unique<PresetParametersLock>(lockId, controller);
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
-        element, "param", context,
+        element, Xml::kParam, context,
         [&](const xml_tools::Node* child) {
-            const std::string name = RequiredText(child, "name", context, {}, kSource);
+            const std::string name = RequiredText(child, Xml::kName, context, {}, kSource);
             const uint32_t id = resolver(name);
             if (id == kNoParamId)
                 ACTIONS_THROW(kSource, "[PresetParametersLock] Lockable parameter not found: " + name);

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/XMLDataLoader.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -12,6 +13,7 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
+namespace Xml = BehaviourVocabulary::XMLDataLoader;
 
 namespace {
 constexpr const char* kSource = "wrapperlib/src/actions/XMLDataLoader";
@@ -23,8 +25,8 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const xml_tools::Node* elem
                                                      const ParamNameResolver& resolver, IBaseController* controller,
                                                      ActionsContext& context)
 {
-    const uint32_t sourceId = resolver(RequiredText(element, "src", context, "xml_data_loader", kSource));
-    const uint32_t destinationId = resolver(RequiredText(element, "dest", context, "xml_data_loader", kSource));
+    const uint32_t sourceId = resolver(RequiredText(element, Xml::kSrc, context, Xml::kTag, kSource));
+    const uint32_t destinationId = resolver(RequiredText(element, Xml::kDest, context, Xml::kTag, kSource));
     const ParamDescriptor& source = controller->GetParamDescriptor(sourceId);
     if (!IsDiscrete(source))
         ACTIONS_THROW(kSource, "[XMLDataLoader] SrcParam must be discrete: " + source.mName);
@@ -32,9 +34,9 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const xml_tools::Node* elem
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
         element, context,
         [&](const xml_tools::Node* child) {
-            if (NameOf(child) != "child")
+            if (NameOf(child) != Xml::kChild)
                 ACTIONS_THROW(kSource, "[XMLDataLoader] Unknown node " + std::string(NameOf(child)));
-            const std::string path = xml_tools::GetRequiredAttribute(child, "path");
+            const std::string path = xml_tools::GetRequiredAttribute(child, Xml::kPath);
             std::string folder;
             if (Resources::GetInstance().FindFile(path, folder, false))
                 files.push_back(folder + path);
