@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -34,6 +36,22 @@ std::string Lowered(std::string text)
 std::string TextUpToZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 std::string WithZero(const std::string& text) { return std::string(text.data(), text.size() + 1); }
+
+// Both regular files with the same bytes.
+bool SameFileContent(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(a, error) || !fs::is_regular_file(b, error))
+        return false;
+    const uintmax_t size = fs::file_size(a, error);
+    if (error || size != fs::file_size(b, error) || error)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    return first && second
+           && std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                         std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
 } // namespace
 
 const std::set<uint32_t>& UsesSamples()
@@ -263,8 +281,20 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
     sample.state = 0;
     int32_t index = -1;
     std::string relative;
+    std::string processorPath = filePath;
     const std::string canonical = WeaklyCanonicalPath(ToGenericPath(filePath));
-    const std::string recordText = FindContainingFolder(canonical, index, relative) ? relative : filePath;
+    if (!FindContainingFolder(canonical, index, relative) && !filePath.empty()) {
+        // Only records inside an indexed folder resolve after the next load: a
+        // file from elsewhere joins the user samples first.
+        const uint32_t code = TakeIntoSamplesFolder(canonical, processorPath);
+        if (code != kSampleSuccess) {
+            CLog::Log("preset", 4, "Sample not taken: ", filePath, ": ", GetSamplesManagerErrorText(code));
+            return code;
+        }
+        if (!FindContainingFolder(processorPath, index, relative))
+            return kSamplePathNotInIndexer;
+    }
+    const std::string recordText = index >= 0 ? relative : filePath;
     // A record names its file whole or not at all.
     if (recordText.size() > AudioSample::kMaxPathBytes)
         return kSamplePathTooLong;
@@ -281,8 +311,43 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
         PushParamData(mProcessorParamIds[n], {});
         return kSampleEmpty;
     }
-    PushParamData(mProcessorParamIds[n], WithZero(filePath));
+    PushParamData(mProcessorParamIds[n], WithZero(processorPath));
     return kSampleSuccess;
+}
+
+uint32_t SamplesManager::TakeIntoSamplesFolder(const std::string& source, std::string& copy)
+{
+    std::error_code error;
+    if (!fs::exists(source, error))
+        return kSampleFileNotFound;
+    if (!fs::is_regular_file(source, error) || !HasAcceptedExtension(source))
+        return kSampleInvalidFileName;
+    const std::string folder = WeaklyCanonicalPath(mSamplesFolder + "/User");
+    const std::string first = folder + "/" + fs::path(source).filename().string();
+    if (first.size() > kMaxProcessorPathBytes)
+        return kSamplePathTooLong;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        return kSamplePathNotInIndexer;
+    for (int n = 0;; ++n) {
+        const std::string candidate = n == 0 ? first : SampleExportHelper::UniqueSampleName(first, n);
+        if (candidate.size() > kMaxProcessorPathBytes)
+            return kSamplePathTooLong;
+        if (!fs::exists(candidate, error)) {
+            // Never over an existing file, also one that appeared meanwhile.
+            if (!fs::copy_file(source, candidate, fs::copy_options::none, error)) {
+                if (fs::exists(candidate, error))
+                    continue;
+                return kSamplePathNotInIndexer;
+            }
+            copy = candidate;
+            return kSampleSuccess;
+        }
+        if (SameFileContent(candidate, source)) {
+            copy = candidate;
+            return kSampleSuccess;
+        }
+    }
 }
 
 uint32_t SamplesManager::SetProcessorPath(const std::string& filePath, uint32_t processorParamId)

@@ -82,7 +82,13 @@ public:
     bool SetFolder(int32_t slotIndex, const std::string& folderPath) override;
     uint32_t ApplySample(const AudioSample& sample, uint32_t sampleParamId, bool storeSample,
                          std::string& resolvedPath) override;
-    // A record text over 255 bytes is refused with 10 and nothing is stored.
+    // A file outside every indexed folder is first copied into the samples
+    // folder's "User" folder under its own name (a different file of that name
+    // is kept: the copy takes the first free "_N" name; an identical one is
+    // reused), and the record and processor path name the copy. Refused,
+    // with nothing stored: a missing file (6), a file of another extension or
+    // kind (7), a copy that cannot be made inside an indexed folder (3). A
+    // record text over 255 bytes is refused with 10 and nothing is stored.
     uint32_t SetSampleFromPath(const std::string& filePath, uint32_t sampleParamId,
                                bool alsoSetProcessorPath) override;
     uint32_t SetProcessorPath(const std::string& filePath, uint32_t processorParamId) override;
@@ -114,6 +120,8 @@ private:
     void CheckSample(uint32_t id);
     void SyncFromProcessorPath(size_t n);
     bool HasAcceptedExtension(const std::string& path) const;
+    // Copies an outside sample into the samples folder; the copy's path.
+    uint32_t TakeIntoSamplesFolder(const std::string& source, std::string& copy);
 
     IParamManager* mController;  // not owned
     int32_t mOriginToken = 0;

@@ -332,19 +332,95 @@ TEST_F(SamplesManagerTest, SetSampleFromPathStoresPortableRecords)
         EXPECT_EQ(controller.Data(kProcessor), form + std::string(1, '\0'));
     }
 
-    // Outside every folder, and beside a folder whose name it starts with.
-    for (const std::string& path : {root / "outside.wav", root / "Samples2/other.wav"}) {
+    // Outside every folder, and beside a folder whose name it starts with:
+    // copied into the user samples, the record names the copy.
+    for (const std::string name : {"outside.wav", "other.wav"}) {
+        const std::string path = name == "outside.wav" ? root / name : root / ("Samples2/" + name);
         SCOPED_TRACE(path);
         EXPECT_EQ(manager->SetSampleFromPath(path, kSample, false), 0u);
         const AudioSample stored = DecodeAudioSample(controller.Data(kSample));
-        EXPECT_EQ(stored.GetPathText(), path);
-        EXPECT_EQ(stored.folderIndex, -1);
+        EXPECT_EQ(stored.GetPathText(), std::string("User/") + name);
+        EXPECT_EQ(stored.folderIndex, 0);
+        EXPECT_TRUE(fs::is_regular_file(samples + "/User/" + name));
     }
 
     EXPECT_EQ(manager->SetSampleFromPath("", kSample, true), 9u);
     EXPECT_EQ(controller.Data(kProcessor), "");
     EXPECT_EQ(manager->SetSampleFromPath(samples + "/Drums/kick.wav", 555, true), 1u);
     EXPECT_EQ(manager->SetSampleFromPath(samples + "/Drums/kick.wav", 555, false), 0u);
+}
+
+// A sample picked from elsewhere is found again by the next session that
+// reads the stored record (host state or preset).
+TEST_F(SamplesManagerTest, APickedOutsideSampleSurvivesAReload)
+{
+    const std::string picked = root.MakeFile("Picked/pad.wav", "RIFF-pad");
+    ASSERT_EQ(manager->SetSampleFromPath(picked, kSample, true), 0u);
+    const std::string copy = samplesCanonical + "/User/pad.wav";
+    EXPECT_EQ(controller.Data(kProcessor), copy + '\0');
+    const std::string stored = controller.Data(kSample);
+    EXPECT_EQ(DecodeAudioSample(stored).GetPathText(), "User/pad.wav");
+    EXPECT_EQ(DecodeAudioSample(stored).folderIndex, 0);
+    EXPECT_TRUE(fs::exists(picked));
+
+    FakeController next;
+    SamplesManager reloaded({kSample}, {kProcessor}, samples, &next, kInstrument);
+    Listener listener;
+    reloaded.AddListener(&listener);
+    testsupport::LogCapture log("preset debug\n");
+    next.Set(kSample, stored);
+    reloaded.CheckAllSamples();
+    ASSERT_EQ(listener.statuses.size(), 2u);
+    for (const Listener::Status& status : listener.statuses) {
+        EXPECT_EQ(status.code, 0u);
+        EXPECT_EQ(status.path, samples + "/User/pad.wav");
+    }
+    EXPECT_EQ(next.Data(kProcessor), samples + "/User/pad.wav");
+    EXPECT_TRUE(log.Matching(4, "Missing sample").empty());
+    reloaded.RemoveListener(&listener);
+}
+
+// The copy never replaces another file of the same name; an identical one serves.
+TEST_F(SamplesManagerTest, OutsideSamplesKeepTheirNameWithoutOverwriting)
+{
+    const std::string first = root.MakeFile("A/pad.wav", "RIFF-a");
+    const std::string second = root.MakeFile("B/pad.wav", "RIFF-b");
+    ASSERT_EQ(manager->SetSampleFromPath(first, kSample, true), 0u);
+    ASSERT_EQ(manager->SetSampleFromPath(second, kSample, true), 0u);
+    EXPECT_EQ(DecodeAudioSample(controller.Data(kSample)).GetPathText(), "User/pad_1.wav");
+    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad.wav"), "RIFF-a");
+    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad_1.wav"), "RIFF-b");
+    ASSERT_EQ(manager->SetSampleFromPath(first, kSample, true), 0u);
+    EXPECT_EQ(DecodeAudioSample(controller.Data(kSample)).GetPathText(), "User/pad.wav");
+    EXPECT_FALSE(fs::exists(samples + "/User/pad_2.wav"));
+}
+
+// What cannot be taken in is refused at once and nothing is stored.
+TEST_F(SamplesManagerTest, OutsideSamplesThatCannotBeTakenInAreRefused)
+{
+    root.MakeFile("notes.txt", "text");
+    root.MakeFile("Blocked/User", "a file where the folder would go");
+    FakeController blockedController;
+    SamplesManager blocked({kSample}, {kProcessor}, root / "Blocked", &blockedController, kInstrument);
+    struct Row
+    {
+        const char* name;
+        SamplesManager& target;
+        FakeController& owner;
+        std::string path;
+        uint32_t code;
+    };
+    const std::vector<Row> rows = {
+        {"missing", *manager, controller, root / "gone.wav", 6},
+        {"extension", *manager, controller, root / "notes.txt", 7},
+        {"no user folder", blocked, blockedController, root / "outside.wav", 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.target.SetSampleFromPath(row.path, kSample, true), row.code);
+        EXPECT_EQ(row.owner.Data(kSample), "<none>");
+        EXPECT_EQ(row.owner.Data(kProcessor), "<none>");
+    }
 }
 
 TEST_F(SamplesManagerTest, PathLengthLimits)
@@ -359,14 +435,17 @@ TEST_F(SamplesManagerTest, PathLengthLimits)
     EXPECT_EQ(manager->SetSampleFromPath(name260, kSample, true), 10u);
     EXPECT_EQ(controller.Data(kProcessor), "");
 
-    // A record text over 255 bytes is refused whole, never cut and stored.
+    // A file from outside whose copy would be too long is refused whole,
+    // never cut and stored, and not copied.
     controller.Set(kSample, EncodeAudioSample(Record("Drums/kick.wav", 0)));
     const std::string before = controller.Data(kSample);
-    const std::string longOutside = root.path + "/" + std::string(258 - root.path.size() - 7, 'o') + "\xC3\xA9.wav";
+    const std::string longName = std::string(258 - root.path.size() - 7, 'o') + "\xC3\xA9.wav";
+    const std::string longOutside = root.MakeFile(longName, "RIFF");
     ASSERT_GT(longOutside.size(), 255u);
     ASSERT_LT(longOutside.size(), 260u);
     EXPECT_EQ(manager->SetSampleFromPath(longOutside, kSample, false), 10u);
     EXPECT_EQ(controller.Data(kSample), before);
+    EXPECT_FALSE(fs::exists(samples + "/User/" + longName));
 
     EXPECT_EQ(manager->SetProcessorPath(std::string(259, 'p'), kProcessor), 0u);
     EXPECT_EQ(controller.Data(kProcessor).size(), 260u);
