@@ -6,6 +6,7 @@
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/IUndoParamTarget.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
@@ -87,6 +88,36 @@ struct BaseControllerInitFirst
     static int InstanceCount();
 };
 
+// The engine-swap request words of a slot record (BaseControllerSwap.cpp),
+// shared by the loading thread and the audio thread.
+enum class FadeRequest : int32_t {
+    Idle = 0,
+    Requested = 1,
+    Fading = 2,
+    Faded = 3, // waiting to be retired
+};
+
+// Any value other than Requested, Taken, Finished and BeingInstalled is idle.
+enum class SwapRequest : int32_t {
+    Idle = 0,
+    Requested = 1,
+    Taken = 2,
+    Finished = 3,
+    // The audio thread installs a claimed request; the loader neither
+    // withdraws it nor stops waiting until the word reaches Taken.
+    BeingInstalled = 4,
+};
+
+constexpr int32_t ToInt(FadeRequest request)
+{
+    return static_cast<int32_t>(request);
+}
+
+constexpr int32_t ToInt(SwapRequest request)
+{
+    return static_cast<int32_t>(request);
+}
+
 // The controller's record of one processor slot: slot 0 the main instrument,
 // 1 and 2 the parts. Owned objects of other subsystems are shared pointers so
 // that the record can be destroyed where their types are not known. The
@@ -104,10 +135,9 @@ struct SlotRecord : SlotActionSet
     bool instrumentChanged = false;
     std::atomic<bool> busy{false};
     // Engine swap (BaseControllerSwap.cpp). Request words: loading thread and
-    // audio thread. fadeRequest: 0 idle, 1 requested, 2 fading, 3 faded.
-    // swapRequest: 1 requested, 2 taken, 3 finished, any other value idle.
-    std::atomic<int32_t> fadeRequest{0};
-    std::atomic<int32_t> swapRequest{0};
+    // audio thread; values FadeRequest and SwapRequest.
+    std::atomic<int32_t> fadeRequest{ToInt(FadeRequest::Idle)};
+    std::atomic<int32_t> swapRequest{ToInt(SwapRequest::Idle)};
     // Engine identifiers (0: none); written before a request is raised or by
     // the audio thread while it holds the request.
     int32_t previousEngineId = 0;
@@ -424,10 +454,7 @@ public:
     // nothing; a failure is logged ("description") and thrown again.
     void LoadActionsXML(uint32_t slot, const std::string& instrumentName, IBaseController& services);
     // ---- IParamManager (BaseControllerEdits.cpp) ----
-    // Edit sources: 0 host, 1 and 4 silent, 2 controller logic, 3 engine,
-    // 5 MIDI controller applied, 6 MIDI controller position only, 8 mapping
-    // writes, 9 mapping edits, 10 single edit in its own host gesture, 11 edits
-    // inside BeginEdit/EndEdit, 12 RPN/NRPN, 13 and above registered controllers.
+    // The source is an EditSource (ToInt) or a registration number.
     // Off the message thread the edit is validated, posted and answered true.
     bool PerformEdit(int32_t source, uint32_t id, const ::ParamValue& value) override;
     void BeginEdit(int32_t source, uint32_t id) override;

@@ -544,7 +544,7 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
             {
                 SetAccessibilityEnabled(enabled);
                 if (parameter != nullptr)
-                    parameter->SetValue(ParamValue(enabled ? 1.0f : 0.0f), 2, 1);
+                    parameter->SetValue(ParamValue(enabled ? 1.0f : 0.0f), ToInt(EditSource::Controller), 1);
             }
             else
             {

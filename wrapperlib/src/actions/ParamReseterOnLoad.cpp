@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ParamReseterOnLoad.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 namespace Vellmar::WrapperLib {
@@ -39,9 +40,10 @@ void ParamReseterOnLoad::OnCurrentPresetChanged()
 {
     if (!mController || !mController->IsPresetLoading() || mController->IsRestoringState())
         return;
-    mController->PerformEdit(2, mId, ::ParamValue(mController->GetParamDescriptor(mId).mDefaultValue.IsFloat()
-                                                        ? mController->GetParamDescriptor(mId).mDefaultValue.GetFloat()
-                                                        : 0.0f));
+    mController->PerformEdit(ToInt(EditSource::Controller), mId,
+                             ::ParamValue(mController->GetParamDescriptor(mId).mDefaultValue.IsFloat()
+                                              ? mController->GetParamDescriptor(mId).mDefaultValue.GetFloat()
+                                              : 0.0f));
 }
 
 } // namespace Vellmar::WrapperLib
