@@ -145,6 +145,39 @@ struct SlotRecord : SlotActionSet
     int32_t pendingEngineId = 0;
 };
 
+// Host families whose edits the edit worker treats apart (mHostFamily).
+constexpr int32_t kFruityLoopsHostFamily = 3;
+constexpr int32_t kProToolsHostFamily = 7;
+
+// Where the edit worker sends a stored value besides keeping it.
+enum class EditForwarding {
+    Kept,             // neither the host nor the engine hears it
+    MappingDriven,    // sent on, but the host hears the driving mapping parameter: nothing sent
+    Host,             // the SDK's performEdit
+    HostAfterCall,    // a dependent host edit: told in a gesture of its own once the host's call returned
+    ProcessorInstead, // the host automates another parameter (ProTools family): to the processor
+    Engine,           // an internal or part parameter: to its slot's engine
+};
+
+// What the forwarding rule reads of an edit, gathered by the edit worker.
+struct EditForwardingFacts
+{
+    int32_t source = 0;               // EditSource or registration number
+    int32_t hostFamily = 0;
+    bool running = false;             // initialised and not terminating
+    bool audioSamplePath = false;     // "is_audio_sample_path": forwarded whenever it is edited
+    bool automatable = true;          // kCanAutomate
+    bool midiControllerParam = false; // a pitch-bend (1..16) or mod-wheel entry of slot 0's controller table
+    bool otherParamAutomated = false; // the host automates another parameter
+    bool mainSlotHostParam = false;   // slot 0, without the internal bit
+    bool mappingDriven = false;       // "mappable" with one mapping and no mapped slot
+    bool canTellHostLater = false;    // a message listener that runs after the host's call returns
+};
+
+// The edit worker's forwarding rule: whether and how an edit goes on, from
+// its source and the host family. Pure.
+EditForwarding ForwardingOfEdit(const EditForwardingFacts& facts);
+
 // The one object a host creates per instance: VST3 component, audio processor
 // and edit controller at once, and the hub through which the plug-in module's
 // subsystems reach the instance. Reference counted through FObject.
@@ -1002,6 +1035,48 @@ protected:
     void StoreHelperValue(uint32_t id, double value);
     // Host family from a host type, once per initialisation.
     static int32_t HostFamilyOf(HostType type);
+
+private:
+    // ---- The steps of initialize (BaseControllerLifecycle.cpp), in order ----
+    void OpenInstanceServices();
+    // False for a context already stored or one the SDK base refused.
+    bool AttachHostContext(Steinberg::FUnknown* context);
+    void CreateUserDataFolder();
+    void OpenPresetSide();
+    // The controller names of the controllers file (empty without one).
+    std::vector<std::string> OpenHardwareOutput();
+    void SetMainSlotInstrument();
+    void ReadHostName(Steinberg::FUnknown* context);
+    // False when the content description failed to load.
+    bool LoadContentDescription(const std::vector<std::string>& controllerNames);
+    // False when the mapping manager refused to start.
+    bool CreateMainSlotParameters(const std::vector<std::string>& controllerNames);
+    void ApplyInitialState(bool defaultPresetLoaded);
+    void IdentifyHost();
+    void StartReservedParamsAndHardware();
+    void AnnounceInitialState();
+    void ApplyHostSpecificSettings();
+
+    // ---- The steps of performEdit (BaseControllerEdits.cpp), in order ----
+    // True when the edit was a program change the engine reported, handled here.
+    bool HandleEngineProgramChange(int32_t source, uint32_t id, const ::ParamValue& value,
+                                   const ParamDescriptor& descriptor);
+    void TrackHostAutomation(int32_t source, uint32_t id);
+    void MarkPresetModifiedByEdit(int32_t source, uint32_t id, const ::ParamValue& value,
+                                  const ParamDescriptor& descriptor, const BaseParameter& parameter, uint32_t slot);
+    // The parameter's value after the store.
+    ::ParamValue StoreEditedValue(int32_t source, const ::ParamValue& value, BaseParameter& parameter);
+    void ApplyLinkedEdits(int32_t source, uint32_t id, const ::ParamValue& stored);
+    void ReleaseKeysOnMidiChannelEdit(int32_t source, uint32_t id);
+    EditForwardingFacts GatherForwardingFacts(int32_t source, uint32_t id, const ParamDescriptor& descriptor,
+                                              uint32_t slot);
+    bool IsPitchBendOrModWheelParam(uint32_t id) const;
+    void SendEditOn(EditForwarding forwarding, int32_t source, uint32_t id, const ParamDescriptor& descriptor,
+                    const ::ParamValue& stored, uint32_t slot);
+    void SendEditToHost(uint32_t id, const ParamDescriptor& descriptor, const ::ParamValue& stored);
+    void SendEditToEngine(int32_t source, uint32_t id, const ::ParamValue& stored, uint32_t slot);
+
+protected:
 
     // ---- Data of IParametersModifier ----
     bool mInitialized = false;

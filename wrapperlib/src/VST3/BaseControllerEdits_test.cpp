@@ -307,3 +307,66 @@ TEST(BaseControllerEditsThreaded, WorkerRenotificationAndChangedEditsArePosted)
     EXPECT_EQ(listener.heard[1].origin, 13);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.5f);
 }
+
+TEST(BaseControllerEdits, ForwardingRuleBySourceAndHostFamily)
+{
+    using F = EditForwarding;
+    constexpr int32_t kPlain = 0; // neither FruityLoops nor ProTools
+    constexpr int32_t kFl = kFruityLoopsHostFamily;
+    constexpr int32_t kPt = kProToolsHostFamily;
+    const int32_t host = ToInt(EditSource::Host);
+    const int32_t controllerLogic = ToInt(EditSource::Controller);
+    const int32_t engine = ToInt(EditSource::Engine);
+    const int32_t midi = ToInt(EditSource::MidiController);
+    const int32_t mappingManager = ToInt(EditSource::MappingManager);
+    const int32_t mappingEdit = ToInt(EditSource::MappingEdit);
+    const int32_t editor = ToInt(EditSource::FirstRegistered);
+    struct Row
+    {
+        const char* what;
+        EditForwardingFacts facts;
+        EditForwarding expected;
+    };
+    // Facts in declaration order: source, family, running, audio sample path,
+    // automatable, MIDI controller parameter, other parameter automated, main
+    // slot host parameter, mapping driven, can tell the host later.
+    const Row rows[] = {
+        {"editor edit of a host parameter", {editor, kPlain, true, false, true, false, false, true, false, false}, F::Host},
+        {"controller logic", {controllerLogic, kPlain, true, false, true, false, false, true, false, false}, F::Host},
+        {"mapping edit", {mappingEdit, kPlain, true, false, true, false, false, true, false, false}, F::Host},
+        {"before initialise", {editor, kPlain, false, false, true, false, false, true, false, false}, F::Kept},
+        {"audio sample path before initialise", {editor, kPlain, false, true, true, false, false, true, false, false},
+         F::Host},
+        {"host edit", {host, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"engine value", {engine, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"mapping manager write", {mappingManager, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"MIDI controller", {midi, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"MIDI controller, FruityLoops", {midi, kFl, true, false, true, false, false, true, false, false}, F::Host},
+        {"host pitch bend, FruityLoops", {host, kFl, true, false, false, true, false, true, false, false}, F::Host},
+        {"host automatable pitch bend, FruityLoops", {host, kFl, true, false, true, true, false, true, false, false},
+         F::Kept},
+        {"host pitch bend, plain host", {host, kPlain, true, false, false, true, false, true, false, false}, F::Kept},
+        {"dependent host edit", {host, kPlain, true, false, true, false, true, true, false, false}, F::Host},
+        {"dependent host edit, told later", {host, kPlain, true, false, true, false, true, true, false, true},
+         F::HostAfterCall},
+        {"editor edit told later only for host edits", {editor, kPlain, true, false, true, false, true, true, false, true},
+         F::Host},
+        {"during other automation, ProTools", {editor, kPt, true, false, true, false, true, true, false, false},
+         F::ProcessorInstead},
+        {"dependent host edit, ProTools", {host, kPt, true, false, true, false, true, true, false, true},
+         F::ProcessorInstead},
+        {"no other automation, ProTools", {editor, kPt, true, false, true, false, false, true, false, false}, F::Host},
+        {"mapping driven", {editor, kPlain, true, false, true, false, false, true, true, false}, F::MappingDriven},
+        {"mapping driven, ProTools automation", {editor, kPt, true, false, true, false, true, true, true, false},
+         F::ProcessorInstead},
+        {"internal or part parameter", {editor, kPlain, true, false, true, false, false, false, false, false},
+         F::Engine},
+        {"internal parameter, ProTools automation", {editor, kPt, true, false, true, false, true, false, false, false},
+         F::Engine},
+        {"internal parameter, host edit", {host, kPlain, true, false, true, false, false, false, false, false}, F::Kept},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ForwardingOfEdit(row.facts), row.expected);
+    }
+}
