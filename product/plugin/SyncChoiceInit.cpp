@@ -3,6 +3,7 @@
 #include "product/plugin/KestrolynController.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/Params/EditSource.h"
 
 namespace Vellmar {
 
@@ -35,7 +36,7 @@ void SyncChoiceInit::ParamChangedNotification(uint32_t id, const ::ParamValue& v
 {
     if (!mController)
         return;
-    const bool silent = origin == 1 || origin == 4;
+    const bool silent = WrapperLib::IsSilentOrigin(origin);
     if (!silent && !mController->IsAnyLoadInProgress() && !mController->IsPresetManagerLoading())
         return;
     if (id != mListenedId)

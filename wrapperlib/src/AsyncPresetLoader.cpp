@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/Params/EditSource.h"
 
 #include "basictools/log/CLog.h"
 
@@ -277,7 +278,7 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
     mController.RebindAfterLoad(slot, engineSwapped);
     mPresetManager.SetCurrentPreset(preset, slot);
     // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
-    mController.MarkSlotAndRenotify(slot, 4, BaseController::CompletionCallback{});
+    mController.MarkSlotAndRenotify(slot, ToInt(NotificationType::PresetLoaded), BaseController::CompletionCallback{});
     // Locked parameters take back the user's values over the preset's.
     mController.RestorePresetLocks(slot);
 }

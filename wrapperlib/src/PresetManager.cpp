@@ -3,6 +3,7 @@
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
@@ -102,7 +103,7 @@ void PresetManager::SetPresetLoading(bool loading, uint32_t slot)
         CLog::Log("audio_engine", 2, "[Controller] set param PresetLoading to ", loading ? 1 : 0);
         if (ParameterRegistry* registry = mController.GetParameterRegistry())
             if (std::optional<uint32_t> id = registry->GetWellKnownParamId(4, 0))
-                mController.PerformEdit(2, *id, ::ParamValue(loading ? 1.0f : 0.0f));
+                mController.PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(loading ? 1.0f : 0.0f));
     }
     if (!loading)
     {
@@ -148,7 +149,7 @@ size_t PresetManager::ApplyKeptAutomation()
             if (registry != nullptr)
                 if (auto* parameter = dynamic_cast<BaseParameter*>(registry->FindParamInterface(id)))
                     if (parameter->GetValue().IsFloat())
-                        parameter->SetValue(::ParamValue(value), 0, 2);
+                        parameter->SetValue(::ParamValue(value), ToInt(EditSource::Host), 2);
             values.emplace_back(id, value);
         }
         if (!values.empty())
@@ -258,7 +259,7 @@ void PresetManager::ResetHardwareFilterDisplay(int32_t value)
     float normalized = 0.0f;
     if (items > 1)
         normalized = static_cast<float>(std::clamp(value, 0, items - 1)) / static_cast<float>(items - 1);
-    mController.PerformEdit(2, *id, ::ParamValue(normalized));
+    mController.PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(normalized));
 }
 
 } // namespace Vellmar::WrapperLib

@@ -139,7 +139,7 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
     mEngineData.clear();
     for (Resolved& entry : mResolved)
     {
-        entry.parameter->SetValue(entry.value, 0, 0);
+        entry.parameter->SetValue(entry.value, ToInt(EditSource::Host), 0);
         if (!entry.toEngine)
             continue;
         if (entry.value.IsFloat())

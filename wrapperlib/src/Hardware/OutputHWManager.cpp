@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ void OutputHWManager::SetDisplayText(const std::string& text, bool remember)
     if (parameter == nullptr || !parameter->GetValue().IsData())
         return;
     const size_t size = std::min(text.size(), parameter->GetValue().GetSize());
-    controller.PerformEdit(2, *id, ::ParamValue(text.data(), size));
+    controller.PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(text.data(), size));
     if (remember)
         lastDisplayText = text;
 }

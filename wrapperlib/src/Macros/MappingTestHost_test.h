@@ -233,14 +233,14 @@ public:
         return value.IsFloat() ? value.GetFloat() : -1.0f;
     }
     float Float(const std::string& name) const { return Float(Id(name)); }
-    void Set(const std::string& name, float value) { PerformEdit(6, Id(name), ::ParamValue(value)); }
+    void Set(const std::string& name, float value) { PerformEdit(ToInt(EditSource::MidiPosition), Id(name), ::ParamValue(value)); }
     int32_t Int(const std::string& name) const
     {
         int32_t stored = -1;
         std::memcpy(&stored, values.at(Id(name)).GetData(), 4);
         return stored;
     }
-    void SetInt(const std::string& name, int32_t value) { PerformEdit(6, Id(name), ::ParamValue(&value, 4)); }
+    void SetInt(const std::string& name, int32_t value) { PerformEdit(ToInt(EditSource::MidiPosition), Id(name), ::ParamValue(&value, 4)); }
 
     InstrumentParamDesc table;
     std::map<uint32_t, ::ParamValue> values;

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Macros/MappingSnapshot.h"
 #include "wrapperlib/src/Macros/MappingTypes.h"
 #include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
 #include <array>
@@ -97,10 +98,10 @@ private:
 class ParamMappingMgr : public IParamListener
 {
 public:
-    static constexpr int32_t kOriginOwn = 2;
-    static constexpr int32_t kOriginMappingParam = 8;
-    static constexpr int32_t kOriginEffectiveValue = 9;
-    static constexpr int32_t kOriginGesture = 11;
+    static constexpr int32_t kOriginOwn = ToInt(EditSource::Controller);
+    static constexpr int32_t kOriginMappingParam = ToInt(EditSource::MappingManager);
+    static constexpr int32_t kOriginEffectiveValue = ToInt(EditSource::MappingEdit);
+    static constexpr int32_t kOriginGesture = ToInt(EditSource::BehaviourGesture);
 
     // The 17 attribute and tag names of the configuration readers, in order.
     static const std::array<const char*, 17> kAttributeNames;

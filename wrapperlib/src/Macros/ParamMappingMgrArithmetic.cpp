@@ -2,6 +2,7 @@
 // audio-thread computation of mapped destination values.
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -55,7 +56,7 @@ float Clamp01(float value)
 
 bool InOrigins1To10(int32_t origin)
 {
-    return origin >= 1 && origin <= 10;
+    return origin >= ToInt(EditSource::Silent) && origin <= ToInt(EditSource::OwnGesture);
 }
 
 bool IsMainSlotId(int32_t id)
@@ -775,7 +776,7 @@ void ParamMappingMgr::SetTotalValue(int32_t origin, int32_t destination, const :
             for (const MappingEntry& entry : list)
                 if (entry.source != -1 && entry.amountParam == -1)
                     WriteFloat(kOriginEffectiveValue, entry.source, clamped);
-        if (origin > 10) {
+        if (origin >= ToInt(EditSource::BehaviourGesture)) {
             const ParamDescriptor* descriptor = DescriptorOf(destination);
             for (const MappingEntry& entry : list) {
                 if (entry.source == -1 || entry.amountParam == -1 || !IsPartSlotId(entry.source))

@@ -2,6 +2,7 @@
 // generation and repair.
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -133,13 +134,16 @@ void ParamMappingMgr::OnSingleMappingEdited(int32_t origin, int32_t param, const
     if (!MappedParamIn(*FreshSnapshot().structure, param, target, 0))
         return;
     const ParamDescriptor* targetDescriptor = DescriptorOf(target);
-    const bool undoOrigin = origin > 10 || origin == 5;
+    const bool undoOrigin =
+        origin >= ToInt(EditSource::BehaviourGesture) || origin == ToInt(EditSource::MidiController);
     if (!targetDescriptor || !targetDescriptor->HasMappingFlag(Mappable)) {
         int32_t applyOrigin = kOriginMappingParam;
         if (proxy) {
             if (undoOrigin)
                 host.RecordUndoableChange(origin, static_cast<uint32_t>(target), value, false);
-            applyOrigin = (origin == 0 || origin == 5) ? kOriginOwn : kOriginGesture;
+            applyOrigin = (origin == ToInt(EditSource::Host) || origin == ToInt(EditSource::MidiController))
+                              ? kOriginOwn
+                              : kOriginGesture;
         } else {
             StoreBaseValue(baseValues, param, value.GetFloat());
             MarkBaseValuesChanged();
@@ -161,17 +165,18 @@ void ParamMappingMgr::OnSingleMappingEdited(int32_t origin, int32_t param, const
         SetBaseValue(kOriginMappingParam, target, value);
         OnMacroEdited(target, ::ParamValue(ValueOf(target)));
     }
-    if (origin <= 9 && origin != 5)
+    if (origin < ToInt(EditSource::OwnGesture) && origin != ToInt(EditSource::MidiController))
         return;
-    if (proxy && !gesture && origin != 5) {
+    if (proxy && !gesture && origin != ToInt(EditSource::MidiController)) {
         host.BeginEdit(kOriginGesture, static_cast<uint32_t>(target));
         if (presetSide)
             presetSide->NotifyParamModified(target, static_cast<int32_t>(GetSlotFromParamId(static_cast<uint32_t>(target))),
                                             targetDescriptor->mSingleId);
     }
     const float written = targetDescriptor->mNbMapping == 1 ? value.GetFloat() : ValueOf(target);
-    WriteFloat(origin == 5 ? kOriginMappingParam : kOriginEffectiveValue, target, written);
-    if (proxy && !gesture && origin != 5)
+    WriteFloat(origin == ToInt(EditSource::MidiController) ? kOriginMappingParam : kOriginEffectiveValue, target,
+               written);
+    if (proxy && !gesture && origin != ToInt(EditSource::MidiController))
         host.EndEdit(kOriginGesture, static_cast<uint32_t>(target));
     PublishIfChanged();
 }

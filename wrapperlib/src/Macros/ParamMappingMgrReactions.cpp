@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
 #include "basictools/log/CLog.h"
@@ -24,14 +25,14 @@ int ClampTab(float value)
 
 void ParamMappingMgr::ParamChangedNotification(uint32_t rawId, const ::ParamValue& value, int32_t origin)
 {
-    if (origin == 6 || origin == 8)
+    if (origin == ToInt(EditSource::MidiPosition) || origin == ToInt(EditSource::MappingManager))
         return;
     const int32_t id = static_cast<int32_t>(rawId);
     const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
     // A listener callback never throws into the notifier.
     try {
         if (id == ReservedInternalId(MappingReservedInternal::MidiControllerName).value_or(-2)) {
-            if (origin != 4 && !tabChangesSuspended)
+            if (origin != ToInt(NotificationType::PresetLoaded) && !tabChangesSuspended)
                 OnPresetLoaded(0);
             return;
         }
@@ -53,7 +54,8 @@ void ParamMappingMgr::ParamChangedNotification(uint32_t rawId, const ::ParamValu
             }
             return;
         }
-        if (id == ReservedId(MappingReserved::MacroEdited).value_or(-2) && origin >= 11) {
+        if (id == ReservedId(MappingReserved::MacroEdited).value_or(-2)
+            && origin >= ToInt(EditSource::BehaviourGesture)) {
             SetMapAssignTarget(-1);
             if (macroPanel)
                 macroPanel->Refresh();
@@ -67,9 +69,9 @@ void ParamMappingMgr::ParamChangedNotification(uint32_t rawId, const ::ParamValu
         }
         const auto tabId = ReservedId(MappingReserved::MapControllerTab);
         if (id == tabId.value_or(-2)) {
-            if (origin == 4 || tabChangesSuspended)
+            if (origin == ToInt(NotificationType::PresetLoaded) || tabChangesSuspended)
                 return;
-            if (origin == 5) {
+            if (origin == ToInt(EditSource::MidiController)) {
                 const bool on = v > 0.5f;
                 SetSplitPointMode(on);
                 live[0].selectButtonHeld = on;
@@ -125,7 +127,8 @@ void ParamMappingMgr::ParamChangedNotification(uint32_t rawId, const ::ParamValu
             PublishIfChanged();
             return;
         }
-        if (value.IsFloat() && (origin > 9 || origin == 0 || origin == 3 || origin == 5
+        if (value.IsFloat() && (origin >= ToInt(EditSource::OwnGesture) || origin == ToInt(EditSource::Host)
+                                || origin == ToInt(EditSource::Engine) || origin == ToInt(EditSource::MidiController)
                                 || (presetSide && presetSide->IsUndoApplyingHistory())))
             SetTotalValue(origin, id, value);
         for (MappingSlot& slot : live) {

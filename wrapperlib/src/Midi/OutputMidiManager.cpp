@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Midi/JuceMidiOutputPortFactory.h"
 #include "wrapperlib/src/Midi/SingleMidiOutputPortFactory.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
 #include "basictools/log/CLog.h"
@@ -157,7 +158,7 @@ void OutputMidiManager::ProcessParameterRing()
 {
     ParameterPacket packet;
     while (parameterRing.Pop(packet))
-        ParamChangedNotification(packet.paramId, ::ParamValue(packet.value), 6);
+        ParamChangedNotification(packet.paramId, ::ParamValue(packet.value), ToInt(EditSource::MidiPosition));
 }
 
 void OutputMidiManager::MIDIForward()

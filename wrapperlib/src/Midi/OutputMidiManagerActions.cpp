@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "wrapperlib/src/Midi/ActionSenderTable.h"
+#include "wrapperlib/src/Params/EditSource.h"
 
 #include "basictools/log/CLog.h"
 
@@ -32,7 +33,8 @@ ControllerAction* FirstControlActionFor(ControllerDefinition& controller, int32_
 
 bool OutputMidiManager::ShouldIgnoreParamChange(int32_t source) const
 {
-    return (core && core->GetAutomationParamId() != -1) || source == 0 || source == 6;
+    return (core && core->GetAutomationParamId() != -1) || source == ToInt(EditSource::Host)
+           || source == ToInt(EditSource::MidiPosition);
 }
 
 bool OutputMidiManager::IsOutsideExternalChangeWindow(const ControllerDefinition& /*controller*/,
@@ -64,11 +66,11 @@ void OutputMidiManager::HandleAction(ControllerAction& action, int32_t paramId, 
                                      int32_t source)
 {
     bool queue = false;
-    if (source == 5) {
+    if (source == ToInt(EditSource::MidiController)) {
         queue = action.transmitFromCc;
         if (!queue)
             action.lastExternalChangeTime = MonotonicNowNs();
-    } else if (source == 12) {
+    } else if (source == ToInt(EditSource::Rpn)) {
         queue = action.transmitFromRpn;
     } else {
         if (!action.transmitFromOther)

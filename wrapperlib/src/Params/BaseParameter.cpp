@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
 namespace Vellmar::WrapperLib {
@@ -38,7 +39,7 @@ void BaseParameter::CarryValueFrom(const BaseParameter& other)
 {
     mChanged = other.mChanged;
     mValue = other.mValue;
-    ApplyValue(mValue, 1);
+    ApplyValue(mValue, ToInt(EditSource::Silent));
 }
 
 } // namespace Vellmar::WrapperLib

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Params/GuiParamController.h"
 
 #include "wrapperlib/src/IParamManager.h"
+#include "wrapperlib/src/Params/EditSource.h"
 
 namespace Vellmar::WrapperLib {
 
@@ -21,7 +22,7 @@ void GuiParamController::ParamChangedNotification(uint32_t id, const ::ParamValu
 {
     if (id != mParamId || origin == mOriginToken)
         return;
-    if (origin == 6)
+    if (origin == ToInt(EditSource::MidiPosition))
         OnParamChangedFromOrigin6(value, origin);
     else
         OnParamChanged(value, origin);

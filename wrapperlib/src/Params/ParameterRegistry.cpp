@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "basictools/log/CLog.h"
 
@@ -111,7 +112,7 @@ bool ParameterRegistry::CreateVstParameters(uint32_t slot, int32_t instrumentId)
             record.mInternalParameters.emplace_back(kInternalParamBit | (base + static_cast<uint32_t>(i)),
                                                     d.mDisplayName, d.mUnit, d.mItemList, defaultFloat, d.mHasItems,
                                                     mNotifier);
-            record.mInternalParameters.back().SetValue(d.mDefaultValue, 0, 0);
+            record.mInternalParameters.back().SetValue(d.mDefaultValue, ToInt(EditSource::Host), 0);
         }
     }
     record.mVstParams.clear();

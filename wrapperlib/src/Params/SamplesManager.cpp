@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "wrapperlib/src/IParamManager.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/SampleExportHelper.h"
 
@@ -414,7 +415,8 @@ void SamplesManager::SyncFromProcessorPath(size_t n)
     if (!same) {
         SetSampleFromPath(path, sampleId, relative);
     } else if (relative) {
-        mController->PerformEdit(3, mProcessorParamIds[n], ::ParamValue(WithZero(path).data(), path.size() + 1));
+        mController->PerformEdit(ToInt(EditSource::Engine), mProcessorParamIds[n],
+                                 ::ParamValue(WithZero(path).data(), path.size() + 1));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "wrapperlib/src/IParamManager.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/SampleExportHelper.h"
 
@@ -65,7 +66,7 @@ public:
     std::string GetInstrumentName(uint32_t, bool) const override { return "Kestrolyn One"; }
 
     // From outside the manager (host, preset): origin 1.
-    void Set(uint32_t id, const std::string& bytes) { PerformEdit(1, id, ::ParamValue(bytes.data(), bytes.size())); }
+    void Set(uint32_t id, const std::string& bytes) { PerformEdit(ToInt(EditSource::Silent), id, ::ParamValue(bytes.data(), bytes.size())); }
     std::string Data(uint32_t id) { return GetParamData(id).value_or("<none>"); }
 
     ParameterNotifier notifier;

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/VstParam.h"
 
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <pluginterfaces/base/ustring.h>
@@ -220,7 +221,7 @@ void VstParam::SetUnit(const std::string& unit)
 void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)
 {
     const float normalized = value.GetFloat();
-    if (origin >= 2)
+    if (origin > ToInt(EditSource::Silent))
         setNormalized(normalized);
     else
         valueNormalized = std::clamp(static_cast<double>(normalized), 0.0, 1.0);

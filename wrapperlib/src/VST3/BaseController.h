@@ -6,6 +6,7 @@
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/IUndoParamTarget.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
@@ -87,6 +88,36 @@ struct BaseControllerInitFirst
     static int InstanceCount();
 };
 
+// The engine-swap request words of a slot record (BaseControllerSwap.cpp),
+// shared by the loading thread and the audio thread.
+enum class FadeRequest : int32_t {
+    Idle = 0,
+    Requested = 1,
+    Fading = 2,
+    Faded = 3, // waiting to be retired
+};
+
+// Any value other than Requested, Taken, Finished and BeingInstalled is idle.
+enum class SwapRequest : int32_t {
+    Idle = 0,
+    Requested = 1,
+    Taken = 2,
+    Finished = 3,
+    // The audio thread installs a claimed request; the loader neither
+    // withdraws it nor stops waiting until the word reaches Taken.
+    BeingInstalled = 4,
+};
+
+constexpr int32_t ToInt(FadeRequest request)
+{
+    return static_cast<int32_t>(request);
+}
+
+constexpr int32_t ToInt(SwapRequest request)
+{
+    return static_cast<int32_t>(request);
+}
+
 // The controller's record of one processor slot: slot 0 the main instrument,
 // 1 and 2 the parts. Owned objects of other subsystems are shared pointers so
 // that the record can be destroyed where their types are not known. The
@@ -104,16 +135,48 @@ struct SlotRecord : SlotActionSet
     bool instrumentChanged = false;
     std::atomic<bool> busy{false};
     // Engine swap (BaseControllerSwap.cpp). Request words: loading thread and
-    // audio thread. fadeRequest: 0 idle, 1 requested, 2 fading, 3 faded.
-    // swapRequest: 1 requested, 2 taken, 3 finished, any other value idle.
-    std::atomic<int32_t> fadeRequest{0};
-    std::atomic<int32_t> swapRequest{0};
+    // audio thread; values FadeRequest and SwapRequest.
+    std::atomic<int32_t> fadeRequest{ToInt(FadeRequest::Idle)};
+    std::atomic<int32_t> swapRequest{ToInt(SwapRequest::Idle)};
     // Engine identifiers (0: none); written before a request is raised or by
     // the audio thread while it holds the request.
     int32_t previousEngineId = 0;
     int32_t currentEngineId = 0;
     int32_t pendingEngineId = 0;
 };
+
+// Host families whose edits the edit worker treats apart (mHostFamily).
+constexpr int32_t kFruityLoopsHostFamily = 3;
+constexpr int32_t kProToolsHostFamily = 7;
+
+// Where the edit worker sends a stored value besides keeping it.
+enum class EditForwarding {
+    Kept,             // neither the host nor the engine hears it
+    MappingDriven,    // sent on, but the host hears the driving mapping parameter: nothing sent
+    Host,             // the SDK's performEdit
+    HostAfterCall,    // a dependent host edit: told in a gesture of its own once the host's call returned
+    ProcessorInstead, // the host automates another parameter (ProTools family): to the processor
+    Engine,           // an internal or part parameter: to its slot's engine
+};
+
+// What the forwarding rule reads of an edit, gathered by the edit worker.
+struct EditForwardingFacts
+{
+    int32_t source = 0;               // EditSource or registration number
+    int32_t hostFamily = 0;
+    bool running = false;             // initialised and not terminating
+    bool audioSamplePath = false;     // "is_audio_sample_path": forwarded whenever it is edited
+    bool automatable = true;          // kCanAutomate
+    bool midiControllerParam = false; // a pitch-bend (1..16) or mod-wheel entry of slot 0's controller table
+    bool otherParamAutomated = false; // the host automates another parameter
+    bool mainSlotHostParam = false;   // slot 0, without the internal bit
+    bool mappingDriven = false;       // "mappable" with one mapping and no mapped slot
+    bool canTellHostLater = false;    // a message listener that runs after the host's call returns
+};
+
+// The edit worker's forwarding rule: whether and how an edit goes on, from
+// its source and the host family. Pure.
+EditForwarding ForwardingOfEdit(const EditForwardingFacts& facts);
 
 // The one object a host creates per instance: VST3 component, audio processor
 // and edit controller at once, and the hub through which the plug-in module's
@@ -424,10 +487,7 @@ public:
     // nothing; a failure is logged ("description") and thrown again.
     void LoadActionsXML(uint32_t slot, const std::string& instrumentName, IBaseController& services);
     // ---- IParamManager (BaseControllerEdits.cpp) ----
-    // Edit sources: 0 host, 1 and 4 silent, 2 controller logic, 3 engine,
-    // 5 MIDI controller applied, 6 MIDI controller position only, 8 mapping
-    // writes, 9 mapping edits, 10 single edit in its own host gesture, 11 edits
-    // inside BeginEdit/EndEdit, 12 RPN/NRPN, 13 and above registered controllers.
+    // The source is an EditSource (ToInt) or a registration number.
     // Off the message thread the edit is validated, posted and answered true.
     bool PerformEdit(int32_t source, uint32_t id, const ::ParamValue& value) override;
     void BeginEdit(int32_t source, uint32_t id) override;
@@ -975,6 +1035,48 @@ protected:
     void StoreHelperValue(uint32_t id, double value);
     // Host family from a host type, once per initialisation.
     static int32_t HostFamilyOf(HostType type);
+
+private:
+    // ---- The steps of initialize (BaseControllerLifecycle.cpp), in order ----
+    void OpenInstanceServices();
+    // False for a context already stored or one the SDK base refused.
+    bool AttachHostContext(Steinberg::FUnknown* context);
+    void CreateUserDataFolder();
+    void OpenPresetSide();
+    // The controller names of the controllers file (empty without one).
+    std::vector<std::string> OpenHardwareOutput();
+    void SetMainSlotInstrument();
+    void ReadHostName(Steinberg::FUnknown* context);
+    // False when the content description failed to load.
+    bool LoadContentDescription(const std::vector<std::string>& controllerNames);
+    // False when the mapping manager refused to start.
+    bool CreateMainSlotParameters(const std::vector<std::string>& controllerNames);
+    void ApplyInitialState(bool defaultPresetLoaded);
+    void IdentifyHost();
+    void StartReservedParamsAndHardware();
+    void AnnounceInitialState();
+    void ApplyHostSpecificSettings();
+
+    // ---- The steps of performEdit (BaseControllerEdits.cpp), in order ----
+    // True when the edit was a program change the engine reported, handled here.
+    bool HandleEngineProgramChange(int32_t source, uint32_t id, const ::ParamValue& value,
+                                   const ParamDescriptor& descriptor);
+    void TrackHostAutomation(int32_t source, uint32_t id);
+    void MarkPresetModifiedByEdit(int32_t source, uint32_t id, const ::ParamValue& value,
+                                  const ParamDescriptor& descriptor, const BaseParameter& parameter, uint32_t slot);
+    // The parameter's value after the store.
+    ::ParamValue StoreEditedValue(int32_t source, const ::ParamValue& value, BaseParameter& parameter);
+    void ApplyLinkedEdits(int32_t source, uint32_t id, const ::ParamValue& stored);
+    void ReleaseKeysOnMidiChannelEdit(int32_t source, uint32_t id);
+    EditForwardingFacts GatherForwardingFacts(int32_t source, uint32_t id, const ParamDescriptor& descriptor,
+                                              uint32_t slot);
+    bool IsPitchBendOrModWheelParam(uint32_t id) const;
+    void SendEditOn(EditForwarding forwarding, int32_t source, uint32_t id, const ParamDescriptor& descriptor,
+                    const ::ParamValue& stored, uint32_t slot);
+    void SendEditToHost(uint32_t id, const ParamDescriptor& descriptor, const ::ParamValue& stored);
+    void SendEditToEngine(int32_t source, uint32_t id, const ::ParamValue& stored, uint32_t slot);
+
+protected:
 
     // ---- Data of IParametersModifier ----
     bool mInitialized = false;

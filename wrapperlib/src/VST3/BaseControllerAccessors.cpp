@@ -105,7 +105,7 @@ void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
         return;
     CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", instrumentId, " on slot ", slotNumber);
     const int32_t id = run[static_cast<size_t>(offset)];
-    PerformEdit(2, static_cast<uint32_t>(id), ParamValue(instrumentId != 0 ? 1.0f : 0.0f));
+    PerformEdit(ToInt(EditSource::Controller), static_cast<uint32_t>(id), ParamValue(instrumentId != 0 ? 1.0f : 0.0f));
 }
 
 std::vector<int32_t> BaseController::GetSlotActiveRun() const

@@ -124,25 +124,25 @@ TEST_F(ProductControllerActions, InitializeLoadsTheActionsFileAndItsBehavioursAc
     ASSERT_NE(unisonOn, kNoParamId);
 
     // The limiter follows the unison parameters of the product's instrument.
-    ASSERT_TRUE(controller->PerformEdit(2, unisonOn, ParamValue(1.0f)));
-    ASSERT_TRUE(controller->PerformEdit(2, voices, ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), unisonOn, ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), voices, ParamValue(1.0f)));
     ASSERT_TRUE(controller->GetLimitedEngineValue(0, unisonOn).has_value());
     EXPECT_FLOAT_EQ(*controller->GetLimitedEngineValue(0, unisonOn), 1.0f);
     EXPECT_FLOAT_EQ(*controller->GetLimitedEngineValue(0, voices), 1.0f); // 8 voices: within the budget
     EXPECT_FALSE(controller->GetLimitedEngineValue(0, playMode).has_value());
 
     // A polyphonic play mode, set as a host sets it, leaves unison and its legato.
-    ASSERT_TRUE(controller->PerformEdit(2, legato, ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), legato, ParamValue(1.0f)));
     ASSERT_EQ(controller->setParamNormalized(playMode, 0.625), kResultOk); // "Poly 4"
     EXPECT_FLOAT_EQ(controller->GetParamValue(unisonOn), 0.0f);
     EXPECT_FLOAT_EQ(controller->GetParamValue(legato), 0.0f);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(unisonOn), 0.0);
     // Leaving unison ends legato; a mono play mode keeps unison.
-    ASSERT_TRUE(controller->PerformEdit(2, unisonOn, ParamValue(1.0f)));
-    ASSERT_TRUE(controller->PerformEdit(2, legato, ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), unisonOn, ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), legato, ParamValue(1.0f)));
     ASSERT_EQ(controller->setParamNormalized(unisonOn, 0.0), kResultOk);
     EXPECT_FLOAT_EQ(controller->GetParamValue(legato), 0.0f);
-    ASSERT_TRUE(controller->PerformEdit(2, unisonOn, ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), unisonOn, ParamValue(1.0f)));
     ASSERT_EQ(controller->setParamNormalized(playMode, 0.375), kResultOk); // "Legato"
     EXPECT_FLOAT_EQ(controller->GetParamValue(unisonOn), 1.0f);
 
@@ -279,17 +279,17 @@ TEST_F(ProductControllerActions, TheMatrixAndTheEnvelopeLinkReachTheEngine)
     auto id = [&](const char* name) { return product.Id(name); };
     product.handler.calls.clear();
 
-    ASSERT_TRUE(controller.PerformEdit(11, id("ModMatrix_Destination1"), ParamValue(13.0f / 40.0f))); // "Resonance"
-    ASSERT_TRUE(controller.PerformEdit(11, id("ModMatrix_Row1_Col1_Amount"), ParamValue(0.75f)));
-    ASSERT_TRUE(controller.PerformEdit(11, id("ModMatrix_Row2_Col1_Amount"), ParamValue(0.0f)));
+    ASSERT_TRUE(controller.PerformEdit(ToInt(EditSource::BehaviourGesture), id("ModMatrix_Destination1"), ParamValue(13.0f / 40.0f))); // "Resonance"
+    ASSERT_TRUE(controller.PerformEdit(ToInt(EditSource::BehaviourGesture), id("ModMatrix_Row1_Col1_Amount"), ParamValue(0.75f)));
+    ASSERT_TRUE(controller.PerformEdit(ToInt(EditSource::BehaviourGesture), id("ModMatrix_Row2_Col1_Amount"), ParamValue(0.0f)));
     EXPECT_FLOAT_EQ(controller.GetParamValue(id("Modulations_Dst13_Src1_Amount")), 0.75f);
     EXPECT_DOUBLE_EQ(controller.getParamNormalized(id("Modulations_Dst13_Src1_Amount")), 0.75);
     product.PlayHostEdits();
     EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "Modulations_Dst13_Src1_Amount"), 0.75f);
     EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "Modulations_Dst13_Src2_Amount"), 0.0f);
 
-    ASSERT_TRUE(controller.PerformEdit(11, id("FilterEnvs_Attack"), ParamValue(0.25f)));
-    ASSERT_TRUE(controller.PerformEdit(11, id("EnvelopeLink"), ParamValue(1.0f)));
+    ASSERT_TRUE(controller.PerformEdit(ToInt(EditSource::BehaviourGesture), id("FilterEnvs_Attack"), ParamValue(0.25f)));
+    ASSERT_TRUE(controller.PerformEdit(ToInt(EditSource::BehaviourGesture), id("EnvelopeLink"), ParamValue(1.0f)));
     EXPECT_FLOAT_EQ(controller.GetParamValue(id("AmpEnvs_Attack")), 0.25f);
     EXPECT_DOUBLE_EQ(controller.getParamNormalized(id("AmpEnvs_Attack")), 0.25);
     product.PlayHostEdits();
@@ -463,12 +463,12 @@ TEST(ControllerServices, TheEditPathSendsTheLimitersValueToTheEngine)
     controller->UpdateSlotPolyLimiters();
 
     const uint32_t list = 1000000u + kList;
-    ASSERT_TRUE(controller->PerformEdit(2, list, ::ParamValue(1.0f))); // 4 voices asked for
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), list, ::ParamValue(1.0f))); // 4 voices asked for
     ASSERT_FALSE(controller->sent.empty());
     EXPECT_EQ(controller->sent.back().id, list);
     EXPECT_NEAR(controller->sent.back().value, 1.0f / 3.0f, 1e-6f); // the 2-voice item
     EXPECT_FLOAT_EQ(controller->GetParamValue(list), 1.0f);         // the parameter keeps what was set
-    ASSERT_TRUE(controller->PerformEdit(2, 1000001u, ::ParamValue(0.4f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), 1000001u, ::ParamValue(0.4f)));
     EXPECT_EQ(controller->sent.back().id, 1000001u);
     EXPECT_FLOAT_EQ(controller->sent.back().value, 0.4f); // not limited
     controller->ReleaseSlotActions();
@@ -528,7 +528,7 @@ TEST(ControllerServices, APartLoadsTheActionsFileOfItsNewInstrument)
     EXPECT_EQ(controller->mSlotRecords[1].mInstrumentName, "EditTestInstrument");
     EXPECT_EQ(controller->mSlotRecords[1].mParamActions.size(), 1u);
     EXPECT_TRUE(controller->mSlotRecords[0].mParamActions.empty());
-    ASSERT_TRUE(controller->PerformEdit(2, 1000000u + kList, ::ParamValue(1.0f / 3.0f))); // item "b"
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), 1000000u + kList, ::ParamValue(1.0f / 3.0f))); // item "b"
     EXPECT_FLOAT_EQ(controller->Value(1000001u), 0.5f);
     // The same instrument again keeps the behaviours it has.
     controller->CreateVstParametersForSlot(1, kInstrument);

@@ -35,8 +35,6 @@ constexpr int32_t kNoId = -1;
 constexpr size_t kReservedMidiChannel = 5;
 constexpr size_t kMidiPitchBend = 0;
 constexpr size_t kMidiModWheel = 6;
-constexpr uint32_t kFruityLoopsFamily = 3;
-constexpr uint32_t kProToolsFamily = 7;
 
 constexpr uint32_t kAnyMappingFlag =
     (1u << Mappable) | (1u << IsMappingAmountParam) | (1u << IsMappingAmountEnvParam) |
@@ -66,9 +64,19 @@ bool IsValueAcceptable(const ParamDescriptor& descriptor, const ParamValue& valu
     return true;
 }
 
+// Every source but the silent sets and the mapping manager's own writes.
 bool IsRecordedSource(int32_t source)
 {
-    return source >= 9 || source == 0 || source == 2 || source == 3 || source == 5 || source == 6 || source == 7;
+    return source >= ToInt(EditSource::Host) && source != ToInt(EditSource::Silent) &&
+           source != ToInt(EditSource::SilentLoad) && source != ToInt(EditSource::MappingManager);
+}
+
+// The mapping manager hears every edit but silent sets, positions and its own writes and edits.
+bool ReachesMappingManager(int32_t source)
+{
+    return source != ToInt(EditSource::Silent) && source != ToInt(EditSource::SilentLoad) &&
+           source != ToInt(EditSource::MidiPosition) && source != ToInt(EditSource::MappingManager) &&
+           source != ToInt(EditSource::MappingEdit);
 }
 
 bool IsHostFacing(uint32_t id)
@@ -206,6 +214,33 @@ void BaseController::PerformEditIfChangedFromMessage(int32_t source, int32_t id,
 
 // ---- The worker ----
 
+EditForwarding ForwardingOfEdit(const EditForwardingFacts& facts)
+{
+    const bool fromHost = facts.source == ToInt(EditSource::Host);
+    // A host edit made while another parameter's host edit is handled is a
+    // behaviour's dependent change: neither the host nor the engine knows it,
+    // so it goes on like the controller's own edits.
+    const bool dependentHostEdit = fromHost && facts.otherParamAutomated;
+    bool forward = facts.source == ToInt(EditSource::Controller) || facts.source >= ToInt(EditSource::MappingEdit) ||
+                   dependentHostEdit;
+    if (facts.hostFamily == kFruityLoopsHostFamily)
+        forward = forward || facts.source == ToInt(EditSource::MidiController) ||
+                  (fromHost && !facts.automatable && facts.midiControllerParam);
+    forward = (forward && facts.running) || facts.audioSamplePath;
+
+    if (!forward)
+        return EditForwarding::Kept;
+    if (!facts.mainSlotHostParam)
+        return EditForwarding::Engine;
+    if (facts.hostFamily == kProToolsHostFamily && facts.otherParamAutomated)
+        return EditForwarding::ProcessorInstead;
+    if (facts.mappingDriven)
+        return EditForwarding::MappingDriven;
+    if (dependentHostEdit && facts.canTellHostLater)
+        return EditForwarding::HostAfterCall;
+    return EditForwarding::Host;
+}
+
 bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& value, BaseParameter* parameter,
                                  uint32_t slot)
 {
@@ -215,9 +250,11 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     // Validation comes first: a refused edit opens no host gesture and records nothing.
     if (!IsValueAcceptable(descriptor, value))
         return false;
+    if (HandleEngineProgramChange(source, id, value, descriptor))
+        return true;
 
-    // Whatever path leaves, a source-10 gesture is closed and a finished host
-    // edit frees the automation id.
+    // Whatever path leaves, an own-gesture edit's gesture is closed and a
+    // finished host edit frees the automation id.
     struct EditEnd
     {
         BaseController& controller;
@@ -225,161 +262,212 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
         uint32_t id;
         ~EditEnd()
         {
-            if (source == 10)
+            if (source == ToInt(EditSource::OwnGesture))
                 controller.endEdit(id);
-            if (source == 0 && static_cast<int32_t>(id) == controller.mParamIdAutomation) {
+            if (source == ToInt(EditSource::Host) && static_cast<int32_t>(id) == controller.mParamIdAutomation) {
                 CLog::Log("parameters", 1, "Reset mParamIdAutomation to -1");
                 controller.mParamIdAutomation = kNoId;
             }
         }
     };
-
-    // Program change reported by the engine, ProTools family.
-    if (static_cast<uint32_t>(mHostFamily) == kProToolsFamily && source == 3 &&
-        (descriptor.mVstFlags & VstFlags::ProgramChange) == VstFlags::ProgramChange) {
-        if (IsRecordedSource(source))
-            RecordParameterEdit(source, id, value, false);
-        HandleProgramChangeParam(static_cast<int32_t>(id), value.GetFloat(), mPresetSelectChannel);
-        return true;
-    }
-
-    if (source == 10)
+    if (source == ToInt(EditSource::OwnGesture))
         beginEdit(id);
     EditEnd editEnd{*this, source, id};
 
     if (IsRecordedSource(source))
         RecordParameterEdit(source, id, value, false);
-
-    // Automation tracking.
-    if (source == 0 && (id & kInternalParamBit) == 0 && mParamIdAutomation == kNoId) {
-        CLog::Log("parameters", 1, "Set mParamIdAutomation to ", id);
-        mParamIdAutomation = static_cast<int32_t>(id);
-    }
-
-    // Preset modified.
-    if (HasPresetManager() && source != 4 && source != 1 && source != 8 &&
-        (source != 3 || descriptor.mUpdatePresetChangeFromEngine) &&
-        (descriptor.HasFlag(SavedInState) || descriptor.HasFlag(SavedInPreset) || descriptor.HasFlag(SavedInPrefFile)) &&
-        !descriptor.HasFlag(NotSetModified)) {
-        bool busy = false;
-        for (const SlotRecord& record : mSlotRecords)
-            busy = busy || record.busy.load();
-        if (!IsPresetManagerLoading() && !busy && !mRefreshingMappings && !IsMappingManagerRefreshing() &&
-            (source == 0 || !(value == parameter->GetValue())))
-            MarkPresetModified(id, slot, descriptor.mSingleId);
-    }
-
-    // Store.
-    if (source == 6)
-        parameter->NotifyData(value, 6);
-    else
-        parameter->SetValue(value, source, (source == 1 || source == 4) ? 0 : 1);
-    const ParamValue stored = parameter->GetValue();
-
-    // Linked edits and part transfer.
-    const uint32_t transfer = GetPartTransferFlags();
-    if ((transfer & 1u) == 0) {
-        if ((transfer & 6u) != 0) {
-            TransferToSelectedParts(id, stored.IsFloat() ? stored.GetFloat() : 0.0f);
-        } else if (stored.IsFloat()) {
-            for (const auto& [linkedId, linkedValue] : GetLinkedEdits(id, stored.GetFloat()))
-                PerformEdit(source, linkedId, ParamValue(linkedValue));
-        }
-    }
-
-    // A new MIDI channel: all sounds off, and every on-screen key released.
-    if (source >= 11 && mParameterRegistry) {
-        const std::optional<uint32_t> channel = mParameterRegistry->GetReservedInternalParamId(kReservedMidiChannel, 0);
-        if (channel && *channel == id) {
-            if (std::optional<uint32_t> allSoundsOff =
-                    InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "VST3_CtrlAllSoundsOff")) {
-                PerformEdit(2, *allSoundsOff, ParamValue(1.0f));
-                PerformEdit(2, *allSoundsOff, ParamValue(0.0f));
-                for (int32_t note = 0; note < 128; ++note)
-                    SetKeyboardNote(note, false, false);
-            }
-        }
-    }
-
-    // Mapping.
-    if ((descriptor.mMappingFlags & kAnyMappingFlag) != 0 && source != 1 && source != 4 && source != 6 &&
-        source != 8 && source != 9)
+    TrackHostAutomation(source, id);
+    MarkPresetModifiedByEdit(source, id, value, descriptor, *parameter, slot);
+    const ParamValue stored = StoreEditedValue(source, value, *parameter);
+    ApplyLinkedEdits(source, id, stored);
+    ReleaseKeysOnMidiChannelEdit(source, id);
+    if ((descriptor.mMappingFlags & kAnyMappingFlag) != 0 && ReachesMappingManager(source))
         OnMappingParamEdited(source, id, descriptor, stored);
-
-    if (source == 6)
+    if (source == ToInt(EditSource::MidiPosition))
         return false;
 
-    // Forwarding decision. A host edit made while another parameter's host
-    // edit is handled is a behaviour's dependent change: neither the host nor
-    // the engine knows it, so it goes on like the controller's own edits.
-    const bool dependentHostEdit = source == 0 && mParamIdAutomation != kNoId &&
-                                   mParamIdAutomation != static_cast<int32_t>(id);
-    bool forward = source == 2 || source >= 9 || dependentHostEdit;
-    if (static_cast<uint32_t>(mHostFamily) == kFruityLoopsFamily) {
-        if (source == 5)
-            forward = true;
-        if (source == 0 && !descriptor.IsAutomatable() && mParameterRegistry) {
-            for (size_t entry = 0; entry <= 16 && !forward; ++entry) {
-                if (entry >= 1 && mParameterRegistry->GetMidiControllerParamId(kMidiPitchBend, entry, 0) == id)
-                    forward = true;
-                if (mParameterRegistry->GetMidiControllerParamId(kMidiModWheel, entry, 0) == id)
-                    forward = true;
-            }
-        }
-    }
-    forward = (forward && mInitialized && !mTerminating.load()) || descriptor.HasFlag(IsAudioSamplePath);
-
-    if (!forward && source != 3)
+    const EditForwarding forwarding = ForwardingOfEdit(GatherForwardingFacts(source, id, descriptor, slot));
+    if (forwarding == EditForwarding::Kept && source != ToInt(EditSource::Engine))
         return true;
     if (descriptor.HasFlag(SavedInPrefFile) && mInitialized)
         SavePrefFileParams(static_cast<int>(slot), id);
-    if (!forward)
-        return true;
-
-    // Send on.
-    if ((id & kInternalParamBit) == 0 && slot == 0) {
-        const bool driven = descriptor.HasMappingFlag(Mappable) && descriptor.mNbMapping == 1 &&
-                            descriptor.mMappedSlot == -1;
-        if (static_cast<uint32_t>(mHostFamily) == kProToolsFamily && mParamIdAutomation != kNoId &&
-            mParamIdAutomation != static_cast<int32_t>(id)) {
-            CLog::Log("parameters", 3, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
-                      mParamIdAutomation, " automation. Send directly to the processor.");
-            SendParamToProcessor(id, stored);
-        } else if (!driven && dependentHostEdit && mMessageListener &&
-                   (mMessagesDispatched.load() || ModuleMessageLoop::UsesOwnThread())) {
-            // Told once the host's call has returned, in a gesture of its own:
-            // a host must not hear of another parameter from inside its own edit.
-            mMessageListener->Post(BaseControllerMessageListener::kDependentHostEdit, 0, static_cast<int32_t>(id),
-                                   stored);
-        } else if (!driven) {
-            const float normalized = stored.IsFloat() ? stored.GetFloat() : 0.0f;
-            mParamIdBeingSent = static_cast<int32_t>(id);
-            CLog::Log("parameters", 2, "[performEdit] ", id, " ", descriptor.mName);
-            const tresult answer = SingleComponentEffect::performEdit(id, static_cast<double>(normalized));
-            mParamIdBeingSent = kNoId;
-            if (answer != kResultOk && !mRefreshingMappings)
-                CLog::Log("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName,
-                          " value ", normalized);
-        }
-        return true;
-    }
-    bool send = true;
-    if (source >= 11 && slot != 0 && !GetMappingDestinationIds(id).empty())
-        send = false;
-    if (send && mPlugInsManager) {
-        const std::vector<SlotEntry>& active = mPlugInsManager->mActiveSlots;
-        send = slot < active.size() && active[slot].HasEngine();
-    }
-    if (send)
-        send = EngineHasParam(id);
-    if (send) {
-        // A limited poly or unison parameter reaches the engine as its slot's limiter computed it.
-        if (const std::optional<float> limited = GetLimitedEngineValue(slot, id))
-            SendParamToProcessor(id, ParamValue(*limited));
-        else
-            SendParamToProcessor(id, stored);
-    }
+    SendEditOn(forwarding, source, id, descriptor, stored, slot);
     return true;
+}
+
+bool BaseController::HandleEngineProgramChange(int32_t source, uint32_t id, const ParamValue& value,
+                                               const ParamDescriptor& descriptor)
+{
+    // A program change the engine reports to a host of the ProTools family.
+    if (mHostFamily != kProToolsHostFamily || source != ToInt(EditSource::Engine) ||
+        (descriptor.mVstFlags & VstFlags::ProgramChange) != VstFlags::ProgramChange)
+        return false;
+    if (IsRecordedSource(source))
+        RecordParameterEdit(source, id, value, false);
+    HandleProgramChangeParam(static_cast<int32_t>(id), value.GetFloat(), mPresetSelectChannel);
+    return true;
+}
+
+void BaseController::TrackHostAutomation(int32_t source, uint32_t id)
+{
+    if (source == ToInt(EditSource::Host) && (id & kInternalParamBit) == 0 && mParamIdAutomation == kNoId) {
+        CLog::Log("parameters", 1, "Set mParamIdAutomation to ", id);
+        mParamIdAutomation = static_cast<int32_t>(id);
+    }
+}
+
+void BaseController::MarkPresetModifiedByEdit(int32_t source, uint32_t id, const ParamValue& value,
+                                              const ParamDescriptor& descriptor, const BaseParameter& parameter,
+                                              uint32_t slot)
+{
+    if (!HasPresetManager() || source == ToInt(EditSource::SilentLoad) || source == ToInt(EditSource::Silent) ||
+        source == ToInt(EditSource::MappingManager) ||
+        (source == ToInt(EditSource::Engine) && !descriptor.mUpdatePresetChangeFromEngine))
+        return;
+    if (!(descriptor.HasFlag(SavedInState) || descriptor.HasFlag(SavedInPreset) ||
+          descriptor.HasFlag(SavedInPrefFile)) ||
+        descriptor.HasFlag(NotSetModified))
+        return;
+    bool busy = false;
+    for (const SlotRecord& record : mSlotRecords)
+        busy = busy || record.busy.load();
+    if (!IsPresetManagerLoading() && !busy && !mRefreshingMappings && !IsMappingManagerRefreshing() &&
+        (source == ToInt(EditSource::Host) || !(value == parameter.GetValue())))
+        MarkPresetModified(id, slot, descriptor.mSingleId);
+}
+
+ParamValue BaseController::StoreEditedValue(int32_t source, const ParamValue& value, BaseParameter& parameter)
+{
+    // A position-only report reaches the listeners; the parameter keeps its value.
+    if (source == ToInt(EditSource::MidiPosition))
+        parameter.NotifyData(value, ToInt(EditSource::MidiPosition));
+    else
+        parameter.SetValue(value, source,
+                           (source == ToInt(EditSource::Silent) || source == ToInt(EditSource::SilentLoad)) ? 0 : 1);
+    return parameter.GetValue();
+}
+
+void BaseController::ApplyLinkedEdits(int32_t source, uint32_t id, const ParamValue& stored)
+{
+    const uint32_t transfer = GetPartTransferFlags();
+    if ((transfer & 1u) != 0)
+        return;
+    if ((transfer & 6u) != 0) {
+        TransferToSelectedParts(id, stored.IsFloat() ? stored.GetFloat() : 0.0f);
+    } else if (stored.IsFloat()) {
+        for (const auto& [linkedId, linkedValue] : GetLinkedEdits(id, stored.GetFloat()))
+            PerformEdit(source, linkedId, ParamValue(linkedValue));
+    }
+}
+
+void BaseController::ReleaseKeysOnMidiChannelEdit(int32_t source, uint32_t id)
+{
+    // A new MIDI channel: all sounds off, and every on-screen key released.
+    if (source < ToInt(EditSource::BehaviourGesture) || !mParameterRegistry)
+        return;
+    const std::optional<uint32_t> channel = mParameterRegistry->GetReservedInternalParamId(kReservedMidiChannel, 0);
+    if (!channel || *channel != id)
+        return;
+    if (std::optional<uint32_t> allSoundsOff =
+            InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "VST3_CtrlAllSoundsOff")) {
+        PerformEdit(ToInt(EditSource::Controller), *allSoundsOff, ParamValue(1.0f));
+        PerformEdit(ToInt(EditSource::Controller), *allSoundsOff, ParamValue(0.0f));
+        for (int32_t note = 0; note < 128; ++note)
+            SetKeyboardNote(note, false, false);
+    }
+}
+
+EditForwardingFacts BaseController::GatherForwardingFacts(int32_t source, uint32_t id,
+                                                          const ParamDescriptor& descriptor, uint32_t slot)
+{
+    EditForwardingFacts facts;
+    facts.source = source;
+    facts.hostFamily = mHostFamily;
+    facts.running = mInitialized && !mTerminating.load();
+    facts.audioSamplePath = descriptor.HasFlag(IsAudioSamplePath);
+    facts.automatable = descriptor.IsAutomatable();
+    facts.otherParamAutomated = mParamIdAutomation != kNoId && mParamIdAutomation != static_cast<int32_t>(id);
+    facts.mainSlotHostParam = (id & kInternalParamBit) == 0 && slot == 0;
+    facts.mappingDriven =
+        descriptor.HasMappingFlag(Mappable) && descriptor.mNbMapping == 1 && descriptor.mMappedSlot == -1;
+    // The lookups below matter only for some host edits.
+    if (source == ToInt(EditSource::Host) && facts.otherParamAutomated)
+        facts.canTellHostLater =
+            mMessageListener && (mMessagesDispatched.load() || ModuleMessageLoop::UsesOwnThread());
+    if (mHostFamily == kFruityLoopsHostFamily && source == ToInt(EditSource::Host) && !facts.automatable)
+        facts.midiControllerParam = IsPitchBendOrModWheelParam(id);
+    return facts;
+}
+
+bool BaseController::IsPitchBendOrModWheelParam(uint32_t id) const
+{
+    if (!mParameterRegistry)
+        return false;
+    for (size_t entry = 0; entry <= 16; ++entry) {
+        if (entry >= 1 && mParameterRegistry->GetMidiControllerParamId(kMidiPitchBend, entry, 0) == id)
+            return true;
+        if (mParameterRegistry->GetMidiControllerParamId(kMidiModWheel, entry, 0) == id)
+            return true;
+    }
+    return false;
+}
+
+void BaseController::SendEditOn(EditForwarding forwarding, int32_t source, uint32_t id,
+                                const ParamDescriptor& descriptor, const ParamValue& stored, uint32_t slot)
+{
+    switch (forwarding) {
+    case EditForwarding::Kept:
+    case EditForwarding::MappingDriven:
+        return;
+    case EditForwarding::ProcessorInstead:
+        CLog::Log("parameters", 3, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
+                  mParamIdAutomation, " automation. Send directly to the processor.");
+        SendParamToProcessor(id, stored);
+        return;
+    case EditForwarding::HostAfterCall:
+        // Told once the host's call has returned, in a gesture of its own:
+        // a host must not hear of another parameter from inside its own edit.
+        mMessageListener->Post(BaseControllerMessageListener::kDependentHostEdit, ToInt(EditSource::Host),
+                               static_cast<int32_t>(id), stored);
+        return;
+    case EditForwarding::Host:
+        SendEditToHost(id, descriptor, stored);
+        return;
+    case EditForwarding::Engine:
+        SendEditToEngine(source, id, stored, slot);
+        return;
+    }
+}
+
+void BaseController::SendEditToHost(uint32_t id, const ParamDescriptor& descriptor, const ParamValue& stored)
+{
+    const float normalized = stored.IsFloat() ? stored.GetFloat() : 0.0f;
+    mParamIdBeingSent = static_cast<int32_t>(id);
+    CLog::Log("parameters", 2, "[performEdit] ", id, " ", descriptor.mName);
+    const tresult answer = SingleComponentEffect::performEdit(id, static_cast<double>(normalized));
+    mParamIdBeingSent = kNoId;
+    if (answer != kResultOk && !mRefreshingMappings)
+        CLog::Log("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName,
+                  " value ", normalized);
+}
+
+void BaseController::SendEditToEngine(int32_t source, uint32_t id, const ParamValue& stored, uint32_t slot)
+{
+    // A part's mapping source edited inside a gesture reaches the engine through its destinations.
+    if (source >= ToInt(EditSource::BehaviourGesture) && slot != 0 && !GetMappingDestinationIds(id).empty())
+        return;
+    if (mPlugInsManager) {
+        const std::vector<SlotEntry>& active = mPlugInsManager->mActiveSlots;
+        if (slot >= active.size() || !active[slot].HasEngine())
+            return;
+    }
+    if (!EngineHasParam(id))
+        return;
+    // A limited poly or unison parameter reaches the engine as its slot's limiter computed it.
+    if (const std::optional<float> limited = GetLimitedEngineValue(slot, id))
+        SendParamToProcessor(id, ParamValue(*limited));
+    else
+        SendParamToProcessor(id, stored);
 }
 
 void BaseController::SendDependentEditToHost(uint32_t id)
@@ -517,16 +605,17 @@ void BaseController::PostRenotifyAllSlots(int32_t notificationType)
 
 bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
 {
-    // A position-only report (source 6) changes no value: nothing to undo.
-    // The host's own edits (source 0: automation, its generic editor) stay in
+    // A position-only report changes no value: nothing to undo.
+    // The host's own edits (automation, its generic editor) stay in
     // the host's history: recorded here they would grow the instrument's
     // history with every automated block.
-    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState || source == 6 || source == 0)
+    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState ||
+        source == ToInt(EditSource::MidiPosition) || source == ToInt(EditSource::Host))
         return false;
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-    if (source == 3 && descriptor.HasFlag(HistoryIgnoreFromProcessor))
+    if (source == ToInt(EditSource::Engine) && descriptor.HasFlag(HistoryIgnoreFromProcessor))
         return false;
-    if (source >= 13 && descriptor.HasFlag(HistoryIgnoreFromUI))
+    if (source >= ToInt(EditSource::FirstRegistered) && descriptor.HasFlag(HistoryIgnoreFromUI))
         return false;
     return true;
 }
@@ -565,7 +654,8 @@ void BaseController::SetKeyboardNote(int32_t note, bool on, bool /*forced*/)
         return;
     if (std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0))
         if (GetParamObject(*first + static_cast<uint32_t>(note)) != nullptr)
-            PerformEdit(2, *first + static_cast<uint32_t>(note), ParamValue(on ? 1.0f : 0.0f));
+            PerformEdit(ToInt(EditSource::Controller), *first + static_cast<uint32_t>(note),
+                        ParamValue(on ? 1.0f : 0.0f));
 }
 
 void BaseController::TransferToSelectedParts(uint32_t /*id*/, float /*value*/) {}

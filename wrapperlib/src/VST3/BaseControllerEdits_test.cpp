@@ -77,7 +77,7 @@ TEST(BaseControllerEdits, SourcesDecideWhatHearsTheEdit)
 TEST(BaseControllerEdits, SourceTenIsOneWholeHostGesture)
 {
     TestControllerPtr controller = MakeTestController();
-    EXPECT_TRUE(controller->PerformEdit(10, 2, ParamValue(0.5f)));
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::OwnGesture), 2, ParamValue(0.5f)));
     const std::vector<std::string> expected = {"begin 2", "perform 2 0.500000", "end 2"};
     EXPECT_EQ(controller->handler.calls, expected);
 }
@@ -86,7 +86,7 @@ TEST(BaseControllerEdits, HostEditsTrackAutomationAndAreNotSentBack)
 {
     TestControllerPtr controller = MakeTestController();
     testsupport::LogCapture log("parameters debug\n");
-    EXPECT_TRUE(controller->PerformEdit(0, 3, ParamValue(0.2f)));
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::Host), 3, ParamValue(0.2f)));
     EXPECT_TRUE(controller->handler.calls.empty());
     EXPECT_EQ(log.Matching(1, "Set mParamIdAutomation to 3").size(), 1u);
     EXPECT_EQ(log.Matching(1, "Reset mParamIdAutomation to -1").size(), 1u);
@@ -124,10 +124,10 @@ TEST(BaseControllerEdits, RefusedValuesOpenNoGestureAndRecordNothing)
     }
     // Variable-size data may grow; an unknown slot is refused.
     TestControllerPtr controller = MakeTestController();
-    EXPECT_TRUE(controller->PerformEdit(13, kVariable, ParamValue(eight, 8)));
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), kVariable, ParamValue(eight, 8)));
     EXPECT_EQ(controller->GetParamObject(kVariable)->GetValue().GetSize(), 8u);
-    EXPECT_FALSE(controller->PerformEdit(13, 3000001, ParamValue(0.5f)));
-    EXPECT_FALSE(controller->PerformEdit(13, 1000001, ParamValue(0.5f)));
+    EXPECT_FALSE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), 3000001, ParamValue(0.5f)));
+    EXPECT_FALSE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), 1000001, ParamValue(0.5f)));
 }
 
 TEST(BaseControllerEdits, RecordedSourcesAndPresetModifiedMark)
@@ -146,9 +146,9 @@ TEST(BaseControllerEdits, RecordedSourcesAndPresetModifiedMark)
     TestControllerPtr controller = MakeTestController();
     controller->presetManager = true;
     controller->presetLoading = true;
-    controller->PerformEdit(13, 1, ParamValue(0.3f));
+    controller->PerformEdit(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.3f));
     controller->presetLoading = false;
-    controller->PerformEdit(13, 1, ParamValue(0.3f));
+    controller->PerformEdit(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.3f));
     EXPECT_EQ(controller->modifiedMarks, 0);
 }
 
@@ -157,14 +157,14 @@ TEST(BaseControllerEdits, MidiChannelPulsesAllSoundsOffAndReleasesTheKeyboard)
     TestControllerPtr controller = MakeTestController();
     RecordingListener listener;
     controller->Listen(kAllSoundsOff, listener);
-    EXPECT_TRUE(controller->PerformEdit(13, kMidiChannel, ParamValue(0.4f)));
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), kMidiChannel, ParamValue(0.4f)));
     ASSERT_EQ(listener.heard.size(), 2u);
     EXPECT_FLOAT_EQ(listener.heard[0].value, 1.0f);
     EXPECT_FLOAT_EQ(listener.heard[1].value, 0.0f);
     EXPECT_EQ(listener.heard[0].origin, 2);
     EXPECT_EQ(controller->releasedNotes, 128);
     // Controller logic (source 2) changes the channel without the pulse.
-    controller->PerformEdit(2, kMidiChannel, ParamValue(0.6f));
+    controller->PerformEdit(ToInt(EditSource::Controller), kMidiChannel, ParamValue(0.6f));
     EXPECT_EQ(listener.heard.size(), 2u);
 }
 
@@ -172,22 +172,22 @@ TEST(BaseControllerEdits, GesturesReplaceAndEndOnTheHostFacingId)
 {
     TestControllerPtr controller = MakeTestController({1});
     testsupport::LogCapture log("parameters info\n");
-    controller->BeginEdit(13, 1);
-    controller->BeginEdit(13, 1);
+    controller->BeginEdit(ToInt(EditSource::FirstRegistered), 1);
+    controller->BeginEdit(ToInt(EditSource::FirstRegistered), 1);
     EXPECT_EQ(controller->GetParamIdUnderGesture(), 1u);
-    controller->BeginEdit(13, 2);
+    controller->BeginEdit(ToInt(EditSource::FirstRegistered), 2);
     EXPECT_EQ(log.Matching(4, "[BeginEdit] Currently editing param 1 while receiving another param 2").size(), 1u);
     EXPECT_EQ(controller->GetParamIdUnderGesture(), 2u);
     // A part slot's parameter does not touch the host gesture.
-    controller->EndEdit(13, 1000001);
+    controller->EndEdit(ToInt(EditSource::FirstRegistered), 1000001);
     EXPECT_EQ(controller->GetParamIdUnderGesture(), 2u);
-    controller->EndEdit(13, 3);
+    controller->EndEdit(ToInt(EditSource::FirstRegistered), 3);
     EXPECT_EQ(log.Matching(4, "[EndEdit] Trying to end parameter 3 while the edited parameter is 2").size(), 1u);
     EXPECT_EQ(controller->GetParamIdUnderGesture(), kNoParamId);
     // The host hears the end of the gesture it saw begin.
     const std::vector<std::string> expected = {"begin 1", "begin 2", "end 2"};
     EXPECT_EQ(controller->handler.calls, expected);
-    controller->EndEdit(13, 2);
+    controller->EndEdit(ToInt(EditSource::FirstRegistered), 2);
     EXPECT_EQ(controller->handler.calls.size(), 3u);
 }
 
@@ -196,18 +196,18 @@ TEST(BaseControllerEdits, PerformEditIfChangedSkipsEqualValues)
     TestControllerPtr controller = MakeTestController();
     RecordingListener listener;
     controller->Listen(1, listener);
-    EXPECT_TRUE(controller->PerformEditIfChanged(13, 1, ParamValue(0.0f)));
+    EXPECT_TRUE(controller->PerformEditIfChanged(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.0f)));
     EXPECT_TRUE(listener.heard.empty());
-    EXPECT_TRUE(controller->PerformEditIfChanged(13, 1, ParamValue(0.5f)));
+    EXPECT_TRUE(controller->PerformEditIfChanged(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.5f)));
     EXPECT_EQ(listener.heard.size(), 1u);
-    EXPECT_FALSE(controller->PerformEditIfChanged(13, kBlob, ParamValue(0.5f)));
+    EXPECT_FALSE(controller->PerformEditIfChanged(ToInt(EditSource::FirstRegistered), kBlob, ParamValue(0.5f)));
 }
 
 TEST(BaseControllerEdits, ProcessorSendWithoutEngineIsLogged)
 {
     TestControllerPtr controller = MakeTestController();
     testsupport::LogCapture log("parameters warning\n");
-    EXPECT_TRUE(controller->PerformEdit(13, kMidiChannel | 0, ParamValue(0.1f)));
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), kMidiChannel | 0, ParamValue(0.1f)));
     EXPECT_EQ(log.Matching(4, "Processor: could not process internal paramdata (id:2147483648, name:MIDI Channel) "
                               "PluginManager or ProcessDataMgr not initialized")
                   .size(),
@@ -225,8 +225,8 @@ TEST(BaseControllerEditsThreaded, WorkerEditIsAnsweredAfterValidationAndStoredOn
     std::atomic<bool> refused{true};
     std::atomic<bool> storedBeforeAnswer{true};
     std::thread worker([&] {
-        accepted = controller->PerformEdit(13, 1, ParamValue(0.625f));
-        refused = !controller->PerformEdit(13, kBlob, ParamValue(0.5f));
+        accepted = controller->PerformEdit(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.625f));
+        refused = !controller->PerformEdit(ToInt(EditSource::FirstRegistered), kBlob, ParamValue(0.5f));
     });
     worker.join();
     storedBeforeAnswer = !listener.heard.empty();
@@ -265,22 +265,22 @@ TEST(BaseControllerEdits, OnlyAcceptedEditsOfTheInstrumentReachTheUndoHistory)
     std::unique_ptr<UndoController, void (*)(UndoController*)> controller(new UndoController,
                                                                            [](UndoController* c) { c->release(); });
     Vellmar::WrapperLib::UndoSystem& undo = controller->GetUndoSystem();
-    EXPECT_FALSE(controller->PerformEdit(10, kBlob, ParamValue(0.5f)));
+    EXPECT_FALSE(controller->PerformEdit(ToInt(EditSource::OwnGesture), kBlob, ParamValue(0.5f)));
     EXPECT_EQ(undo.GetTransactionCount(), 0);
-    controller->BeginEdit(13, 1);
-    EXPECT_TRUE(controller->PerformEdit(13, 1, ParamValue(0.6f)));
-    controller->EndEdit(13, 1);
+    controller->BeginEdit(ToInt(EditSource::FirstRegistered), 1);
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.6f)));
+    controller->EndEdit(ToInt(EditSource::FirstRegistered), 1);
     ASSERT_EQ(undo.GetTransactionCount(), 1);
     // A position-only report is heard, never stored, never undoable.
     controller->nowNs += 1'000'000'000;
-    EXPECT_FALSE(controller->PerformEdit(6, 1, ParamValue(0.9f)));
+    EXPECT_FALSE(controller->PerformEdit(ToInt(EditSource::MidiPosition), 1, ParamValue(0.9f)));
     EXPECT_EQ(undo.GetTransactionCount(), 1);
     // The host's edits (automation) are stored but stay out of the history,
     // however far apart they come.
     for (float value : {0.7f, 0.8f, 0.6f})
     {
         controller->nowNs += 1'000'000'000;
-        EXPECT_TRUE(controller->PerformEdit(0, 1, ParamValue(value)));
+        EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::Host), 1, ParamValue(value)));
         EXPECT_FLOAT_EQ(controller->Value(1), value);
     }
     EXPECT_EQ(undo.GetTransactionCount(), 1);
@@ -295,8 +295,8 @@ TEST(BaseControllerEditsThreaded, WorkerRenotificationAndChangedEditsArePosted)
     controller->Listen(1, listener);
     std::thread worker([&] {
         controller->PostRenotifyAllSlots(5);
-        EXPECT_TRUE(controller->PerformEditIfChanged(13, 1, ParamValue(0.5f)));
-        EXPECT_FALSE(controller->PerformEditIfChanged(13, kBlob, ParamValue(0.5f)));
+        EXPECT_TRUE(controller->PerformEditIfChanged(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.5f)));
+        EXPECT_FALSE(controller->PerformEditIfChanged(ToInt(EditSource::FirstRegistered), kBlob, ParamValue(0.5f)));
     });
     worker.join();
     EXPECT_TRUE(listener.heard.empty());
@@ -306,4 +306,67 @@ TEST(BaseControllerEditsThreaded, WorkerRenotificationAndChangedEditsArePosted)
     EXPECT_EQ(listener.heard[0].origin, 5);
     EXPECT_EQ(listener.heard[1].origin, 13);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.5f);
+}
+
+TEST(BaseControllerEdits, ForwardingRuleBySourceAndHostFamily)
+{
+    using F = EditForwarding;
+    constexpr int32_t kPlain = 0; // neither FruityLoops nor ProTools
+    constexpr int32_t kFl = kFruityLoopsHostFamily;
+    constexpr int32_t kPt = kProToolsHostFamily;
+    const int32_t host = ToInt(EditSource::Host);
+    const int32_t controllerLogic = ToInt(EditSource::Controller);
+    const int32_t engine = ToInt(EditSource::Engine);
+    const int32_t midi = ToInt(EditSource::MidiController);
+    const int32_t mappingManager = ToInt(EditSource::MappingManager);
+    const int32_t mappingEdit = ToInt(EditSource::MappingEdit);
+    const int32_t editor = ToInt(EditSource::FirstRegistered);
+    struct Row
+    {
+        const char* what;
+        EditForwardingFacts facts;
+        EditForwarding expected;
+    };
+    // Facts in declaration order: source, family, running, audio sample path,
+    // automatable, MIDI controller parameter, other parameter automated, main
+    // slot host parameter, mapping driven, can tell the host later.
+    const Row rows[] = {
+        {"editor edit of a host parameter", {editor, kPlain, true, false, true, false, false, true, false, false}, F::Host},
+        {"controller logic", {controllerLogic, kPlain, true, false, true, false, false, true, false, false}, F::Host},
+        {"mapping edit", {mappingEdit, kPlain, true, false, true, false, false, true, false, false}, F::Host},
+        {"before initialise", {editor, kPlain, false, false, true, false, false, true, false, false}, F::Kept},
+        {"audio sample path before initialise", {editor, kPlain, false, true, true, false, false, true, false, false},
+         F::Host},
+        {"host edit", {host, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"engine value", {engine, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"mapping manager write", {mappingManager, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"MIDI controller", {midi, kPlain, true, false, true, false, false, true, false, false}, F::Kept},
+        {"MIDI controller, FruityLoops", {midi, kFl, true, false, true, false, false, true, false, false}, F::Host},
+        {"host pitch bend, FruityLoops", {host, kFl, true, false, false, true, false, true, false, false}, F::Host},
+        {"host automatable pitch bend, FruityLoops", {host, kFl, true, false, true, true, false, true, false, false},
+         F::Kept},
+        {"host pitch bend, plain host", {host, kPlain, true, false, false, true, false, true, false, false}, F::Kept},
+        {"dependent host edit", {host, kPlain, true, false, true, false, true, true, false, false}, F::Host},
+        {"dependent host edit, told later", {host, kPlain, true, false, true, false, true, true, false, true},
+         F::HostAfterCall},
+        {"editor edit told later only for host edits", {editor, kPlain, true, false, true, false, true, true, false, true},
+         F::Host},
+        {"during other automation, ProTools", {editor, kPt, true, false, true, false, true, true, false, false},
+         F::ProcessorInstead},
+        {"dependent host edit, ProTools", {host, kPt, true, false, true, false, true, true, false, true},
+         F::ProcessorInstead},
+        {"no other automation, ProTools", {editor, kPt, true, false, true, false, false, true, false, false}, F::Host},
+        {"mapping driven", {editor, kPlain, true, false, true, false, false, true, true, false}, F::MappingDriven},
+        {"mapping driven, ProTools automation", {editor, kPt, true, false, true, false, true, true, true, false},
+         F::ProcessorInstead},
+        {"internal or part parameter", {editor, kPlain, true, false, true, false, false, false, false, false},
+         F::Engine},
+        {"internal parameter, ProTools automation", {editor, kPt, true, false, true, false, true, false, false, false},
+         F::Engine},
+        {"internal parameter, host edit", {host, kPlain, true, false, true, false, false, false, false, false}, F::Kept},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ForwardingOfEdit(row.facts), row.expected);
+    }
 }

@@ -46,7 +46,7 @@ BaseController::EncoderSteps BaseController::GetBrowseEncoderSteps(uint32_t id, 
     if (value == kRelativeCentre || value == 0.0f)
         return {0, 0.0f};
     const auto n = static_cast<int32_t>(std::lround(static_cast<double>(value * 127.0f)));
-    PerformEdit(2, id, ParamValue(kRelativeCentre));
+    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(kRelativeCentre));
     return ScaleEncoderSteps(n - 64);
 }
 
@@ -85,7 +85,7 @@ void BaseController::ApplyRelativeStep(uint32_t id, EncoderSteps steps)
     if (!mParameterRegistry)
         throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
     const float current = mParameterRegistry->GetParamInterface(id).GetValue().GetFloat();
-    PerformEdit(2, id, ParamValue(std::clamp(current + delta, 0.0f, 1.0f)));
+    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(std::clamp(current + delta, 0.0f, 1.0f)));
 }
 
 float BaseController::FilterValidateButton(uint32_t id, float value)

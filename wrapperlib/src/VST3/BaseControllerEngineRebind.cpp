@@ -68,14 +68,14 @@ bool BaseController::BeginSlotLoad(uint32_t slot)
     // Under a transition mode only the outgoing sound fades; its end retires that engine.
     FadeSlotAndWait(slot);
     FinishEngineSwap();
-    mSlotRecords[slot].fadeRequest.store(0);
+    mSlotRecords[slot].fadeRequest.store(ToInt(FadeRequest::Idle));
     return false;
 }
 
 void BaseController::EndLoadFade(uint32_t slot)
 {
     if (slot < static_cast<uint32_t>(kSlotCount))
-        mSlotRecords[slot].fadeRequest.store(0);
+        mSlotRecords[slot].fadeRequest.store(ToInt(FadeRequest::Idle));
 }
 
 bool BaseController::DeliverLoadedValues(uint32_t slot, const std::vector<std::pair<uint32_t, float>>& values)

@@ -73,7 +73,7 @@ TEST(EngineRebind, ALoadedPresetReachesTheEngineAndTheSlotsBehaviours)
             EXPECT_NEAR(EngineValue(f, ids[i]), values[i], 1e-6f) << f.Name(ids[i]);
         bool refreshed = false;
         for (const auto& heard : behaviour->heard)
-            refreshed = refreshed || (heard.id == *unsaved && heard.origin == 4 &&
+            refreshed = refreshed || (heard.id == *unsaved && heard.origin == ToInt(NotificationType::PresetLoaded) &&
                                       heard.value == f.controller->GetParamValue(*unsaved));
         EXPECT_TRUE(refreshed) << "the behaviour hears what it watches after the load";
         f.controller->GetParameterNotifier()->RemoveListener(*unsaved, behaviour.get());
@@ -275,7 +275,7 @@ TEST(EngineRebindThreaded, WithoutSmoothTransitionsALoadFadesTheSlotOutAndLetsIt
 
     auto loader = std::async(std::launch::async, [&] { return c.BeginSlotLoad(0); });
     ASSERT_TRUE(RenderWhileLoading(c, loader)) << "the caller lets the slot in again";
-    EXPECT_EQ(c.Record(0).fadeRequest.load(), 3);
+    EXPECT_EQ(c.Record(0).fadeRequest.load(), ToInt(FadeRequest::Faded));
     c.Render(512);
     EXPECT_EQ(c.left[511], 0.0f) << "silent while the preset loads";
     c.EndLoadFade(0);

@@ -196,7 +196,7 @@ void BaseController::RefreshSlotValueListeners(uint32_t slot)
                 id != kNoParamId && mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;
             if (parameter != nullptr && parameter->GetValue().IsFloat())
                 value = parameter->GetValue().GetFloat();
-            behaviour->ParamChangedNotification(id, ParamValue(value), 4);
+            behaviour->ParamChangedNotification(id, ParamValue(value), ToInt(NotificationType::PresetLoaded));
         }
     }
 }

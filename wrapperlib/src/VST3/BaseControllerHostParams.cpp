@@ -94,7 +94,7 @@ void BaseController::StoreHelperValue(uint32_t id, double value)
     if (!helper)
         return;
     helper->setNormalized(value);
-    helper->SetValue(ParamValue(static_cast<float>(helper->getNormalized())), 1, 0);
+    helper->SetValue(ParamValue(static_cast<float>(helper->getNormalized())), ToInt(EditSource::Silent), 0);
 }
 
 tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, double value)
@@ -134,7 +134,7 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
                 int32_t target = -1;
                 ParamValue targetValue;
                 if (ConvertRpnMessage(target, targetValue, message) && target >= 0) {
-                    PerformEdit(12, static_cast<uint32_t>(target), targetValue);
+                    PerformEdit(ToInt(EditSource::Rpn), static_cast<uint32_t>(target), targetValue);
                     return kResultOk;
                 }
                 return kResultFalse;
@@ -221,11 +221,11 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
         cur = current;
         apply = manager->ApplyTakeover(0, controllerNumber, channelNumber, assignment.takeover, target, cur);
         if (assignment.takeover != none || target != current)
-            PerformEdit(6, assigned, ParamValue(target));
+            PerformEdit(ToInt(EditSource::MidiPosition), assigned, ParamValue(target));
         applyEdit = apply;
     }
     if (applyEdit && (!assignment.onlyIfChanged || cur != current))
-        PerformEdit(5, assigned, ParamValue(cur));
+        PerformEdit(ToInt(EditSource::MidiController), assigned, ParamValue(cur));
 
     ShowControllerValueOnHardware(assigned, cur, controllerNumber, assignment.takeover == knob, apply);
     return kResultOk;
@@ -242,7 +242,8 @@ tresult BaseController::SetPlainParamValue(uint32_t id, uint32_t first, double v
         for (const auto& [controller, channel] : manager->GetAssignmentsForParam(static_cast<int32_t>(id), false, false)) {
             CLog::Log("midi", 1, "Vellmar::WrapperLib::BaseController::setParamNormalized", "[", 2653,
                       "] Unassigned param id ", id, " cc ", controller, " chan ", channel);
-            PerformEdit(0, GetMidiCCHelperVstIndex(first, static_cast<uint32_t>(channel), static_cast<uint32_t>(controller)),
+            PerformEdit(ToInt(EditSource::Host),
+                        GetMidiCCHelperVstIndex(first, static_cast<uint32_t>(channel), static_cast<uint32_t>(controller)),
                         ParamValue(-1.0f));
         }
     }
@@ -260,7 +261,7 @@ tresult BaseController::SetPlainParamValue(uint32_t id, uint32_t first, double v
     if (!parameter)
         return kResultFalse;
     parameter->setNormalized(value);
-    PerformEdit(0, id, ParamValue(v));
+    PerformEdit(ToInt(EditSource::Host), id, ParamValue(v));
     return kResultOk;
 }
 

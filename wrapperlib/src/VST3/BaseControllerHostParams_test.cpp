@@ -76,11 +76,11 @@ TEST(BaseControllerHostParams, EqualValuesAndOpenGesturesAreIgnored)
     EXPECT_FLOAT_EQ(controller->Value(Helper(2, 7)), -1.0f);
     EXPECT_EQ(log.Matching(1, "] Unassigned param id 1 cc 7 chan 2").size(), 1u);
 
-    controller->BeginEdit(13, 1);
+    controller->BeginEdit(ToInt(EditSource::FirstRegistered), 1);
     EXPECT_EQ(controller->setParamNormalized(1, 0.5), kResultOk);
     EXPECT_EQ(log.Matching(1, " setParamNormalized 1] IGNORED (param under edition) 0.5").size(), 1u);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
-    controller->EndEdit(13, 1);
+    controller->EndEdit(ToInt(EditSource::FirstRegistered), 1);
     EXPECT_EQ(controller->setParamNormalized(1, 0.5), kResultOk);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.5f);
     // Each of the three host values detached the helper first; the last one was applied.

@@ -351,208 +351,29 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
         CLOG_IN("init");
         CLog::Log("description", 2, "VST3 64 bits");
 
-        // 4-7: shared GUI, message listener, parameter tables open again
-        // (terminate closes them), output MIDI manager.
-        InitialiseJuceGuiRefCounted(this);
-        if (mParameterNotifier)
-            mParameterNotifier->Reopen();
-        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        CreateOutputMidiManager();
-        mProductInstrumentIndex = ProductInstrumentIndex;
-
-        // 8-9: a context already stored means a second initialise without terminate.
-        if (getHostContext() != nullptr)
+        OpenInstanceServices();
+        if (!AttachHostContext(context))
             return kResultFalse;
-        if (SingleComponentEffect::initialize(context) != kResultOk)
+        CreateUserDataFolder();
+        OpenPresetSide();
+        const std::vector<std::string> controllerNames = OpenHardwareOutput();
+        SetMainSlotInstrument();
+        ReadHostName(context);
+        if (!LoadContentDescription(controllerNames))
             return kResultFalse;
-
-        // 10: the host's NKS interface.
-        if (!IsWrapperHostName(mHostName) && context != nullptr)
-        {
-            if (mNKSHost != nullptr)
-            {
-                mNKSHost->release();
-                mNKSHost = nullptr;
-            }
-            void* nks = nullptr;
-            if (context->queryInterface(kNKSHostInterfaceId, &nks) == kResultOk && nks != nullptr)
-                mNKSHost = static_cast<FUnknown*>(nks);
-        }
-
-        // 11: the user data folder "tmp", in the instrument's per-user folder
-        // (the resources folder lies inside the bundle, which users cannot write).
-        {
-            const std::string userFolder =
-                Preferences::GetUserFolder(Vellmar::Resources::GetInstance().GetResourcesFolder());
-            if (!userFolder.empty())
-            {
-                std::error_code error;
-                if (!std::filesystem::exists(userFolder, error))
-                    std::filesystem::create_directories(userFolder, error);
-            }
-        }
-
-        // 12: the preset manager with its parameter wrapper and loader.
-        CreatePresetManager();
-        ListenToPresetManager();
-
-        // 13: slot 0's preferences, in their per-user folder (created when missing).
-        mSlotRecords[0].mPreferences->CreateFolder();
-        mSlotRecords[0].mPreferences->Load();
-
-        // 14: preset database and browser from the GUI description, on the
-        // preset root that first receives the shipped factory bank (once per
-        // bank version).
-        InstallShippedFactoryPresets();
-        std::vector<uint32_t> instruments;
-        InitPresetDatabase(instruments);
-
-        // 15-16: hardware output and the controller names.
-        CreateOutputHWManager();
-        std::vector<std::string> controllerNames;
-        if (!mControllersFile.empty())
-            controllerNames = OutputMidiManager::ParseControllerNames(mControllersFile, true);
-
-        // 17: the main slot's instrument.
-        if (mSlotRecords[0].mInstrumentId == 0)
-            mSlotRecords[0].mInstrumentId = ProductInstrumentIndex;
-        mAltSlotRecords[0].mInstrumentId = mSlotRecords[0].mInstrumentId;
-
-        // 19: the host's name.
-        {
-            std::string hostName;
-            void* application = nullptr;
-            if (context != nullptr
-                && context->queryInterface(Vst::IHostApplication::iid, &application) == kResultOk
-                && application != nullptr)
-            {
-                auto* host = static_cast<Vst::IHostApplication*>(application);
-                Vst::String128 name{};
-                if (host->getName(name) == kResultOk)
-                    hostName = String128ToUtf8(name);
-                host->release();
-            }
-            mHostName = hostName;
-        }
-
-        // 18-24: the content description (read once per process) and the
-        // host-visible parameters. A description that was not found at
-        // construction (already logged there) leaves the instrument without
-        // parameters rather than unloadable.
-        if (!mParamXML.empty())
-        {
-            mContentLoader = std::make_shared<ContentLoader>(mSlotRecords[0].mInstrumentId, true, controllerNames);
-            int loadResult = 0;
-            {
-                CTiming timing("Read Parameter XML " + GetFileName(mParamXML), 2, "timing", true);
-                loadResult = mContentLoader->Load(mParamXML, &mHostName);
-                if (const InstrumentParamDesc* description = FindInstrumentParamDesc(mSlotRecords[0].mInstrumentId))
-                    mContentVersionLabel = description->mInstrumentVersion;
-            }
-            if (loadResult == 2)
-                return kResultFalse;
-        }
-
-        // 23: the default preset, looked up in the preset root.
+        // The default preset, looked up in the preset root.
         const bool defaultPresetLoaded = InitDefaultPreset("");
-
-        // 24: the host-visible parameters.
-        if (!mParamXML.empty())
-            mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
-
-        // 25: the macro and hardware mapping manager (BaseControllerMappings.cpp).
-        if (mPresetManager && !InitMappingManager(controllerNames))
+        if (!CreateMainSlotParameters(controllerNames))
             return kResultFalse;
-
-        // 26: units and program lists.
-        CreateUnitsAndProgramLists();
-
-        // 27: the main slot's parameter behaviours (a failing file fails the start).
-        LoadActionsXML(0, "", *this);
-
-        // MIDI configurations and hardware controllers, once the parameter
-        // names they use are known.
-        InitMidiConfigurations();
-
-        // 28: engine slots and buses.
         if (!InitProcessing())
             return kResultFalse;
-
-        // 29: the initial state, from the default preset when one was loaded
-        // whole (a failed load leaves mDefaultPreset empty).
-        if (defaultPresetLoaded && !GetDefaultPreset().id.name.empty() && !GetDefaultPreset().id.bankName.empty())
-            mInitialStateApplied = setStateFromPresetData(*mDefaultPreset, true);
-        else
-            ApplyInitialSlotPresets();
-
-        // 30: the preference-backed parameters, under the slot lock.
-        {
-            ScopedSlotLock lock(mPlugInsManager.get(), 0);
-            ApplyPrefFileParams(0);
-        }
-
-        // 32: "Panic", host type and family.
-        if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
-            mPanicParamId = static_cast<int32_t>(*panic);
-        if (!mHostTypeInjected)
-            mHostType = GetHostType();
-        mHostFamily = HostFamilyOf(mHostType);
-
-        // 31: the reserved parameters' listener, then the hardware controller
-        // the instance starts with (its edit reaches the listener).
-        ListenToReservedParams();
-        SelectStartupMidiController();
-
-        // 34-35: hardware controllers.
-        if (!mControllersFile.empty() && mOutputHWManager)
-            mOutputHWManager->RefreshBrowserDisplay(true);
-        if (mOutputHWManager)
-            mOutputHWManager->SendSoftConnect(true);
-
-        // 36-37: the hardware filter display back to its first item.
-        if (mPresetManager)
-            mPresetManager->ResetHardwareFilterDisplay(0);
-        OnInitializeEnd();
+        ApplyInitialState(defaultPresetLoaded);
+        IdentifyHost();
+        StartReservedParamsAndHardware();
         mInitialized = true;
         mTerminating.exchange(false);
-
-        // 38: every preset-manager listener hears the current preset (the
-        // controller's own refreshes the hardware preset state).
-        if (mPresetManager)
-            mPresetManager->NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
-        else
-            RefreshHardwarePresetState();
-
-        // 39: the mapping manager's first refresh.
-        RefreshMappingsAfterInitialize();
-
-        // 40: the part slots' "SlotActive" flags, numbered by slot index as
-        // the slot exchange numbers them (the run has one entry per part).
-        for (int slot = 1; slot < kSlotCount && mPresetManager; ++slot)
-            SetSlotActive(slot, mSlotRecords[static_cast<size_t>(slot)].mInstrumentId);
-
-        // 41: engine output events are not forwarded to this host.
-        if (mHostType == HostType::DigitalPerformer && mProcessDataManager)
-            mProcessDataManager->SetHostMidiOutEnabled(false);
-        // The accessibility state, when the instrument has its switch
-        // (reserved internal position 20).
-        if (std::optional<uint32_t> accessibility = mParameterRegistry->GetReservedInternalParamId(20, 0))
-        {
-            InternalParam* parameter = mParameterRegistry->GetInternalParam(*accessibility);
-            auto [enabled, readable] = ReadAccessibilityState(mAccessibilityStateFile);
-            if (readable)
-            {
-                SetAccessibilityEnabled(enabled);
-                if (parameter != nullptr)
-                    parameter->SetValue(ParamValue(enabled ? 1.0f : 0.0f), 2, 1);
-            }
-            else
-            {
-                const bool current = parameter != nullptr && parameter->GetValue().IsFloat()
-                                     && parameter->GetValue().GetFloat() > 0.5f;
-                WriteAccessibilityState(mAccessibilityStateFile, current);
-            }
-        }
+        AnnounceInitialState();
+        ApplyHostSpecificSettings();
 
         CLOG_OUT("init");
         return kResultOk;
@@ -578,6 +399,218 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
         {
         }
         return kResultFalse;
+    }
+}
+
+// ---- The steps of initialize, in order ----
+
+// Shared GUI, message listener, parameter tables open again (terminate closes
+// them), output MIDI manager.
+void BaseController::OpenInstanceServices()
+{
+    InitialiseJuceGuiRefCounted(this);
+    if (mParameterNotifier)
+        mParameterNotifier->Reopen();
+    mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+    CreateOutputMidiManager();
+    mProductInstrumentIndex = ProductInstrumentIndex;
+}
+
+// The host context and its NKS interface. False for a context already stored
+// (a second initialise without terminate) or a refused one.
+bool BaseController::AttachHostContext(FUnknown* context)
+{
+    if (getHostContext() != nullptr)
+        return false;
+    if (SingleComponentEffect::initialize(context) != kResultOk)
+        return false;
+    if (!IsWrapperHostName(mHostName) && context != nullptr)
+    {
+        if (mNKSHost != nullptr)
+        {
+            mNKSHost->release();
+            mNKSHost = nullptr;
+        }
+        void* nks = nullptr;
+        if (context->queryInterface(kNKSHostInterfaceId, &nks) == kResultOk && nks != nullptr)
+            mNKSHost = static_cast<FUnknown*>(nks);
+    }
+    return true;
+}
+
+// The user data folder "tmp", in the instrument's per-user folder (the
+// resources folder lies inside the bundle, which users cannot write).
+void BaseController::CreateUserDataFolder()
+{
+    const std::string userFolder = Preferences::GetUserFolder(Vellmar::Resources::GetInstance().GetResourcesFolder());
+    if (!userFolder.empty())
+    {
+        std::error_code error;
+        if (!std::filesystem::exists(userFolder, error))
+            std::filesystem::create_directories(userFolder, error);
+    }
+}
+
+// The preset manager with its parameter wrapper and loader; slot 0's
+// preferences, in their per-user folder (created when missing); the preset
+// database and browser from the GUI description, on the preset root that
+// first receives the shipped factory bank (once per bank version).
+void BaseController::OpenPresetSide()
+{
+    CreatePresetManager();
+    ListenToPresetManager();
+    mSlotRecords[0].mPreferences->CreateFolder();
+    mSlotRecords[0].mPreferences->Load();
+    InstallShippedFactoryPresets();
+    std::vector<uint32_t> instruments;
+    InitPresetDatabase(instruments);
+}
+
+// Hardware output; the names of the controllers file's controllers.
+std::vector<std::string> BaseController::OpenHardwareOutput()
+{
+    CreateOutputHWManager();
+    std::vector<std::string> controllerNames;
+    if (!mControllersFile.empty())
+        controllerNames = OutputMidiManager::ParseControllerNames(mControllersFile, true);
+    return controllerNames;
+}
+
+void BaseController::SetMainSlotInstrument()
+{
+    if (mSlotRecords[0].mInstrumentId == 0)
+        mSlotRecords[0].mInstrumentId = ProductInstrumentIndex;
+    mAltSlotRecords[0].mInstrumentId = mSlotRecords[0].mInstrumentId;
+}
+
+void BaseController::ReadHostName(FUnknown* context)
+{
+    std::string hostName;
+    void* application = nullptr;
+    if (context != nullptr && context->queryInterface(Vst::IHostApplication::iid, &application) == kResultOk
+        && application != nullptr)
+    {
+        auto* host = static_cast<Vst::IHostApplication*>(application);
+        Vst::String128 name{};
+        if (host->getName(name) == kResultOk)
+            hostName = String128ToUtf8(name);
+        host->release();
+    }
+    mHostName = hostName;
+}
+
+// The content description, read once per process. A description that was not
+// found at construction (already logged there) leaves the instrument without
+// parameters rather than unloadable. False when the load failed.
+bool BaseController::LoadContentDescription(const std::vector<std::string>& controllerNames)
+{
+    if (mParamXML.empty())
+        return true;
+    mContentLoader = std::make_shared<ContentLoader>(mSlotRecords[0].mInstrumentId, true, controllerNames);
+    int loadResult = 0;
+    {
+        CTiming timing("Read Parameter XML " + GetFileName(mParamXML), 2, "timing", true);
+        loadResult = mContentLoader->Load(mParamXML, &mHostName);
+        if (const InstrumentParamDesc* description = FindInstrumentParamDesc(mSlotRecords[0].mInstrumentId))
+            mContentVersionLabel = description->mInstrumentVersion;
+    }
+    return loadResult != 2;
+}
+
+// The host-visible parameters, the macro and hardware mapping manager
+// (BaseControllerMappings.cpp), units and program lists, the main slot's
+// parameter behaviours (a failing file fails the start), then the MIDI
+// configurations and hardware controllers, once the parameter names they use
+// are known. False when the mapping manager refused to start.
+bool BaseController::CreateMainSlotParameters(const std::vector<std::string>& controllerNames)
+{
+    if (!mParamXML.empty())
+        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(mSlotRecords[0].mInstrumentId));
+    if (mPresetManager && !InitMappingManager(controllerNames))
+        return false;
+    CreateUnitsAndProgramLists();
+    LoadActionsXML(0, "", *this);
+    InitMidiConfigurations();
+    return true;
+}
+
+// The initial state, from the default preset when one was loaded whole (a
+// failed load leaves mDefaultPreset empty); then the preference-backed
+// parameters, under the slot lock.
+void BaseController::ApplyInitialState(bool defaultPresetLoaded)
+{
+    if (defaultPresetLoaded && !GetDefaultPreset().id.name.empty() && !GetDefaultPreset().id.bankName.empty())
+        mInitialStateApplied = setStateFromPresetData(*mDefaultPreset, true);
+    else
+        ApplyInitialSlotPresets();
+    ScopedSlotLock lock(mPlugInsManager.get(), 0);
+    ApplyPrefFileParams(0);
+}
+
+// "Panic", host type and family.
+void BaseController::IdentifyHost()
+{
+    if (std::optional<uint32_t> panic = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Panic"))
+        mPanicParamId = static_cast<int32_t>(*panic);
+    if (!mHostTypeInjected)
+        mHostType = GetHostType();
+    mHostFamily = HostFamilyOf(mHostType);
+}
+
+// The reserved parameters' listener, then the hardware controller the instance
+// starts with (its edit reaches the listener); the hardware controllers, and
+// their filter display back to its first item.
+void BaseController::StartReservedParamsAndHardware()
+{
+    ListenToReservedParams();
+    SelectStartupMidiController();
+    if (!mControllersFile.empty() && mOutputHWManager)
+        mOutputHWManager->RefreshBrowserDisplay(true);
+    if (mOutputHWManager)
+        mOutputHWManager->SendSoftConnect(true);
+    if (mPresetManager)
+        mPresetManager->ResetHardwareFilterDisplay(0);
+    OnInitializeEnd();
+}
+
+// Every preset-manager listener hears the current preset (the controller's own
+// refreshes the hardware preset state); the mapping manager's first refresh;
+// the part slots' "SlotActive" flags, numbered by slot index as the slot
+// exchange numbers them (the run has one entry per part).
+void BaseController::AnnounceInitialState()
+{
+    if (mPresetManager)
+        mPresetManager->NotifyListeners(DuveZezorizIdo::IPresetManager::kCurrentPresetChanged);
+    else
+        RefreshHardwarePresetState();
+    RefreshMappingsAfterInitialize();
+    for (int slot = 1; slot < kSlotCount && mPresetManager; ++slot)
+        SetSlotActive(slot, mSlotRecords[static_cast<size_t>(slot)].mInstrumentId);
+}
+
+// Engine output events are not forwarded to DigitalPerformer. The
+// accessibility state, when the instrument has its switch (reserved internal
+// position 20).
+void BaseController::ApplyHostSpecificSettings()
+{
+    if (mHostType == HostType::DigitalPerformer && mProcessDataManager)
+        mProcessDataManager->SetHostMidiOutEnabled(false);
+    std::optional<uint32_t> accessibility = mParameterRegistry->GetReservedInternalParamId(20, 0);
+    if (!accessibility)
+        return;
+    InternalParam* parameter = mParameterRegistry->GetInternalParam(*accessibility);
+    auto [enabled, readable] = ReadAccessibilityState(mAccessibilityStateFile);
+    if (readable)
+    {
+        SetAccessibilityEnabled(enabled);
+        if (parameter != nullptr)
+            parameter->SetValue(ParamValue(enabled ? 1.0f : 0.0f), ToInt(EditSource::Controller), 1);
+    }
+    else
+    {
+        const bool current =
+            parameter != nullptr && parameter->GetValue().IsFloat() && parameter->GetValue().GetFloat() > 0.5f;
+        WriteAccessibilityState(mAccessibilityStateFile, current);
     }
 }
 

@@ -241,7 +241,7 @@ void BaseController::SwitchMappingTab(int32_t /*from*/, int32_t to)
         return;
     // The manager hears the tab parameter and loads that tab's mappings.
     if (const std::optional<uint32_t> tab = mParameterRegistry->GetWellKnownParamId(kWellKnownMapControllerTab, 0))
-        PerformEdit(2, *tab, ParamValue(0.33333334f * static_cast<float>(to)));
+        PerformEdit(ToInt(EditSource::Controller), *tab, ParamValue(0.33333334f * static_cast<float>(to)));
 }
 
 namespace {

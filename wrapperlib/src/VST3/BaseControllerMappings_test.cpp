@@ -419,7 +419,7 @@ TEST(ControllerMappingsThreaded, MacrosRenderWhilePresetsLoadAndAmountsChange)
         for (uint32_t id : ids)
             preset.SetValue(f.Name(id), static_cast<float>(n % 4) / 4.0f);
         ASSERT_TRUE(f.Manager().ApplyLoadedPreset(preset, request));
-        f.controller->PerformEdit(2, Id("Macro1_Amount1"), ::ParamValue(0.5f + 0.05f * static_cast<float>(n)));
+        f.controller->PerformEdit(ToInt(EditSource::Controller), Id("Macro1_Amount1"), ::ParamValue(0.5f + 0.05f * static_cast<float>(n)));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
     f.Loader().WaitUntilIdle();

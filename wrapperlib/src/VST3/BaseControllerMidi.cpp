@@ -140,7 +140,7 @@ InternalParam* ReservedInternal(const BaseController& controller, size_t positio
 void WriteReserved(const BaseController& controller, size_t position, const ::ParamValue& value)
 {
     if (InternalParam* parameter = ReservedInternal(controller, position))
-        parameter->SetValue(value, 0, 1);
+        parameter->SetValue(value, ToInt(EditSource::Host), 1);
 }
 } // namespace
 

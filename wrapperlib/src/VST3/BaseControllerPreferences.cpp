@@ -78,7 +78,7 @@ bool BaseController::ApplyPrefFileParams(int slot)
             return false;
         if (auto* parameter = dynamic_cast<BaseParameter*>(mParameterRegistry->FindParamInterface(id))) {
             parameter->SetRestoredFromPrefs(true);
-            parameter->SetValue(value, 4, 1);
+            parameter->SetValue(value, ToInt(EditSource::SilentLoad), 1);
         }
         if (toEngine)
             SetEngineValueBeforeProcessing(id, value);

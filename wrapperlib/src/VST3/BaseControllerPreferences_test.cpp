@@ -192,7 +192,7 @@ TEST_F(PrefControllerFixture, EditorEditsOfPreferenceBackedParametersAreSavedAtO
     read.SetFolder(resources);
 
     // Before initialisation has ended nothing is written.
-    ASSERT_TRUE(controller->PerformEdit(9, kPref, ::ParamValue(0.375f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::MappingEdit), kPref, ::ParamValue(0.375f)));
     EXPECT_FALSE(read.Load());
 
     controller->SetInitialized(true);
@@ -231,7 +231,7 @@ TEST_F(PrefControllerFixture, EditorEditsOfPreferenceBackedParametersAreSavedAtO
 
     // Data values are stored as their bytes.
     const uint8_t bytes[] = {1, 2, 3, 4};
-    ASSERT_TRUE(controller->PerformEdit(9, kBlob, ::ParamValue(bytes, 4)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::MappingEdit), kBlob, ::ParamValue(bytes, 4)));
     ASSERT_TRUE(read.Load());
     ASSERT_NE(read.FindDataValue("Blob"), nullptr);
     EXPECT_EQ(read.FindDataValue("Blob")->bytes, std::vector<uint8_t>(bytes, bytes + 4));

@@ -77,7 +77,7 @@ void BaseController::SetMidiControllerName(const std::string& name)
     const std::optional<uint32_t> id =
         mParameterRegistry ? mParameterRegistry->GetReservedInternalParamId(kReservedMidiController, 0) : std::nullopt;
     if (id) {
-        PerformEdit(2, *id, ParamValue(0.0f));
+        PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(0.0f));
         const std::string cleaned = CleanControllerName(name);
         const std::vector<std::string>& items = GetDescriptorForParam(*id).GetItems().names;
         for (size_t i = 0; i < items.size(); ++i) {
@@ -85,7 +85,7 @@ void BaseController::SetMidiControllerName(const std::string& name)
                 continue;
             const float position =
                 items.size() > 1 ? static_cast<float>(i) / static_cast<float>(items.size() - 1) : 0.0f;
-            PerformEdit(2, *id, ParamValue(position));
+            PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(position));
             break;
         }
     }
@@ -106,7 +106,7 @@ void BaseController::SetMidiControllerLock(int32_t mode)
     const std::optional<uint32_t> id =
         mParameterRegistry ? mParameterRegistry->GetWellKnownParamId(kWellKnownMidiControllerLock, 0) : std::nullopt;
     if (id && (mode == 0 || mode == 1 || mode == 2))
-        PerformEdit(2, *id, ParamValue(mode == 2 ? 1.0f : 0.0f));
+        PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(mode == 2 ? 1.0f : 0.0f));
 }
 
 void BaseController::CycleMapControllerTab()
@@ -120,7 +120,7 @@ void BaseController::CycleMapControllerTab()
     if (IsTwoPartMultiPreset()) {
         if (!HasPresetBrowserController())
             ThrowNoBrowser();
-        PerformEdit(2, *id, ParamValue(static_cast<float>(next) * 0.33333334f));
+        PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(static_cast<float>(next) * 0.33333334f));
         return;
     }
     SwitchMappingTab(current, next);

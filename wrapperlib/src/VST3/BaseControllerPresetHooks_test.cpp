@@ -30,7 +30,7 @@ TEST(PresetHooks, EditsAndHostEventsReachThePresetManager)
     ASSERT_FALSE(f.Manager().IsCurrentPresetModified());
 
     // An editor edit marks the preset modified through the controller's hook.
-    ASSERT_TRUE(f.controller->PerformEdit(9, id, ::ParamValue(0.25f)));
+    ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::MappingEdit), id, ::ParamValue(0.25f)));
     EXPECT_TRUE(f.Manager().IsCurrentPresetModified());
 
     // The undo system's mark, with a fresh preset.
@@ -158,8 +158,8 @@ TEST(PresetHooks, ALockedParameterKeepsTheUsersValueOverAPresetLoad)
         for (bool locked : {true, false})
         {
             SCOPED_TRACE(std::string(async ? "asynchronous" : "synchronous") + (locked ? ", locked" : ", unlocked"));
-            ASSERT_TRUE(f.controller->PerformEdit(9, lock, ::ParamValue(locked ? 1.0f : 0.5f)));
-            ASSERT_TRUE(f.controller->PerformEdit(9, lockable, ::ParamValue(0.3f)));
+            ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::MappingEdit), lock, ::ParamValue(locked ? 1.0f : 0.5f)));
+            ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::MappingEdit), lockable, ::ParamValue(0.3f)));
             Dz::PresetData preset = PresetOf(f, "Locked", lockable, 0.8f);
             preset.SetValue(f.Name(lock), locked ? 1.0f : 0.5f);
             Dz::PresetLoadRequest request;

@@ -86,7 +86,7 @@ void BaseController::LoadMonoStereoDefaultPreset(const ::ParamValue& value)
     if (mParameterRegistry)
         if (std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Variations"))
             if (InternalParam* variations = mParameterRegistry->GetInternalParam(*id))
-                variations->SetValue(::ParamValue(layout), 2, 1);
+                variations->SetValue(::ParamValue(layout), ToInt(EditSource::Controller), 1);
     setStateFromPresetData(*mDefaultPreset, false);
 }
 

@@ -141,8 +141,8 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
             context.fadeKind = {};
             for (SlotRecord& record : mSlotRecords)
             {
-                record.fadeRequest.store(0);
-                record.swapRequest.store(3);
+                record.fadeRequest.store(ToInt(FadeRequest::Idle));
+                record.swapRequest.store(ToInt(SwapRequest::Finished));
             }
         }
     }

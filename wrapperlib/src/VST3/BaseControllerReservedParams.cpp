@@ -180,7 +180,7 @@ void BaseController::SelectStartupMidiController()
             continue;
         const float position = items.size() > 1 ? static_cast<float>(i) / static_cast<float>(items.size() - 1) : 0.0f;
         // The listener selects the controller's MIDI configuration and output.
-        PerformEdit(2, *id, ::ParamValue(position));
+        PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(position));
         return;
     }
 }

@@ -123,11 +123,11 @@ TEST(BaseControllerReservedParams, MidiAssignSwitchesLearnAndMpeFollowsItsParame
 {
     ControllerPtr controller = MakeController();
     controller->ListenToReservedParams();
-    ASSERT_TRUE(controller->PerformEdit(2, kMidiAssign, ::ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiAssign, ::ParamValue(1.0f)));
     EXPECT_TRUE(controller->IsMidiLearnActive());
-    ASSERT_TRUE(controller->PerformEdit(2, kMidiAssign, ::ParamValue(0.4f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiAssign, ::ParamValue(0.4f)));
     EXPECT_FALSE(controller->IsMidiLearnActive());
-    ASSERT_TRUE(controller->PerformEdit(0, kMpeEnabled, ::ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Host), kMpeEnabled, ::ParamValue(1.0f)));
     EXPECT_TRUE(controller->MpeEnabled());
 }
 
@@ -135,12 +135,12 @@ TEST(BaseControllerReservedParams, MidiControllerSelectsTheItemsConfigurationAnd
 {
     ControllerPtr controller = MakeController();
     // Not listening yet: nothing is selected.
-    ASSERT_TRUE(controller->PerformEdit(2, kMidiController, ::ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiController, ::ParamValue(1.0f)));
     EXPECT_TRUE(controller->selectedOutputs.empty());
 
     controller->ListenToReservedParams();
-    ASSERT_TRUE(controller->PerformEdit(2, kMidiController, ::ParamValue(1.0f)));
-    ASSERT_TRUE(controller->PerformEdit(2, kMidiController, ::ParamValue(1.0f / 3.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiController, ::ParamValue(1.0f)));
+    ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiController, ::ParamValue(1.0f / 3.0f)));
     EXPECT_EQ(controller->selectedOutputs, (std::vector<std::string>{"Pad", "Generic 9 Knobs"}));
     EXPECT_EQ(controller->fallbackNames, controller->selectedOutputs);
 }

@@ -72,7 +72,7 @@ void BaseController::RenotifySlots(uint32_t slot, int32_t type, CompletionCallba
         NotifySlotParams(slot, type, {});
         callback();
     }
-    if (type == 4) {
+    if (type == ToInt(NotificationType::PresetLoaded)) {
         OnSlotPresetLoaded(slot);
         SetPresetLoadingFinished(slot);
     }
@@ -90,7 +90,7 @@ void BaseController::NotifySlotParams(uint32_t slot, int32_t type, CompletionCal
         presetLoading = mParameterRegistry->GetWellKnownParamId(kWellKnownPresetLoading, slot);
     if (presetLoading) {
         CLog::Log("gui", 2, "[Controller] set param PresetLoading to 1");
-        PerformEdit(8, *presetLoading, ParamValue(1.0f));
+        PerformEdit(ToInt(EditSource::MappingManager), *presetLoading, ParamValue(1.0f));
     }
     record.needsNotify = false;
 
@@ -105,7 +105,7 @@ void BaseController::NotifySlotParams(uint32_t slot, int32_t type, CompletionCal
                 continue;
             if (descriptor.HasFlag(OptimizeLoad) && !parameter->HasPendingChange())
                 continue;
-            if (type == 4 && !descriptor.HasFlag(SavedInPreset) &&
+            if (type == ToInt(NotificationType::PresetLoaded) && !descriptor.HasFlag(SavedInPreset) &&
                 !(mInitialized && mRestoringState && descriptor.HasFlag(SavedInState)))
                 continue;
             parameter->NotifyStoredValue(type);
@@ -118,9 +118,10 @@ void BaseController::NotifySlotParams(uint32_t slot, int32_t type, CompletionCal
             VstParam* parameter = mParameterRegistry->GetVstParam(base + static_cast<uint32_t>(i));
             if (!parameter || descriptor.HasFlag(IgnoreOnLoad))
                 continue;
-            if (type == 4 && !descriptor.HasFlag(SavedInPreset))
+            if (type == ToInt(NotificationType::PresetLoaded) && !descriptor.HasFlag(SavedInPreset))
                 continue;
-            if ((type == 4 || type == 1) && descriptor.HasFlag(OptimizeLoad) && !parameter->HasPendingChange())
+            if ((type == ToInt(NotificationType::PresetLoaded) || type == ToInt(NotificationType::ChangedOnly)) &&
+                descriptor.HasFlag(OptimizeLoad) && !parameter->HasPendingChange())
                 continue;
             parameter->NotifyStoredValue(type);
         }
@@ -128,7 +129,7 @@ void BaseController::NotifySlotParams(uint32_t slot, int32_t type, CompletionCal
 
     if (presetLoading) {
         CLog::Log("gui", 2, "[Controller] set param PresetLoading to 0");
-        PerformEdit(8, *presetLoading, ParamValue(0.0f));
+        PerformEdit(ToInt(EditSource::MappingManager), *presetLoading, ParamValue(0.0f));
     }
 }
 

@@ -28,7 +28,7 @@ TEST(BaseControllerSlots, RenotifyVisitsMarkedSlotsWithInstruments)
     int calls = 0;
     controller->mSlotRecords[0].needsNotify = true;
     controller->mSlotRecords[2].needsNotify = true;  // marked, but no instrument
-    controller->RenotifySlots(0, 2, Counting(calls));
+    controller->RenotifySlots(0, ToInt(NotificationType::NewEditor), Counting(calls));
     EXPECT_EQ(calls, 1);
     ASSERT_EQ(listener.heard.size(), 1u);
     EXPECT_EQ(listener.heard[0].origin, 2);
@@ -37,7 +37,7 @@ TEST(BaseControllerSlots, RenotifyVisitsMarkedSlotsWithInstruments)
     EXPECT_TRUE(controller->loadedSlots.empty());
 
     // A type-4 pass ends the load even when the slot was not marked.
-    controller->RenotifySlots(1, 4, Counting(calls));
+    controller->RenotifySlots(1, ToInt(NotificationType::PresetLoaded), Counting(calls));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(controller->loadedSlots, std::vector<uint32_t>{1});
     EXPECT_EQ(controller->finishedSlots, std::vector<uint32_t>{1});
@@ -68,7 +68,7 @@ TEST(BaseControllerSlots, PresetLoadNotifiesOnlySavedValues)
         controller->mRestoringState = row.restoring;
         RecordingListener listener;
         controller->Listen(row.id, listener);
-        controller->MarkSlotAndRenotify(0, 4, {});
+        controller->MarkSlotAndRenotify(0, ToInt(NotificationType::PresetLoaded), {});
         EXPECT_EQ(listener.heard.size(), row.heard ? 1u : 0u);
         if (row.heard) {
             EXPECT_FALSE(parameter->HasPendingChange());
@@ -83,7 +83,7 @@ TEST(BaseControllerSlots, PartsArePulsedAroundTheirNotifications)
     RecordingListener value;
     controller->Listen(1000000 + kPresetLoading, loading);
     controller->Listen(1000001, value);
-    controller->MarkSlotAndRenotify(0, 4, {});
+    controller->MarkSlotAndRenotify(0, ToInt(NotificationType::PresetLoaded), {});
     ASSERT_EQ(loading.heard.size(), 2u);
     EXPECT_FLOAT_EQ(loading.heard[0].value, 1.0f);
     EXPECT_FLOAT_EQ(loading.heard[1].value, 0.0f);
@@ -93,7 +93,7 @@ TEST(BaseControllerSlots, PartsArePulsedAroundTheirNotifications)
     RecordingListener mainLoading;
     controller->Listen(kPresetLoading, mainLoading);
     controller->mRestoringState = true;
-    controller->MarkSlotAndRenotify(0, 4, {});
+    controller->MarkSlotAndRenotify(0, ToInt(NotificationType::PresetLoaded), {});
     EXPECT_EQ(loading.heard.size(), 2u);
     EXPECT_TRUE(mainLoading.heard.empty());
 }

@@ -24,18 +24,14 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 
-// swapRequest while the audio thread installs a claimed request; the loader
-// neither withdraws it nor stops waiting until the word reaches 2.
-constexpr int32_t kSwapBeingInstalled = 4;
-
 constexpr auto kFadeWait = std::chrono::milliseconds(100);
 constexpr auto kSwapWait = std::chrono::milliseconds(500);
 
-// Sets word to value unless a swap request (1) is pending in it.
+// Marks the swap word finished unless a request is pending in it.
 void FinishUnlessRequested(std::atomic<int32_t>& word)
 {
     int32_t seen = word.load();
-    while (seen != 1 && !word.compare_exchange_weak(seen, 3))
+    while (seen != ToInt(SwapRequest::Requested) && !word.compare_exchange_weak(seen, ToInt(SwapRequest::Finished)))
     {
     }
 }
@@ -61,7 +57,7 @@ void BaseController::HandleSwapRequests(SlotTransitionState& context, uint32_t k
     context.installed = {};
     for (uint32_t i = 0; i < n; ++i)
     {
-        if (mSlotRecords[i].swapRequest.load() != 1)
+        if (mSlotRecords[i].swapRequest.load() != ToInt(SwapRequest::Requested))
             continue;
         context.switchRequest = 0;
         mTransitionActive = true;
@@ -71,7 +67,7 @@ void BaseController::HandleSwapRequests(SlotTransitionState& context, uint32_t k
             {
                 if (context.fadeKind[k] == 1)
                     return;
-                mSlotRecords[k].fadeRequest.store(2);
+                mSlotRecords[k].fadeRequest.store(ToInt(FadeRequest::Fading));
                 context.switchRequest = 0;
                 StartFastFadeOf(context, k);
                 return;
@@ -83,13 +79,13 @@ void BaseController::HandleSwapRequests(SlotTransitionState& context, uint32_t k
         {
             SlotRecord& record = mSlotRecords[t];
             // Claimed with one exchange: a request the loader withdrew after its time-out is left alone.
-            int32_t expected = 1;
-            if (!record.swapRequest.compare_exchange_strong(expected, kSwapBeingInstalled))
+            int32_t expected = ToInt(SwapRequest::Requested);
+            if (!record.swapRequest.compare_exchange_strong(expected, ToInt(SwapRequest::BeingInstalled)))
                 continue;
             if (!mPlugInsManager->mIncomingSlots[t].HasEngine())
             {
                 // Nothing prepared: the slot keeps its engine.
-                record.swapRequest.store(0);
+                record.swapRequest.store(ToInt(SwapRequest::Idle));
                 continue;
             }
             if (direct)
@@ -101,7 +97,7 @@ void BaseController::HandleSwapRequests(SlotTransitionState& context, uint32_t k
                 InstallPreparedEngine(t, context);
             if (i != 0)
                 context.slotState[t] = 1;
-            record.swapRequest.store(2);
+            record.swapRequest.store(ToInt(SwapRequest::Taken));
             taken = true;
         }
         if (!taken)
@@ -158,32 +154,32 @@ void BaseController::HandleFadeRequests(SlotTransitionState& context)
     for (uint32_t i = 0; i < n; ++i)
     {
         std::atomic<int32_t>& request = mSlotRecords[i].fadeRequest;
-        int32_t expected = 1;
-        if (request.load() == 1)
+        int32_t expected = ToInt(FadeRequest::Requested);
+        if (request.load() == ToInt(FadeRequest::Requested))
         {
             if (context.mode != 0 && context.slotState[i] == 1)
             {
                 // A running transition: no fade, the prepared engine goes in at once (when there is one).
-                if (request.compare_exchange_strong(expected, 0))
+                if (request.compare_exchange_strong(expected, ToInt(FadeRequest::Idle)))
                     for (uint32_t t = (i == 0 ? 0 : i); t < (i == 0 ? n : i + 1); ++t)
                     {
                         if (t != i)
-                            mSlotRecords[t].fadeRequest.store(0);
+                            mSlotRecords[t].fadeRequest.store(ToInt(FadeRequest::Idle));
                         if (mPlugInsManager->mIncomingSlots[t].HasEngine())
                             SwapSlotEntries(mPlugInsManager->mIncomingSlots[t], mPlugInsManager->mActiveSlots[t]);
                     }
             }
             else
-                request.compare_exchange_strong(expected, 2);
+                request.compare_exchange_strong(expected, ToInt(FadeRequest::Fading));
         }
         const int32_t now = request.load();
-        if (now == 2 && context.fadeKind[i] == 0)
+        if (now == ToInt(FadeRequest::Fading) && context.fadeKind[i] == 0)
         {
             context.switchRequest = 0;
             context.gain[i] = 1.0f;
             context.fadeKind[i] = 1;
         }
-        else if (now == 0)
+        else if (now == ToInt(FadeRequest::Idle))
             context.fadeKind[i] = 0;
     }
 }
@@ -197,20 +193,20 @@ void BaseController::AdvanceFades(SlotTransitionState& context, uint32_t numSamp
     for (uint32_t i = 0; i < n; ++i)
     {
         std::atomic<int32_t>& request = mSlotRecords[i].fadeRequest;
-        if (request.load() != 2 && context.fadeKind[i] != 0)
-            request.store(2);  // a fade the mixer started
-        if (request.load() != 2)
+        if (request.load() != ToInt(FadeRequest::Fading) && context.fadeKind[i] != 0)
+            request.store(ToInt(FadeRequest::Fading));  // a fade the mixer started
+        if (request.load() != ToInt(FadeRequest::Fading))
             continue;
         const float rate = context.fadeKind[i] == 1 ? context.fastStep : context.slowStep;
         context.gain[i] = std::max(context.gain[i] - static_cast<float>(numSamples) * rate, 0.0f);
         if (context.gain[i] > 0.0f)
             continue;
-        request.store(3);
+        request.store(ToInt(FadeRequest::Faded));
         if (context.mode == 0)
             continue;
         if (i == 0)
         {
-            const bool mainRequested = mSlotRecords[0].swapRequest.load() == 1;
+            const bool mainRequested = mSlotRecords[0].swapRequest.load() == ToInt(SwapRequest::Requested);
             PlugInsManager& manager = *mPlugInsManager;
             if (manager.TryLockSlotFromAudio(0))
             {
@@ -239,7 +235,7 @@ void BaseController::AdvanceFades(SlotTransitionState& context, uint32_t numSamp
         {
             context.slotState[i] = 0;
             context.fadeKind[i] = 0;
-            if (mSlotRecords[0].swapRequest.load() != 1)
+            if (mSlotRecords[0].swapRequest.load() != ToInt(SwapRequest::Requested))
                 FinishUnlessRequested(mSlotRecords[i].swapRequest);
         }
     }
@@ -252,10 +248,13 @@ void BaseController::FadeSlotAndWait(uint32_t slot)
     if (slot >= static_cast<uint32_t>(kSlotCount) || mRestoringState || !mProcessStarted.load())
         return;
     std::atomic<int32_t>& request = mSlotRecords[slot].fadeRequest;
-    int32_t expected = 0;
-    request.compare_exchange_strong(expected, 1);
+    int32_t expected = ToInt(FadeRequest::Idle);
+    request.compare_exchange_strong(expected, ToInt(FadeRequest::Requested));
     const auto deadline = std::chrono::steady_clock::now() + kFadeWait;
-    for (int32_t state = request.load(); (state == 1 || state == 2) && std::chrono::steady_clock::now() < deadline;
+    auto pending = [](int32_t state) {
+        return state == ToInt(FadeRequest::Requested) || state == ToInt(FadeRequest::Fading);
+    };
+    for (int32_t state = request.load(); pending(state) && std::chrono::steady_clock::now() < deadline;
          state = request.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -271,7 +270,8 @@ bool WaitForSwapRequests(std::array<SlotRecord, BaseController::kSlotCount>& rec
         for (size_t i = 0; i < records.size(); ++i)
         {
             const int32_t state = records[i].swapRequest.load();
-            if (flagged[i] && ((includeUntaken && state == 1) || state == kSwapBeingInstalled))
+            if (flagged[i] && ((includeUntaken && state == ToInt(SwapRequest::Requested))
+                               || state == ToInt(SwapRequest::BeingInstalled)))
                 return true;
         }
         return false;
@@ -285,8 +285,8 @@ bool WaitForSwapRequests(std::array<SlotRecord, BaseController::kSlotCount>& rec
         CLog::Log("internal", 4, "Timeout before end of engine swap");
         for (size_t i = 0; i < records.size(); ++i)
         {
-            int32_t expected = 1;
-            if (flagged[i] && records[i].swapRequest.compare_exchange_strong(expected, 0))
+            int32_t expected = ToInt(SwapRequest::Requested);
+            if (flagged[i] && records[i].swapRequest.compare_exchange_strong(expected, ToInt(SwapRequest::Idle)))
                 withdrawn = true;
         }
         // A request the audio thread claimed meanwhile is finished within its block step.
@@ -355,7 +355,7 @@ bool BaseController::SwapFlaggedEngines(const std::array<int32_t, kSlotCount>& e
         if (flagged[slot])
         {
             mSlotRecords[slot].pendingEngineId = engineIds[slot];
-            mSlotRecords[slot].swapRequest.store(1);
+            mSlotRecords[slot].swapRequest.store(ToInt(SwapRequest::Requested));
         }
     if (mMessageListener)
         mMessageListener->startTimer(BaseControllerMessageListener::kFinishEngineSwapTimer, 10);
@@ -372,7 +372,7 @@ void BaseController::FinishEngineSwap()
     const uint32_t n = std::min<uint32_t>(manager.GetSlotCount(), kSlotCount);
     for (uint32_t slot = 0; slot < n; ++slot)
     {
-        if (mSlotRecords[slot].fadeRequest.load() != 3)
+        if (mSlotRecords[slot].fadeRequest.load() != ToInt(FadeRequest::Faded))
             continue;
         SlotEntry leaving;
         manager.LockSwap(true, slot);
@@ -382,11 +382,11 @@ void BaseController::FinishEngineSwap()
         // Cached or destroyed outside the lock word: the audio thread only skips the retired table meanwhile.
         if (leaving.HasEngine())
             manager.AddToCacheOrDestroy(leaving);
-        int32_t faded = 3;
-        mSlotRecords[slot].fadeRequest.compare_exchange_strong(faded, 0);
+        int32_t faded = ToInt(FadeRequest::Faded);
+        mSlotRecords[slot].fadeRequest.compare_exchange_strong(faded, ToInt(FadeRequest::Idle));
     }
     for (uint32_t slot = 0; slot < n; ++slot)
-        if (mSlotRecords[slot].fadeRequest.load() != 0)
+        if (mSlotRecords[slot].fadeRequest.load() != ToInt(FadeRequest::Idle))
             return;  // timer 0 calls again
     if (mMessageListener)
         mMessageListener->stopTimer(BaseControllerMessageListener::kFinishEngineSwapTimer);

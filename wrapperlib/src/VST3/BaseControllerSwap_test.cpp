@@ -125,7 +125,7 @@ TEST(BaseControllerSwapThreaded, SwitchAtFirstNoteKeepsTheOldMainEngineUntilTheN
     ASSERT_TRUE(RenderUntil(c, loader, 512));
     EXPECT_EQ(c.Manager().mActiveSlots[0].handler.get(), &fresh);
     EXPECT_EQ(c.Manager().mOutgoingSlots[0].handler.get(), old);
-    EXPECT_EQ(c.Record(0).swapRequest.load(), 2);
+    EXPECT_EQ(c.Record(0).swapRequest.load(), ToInt(SwapRequest::Taken));
     EXPECT_EQ(c.Record(0).currentEngineId, 30);
     EXPECT_EQ(c.Record(0).previousEngineId, 10);
     c.PushValues(0);
@@ -137,13 +137,13 @@ TEST(BaseControllerSwapThreaded, SwitchAtFirstNoteKeepsTheOldMainEngineUntilTheN
     c.Render(512);
     EXPECT_EQ(c.Context().slotState[0], 0);
     EXPECT_TRUE(c.Context().transitionEnded);
-    EXPECT_EQ(c.Record(0).swapRequest.load(), 3);
-    EXPECT_EQ(c.Record(0).fadeRequest.load(), 3);
+    EXPECT_EQ(c.Record(0).swapRequest.load(), ToInt(SwapRequest::Finished));
+    EXPECT_EQ(c.Record(0).fadeRequest.load(), ToInt(FadeRequest::Faded));
     c.Render(512);
     EXPECT_FLOAT_EQ(c.left[511], 0.25f) << "the new engine, its gain 0.25";
     c.FinishEngineSwap();
     EXPECT_FALSE(c.Manager().mOutgoingSlots[0].HasEngine());
-    EXPECT_EQ(c.Record(0).fadeRequest.load(), 0);
+    EXPECT_EQ(c.Record(0).fadeRequest.load(), ToInt(FadeRequest::Idle));
     AudioThreadLog::GetInstance().Drain();
 }
 
@@ -177,7 +177,7 @@ TEST(BaseControllerSwapThreaded, PlayBothCrossfadesAndFadesTheRetiredEngineInTwo
             EXPECT_GT(c.left[511], 0.25f);
             EXPECT_LT(c.left[511], 1.0f);
         }
-        EXPECT_EQ(c.Record(slot).swapRequest.load(), 2);
+        EXPECT_EQ(c.Record(slot).swapRequest.load(), ToInt(SwapRequest::Taken));
         NoteOff(c.events, 60);
         NoteOff(c.events, 62);
         c.Render(512);
@@ -189,8 +189,8 @@ TEST(BaseControllerSwapThreaded, PlayBothCrossfadesAndFadesTheRetiredEngineInTwo
         const int blocks = RenderUntilSettled(c, slot, 512, 400);
         EXPECT_GE(blocks + 2, 186);
         EXPECT_LE(blocks + 2, 189);
-        EXPECT_EQ(c.Record(slot).swapRequest.load(), 3);
-        EXPECT_EQ(c.Record(slot).fadeRequest.load(), 3);
+        EXPECT_EQ(c.Record(slot).swapRequest.load(), ToInt(SwapRequest::Finished));
+        EXPECT_EQ(c.Record(slot).fadeRequest.load(), ToInt(FadeRequest::Faded));
         c.FinishEngineSwap();
         EXPECT_FALSE(c.Manager().mOutgoingSlots[slot].HasEngine());
         AudioThreadLog::GetInstance().Drain();
@@ -212,7 +212,7 @@ TEST(BaseControllerSwapThreaded, ASwapTheAudioThreadNeverTakesIsWithdrawnAndNeve
     EXPECT_FALSE(c.SwapPartEngine(1, 21, 0)) << "the host stopped processing";
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(log.Matching(4, "Timeout before end of engine swap").size(), 1u);
-    EXPECT_EQ(c.Record(1).swapRequest.load(), 0);
+    EXPECT_EQ(c.Record(1).swapRequest.load(), ToInt(SwapRequest::Idle));
     // The loader retires its prepared engines; the next blocks keep the playing one.
     c.Manager().AddToCacheOrDestroy(c.Manager().mIncomingSlots[1]);
     for (int block = 0; block < 3; ++block)
@@ -234,7 +234,7 @@ TEST(BaseControllerSwapThreaded, FadeSlotAndWaitReturnsOnceTheFastFadeEnded)
         c.FadeSlotAndWait(0);
         return c.Record(0).fadeRequest.load();
     });
-    EXPECT_EQ(RenderUntil(c, loader, 64), 3);
+    EXPECT_EQ(RenderUntil(c, loader, 64), ToInt(FadeRequest::Faded));
     EXPECT_EQ(c.Context().gain[0], 0.0f);
     c.Render(64);
     EXPECT_EQ(c.left[63], 0.0f) << "a faded slot stays silent until its request is reset";
@@ -259,7 +259,7 @@ TEST(BaseControllerSwap, WithoutAnAudioThreadRequestsTakeTheDirectPath)
     c.PushValues(2);
     EXPECT_EQ(c.Manager().mSlotLockWaiting[2].load(), 0);
     c.FadeSlotAndWait(2);  // no audio thread: returns at once
-    EXPECT_EQ(c.Record(2).fadeRequest.load(), 0);
+    EXPECT_EQ(c.Record(2).fadeRequest.load(), ToInt(FadeRequest::Idle));
 }
 
 TEST(BaseControllerSwap, FadeStepsAtTheFastAndSlowRates)
@@ -279,21 +279,21 @@ TEST(BaseControllerSwap, FadeStepsAtTheFastAndSlowRates)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.fadeKind << " " << row.frames);
-        c.Record(0).fadeRequest.store(1);
+        c.Record(0).fadeRequest.store(ToInt(FadeRequest::Requested));
         c.HandleFadeRequests(x);
-        EXPECT_EQ(c.Record(0).fadeRequest.load(), 2);
+        EXPECT_EQ(c.Record(0).fadeRequest.load(), ToInt(FadeRequest::Fading));
         EXPECT_EQ(x.gain[0], 1.0f);
         x.fadeKind[0] = row.fadeKind;
         int blocks = 0;
-        while (c.Record(0).fadeRequest.load() == 2 && blocks < 1000)
+        while (c.Record(0).fadeRequest.load() == ToInt(FadeRequest::Fading) && blocks < 1000)
         {
             c.AdvanceFades(x, row.frames);
             ++blocks;
         }
         EXPECT_EQ(blocks, row.blocksToSilence);
         EXPECT_EQ(x.gain[0], 0.0f);
-        EXPECT_EQ(c.Record(0).fadeRequest.load(), 3);
-        c.Record(0).fadeRequest.store(0);
+        EXPECT_EQ(c.Record(0).fadeRequest.load(), ToInt(FadeRequest::Faded));
+        c.Record(0).fadeRequest.store(ToInt(FadeRequest::Idle));
         c.HandleFadeRequests(x);
         EXPECT_EQ(x.fadeKind[0], 0);
     }
@@ -323,10 +323,10 @@ TEST(BaseControllerSwap, AutoModeCountsTheSlotsWithEngines)
         c.Manager().mSwapLocks[1].store(2);  // busy retired table: previous ids stay as set
         c.Prepare(1, 0.25f);
         c.Record(1).pendingEngineId = 21;
-        c.Record(1).swapRequest.store(1);
+        c.Record(1).swapRequest.store(ToInt(SwapRequest::Requested));
         c.HandleSwapRequests(c.Context(), 3);
         EXPECT_EQ(c.Context().mode, row.mode);
-        EXPECT_EQ(c.Record(1).swapRequest.load(), 2);
+        EXPECT_EQ(c.Record(1).swapRequest.load(), ToInt(SwapRequest::Taken));
         EXPECT_EQ(c.Context().installed[1], 0) << "the playing engine went to the prepared table";
         EXPECT_TRUE(c.Manager().mIncomingSlots[1].HasEngine());
         c.Manager().mSwapLocks[1].store(0);
@@ -340,18 +340,18 @@ TEST(BaseControllerSwap, ASecondRequestFadesTheSoundingRetiredEngineFirst)
     SlotTransitionState& x = c.Context();
     x.slotState[1] = 2;
     c.Prepare(2, 0.25f);
-    c.Record(2).swapRequest.store(1);
+    c.Record(2).swapRequest.store(ToInt(SwapRequest::Requested));
     c.HandleSwapRequests(x, 2);
-    EXPECT_EQ(c.Record(1).fadeRequest.load(), 2);
+    EXPECT_EQ(c.Record(1).fadeRequest.load(), ToInt(FadeRequest::Fading));
     EXPECT_EQ(x.fadeKind[1], 1);
     EXPECT_EQ(x.gain[1], 1.0f);
-    EXPECT_EQ(c.Record(2).swapRequest.load(), 1) << "taken in a later block";
+    EXPECT_EQ(c.Record(2).swapRequest.load(), ToInt(SwapRequest::Requested)) << "taken in a later block";
     x.gain[1] = 0.5f;
     c.HandleSwapRequests(x, 2);
     EXPECT_EQ(x.gain[1], 0.5f) << "a running fast fade is left alone";
     x.slotState[1] = 0;
     c.HandleSwapRequests(x, 2);
-    EXPECT_EQ(c.Record(2).swapRequest.load(), 2);
+    EXPECT_EQ(c.Record(2).swapRequest.load(), ToInt(SwapRequest::Taken));
     EXPECT_EQ(x.slotState[2], 1);
     EXPECT_EQ(x.installed[2], 1);
 }
@@ -364,12 +364,12 @@ TEST(BaseControllerSwap, AFadeDuringATransitionInstallsOnlyAPreparedEngine)
     x.mode = 2;
     x.slotState[1] = 1;
     PlugInHandler* playing = c.Manager().mActiveSlots[1].handler.get();
-    c.Record(1).fadeRequest.store(1);
+    c.Record(1).fadeRequest.store(ToInt(FadeRequest::Requested));
     c.HandleFadeRequests(x);
-    EXPECT_EQ(c.Record(1).fadeRequest.load(), 0);
+    EXPECT_EQ(c.Record(1).fadeRequest.load(), ToInt(FadeRequest::Idle));
     EXPECT_EQ(c.Manager().mActiveSlots[1].handler.get(), playing) << "nothing prepared: the engine stays";
     PlugInHandler& fresh = c.Prepare(1, 0.25f);
-    c.Record(1).fadeRequest.store(1);
+    c.Record(1).fadeRequest.store(ToInt(FadeRequest::Requested));
     c.HandleFadeRequests(x);
     EXPECT_EQ(c.Manager().mActiveSlots[1].handler.get(), &fresh);
 }
@@ -386,7 +386,7 @@ TEST(BaseControllerSwap, SwapBlocksAllocateNothing)
     for (uint32_t slot : {0u, 1u})
     {
         c.Record(slot).pendingEngineId = static_cast<int32_t>(30 + slot);
-        c.Record(slot).swapRequest.store(1);
+        c.Record(slot).swapRequest.store(ToInt(SwapRequest::Requested));
     }
     {
         testsupport::ScopedAllocationCheck allocations;
@@ -403,7 +403,7 @@ TEST(BaseControllerSwap, SwapBlocksAllocateNothing)
         EXPECT_EQ(allocations.Count(), 0u);
     }
     EXPECT_EQ(c.Context().slotState[0], 0);
-    EXPECT_EQ(c.Record(0).swapRequest.load(), 3);
+    EXPECT_EQ(c.Record(0).swapRequest.load(), ToInt(SwapRequest::Finished));
     AudioThreadLog::GetInstance().Drain();
 }
 

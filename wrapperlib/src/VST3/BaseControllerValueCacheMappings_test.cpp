@@ -65,7 +65,7 @@ struct ValueCacheFixture : ProductResources, Fixture
         ParamMappingMgr& manager = *controller->GetParamMappingMgr();
         manager.AssignMapping(static_cast<int32_t>(Id("__Macro2")), -1, 0);
         manager.AssignMapping(static_cast<int32_t>(Id("__Macro2")), static_cast<int32_t>(destination), 0);
-        controller->PerformEdit(2, Id("Macro2_Amount1"), ::ParamValue(amount));
+        controller->PerformEdit(ToInt(EditSource::Controller), Id("Macro2_Amount1"), ::ParamValue(amount));
     }
     void MoveMacro(double value)
     {

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include "basictools/math/ArithmeticExpression.h"
@@ -114,7 +115,7 @@ void CustomablePresetParam::ParamChangedNotification(uint32_t id, const ::ParamV
         return;
     if (id == mLockId)
         mLocked = std::clamp(static_cast<int32_t>(2.0f * mController->GetParamValue(mLockId)), 0, 1) == 1;
-    if (mController->IsLoadingContent() || origin == 1 || origin == 4) {
+    if (mController->IsLoadingContent() || IsSilentOrigin(origin)) {
         for (size_t i = 0; i < mIds.size(); ++i)
             mCustomValues[i] = mClearOnLoad ? 0.0f : mController->GetParamValue(mIds[i]);
         return;

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
@@ -108,7 +109,7 @@ void LocalPresetReseter::LoadLocalPreset()
         return;
     }
     for (size_t i = 0; i < values.size(); ++i)
-        mController->PerformEdit(2, mIds[i], ::ParamValue(values[i]));
+        mController->PerformEdit(ToInt(EditSource::Controller), mIds[i], ::ParamValue(values[i]));
 }
 
 } // namespace Vellmar::WrapperLib

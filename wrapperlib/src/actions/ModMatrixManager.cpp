@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -147,7 +148,7 @@ std::optional<uint32_t> ModMatrixManager::Select(uint32_t count, float value)
 
 void ModMatrixManager::ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin)
 {
-    if (!mReady || mController->IsLoadingContent() || origin == 1 || origin == 4)
+    if (!mReady || mController->IsLoadingContent() || IsSilentOrigin(origin))
         return;
     const float x = value.IsFloat() ? value.GetFloat() : 0.0f;
     if (id >= mLayout.firstSourceSelectorId && id - mLayout.firstSourceSelectorId < mLayout.rows) {
@@ -171,7 +172,7 @@ void ModMatrixManager::WriteEngineAmount(uint32_t source, uint32_t destination, 
     const float fullScale = std::max(std::fabs(mapping.minValue), std::fabs(mapping.maxValue));
     const float plain = std::clamp(sum * fullScale, std::min(mapping.minValue, mapping.maxValue),
                                    std::max(mapping.minValue, mapping.maxValue));
-    mController->PerformEdit(2, id, ::ParamValue(mapping.ValueToNormalized(plain)));
+    mController->PerformEdit(ToInt(EditSource::Controller), id, ::ParamValue(mapping.ValueToNormalized(plain)));
 }
 
 void ModMatrixManager::ReleasePair(uint32_t source, uint32_t destination)

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -112,7 +113,7 @@ void ParamInfoModifier::ParamChangedNotification(uint32_t id, const ::ParamValue
     if (entry.defaultValue)
         mController->SetParamDefaultNormalized(mTargetId, *entry.defaultValue);
     if (entry.reset && entry.defaultValue)
-        mController->PerformEdit(2, mTargetId, ::ParamValue(*entry.defaultValue));
+        mController->PerformEdit(ToInt(EditSource::Controller), mTargetId, ::ParamValue(*entry.defaultValue));
 }
 
 } // namespace Vellmar::WrapperLib

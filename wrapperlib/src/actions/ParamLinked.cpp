@@ -3,6 +3,7 @@
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 namespace Vellmar::WrapperLib {
@@ -126,9 +127,9 @@ void ParamLinked::ParamChangedNotification(uint32_t id, const ::ParamValue& valu
         if (enabled && !mEntries.empty()) {
             const float first = mController->GetParamValue(mEntries.front().id);
             for (const LinkEntry& entry : mEntries) {
-                mController->BeginEdit(2, entry.id);
+                mController->BeginEdit(ToInt(EditSource::Controller), entry.id);
                 mController->PerformEdit(origin, entry.id, ::ParamValue(first));
-                mController->EndEdit(2, entry.id);
+                mController->EndEdit(ToInt(EditSource::Controller), entry.id);
             }
         }
         return;
@@ -136,16 +137,17 @@ void ParamLinked::ParamChangedNotification(uint32_t id, const ::ParamValue& valu
     if (!mEnabled)
         return;
     const bool sourceReverse = source && source->reverse;
-    const bool gestures = !mController->IsLoadingContent() && origin != 1 && origin != 4 && origin != 8;
+    const bool gestures = !mController->IsLoadingContent() && !IsSilentOrigin(origin)
+                          && origin != ToInt(EditSource::MappingManager);
     for (const LinkEntry& entry : mEntries) {
         if (entry.id == id)
             continue;
         if (gestures)
-            mController->BeginEdit(2, entry.id);
+            mController->BeginEdit(ToInt(EditSource::Controller), entry.id);
         const float target = entry.reverse == sourceReverse ? x : 1.0f - x;
         mController->PerformEditIfChanged(origin, entry.id, ::ParamValue(target));
         if (gestures)
-            mController->EndEdit(2, entry.id);
+            mController->EndEdit(ToInt(EditSource::Controller), entry.id);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include "basictools/math/ArithmeticExpression.h"
@@ -188,7 +189,7 @@ void ParamReseter::ParamChangedNotification(uint32_t id, const ::ParamValue& val
         mBypassed = newValue >= 0.5f;
         return;
     }
-    if (mBypassed || mController->IsLoadingContent() || origin == 1 || origin == 4
+    if (mBypassed || mController->IsLoadingContent() || IsSilentOrigin(origin)
         || (mSkipOnUndoRedo && mController->IsUndoingOrRedoing())) {
         if (id == mMasterId)
             mLastMasterValue = newValue;

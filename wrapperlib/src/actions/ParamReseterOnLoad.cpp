@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 namespace Vellmar::WrapperLib {
@@ -41,9 +42,10 @@ void ParamReseterOnLoad::OnCurrentPresetChanged()
 {
     if (!mController || !mController->IsPresetLoading() || mController->IsRestoringState())
         return;
-    mController->PerformEdit(2, mId, ::ParamValue(mController->GetParamDescriptor(mId).mDefaultValue.IsFloat()
-                                                        ? mController->GetParamDescriptor(mId).mDefaultValue.GetFloat()
-                                                        : 0.0f));
+    mController->PerformEdit(ToInt(EditSource::Controller), mId,
+                             ::ParamValue(mController->GetParamDescriptor(mId).mDefaultValue.IsFloat()
+                                              ? mController->GetParamDescriptor(mId).mDefaultValue.GetFloat()
+                                              : 0.0f));
 }
 
 } // namespace Vellmar::WrapperLib

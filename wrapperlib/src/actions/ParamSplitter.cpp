@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include "basictools/log/CLog.h"
@@ -149,14 +150,14 @@ void ParamSplitter::OnMergeDestinationChanged(const Case& mergeCase, float value
 
 void ParamSplitter::ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin)
 {
-    if (!mController || origin == mOriginId || origin == 6 || mWritingSource)
+    if (!mController || origin == mOriginId || origin == ToInt(EditSource::MidiPosition) || mWritingSource)
         return;
     const float x = value.IsFloat() ? value.GetFloat() : 0.0f;
     if (id == mSourceId) {
         OnSourceChanged(x);
         return;
     }
-    if (origin == 4 || origin == 5)
+    if (origin == ToInt(NotificationType::PresetLoaded) || origin == ToInt(EditSource::MidiController))
         return;
     const auto mergeCase = std::find_if(mCases.begin(), mCases.end(), [&](const Case& c) { return c.destinationId == id; });
     if (mergeCase != mCases.end() && mergeCase->merge)

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ParamSplitter.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/XMLDataLoader.h"
+#include "wrapperlib/src/Params/EditSource.h"
 
 #include "wrapperlib/src/actions/ActionsTestController_test.h"
 
@@ -82,7 +83,7 @@ TEST(PresetParametersLock, RestoresLockedValuesAfterALoad)
     controller.Set(2, 0.3f);
     // A short data value is copied as far as it goes, never read past its end.
     const uint8_t shortData[2] = {7, 9};
-    controller.PerformEdit(0, 3, ::ParamValue(shortData, 2));
+    controller.PerformEdit(ToInt(EditSource::Host), 3, ::ParamValue(shortData, 2));
     controller.Set(1, 0.5f); // exactly 0.5 is unlocked
     controller.loadingContent = true;
     controller.Set(2, 0.8f);

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void PresetParametersLock::Snapshot()
 
 void PresetParametersLock::ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin)
 {
-    if (!mController || mController->IsLoadingContent() || origin == 1 || origin == 4)
+    if (!mController || mController->IsLoadingContent() || IsSilentOrigin(origin))
         return;
     if (id == mLockId) {
         Snapshot();
@@ -100,7 +101,7 @@ bool PresetParametersLock::RestoreLockedValues()
     for (const auto& [id, stored] : mFloats) {
         if (mController->GetParamValue(id) == stored)
             continue;
-        mController->PerformEdit(4, id, ::ParamValue(stored));
+        mController->PerformEdit(ToInt(EditSource::SilentLoad), id, ::ParamValue(stored));
         MarkModified(id);
         written = true;
     }
@@ -108,7 +109,7 @@ bool PresetParametersLock::RestoreLockedValues()
         const std::optional<std::string> current = mController->GetParamData(id);
         if (current && current->size() >= stored.size() && std::memcmp(current->data(), stored.data(), stored.size()) == 0)
             continue;
-        mController->PerformEdit(4, id, ::ParamValue(stored.data(), stored.size()));
+        mController->PerformEdit(ToInt(EditSource::SilentLoad), id, ::ParamValue(stored.data(), stored.size()));
         MarkModified(id);
         written = true;
     }

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include "basictools/log/CLog.h"
@@ -112,7 +113,8 @@ void XMLDataLoader::ParamChangedNotification(uint32_t id, const ::ParamValue& va
     }
     if (!ReadMatrix(path, mMatrix))
         return;
-    mController->PerformEdit(2, mDestinationId, ::ParamValue(mMatrix.data(), mMatrix.size()));
+    mController->PerformEdit(ToInt(EditSource::Controller), mDestinationId,
+                             ::ParamValue(mMatrix.data(), mMatrix.size()));
 }
 
 } // namespace Vellmar::WrapperLib
