@@ -1,12 +1,106 @@
 #pragma once
 
-#include "engine/dsp/AlignedArray.h"
-
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace Vellmar::dsp {
+
+// count zeros of a trivially copyable type, 16-byte aligned. Arrays of 64 KiB and more
+// are fresh pages of the system's, which stay out of the resident memory until written:
+// the rings of an effect that never runs cost an instance no memory. Assign and copies
+// allocate (Prepare only, std::bad_alloc on failure).
+template <typename T>
+class ZeroPagedArray
+{
+    static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= alignof(std::max_align_t));
+    static_assert(alignof(std::max_align_t) >= 16);
+
+public:
+    ZeroPagedArray() = default;
+    ZeroPagedArray(const ZeroPagedArray& other)
+    {
+        Assign(other.count);
+        std::copy_n(other.values, other.count, values);
+    }
+    ZeroPagedArray(ZeroPagedArray&& other) noexcept { Swap(other); }
+    ZeroPagedArray& operator=(const ZeroPagedArray& other)
+    {
+        if (this != &other) {
+            ZeroPagedArray copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    ZeroPagedArray& operator=(ZeroPagedArray&& other) noexcept
+    {
+        Swap(other);
+        return *this;
+    }
+    ~ZeroPagedArray() { Release(); }
+
+    // count zeros in place of the former values.
+    void Assign(std::size_t newCount)
+    {
+        Release();
+        if (newCount == 0)
+            return;
+        const std::size_t bytes = newCount * sizeof(T);
+        void* memory = nullptr;
+        if (bytes >= kMappedBytes) {
+            memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED)
+                throw std::bad_alloc();
+            mapped = true;
+        } else {
+            memory = std::calloc(newCount, sizeof(T));
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            mapped = false;
+        }
+        values = static_cast<T*>(memory);
+        count = newCount;
+    }
+
+    T* data() { return values; }
+    const T* data() const { return values; }
+    std::size_t size() const { return count; }
+    T& operator[](std::size_t i) { return values[i]; }
+    const T& operator[](std::size_t i) const { return values[i]; }
+
+private:
+    static constexpr std::size_t kMappedBytes = 64 * 1024;
+
+    void Swap(ZeroPagedArray& other) noexcept
+    {
+        std::swap(values, other.values);
+        std::swap(count, other.count);
+        std::swap(mapped, other.mapped);
+    }
+    void Release() noexcept
+    {
+        if (values != nullptr) {
+            if (mapped)
+                munmap(values, count * sizeof(T));
+            else
+                std::free(values);
+        }
+        values = nullptr;
+        count = 0;
+        mapped = false;
+    }
+
+    T* values = nullptr;
+    std::size_t count = 0;
+    bool mapped = false;
+};
 
 // slot wrapped into 0 .. length - 1 (length > 0): one addition or subtraction for slots
 // within one length of the ring, a remainder only beyond that.
@@ -44,8 +138,7 @@ public:
     void Resize(std::int32_t samples)
     {
         const std::int32_t count = std::max<std::int32_t>(samples, 0);
-        storage.clear();
-        storage.resize(static_cast<std::size_t>(count), T(0));
+        storage.Assign(static_cast<std::size_t>(count));
         length = count;
         writeIndex = 0;
         allpassState = T(0);
@@ -134,7 +227,7 @@ public:
     }
 
 private:
-    AlignedArray<T> storage;
+    ZeroPagedArray<T> storage;
     bool prepared = false;
     std::int32_t length = 0;
     std::int32_t writeIndex = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::dsp {
@@ -121,6 +122,38 @@ TEST(DelayLineBase, CopiesOwnTheirSamples)
     EXPECT_EQ(copy.Read(1), 5.0f);
     EXPECT_EQ(copy.Read(2), 1.0f);
     EXPECT_NE(copy.GetData(), line.GetData());
+}
+
+// Small rings come from the heap, long ones (4 s at 48 kHz and more) from fresh system
+// pages: both hold zeros in every sample after Resize, also a second Resize over used
+// samples, and copies and moves keep their samples.
+TEST(DelayLineBase, RingsOfEverySizeStartAsZerosAndCopyTheirSamples)
+{
+    for (const std::int32_t length : {1, 5, 16383, 16384, 192005, 1 << 20}) {
+        SCOPED_TRACE(length);
+        DelayLineBase<float> line;
+        line.Resize(length);
+        for (std::int32_t i = 0; i < length; ++i)
+            line.Write(static_cast<float>(i + 1));
+        line.Resize(length);
+        const float* samples = line.GetData();
+        ASSERT_NE(samples, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(samples) % 16, 0u);
+        std::int32_t nonZero = 0;
+        for (std::int32_t i = 0; i < length; ++i)
+            nonZero += samples[i] != 0.0f ? 1 : 0;
+        EXPECT_EQ(nonZero, 0);
+
+        line.Write(3.0f);
+        DelayLineBase<float> copy = line;
+        DelayLineBase<float> moved = std::move(copy);
+        DelayLineBase<float> assigned;
+        assigned = moved;
+        EXPECT_EQ(moved.Read(1), 3.0f);
+        EXPECT_EQ(assigned.Read(1), 3.0f);
+        EXPECT_EQ(assigned.GetData()[0], 3.0f);
+        EXPECT_NE(assigned.GetData(), moved.GetData());
+    }
 }
 
 TEST(DelayLineDouble, ResizeZeroesAndReadsCountBackFromTheWriteIndex)

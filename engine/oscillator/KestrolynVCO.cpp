@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -24,6 +27,29 @@ using dsp::ModuleParam;
 using dsp::ProcessContext;
 
 namespace {
+
+// The metalizer table of the file, read once per process while any oscillator
+// holds it: the file's path, size and time name it. Construction thread; the
+// first reader reads the file under the lock, later ones share the result.
+std::shared_ptr<const dsp::SplineInterp2D<float>> SharedMetalizerTable(const std::string& path)
+{
+    std::error_code error;
+    std::string key = path;
+    if (!path.empty()) {
+        key += '|' + std::to_string(std::filesystem::file_size(path, error));
+        key += '|' + std::to_string(std::filesystem::last_write_time(path, error).time_since_epoch().count());
+    }
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const dsp::SplineInterp2D<float>>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::weak_ptr<const dsp::SplineInterp2D<float>>& entry = tables[key];
+    if (std::shared_ptr<const dsp::SplineInterp2D<float>> shared = entry.lock())
+        return shared;
+    auto table = std::make_shared<dsp::SplineInterp2D<float>>();
+    table->Load(path);
+    entry = table;
+    return table;
+}
 
 constexpr int kLinear = 1;
 constexpr int kExponential = 4;
@@ -282,8 +308,8 @@ void KestrolynVCO::LoadMetalizerTable()
     std::string path;
     if (resources.FindFile(kMetalizerTableFile, folderFound, true))
         path = folderFound + kMetalizerTableFile;
-    metalizerTable.Load(path);
-    if (!metalizerTable.IsValid())
+    metalizerTable = SharedMetalizerTable(path);
+    if (!metalizerTable->IsValid())
         CLog::Log("audio_engine", 4, "KestrolynVCO: Metalizer table \"", path.empty() ? kMetalizerTableFile : path,
                   "\" missing or malformed, the Metalizer source stays silent");
 }
@@ -1164,17 +1190,18 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
     }
     float* output = signal[kMetalizerOutput];
     // An unusable table leaves the source silent.
-    if (control.metalizerSilent || !metalizerTable.IsValid() || lfo == nullptr || envelope == nullptr) {
+    const dsp::SplineInterp2D<float>& table = *metalizerTable;
+    if (control.metalizerSilent || !table.IsValid() || lfo == nullptr || envelope == nullptr) {
         FillHeld(output, count, 0.0f, held[kMetalizerOutput]);
         return;
     }
     held[kMetalizerOutput].count = 0;
 
     float* stage = signal[kMetalizerStage];
-    const float low0 = metalizerTable.GetLowerBound(0);
-    const float high0 = metalizerTable.GetUpperBound(0);
-    const float low1 = metalizerTable.GetLowerBound(1);
-    const float high1 = metalizerTable.GetUpperBound(1);
+    const float low0 = table.GetLowerBound(0);
+    const float high0 = table.GetUpperBound(0);
+    const float low1 = table.GetLowerBound(1);
+    const float high1 = table.GetUpperBound(1);
     const float lfoAmount = control.lfoToMetalizer;
     const float envelopeAmount = control.envelopeToMetalizer;
     const float offset = control.metalizerOffset;
@@ -1191,15 +1218,15 @@ KESTROLYN_SIMD_CLONES void KestrolynVCO::RenderMetalizer(std::uint32_t count, co
         const Float4 p = dsp::Clamp(dsp::Load4(input + i), dsp::Broadcast4(low0), dsp::Broadcast4(high0));
         const Float4 q = dsp::Clamp(dsp::Load4(lfo + i) * lfoAmount + offset + dsp::Load4(envelope + i) * envelopeAmount,
                                     dsp::Broadcast4(low1), dsp::Broadcast4(high1));
-        dsp::Store4(stage + i, metalizerTable.Evaluate4(p, q) + dsp::Load4(stage + i));
+        dsp::Store4(stage + i, table.Evaluate4(p, q) + dsp::Load4(stage + i));
     }
     for (; i < count; ++i) {
         const float p = std::clamp(input[i], low0, high0);
         const float q = std::clamp(lfo[i] * lfoAmount + offset + envelope[i] * envelopeAmount, low1, high1);
-        const std::int32_t i0 = metalizerTable.FindSegment(0, p);
-        const std::int32_t i1 = metalizerTable.FindSegment(1, q);
-        stage[i] = metalizerTable.EvaluateCell(i0, i1, metalizerTable.CellCoordinate(0, i0, p),
-                                               metalizerTable.CellCoordinate(1, i1, q)) +
+        const std::int32_t i0 = table.FindSegment(0, p);
+        const std::int32_t i1 = table.FindSegment(1, q);
+        stage[i] = table.EvaluateCell(i0, i1, table.CellCoordinate(0, i0, p),
+                              table.CellCoordinate(1, i1, q)) +
                    stage[i];
     }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Vellmar::Processor {
@@ -152,7 +153,7 @@ public:
 
     const dsp::SplineInterp1D<float>& GetCurveA() const { return curveA; }
     const dsp::SplineInterp1D<float>& GetCurveB() const { return curveB; }
-    const dsp::SplineInterp2D<float>& GetMetalizerTable() const { return metalizerTable; }
+    const dsp::SplineInterp2D<float>& GetMetalizerTable() const { return *metalizerTable; }
     const dsp::PolyBlepPhaseGenBase<1>& GetPhaseGenerator() const { return phaseGenerator; }
     const dsp::PolyBlepSquareBase<1>& GetPulse() const { return pulse; }
 
@@ -337,7 +338,8 @@ private:
     dsp::Xorshift32 metalizerRandom;
     std::array<dsp::Xorshift32, 2> ultrasawRandom;
 
-    dsp::SplineInterp2D<float> metalizerTable;  // loaded once at construction
+    // Loaded once per process and file, shared by every oscillator (immutable; never null after construction).
+    std::shared_ptr<const dsp::SplineInterp2D<float>> metalizerTable;
     dsp::SplineInterp1D<float> curveA;          // Ultrasaw LFO shape
     dsp::SplineInterp1D<float> curveB;          // shaped sub nonlinearity
 

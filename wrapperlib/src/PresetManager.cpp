@@ -188,10 +188,10 @@ void PresetManager::MarkPresetModified(int32_t /*paramId*/, int32_t slot, int32_
         mCurrentPresetModified = 1;
         mModifiedPartIndex = slot < 0 ? 0 : slot;
         mModifiedItemIndex = singleId;
-        present = !mCurrentPreset.id.name.empty();
+        present = !mCurrentPreset->id.name.empty();
         // Every edit lands here: the identity only, never the whole preset.
         if (present)
-            mModifiedPresetData.id = mCurrentPreset.id;
+            mModifiedPresetData.id = mCurrentPreset->id;
     }
     if (present)
         NotifyListeners(kPresetIdentityChanged);
@@ -206,7 +206,7 @@ uint8_t PresetManager::GetCurrentPresetModifiedByte() const
 uint32_t PresetManager::GetCurrentInstrumentIndex() const
 {
     std::lock_guard<std::mutex> lock(mPresetMutex);
-    return mCurrentPreset.id.instrumentId;
+    return mCurrentPreset->id.instrumentId;
 }
 
 void PresetManager::LogUsageEvent(const std::string& category, const std::string& event, int32_t revision,

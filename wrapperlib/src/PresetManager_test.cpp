@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace presettest;
 
@@ -476,4 +480,52 @@ TEST(IPresetManager, TheCurrentPresetIsCopiedForARevisionOnlyAfterItWasReplaced)
     ASSERT_TRUE(cleared.has_value());
     EXPECT_TRUE(cleared->id.name.empty());
     EXPECT_FALSE(bare.GetCurrentPresetDataIfReplaced(revision).has_value());
+}
+
+// Readers on other threads hold the current record while the owner replaces
+// it: each reader sees a whole record (name and value written together), and
+// a record once handed out never changes.
+TEST(IPresetManager, SharedCurrentPresetIsReadWhileReplacedThreaded)
+{
+    class Bare : public Dz::IPresetManager
+    {
+    };
+    Bare bare;
+    uint64_t revision = 0;
+    const std::shared_ptr<const Dz::PresetData> initial = bare.GetCurrentPresetSharedIfReplaced(revision);
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ(bare.GetCurrentPresetSharedIfReplaced(revision), nullptr);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back([&] {
+            while (!done.load())
+            {
+                const std::shared_ptr<const Dz::PresetData> current = bare.GetCurrentPresetShared();
+                auto value = current->values.find("Cutoff");
+                const float expected = current->id.name.empty() ? -1.0f : std::stof(current->id.name);
+                const float seen = value == current->values.end() ? -1.0f : value->second;
+                if (seen != expected)
+                    torn.fetch_add(1);
+            }
+        });
+    const std::shared_ptr<const Dz::PresetData> held = bare.GetCurrentPresetShared();
+    for (int i = 0; i < 200; ++i)
+    {
+        Dz::PresetData preset;
+        preset.id.name = std::to_string(i);
+        preset.values["Cutoff"] = static_cast<float>(i);
+        bare.SetCurrentPreset(preset, 0);
+    }
+    done.store(true);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_TRUE(held->id.name.empty());
+    const std::shared_ptr<const Dz::PresetData> last = bare.GetCurrentPresetSharedIfReplaced(revision);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->id.name, "199");
+    EXPECT_EQ(bare.GetCurrentPresetData().values.at("Cutoff"), 199.0f);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -137,8 +138,7 @@ bool IPresetManager::ApplyLoadedPreset(const PresetData& preset, const PresetLoa
 
 PresetData IPresetManager::GetCurrentPresetData() const
 {
-    std::lock_guard<std::mutex> lock(mPresetMutex);
-    return mCurrentPreset;
+    return *GetCurrentPresetShared();
 }
 
 std::optional<PresetData> IPresetManager::GetCurrentPresetDataIfReplaced(uint64_t& revision) const
@@ -147,30 +147,55 @@ std::optional<PresetData> IPresetManager::GetCurrentPresetDataIfReplaced(uint64_
     if (revision == mCurrentPresetRevision)
         return std::nullopt;
     revision = mCurrentPresetRevision;
+    return *mCurrentPreset;
+}
+
+std::shared_ptr<const PresetData> IPresetManager::GetCurrentPresetShared() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPreset;
+}
+
+std::shared_ptr<const PresetData> IPresetManager::GetCurrentPresetSharedIfReplaced(uint64_t& revision) const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    if (revision == mCurrentPresetRevision)
+        return nullptr;
+    revision = mCurrentPresetRevision;
     return mCurrentPreset;
 }
 
 PresetDataId IPresetManager::GetCurrentPresetId() const
 {
     std::lock_guard<std::mutex> lock(mPresetMutex);
-    return mCurrentPreset.id;
+    return mCurrentPreset->id;
 }
 
 std::vector<PresetDataId> IPresetManager::GetCurrentPartIds() const
 {
     std::lock_guard<std::mutex> lock(mPresetMutex);
-    return mCurrentPreset.parts;
+    return mCurrentPreset->parts;
 }
 
 void IPresetManager::SetCurrentPreset(const PresetData& preset, uint32_t slot)
 {
+    // Readers keep the record they hold: a replacement is a new record, and
+    // the former one is released outside the lock.
+    std::shared_ptr<const PresetData> former;
     {
         std::lock_guard<std::mutex> lock(mPresetMutex);
+        std::shared_ptr<PresetData> replacement;
         // A part's preset replaces that part's entry of a multi.
-        if (slot > 0 && slot <= mCurrentPreset.parts.size())
-            mCurrentPreset.parts[slot - 1] = preset.id;
+        if (slot > 0 && slot <= mCurrentPreset->parts.size())
+        {
+            replacement = std::make_shared<PresetData>(*mCurrentPreset);
+            replacement->parts[slot - 1] = preset.id;
+        }
         else
-            mCurrentPreset = preset;
+        {
+            replacement = std::make_shared<PresetData>(preset);
+        }
+        former = std::exchange(mCurrentPreset, std::move(replacement));
         ++mCurrentPresetRevision;
         mCurrentPresetModified = 0;
         mModifiedPartIndex = 0;
@@ -182,8 +207,10 @@ void IPresetManager::SetCurrentPreset(const PresetData& preset, uint32_t slot)
 
 void IPresetManager::ClearCurrentPreset()
 {
+    std::shared_ptr<const PresetData> former = std::make_shared<const PresetData>();
     std::lock_guard<std::mutex> lock(mPresetMutex);
-    mCurrentPreset = PresetData();
+    // The former record goes with the local, after the lock.
+    mCurrentPreset.swap(former);
     ++mCurrentPresetRevision;
     mCurrentPresetModified = 0;
     mModifiedPresetData = PresetData();

@@ -96,6 +96,12 @@ public:
     // A copy of the current preset when it was replaced since revision (which
     // then becomes the current revision); nothing while it is the same record.
     std::optional<PresetData> GetCurrentPresetDataIfReplaced(uint64_t& revision) const;
+    // The current preset itself, for readers that only read: the record is
+    // never written once current (a replacement makes a new one). Never null.
+    std::shared_ptr<const PresetData> GetCurrentPresetShared() const;
+    // The current preset when it was replaced since revision (which then
+    // becomes the current revision); null while it is the same record.
+    std::shared_ptr<const PresetData> GetCurrentPresetSharedIfReplaced(uint64_t& revision) const;
     PresetDataId GetCurrentPresetId() const;
     std::vector<PresetDataId> GetCurrentPartIds() const;
     // Makes the preset current and tells the listeners (kCurrentPresetChanged).
@@ -129,7 +135,8 @@ protected:
     std::shared_ptr<PresetBrowserController> mPresetBrowserController;
 
     mutable std::mutex mPresetMutex; // guards the current-preset fields below
-    PresetData mCurrentPreset;
+    // Never null; the record it points to is immutable (readers share it).
+    std::shared_ptr<const PresetData> mCurrentPreset = std::make_shared<const PresetData>();
     uint64_t mCurrentPresetRevision = 1; // counts the writes of mCurrentPreset; 0 is never current
     uint8_t mCurrentPresetModified = 0; // byte: the controller reads it as such
     int32_t mModifiedPartIndex = 0;

@@ -23,19 +23,19 @@ namespace Vellmar::WrapperLib {
 
 uint32_t PresetDataMappingView::GetPartInstrumentId(int part) const
 {
-    if (part < 1 || static_cast<size_t>(part) > mPreset.parts.size())
+    if (part < 1 || static_cast<size_t>(part) > mPreset->parts.size())
         return 0;
-    return mPreset.parts[static_cast<size_t>(part - 1)].instrumentId;
+    return mPreset->parts[static_cast<size_t>(part - 1)].instrumentId;
 }
 
 uint32_t PresetDataMappingView::GetSlotInstrumentId(int slot) const
 {
-    return slot == 0 ? mPreset.id.instrumentId : GetPartInstrumentId(slot);
+    return slot == 0 ? mPreset->id.instrumentId : GetPartInstrumentId(slot);
 }
 
 std::string PresetDataMappingView::GetText(const std::string& key) const
 {
-    const std::string* text = mPreset.GetString(key);
+    const std::string* text = mPreset->GetString(key);
     return text ? *text : std::string();
 }
 
@@ -46,8 +46,8 @@ uint8_t PresetDataMappingView::GetPartStateByte(int index) const
 
 std::optional<int32_t> PresetDataMappingView::GetDataValueInt(const std::string& name) const
 {
-    auto found = mPreset.strings.find(name);
-    if (found == mPreset.strings.end() || found->second.size() < 4)
+    auto found = mPreset->strings.find(name);
+    if (found == mPreset->strings.end() || found->second.size() < 4)
         return std::nullopt;
     int32_t value = -1;
     std::memcpy(&value, found->second.data(), sizeof value);
@@ -249,18 +249,19 @@ const IMappingPresetView* ControllerMappingHost::GetCurrentPreset() const
     PresetManager* presets = mController.GetPresetManager();
     if (presets == nullptr)
         return nullptr;
-    // Copied and compared only when the manager replaced its current preset
+    // Looked at only when the manager replaced its current preset
     // since the last call: the mapping manager asks for every parameter it hears.
     if (mViewManager != presets)
     {
         mViewManager = presets;
         mViewRevision = 0;
     }
-    std::optional<DuveZezorizIdo::PresetData> replaced = presets->GetCurrentPresetDataIfReplaced(mViewRevision);
+    // The view shares the manager's record: nothing is copied.
+    std::shared_ptr<const DuveZezorizIdo::PresetData> replaced = presets->GetCurrentPresetSharedIfReplaced(mViewRevision);
     if (mCurrentView && !replaced)
         return mCurrentView.get();
-    DuveZezorizIdo::PresetData current = replaced ? std::move(*replaced) : presets->GetCurrentPresetData();
-    if (mCurrentView && mCurrentView->GetPreset() == current)
+    std::shared_ptr<const DuveZezorizIdo::PresetData> current = replaced ? std::move(replaced) : presets->GetCurrentPresetShared();
+    if (mCurrentView && (mCurrentView->GetSharedPreset() == current || mCurrentView->GetPreset() == *current))
         return mCurrentView.get();
     if (mCurrentView)
         mFormerViews.push_back(std::move(mCurrentView));

@@ -24,23 +24,24 @@ class ParamMappingMgr;
 class PresetDataMappingView final : public IMappingPresetView
 {
 public:
-    explicit PresetDataMappingView(DuveZezorizIdo::PresetData preset) : mPreset(std::move(preset)) {}
-    uint32_t GetMainInstrumentId() const override { return mPreset.id.instrumentId; }
-    bool IsMultiPreset() const override { return mPreset.id.mode == 1; }
-    bool HasPart(int part) const override { return part >= 1 && static_cast<size_t>(part) <= mPreset.parts.size(); }
+    explicit PresetDataMappingView(std::shared_ptr<const DuveZezorizIdo::PresetData> preset) : mPreset(std::move(preset)) {}
+    uint32_t GetMainInstrumentId() const override { return mPreset->id.instrumentId; }
+    bool IsMultiPreset() const override { return mPreset->id.mode == 1; }
+    bool HasPart(int part) const override { return part >= 1 && static_cast<size_t>(part) <= mPreset->parts.size(); }
     uint32_t GetPartInstrumentId(int part) const override;
     uint32_t GetSlotInstrumentId(int slot) const override;
     std::string GetText(const std::string& key) const override;
-    int32_t GetPlaylistPreset() const override { return mPreset.id.playlistPreset; }
-    bool IsFactory() const override { return mPreset.id.factory; }
-    bool IsRestoredFromState() const override { return mPreset.id.restoredFromHostState; }
+    int32_t GetPlaylistPreset() const override { return mPreset->id.playlistPreset; }
+    bool IsFactory() const override { return mPreset->id.factory; }
+    bool IsRestoredFromState() const override { return mPreset->id.restoredFromHostState; }
     uint8_t GetPartStateByte(int index) const override;
-    bool HasParamValue(const std::string& name) const override { return mPreset.values.count(name) != 0; }
+    bool HasParamValue(const std::string& name) const override { return mPreset->values.count(name) != 0; }
     std::optional<int32_t> GetDataValueInt(const std::string& name) const override;
-    const DuveZezorizIdo::PresetData& GetPreset() const { return mPreset; }
+    const DuveZezorizIdo::PresetData& GetPreset() const { return *mPreset; }
+    const std::shared_ptr<const DuveZezorizIdo::PresetData>& GetSharedPreset() const { return mPreset; }
 
 private:
-    DuveZezorizIdo::PresetData mPreset;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> mPreset; // the manager's record, never null
 };
 
 class ControllerMappingHost final : public IMappingHost, public IMappingPresetSide
