@@ -6,38 +6,56 @@
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
-void BasicShared::AddStringConstant(const std::string& name, const std::string& text, bool ignoreIfExists)
+void BasicShared::AddStringConstant(const std::string& name, const std::string& text, bool allowExisting)
 {
-    if (stringConstants.count(name) != 0) {
-        if (ignoreIfExists)
+    if (!bracedConstants) {
+        for (const auto& [other, value] : constants) {
+            (void)value;
+            if (other.find(name) == std::string::npos && name.find(other) == std::string::npos)
+                continue;
+            if (other != name)
+                THROW_CEXCEPTION("Conflict in constant names (one is a substring of the other): " + name + " vs "
+                                 + other + " ");
+            break;
+        }
+    }
+    if (constants.count(name) != 0) {
+        if (allowExisting)
             return;
         THROW_CEXCEPTION("String constant " + name + " already exists !");
     }
-    if (!dollarSyntax) {
-        for (const auto& [other, value] : stringConstants) {
-            (void)value;
-            if (other.find(name) != std::string::npos || name.find(other) != std::string::npos)
-                THROW_CEXCEPTION("Conflict in constant names (one is a substring of the other): " + name + " vs "
-                                 + other + " ");
-        }
-    }
-    stringConstants.emplace(name, text);
+    constants.emplace(name, text);
 }
 
-void BasicShared::AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists)
+void BasicShared::AddNumericConstant(const std::string& name, double value, bool allowExisting)
 {
-    if (doubleConstants.count(name) != 0) {
-        if (ignoreIfExists)
+    if (numericConstants.count(name) != 0) {
+        if (allowExisting)
             return;
         THROW_CEXCEPTION("Double constant " + name + "already exists !");
     }
-    doubleConstants.emplace(name, value);
+    numericConstants.emplace(name, value);
 }
 
-std::string BasicShared::SubstituteConstants(const std::string& text) const
+void BasicShared::AddColourConstant(const std::string& name, uint32_t argb, bool allowExisting)
 {
-    return dollarSyntax ? stlutils::ReplaceConstants(text, stringConstants)
-                        : stlutils::ExpandWithMap(text, stringConstants);
+    if (colourConstants.count(name) != 0) {
+        if (allowExisting)
+            return;
+        THROW_CEXCEPTION("Color constant " + name + " already exists !");
+    }
+    colourConstants.emplace(name, argb);
+}
+
+std::string BasicShared::ExpandTextConstants(const std::string& text) const
+{
+    return bracedConstants ? stlutils::ReplaceConstants(text, constants) : stlutils::ExpandWithMap(text, constants);
+}
+
+bool BasicShared::IsUsingPlaylists() const
+{
+    const auto found = numericConstants.find("IS_USING_PLAYLISTS");
+    return found == numericConstants.end() || found->second == 1.0;
 }
 
 std::string SShared::GetAttributeWithConstants(std::string_view name, const xml_tools::Node* node,
@@ -46,7 +64,7 @@ std::string SShared::GetAttributeWithConstants(std::string_view name, const xml_
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
     if (!attribute)
         return defaultText;
-    return SubstituteConstants(std::string(attribute->value(), attribute->value_size()));
+    return ExpandConstants(std::string(attribute->value(), attribute->value_size()));
 }
 
 void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,

@@ -6,34 +6,48 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
-// The constants of one GUI or actions document while it is read. Loading
-// thread; lives for one read.
+// The constants of one GUI or actions document while it is read: text,
+// numeric and colour constants and the syntax that selects how texts refer
+// to them. Loading thread; lives for one read.
 class BasicShared
 {
 public:
+    virtual ~BasicShared() = default;
+
     // Version 2 and above selects the ${NAME} syntax for text attributes.
     void SetSyntaxVersion(int version)
     {
         syntaxVersion = version;
-        dollarSyntax = version >= 2;
+        bracedConstants = version >= 2;
     }
-    // An existing name is kept when ignoreIfExists is set, else throws
-    // "String constant <name> already exists !". Without the ${NAME} syntax a
-    // name containing (or contained in) another one is refused.
-    void AddStringConstant(const std::string& name, const std::string& text, bool ignoreIfExists);
-    // Throws "Double constant <name>already exists !" unless ignoreIfExists.
-    void AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists);
-    // String constants substituted in the text in the syntax of the document.
-    std::string SubstituteConstants(const std::string& text) const;
+    // With syntax version 1 a name containing (or contained in) another
+    // text constant throws "Conflict in constant names (one is a substring of
+    // the other): <name> vs <other> ", whatever allowExisting says. An
+    // existing name keeps its value with allowExisting, else throws
+    // "String constant <name> already exists !".
+    void AddStringConstant(const std::string& name, const std::string& text, bool allowExisting);
+    // Throws "Double constant <name>already exists !" unless allowExisting.
+    void AddNumericConstant(const std::string& name, double value, bool allowExisting);
+    // ARGB; throws "Color constant <name> already exists !" unless allowExisting.
+    void AddColourConstant(const std::string& name, uint32_t argb, bool allowExisting);
+    // Text constants replaced in the syntax of the document: ${NAME} references
+    // (an unknown name or unbalanced braces throw) or bare names.
+    virtual std::string ExpandConstants(const std::string& text) const { return ExpandTextConstants(text); }
+    // The replacement of ExpandConstants without what derived contexts add.
+    std::string ExpandTextConstants(const std::string& text) const;
+    // False only when the numeric constant "IS_USING_PLAYLISTS" exists and is not 1.
+    bool IsUsingPlaylists() const;
 
-    stlutils::ConstantTable stringConstants;
-    ArithmeticExpression::HashedConstants doubleConstants;
+    stlutils::ConstantTable constants;
+    std::map<std::string, uint32_t> colourConstants;
+    ArithmeticExpression::HashedConstants numericConstants;
     int syntaxVersion = 1;
-    bool dollarSyntax = false;
+    bool bracedConstants = false;
 };
 
 // The build context of a document: constants plus what its readers share.

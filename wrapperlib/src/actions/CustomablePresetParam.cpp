@@ -46,7 +46,7 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
         std::vector<float> values;
         if (std::optional<std::string> list = Text(child, "values", context)) {
             for (const std::string& item : stlutils::Split(*list, ",", true))
-                values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.doubleConstants)));
+                values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.numericConstants)));
         } else {
             for (const Node* value = child->first_node("value"); value; value = value->next_sibling("value")) {
                 const std::optional<double> number = Expression(value, "value", context);
