@@ -39,6 +39,11 @@ public:
     SmartComponent(const SmartComponent&) = delete;
     SmartComponent& operator=(const SmartComponent&) = delete;
 
+    // The attributes every widget shares (class name "smartcomponent"): the
+    // main drawable set's, again with the prefixes "hover-" and "disable-"
+    // for the hover and disabled sets, and the widget's own. Built once.
+    const AttributesDescription& DescribeAttributes() const override;
+
     const std::string& GetComponentName() const { return GetDrawableTitle(); }
     bool IsShown() const { return mShown; }
     void SetShown(bool shown) { mShown = shown; }
