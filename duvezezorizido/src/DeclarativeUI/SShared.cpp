@@ -67,6 +67,15 @@ std::string SShared::GetAttributeWithConstants(std::string_view name, const xml_
     return ExpandConstants(std::string(attribute->value(), attribute->value_size()));
 }
 
+std::string GetConstStringAlias(const BasicShared& context, const std::string& name)
+{
+    const auto found = context.constants.find(name);
+    if (found == context.constants.end())
+        throw CException("String constant is missing : " + name,
+                         "Vellmar::DuveZezorizIdo::DeclarativeUI::GetConstStringAlias", 0);
+    return found->second;
+}
+
 void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,
                                   const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags)
 {

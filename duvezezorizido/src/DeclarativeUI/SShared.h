@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
@@ -50,6 +51,14 @@ public:
     bool bracedConstants = false;
 };
 
+// A skin: a variant of the GUI kept as an XML file in the skins folder.
+struct SkinRecord
+{
+    std::string name;        // the file name without extension
+    std::string displayName; // "display-name" of its "skin" element, else the name
+    std::string subSkin;     // "filename" of its last "subskin" element, else empty
+};
+
 // The build context of a document: constants plus what its readers share.
 class SShared : public BasicShared
 {
@@ -59,11 +68,24 @@ public:
     std::string GetAttributeWithConstants(std::string_view name, const xml_tools::Node* node,
                                           const xml_tools::Node* styleNode, const std::string& defaultText) const;
 
+    std::vector<SkinRecord> skins;
     uint32_t slotIndex = 0;
     std::string resourcesFolder;
+    // The skin in force; empty when none is.
+    std::string currentSkin;
+    // Empty until the first "__SIZE__" definition bound the GUI size parameter.
+    std::string sizeParamMarker;
+    int32_t sizeParamId = -1;
+    // Parameter text to id (component name, text, internal flag set by it).
+    std::function<uint32_t(const std::string&, const std::string&, bool&)> getParamId;
+    // The GUI is an instrument view hosted in another editor.
+    bool hosted = false;
     // Parameter name to full id in the document's slot (0xFFFFFFFF when unknown).
     std::function<uint32_t(const std::string&)> paramLookup;
 };
+
+// A copy of the text constant; throws "String constant is missing : <name>".
+std::string GetConstStringAlias(const BasicShared& context, const std::string& name);
 
 // Flags of ForEachChildNodeWithCallback.
 enum ChildWalkFlags : uint32_t
