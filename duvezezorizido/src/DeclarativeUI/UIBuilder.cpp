@@ -7,6 +7,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
     : mPresetManager(presetManager), mMidiAssignments(midiAssignments), mRootComponent(rootComponent), mSlot(slot)
 {
     shared.slotIndex = static_cast<uint32_t>(slot);
+    shared.rootComponent = rootComponent;
     shared.getParamId = [this](const std::string& componentName, const std::string& text, bool& internal) {
         return GetParamId(componentName, text, internal);
     };

@@ -6,7 +6,6 @@
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
-#include "duvezezorizido/src/graphics/ADrawable.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,21 +27,6 @@ std::string NameOf(const xml_tools::Node* node)
 bool Is(const xml_tools::Node* node, std::string_view name)
 {
     return std::string_view(node->name(), node->name_size()) == name;
-}
-
-// A colour constant by its name, bare, in braces or as ${NAME}; otherwise the
-// text as hexadecimal AARRGGBB.
-uint32_t ParseColourText(const std::string& text, const DeclarativeUI::BasicShared& context)
-{
-    std::string name = text;
-    if (name.size() >= 3 && name.compare(0, 2, "${") == 0 && name.back() == '}')
-        name = name.substr(2, name.size() - 3);
-    else if (name.size() >= 2 && name.front() == '{' && name.back() == '}')
-        name = name.substr(1, name.size() - 2);
-    const auto found = context.colourConstants.find(name);
-    if (found != context.colourConstants.end())
-        return found->second;
-    return ParseHexColour(text);
 }
 
 bool IsSkinName(const std::vector<DeclarativeUI::SkinRecord>& skins, const std::string& name)
@@ -129,7 +113,7 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
     }
     if (Is(element, "color")) {
         const std::string text = xml_tools::GetRequiredAttribute(element, "value");
-        shared.AddColourConstant(name, ParseColourText(text, shared), allowExisting);
+        shared.AddColourConstant(name, DeclarativeUI::ParseColour(text, shared), allowExisting);
         return true;
     }
     if (!Is(element, "string")) {
