@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,6 +16,45 @@
 // first attribute), else the style node's, else null. Throws for a null node.
 const xml_tools::Attribute* GetNodeAttribute(std::string_view name, const xml_tools::Node* node,
                                              const xml_tools::Node* styleNode);
+
+// The attribute called prefix + name, looked up as GetNodeAttribute does.
+const xml_tools::Attribute* GetPrefixedNodeAttribute(std::string_view name, std::string_view prefix,
+                                                     const xml_tools::Node* node, const xml_tools::Node* styleNode);
+// Whether an attribute of the node or of the style node (either may be null)
+// has a name beginning with the prefix (the prefix itself included).
+bool HasAttributeWithPrefix(std::string_view prefix, const xml_tools::Node* node, const xml_tools::Node* styleNode);
+
+// The raw text; throws "[<context>: ]Attribute (<name>) required not defined".
+std::string GetRequiredNodeAttributeAsString(std::string_view name, const xml_tools::Node* node,
+                                             const xml_tools::Node* styleNode, std::string_view context);
+// The raw text, or the default when absent.
+std::string GetNodeAttributeAsString(std::string_view name, const xml_tools::Node* node,
+                                     const xml_tools::Node* styleNode, const std::string& defaultText);
+
+// Exactly "0", "false", "1" or "true", the default when absent; anything else
+// throws the invalid-argument text of xml_tools::ParseBool, naming the
+// attribute in both places.
+bool GetNodeAttributeAsBool(std::string_view name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                            bool defaultValue);
+// The same where the text may name a numeric constant, bare or as ${NAME}
+// (its value rounded, then read as above).
+template <typename Constants>
+bool GetNodeAttributeAsBool(std::string_view name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                            bool defaultValue, const Constants& constants)
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    if (!attribute)
+        return defaultValue;
+    return xml_tools::GetBoolAttribute(attribute, name, constants);
+}
+
+// The text evaluated without constants; nothing when absent.
+std::optional<double> EvaluateNodeAttribute(std::string_view name, const xml_tools::Node* node,
+                                            const xml_tools::Node* styleNode);
+// XMLUtils::GetRequiredAttributeWithMax for double.
+double GetNodeAttributeInRange(std::string_view name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                               const ArithmeticExpression::HashedConstants& constants, std::string_view context,
+                               double maximum);
 
 // Boolean reading with numeric constants: xml_tools::GetBoolAttribute.
 template <typename Constants>
@@ -48,8 +88,20 @@ public:
     static void RequireAttribute(const xml_tools::Attribute* attribute, const char* sourcePath, int line,
                                  std::string_view name, std::string_view context);
 
-    // T is int32_t (truncated), uint32_t (truncated to 64 bits, low 32 kept) or
-    // float. An absent attribute gives the default, which is not bounded.
+    // The text with the context's text constants replaced (the context's
+    // ExpandTextConstants); throws "[<context>: ]Attribute (<name>) required
+    // not defined" when absent.
+    template <typename Shared>
+    static std::string GetRequiredAttribute(const Shared& shared, std::string_view name, const xml_tools::Node* node,
+                                            const xml_tools::Node* styleNode, std::string_view context)
+    {
+        return shared.ExpandTextConstants(GetRequiredNodeAttributeAsString(name, node, styleNode, context));
+    }
+
+    // T is int32_t (truncated, saturating), uint32_t or uint64_t (truncated,
+    // negative values wrapping), float (rounded) or double. An absent
+    // attribute gives the default, which is not bounded; a value above the
+    // maximum throws "attribute <name> too big: <v> (max <max>)".
     template <typename T, typename Constants>
     static T GetAttributeWithMax(std::string_view name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                  T defaultValue, const Constants& constants, T maximum);
@@ -58,8 +110,27 @@ public:
     static T GetRequiredAttributeWithMax(std::string_view name, const xml_tools::Node* node,
                                          const xml_tools::Node* styleNode, const Constants& constants,
                                          std::string_view context, T maximum);
+    // As above without numeric constants: any name in the text fails.
+    template <typename T>
+    static T GetAttributeWithMax(std::string_view name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                 T defaultValue, T maximum)
+    {
+        return GetAttributeWithMax<T>(name, node, styleNode, defaultValue, NoConstants(), maximum);
+    }
+    // The node's own attribute, required, without numeric constants.
+    template <typename T>
+    static T GetRequiredAttributeWithMax(std::string_view name, const xml_tools::Node* node, std::string_view context,
+                                         T maximum)
+    {
+        return GetRequiredAttributeWithMax<T>(name, node, nullptr, NoConstants(), context, maximum);
+    }
     // A node's own attribute without constants or style.
     static int GetIntAttributeWithMax(std::string_view name, const xml_tools::Node* node, int defaultValue, int maximum);
+    // GetAttributeWithMax for double.
+    static double ReadBoundedAttribute(std::string_view name, const xml_tools::Node* node,
+                                       const xml_tools::Node* styleNode, double defaultValue,
+                                       const ArithmeticExpression::HashedConstants& constants, double maximum);
+    static const ArithmeticExpression::HashedConstants& NoConstants();
 
 private:
     template <typename T>
@@ -75,10 +146,17 @@ private:
 template <typename T>
 T XMLUtils::Convert(double value)
 {
-    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, float>,
-                  "bounded attributes are int32_t, uint32_t or float");
-    if constexpr (std::is_same_v<T, float>) {
+    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, uint64_t>
+                      || std::is_same_v<T, float> || std::is_same_v<T, double>,
+                  "bounded attributes are int32_t, uint32_t, uint64_t, float or double");
+    if constexpr (std::is_same_v<T, double>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, float>) {
         return static_cast<float>(value);
+    } else if constexpr (std::is_same_v<T, uint64_t>) {
+        if (value >= 9223372036854775808.0 && value < 18446744073709551616.0)
+            return static_cast<uint64_t>(value);
+        return static_cast<uint64_t>(TruncateToInt64(value));
     } else if constexpr (std::is_same_v<T, uint32_t>) {
         return static_cast<uint32_t>(TruncateToInt64(value));
     } else {

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -150,6 +152,120 @@ TEST(XMLUtils, ResolveConstantsBySyntaxVersion)
     }
     utils.SetSyntaxVersion(2);
     EXPECT_THROW(utils.ResolveConstants("${H}"), CException);
+}
+
+} // namespace
+
+namespace {
+
+const std::unordered_map<std::string, double> kLayout = {{"PW", 300.0}, {"ON", 0.6}, {"TWO", 2.0}};
+
+TEST(GetPrefixedNodeAttribute, PrefixAndNameAreOneName)
+{
+    Knob knob("hover-bg-color=\"FF000000\"", "hover-text-color=\"FF111111\"");
+    EXPECT_STREQ(GetPrefixedNodeAttribute("bg-color", "hover-", knob.node, knob.style)->value(), "FF000000");
+    EXPECT_STREQ(GetPrefixedNodeAttribute("text-color", "hover-", knob.node, knob.style)->value(), "FF111111");
+    EXPECT_EQ(GetPrefixedNodeAttribute("bg-color", "disable-", knob.node, knob.style), nullptr);
+    EXPECT_EQ(ThrownMessage([&] { GetPrefixedNodeAttribute("bg-color", "hover-", nullptr, knob.style); }),
+              "Node null when accessing to attribute hover-bg-color");
+}
+
+TEST(HasAttributeWithPrefix, NamesThatBeginWithThePrefix)
+{
+    const struct { const char* knob; const char* style; bool expected; } rows[] = {
+        {"hover-bg-color=\"1\"", "", true},
+        {"hover-=\"1\"", "", true},
+        {"hover=\"1\"", "", false},
+        {"x=\"1\"", "hover-color=\"1\"", true},
+        {"xhover-=\"1\"", "", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.knob) + " / " + row.style);
+        Knob knob(row.knob, row.style);
+        EXPECT_EQ(HasAttributeWithPrefix("hover-", knob.node, knob.style), row.expected);
+    }
+    EXPECT_FALSE(HasAttributeWithPrefix("hover-", nullptr, nullptr));
+}
+
+TEST(NodeAttributeTexts, RawTextsDefaultsAndRequiredMessage)
+{
+    Knob knob("label=\"PW\"", "font=\"Sans\"");
+    EXPECT_EQ(GetNodeAttributeAsString("label", knob.node, knob.style, "none"), "PW");
+    EXPECT_EQ(GetNodeAttributeAsString("font", knob.node, knob.style, "none"), "Sans");
+    EXPECT_EQ(GetNodeAttributeAsString("size", knob.node, knob.style, "none"), "none");
+    EXPECT_EQ(GetRequiredNodeAttributeAsString("label", knob.node, knob.style, "Knob1"), "PW");
+    EXPECT_EQ(ThrownMessage([&] { GetRequiredNodeAttributeAsString("size", knob.node, knob.style, "Knob1"); }),
+              "Knob1: Attribute (size) required not defined");
+    EXPECT_EQ(ThrownMessage([&] { GetRequiredNodeAttributeAsString("size", knob.node, knob.style, ""); }),
+              "Attribute (size) required not defined");
+}
+
+TEST(GetNodeAttributeAsBool, StrictAndConstantForms)
+{
+    Knob knob("t=\"true\" z=\"0\" y=\"yes\" on=\"${ON}\" two=\"${TWO}\" unknown=\"${NOPE}\"");
+    EXPECT_TRUE(GetNodeAttributeAsBool("t", knob.node, nullptr, false));
+    EXPECT_FALSE(GetNodeAttributeAsBool("z", knob.node, nullptr, true));
+    EXPECT_TRUE(GetNodeAttributeAsBool("absent", knob.node, nullptr, true));
+    EXPECT_EQ(ThrownMessage([&] { GetNodeAttributeAsBool("y", knob.node, nullptr, false); }),
+              "Invalid argument for attribute y in node y: required one of 0, false, 1, true instead of : yes");
+
+    EXPECT_TRUE(GetNodeAttributeAsBool("on", knob.node, nullptr, false, kLayout));
+    EXPECT_FALSE(GetNodeAttributeAsBool("absent", knob.node, nullptr, false, kLayout));
+    EXPECT_EQ(ThrownMessage([&] { GetNodeAttributeAsBool("two", knob.node, nullptr, false, kLayout); }),
+              "Invalid argument for attribute two in node two: required one of 0, false, 1, true instead of : 2");
+    EXPECT_EQ(ThrownMessage([&] { GetNodeAttributeAsBool("unknown", knob.node, nullptr, false, kLayout); }),
+              "Invalid argument for attribute unknown in node unknown: required one of 0, false, 1, true instead of : "
+              "${NOPE}");
+}
+
+TEST(EvaluateNodeAttribute, NumbersWithoutConstants)
+{
+    Knob knob("a=\" 1 + 2 \" b=\"3)\" c=\"PW\"");
+    EXPECT_EQ(EvaluateNodeAttribute("a", knob.node, nullptr), 3.0);
+    EXPECT_EQ(EvaluateNodeAttribute("absent", knob.node, nullptr), std::nullopt);
+    EXPECT_EQ(ThrownMessage([&] { EvaluateNodeAttribute("b", knob.node, nullptr); })
+                  .rfind("Unknown character or missing operator", 0),
+              0u);
+    EXPECT_EQ(ThrownMessage([&] { EvaluateNodeAttribute("c", knob.node, nullptr); }).rfind("Unknown constant: PW", 0),
+              0u);
+}
+
+TEST(BoundedReaders, ConstantsOnlyInTheFormsThatTakeThem)
+{
+    Knob knob("w=\"2*PW\" t=\"7.9\" n=\"-7.9\"");
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeWithMax<int>("w", knob.node, nullptr, kLayout, "k", 1000), 600);
+    EXPECT_EQ(XMLUtils::GetAttributeWithMax<int>("w", knob.node, nullptr, 0, kLayout, 1000), 600);
+    EXPECT_EQ(ThrownMessage([&] { XMLUtils::GetRequiredAttributeWithMax<int>("w", knob.node, "k", 1000); })
+                  .rfind("Unknown constant: PW", 0),
+              0u);
+    EXPECT_EQ(ThrownMessage([&] { XMLUtils::GetAttributeWithMax<int>("w", knob.node, nullptr, 0, 1000); })
+                  .rfind("Unknown constant: PW", 0),
+              0u);
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeWithMax<int>("t", knob.node, "k", 100), 7);
+    EXPECT_EQ(XMLUtils::GetAttributeWithMax<int>("n", knob.node, nullptr, 0, 100), -7);
+    EXPECT_EQ(ThrownMessage([&] { XMLUtils::GetRequiredAttributeWithMax<int>("absent", knob.node, "k", 100); }),
+              "k: Attribute (absent) required not defined");
+    // A default above the maximum is returned unchanged.
+    EXPECT_EQ(XMLUtils::GetAttributeWithMax<unsigned int>("absent", knob.node, nullptr, 50u, 10u), 50u);
+}
+
+TEST(BoundedReaders, WideAndDoubleInstances)
+{
+    Knob knob("big=\"5000000000\" minus=\"-1\" d=\"2.5\"");
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeWithMax<uint64_t>("big", knob.node, nullptr, kLayout, "k", UINT64_MAX),
+              5000000000ull);
+    EXPECT_EQ(ThrownMessage([&] {
+                  XMLUtils::GetAttributeWithMax<uint64_t>("minus", knob.node, nullptr, uint64_t(0), kLayout,
+                                                          uint64_t(100));
+              }),
+              "attribute minus too big: 18446744073709551615 (max 100)");
+    EXPECT_EQ(XMLUtils::GetRequiredAttributeWithMax<double>("d", knob.node, nullptr, kLayout, "k", 3.0), 2.5);
+    EXPECT_EQ(ThrownMessage([&] { GetNodeAttributeInRange("d", knob.node, nullptr, kLayout, "k", 2.0); }),
+              "k: attribute d too big: 2.500000 (max 2.000000)");
+    EXPECT_EQ(ThrownMessage([&] { GetNodeAttributeInRange("absent", knob.node, nullptr, kLayout, "k", 2.0); }),
+              "k: Attribute (absent) required not defined");
+    EXPECT_EQ(XMLUtils::ReadBoundedAttribute("absent", knob.node, nullptr, 9.0, kLayout, 2.0), 9.0);
+    EXPECT_EQ(ThrownMessage([&] { XMLUtils::ReadBoundedAttribute("d", knob.node, nullptr, 0.0, kLayout, 2.0); }),
+              "attribute d too big: 2.500000 (max 2.000000)");
 }
 
 } // namespace

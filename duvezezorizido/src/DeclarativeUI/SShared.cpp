@@ -3,41 +3,60 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
+#include "duvezezorizido/src/graphics/ADrawable.h"
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
-void BasicShared::AddStringConstant(const std::string& name, const std::string& text, bool ignoreIfExists)
+void BasicShared::AddStringConstant(const std::string& name, const std::string& text, bool allowExisting)
 {
-    if (stringConstants.count(name) != 0) {
-        if (ignoreIfExists)
+    if (!bracedConstants) {
+        for (const auto& [other, value] : constants) {
+            (void)value;
+            if (other.find(name) == std::string::npos && name.find(other) == std::string::npos)
+                continue;
+            if (other != name)
+                THROW_CEXCEPTION("Conflict in constant names (one is a substring of the other): " + name + " vs "
+                                 + other + " ");
+            break;
+        }
+    }
+    if (constants.count(name) != 0) {
+        if (allowExisting)
             return;
         THROW_CEXCEPTION("String constant " + name + " already exists !");
     }
-    if (!dollarSyntax) {
-        for (const auto& [other, value] : stringConstants) {
-            (void)value;
-            if (other.find(name) != std::string::npos || name.find(other) != std::string::npos)
-                THROW_CEXCEPTION("Conflict in constant names (one is a substring of the other): " + name + " vs "
-                                 + other + " ");
-        }
-    }
-    stringConstants.emplace(name, text);
+    constants.emplace(name, text);
 }
 
-void BasicShared::AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists)
+void BasicShared::AddNumericConstant(const std::string& name, double value, bool allowExisting)
 {
-    if (doubleConstants.count(name) != 0) {
-        if (ignoreIfExists)
+    if (numericConstants.count(name) != 0) {
+        if (allowExisting)
             return;
         THROW_CEXCEPTION("Double constant " + name + "already exists !");
     }
-    doubleConstants.emplace(name, value);
+    numericConstants.emplace(name, value);
 }
 
-std::string BasicShared::SubstituteConstants(const std::string& text) const
+void BasicShared::AddColourConstant(const std::string& name, uint32_t argb, bool allowExisting)
 {
-    return dollarSyntax ? stlutils::ReplaceConstants(text, stringConstants)
-                        : stlutils::ExpandWithMap(text, stringConstants);
+    if (colourConstants.count(name) != 0) {
+        if (allowExisting)
+            return;
+        THROW_CEXCEPTION("Color constant " + name + " already exists !");
+    }
+    colourConstants.emplace(name, argb);
+}
+
+std::string BasicShared::ExpandTextConstants(const std::string& text) const
+{
+    return bracedConstants ? stlutils::ReplaceConstants(text, constants) : stlutils::ExpandWithMap(text, constants);
+}
+
+bool BasicShared::IsUsingPlaylists() const
+{
+    const auto found = numericConstants.find("IS_USING_PLAYLISTS");
+    return found == numericConstants.end() || found->second == 1.0;
 }
 
 std::string SShared::GetAttributeWithConstants(std::string_view name, const xml_tools::Node* node,
@@ -46,7 +65,139 @@ std::string SShared::GetAttributeWithConstants(std::string_view name, const xml_
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
     if (!attribute)
         return defaultText;
-    return SubstituteConstants(std::string(attribute->value(), attribute->value_size()));
+    return ExpandConstants(std::string(attribute->value(), attribute->value_size()));
+}
+
+std::string SShared::ExpandConstants(const std::string& text) const
+{
+    std::string expanded = BasicShared::ExpandConstants(text);
+    constexpr std::string_view kPrefix = "item_list(";
+    if (!parameterControllerGenerator || expanded.size() < kPrefix.size() || expanded.compare(0, kPrefix.size(), kPrefix) != 0
+        || expanded.back() != ')')
+        return expanded;
+    const std::string parameter = expanded.substr(kPrefix.size(), expanded.size() - kPrefix.size() - 1);
+    bool internal = false;
+    const uint32_t id = getParamId ? getParamId("with", parameter, internal) : 0xFFFFFFFFu;
+    std::vector<std::string> items;
+    {
+        const std::unique_ptr<IParameterController> controller =
+            parameterControllerGenerator->CreateParameterController(static_cast<int32_t>(id));
+        if (controller)
+            items = controller->GetTextArray();
+    }
+    if (items.empty())
+        THROW_CEXCEPTION("item_list(param) needs a discrete parameter. " + parameter + " is not discrete.");
+    std::string joined;
+    for (size_t i = 0; i < items.size(); ++i)
+        joined += (i == 0 ? "" : ",") + items[i];
+    return joined;
+}
+
+namespace detail {
+
+void ThrowComponentError(std::string_view what, std::string_view name, std::string_view context,
+                         std::string_view detail, const char* source)
+{
+    std::string message;
+    if (!context.empty())
+        message.append("[").append(context).append("] ");
+    message.append("Mandatory component ").append(name).append(what);
+    if (!detail.empty())
+        message.append(" ").append(detail);
+    throw CException(message, source, 0);
+}
+
+} // namespace detail
+
+SmartComponent& SShared::GetRequiredComponent(std::string_view name, std::string_view context,
+                                              std::string_view detail) const
+{
+    const auto found = components.find(std::string(name));
+    if (found == components.end() || !found->second)
+        detail::ThrowComponentError(" not found.", name, context, detail,
+                                    "Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponent");
+    return *found->second;
+}
+
+const xml_tools::Node* GetPredefinedStyle(const xml_tools::Attribute* attribute,
+                                          const std::map<std::string, const xml_tools::Node*>& styles)
+{
+    if (!attribute)
+        return nullptr;
+    const std::string name(attribute->value(), attribute->value_size());
+    const auto found = styles.find(name);
+    if (found == styles.end())
+        THROW_CEXCEPTION("Style " + name + " not existing");
+    return found->second;
+}
+
+const xml_tools::Node* SShared::GetStyleFromAttribute(const xml_tools::Attribute* attribute) const
+{
+    if (!attribute)
+        return nullptr;
+    const std::string name = ExpandConstants(std::string(attribute->value(), attribute->value_size()));
+    const auto found = predefinedStyles.find(name);
+    if (found == predefinedStyles.end())
+        THROW_CEXCEPTION("Style " + name + " not existing");
+    return found->second;
+}
+
+const xml_tools::Node* SShared::GetStyleNode(const xml_tools::Node* node) const
+{
+    if (!node)
+        return nullptr;
+    return GetStyleFromAttribute(xml_tools::FindAttribute(node, "predefined-style"));
+}
+
+std::vector<std::string> SShared::GetAttributeList(std::string_view name, const xml_tools::Node* node,
+                                                   const xml_tools::Node* styleNode, std::string_view separators) const
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    if (!attribute)
+        return {};
+    const std::string text = ExpandConstants(std::string(attribute->value(), attribute->value_size()));
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of(separators, start);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        if (stop > start)
+            pieces.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return pieces;
+}
+
+std::vector<uint32_t> SShared::GetColourList(std::string_view name, const xml_tools::Node* node,
+                                             const xml_tools::Node* styleNode, std::string_view /*context*/,
+                                             std::string_view separators) const
+{
+    std::vector<uint32_t> colours;
+    for (const std::string& piece : GetAttributeList(name, node, styleNode, separators))
+        colours.push_back(ParseColour(piece, *this));
+    return colours;
+}
+
+uint32_t ParseColour(const std::string& text, const BasicShared& context)
+{
+    std::string name = text;
+    if (name.size() >= 3 && name.compare(0, 2, "${") == 0 && name.back() == '}')
+        name = name.substr(2, name.size() - 3);
+    else if (name.size() >= 2 && name.front() == '{' && name.back() == '}')
+        name = name.substr(1, name.size() - 2);
+    const auto found = context.colourConstants.find(name);
+    if (found != context.colourConstants.end())
+        return found->second;
+    return ParseHexColour(text);
+}
+
+std::string GetConstStringAlias(const BasicShared& context, const std::string& name)
+{
+    const auto found = context.constants.find(name);
+    if (found == context.constants.end())
+        throw CException("String constant is missing : " + name,
+                         "Vellmar::DuveZezorizIdo::DeclarativeUI::GetConstStringAlias", 0);
+    return found->second;
 }
 
 void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,

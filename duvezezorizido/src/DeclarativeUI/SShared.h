@@ -6,50 +6,210 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+class SmartComponent;
+class ISmartComponentListener;
+class ParamTooltipManager;
+class TooltipManager;
+class MultiSampleMemory;
+class ComponentTemplate;
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::WrapperLib {
+class SamplesManager;
+} // namespace Vellmar::WrapperLib
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
-// The constants of one GUI or actions document while it is read. Loading
-// thread; lives for one read.
+// The parameter-side view of one parameter that the build asks for: the
+// display names of its items (empty for a continuous parameter).
+class IParameterController
+{
+public:
+    virtual ~IParameterController() = default;
+    virtual std::vector<std::string> GetTextArray() const = 0;
+};
+
+// Makes the controller of a parameter id (the builder, during a build).
+class IParameterControllerGenerator
+{
+public:
+    virtual ~IParameterControllerGenerator() = default;
+    virtual std::unique_ptr<IParameterController> CreateParameterController(int32_t paramId) = 0;
+};
+
+// The constants of one GUI or actions document while it is read: text,
+// numeric and colour constants and the syntax that selects how texts refer
+// to them. Loading thread; lives for one read.
 class BasicShared
 {
 public:
+    virtual ~BasicShared() = default;
+
     // Version 2 and above selects the ${NAME} syntax for text attributes.
     void SetSyntaxVersion(int version)
     {
         syntaxVersion = version;
-        dollarSyntax = version >= 2;
+        bracedConstants = version >= 2;
     }
-    // An existing name is kept when ignoreIfExists is set, else throws
-    // "String constant <name> already exists !". Without the ${NAME} syntax a
-    // name containing (or contained in) another one is refused.
-    void AddStringConstant(const std::string& name, const std::string& text, bool ignoreIfExists);
-    // Throws "Double constant <name>already exists !" unless ignoreIfExists.
-    void AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists);
-    // String constants substituted in the text in the syntax of the document.
-    std::string SubstituteConstants(const std::string& text) const;
+    // With syntax version 1 a name containing (or contained in) another
+    // text constant throws "Conflict in constant names (one is a substring of
+    // the other): <name> vs <other> ", whatever allowExisting says. An
+    // existing name keeps its value with allowExisting, else throws
+    // "String constant <name> already exists !".
+    void AddStringConstant(const std::string& name, const std::string& text, bool allowExisting);
+    // Throws "Double constant <name>already exists !" unless allowExisting.
+    void AddNumericConstant(const std::string& name, double value, bool allowExisting);
+    // ARGB; throws "Color constant <name> already exists !" unless allowExisting.
+    void AddColourConstant(const std::string& name, uint32_t argb, bool allowExisting);
+    // Text constants replaced in the syntax of the document: ${NAME} references
+    // (an unknown name or unbalanced braces throw) or bare names.
+    virtual std::string ExpandConstants(const std::string& text) const { return ExpandTextConstants(text); }
+    // The replacement of ExpandConstants without what derived contexts add.
+    std::string ExpandTextConstants(const std::string& text) const;
+    // False only when the numeric constant "IS_USING_PLAYLISTS" exists and is not 1.
+    bool IsUsingPlaylists() const;
 
-    stlutils::ConstantTable stringConstants;
-    ArithmeticExpression::HashedConstants doubleConstants;
+    stlutils::ConstantTable constants;
+    std::map<std::string, uint32_t> colourConstants;
+    ArithmeticExpression::HashedConstants numericConstants;
     int syntaxVersion = 1;
-    bool dollarSyntax = false;
+    bool bracedConstants = false;
+};
+
+// A skin: a variant of the GUI kept as an XML file in the skins folder.
+struct SkinRecord
+{
+    std::string name;        // the file name without extension
+    std::string displayName; // "display-name" of its "skin" element, else the name
+    std::string subSkin;     // "filename" of its last "subskin" element, else empty
+};
+
+// A resolution the GUI declares (its settings belong to the resolutions reader).
+struct ResolutionRecord
+{
+    std::string name;
 };
 
 // The build context of a document: constants plus what its readers share.
+// It owns its containers and texts only; the widgets, actions and managers
+// it refers to belong to the widget tree and the builder.
 class SShared : public BasicShared
 {
 public:
+    // BasicShared::ExpandConstants; then, while a parameter controller
+    // generator is set, a result "item_list(<param>)" becomes the item names
+    // of that discrete parameter joined with "," (a parameter without items
+    // throws "item_list(param) needs a discrete parameter. <param> is not
+    // discrete.").
+    std::string ExpandConstants(const std::string& text) const override;
+
+    // The widget registered under the name; absent (or registered without a
+    // widget) throws "[<context>] Mandatory component <name> not found. <detail>"
+    // (the bracketed context and the detail only when not empty).
+    SmartComponent& GetRequiredComponent(std::string_view name, std::string_view context,
+                                         std::string_view detail) const;
+    // The same, down-cast to T; another type throws "... Mandatory component
+    // <name> has wrong type. ...".
+    template <typename T>
+    T& GetRequiredComponentAs(std::string_view name, std::string_view context, std::string_view detail) const;
+
+    // The predefined style the node's "predefined-style" attribute names;
+    // null for a null node or without the attribute. A name that is not a
+    // style throws "Style <name> not existing".
+    const xml_tools::Node* GetStyleNode(const xml_tools::Node* node) const;
+    // The style the attribute's value names after constant expansion; null
+    // for a null attribute.
+    const xml_tools::Node* GetStyleFromAttribute(const xml_tools::Attribute* attribute) const;
+    // The attribute (node, else style node) expanded and split at any of the
+    // separator characters, empty pieces dropped; empty when absent.
+    std::vector<std::string> GetAttributeList(std::string_view name, const xml_tools::Node* node,
+                                              const xml_tools::Node* styleNode, std::string_view separators) const;
+    // GetAttributeList, each piece read as a colour (ARGB) that may name a
+    // colour constant.
+    std::vector<uint32_t> GetColourList(std::string_view name, const xml_tools::Node* node,
+                                        const xml_tools::Node* styleNode, std::string_view context,
+                                        std::string_view separators) const;
+
     // The node's attribute (else the style node's) with constants substituted;
     // the default text when absent.
     std::string GetAttributeWithConstants(std::string_view name, const xml_tools::Node* node,
                                           const xml_tools::Node* styleNode, const std::string& defaultText) const;
 
+    std::vector<ResolutionRecord> resolutions;
+    std::string currentResolution;
+    float scale = 1.0f;
+    std::vector<SkinRecord> skins;
     uint32_t slotIndex = 0;
     std::string resourcesFolder;
+    // The skin in force; empty when none is.
+    std::string currentSkin;
+    // Empty until the first "__SIZE__" definition bound the GUI size parameter.
+    std::string sizeParamMarker;
+    int32_t sizeParamId = -1;
+    SmartComponent* rootComponent = nullptr;
+    SmartComponent* tooltipDisplay = nullptr;
+    ParamTooltipManager* paramTooltipManager = nullptr;
+    TooltipManager* tooltipManager = nullptr;
+    WrapperLib::SamplesManager* samplesManager = nullptr;
+    std::map<std::string, const xml_tools::Node*> predefinedStyles;
+    // Named widgets of the build; a null entry counts as absent.
+    std::unordered_map<std::string, SmartComponent*> components;
+    std::unordered_map<std::string, ISmartComponentListener*> actions;
+    std::vector<MultiSampleMemory*> sampleMemories;
+    std::unordered_map<std::string, ComponentTemplate*> componentTemplates;
+    bool inTemplateExpansion = false;
+    IParameterControllerGenerator* parameterControllerGenerator = nullptr;
+    bool recordUsedComponents = false;
+    std::set<std::string> usedComponents;
+    // Parameter text to id (component name, text, internal flag set by it).
+    std::function<uint32_t(const std::string&, const std::string&, bool&)> getParamId;
+    bool strictParameters = false;
+    // The GUI is an instrument view hosted in another editor.
+    bool hosted = false;
+    bool nksHost = false;
+    bool standaloneHost = false;
+    int32_t toolbarSetting = 0;
+    bool checkPositions = true;
     // Parameter name to full id in the document's slot (0xFFFFFFFF when unknown).
     std::function<uint32_t(const std::string&)> paramLookup;
 };
+
+// The style the attribute's raw value names in the styles; null for a null
+// attribute; "Style <name> not existing" for a name that is not there.
+const xml_tools::Node* GetPredefinedStyle(const xml_tools::Attribute* attribute,
+                                          const std::map<std::string, const xml_tools::Node*>& styles);
+
+// A colour written as the name of a colour constant (bare, in braces or as
+// ${NAME}) or as hexadecimal AARRGGBB.
+uint32_t ParseColour(const std::string& text, const BasicShared& context);
+
+namespace detail {
+[[noreturn]] void ThrowComponentError(std::string_view what, std::string_view name, std::string_view context,
+                                      std::string_view detail, const char* source);
+} // namespace detail
+
+template <typename T>
+T& SShared::GetRequiredComponentAs(std::string_view name, std::string_view context, std::string_view detail) const
+{
+    SmartComponent& component = GetRequiredComponent(name, context, detail);
+    T* typed = dynamic_cast<T*>(&component);
+    if (!typed)
+        detail::ThrowComponentError(" has wrong type.", name, context, detail,
+                                    "Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponentAs");
+    return *typed;
+}
+
+// A copy of the text constant; throws "String constant is missing : <name>".
+std::string GetConstStringAlias(const BasicShared& context, const std::string& name);
 
 // Flags of ForEachChildNodeWithCallback.
 enum ChildWalkFlags : uint32_t

@@ -6,6 +6,12 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
                      SmartComponent* rootComponent, int slot)
     : mPresetManager(presetManager), mMidiAssignments(midiAssignments), mRootComponent(rootComponent), mSlot(slot)
 {
+    shared.slotIndex = static_cast<uint32_t>(slot);
+    shared.rootComponent = rootComponent;
+    shared.getParamId = [this](const std::string& componentName, const std::string& text, bool& internal) {
+        return GetParamId(componentName, text, internal);
+    };
+    ResetLayoutConstants();
 }
 
 UIBuilder::~UIBuilder() = default;

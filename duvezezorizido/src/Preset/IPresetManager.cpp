@@ -234,4 +234,18 @@ void IPresetManager::SetBrowserController(std::shared_ptr<PresetBrowserControlle
     mPresetBrowserController = std::move(controller);
 }
 
+bool IPresetManager::GetGUIValue(const std::string& key, std::string& value, uint32_t slot) const
+{
+    const auto found = mGUIValues.find({slot, key});
+    if (found == mGUIValues.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+void IPresetManager::SetGUIValue(const std::string& key, const std::string& value, bool /*save*/, uint32_t slot)
+{
+    mGUIValues[{slot, key}] = value;
+}
+
 } // namespace Vellmar::DuveZezorizIdo

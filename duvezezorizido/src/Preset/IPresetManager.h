@@ -4,11 +4,13 @@
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -127,6 +129,18 @@ public:
     // ---- Modes ----
     virtual bool IsSoundDesignMode() const { return mSoundDesignMode; }
 
+    // ---- GUI values (message thread) ----
+    // Settings of the editor kept per slot (the chosen skin among them).
+    // True with the value when one is stored under the key for the slot.
+    virtual bool GetGUIValue(const std::string& key, std::string& value, uint32_t slot) const;
+    // save asks for the value to be kept with the user's settings as well;
+    // the base keeps it for the manager's lifetime only.
+    virtual void SetGUIValue(const std::string& key, const std::string& value, bool save, uint32_t slot);
+
+    // The instrument identifiers (decimal texts) of a product with an
+    // instrument set; none otherwise.
+    std::optional<std::vector<std::string>> instrumentList;
+
 protected:
     void DeliverToListeners(int event);
 
@@ -144,6 +158,7 @@ protected:
     PresetData mModifiedPresetData;
 
     bool mSoundDesignMode = false;
+    std::map<std::pair<uint32_t, std::string>, std::string> mGUIValues;
     bool mLocalPresetLoading = false;
 
 private:

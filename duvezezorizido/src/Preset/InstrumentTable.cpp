@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -160,6 +161,20 @@ std::string FindTypeOfSubtype(std::uint32_t instrumentIndex, const std::string& 
         if (std::find(subtypes.begin(), subtypes.end(), subtype) != subtypes.end())
             return type;
     return {};
+}
+
+std::int32_t CountInstrumentVariations(const std::vector<std::string>& instrumentList)
+{
+    std::set<std::uint32_t> identifiers = {0};
+    for (const std::string& entry : instrumentList)
+        identifiers.insert(static_cast<std::uint32_t>(std::stoi(entry)));
+    std::int32_t count = 0;
+    const auto& variations = InstrumentVariations();
+    for (const std::uint32_t identifier : identifiers) {
+        const auto found = variations.find(identifier);
+        count += found == variations.end() ? 1 : static_cast<std::int32_t>(found->second.size());
+    }
+    return count;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

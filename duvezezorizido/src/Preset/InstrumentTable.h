@@ -56,6 +56,10 @@ const std::map<std::int32_t, std::int32_t>& SupersededInstruments();
 const std::vector<std::pair<std::int32_t, std::int32_t>>& InstrumentSuccessionTable();
 // Instrument index -> its variation names (only instruments that have some).
 const std::map<std::uint32_t, std::vector<std::string>>& InstrumentVariations();
+// Over 0 and the listed identifiers (decimal texts, each counted once): the
+// sum of their variation counts, 1 for an instrument without variations. A
+// text that is not a number throws as std::stoi does.
+std::int32_t CountInstrumentVariations(const std::vector<std::string>& instrumentList);
 
 // The 15 preset type names in the browser's order.
 const std::array<std::string, 15>& CanonicalTypeOrder();

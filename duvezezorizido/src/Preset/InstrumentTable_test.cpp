@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 using namespace Vellmar::DuveZezorizIdo;
 
@@ -55,6 +57,17 @@ TEST(InstrumentTableTest, SuccessionAndTaxonomy)
     EXPECT_EQ(FindTypeOfSubtype(91, "Warm Pad"), "Pad");
     EXPECT_EQ(FindTypeOfSubtype(105, "Warm Pad"), "Pad");
     EXPECT_EQ(FindTypeOfSubtype(91, "warm pad"), "");
+}
+
+TEST(InstrumentTableTest, VariationsOfAnInstrumentListCountEachIdentifierOnce)
+{
+    const struct { std::vector<std::string> list; std::int32_t expected; } rows[] = {
+        {{}, 1}, {{"91", "91"}, 2}, {{"0", "5", "91"}, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.list.size());
+        EXPECT_EQ(CountInstrumentVariations(row.list), row.expected);
+    }
+    EXPECT_THROW(CountInstrumentVariations({"x"}), std::invalid_argument);
 }
 
 TEST(PresetPathsTest, FoldersLieUnderTheDataRootAndAreCreated)

@@ -48,7 +48,7 @@ bool ActionFileParsingHelper::ParseActionConstants(const xml_tools::Node* root, 
         const bool ignoreIfExists = ignore && *ignore == "1";
         if (kind == "double") {
             const std::string value = xml_tools::GetRequiredAttribute(entry, "value");
-            context.AddDoubleConstant(name, ArithmeticExpression::Evaluate(value, context.doubleConstants),
+            context.AddNumericConstant(name, ArithmeticExpression::Evaluate(value, context.numericConstants),
                                       ignoreIfExists);
         } else if (kind == "string") {
             context.AddStringConstant(name, xml_tools::GetRequiredAttribute(entry, "value"), ignoreIfExists);

@@ -125,7 +125,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
             return id == kNoParamId ? -1 : static_cast<int64_t>(id);
         };
         std::shared_ptr<SamplesManager> manager =
-            SamplesManager::Create(element, resolve, controller, context.stringConstants, mInstrumentId);
+            SamplesManager::Create(element, resolve, controller, context.constants, mInstrumentId);
         actions.mSamplesManager = std::move(manager);
         return;
     }

@@ -28,7 +28,7 @@ std::optional<std::string> Text(const Node* node, std::string_view name, const A
     std::optional<std::string> raw = Raw(node, name);
     if (!raw)
         return std::nullopt;
-    return context.SubstituteConstants(*raw);
+    return context.ExpandConstants(*raw);
 }
 
 std::string RequiredText(const Node* node, std::string_view name, const ActionsContext& context,
@@ -47,14 +47,14 @@ std::optional<double> Expression(const Node* node, std::string_view name, const 
     std::optional<std::string> text = Text(node, name, context);
     if (!text)
         return std::nullopt;
-    return ArithmeticExpression::Evaluate(*text, context.doubleConstants);
+    return ArithmeticExpression::Evaluate(*text, context.numericConstants);
 }
 
 bool OptionalBool(const Node* node, std::string_view name, const ActionsContext& context, bool defaultValue)
 {
     if (!xml_tools::FindAttribute(node, name))
         return defaultValue;
-    return DuveZezorizIdo::DeclarativeUI::GetBoolAttributeWithConstant(node, name, context.doubleConstants);
+    return DuveZezorizIdo::DeclarativeUI::GetBoolAttributeWithConstant(node, name, context.numericConstants);
 }
 
 bool OptionalPlainBool(const Node* node, std::string_view name, bool defaultValue)

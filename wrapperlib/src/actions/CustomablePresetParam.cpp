@@ -49,7 +49,7 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
         std::vector<float> values;
         if (std::optional<std::string> list = Text(child, Xml::kValues, context)) {
             for (const std::string& item : stlutils::Split(*list, ",", true))
-                values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.doubleConstants)));
+                values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.numericConstants)));
         } else {
             for (const Node* value = child->first_node(Xml::kValue); value; value = value->next_sibling(Xml::kValue)) {
                 const std::optional<double> number = Expression(value, Xml::kValue, context);

@@ -43,7 +43,7 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_too
                                        + std::to_string(items) + ")");
         for (uint32_t id : proxies)
             if (!InternalParamIds::IsInternalParam(id))
-                ACTIONS_THROW(kSource, "DiscreteParamSwapper (" + context.SubstituteConstants(elementName)
+                ACTIONS_THROW(kSource, "DiscreteParamSwapper (" + context.ExpandConstants(elementName)
                                            + ") : Only one param should be vst (usualy the param used by engine), "
                                              "others should be internal");
     }

@@ -102,7 +102,7 @@ TEST(CustomablePresetParam, ChoosesValueSetsAndRecallsCustom)
     controller.Add(3, "Release", 0.0f);
     controller.Add(4, "Lock", 0.0f);
     ActionsContext context;
-    context.doubleConstants["Half"] = 0.5;
+    context.numericConstants["Half"] = 0.5;
     Element element(R"(<customablepresetparam>
         <preset_param name="Chooser"/><param name="Attack"/><param name="Release"/><lock_param name="Lock"/>
         <preset values="0.1, 0.2"/><preset values="Half,Half"/><preset><value value="0.9"/><value value="1"/></preset>

@@ -35,8 +35,8 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
             description = &InstrumentParamDescArray::GetInstance().Find(instrument);
     }
     ContentLoader::ParseContext mappingContext(description, nullptr);
-    mappingContext.arithmeticConstants = context.doubleConstants;
-    mappingContext.stringConstants = context.stringConstants;
+    mappingContext.arithmeticConstants = context.numericConstants;
+    mappingContext.stringConstants = context.constants;
 
     std::vector<InfoOverride> overrides;
     for (const Node* child = element->first_node(); child; child = child->next_sibling()) {

@@ -35,12 +35,12 @@ float ParamReseter::ReadFloatResetValue(const ParamDescriptor& descriptor, const
         ACTIONS_THROW(kSource, "[ParamReseter] param " + descriptor.mName
                                    + ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
     if (normalized)
-        return static_cast<float>(ArithmeticExpression::Evaluate(*normalized, context.doubleConstants));
+        return static_cast<float>(ArithmeticExpression::Evaluate(*normalized, context.numericConstants));
     if (mapped)
         return descriptor.mMapping.ValueToNormalized(
-            static_cast<float>(ArithmeticExpression::Evaluate(*mapped, context.doubleConstants)));
+            static_cast<float>(ArithmeticExpression::Evaluate(*mapped, context.numericConstants)));
     if (item) {
-        const int64_t k = static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.doubleConstants)));
+        const int64_t k = static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.numericConstants)));
         const int64_t n = static_cast<int64_t>(descriptor.GetNbItems());
         if (k < 0 || k >= n)
             ACTIONS_THROW(kSource, "[ParamReseter] " + descriptor.mName + ": default_item " + std::to_string(k)

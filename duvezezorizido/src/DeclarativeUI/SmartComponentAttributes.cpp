@@ -1,0 +1,237 @@
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+SmartComponent& Widget(AttributesHolder& holder)
+{
+    return static_cast<SmartComponent&>(holder);
+}
+
+const SmartComponent& Widget(const AttributesHolder& holder)
+{
+    return static_cast<const SmartComponent&>(holder);
+}
+
+// An entry over a plain field of the widget: a write stores the value when it
+// differs.
+template <typename Field>
+AttributeEntry FieldEntry(int32_t kind, const AttributeValue& defaultValue, Field SmartComponent::*field)
+{
+    AttributeEntry entry;
+    entry.kind = kind;
+    entry.value = defaultValue;
+    entry.getter = [field](const AttributesHolder& holder) {
+        if constexpr (std::is_same_v<Field, std::string>)
+            return AttributeValue::Referencing(Widget(holder).*field);
+        else
+            return AttributeValue(Widget(holder).*field);
+    };
+    entry.setter = [field](AttributesHolder& holder, const AttributeValue& value) {
+        Field converted;
+        if constexpr (std::is_same_v<Field, std::string>)
+            converted = static_cast<const std::string&>(value);
+        else
+            converted = static_cast<Field>(value);
+        Widget(holder).*field = converted;
+    };
+    return entry;
+}
+
+// An entry whose getter and setter are written out.
+AttributeEntry Entry(int32_t kind, const AttributeValue& defaultValue, AttributeEntry::Getter getter,
+                     AttributeEntry::Setter setter, int32_t flags = 0)
+{
+    AttributeEntry entry;
+    entry.kind = kind;
+    entry.value = defaultValue;
+    entry.getter = std::move(getter);
+    entry.setter = std::move(setter);
+    entry.flags = flags;
+    return entry;
+}
+
+// The entries of a drawable set again under the prefix, acting on the set
+// that `set` picks from the widget.
+template <typename Pick>
+void AddPrefixedSet(AttributesDescription& description, const std::string& prefix, Pick set)
+{
+    const AttributesDescription& own = ADrawable(std::string()).DescribeAttributes();
+    for (const auto& [name, source] : own.attributes) {
+        AttributeEntry entry = source;
+        entry.getter = [set, get = source.getter](const AttributesHolder& holder) {
+            return get(set(const_cast<SmartComponent&>(Widget(holder))));
+        };
+        entry.setter = [set, put = source.setter](AttributesHolder& holder, const AttributeValue& value) {
+            put(set(Widget(holder)), value);
+        };
+        description.Add(prefix + name, std::move(entry));
+    }
+}
+
+AttributeEntry SetColourEntry(ADrawable& (SmartComponent::*set)(), uint32_t (ADrawable::*get)() const,
+                              void (ADrawable::*put)(uint32_t))
+{
+    return Entry(
+        kAttributeColour, juce::Colour(ADrawable::kUnsetColour),
+        [set, get](const AttributesHolder& holder) {
+            return AttributeValue(juce::Colour(((const_cast<SmartComponent&>(Widget(holder)).*set)().*get)()));
+        },
+        [set, put](AttributesHolder& holder, const AttributeValue& value) {
+            ((Widget(holder).*set)().*put)(static_cast<juce::Colour>(value).getARGB());
+        });
+}
+
+AttributeEntry FlexEntry(int defaultValue, int FlexItemAttributes::*field)
+{
+    return Entry(
+        kAttributeInt, defaultValue,
+        [field](const AttributesHolder& holder) { return AttributeValue(Widget(holder).flexItem.*field); },
+        [field](AttributesHolder& holder, const AttributeValue& value) {
+            Widget(holder).flexItem.*field = static_cast<int>(value);
+        });
+}
+
+AttributeEntry ResizeModeEntry(int mode)
+{
+    return Entry(
+        kAttributeBool, false, [mode](const AttributesHolder& holder) { return AttributeValue(Widget(holder).resizeMode == mode); },
+        [mode](AttributesHolder& holder, const AttributeValue& value) {
+            if (static_cast<bool>(value))
+                Widget(holder).resizeMode = mode;
+        });
+}
+
+AttributesDescription BuildDescription()
+{
+    AttributesDescription description = ADrawable(std::string()).DescribeAttributes();
+    description.className = "smartcomponent";
+    AddPrefixedSet(description, "hover-", [](SmartComponent& widget) -> ADrawable& { return widget.GetHoverSet(); });
+    AddPrefixedSet(description, "disable-",
+                   [](SmartComponent& widget) -> ADrawable& { return widget.GetDisabledSet(); });
+
+    description.Add("title", Entry(
+                                 kAttributeString, std::string(),
+                                 [](const AttributesHolder& holder) {
+                                     return AttributeValue::Referencing(Widget(holder).GetDrawableTitle());
+                                 },
+                                 [](AttributesHolder& holder, const AttributeValue& value) {
+                                     Widget(holder).SetDrawableTitle(static_cast<const std::string&>(value));
+                                 },
+                                 kAttributeNotCopied));
+    description.AddImageAttribute("bg-image").AddImageAttribute("bg-image-hover").AddImageAttribute("disable-bg-image");
+    description.Add("bg-image-margin-x", FieldEntry(kAttributeDouble, 0.0, &SmartComponent::imageMarginX));
+    description.Add("bg-image-margin-y", FieldEntry(kAttributeDouble, 0.0, &SmartComponent::imageMarginY));
+    description.Add("bg-image-corners", FieldEntry(kAttributeBool, false, &SmartComponent::clipImageToOutline));
+    description.Add("hover-color", SetColourEntry(&SmartComponent::GetHoverSet, &ADrawable::GetBackgroundColour,
+                                                  &ADrawable::SetBackgroundColour));
+    description.Add("tooltip", FieldEntry(kAttributeString, std::string(), &SmartComponent::tooltip));
+    description.Add("react-to-mouse-when-disabled",
+                    FieldEntry(kAttributeBool, false, &SmartComponent::reactToMouseWhenDisabled));
+    description.Add("bg-disable-color", SetColourEntry(&SmartComponent::GetDisabledSet,
+                                                       &ADrawable::GetBackgroundColour,
+                                                       &ADrawable::SetBackgroundColour));
+    description.Add("text-disable-color", SetColourEntry(&SmartComponent::GetDisabledSet, &ADrawable::GetTextColour,
+                                                         &ADrawable::SetTextColour));
+    description.Add("border-disable-color", SetColourEntry(&SmartComponent::GetDisabledSet,
+                                                           &ADrawable::GetBorderColour, &ADrawable::SetBorderColour));
+    description.Add("url", Entry(
+                               kAttributeString, std::string(),
+                               [](const AttributesHolder& holder) {
+                                   return AttributeValue::Referencing(Widget(holder).GetURL());
+                               },
+                               [](AttributesHolder& holder, const AttributeValue& value) {
+                                   Widget(holder).SetURL(static_cast<const std::string&>(value));
+                               }));
+    description.Add("tooltip-delay-ms", FieldEntry(kAttributeInt, 350, &SmartComponent::tooltipDelayMs));
+    description.Add("check-bounds", FieldEntry(kAttributeBool, true, &SmartComponent::checkBounds));
+    description.Add("should-save-bounds", Entry(
+                                              kAttributeBool, true,
+                                              [](const AttributesHolder& holder) {
+                                                  return AttributeValue(Widget(holder).GetShouldSaveBounds());
+                                              },
+                                              [](AttributesHolder& holder, const AttributeValue& value) {
+                                                  Widget(holder).SetShouldSaveBounds(static_cast<bool>(value));
+                                              }));
+    description.Add("alpha-hit-test", Entry(
+                                          kAttributeBool, true,
+                                          [](const AttributesHolder& holder) {
+                                              return AttributeValue(!Widget(holder).noAlphaHitTest);
+                                          },
+                                          [](AttributesHolder& holder, const AttributeValue& value) {
+                                              Widget(holder).noAlphaHitTest = !static_cast<bool>(value);
+                                          }));
+    description.Add("alpha-hit-test-threshold",
+                    FieldEntry(kAttributeDouble, 64.0 / 255.0, &SmartComponent::alphaHitTestThreshold));
+    description.Add("hide", Entry(
+                                kAttributeBool, false,
+                                [](const AttributesHolder& holder) { return AttributeValue(!Widget(holder).IsShown()); },
+                                [](AttributesHolder& holder, const AttributeValue& value) {
+                                    Widget(holder).CloseOrOpen(static_cast<bool>(value) ? 1 : 0);
+                                }));
+    description.Add("is-resizing", Entry(
+                                       kAttributeBool, true,
+                                       [](const AttributesHolder& holder) {
+                                           return AttributeValue(Widget(holder).resizeMode != 0);
+                                       },
+                                       [](AttributesHolder& holder, const AttributeValue& value) {
+                                           Widget(holder).resizeMode = static_cast<bool>(value) ? 1 : 0;
+                                       }));
+    description.Add("using-scale", ResizeModeEntry(2));
+    description.Add("using-desktop-scale", ResizeModeEntry(3));
+    description.Add("fit-height-to-text", Entry(
+                                              kAttributeBool, false,
+                                              [](const AttributesHolder& holder) {
+                                                  return AttributeValue(Widget(holder).fitHeightToText);
+                                              },
+                                              [](AttributesHolder& holder, const AttributeValue& value) {
+                                                  SmartComponent& widget = Widget(holder);
+                                                  widget.fitHeightToText = static_cast<bool>(value);
+                                                  if (widget.fitHeightToText)
+                                                      widget.fitWidthToText = false;
+                                              }));
+    description.Add("fit-width-to-text", Entry(
+                                             kAttributeBool, false,
+                                             [](const AttributesHolder& holder) {
+                                                 return AttributeValue(Widget(holder).fitWidthToText);
+                                             },
+                                             [](AttributesHolder& holder, const AttributeValue& value) {
+                                                 SmartComponent& widget = Widget(holder);
+                                                 widget.fitWidthToText = static_cast<bool>(value);
+                                                 if (widget.fitWidthToText)
+                                                     widget.fitHeightToText = false;
+                                             }));
+    description.Add("padding-for-fit-to-text", FieldEntry(kAttributeInt, 0, &SmartComponent::fitTextPadding));
+    description.Add("flex", FlexEntry(-1, &FlexItemAttributes::flex));
+    description.Add("flex-order", FlexEntry(0, &FlexItemAttributes::order));
+    description.Add("flex-margin-left", FlexEntry(0, &FlexItemAttributes::marginLeft));
+    description.Add("flex-margin-right", FlexEntry(0, &FlexItemAttributes::marginRight));
+    description.Add("flex-margin-top", FlexEntry(0, &FlexItemAttributes::marginTop));
+    description.Add("flex-margin-bottom", FlexEntry(0, &FlexItemAttributes::marginBottom));
+    description.Add("min-width", FlexEntry(0, &FlexItemAttributes::minWidth));
+    description.Add("max-width", FlexEntry(-1, &FlexItemAttributes::maxWidth));
+    description.Add("min-height", FlexEntry(0, &FlexItemAttributes::minHeight));
+    description.Add("max-height", FlexEntry(-1, &FlexItemAttributes::maxHeight));
+    description.Add("align-self", FlexEntry(0, &FlexItemAttributes::alignSelf));
+    description.Add("force-scale-resize", Entry(
+                                              kAttributeBool, true,
+                                              [](const AttributesHolder& holder) {
+                                                  return AttributeValue(Widget(holder).flexItem.forceScaleResize);
+                                              },
+                                              [](AttributesHolder& holder, const AttributeValue& value) {
+                                                  Widget(holder).flexItem.forceScaleResize = static_cast<bool>(value);
+                                              }));
+    return description;
+}
+
+} // namespace
+
+const AttributesDescription& SmartComponent::DescribeAttributes() const
+{
+    // A function-local static: concurrent first callers wait for the one
+    // that builds it.
+    static const AttributesDescription description = BuildDescription();
+    return description;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,121 @@
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+AttributeValue Read(const SmartComponent& widget, const std::string& name)
+{
+    return widget.DescribeAttributes().GetAttribute(name).getter(widget);
+}
+
+void Write(SmartComponent& widget, const std::string& name, const AttributeValue& value)
+{
+    widget.DescribeAttributes().GetAttribute(name).setter(widget, value);
+}
+
+TEST(SmartComponentAttributes, OneSharedTableWithTheDrawableSetsUnderTheirPrefixes)
+{
+    SmartComponent first("A");
+    SmartComponent second("B");
+    const AttributesDescription& description = first.DescribeAttributes();
+    EXPECT_EQ(&description, &second.DescribeAttributes());
+    EXPECT_EQ(description.className, "smartcomponent");
+    for (const auto& [name, entry] : first.ADrawable::DescribeAttributes().attributes) {
+        SCOPED_TRACE(name);
+        for (const std::string prefix : {"", "hover-", "disable-"}) {
+            const AttributeEntry* found = description.FindAttribute(prefix + name);
+            ASSERT_NE(found, nullptr) << prefix;
+            EXPECT_EQ(found->kind, entry.kind);
+            EXPECT_EQ(found->flags, entry.flags);
+        }
+    }
+    const struct { const char* name; int32_t kind; AttributeValue value; } defaults[] = {
+        {"title", kAttributeString, std::string()},
+        {"tooltip-delay-ms", kAttributeInt, 350},
+        {"alpha-hit-test-threshold", kAttributeDouble, 64.0 / 255.0},
+        {"hover-color", kAttributeColour, juce::Colour(0x00FFFFFFu)},
+        {"check-bounds", kAttributeBool, true},
+        {"flex", kAttributeInt, -1},
+        {"max-height", kAttributeInt, -1},
+        {"is-resizing", kAttributeBool, true}};
+    for (const auto& row : defaults) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry& entry = description.GetAttribute(row.name);
+        EXPECT_EQ(entry.kind, row.kind);
+        EXPECT_TRUE(entry.value == row.value);
+    }
+    EXPECT_EQ(description.GetAttribute("title").flags, kAttributeNotCopied);
+    EXPECT_EQ(description.GetAttribute("bg-image").flags, kAttributeImage);
+}
+
+TEST(SmartComponentAttributes, PrefixedEntriesActOnTheirSets)
+{
+    SmartComponent widget("Knob");
+    Write(widget, "hover-bg-color", juce::Colour(0xFF102030u));
+    Write(widget, "disable-text-color", juce::Colour(0xFF405060u));
+    Write(widget, "bg-color", juce::Colour(0xFF000001u));
+    EXPECT_EQ(widget.GetHoverSet().GetBackgroundColour(), 0xFF102030u);
+    EXPECT_EQ(widget.GetDisabledSet().GetTextColour(), 0xFF405060u);
+    EXPECT_EQ(widget.GetBackgroundColour(), 0xFF000001u);
+    EXPECT_TRUE(Read(widget, "hover-color") == AttributeValue(juce::Colour(0xFF102030u)));
+    Write(widget, "border-disable-color", juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(widget.GetDisabledSet().GetBorderColour(), 0xFF0000FFu);
+}
+
+TEST(SmartComponentAttributes, SettersWithTheirOwnRules)
+{
+    SmartComponent widget("Knob");
+    widget.SetShown(false);
+    EXPECT_TRUE(static_cast<bool>(Read(widget, "hide")));
+    Write(widget, "hide", false);
+    EXPECT_TRUE(widget.IsShown());
+    Write(widget, "hide", true);
+    EXPECT_FALSE(widget.IsShown());
+
+    Write(widget, "using-scale", true);
+    EXPECT_EQ(widget.resizeMode, 2);
+    Write(widget, "using-scale", false);
+    EXPECT_EQ(widget.resizeMode, 2);
+    EXPECT_TRUE(static_cast<bool>(Read(widget, "is-resizing")));
+    Write(widget, "is-resizing", false);
+    EXPECT_EQ(widget.resizeMode, 0);
+    Write(widget, "using-desktop-scale", true);
+    EXPECT_EQ(widget.resizeMode, 3);
+
+    Write(widget, "alpha-hit-test", false);
+    EXPECT_FALSE(static_cast<bool>(Read(widget, "alpha-hit-test")));
+    EXPECT_TRUE(widget.noAlphaHitTest);
+
+    Write(widget, "fit-height-to-text", true);
+    Write(widget, "fit-width-to-text", true);
+    EXPECT_TRUE(widget.fitWidthToText);
+    EXPECT_FALSE(widget.fitHeightToText);
+
+    Write(widget, "title", std::string("Renamed"));
+    EXPECT_EQ(widget.GetComponentName(), "Renamed");
+    Write(widget, "url", std::string("https://example.invalid/help"));
+    EXPECT_EQ(widget.GetURL(), "https://example.invalid/help");
+    Write(widget, "flex-margin-top", 4);
+    EXPECT_EQ(widget.flexItem.marginTop, 4);
+    Write(widget, "tooltip", std::string("Cutoff"));
+    EXPECT_EQ(static_cast<const std::string&>(Read(widget, "tooltip")), "Cutoff");
+}
+
+TEST(SmartComponentAttributes, CopyingLeavesTheTitle)
+{
+    SmartComponent source("Source");
+    SmartComponent target("Target");
+    source.tooltipDelayMs = 900;
+    source.imageMarginX = 2.5;
+    source.GetHoverSet().SetBackgroundColour(0xFF00FF00u);
+    target.CopyAttributesFrom(source);
+    EXPECT_EQ(target.GetComponentName(), "Target");
+    EXPECT_EQ(target.tooltipDelayMs, 900);
+    EXPECT_EQ(target.imageMarginX, 2.5);
+    EXPECT_EQ(target.GetHoverSet().GetBackgroundColour(), 0xFF00FF00u);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

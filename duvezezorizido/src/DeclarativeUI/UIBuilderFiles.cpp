@@ -1,0 +1,79 @@
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/CException.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <filesystem>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// The path relative to the resources folder, with "/" separators.
+std::string RelativeToResources(const std::string& path, const std::string& resourcesFolder)
+{
+    if (resourcesFolder.empty())
+        return path;
+    const std::filesystem::path relative =
+        std::filesystem::path(path).lexically_relative(std::filesystem::path(resourcesFolder));
+    return relative.empty() ? path : relative.generic_string();
+}
+
+} // namespace
+
+std::unique_ptr<xml_tools::XmlDocument> UIBuilder::ReadXmlDocument(const std::string& path, int& version)
+{
+    std::string text = ReadFileToString(path);
+    if (text.empty())
+        THROW_CEXCEPTION("Failed to read file " + path);
+    auto document = std::make_unique<xml_tools::XmlDocument>(std::move(text), false, path);
+    if (!document->root)
+        THROW_CEXCEPTION("File " + path + " has no root node.");
+    version = XMLUtils::GetAttributeWithMax<int>("syntax_version", document->root, nullptr, 1, 2147483647);
+    return document;
+}
+
+std::unique_ptr<xml_tools::XmlDocument> UIBuilder::LoadXmlDocument(const std::string& path)
+{
+    int version = 1;
+    std::unique_ptr<xml_tools::XmlDocument> document = ReadXmlDocument(path, version);
+    if (version != shared.syntaxVersion)
+        THROW_CEXCEPTION("The file has an incompatible syntax version.\n  "
+                         + RelativeToResources(guiFile, shared.resourcesFolder) + " uses version "
+                         + std::to_string(shared.syntaxVersion) + ".\n  "
+                         + RelativeToResources(path, shared.resourcesFolder) + " uses version "
+                         + std::to_string(version) + ".\n");
+    return document;
+}
+
+std::unique_ptr<xml_tools::XmlDocument> UIBuilder::OpenXmlFile(const std::string& name)
+{
+    Resources& resources = Resources::GetInstance();
+    resources.EnsureInitialised();
+    std::string folder;
+    if (!resources.FindFile(name, folder, true))
+        THROW_CEXCEPTION("template-xml-file: File " + name + " not found");
+    return LoadXmlDocument(folder + name);
+}
+
+void UIBuilder::WithXmlFile(const std::string& name, const std::function<void(const xml_tools::Node*)>& callback)
+{
+    Resources& resources = Resources::GetInstance();
+    resources.EnsureInitialised();
+    std::string folder;
+    if (!resources.FindFile(name, folder, true))
+        THROW_CEXCEPTION("template-xml-file: File " + name + " not found");
+    const std::string path = folder + name;
+    const std::string previous = currentXmlPath;
+    currentXmlPath = path;
+    try {
+        const std::unique_ptr<xml_tools::XmlDocument> document = LoadXmlDocument(path);
+        callback(document->root);
+    } catch (...) {
+        currentXmlPath = previous;
+        throw;
+    }
+    currentXmlPath = previous;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// Finds the files of the images the GUI names. Message thread.
+class VellmarImageManager
+{
+public:
+    // The path of the image file the name stands for (also the name under
+    // which the image is kept), searched along the resource paths; false when
+    // no such file exists. sequenceAware and resourceFlag select the strip
+    // and sequence forms and the resource search's warning.
+    static bool ResolveImagePath(const std::string& name, std::string& pathOut, bool sequenceAware,
+                                 bool resourceFlag);
+};
+
+} // namespace Vellmar::DuveZezorizIdo
