@@ -367,8 +367,7 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     if (source >= 11 && slot != 0 && !GetMappingDestinationIds(id).empty())
         send = false;
     if (send && mPlugInsManager) {
-        const std::vector<SlotEntry>& active = mPlugInsManager->mActiveSlots;
-        send = slot < active.size() && active[slot].HasEngine();
+        send = slot < mPlugInsManager->GetSlotCount() && mPlugInsManager->ActiveSlot(slot).HasEngine();
     }
     if (send)
         send = EngineHasParam(id);

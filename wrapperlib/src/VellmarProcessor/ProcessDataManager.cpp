@@ -468,8 +468,8 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
     ParamMappingMgr* mappings = mController->GetMappingManager();
     if (mappings != nullptr)
         TakeMappingChanges(*mappings);
-    const int32_t slotProcessor = mPlugInsManager != nullptr && slot < mPlugInsManager->mActiveSlots.size()
-                                      ? mPlugInsManager->mActiveSlots[slot].processorId
+    const int32_t slotProcessor = mPlugInsManager != nullptr && slot < mPlugInsManager->GetSlotCount()
+                                      ? mPlugInsManager->ActiveSlot(slot).processorId
                                       : -1;
     const int32 queues = changes->getParameterCount();
     for (int32 qi = 0; qi < queues; ++qi)
@@ -988,8 +988,8 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         return false;
     }
     PlugInHandler* handler = nullptr;
-    if (mPlugInsManager != nullptr && slot < mPlugInsManager->mActiveSlots.size())
-        handler = mPlugInsManager->mActiveSlots[slot].handler.get();
+    if (mPlugInsManager != nullptr && slot < mPlugInsManager->GetSlotCount())
+        handler = mPlugInsManager->ActiveSlot(slot).handler.get();
     if (descriptor->mIsFloat)
     {
         float value = 0.0f;
