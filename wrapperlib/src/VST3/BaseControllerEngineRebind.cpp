@@ -107,11 +107,10 @@ bool BaseController::DeliverLoadedValues(uint32_t slot, const std::vector<std::p
         {
             if (!flagged[s] || !manager.IncomingSlot(s).HasEngine())
                 continue;
-            manager.LockSlot(true, s);
+            const ScopedSlotLock lock(&manager, s);
             SwapSlotEntries(manager.IncomingSlot(s), manager.ActiveSlot(s));
             mSlotRecords[s].previousEngineId = mSlotRecords[s].currentEngineId;
             mSlotRecords[s].currentEngineId = ids[s];
-            manager.LockSlot(false, s);
         }
     }
     // The replaced engine when the audio thread found the retired table busy, or after a direct swap.

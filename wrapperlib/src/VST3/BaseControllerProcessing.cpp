@@ -93,9 +93,8 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     mProcessDataManager->SetHardwareOutput(mEngineBridge.get());
     BindValueCacheMappings();
 
-    mPlugInsManager->LockSlot(true, 0);
-    try
     {
+        const ScopedSlotLock lock(mPlugInsManager.get(), 0);
         mEngineBridge->Rebuild(*mPlugInsManager);
         for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
             mProcessDataManager->InitSlot(slot);
@@ -115,12 +114,6 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
                 addEventOutput(STR16("Midi Out"), 0);
         }
     }
-    catch (...)
-    {
-        mPlugInsManager->LockSlot(false, 0);
-        throw;
-    }
-    mPlugInsManager->LockSlot(false, 0);
     return result;
 }
 

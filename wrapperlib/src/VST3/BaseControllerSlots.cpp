@@ -194,10 +194,11 @@ void BaseController::SwapSlotTables(uint32_t slot, int32_t mode)
         if (mPlugInsManager) {
             PlugInsManager& manager = *mPlugInsManager;
             if (!smooth && slot < manager.GetSlotCount()) {
-                // The audio thread renders the active entry under the slot lock.
-                manager.LockSlot(true, slot);
-                SwapSlotEntries(manager.IncomingSlot(slot), manager.ActiveSlot(slot));
-                manager.LockSlot(false, slot);
+                {
+                    // The audio thread renders the active entry under the slot lock.
+                    const ScopedSlotLock lock(&manager, slot);
+                    SwapSlotEntries(manager.IncomingSlot(slot), manager.ActiveSlot(slot));
+                }
                 if (manager.IncomingSlot(slot).HasEngine()) {
                     SlotEntry retired = std::move(manager.IncomingSlot(slot));
                     manager.AddToCacheOrDestroy(retired);
