@@ -202,9 +202,9 @@ public:
     Vellmar::Processor::IProcessor* Engine()
     {
         PlugInsManager* manager = controller->mPlugInsManager.get();
-        if (manager == nullptr || manager->mActiveSlots.empty() || !manager->mActiveSlots[0].HasEngine())
+        if (manager == nullptr || manager->GetSlotCount() == 0 || !manager->ActiveSlot(0).HasEngine())
             return nullptr;
-        return manager->mActiveSlots[0].handler->GetProcessor();
+        return manager->ActiveSlot(0).handler->GetProcessor();
     }
     // The engine index of a parameter, found by the processor name the description gives it.
     std::optional<uint32_t> EngineIndex(uint32_t id)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/IValueCacheMappings.h"
 
 #include <cstdint>
 #include <optional>

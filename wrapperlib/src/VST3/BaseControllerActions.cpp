@@ -111,9 +111,9 @@ bool BaseController::EngineHasParam(uint32_t id) const
     // Before, the engine instance in the slot is asked by the parameter's engine
     // name (a hash lookup); without one nothing is known, and the value goes on.
     const uint32_t slot = GetSlotFromParamId(id);
-    if (!mPlugInsManager || slot >= mPlugInsManager->mActiveSlots.size() || !mPlugInsManager->mActiveSlots[slot].handler)
+    if (!mPlugInsManager || slot >= mPlugInsManager->GetSlotCount() || !mPlugInsManager->ActiveSlot(slot).handler)
         return true;
-    return mPlugInsManager->mActiveSlots[slot].handler->FindParamIdByName(descriptor.mProcessorParamName).has_value();
+    return mPlugInsManager->ActiveSlot(slot).handler->FindParamIdByName(descriptor.mProcessorParamName).has_value();
 }
 
 void BaseController::ReleaseSlotActions()

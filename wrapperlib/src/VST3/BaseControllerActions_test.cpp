@@ -228,7 +228,7 @@ public:
         handler.calls.clear();
         Play(values);
     }
-    PlugInHandler& Engine() { return *controller->mPlugInsManager->mActiveSlots.at(0).handler; }
+    PlugInHandler& Engine() { return *controller->mPlugInsManager->ActiveSlot(0).handler; }
     uint32_t Id(const char* name) { return controller->FindParamIdByName(0, name); }
 
     ControllerPtr controller;
@@ -246,7 +246,7 @@ TEST_F(ProductControllerActions, TheLimiterSendsOnlyWhatTheEngineHas)
 {
     testsupport::LogCapture log("internal warning\nparameters warning\nprocess warning\n");
     ProcessingProduct product(Make());
-    ASSERT_TRUE(product.controller->mPlugInsManager->mActiveSlots.at(0).HasEngine());
+    ASSERT_TRUE(product.controller->mPlugInsManager->ActiveSlot(0).HasEngine());
     const uint32_t unisonOn = product.Id("UnisonOn");
     const uint32_t voices = product.Id("UnisonVoiceNb");
     const uint32_t budget = product.Id("PolyLimiter");

@@ -457,8 +457,7 @@ void BaseController::SendEditToEngine(int32_t source, uint32_t id, const ParamVa
     if (source >= ToInt(EditSource::BehaviourGesture) && slot != 0 && !GetMappingDestinationIds(id).empty())
         return;
     if (mPlugInsManager) {
-        const std::vector<SlotEntry>& active = mPlugInsManager->mActiveSlots;
-        if (slot >= active.size() || !active[slot].HasEngine())
+        if (slot >= mPlugInsManager->GetSlotCount() || !mPlugInsManager->ActiveSlot(slot).HasEngine())
             return;
     }
     if (!EngineHasParam(id))

@@ -28,9 +28,9 @@ void BaseController::BindPreparedEngine(uint32_t slot)
 {
     if (!mPlugInsManager || !mEngineBridge ||
         slot >= std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount) ||
-        slot >= mPlugInsManager->mIncomingSlots.size())
+        slot >= mPlugInsManager->GetSlotCount())
         return;
-    SlotEntry& prepared = mPlugInsManager->mIncomingSlots[slot];
+    SlotEntry& prepared = mPlugInsManager->IncomingSlot(slot);
     if (!prepared.HasEngine() || mSlotRecords[slot].mInstrumentId == 0)
         return;
     // The audio thread renders only the active entries, but the slot's
@@ -63,7 +63,7 @@ bool BaseController::BeginSlotLoad(uint32_t slot)
         return true;
     }
     // No request is pending: the audio thread leaves the prepared table alone.
-    for (uint32_t s = 0; s < manager.mIncomingSlots.size(); ++s)
+    for (uint32_t s = 0; s < manager.GetSlotCount(); ++s)
         manager.ReleaseIncomingSlot(s);
     // Under a transition mode only the outgoing sound fades; its end retires that engine.
     FadeSlotAndWait(slot);
@@ -83,15 +83,14 @@ bool BaseController::DeliverLoadedValues(uint32_t slot, const std::vector<std::p
     if (slot >= static_cast<uint32_t>(kSlotCount) || !mPlugInsManager)
         return PushPresetValuesToEngine(slot, values);
     PlugInsManager& manager = *mPlugInsManager;
-    const uint32_t count = std::min<uint32_t>(
-        std::min<uint32_t>(manager.GetSlotCount(), static_cast<uint32_t>(manager.mIncomingSlots.size())), kSlotCount);
+    const uint32_t count = std::min<uint32_t>(manager.GetSlotCount(), kSlotCount);
     const uint32_t end = slot == 0 ? count : std::min(slot + 1, count);
     // SwapSlotTables leaves an engine prepared only for a smooth transition.
     std::array<bool, kSlotCount> flagged{};
     bool any = false;
     for (uint32_t s = slot; s < end; ++s)
     {
-        flagged[s] = manager.mIncomingSlots[s].HasEngine() && mSlotRecords[s].mInstrumentId != 0;
+        flagged[s] = manager.IncomingSlot(s).HasEngine() && mSlotRecords[s].mInstrumentId != 0;
         any = any || flagged[s];
     }
     if (!any)
@@ -106,17 +105,16 @@ bool BaseController::DeliverLoadedValues(uint32_t slot, const std::vector<std::p
         // No block took the request in time: the loaded engine goes in now, the audio thread skipping the slot.
         for (uint32_t s = slot; s < end; ++s)
         {
-            if (!flagged[s] || !manager.mIncomingSlots[s].HasEngine())
+            if (!flagged[s] || !manager.IncomingSlot(s).HasEngine())
                 continue;
-            manager.LockSlot(true, s);
-            SwapSlotEntries(manager.mIncomingSlots[s], manager.mActiveSlots[s]);
+            const ScopedSlotLock lock(&manager, s);
+            SwapSlotEntries(manager.IncomingSlot(s), manager.ActiveSlot(s));
             mSlotRecords[s].previousEngineId = mSlotRecords[s].currentEngineId;
             mSlotRecords[s].currentEngineId = ids[s];
-            manager.LockSlot(false, s);
         }
     }
     // The replaced engine when the audio thread found the retired table busy, or after a direct swap.
-    for (uint32_t s = 0; s < static_cast<uint32_t>(manager.mIncomingSlots.size()); ++s)
+    for (uint32_t s = 0; s < manager.GetSlotCount(); ++s)
         manager.ReleaseIncomingSlot(s);
 
     // The installed slot stays silent until it was locked and unlocked here.

@@ -105,7 +105,7 @@ public:
         mSlotRecords[0].mInstrumentId = kRebindInstrument;
         CreateEngineHosting(testengines::ThreeProcessors(), testengines::Folder());
         for (uint32_t slot = 1; slot < Manager().GetSlotCount(); ++slot)
-            Manager().PutProcessorInstanceInSlot(Manager().mActiveSlots[slot], static_cast<int32_t>(slot), 0);
+            Manager().PutProcessorInstanceInSlot(Manager().ActiveSlot(slot), static_cast<int32_t>(slot), 0);
         Manager().mTransitionKind = 1;
         for (uint32_t slot = 0; slot < 3; ++slot) {
             if (slot != 0)
@@ -176,13 +176,13 @@ TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsVa
     ASSERT_GT(c.left[511], 0.0f);
 
     // The new main engine as it was made: "Gain" 0.9.
-    SlotEntry& prepared = c.Manager().mIncomingSlots[0];
+    SlotEntry& prepared = c.Manager().IncomingSlot(0);
     ASSERT_TRUE(c.Manager().PutProcessorInstanceInSlot(prepared, 0, 0));
     prepared.handler->GetProcessor()->SetParameterValue(0, 0.9f);
     PlugInHandler* fresh = prepared.handler.get();
     c.Record(0).swapNeeded = true;
     c.SwapSlotTables(0, 0);
-    ASSERT_EQ(c.Manager().mIncomingSlots[0].handler.get(), fresh) << "a smooth transition swaps it in later";
+    ASSERT_EQ(c.Manager().IncomingSlot(0).handler.get(), fresh) << "a smooth transition swaps it in later";
     float gain = -1.0f;
     ASSERT_TRUE(fresh->GetParameterValue(0, gain));
     EXPECT_FLOAT_EQ(gain, 0.25f) << "bound with the slot's values";
@@ -191,7 +191,7 @@ TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsVa
     c.Record(0).swapNeeded = true;
     auto loader = std::async(std::launch::async, [&] { return c.SwapAllEngines({30, 0, 0}, 0); });
     ASSERT_TRUE(RenderWhileLoading(c, loader));
-    ASSERT_EQ(c.Manager().mActiveSlots[0].handler.get(), fresh);
+    ASSERT_EQ(c.Manager().ActiveSlot(0).handler.get(), fresh);
     c.SetSlotsLocked(true, 0);
     c.SetSlotsLocked(false, 0);
     c.Render(512);
@@ -214,17 +214,17 @@ TEST(EngineRebindThreaded, ALoadWithANewEngineSwapsItInAndOnlyTheIncomingEngineT
     for (int block = 0; block < 4; ++block)
         c.Render(512);
     ASSERT_GT(c.left[511], 0.0f);
-    PlugInHandler* outgoing = c.Manager().mActiveSlots[0].handler.get();
+    PlugInHandler* outgoing = c.Manager().ActiveSlot(0).handler.get();
     // A leftover of an earlier load: retired (to the engine cache) before the new one starts.
-    ASSERT_TRUE(c.Manager().PutProcessorInstanceInSlot(c.Manager().mIncomingSlots[0], 0, 0));
+    ASSERT_TRUE(c.Manager().PutProcessorInstanceInSlot(c.Manager().IncomingSlot(0), 0, 0));
 
     PlugInHandler* incoming = nullptr;
     bool staleRetired = false;
     auto loader = std::async(std::launch::async, [&] {
         const bool faded = c.BeginSlotLoad(0);
-        staleRetired = !c.Manager().mIncomingSlots[0].HasEngine();
+        staleRetired = !c.Manager().IncomingSlot(0).HasEngine();
         // What applying the preset does: the new engine prepared, the loaded value set.
-        SlotEntry& prepared = c.Manager().mIncomingSlots[0];
+        SlotEntry& prepared = c.Manager().IncomingSlot(0);
         if (!c.Manager().PutProcessorInstanceInSlot(prepared, 0, 0))
             return false;
         incoming = prepared.handler.get();
@@ -237,9 +237,9 @@ TEST(EngineRebindThreaded, ALoadWithANewEngineSwapsItInAndOnlyTheIncomingEngineT
     ASSERT_TRUE(RenderWhileLoading(c, loader));
     EXPECT_TRUE(staleRetired);
     ASSERT_NE(incoming, nullptr);
-    EXPECT_EQ(c.Manager().mActiveSlots[0].handler.get(), incoming);
-    EXPECT_FALSE(c.Manager().mIncomingSlots[0].HasEngine()) << "the prepared entries are retired";
-    ASSERT_EQ(c.Manager().mOutgoingSlots[0].handler.get(), outgoing) << "still sounding until the next note";
+    EXPECT_EQ(c.Manager().ActiveSlot(0).handler.get(), incoming);
+    EXPECT_FALSE(c.Manager().IncomingSlot(0).HasEngine()) << "the prepared entries are retired";
+    ASSERT_EQ(c.Manager().OutgoingSlot(0).handler.get(), outgoing) << "still sounding until the next note";
     EXPECT_EQ(c.Record(0).currentEngineId, static_cast<int32_t>(kRebindInstrument));
     EXPECT_EQ(c.Record(0).previousEngineId, 10);
 

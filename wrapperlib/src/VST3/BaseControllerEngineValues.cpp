@@ -205,7 +205,7 @@ void BaseController::BindSlotEngineStreams(uint32_t slot)
 {
     if (!mPlugInsManager || slot >= std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount))
         return;
-    SlotEntry& entry = mPlugInsManager->mActiveSlots[slot];
+    SlotEntry& entry = mPlugInsManager->ActiveSlot(slot);
     if (!entry.HasEngine())
         return;
     if (mProcessDataManager)

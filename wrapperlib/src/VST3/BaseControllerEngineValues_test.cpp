@@ -193,7 +193,7 @@ public:
         CreateEngineHosting(testengines::OneProcessor(), testengines::Folder());
     }
     PlugInsManager& Manager() { return *mPlugInsManager; }
-    Vellmar::Processor::IProcessor& Engine() { return *mPlugInsManager->mActiveSlots[0].handler->GetProcessor(); }
+    Vellmar::Processor::IProcessor& Engine() { return *mPlugInsManager->ActiveSlot(0).handler->GetProcessor(); }
     void SetPresetLoading(bool loading) { mPresetLoading = loading; }
     void SetEditorShown(bool shown) { mGuiVisible[0].store(shown ? 1 : 0); }
     float Value(uint32_t id) { return GetParamValue(id); }
@@ -326,7 +326,7 @@ TEST(BaseControllerEngineValuesThreaded, ReadBacksOnTheAudioThreadMeetTheTimerSt
 TEST(BaseControllerEngineValues, ANewEngineInstalledByAPresetLoadIsBoundAndHearsTheSlotsValues)
 {
     ValueControllerPtr c(new ValueController);
-    SlotEntry& incoming = c->Manager().mIncomingSlots[0];
+    SlotEntry& incoming = c->Manager().IncomingSlot(0);
     ASSERT_TRUE(c->Manager().PutProcessorInstanceInSlot(incoming, 0, 0));
     auto* fresh = incoming.handler->GetProcessor();
     c->SetSilently(0, 0.9f);
@@ -336,6 +336,6 @@ TEST(BaseControllerEngineValues, ANewEngineInstalledByAPresetLoadIsBoundAndHears
     float level = 0.0f;
     ASSERT_TRUE(fresh->GetParameterValue(0, &level));
     EXPECT_FLOAT_EQ(level, 0.9f);
-    EXPECT_FALSE(c->Manager().mActiveSlots[0].needsBinding);
+    EXPECT_FALSE(c->Manager().ActiveSlot(0).needsBinding);
     EXPECT_EQ(c->GetProcessDataManager()->GetFeedbackStreamCount(0), 0u) << "the tone has no feedback streams";
 }

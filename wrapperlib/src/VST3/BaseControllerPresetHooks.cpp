@@ -132,7 +132,7 @@ bool BaseController::PrepareSlotInstrument(uint32_t slot, uint32_t instrumentId,
     if (!mPlugInsManager || slot >= static_cast<uint32_t>(kSlotCount))
         return true;
     PlugInsManager& manager = *mPlugInsManager;
-    if (slot >= manager.mIncomingSlots.size())
+    if (slot >= manager.GetSlotCount())
     {
         CLog::Log("preset", 4, "Slot ", slot, " has no engine place for instrument ", instrumentId);
         return false;
@@ -151,7 +151,7 @@ bool BaseController::PrepareSlotInstrument(uint32_t slot, uint32_t instrumentId,
         return false;
     }
     // Only the loading thread addresses the prepared table.
-    if (!manager.PutProcessorInstanceInSlot(manager.mIncomingSlots[slot], processorId, instrumentId))
+    if (!manager.PutProcessorInstanceInSlot(manager.IncomingSlot(slot), processorId, instrumentId))
     {
         CLog::Log("preset", 4, "The engine of instrument ", instrumentId, " could not be prepared for slot ", slot);
         return false;

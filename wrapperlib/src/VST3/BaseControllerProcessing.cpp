@@ -93,14 +93,13 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     mProcessDataManager->SetHardwareOutput(mEngineBridge.get());
     BindValueCacheMappings();
 
-    mPlugInsManager->LockSlot(true, 0);
-    try
     {
+        const ScopedSlotLock lock(mPlugInsManager.get(), 0);
         mEngineBridge->Rebuild(*mPlugInsManager);
         for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
             mProcessDataManager->InitSlot(slot);
         mProcessDataManager->RefreshKeyboardNoteBases();
-        SlotEntry* main = mPlugInsManager->mActiveSlots.empty() ? nullptr : &mPlugInsManager->mActiveSlots[0];
+        SlotEntry* main = mPlugInsManager->GetSlotCount() == 0 ? nullptr : &mPlugInsManager->ActiveSlot(0);
         if (main != nullptr && main->HasEngine())
         {
             const auto& info = main->handler->GetInfo();
@@ -115,12 +114,6 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
                 addEventOutput(STR16("Midi Out"), 0);
         }
     }
-    catch (...)
-    {
-        mPlugInsManager->LockSlot(false, 0);
-        throw;
-    }
-    mPlugInsManager->LockSlot(false, 0);
     return result;
 }
 
@@ -161,9 +154,9 @@ tresult PLUGIN_API BaseController::setBusArrangements(SpeakerArrangement* inputs
 
 uint32 PLUGIN_API BaseController::getLatencySamples()
 {
-    if (!mPlugInsManager || mPlugInsManager->mActiveSlots.empty() || !mPlugInsManager->mActiveSlots[0].HasEngine())
+    if (!mPlugInsManager || mPlugInsManager->GetSlotCount() == 0 || !mPlugInsManager->ActiveSlot(0).HasEngine())
         return 0;
-    PlugInHandler& handler = *mPlugInsManager->mActiveSlots[0].handler;
+    PlugInHandler& handler = *mPlugInsManager->ActiveSlot(0).handler;
     if (handler.GetInfo().mInterfaceLevel >= 4 && handler.GetInfo().mInterfaceLevel <= 9 && handler.GetProcessor())
         return static_cast<uint32>(static_cast<Vellmar::Processor::IProcessor_V5*>(handler.GetProcessor())->GetTotalLatency());
     return handler.GetInfo().mBlockSize;
@@ -332,12 +325,12 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
             SlotTransitionState& context = mEngineBridge->blockContext;
             for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
             {
-                if (!mPlugInsManager->TryLockSlotFromAudio(slot))
+                const SlotTryLock lock(*mPlugInsManager, slot);
+                if (!lock)
                     continue;
-                SlotEntry& entry = mPlugInsManager->mActiveSlots[slot];
+                SlotEntry& entry = lock.Entry();
                 if (entry.HasInitialisedEngine())
                     mPlugInsMixer->FlushParameterChanges(data.inputParameterChanges, slot, *entry.handler, context);
-                mPlugInsManager->mSlotLocks[slot].exchange(0);
             }
         }
     }
@@ -379,13 +372,13 @@ uint32 PLUGIN_API BaseController::getTailSamples()
 
 bool BaseController::SetEngineValueBeforeProcessing(uint32_t id, const ::ParamValue& value)
 {
-    if (!mPlugInsManager || !mEngineBridge || mPlugInsManager->mActiveSlots.empty() ||
-        !mPlugInsManager->mActiveSlots[0].HasEngine() || GetSlotFromParamId(id) != 0)
+    if (!mPlugInsManager || !mEngineBridge || mPlugInsManager->GetSlotCount() == 0 ||
+        !mPlugInsManager->ActiveSlot(0).HasEngine() || GetSlotFromParamId(id) != 0)
         return false;
     const EngineParamDescriptor* view = mEngineBridge->GetEngineParamDescriptor(id);
     if (view == nullptr || view->mEngineParamIndex < 0)
         return false;
-    PlugInHandler& handler = *mPlugInsManager->mActiveSlots[0].handler;
+    PlugInHandler& handler = *mPlugInsManager->ActiveSlot(0).handler;
     if (value.IsFloat())
     {
         // Scaled as the binding scales it (list parameters to the engine's steps).

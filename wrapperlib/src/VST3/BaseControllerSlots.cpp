@@ -194,13 +194,14 @@ void BaseController::SwapSlotTables(uint32_t slot, int32_t mode)
         record.swapNeeded = false;
         if (mPlugInsManager) {
             PlugInsManager& manager = *mPlugInsManager;
-            if (!smooth && slot < manager.mIncomingSlots.size() && slot < manager.mActiveSlots.size()) {
-                // The audio thread renders the active entry under the slot lock.
-                manager.LockSlot(true, slot);
-                SwapSlotEntries(manager.mIncomingSlots[slot], manager.mActiveSlots[slot]);
-                manager.LockSlot(false, slot);
-                if (manager.mIncomingSlots[slot].HasEngine()) {
-                    SlotEntry retired = std::move(manager.mIncomingSlots[slot]);
+            if (!smooth && slot < manager.GetSlotCount()) {
+                {
+                    // The audio thread renders the active entry under the slot lock.
+                    const ScopedSlotLock lock(&manager, slot);
+                    SwapSlotEntries(manager.IncomingSlot(slot), manager.ActiveSlot(slot));
+                }
+                if (manager.IncomingSlot(slot).HasEngine()) {
+                    SlotEntry retired = std::move(manager.IncomingSlot(slot));
                     manager.AddToCacheOrDestroy(retired);
                 }
             } else if (smooth) {
@@ -209,7 +210,7 @@ void BaseController::SwapSlotTables(uint32_t slot, int32_t mode)
             }
             // The engine still playing a smooth transition keeps its values while it fades out;
             // DeliverLoadedValues binds the incoming one once it is active.
-            if (!smooth && slot < manager.mActiveSlots.size() && manager.mActiveSlots[slot].HasEngine())
+            if (!smooth && slot < manager.GetSlotCount() && manager.ActiveSlot(slot).HasEngine())
                 BindSlotEngineStreams(slot);
         }
     }

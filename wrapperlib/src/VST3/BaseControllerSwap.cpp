@@ -2,8 +2,8 @@
 // the three audio-thread steps around every mixer call, and the waits of the
 // preset loader that hand prepared engines to the audio thread.
 //
-// Tables of the PlugInsManager: active (mActiveSlots), prepared
-// (mIncomingSlots), retired (mOutgoingSlots, under the swap lock word).
+// Tables of the PlugInsManager: active (ActiveSlot), prepared
+// (IncomingSlot), retired (OutgoingSlot, under the swap lock word).
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -82,7 +82,7 @@ void BaseController::HandleSwapRequests(SlotTransitionState& context, uint32_t k
             int32_t expected = ToInt(SwapRequest::Requested);
             if (!record.swapRequest.compare_exchange_strong(expected, ToInt(SwapRequest::BeingInstalled)))
                 continue;
-            if (!mPlugInsManager->mIncomingSlots[t].HasEngine())
+            if (!mPlugInsManager->IncomingSlot(t).HasEngine())
             {
                 // Nothing prepared: the slot keeps its engine.
                 record.swapRequest.store(ToInt(SwapRequest::Idle));
@@ -90,7 +90,7 @@ void BaseController::HandleSwapRequests(SlotTransitionState& context, uint32_t k
             }
             if (direct)
             {
-                SwapSlotEntries(mPlugInsManager->mIncomingSlots[t], mPlugInsManager->mActiveSlots[t]);
+                SwapSlotEntries(mPlugInsManager->IncomingSlot(t), mPlugInsManager->ActiveSlot(t));
                 record.currentEngineId = record.pendingEngineId;
             }
             else
@@ -129,20 +129,18 @@ void BaseController::InstallPreparedEngine(uint32_t slot, SlotTransitionState& c
 {
     PlugInsManager& manager = *mPlugInsManager;
     SlotRecord& record = mSlotRecords[slot];
-    const bool alreadyHeld = manager.mSwapLocks[slot].load() == 1;
-    if (manager.TryLockSwapFromAudio(slot))
+    if (SlotTryLock retired{manager, slot, SlotTable::Outgoing})
     {
-        SwapSlotEntries(manager.mActiveSlots[slot], manager.mOutgoingSlots[slot]);
+        SwapSlotEntries(manager.ActiveSlot(slot), retired.Entry());
         // The slot stays silent until the loader has sent the new preset's values and unlocked it.
-        manager.mSlotLockWaiting[slot].store(1);
+        manager.HoldSlotForLoader(slot);
         record.previousEngineId = record.currentEngineId;
-        if (!alreadyHeld)
-            manager.mSwapLocks[slot].store(0);
+        retired.unlock();
         context.installed[slot] = 1;
         OnEngineInstalled(slot);
     }
     // With a busy retired table the playing engine ends in the prepared table; the loader retires it from there.
-    SwapSlotEntries(manager.mIncomingSlots[slot], manager.mActiveSlots[slot]);
+    SwapSlotEntries(manager.IncomingSlot(slot), manager.ActiveSlot(slot));
     record.currentEngineId = record.pendingEngineId;
 }
 
@@ -165,8 +163,8 @@ void BaseController::HandleFadeRequests(SlotTransitionState& context)
                     {
                         if (t != i)
                             mSlotRecords[t].fadeRequest.store(ToInt(FadeRequest::Idle));
-                        if (mPlugInsManager->mIncomingSlots[t].HasEngine())
-                            SwapSlotEntries(mPlugInsManager->mIncomingSlots[t], mPlugInsManager->mActiveSlots[t]);
+                        if (mPlugInsManager->IncomingSlot(t).HasEngine())
+                            SwapSlotEntries(mPlugInsManager->IncomingSlot(t), mPlugInsManager->ActiveSlot(t));
                     }
             }
             else
@@ -208,20 +206,12 @@ void BaseController::AdvanceFades(SlotTransitionState& context, uint32_t numSamp
         {
             const bool mainRequested = mSlotRecords[0].swapRequest.load() == ToInt(SwapRequest::Requested);
             PlugInsManager& manager = *mPlugInsManager;
-            if (manager.TryLockSlotFromAudio(0))
-            {
-                if (manager.mActiveSlots[0].HasEngine())
-                    manager.mActiveSlots[0].handler->OnTransitionFinished(true);
-                manager.mSlotLocks[0].store(0);
-            }
-            const bool retiredHeld = manager.mSwapLocks[0].load() == 1;
-            if (manager.TryLockSwapFromAudio(0))
-            {
-                if (manager.mOutgoingSlots[0].HasEngine())
-                    manager.mOutgoingSlots[0].handler->OnTransitionFinished(false);
-                if (!retiredHeld)
-                    manager.mSwapLocks[0].store(0);
-            }
+            if (const SlotTryLock current{manager, 0})
+                if (current.Entry().HasEngine())
+                    current.Entry().handler->OnTransitionFinished(true);
+            if (const SlotTryLock retired{manager, 0, SlotTable::Outgoing})
+                if (retired.Entry().HasEngine())
+                    retired.Entry().handler->OnTransitionFinished(false);
             context.transitionEnded = true;
             for (uint32_t t = 0; t < n; ++t)
             {
@@ -332,9 +322,9 @@ bool BaseController::SwapFlaggedEngines(const std::array<int32_t, kSlotCount>& e
             if (mPlugInsManager && slot < mPlugInsManager->GetSlotCount())
             {
                 PlugInsManager& manager = *mPlugInsManager;
-                SwapSlotEntries(manager.mActiveSlots[slot], manager.mOutgoingSlots[slot]);
-                manager.mSlotLockWaiting[slot].store(1);
-                SwapSlotEntries(manager.mIncomingSlots[slot], manager.mActiveSlots[slot]);
+                SwapSlotEntries(manager.ActiveSlot(slot), manager.OutgoingSlot(slot));
+                manager.HoldSlotForLoader(slot);
+                SwapSlotEntries(manager.IncomingSlot(slot), manager.ActiveSlot(slot));
             }
             mSlotRecords[slot].previousEngineId = mSlotRecords[slot].currentEngineId;
             mSlotRecords[slot].currentEngineId = engineIds[slot];
@@ -376,8 +366,8 @@ void BaseController::FinishEngineSwap()
             continue;
         SlotEntry leaving;
         manager.LockSwap(true, slot);
-        if (manager.mOutgoingSlots[slot].HasEngine())
-            leaving = std::move(manager.mOutgoingSlots[slot]);
+        if (manager.OutgoingSlot(slot).HasEngine())
+            leaving = std::move(manager.OutgoingSlot(slot));
         manager.LockSwap(false, slot);
         // Cached or destroyed outside the lock word: the audio thread only skips the retired table meanwhile.
         if (leaving.HasEngine())

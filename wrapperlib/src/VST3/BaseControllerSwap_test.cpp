@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManagerTestPeer_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -27,7 +28,7 @@ public:
     {
         CreateEngineHosting(testengines::ThreeProcessors(), testengines::Folder());
         for (uint32_t slot = 1; slot < Manager().GetSlotCount(); ++slot)
-            Manager().PutProcessorInstanceInSlot(Manager().mActiveSlots[slot], static_cast<int32_t>(slot), 0);
+            Manager().PutProcessorInstanceInSlot(Manager().ActiveSlot(slot), static_cast<int32_t>(slot), 0);
         Manager().mTransitionKind = transitionKind;
         for (uint32_t slot = 0; slot < 3; ++slot)
         {
@@ -48,7 +49,7 @@ public:
     // A new tone (part) or echo (main) engine in the slot's prepared table, sounding level.
     PlugInHandler& Prepare(uint32_t slot, float level)
     {
-        SlotEntry& entry = Manager().mIncomingSlots[slot];
+        SlotEntry& entry = Manager().IncomingSlot(slot);
         EXPECT_TRUE(Manager().PutProcessorInstanceInSlot(entry, static_cast<int32_t>(slot), 0));
         entry.handler->GetProcessor()->SetParameterValue(0, level);
         return *entry.handler;
@@ -118,13 +119,13 @@ TEST(BaseControllerSwapThreaded, SwitchAtFirstNoteKeepsTheOldMainEngineUntilTheN
         c.Render(512);
     ASSERT_FLOAT_EQ(c.left[511], 1.0f);  // both tones (0.5 each) through the echo
 
-    PlugInHandler* old = c.Manager().mActiveSlots[0].handler.get();
+    PlugInHandler* old = c.Manager().ActiveSlot(0).handler.get();
     PlugInHandler& fresh = c.Prepare(0, 0.25f);
     c.Record(0).swapNeeded = true;
     auto loader = std::async(std::launch::async, [&] { return c.SwapAllEngines({30, 0, 0}, 0); });
     ASSERT_TRUE(RenderUntil(c, loader, 512));
-    EXPECT_EQ(c.Manager().mActiveSlots[0].handler.get(), &fresh);
-    EXPECT_EQ(c.Manager().mOutgoingSlots[0].handler.get(), old);
+    EXPECT_EQ(c.Manager().ActiveSlot(0).handler.get(), &fresh);
+    EXPECT_EQ(c.Manager().OutgoingSlot(0).handler.get(), old);
     EXPECT_EQ(c.Record(0).swapRequest.load(), ToInt(SwapRequest::Taken));
     EXPECT_EQ(c.Record(0).currentEngineId, 30);
     EXPECT_EQ(c.Record(0).previousEngineId, 10);
@@ -142,7 +143,7 @@ TEST(BaseControllerSwapThreaded, SwitchAtFirstNoteKeepsTheOldMainEngineUntilTheN
     c.Render(512);
     EXPECT_FLOAT_EQ(c.left[511], 0.25f) << "the new engine, its gain 0.25";
     c.FinishEngineSwap();
-    EXPECT_FALSE(c.Manager().mOutgoingSlots[0].HasEngine());
+    EXPECT_FALSE(c.Manager().OutgoingSlot(0).HasEngine());
     EXPECT_EQ(c.Record(0).fadeRequest.load(), ToInt(FadeRequest::Idle));
     AudioThreadLog::GetInstance().Drain();
 }
@@ -192,7 +193,7 @@ TEST(BaseControllerSwapThreaded, PlayBothCrossfadesAndFadesTheRetiredEngineInTwo
         EXPECT_EQ(c.Record(slot).swapRequest.load(), ToInt(SwapRequest::Finished));
         EXPECT_EQ(c.Record(slot).fadeRequest.load(), ToInt(FadeRequest::Faded));
         c.FinishEngineSwap();
-        EXPECT_FALSE(c.Manager().mOutgoingSlots[slot].HasEngine());
+        EXPECT_FALSE(c.Manager().OutgoingSlot(slot).HasEngine());
         AudioThreadLog::GetInstance().Drain();
     }
 }
@@ -204,7 +205,7 @@ TEST(BaseControllerSwapThreaded, ASwapTheAudioThreadNeverTakesIsWithdrawnAndNeve
     c.events.NoteOn(60, 0);
     for (int block = 0; block < 4; ++block)
         c.Render(512);
-    PlugInHandler* old = c.Manager().mActiveSlots[1].handler.get();
+    PlugInHandler* old = c.Manager().ActiveSlot(1).handler.get();
     c.Prepare(1, 0.25f);
     c.Record(1).swapNeeded = true;
     testsupport::LogCapture log("internal info\n");
@@ -214,10 +215,10 @@ TEST(BaseControllerSwapThreaded, ASwapTheAudioThreadNeverTakesIsWithdrawnAndNeve
     EXPECT_EQ(log.Matching(4, "Timeout before end of engine swap").size(), 1u);
     EXPECT_EQ(c.Record(1).swapRequest.load(), ToInt(SwapRequest::Idle));
     // The loader retires its prepared engines; the next blocks keep the playing one.
-    c.Manager().AddToCacheOrDestroy(c.Manager().mIncomingSlots[1]);
+    c.Manager().AddToCacheOrDestroy(c.Manager().IncomingSlot(1));
     for (int block = 0; block < 3; ++block)
         c.Render(512);
-    EXPECT_EQ(c.Manager().mActiveSlots[1].handler.get(), old);
+    EXPECT_EQ(c.Manager().ActiveSlot(1).handler.get(), old);
     EXPECT_EQ(c.Record(1).currentEngineId, 11);
     EXPECT_EQ(c.Context().slotState[1], 0);
     EXPECT_FLOAT_EQ(c.left[511], 1.0f);
@@ -244,20 +245,20 @@ TEST(BaseControllerSwap, WithoutAnAudioThreadRequestsTakeTheDirectPath)
 {
     auto controller = MakeSwapController(2);
     SwapController& c = *controller;
-    PlugInHandler* old = c.Manager().mActiveSlots[2].handler.get();
+    PlugInHandler* old = c.Manager().ActiveSlot(2).handler.get();
     PlugInHandler& fresh = c.Prepare(2, 0.25f);
     c.Record(2).swapNeeded = true;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(c.SwapAllEngines({0, 0, 32}, 0));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-    EXPECT_EQ(c.Manager().mActiveSlots[2].handler.get(), &fresh);
-    EXPECT_EQ(c.Manager().mOutgoingSlots[2].handler.get(), old);
+    EXPECT_EQ(c.Manager().ActiveSlot(2).handler.get(), &fresh);
+    EXPECT_EQ(c.Manager().OutgoingSlot(2).handler.get(), old);
     EXPECT_EQ(c.Record(2).currentEngineId, 32);
     EXPECT_EQ(c.Record(2).previousEngineId, 12);
     EXPECT_EQ(c.Record(0).currentEngineId, 10) << "unflagged slots keep their engines";
-    EXPECT_EQ(c.Manager().mSlotLockWaiting[2].load(), 1) << "held back until the values are pushed";
+    EXPECT_EQ(PlugInsManagerTestPeer::SlotLockWaiting(c.Manager(), 2).load(), 1) << "held back until the values are pushed";
     c.PushValues(2);
-    EXPECT_EQ(c.Manager().mSlotLockWaiting[2].load(), 0);
+    EXPECT_EQ(PlugInsManagerTestPeer::SlotLockWaiting(c.Manager(), 2).load(), 0);
     c.FadeSlotAndWait(2);  // no audio thread: returns at once
     EXPECT_EQ(c.Record(2).fadeRequest.load(), ToInt(FadeRequest::Idle));
 }
@@ -320,7 +321,7 @@ TEST(BaseControllerSwap, AutoModeCountsTheSlotsWithEngines)
             c.Record(slot).previousEngineId = row.previous[slot];
             c.Record(slot).currentEngineId = row.current[slot];
         }
-        c.Manager().mSwapLocks[1].store(2);  // busy retired table: previous ids stay as set
+        PlugInsManagerTestPeer::SwapLock(c.Manager(), 1).store(2);  // busy retired table: previous ids stay as set
         c.Prepare(1, 0.25f);
         c.Record(1).pendingEngineId = 21;
         c.Record(1).swapRequest.store(ToInt(SwapRequest::Requested));
@@ -328,8 +329,8 @@ TEST(BaseControllerSwap, AutoModeCountsTheSlotsWithEngines)
         EXPECT_EQ(c.Context().mode, row.mode);
         EXPECT_EQ(c.Record(1).swapRequest.load(), ToInt(SwapRequest::Taken));
         EXPECT_EQ(c.Context().installed[1], 0) << "the playing engine went to the prepared table";
-        EXPECT_TRUE(c.Manager().mIncomingSlots[1].HasEngine());
-        c.Manager().mSwapLocks[1].store(0);
+        EXPECT_TRUE(c.Manager().IncomingSlot(1).HasEngine());
+        PlugInsManagerTestPeer::SwapLock(c.Manager(), 1).store(0);
     }
 }
 
@@ -363,15 +364,15 @@ TEST(BaseControllerSwap, AFadeDuringATransitionInstallsOnlyAPreparedEngine)
     SlotTransitionState& x = c.Context();
     x.mode = 2;
     x.slotState[1] = 1;
-    PlugInHandler* playing = c.Manager().mActiveSlots[1].handler.get();
+    PlugInHandler* playing = c.Manager().ActiveSlot(1).handler.get();
     c.Record(1).fadeRequest.store(ToInt(FadeRequest::Requested));
     c.HandleFadeRequests(x);
     EXPECT_EQ(c.Record(1).fadeRequest.load(), ToInt(FadeRequest::Idle));
-    EXPECT_EQ(c.Manager().mActiveSlots[1].handler.get(), playing) << "nothing prepared: the engine stays";
+    EXPECT_EQ(c.Manager().ActiveSlot(1).handler.get(), playing) << "nothing prepared: the engine stays";
     PlugInHandler& fresh = c.Prepare(1, 0.25f);
     c.Record(1).fadeRequest.store(ToInt(FadeRequest::Requested));
     c.HandleFadeRequests(x);
-    EXPECT_EQ(c.Manager().mActiveSlots[1].handler.get(), &fresh);
+    EXPECT_EQ(c.Manager().ActiveSlot(1).handler.get(), &fresh);
 }
 
 TEST(BaseControllerSwap, SwapBlocksAllocateNothing)
@@ -391,8 +392,8 @@ TEST(BaseControllerSwap, SwapBlocksAllocateNothing)
     {
         testsupport::ScopedAllocationCheck allocations;
         c.Render(256);
-        c.Manager().mSlotLockWaiting[0].store(0);
-        c.Manager().mSlotLockWaiting[1].store(0);
+        PlugInsManagerTestPeer::SlotLockWaiting(c.Manager(), 0).store(0);
+        PlugInsManagerTestPeer::SlotLockWaiting(c.Manager(), 1).store(0);
         c.events.NoteOn(62, 0);
         for (int block = 0; block < 4; ++block)
             c.Render(256);

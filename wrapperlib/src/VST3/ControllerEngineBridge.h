@@ -59,14 +59,14 @@ public:
             midiEventId[slot].reset();
             // A fresh binding table: the engine's names are looked up again.
             if (slot < manager.GetSlotCount())
-                manager.mActiveSlots[slot].needsBinding = true;
+                manager.ActiveSlot(slot).needsBinding = true;
             if (entry != nullptr)
                 entry->needsBinding = true;
         }
         if (table == nullptr || slot >= manager.GetSlotCount())
             return true;
         PlugInsManager::SlotParamContext context{*table, slot, bindings[slot]};
-        SlotEntry& target = entry != nullptr ? *entry : manager.mActiveSlots[slot];
+        SlotEntry& target = entry != nullptr ? *entry : manager.ActiveSlot(slot);
         const bool bound = manager.ApplySlotParameters(target, usePresetLists, context, notifier);
         if (!fresh)
             return bound;  // the same instrument: the views stand (the audio thread may read them)

@@ -203,7 +203,7 @@ struct HostPath
         manager.Init(&controller, nullptr);
         manager.LoadPlugInsFactories();
         for (uint32_t slot = 1; slot < manager.GetSlotCount(); ++slot)
-            manager.PutProcessorInstanceInSlot(manager.mActiveSlots[slot], static_cast<int32_t>(slot), 0);
+            manager.PutProcessorInstanceInSlot(manager.ActiveSlot(slot), static_cast<int32_t>(slot), 0);
         data.SetUp(&controller, &manager);
         mixer = std::make_unique<PlugInsMixer>(data, manager);
         mixer->SetSampleRate(sampleRate, std::nullopt);

@@ -79,7 +79,7 @@ void HostPathWithControllers(benchmark::State& state)
     }
     // 64 controllers on channels 1 and 2, each assignment a parameter of its
     // own that the bench table maps to the engine's cutoff.
-    const uint32_t cutoff = CutoffIndex(*manager.mActiveSlots[0].handler->GetProcessor());
+    const uint32_t cutoff = CutoffIndex(*manager.ActiveSlot(0).handler->GetProcessor());
     MidiAssignmentConfig& config = controller.assignments.GetCurrentMidiConfig(false);
     for (int i = 0; i < kAssignments; ++i) {
         const uint32_t id = 3000 + static_cast<uint32_t>(i);
@@ -137,7 +137,7 @@ void HostPathWithControllers(benchmark::State& state)
     if (withControllers) {
         // The resolution alone, on the same path's set-up.
         ProcessDataWithBuffers engine;
-        PlugInHandler& handler = *manager.mActiveSlots[0].handler;
+        PlugInHandler& handler = *manager.ActiveSlot(0).handler;
         const auto start = std::chrono::steady_clock::now();
         constexpr int kRounds = 2000;
         for (int round = 0; round < kRounds; ++round) {

@@ -69,10 +69,10 @@ TEST(MultiPlugInHandler, TheFirstPartOwnsTheSharedPreProcessorAndBothRenderThrou
 {
     HostPath path(testengines::WithPreProcessor());
     ASSERT_EQ(path.manager.GetSlotCount(), 3u);
-    EXPECT_EQ(dynamic_cast<MultiPlugInHandler*>(path.manager.mActiveSlots[0].handler.get()), nullptr)
+    EXPECT_EQ(dynamic_cast<MultiPlugInHandler*>(path.manager.ActiveSlot(0).handler.get()), nullptr)
         << "the echo's library exports no pre-processor";
-    auto* owner = dynamic_cast<MultiPlugInHandler*>(path.manager.mActiveSlots[1].handler.get());
-    auto* other = dynamic_cast<MultiPlugInHandler*>(path.manager.mActiveSlots[2].handler.get());
+    auto* owner = dynamic_cast<MultiPlugInHandler*>(path.manager.ActiveSlot(1).handler.get());
+    auto* other = dynamic_cast<MultiPlugInHandler*>(path.manager.ActiveSlot(2).handler.get());
     ASSERT_NE(owner, nullptr);
     ASSERT_NE(other, nullptr);
     PrePlugInHandler* pre = path.manager.mPreProcessorHandler.get();
@@ -100,8 +100,8 @@ TEST(MultiPlugInHandler, TheFirstPartOwnsTheSharedPreProcessorAndBothRenderThrou
 TEST(MultiPlugInHandler, AnInactiveHandlerKeepsPreProcessorValuesUntilItIsActivated)
 {
     HostPath path(testengines::WithPreProcessor());
-    auto& owner = dynamic_cast<MultiPlugInHandler&>(*path.manager.mActiveSlots[1].handler);
-    auto& other = dynamic_cast<MultiPlugInHandler&>(*path.manager.mActiveSlots[2].handler);
+    auto& owner = dynamic_cast<MultiPlugInHandler&>(*path.manager.ActiveSlot(1).handler);
+    auto& other = dynamic_cast<MultiPlugInHandler&>(*path.manager.ActiveSlot(2).handler);
     PreCalls calls;
 
     const uint8_t bytes[8] = {};
@@ -145,7 +145,7 @@ TEST(MultiPlugInHandler, AnInactiveHandlerKeepsPreProcessorValuesUntilItIsActiva
 TEST(MultiPlugInHandler, SharedParametersReachBothEnginesAndUninitNeedsTheActivePreProcessor)
 {
     HostPath path(testengines::WithPreProcessor());
-    auto& owner = dynamic_cast<MultiPlugInHandler&>(*path.manager.mActiveSlots[1].handler);
+    auto& owner = dynamic_cast<MultiPlugInHandler&>(*path.manager.ActiveSlot(1).handler);
     PreCalls calls;
     EXPECT_TRUE(owner.SetParameter(PreDescriptor(0, Transmission::SharedByPreAndProcessor, kDrive), 0.3f));
     float level = 0.0f;
@@ -160,7 +160,7 @@ TEST(MultiPlugInHandler, SharedParametersReachBothEnginesAndUninitNeedsTheActive
     ASSERT_TRUE(owner.GetParameterValue(kDrive, drive));
     EXPECT_FLOAT_EQ(drive, 0.3f);
 
-    auto& other = dynamic_cast<MultiPlugInHandler&>(*path.manager.mActiveSlots[2].handler);
+    auto& other = dynamic_cast<MultiPlugInHandler&>(*path.manager.ActiveSlot(2).handler);
     EXPECT_FALSE(other.Uninit()) << "inactive: false although its own engine was reset";
     EXPECT_FALSE(other.IsInitialized());
     EXPECT_TRUE(owner.Uninit());

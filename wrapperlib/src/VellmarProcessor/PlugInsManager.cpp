@@ -547,6 +547,33 @@ bool PlugInsManager::TryLockSwapFromAudio(uint32_t slot)
     return mSwapLocks[slot].compare_exchange_strong(expected, 1);
 }
 
+void PlugInsManager::ReleaseFromAudio(SlotTable table, uint32_t slot)
+{
+    if (slot >= kMaxSlots)
+        return;
+    uint32_t held = 1;
+    (table == SlotTable::Active ? mSlotLocks : mSwapLocks)[slot].compare_exchange_strong(held, 0);
+}
+
+void PlugInsManager::HoldSlotForLoader(uint32_t slot)
+{
+    if (slot < kMaxSlots)
+        mSlotLockWaiting[slot].store(1);
+}
+
+void PlugInsManager::ApplyAudioSettings(float sampleRate, std::optional<uint32_t> fixedBlockSize)
+{
+    mSampleRate = sampleRate;
+    mFixedBlockSize = fixedBlockSize;
+    for (auto* table : {&mActiveSlots, &mOutgoingSlots, &mIncomingSlots})
+        for (SlotEntry& entry : *table)
+            SetUpPluginSlot(entry);
+    for (auto* table : {&mActiveSlots, &mOutgoingSlots, &mIncomingSlots})
+        for (SlotEntry& entry : *table)
+            if (entry.handler)
+                entry.handler->ResetBuffers();
+}
+
 // ---- Engine cache
 
 PlugInsManager::CacheLimits& PlugInsManager::CacheConfig(int32_t processorId)

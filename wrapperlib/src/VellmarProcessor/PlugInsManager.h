@@ -8,8 +8,9 @@
 //
 // Threads: Init, LoadPlugInsFactories and the cache operations on the
 // controller's threads (the caller holds the lock of the slot it changes);
-// the audio thread only takes and releases lock words and reads the slot
-// tables, which are sized once by Init and never reallocated afterwards.
+// the audio thread only takes and releases lock words (through SlotTryLock)
+// and reads the slot tables, which are sized once by Init and never
+// reallocated afterwards.
 
 #include "wrapperlib/src/VellmarProcessor/EngineProcessorDescription.h"
 #include "wrapperlib/src/VellmarProcessor/IParametersModifier.h"
@@ -37,6 +38,15 @@
 
 namespace Vellmar::WrapperLib {
 
+class SlotTryLock;
+
+// Which entry of a slot a lock word guards: the active one (mSlotLocks with
+// mSlotLockWaiting) or the outgoing, standby one (mSwapLocks with mSwapLockWaiting).
+enum class SlotTable : uint8_t
+{
+    Active,
+    Outgoing,
+};
 
 // Base of the manager's worker threads: a thread, its stop and wake flags.
 template <typename Derived>
@@ -168,12 +178,29 @@ public:
     bool SetUpPluginSlot(SlotEntry& entry);
     void ReleaseIncomingSlot(uint32_t slot);
     // Non-audio threads: set the waiting flag and spin 0 -> 2 with 1 ms sleeps.
+    // The audio thread takes the same words through SlotTryLock.
     void LockSlot(bool lock, uint32_t slot);
     void LockSwap(bool lock, uint32_t slot);
-    // Audio thread: one try, 0 -> 1, skipped while another thread waits.
-    bool TryLockSlotFromAudio(uint32_t slot);
-    bool TryLockSwapFromAudio(uint32_t slot);
+    // Sets the slot's waiting flag without taking its word: the audio thread
+    // skips the slot's active entry until another thread's LockSlot takes the
+    // word and clears the flag (a swapped-in engine stays silent until its
+    // values are sent).
+    void HoldSlotForLoader(uint32_t slot);
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(mActiveSlots.size()); }
+    // The slot tables' entries, slot below GetSlotCount. The caller holds the
+    // lock of the entry it reads or changes: the slot lock for the active
+    // entry, the swap lock for the outgoing one; the incoming table belongs to
+    // the controller's threads.
+    SlotEntry& ActiveSlot(uint32_t slot) { return mActiveSlots[slot]; }
+    const SlotEntry& ActiveSlot(uint32_t slot) const { return mActiveSlots[slot]; }
+    SlotEntry& OutgoingSlot(uint32_t slot) { return mOutgoingSlots[slot]; }
+    const SlotEntry& OutgoingSlot(uint32_t slot) const { return mOutgoingSlots[slot]; }
+    SlotEntry& IncomingSlot(uint32_t slot) { return mIncomingSlots[slot]; }
+    const SlotEntry& IncomingSlot(uint32_t slot) const { return mIncomingSlots[slot]; }
+    // Stores the host's rate (Hz) and fixed block size, runs SetUpPluginSlot for
+    // every entry of the three tables, then resets the buffers of every handler
+    // in them. Controller thread (setupProcessing), never while processing.
+    void ApplyAudioSettings(float sampleRate, std::optional<uint32_t> fixedBlockSize);
 
     // Engine cache.
     void InitEngineCache();
@@ -263,33 +290,46 @@ public:
     std::vector<DynamicLibrary> mLibraries;
     std::map<int32_t, FactoryPair> mPlugInFactories;
     std::unique_ptr<PrePlugInHandler> mPreProcessorHandler;  // the shared pre-processor handler, when a library exports one
-    std::vector<SlotEntry> mActiveSlots, mOutgoingSlots, mIncomingSlots;
     PluginCache::PluginGC mCache;
     // The cache and its configuration: the controller's threads (message
     // thread, preset loader) retire and take engines concurrently. Never the audio thread.
     mutable std::recursive_mutex mCacheMutex;
     std::unordered_map<int32_t, CacheLimits> mCacheConfig;
     uint32_t mCacheMaxCount = 0;
-    std::array<std::atomic<uint32_t>, kMaxSlots> mReadbackLocks{};
     std::atomic<bool> mReadbackReady{false};
     std::vector<SlotReadbackLists> mReadbackLists, mReadbackSnapshot;
     // The silent block of BindSlot: inputs, outputs, feedback.
     std::array<std::vector<std::vector<float>>, 3> mPrerollBuffers;
     std::array<std::vector<float*>, 3> mPrerollChannels;
-    std::array<std::atomic<uint32_t>, kMaxSlots> mSlotLocks{};
-    std::array<std::atomic<uint8_t>, kMaxSlots> mSlotLockWaiting{};
-    std::array<std::atomic<uint32_t>, kMaxSlots> mSwapLocks{};
-    std::array<std::atomic<uint8_t>, kMaxSlots> mSwapLockWaiting{};
 
 private:
+    friend class SlotTryLock;
+    friend class PlugInsManagerTestPeer;
+
     int32_t MainProcessorId() const;
     uint32_t InstrumentTypeOf(int32_t processorId) const;
     void LockWord(bool lock, std::atomic<uint32_t>& word, std::atomic<uint8_t>& waiting);
+    // Audio thread (SlotTryLock): one try, 0 -> 1, skipped while another
+    // thread waits; a swap word the audio thread already holds counts as taken.
+    bool TryLockSlotFromAudio(uint32_t slot);
+    bool TryLockSwapFromAudio(uint32_t slot);
+    // Audio thread (SlotTryLock): the word back to 0 when it holds the audio
+    // thread's 1; a word another thread holds (2) stays with that thread.
+    void ReleaseFromAudio(SlotTable table, uint32_t slot);
     void LockAllReadback(uint32_t value);
     void UnlockAllReadback();
 
     std::vector<EngineProcessorDescription> mDescriptions;
     std::string mLibraryFolder;
+    // One entry per slot each, sized by Init (see ActiveSlot and the lock words).
+    std::vector<SlotEntry> mActiveSlots, mOutgoingSlots, mIncomingSlots;
+    // Lock words per slot: 0 free, 1 held by the audio thread, 2 held by another
+    // thread; waiting flags 0 or 1. Sequentially consistent atomics throughout.
+    std::array<std::atomic<uint32_t>, kMaxSlots> mSlotLocks{};        // mActiveSlots
+    std::array<std::atomic<uint8_t>, kMaxSlots> mSlotLockWaiting{};
+    std::array<std::atomic<uint32_t>, kMaxSlots> mSwapLocks{};        // mOutgoingSlots
+    std::array<std::atomic<uint8_t>, kMaxSlots> mSwapLockWaiting{};
+    std::array<std::atomic<uint32_t>, kMaxSlots> mReadbackLocks{};    // the readback lists: 0 free, 1 or 2 held
 };
 
 // Holds one slot's lock word (LockSlot) for its scope, released on every way
@@ -313,6 +353,72 @@ public:
 private:
     PlugInsManager* mManager;
     uint32_t mSlot;
+};
+
+// The audio thread's hold on one slot's lock word, released on every way out:
+// one try from 0 to 1 that never waits and fails while another thread holds
+// the word or waits for it. A swap word the audio thread already holds counts
+// as taken and stays held (only the guard that took a word gives it back).
+// Moving hands the hold on, so a hold may span a block in a longer-lived
+// guard. No allocation; a default guard holds nothing.
+class SlotTryLock
+{
+public:
+    SlotTryLock() = default;
+    SlotTryLock(PlugInsManager& manager, uint32_t slot, SlotTable table = SlotTable::Active)
+        : mManager(&manager), mSlot(slot), mTable(table)
+    {
+        if (table == SlotTable::Active)
+            mOwns = mTook = manager.TryLockSlotFromAudio(slot);
+        else
+        {
+            const bool alreadyHeld = slot < PlugInsManager::kMaxSlots && manager.mSwapLocks[slot].load() == 1;
+            mOwns = manager.TryLockSwapFromAudio(slot);
+            mTook = mOwns && !alreadyHeld;
+        }
+    }
+    ~SlotTryLock() { unlock(); }
+    SlotTryLock(SlotTryLock&& other) noexcept { *this = std::move(other); }
+    SlotTryLock& operator=(SlotTryLock&& other) noexcept
+    {
+        if (this != &other)
+        {
+            unlock();
+            mManager = other.mManager;
+            mSlot = other.mSlot;
+            mTable = other.mTable;
+            mOwns = other.mOwns;
+            mTook = other.mTook;
+            other.mOwns = other.mTook = false;
+        }
+        return *this;
+    }
+    SlotTryLock(const SlotTryLock&) = delete;
+    SlotTryLock& operator=(const SlotTryLock&) = delete;
+
+    bool owns() const { return mOwns; }
+    explicit operator bool() const { return mOwns; }
+    uint32_t Slot() const { return mSlot; }
+    // The guarded entry (the slot's active or outgoing entry); only while
+    // owns() and the slot is below the manager's slot count.
+    SlotEntry& Entry() const
+    {
+        return mTable == SlotTable::Active ? mManager->mActiveSlots[mSlot] : mManager->mOutgoingSlots[mSlot];
+    }
+    // Gives the word back now (when this guard took it); the guard then holds nothing.
+    void unlock()
+    {
+        if (mTook)
+            mManager->ReleaseFromAudio(mTable, mSlot);
+        mOwns = mTook = false;
+    }
+
+private:
+    PlugInsManager* mManager = nullptr;
+    uint32_t mSlot = 0;
+    SlotTable mTable = SlotTable::Active;
+    bool mOwns = false;
+    bool mTook = false;  // false for a swap word that was already held
 };
 
 }  // namespace Vellmar::WrapperLib

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManagerTestPeer_test.h"
 #include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -59,7 +60,7 @@ TEST(PlugInsManagerBinding, BindsByNameSendsValuesAndReportsUnknownNames)
     manager.SetProcessorDescriptions(testengines::OneProcessor());
     ASSERT_TRUE(manager.Init(&modifier, nullptr));
     ASSERT_TRUE(manager.LoadPlugInsFactories());
-    SlotEntry& entry = manager.mActiveSlots[0];
+    SlotEntry& entry = manager.ActiveSlot(0);
     ParamEngineBinding binding(kTestInstrument);
     PlugInsManager::SlotParamContext context{table, 0, binding};
 
@@ -153,7 +154,7 @@ TEST(PlugInsManagerBinding, BindSlotMarksTheLoadPushesValuesAndRendersOneSilentB
     manager.SetProcessorDescriptions(testengines::OneProcessor());
     ASSERT_TRUE(manager.Init(&modifier, nullptr));
     ASSERT_TRUE(manager.LoadPlugInsFactories());
-    SlotEntry& entry = manager.mActiveSlots[0];
+    SlotEntry& entry = manager.ActiveSlot(0);
     ParamEngineBinding binding(kPassInstrument);
     PlugInsManager::SlotParamContext context{table, 0, binding};
 
@@ -207,9 +208,9 @@ TEST(PlugInsManagerBinding, BindSlotMarksTheLoadPushesValuesAndRendersOneSilentB
     EXPECT_TRUE(manager.ReadBackSlotParameters(0));
     ASSERT_TRUE(manager.TakeReadbackSnapshot(lists));
     EXPECT_FLOAT_EQ(lists[0].unsaved[0].value.GetFloat(), 0.5f);
-    manager.mReadbackLocks[0].store(2);
+    PlugInsManagerTestPeer::ReadbackLock(manager, 0).store(2);
     EXPECT_FALSE(manager.ReadBackSlotParameters(0)) << "a busy lock skips the block";
-    manager.mReadbackLocks[0].store(0);
+    PlugInsManagerTestPeer::ReadbackLock(manager, 0).store(0);
 
     // An engine bound before (from the cache) is not looked up again but hears the values.
     modifier.level = 0.6f;
@@ -263,7 +264,7 @@ TEST(PlugInsManagerBinding, PreProcessorParametersBindToTheSharedPreProcessorOrF
     manager.SetProcessorDescriptions(testengines::WithPreProcessor());
     ASSERT_TRUE(manager.Init(&modifier, nullptr));
     ASSERT_TRUE(manager.LoadPlugInsFactories());
-    SlotEntry& part = manager.mActiveSlots[1];
+    SlotEntry& part = manager.ActiveSlot(1);
     ASSERT_TRUE(manager.PutProcessorInstanceInSlot(part, 1, 0));
     ASSERT_TRUE(manager.mPreProcessorHandler);
     ParamEngineBinding binding(kPreInstrument);
@@ -284,10 +285,10 @@ TEST(PlugInsManagerBinding, PreProcessorParametersBindToTheSharedPreProcessorOrF
     plain.SetProcessorDescriptions(testengines::ThreeProcessors());
     ASSERT_TRUE(plain.Init(&modifier, nullptr));
     ASSERT_TRUE(plain.LoadPlugInsFactories());
-    ASSERT_TRUE(plain.PutProcessorInstanceInSlot(plain.mActiveSlots[1], 1, 0));
+    ASSERT_TRUE(plain.PutProcessorInstanceInSlot(plain.ActiveSlot(1), 1, 0));
     ParamEngineBinding other(kPreInstrument);
     PlugInsManager::SlotParamContext plainContext{table, 1, other};
     testsupport::LogCapture log("internal info\n");
-    EXPECT_FALSE(plain.BindSlotParameters(plain.mActiveSlots[1], plainContext));
+    EXPECT_FALSE(plain.BindSlotParameters(plain.ActiveSlot(1), plainContext));
     EXPECT_EQ(log.Matching(4, "could not set bindinginfo of the descriptor ").size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
+#include "wrapperlib/src/VellmarProcessor/PlugInsManagerTestPeer_test.h"
 #include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -50,8 +51,8 @@ TEST(PlugInsManager, SlotCountFollowsTheProcessorDescriptions)
         Manager m(descriptions);
         ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
         EXPECT_EQ(m.manager.GetSlotCount(), n == 1 ? 1u : 3u);
-        EXPECT_EQ(m.manager.mOutgoingSlots.size(), m.manager.GetSlotCount());
-        EXPECT_EQ(m.manager.mIncomingSlots.size(), m.manager.GetSlotCount());
+        EXPECT_EQ(PlugInsManagerTestPeer::OutgoingSlotCount(m.manager), m.manager.GetSlotCount());
+        EXPECT_EQ(PlugInsManagerTestPeer::IncomingSlotCount(m.manager), m.manager.GetSlotCount());
     }
 }
 
@@ -72,10 +73,10 @@ TEST(PlugInsManager, LoadsEveryLibraryAndPutsTheMainProcessorInSlotZero)
     testsupport::LogCapture log("process debug\ninternal debug\n");
     ASSERT_TRUE(m.manager.LoadPlugInsFactories());
     EXPECT_TRUE(m.manager.mFactoriesLoaded);
-    ASSERT_TRUE(m.manager.mActiveSlots[0].HasInitialisedEngine());
-    EXPECT_EQ(m.manager.mActiveSlots[0].processorId, 0);
-    EXPECT_EQ(m.manager.mActiveSlots[0].handler->GetName(), "TestEcho");
-    EXPECT_FALSE(m.manager.mActiveSlots[1].HasEngine());
+    ASSERT_TRUE(m.manager.ActiveSlot(0).HasInitialisedEngine());
+    EXPECT_EQ(m.manager.ActiveSlot(0).processorId, 0);
+    EXPECT_EQ(m.manager.ActiveSlot(0).handler->GetName(), "TestEcho");
+    EXPECT_FALSE(m.manager.ActiveSlot(1).HasEngine());
     EXPECT_EQ(log.Matching(1, " -- Vendor  : Kestrolyn tests").size(), 3u);
     // Each library is announced by the manager and by the factory loader.
     EXPECT_EQ(log.Matching(2, "testengine_tone.so...").size(), 4u);
@@ -95,7 +96,7 @@ TEST(PlugInsManager, MissingOrBrokenLibrariesLogAndLeaveTheOthersLoaded)
     testsupport::LogCapture log("process debug\ninternal debug\n");
     EXPECT_FALSE(m.manager.LoadPlugInsFactories());
     EXPECT_TRUE(m.manager.mFactoriesLoaded);
-    EXPECT_FALSE(m.manager.mActiveSlots[0].HasEngine());
+    EXPECT_FALSE(m.manager.ActiveSlot(0).HasEngine());
     EXPECT_EQ(log.Matching(4, "unable to find lib: missing.so").size(), 1u);
     const auto notLoaded = log.Matching(4, "Library not loaded - Path = " + folder / "broken.so" + " Error : ");
     ASSERT_EQ(notLoaded.size(), 1u);
@@ -116,25 +117,25 @@ TEST(PlugInsManagerThreaded, SlotsReuseTheCacheAndTheCollectorDestroysTheRest)
     ASSERT_TRUE(manager.LoadPlugInsFactories());
 
     // The same id keeps the engine.
-    PlugInHandler* main = manager.mActiveSlots[0].handler.get();
-    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.mActiveSlots[0], 0, 91));
-    EXPECT_EQ(manager.mActiveSlots[0].handler.get(), main);
+    PlugInHandler* main = manager.ActiveSlot(0).handler.get();
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.ActiveSlot(0), 0, 91));
+    EXPECT_EQ(manager.ActiveSlot(0).handler.get(), main);
 
     // Without a cache configuration a part engine leaving its slot is destroyed...
-    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.mActiveSlots[1], 1, 0));
-    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.mActiveSlots[1], -1, 0));
-    EXPECT_FALSE(manager.mActiveSlots[1].HasEngine());
-    EXPECT_EQ(manager.mActiveSlots[1].processorId, -1);
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.ActiveSlot(1), 1, 0));
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.ActiveSlot(1), -1, 0));
+    EXPECT_FALSE(manager.ActiveSlot(1).HasEngine());
+    EXPECT_EQ(manager.ActiveSlot(1).processorId, -1);
     WaitForCollector(manager);
     EXPECT_EQ(manager.mCache.Count(), 0u);
 
     // ...and the main processor's engine is cached and comes back.
-    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.mActiveSlots[0], -1, 91));
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.ActiveSlot(0), -1, 91));
     EXPECT_EQ(manager.mCache.Count(0), 1u);
     manager.mSampleRate = 48000.0f;
-    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.mActiveSlots[0], 0, 91));
-    EXPECT_EQ(manager.mActiveSlots[0].handler.get(), main);
-    EXPECT_EQ(manager.mActiveSlots[0].sampleRate, 48000.0f);
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.ActiveSlot(0), 0, 91));
+    EXPECT_EQ(manager.ActiveSlot(0).handler.get(), main);
+    EXPECT_EQ(manager.ActiveSlot(0).sampleRate, 48000.0f);
     EXPECT_EQ(main->GetRebufferizer().GetBlockSize(), 48u);
 }
 
@@ -154,9 +155,9 @@ TEST(PlugInsManagerThreaded, CacheLimitsAndPreCreationOnFourThreads)
 
     // Two instances of processor 1 exist: a third leaving a slot is destroyed, not cached.
     SlotEntry taken;
-    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.mActiveSlots[1], 1, 0));
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.ActiveSlot(1), 1, 0));
     EXPECT_EQ(manager.mCache.Count(1), 1u);
-    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.mActiveSlots[2], 1, 0));
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.ActiveSlot(2), 1, 0));
     EXPECT_EQ(manager.mCache.Count(1), 0u);
     ASSERT_TRUE(manager.CreateProcessorInSlot(taken, 1, 0, false));
     EXPECT_FALSE(manager.AddToCacheOrDestroy(taken));
@@ -201,14 +202,15 @@ TEST(PlugInsManager, LockWordsMakeTheAudioThreadSkip)
     Manager m(testengines::ThreeProcessors());
     ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
     m.manager.LockSlot(true, 1);
-    EXPECT_FALSE(m.manager.TryLockSlotFromAudio(1));
+    EXPECT_FALSE(SlotTryLock(m.manager, 1).owns());
     m.manager.LockSlot(false, 1);
-    m.manager.mSlotLockWaiting[1].store(1);
-    EXPECT_FALSE(m.manager.TryLockSlotFromAudio(1));
-    m.manager.mSlotLockWaiting[1].store(0);
-    EXPECT_TRUE(m.manager.TryLockSlotFromAudio(1));
-    EXPECT_FALSE(m.manager.TryLockSlotFromAudio(1));
-    EXPECT_FALSE(m.manager.TryLockSlotFromAudio(4));
+    PlugInsManagerTestPeer::SlotLockWaiting(m.manager, 1).store(1);
+    EXPECT_FALSE(SlotTryLock(m.manager, 1).owns());
+    PlugInsManagerTestPeer::SlotLockWaiting(m.manager, 1).store(0);
+    const SlotTryLock held(m.manager, 1);
+    EXPECT_TRUE(held.owns());
+    EXPECT_FALSE(SlotTryLock(m.manager, 1).owns());
+    EXPECT_FALSE(SlotTryLock(m.manager, 4).owns());
 }
 
 TEST(PlugInsManager, AScopedSlotLockIsReleasedWhenItsWorkThrows)
@@ -217,11 +219,78 @@ TEST(PlugInsManager, AScopedSlotLockIsReleasedWhenItsWorkThrows)
     ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
     try {
         ScopedSlotLock lock(&m.manager, 0);
-        EXPECT_FALSE(m.manager.TryLockSlotFromAudio(0));
+        EXPECT_FALSE(SlotTryLock(m.manager, 0).owns());
         throw std::runtime_error("work failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_TRUE(m.manager.TryLockSlotFromAudio(0));
+    EXPECT_TRUE(SlotTryLock(m.manager, 0).owns());
+}
+
+TEST(PlugInsManager, AnAudioSlotTryLockIsReleasedOnEveryWayOut)
+{
+    Manager m(testengines::ThreeProcessors());
+    ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
+    for (SlotTable table : {SlotTable::Active, SlotTable::Outgoing})
+    {
+        SCOPED_TRACE(static_cast<int>(table));
+        auto word = [&] {
+            return table == SlotTable::Active ? PlugInsManagerTestPeer::SlotLock(m.manager, 2).load()
+                                              : PlugInsManagerTestPeer::SwapLock(m.manager, 2).load();
+        };
+        try {
+            const SlotTryLock lock(m.manager, 2, table);
+            ASSERT_TRUE(lock);
+            EXPECT_EQ(word(), 1u);
+            throw std::runtime_error("render failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(word(), 0u);
+
+        SlotTryLock early(m.manager, 2, table);
+        early.unlock();
+        EXPECT_FALSE(early.owns());
+        EXPECT_EQ(word(), 0u);
+
+        SlotTryLock outer;
+        {
+            SlotTryLock taken(m.manager, 2, table);
+            outer = std::move(taken);
+        }
+        EXPECT_TRUE(outer.owns()) << "a move hands the hold on";
+        EXPECT_EQ(word(), 1u);
+        outer.unlock();
+        EXPECT_EQ(word(), 0u);
+    }
+}
+
+TEST(PlugInsManager, AnAudioSlotTryLockLeavesAnotherThreadsWord)
+{
+    Manager m(testengines::ThreeProcessors());
+    ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
+    m.manager.LockSwap(true, 1);
+    EXPECT_FALSE(SlotTryLock(m.manager, 1, SlotTable::Outgoing).owns());
+    EXPECT_EQ(PlugInsManagerTestPeer::SwapLock(m.manager, 1).load(), 2u);
+    m.manager.LockSwap(false, 1);
+    m.manager.HoldSlotForLoader(1);
+    EXPECT_FALSE(SlotTryLock(m.manager, 1).owns());
+    EXPECT_TRUE(SlotTryLock(m.manager, 1, SlotTable::Outgoing).owns()) << "the slot's waiting flag is not the swap's";
+    m.manager.LockSlot(true, 1);
+    EXPECT_EQ(PlugInsManagerTestPeer::SlotLockWaiting(m.manager, 1).load(), 0) << "the loader's lock clears the hold";
+    m.manager.LockSlot(false, 1);
+    EXPECT_TRUE(SlotTryLock(m.manager, 1).owns());
+}
+
+TEST(PlugInsManager, ASwapWordTheAudioThreadHoldsStaysWithItsFirstGuard)
+{
+    Manager m(testengines::ThreeProcessors());
+    ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
+    const SlotTryLock first(m.manager, 0, SlotTable::Outgoing);
+    ASSERT_TRUE(first);
+    {
+        const SlotTryLock again(m.manager, 0, SlotTable::Outgoing);
+        EXPECT_TRUE(again) << "already the audio thread's";
+    }
+    EXPECT_EQ(PlugInsManagerTestPeer::SwapLock(m.manager, 0).load(), 1u);
 }
 
 TEST(PlugInsManager, FixedBlockSizeOf4096IsRefusedAndRecordedAbsent)
@@ -229,7 +298,7 @@ TEST(PlugInsManager, FixedBlockSizeOf4096IsRefusedAndRecordedAbsent)
     Manager m(testengines::OneProcessor());
     ASSERT_TRUE(m.manager.Init(&m.modifier, nullptr));
     ASSERT_TRUE(m.manager.LoadPlugInsFactories());
-    SlotEntry& entry = m.manager.mActiveSlots[0];
+    SlotEntry& entry = m.manager.ActiveSlot(0);
     m.manager.mFixedBlockSize = 4096;
     EXPECT_FALSE(m.manager.SetUpPluginSlot(entry));
     EXPECT_FALSE(entry.fixedBlockSize.has_value());

@@ -82,15 +82,7 @@ void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<uint32_t> fixed
     std::snprintf(text, sizeof text, "%.6f", static_cast<double>(sampleRate));
     CLog::Log("init", 2, "PlugInsMixer : set sample rate to ", text);
     mSampleRate = sampleRate;
-    mPlugInsManager.mSampleRate = sampleRate;
-    mPlugInsManager.mFixedBlockSize = fixedBlockSize;
-    for (auto* table : {&mPlugInsManager.mActiveSlots, &mPlugInsManager.mOutgoingSlots, &mPlugInsManager.mIncomingSlots})
-        for (SlotEntry& entry : *table)
-            mPlugInsManager.SetUpPluginSlot(entry);
-    for (auto* table : {&mPlugInsManager.mActiveSlots, &mPlugInsManager.mOutgoingSlots, &mPlugInsManager.mIncomingSlots})
-        for (SlotEntry& entry : *table)
-            if (entry.handler)
-                entry.handler->ResetBuffers();
+    mPlugInsManager.ApplyAudioSettings(sampleRate, fixedBlockSize);
     mStatistics->SetName("process@" + std::to_string(static_cast<int64_t>(sampleRate)));
     mReadBackPeriod = static_cast<int32_t>(sampleRate * 0.030000001f);
     mReadBackCounter = 0;
@@ -104,8 +96,7 @@ void PlugInsMixer::SetWorkerThreadEnabled(bool enable)
     {
         if (mEntries[0].active)
         {
-            uint32_t held = 1;
-            mPlugInsManager.mSlotLocks[0].compare_exchange_strong(held, 0);
+            mEntries[0].lock.unlock();
             mEntries[0].active = false;
         }
         mEntries[0].data->mData.mSampleNumber = 0;
@@ -144,18 +135,12 @@ void PlugInsMixer::SetWorkerThreadEnabled(bool enable)
         mProcessDataManager.ReleaseDataChanges(*mEntries[2].data, mEntries[2].slot);
         mWorkerLate = false;
     }
-    for (uint32_t s = 1; s < PlugInsManager::kMaxSlots; ++s)
-    {
-        uint32_t held = 1;
-        mPlugInsManager.mSlotLocks[s].compare_exchange_strong(held, 0);
-    }
-    for (uint32_t s = 0; s < PlugInsManager::kMaxSlots; ++s)
-    {
-        uint32_t held = 1;
-        mPlugInsManager.mSwapLocks[s].compare_exchange_strong(held, 0);
-    }
+    // The audio thread's holds go back (a late worker's among them); another thread's stay.
     for (auto& entry : mEntries)
+    {
+        entry.lock.unlock();
         entry.active = false;
+    }
     mWorkerRunning = false;
 }
 
@@ -245,11 +230,6 @@ PlugInsMixer::WorkerOutcome PlugInsMixer::WaitForWorker(uint64_t& waitedNs)
     return outcome;
 }
 
-std::atomic<uint32_t>& PlugInsMixer::LockWordOf(const MixerEntry& entry)
-{
-    return entry.standby ? mPlugInsManager.mSwapLocks[entry.slot] : mPlugInsManager.mSlotLocks[entry.slot];
-}
-
 bool PlugInsMixer::RetireLateWorkerBlock(HostProcessData& host, SlotTransitionState& state)
 {
     MixerEntry& entry = mEntries[2];
@@ -257,9 +237,7 @@ bool PlugInsMixer::RetireLateWorkerBlock(HostProcessData& host, SlotTransitionSt
         return false;
     FinishEntry(host, state, entry);  // its sound is a past block's: it is not mixed
     mWorkerLate = false;
-    uint32_t held = 1;
-    if (entry.slot < PlugInsManager::kMaxSlots)
-        LockWordOf(entry).compare_exchange_strong(held, 0);
+    entry.lock.unlock();
     entry.active = false;
     return true;
 }
@@ -352,9 +330,12 @@ void PlugInsMixer::StartFastFade(SlotTransitionState& state, uint32_t slot)
 bool PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& state, uint32_t slot)
 {
     // Deliver the host's changes to a slot that is not rendered in this block.
-    if (slot >= mPlugInsManager.GetSlotCount() || !mPlugInsManager.TryLockSlotFromAudio(slot))
+    if (slot >= mPlugInsManager.GetSlotCount())
         return false;
-    SlotEntry& entry = mPlugInsManager.mActiveSlots[slot];
+    const SlotTryLock lock(mPlugInsManager, slot);
+    if (!lock)
+        return false;
+    SlotEntry& entry = lock.Entry();
     const bool delivered = entry.HasInitialisedEngine();
     if (delivered)
     {
@@ -364,7 +345,6 @@ bool PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& sta
         state.loading[slot] = loading ? 1 : 0;
         state.settled[slot] = !(loading && state.waitForLoading) ? 1 : 0;
     }
-    mPlugInsManager.mSlotLocks[slot].store(0);
     return delivered;
 }
 
@@ -392,7 +372,8 @@ void PlugInsMixer::ApplyScratchChanges(PlugInHandler& handler, SlotTransitionSta
 
 bool PlugInsMixer::TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry)
 {
-    const bool won = mPlugInsManager.TryLockSlotFromAudio(slot);
+    SlotTryLock lock(mPlugInsManager, slot);
+    const bool won = lock.owns();
     entry.active = won;
     entry.handler = nullptr;
     if (slot < 3)
@@ -409,7 +390,7 @@ bool PlugInsMixer::TryLockCurrentProcessor(SlotTransitionState& state, uint32_t 
     }
     else
     {
-        SlotEntry& table = mPlugInsManager.mActiveSlots[slot];
+        SlotEntry& table = lock.Entry();
         entry.slot = slot;
         entry.standby = false;
         entry.handler = table.handler.get();
@@ -417,8 +398,9 @@ bool PlugInsMixer::TryLockCurrentProcessor(SlotTransitionState& state, uint32_t 
         if (entry.active)
             state.loading[slot] = entry.handler->UpdateAsyncLoadState() ? 1 : 0;
     }
-    if (!entry.active)
-        mPlugInsManager.mSlotLocks[slot].store(0);
+    // An active entry keeps the word until ReleaseSlotLocks; an inactive one gives it back now.
+    if (entry.active)
+        entry.lock = std::move(lock);
     return entry.active;
 }
 
@@ -426,15 +408,18 @@ bool PlugInsMixer::TryLockStandbyProcessor(uint32_t slot, MixerEntry& entry)
 {
     entry.active = false;
     entry.handler = nullptr;
-    if (slot >= mPlugInsManager.GetSlotCount() || !mPlugInsManager.TryLockSwapFromAudio(slot))
+    if (slot >= mPlugInsManager.GetSlotCount())
         return false;
-    SlotEntry& table = mPlugInsManager.mOutgoingSlots[slot];
+    SlotTryLock lock(mPlugInsManager, slot, SlotTable::Outgoing);
+    if (!lock)
+        return false;
+    SlotEntry& table = lock.Entry();
     entry.slot = slot;
     entry.standby = true;
     entry.handler = table.handler.get();
     entry.active = table.HasInitialisedEngine();
-    if (!entry.active)
-        mPlugInsManager.mSwapLocks[slot].store(0);
+    if (entry.active)
+        entry.lock = std::move(lock);
     return entry.active;
 }
 
@@ -446,12 +431,12 @@ bool PlugInsMixer::AllSlotsSettled(SlotTransitionState& state) const
     for (uint32_t s = 0; s < n; ++s)
         if (state.settled[s] == 0)
             return false;
-    if (mPlugInsManager.mActiveSlots.empty())
+    if (mPlugInsManager.GetSlotCount() == 0)
     {
         AudioThreadLog::Log("process", 4, "invalid processor slot id");
         return false;
     }
-    return mPlugInsManager.mActiveSlots[0].HasEngine();
+    return mPlugInsManager.ActiveSlot(0).HasEngine();
 }
 
 int32_t PlugInsMixer::AcquireEntry(HostProcessData& host, SlotTransitionState& state, MixerEntry& entry)
@@ -723,13 +708,10 @@ void PlugInsMixer::ReleaseSlotLocks()
 {
     for (uint32_t index : {1u, 2u, 3u, 0u})
     {
-        MixerEntry& entry = mEntries[index];
         // A late worker's entry keeps its lock word until RetireLateWorkerBlock.
-        if (entry.slot >= PlugInsManager::kMaxSlots || (index == 2 && mWorkerLate))
+        if (index == 2 && mWorkerLate)
             continue;
-        uint32_t held = 1;
-        if (entry.active || index == 0)
-            LockWordOf(entry).compare_exchange_strong(held, 0);
+        mEntries[index].lock.unlock();
     }
 }
 

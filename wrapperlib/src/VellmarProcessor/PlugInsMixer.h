@@ -50,6 +50,9 @@ public:
         uint32_t slot = 0;
         bool standby = false;
         std::atomic<int32_t> wake{kIdle};
+        // The entry's hold on its slot's lock word (the active or outgoing
+        // entry), from its acquisition to ReleaseSlotLocks at the end of the block.
+        SlotTryLock lock;
         bool active = false;
         std::unique_ptr<ProcessDataWithBuffers> data = std::make_unique<ProcessDataWithBuffers>();
         PlugInHandler* handler = nullptr;
@@ -137,7 +140,6 @@ private:
     // the block's engine output goes to the controller, its data blocks are
     // released and the entry's lock word returns; false while it still works.
     bool RetireLateWorkerBlock(Steinberg::Vst::ProcessData& host, SlotTransitionState& state);
-    std::atomic<uint32_t>& LockWordOf(const MixerEntry& entry);
 
     std::unique_ptr<ProcessDataWithBuffers> mScratch;
     ProcessDataManager& mProcessDataManager;

@@ -156,7 +156,7 @@ struct HostPathRig
         data.SetUp(&controller, &manager);
         mixer = std::make_unique<PlugInsMixer>(data, manager);
         mixer->SetSampleRate(kRate, std::nullopt);
-        if (!Configure(*manager.mActiveSlots[0].handler->GetProcessor()))
+        if (!Configure(*manager.ActiveSlot(0).handler->GetProcessor()))
             return false;
         left.assign(kMaxBlockFrames, 0.0f);
         right.assign(kMaxBlockFrames, 0.0f);

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
+#include "wrapperlib/src/VellmarProcessor/PlugInsManagerTestPeer_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -98,9 +99,9 @@ TEST(PlugInsMixer, ReadBackPeriodAndCarry)
     const bool expected[] = {false, false, true};
     for (bool requested : expected)
     {
-        path.manager.mReadbackLocks[0].store(2);  // keep the request visible: the read-back cannot run
+        PlugInsManagerTestPeer::ReadbackLock(path.manager, 0).store(2);  // keep the request visible: the read-back cannot run
         ASSERT_TRUE(path.Render(512));
-        path.manager.mReadbackLocks[0].store(0);
+        PlugInsManagerTestPeer::ReadbackLock(path.manager, 0).store(0);
         EXPECT_EQ(path.mixer->ReadBackRequested(0), requested);
     }
     EXPECT_EQ(path.mixer->GetReadBackCounter(), 213);
@@ -266,7 +267,7 @@ TEST(PlugInsMixerThreaded, AWorkerThatDoesNotFinishInTimeLeavesItsPartOutUntilIt
     });
     EXPECT_TRUE(path.Render(64));
     EXPECT_EQ(path.mixer->GetLateWorkerBlocks(), 1u);
-    EXPECT_EQ(path.manager.mSlotLocks[2].load(), 1u) << "the worker's entry keeps its slot";
+    EXPECT_EQ(PlugInsManagerTestPeer::SlotLock(path.manager, 2).load(), 1u) << "the worker's entry keeps its slot";
     EXPECT_FLOAT_EQ(path.left[63], 0.5f);
     EXPECT_TRUE(path.Render(64));  // still held: no wait, no part
     EXPECT_EQ(path.mixer->GetLateWorkerBlocks(), 1u);
@@ -283,7 +284,7 @@ TEST(PlugInsMixerThreaded, AWorkerThatDoesNotFinishInTimeLeavesItsPartOutUntilIt
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(back);
-    EXPECT_EQ(path.manager.mSlotLocks[2].load(), 0u);
+    EXPECT_EQ(PlugInsManagerTestPeer::SlotLock(path.manager, 2).load(), 0u);
     path.mixer->SetWorkerThreadEnabled(false);
     AudioThreadLog::GetInstance().Drain();
 }
@@ -301,7 +302,7 @@ TEST(PlugInsMixer, TheProductEngineSoundsThroughTheHostPath)
     data.SetUp(&controller, &manager);
     PlugInsMixer mixer(data, manager);
     mixer.SetSampleRate(48000.0f, std::nullopt);
-    PlugInHandler& handler = *manager.mActiveSlots[0].handler;
+    PlugInHandler& handler = *manager.ActiveSlot(0).handler;
     // Open the filter, sound the saw, hold the note.
     for (const auto& [name, value] : {std::pair<const char*, float>{"Cutoff", 0.7f}, {"AmpEnvs_Sustain", 1.0f},
                                       {"KestrolynVCO_VolumeSaw", 0.8f}})

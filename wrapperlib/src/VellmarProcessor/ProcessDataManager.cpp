@@ -27,51 +27,6 @@ namespace {
 constexpr float kRelativeControllerCentre = 64.0f / 127.0f;
 } // namespace
 
-// ---- Feedback streams
-
-void FeedbackStreamBuffer::SetSampleRate(float rate)
-{
-    if (rate == sampleRate)
-        return;
-    sampleRate = rate;
-    while (lock.exchange(1) == 1)
-        std::this_thread::yield();
-    ring = std::make_unique<SpscRing<float>>(static_cast<size_t>(rate * 0.2f));
-    lock.exchange(0);
-}
-
-void FeedbackStreamBuffer::Write(const float* samples, uint32_t n)
-{
-    if (!ring)
-        return;
-    const size_t k = std::min<size_t>(ring->FreePlaces(), n);
-    const size_t places = ring->Places();
-    const size_t write = ring->WriteIndex();
-    const size_t first = std::min(k, places - write);
-    std::memcpy(ring->Data() + write, samples, first * sizeof(float));
-    std::memcpy(ring->Data(), samples + first, (k - first) * sizeof(float));
-    ring->AdvanceWrite(k);
-}
-
-uint32_t FeedbackStreamBuffer::Read(float* out, uint32_t n)
-{
-    while (lock.exchange(1) == 1)
-        std::this_thread::yield();
-    uint32_t count = 0;
-    if (ring)
-    {
-        count = static_cast<uint32_t>(std::min<size_t>(ring->Available(), n));
-        const size_t places = ring->Places();
-        const size_t read = ring->ReadIndex();
-        const size_t first = std::min<size_t>(count, places - read);
-        std::memcpy(out, ring->Data() + read, first * sizeof(float));
-        std::memcpy(out + first, ring->Data(), (count - first) * sizeof(float));
-        ring->AdvanceRead(count);
-    }
-    lock.exchange(0);
-    return count;
-}
-
 // ---- Construction
 
 ProcessDataManager::ProcessQueues::ProcessQueues()
@@ -468,8 +423,8 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
     ParamMappingMgr* mappings = mController->GetMappingManager();
     if (mappings != nullptr)
         TakeMappingChanges(*mappings);
-    const int32_t slotProcessor = mPlugInsManager != nullptr && slot < mPlugInsManager->mActiveSlots.size()
-                                      ? mPlugInsManager->mActiveSlots[slot].processorId
+    const int32_t slotProcessor = mPlugInsManager != nullptr && slot < mPlugInsManager->GetSlotCount()
+                                      ? mPlugInsManager->ActiveSlot(slot).processorId
                                       : -1;
     const int32 queues = changes->getParameterCount();
     for (int32 qi = 0; qi < queues; ++qi)
@@ -988,8 +943,8 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         return false;
     }
     PlugInHandler* handler = nullptr;
-    if (mPlugInsManager != nullptr && slot < mPlugInsManager->mActiveSlots.size())
-        handler = mPlugInsManager->mActiveSlots[slot].handler.get();
+    if (mPlugInsManager != nullptr && slot < mPlugInsManager->GetSlotCount())
+        handler = mPlugInsManager->ActiveSlot(slot).handler.get();
     if (descriptor->mIsFloat)
     {
         float value = 0.0f;

@@ -14,7 +14,10 @@
 // slot (audio thread or "Slot B"). Every ring has one producer and one
 // consumer; nothing on the audio path allocates.
 
+#include "wrapperlib/src/VellmarProcessor/FeedbackStreamBuffer.h"
+#include "wrapperlib/src/VellmarProcessor/IHardwareNoteOutput.h"
 #include "wrapperlib/src/VellmarProcessor/IProcessDataController.h"
+#include "wrapperlib/src/VellmarProcessor/IValueCacheMappings.h"
 #include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
 #include "wrapperlib/src/VellmarProcessor/ParameterPacket.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
@@ -40,66 +43,6 @@ namespace Vellmar::WrapperLib {
 class PlugInsManager;
 class ParamMappingMgr;
 class MappingComputeCache;
-
-// The mapping steps of the value caches: what the parameter mapping manager
-// answers on the thread rendering a slot (no lock, no allocation).
-class IValueCacheMappings
-{
-public:
-    // The destination of the first mapping of a source, if any.
-    virtual std::optional<uint32_t> GetMappingTarget(uint32_t source) const = 0;
-    // What the mappings into target add to a source value (its state kept by
-    // the implementation from the first call until ResetMappingStates).
-    virtual float GetMappedOffset(uint32_t target) = 0;
-    // The mappings changed: every kept state is stale.
-    virtual void ResetMappingStates() = 0;
-
-protected:
-    ~IValueCacheMappings() = default;
-};
-
-// The hardware controller's side of the output (the MIDI output manager):
-// called by the thread rendering a slot, lock-free and allocation-free.
-class IHardwareNoteOutput
-{
-public:
-    struct Packet
-    {
-        uint32_t paramId = 0;
-        uint32_t reserved = 0;
-        float value = 0.0f;
-        int32_t extra = 0;  // MIDI channel, or the note of a polyphonic pressure
-    };
-    // A controller is connected.
-    virtual bool IsControllerActive() const = 0;
-    // The controller's parts setting: 1 for "1" or "all", 2 for "parts", else 0.
-    virtual int32_t GetPartsMode() const = 0;
-    virtual bool AddParameterPacket(const Packet& packet) = 0;
-    virtual bool AddNote(int note, int velocity, bool on, int part, int channel) = 0;
-    // After a block: wakes the sender when either queue holds something.
-    virtual void WakeIfPending() = 0;
-
-protected:
-    ~IHardwareNoteOutput() = default;
-};
-
-// One feedback stream of a slot: about 200 ms of samples for editor views.
-class FeedbackStreamBuffer
-{
-public:
-    // Message thread: a ring of trunc(rate x 0.2) samples; the same rate keeps the ring.
-    void SetSampleRate(float sampleRate);
-    // Audio thread: appends what fits of n samples.
-    void Write(const float* samples, uint32_t n);
-    // Message thread (editor views): pops up to n samples; returns the count.
-    uint32_t Read(float* out, uint32_t n);
-    size_t Places() const { return ring ? ring->Places() : 0; }
-
-private:
-    std::atomic<uint32_t> lock{0};
-    std::unique_ptr<SpscRing<float>> ring;
-    float sampleRate = 0.0f;
-};
 
 class ProcessDataManager : public juce::Timer
 {

@@ -48,7 +48,7 @@ TEST(ProcessDataManagerMidiHelpers, HelperValuesGoToTheAssignedParameterThroughI
     HostPath path(testengines::OneProcessor());
     HelperController controller;
     path.data.SetUp(&controller, &path.manager);
-    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
     MidiAssignmentConfig& config = controller.assignments.GetCurrentMidiConfig(false);
     config.AddCCAssignment(7, 1, 0, false, false); // controller 7, channel 2 -> "Level"
     config.SetMinMax(7, 1, 0.5f, 1.0f);
@@ -78,7 +78,7 @@ TEST(ProcessDataManagerMidiHelpers, AssignedControllersAreNotAppliedWhileLearnin
     HostPath path(testengines::OneProcessor());
     HelperController controller;
     path.data.SetUp(&controller, &path.manager);
-    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
     controller.assignments.GetCurrentMidiConfig(false).AddCCAssignment(7, 0, 0, false, false);
     controller.assignments.PublishCurrentMidiConfigs();
     ValueQueue assigned;
@@ -126,7 +126,7 @@ TEST(ProcessDataManagerMidiHelpers, RelativeStepsAndOfflineTakeoverOnTheAudioPat
     HostPath path(testengines::OneProcessor());
     HelperController controller;
     path.data.SetUp(&controller, &path.manager);
-    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
     MidiAssignmentConfig& config = controller.assignments.GetCurrentMidiConfig(false);
     config.AddCCAssignment(8, 0, 0, false, false); // relative, 0.2..0.6
     config.SetMinMax(8, 0, 0.2f, 0.6f);

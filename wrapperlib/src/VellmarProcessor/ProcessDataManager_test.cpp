@@ -207,7 +207,7 @@ TEST(ProcessDataManager, DataBlocksWaitInTheirQueueWhileTheReleaseQueueIsFull)
 TEST(ProcessDataManager, MidiChannelFilterAndTheDeferredFirstNoteOn)
 {
     HostPath path(testengines::OneProcessor());
-    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
     ProcessDataWithBuffers engine;
     struct Row
     {
@@ -267,7 +267,7 @@ TEST(ProcessDataManager, DataEventsCarryingControlChangesOrSysExAreIgnored)
 TEST(ProcessDataManager, SlotsBeyondTheQueuesAndCallsBeforeSetUpReturnAtOnce)
 {
     HostPath path(testengines::OneProcessor());
-    PlugInHandler& handler = *path.manager.mActiveSlots[0].handler;
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
     ProcessDataWithBuffers engine;
     EXPECT_FALSE(path.data.SetUpVellmarProcessData(path.host, engine, 4, handler, true));
     EXPECT_FALSE(path.data.TearDownVellmarProcessData(engine, path.host, 7, handler, true));
@@ -289,9 +289,9 @@ TEST(ProcessDataManager, HostChangesReachTheEngineAndEngineValuesComeBackScaled)
     path.events.NoteOn(60, 0);
     ASSERT_TRUE(path.Render(128));
     float value = 0.0f;
-    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(0, value));
+    ASSERT_TRUE(path.manager.ActiveSlot(0).handler->GetParameterValue(0, value));
     EXPECT_FLOAT_EQ(value, 0.25f);
-    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(1, value));
+    ASSERT_TRUE(path.manager.ActiveSlot(0).handler->GetParameterValue(1, value));
     EXPECT_FLOAT_EQ(value, 1.0f);
     EXPECT_FLOAT_EQ(path.left[127], 0.25f);
     // The tone reports its level on "Meter" (engine index 2) every engine block.
@@ -308,21 +308,21 @@ TEST(ProcessDataManager, EditorValuesWhileStoppedReachTheEngineAtOnce)
     const float value = 0.125f;
     EXPECT_TRUE(path.data.PushParamDataToProcessorFromUIThread(0, &value, sizeof value));
     float read = 0.0f;
-    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(0, read));
+    ASSERT_TRUE(path.manager.ActiveSlot(0).handler->GetParameterValue(0, read));
     EXPECT_FLOAT_EQ(read, 0.125f);
     path.controller.processing = true;
     const float queued = 0.75f;
     EXPECT_TRUE(path.data.PushParamDataToProcessorFromUIThread(0, &queued, sizeof queued));
     ASSERT_TRUE(path.Render(64));
-    ASSERT_TRUE(path.manager.mActiveSlots[0].handler->GetParameterValue(0, read));
+    ASSERT_TRUE(path.manager.ActiveSlot(0).handler->GetParameterValue(0, read));
     EXPECT_FLOAT_EQ(read, 0.75f);
 }
 
 TEST(ProcessDataManager, ChangesOfAnotherSlotAreForwardedWithTheirOffset)
 {
     HostPath path(testengines::ThreeProcessors());
-    PlugInHandler& main = *path.manager.mActiveSlots[0].handler;
-    PlugInHandler& part = *path.manager.mActiveSlots[1].handler;
+    PlugInHandler& main = *path.manager.ActiveSlot(0).handler;
+    PlugInHandler& part = *path.manager.ActiveSlot(1).handler;
     ProcessDataWithBuffers engine;
     EXPECT_TRUE(path.data.AddParameterPacketOnAudioEngineQueue(engine, 1000000, 0.3f, 17, 0, main));
     EXPECT_TRUE(engine.ParameterChanges().empty());
