@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/ControllerValueRule.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -21,11 +22,6 @@ namespace Vellmar::WrapperLib {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using HostProcessData = Steinberg::Vst::ProcessData;
-
-namespace {
-// 64/127: the rest position of a relative MIDI controller.
-constexpr float kRelativeControllerCentre = 64.0f / 127.0f;
-} // namespace
 
 // ---- Feedback streams
 
@@ -540,11 +536,7 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
     if (!info.found || info.paramId < 0 || info.ignore || mController->IsMidiLearnActive())
         return;
     const auto target = static_cast<uint32_t>(info.paramId);
-    // Offline renders never wait for a controller to catch up.
-    TakeoverMode mode = info.takeover;
-    if (engine.mData.mTransportV1.mOffline != 0 && (mode == hook || mode == scale))
-        mode = none;
-    const float range = info.max - info.min;
+    const ControllerValuePath path = ControllerValuePath::AudioThread(engine.mData.mTransportV1.mOffline != 0);
     // A controller assigned to a mapping source (a macro) moves its
     // destinations as the host moving the source would.
     ParamMappingMgr* mappings = mController->GetMappingManager();
@@ -558,29 +550,16 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
         Steinberg::Vst::ParamValue point = 0.0;
         if (queue.getPoint(c, offset, point) != kResultOk)
             continue;
-        const float incoming = info.min + static_cast<float>(point) * range;
-        float value = incoming;
-        if (info.isRelative)
-        {
-            // A step around the controller's rest, 64/127, from the value the slot holds.
-            value = GetCachedValue(target) + (static_cast<float>(point) - kRelativeControllerCentre) * range;
-            value = std::clamp(value, info.min, info.max);
-        }
-        else if (mode == legacy_relative)
-        {
-            assignments.ApplyTakeover(1, controller, channel, mode, incoming, value);
-        }
-        else
-        {
-            value = GetCachedValue(target);
-            if (!assignments.ApplyTakeover(1, controller, channel, mode, incoming, value))
-                continue;
-        }
-        AddParameterPacketOnAudioEngineQueue(engine, target, value, offset, slot, handler);
-        UpdateSlotValueCache(target, value);
+        // Relative steps and takeover start from the value the slot holds.
+        const ControllerValueResult rule = ApplyControllerValueRule(
+            assignments, controller, channel, info, static_cast<float>(point), GetCachedValue(target), path);
+        if (!rule.sendValue)
+            continue;
+        AddParameterPacketOnAudioEngineQueue(engine, target, rule.value, offset, slot, handler);
+        UpdateSlotValueCache(target, rule.value);
         if (mapped)
-            AddMappedDestinations(*mappings, engine, target, value, offset, c, queue.getPointCount(), slot, handler,
-                                  mappingState);
+            AddMappedDestinations(*mappings, engine, target, rule.value, offset, c, queue.getPointCount(), slot,
+                                  handler, mappingState);
     }
 }
 
