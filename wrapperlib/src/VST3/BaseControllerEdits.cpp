@@ -73,7 +73,7 @@ bool IsRecordedSource(int32_t source)
 
 bool IsHostFacing(uint32_t id)
 {
-    return (id & kInternalParamBit) == 0 && id <= 999999u;
+    return !InternalParamIds::IsInternalParam(id) && GetSlotFromParamId(id) == 0;
 }
 
 } // namespace
@@ -251,7 +251,7 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
         RecordParameterEdit(source, id, value, false);
 
     // Automation tracking.
-    if (source == 0 && (id & kInternalParamBit) == 0 && mParamIdAutomation == kNoId) {
+    if (source == 0 && !InternalParamIds::IsInternalParam(id) && mParamIdAutomation == kNoId) {
         CLog::Log("parameters", 1, "Set mParamIdAutomation to ", id);
         mParamIdAutomation = static_cast<int32_t>(id);
     }
@@ -337,7 +337,7 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
         return true;
 
     // Send on.
-    if ((id & kInternalParamBit) == 0 && slot == 0) {
+    if (!InternalParamIds::IsInternalParam(id) && slot == 0) {
         const bool driven = descriptor.HasMappingFlag(Mappable) && descriptor.mNbMapping == 1 &&
                             descriptor.mMappedSlot == -1;
         if (static_cast<uint32_t>(mHostFamily) == kProToolsFamily && mParamIdAutomation != kNoId &&
@@ -422,7 +422,7 @@ uint32_t BaseController::GetHostGestureId(const ParamDescriptor& descriptor, uin
                                          GetSlotFromParamId(id) > 0);
         considered = static_cast<uint32_t>(result);
     }
-    if ((considered & kInternalParamBit) == 0 && considered > 999999u)
+    if (!InternalParamIds::IsInternalParam(considered) && GetSlotFromParamId(considered) != 0)
         for (int32_t destination : GetMappingDestinationIds(considered))
             if (destination != kNoId)
                 result = destination;

@@ -129,9 +129,10 @@ void ProcessDataManager::InitSlot(uint32_t slot)
     cache.vst.resize(table->GetVstParamCount());
     cache.internal.resize(table->GetInternalParamCount());
     for (uint32_t i = 0; i < cache.vst.size(); ++i)
-        cache.vst[i] = static_cast<float>(mController->GetParamNormalized(slot * 1000000u + i));
+        cache.vst[i] = static_cast<float>(mController->GetParamNormalized(MakeFullParamId(slot, i)));
     for (uint32_t i = 0; i < cache.internal.size(); ++i)
-        if (const std::optional<float> value = mController->GetParamFloatData(0x80000000u | (slot * 1000000u + i)))
+        if (const std::optional<float> value =
+                mController->GetParamFloatData(MakeFullParamId(slot, kInternalParamBit | i)))
             cache.internal[i] = *value;
     mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
 }
@@ -139,11 +140,12 @@ void ProcessDataManager::InitSlot(uint32_t slot)
 void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
 {
     auto store = [this](uint32_t id, float v) {
-        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
-        const uint32_t index = (id & 0x7FFFFFFFu) % 1000000u;
+        const uint32_t slot = GetSlotFromParamId(id);
+        const uint32_t index = GetLocalParamIndex(id);
         if (slot >= mValueCache.size())
             return;
-        std::vector<float>& cache = (id & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+        std::vector<float>& cache =
+            InternalParamIds::IsInternalParam(id) ? mValueCache[slot].internal : mValueCache[slot].vst;
         if (index < cache.size())
             cache[index] = v;
     };
@@ -167,7 +169,7 @@ void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
             id = *target;
             continue;
         }
-        if ((*target & 0x7FFFFFFFu) >= 3000000u)
+        if (GetSlotFromParamId(*target) >= kControllerSlotCount)
             return;
         store(*target, std::clamp(value + mappings->GetMappedOffset(*target), 0.0f, 1.0f));
         return;
@@ -176,11 +178,12 @@ void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
 
 float ProcessDataManager::GetCachedValue(uint32_t paramId) const
 {
-    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
-    const uint32_t index = (paramId & 0x7FFFFFFFu) % 1000000u;
+    const uint32_t slot = GetSlotFromParamId(paramId);
+    const uint32_t index = GetLocalParamIndex(paramId);
     if (slot >= mValueCache.size())
         return 0.0f;
-    const std::vector<float>& cache = (paramId & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+    const std::vector<float>& cache =
+        InternalParamIds::IsInternalParam(paramId) ? mValueCache[slot].internal : mValueCache[slot].vst;
     return index < cache.size() ? cache[index] : 0.0f;
 }
 
@@ -203,7 +206,7 @@ void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list,
         {
             const auto found = table->mMidiControllerParams.find(131);
             if (found != table->mMidiControllerParams.end() && !found->second.empty() && found->second[0])
-                mPolyPressureParamId = slot * 1000000u + *found->second[0];
+                mPolyPressureParamId = MakeFullParamId(slot, *found->second[0]);
         }
     const bool hardware = mHardwareOutput != nullptr && mHardwareOutput->IsControllerActive();
     for (const MidiPacket& packet : list)
@@ -569,7 +572,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuf
 {
     if (mPlugInsManager == nullptr || mController == nullptr || slot >= kSlotPositions)
         return false;
-    const uint32_t target = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t target = GetSlotFromParamId(paramId);
     const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(paramId);
     if (descriptor == nullptr)
         return false;
@@ -930,7 +933,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         CLog::Log("message", 4, "you need to call setup first to use the base processor ptr");
         return false;
     }
-    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t slot = GetSlotFromParamId(paramId);
     if (slot >= kSlotPositions)
     {
         CLog::Log("internal", 4, "out of range param id ", paramId, "\n[LOG] ## ", "slot_id", " = ", slot);
