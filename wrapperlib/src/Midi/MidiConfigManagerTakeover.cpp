@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 
+#include "wrapperlib/src/Midi/ControllerValueRule.h"
+
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
@@ -10,7 +12,6 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 constexpr float kOneOver127 = 1.0f / 127.0f;
-constexpr float kCentre = 64.0f / 127.0f;
 constexpr float kHookThreshold = 1.0f / 128.0f;
 constexpr float kMinScaleStep = 1.0f / 64.0f;
 constexpr float kDamping = 0.8f;
@@ -111,7 +112,7 @@ bool MidiConfigManager::ApplyTakeover(int bank, int controller, int channel, Tak
         else if (steps > 64)
             value = static_cast<float>(128 - steps) * kOneOver127;
         else
-            value = kCentre;
+            value = kRelativeControllerRest;
         return true;
     }
     const int index = GetAssignmentIndex(controller, channel);

@@ -32,6 +32,11 @@ constexpr uint32_t GetParamIndex(uint32_t id) { return id & ~kInternalParamBit; 
 constexpr uint32_t GetSlotFromParamId(uint32_t fullId) { return InternalParamIds::GetParamIndex(fullId) / kSlotIdStride; }
 // Identifier within its slot's table; bit 31 kept.
 constexpr uint32_t GetLocalParamId(uint32_t fullId) { return fullId - GetSlotFromParamId(fullId) * kSlotIdStride; }
+// Position within its slot's table of public or internal parameters; bit 31 cleared.
+constexpr uint32_t GetLocalParamIndex(uint32_t fullId)
+{
+    return InternalParamIds::GetParamIndex(fullId) % kSlotIdStride;
+}
 // Full identifier of a local identifier in a slot; bit 31 kept.
 constexpr uint32_t MakeFullParamId(uint32_t slot, uint32_t localId) { return localId + slot * kSlotIdStride; }
 

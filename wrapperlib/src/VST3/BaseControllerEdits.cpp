@@ -81,7 +81,7 @@ bool ReachesMappingManager(int32_t source)
 
 bool IsHostFacing(uint32_t id)
 {
-    return (id & kInternalParamBit) == 0 && id <= 999999u;
+    return !InternalParamIds::IsInternalParam(id) && GetSlotFromParamId(id) == 0;
 }
 
 } // namespace
@@ -310,7 +310,7 @@ bool BaseController::HandleEngineProgramChange(int32_t source, uint32_t id, cons
 
 void BaseController::TrackHostAutomation(int32_t source, uint32_t id)
 {
-    if (source == ToInt(EditSource::Host) && (id & kInternalParamBit) == 0 && mParamIdAutomation == kNoId) {
+    if (source == ToInt(EditSource::Host) && !InternalParamIds::IsInternalParam(id) && mParamIdAutomation == kNoId) {
         CLog::Log("parameters", 1, "Set mParamIdAutomation to ", id);
         mParamIdAutomation = static_cast<int32_t>(id);
     }
@@ -387,7 +387,7 @@ EditForwardingFacts BaseController::GatherForwardingFacts(int32_t source, uint32
     facts.audioSamplePath = descriptor.HasFlag(IsAudioSamplePath);
     facts.automatable = descriptor.IsAutomatable();
     facts.otherParamAutomated = mParamIdAutomation != kNoId && mParamIdAutomation != static_cast<int32_t>(id);
-    facts.mainSlotHostParam = (id & kInternalParamBit) == 0 && slot == 0;
+    facts.mainSlotHostParam = !InternalParamIds::IsInternalParam(id) && slot == 0;
     facts.mappingDriven =
         descriptor.HasMappingFlag(Mappable) && descriptor.mNbMapping == 1 && descriptor.mMappedSlot == -1;
     // The lookups below matter only for some host edits.
@@ -509,7 +509,7 @@ uint32_t BaseController::GetHostGestureId(const ParamDescriptor& descriptor, uin
                                          GetSlotFromParamId(id) > 0);
         considered = static_cast<uint32_t>(result);
     }
-    if ((considered & kInternalParamBit) == 0 && considered > 999999u)
+    if (!InternalParamIds::IsInternalParam(considered) && GetSlotFromParamId(considered) != 0)
         for (int32_t destination : GetMappingDestinationIds(considered))
             if (destination != kNoId)
                 result = destination;

@@ -4,6 +4,7 @@
 // parameters change only through PerformEdit.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/Midi/ControllerValueRule.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
@@ -15,7 +16,6 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 
-constexpr float kRelativeCentre = 64.0f / 127.0f;
 constexpr float kOneStep = 1.0f / 127.0f;
 constexpr float kFineDetent = 0.2f;
 
@@ -43,10 +43,10 @@ BaseController::EncoderSteps BaseController::GetBrowseEncoderSteps(uint32_t id, 
             steps = value > 0.5f ? 1 : -1;
         return {steps, 0.0f};
     }
-    if (value == kRelativeCentre || value == 0.0f)
+    if (value == kRelativeControllerRest || value == 0.0f)
         return {0, 0.0f};
     const auto n = static_cast<int32_t>(std::lround(static_cast<double>(value * 127.0f)));
-    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(kRelativeCentre));
+    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(kRelativeControllerRest));
     return ScaleEncoderSteps(n - 64);
 }
 

@@ -3,6 +3,7 @@
 // the parameter model goes through PerformEdit.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/Midi/ControllerValueRule.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -24,8 +25,6 @@ namespace {
 // Reserved VST positions of the browse encoders.
 constexpr size_t kReservedBrowsePreset = 5;
 constexpr size_t kReservedBrowseFilter = 7;
-// 64/127: the rest position of a relative controller.
-constexpr float kRelativeCentre = 64.0f / 127.0f;
 
 bool IsRpnController(uint32_t controller)
 {
@@ -196,38 +195,20 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
 
     const int controllerNumber = static_cast<int>(controller);
     const int channelNumber = static_cast<int>(channel);
-    const float range = assignment.max - assignment.min;
-    const float target = assignment.min + range * v;
-    float cur = target;
-    bool apply = true;
-    if (assignment.takeover == legacy_relative)
-        manager->ApplyTakeover(0, controllerNumber, channelNumber, legacy_relative, target, cur);
-
     if (!mParameterRegistry)
         throw std::out_of_range("ParamInterface " + std::to_string(assigned) + " not found");
     const ParamValue& currentValue = mParameterRegistry->GetParamInterface(assigned).GetValue();
     if (!currentValue.IsFloat())
         return kResultFalse;
-    const float current = currentValue.GetFloat();
+    const ControllerValueResult rule =
+        ApplyControllerValueRule(*manager, controllerNumber, channelNumber, assignment, v, currentValue.GetFloat(),
+                                 ControllerValuePath::ControllerThread());
+    if (rule.sendPosition)
+        PerformEdit(ToInt(EditSource::MidiPosition), assigned, ParamValue(rule.position));
+    if (rule.sendValue)
+        PerformEdit(ToInt(EditSource::MidiController), assigned, ParamValue(rule.value));
 
-    bool applyEdit = true;
-    if (assignment.isRelative) {
-        cur = (v - kRelativeCentre) * range + current;
-        if (cur < assignment.min)
-            cur = assignment.min;
-        if (cur > assignment.max)
-            cur = assignment.max;
-    } else if (assignment.takeover != legacy_relative) {
-        cur = current;
-        apply = manager->ApplyTakeover(0, controllerNumber, channelNumber, assignment.takeover, target, cur);
-        if (assignment.takeover != none || target != current)
-            PerformEdit(ToInt(EditSource::MidiPosition), assigned, ParamValue(target));
-        applyEdit = apply;
-    }
-    if (applyEdit && (!assignment.onlyIfChanged || cur != current))
-        PerformEdit(ToInt(EditSource::MidiController), assigned, ParamValue(cur));
-
-    ShowControllerValueOnHardware(assigned, cur, controllerNumber, assignment.takeover == knob, apply);
+    ShowControllerValueOnHardware(assigned, rule.value, controllerNumber, assignment.takeover == knob, rule.applied);
     return kResultOk;
 }
 

@@ -25,9 +25,9 @@ bool PlugInsManager::ReportUnboundParam(const ParamDescriptor& descriptor, uint3
     }
     const InstrumentParamDesc& instrument = context.instrument;
     bool reserved = false;
-    if ((descriptorIndex & 0x80000000u) != 0)
+    if (InternalParamIds::IsInternalParam(descriptorIndex))
     {
-        const uint32_t local = descriptorIndex & 0x7FFFFFFFu;
+        const uint32_t local = InternalParamIds::GetParamIndex(descriptorIndex);
         reserved = instrument.GetInternalParamCount() >= 63 && local >= instrument.GetInternalParamCount() - 63;
     }
     else
@@ -158,11 +158,12 @@ bool PlugInsManager::BindSlotParameters(SlotEntry& entry, SlotParamContext& cont
     bool result = true;
     const InstrumentParamDesc& instrument = context.instrument;
     for (uint32_t i = 0; i < instrument.GetInternalParamCount(); ++i)
-        result = InitBindingParamId(entry, 0x80000000u + s * 1000000u + i, s, 0x80000000u + i,
+        result = InitBindingParamId(entry, MakeFullParamId(s, kInternalParamBit | i), s, kInternalParamBit | i,
                                     instrument.mInternalParamDescriptors[i], context) &&
                  result;
     for (uint32_t i = 0; i < instrument.GetVstParamCount(); ++i)
-        result = InitBindingParamId(entry, s * 1000000u + i, s, i, instrument.mVstParamDescriptors[i], context) && result;
+        result =
+            InitBindingParamId(entry, MakeFullParamId(s, i), s, i, instrument.mVstParamDescriptors[i], context) && result;
     return result;
 }
 
@@ -171,9 +172,9 @@ namespace {
 // The descriptor of a slot's local id (bit 31 for internal ones), or null.
 const ParamDescriptor* LocalDescriptor(const InstrumentParamDesc& instrument, uint32_t localId)
 {
-    const uint32_t index = localId & ~kInternalParamBit;
-    const auto& list = (localId & kInternalParamBit) != 0 ? instrument.mInternalParamDescriptors
-                                                          : instrument.mVstParamDescriptors;
+    const uint32_t index = InternalParamIds::GetParamIndex(localId);
+    const auto& list = InternalParamIds::IsInternalParam(localId) ? instrument.mInternalParamDescriptors
+                                                                  : instrument.mVstParamDescriptors;
     return index < list.size() ? &list[index] : nullptr;
 }
 
@@ -218,8 +219,7 @@ bool PlugInsManager::BindSlot(SlotEntry& entry, bool usePresetLists, SlotParamCo
     const std::optional<uint32_t> loadingId =
         mParametersModifier != nullptr ? mParametersModifier->GetPresetLoadingParamId(s) : std::nullopt;
     if (loadingId)
-        if (const ParamDescriptor* d = LocalDescriptor(instrument, (*loadingId & kInternalParamBit) |
-                                                                       ((*loadingId & ~kInternalParamBit) % 1000000u)))
+        if (const ParamDescriptor* d = LocalDescriptor(instrument, GetLocalParamId(*loadingId)))
         {
             const auto processor = handler.FindParamIdByName(d->mProcessorParamName);
             const auto pre = handler.FindPreProcessorParamId(d->mProcessorParamName);
@@ -312,7 +312,7 @@ void PlugInsManager::PushSlotParameterValues(SlotParamContext& context, PlugInHa
     floats.reserve(internalFloats.size() + vst.size());
 
     auto collectFloat = [&](uint32_t localId, const ParamDescriptor& descriptor) {
-        const uint32_t paramId = (localId & kInternalParamBit) | (s * 1000000u + (localId & ~kInternalParamBit));
+        const uint32_t paramId = MakeFullParamId(s, localId);
         EngineParamDescriptor view = BoundView(descriptor, context.binding, localId);
         if (!view.IsTransmitted() || view.mEngineParamIndex < 0)
             return;
@@ -342,7 +342,7 @@ void PlugInsManager::PushSlotParameterValues(SlotParamContext& context, PlugInHa
     for (const auto& item : internalData)
     {
         const uint32_t localId = item.id | kInternalParamBit;
-        const uint32_t paramId = kInternalParamBit | (s * 1000000u + item.id);
+        const uint32_t paramId = MakeFullParamId(s, localId);
         const int32_t engineIndex = context.binding.GetEngineParamIndex(localId);
         if (!context.binding.IsTransmitted(localId) || engineIndex < 0)
             continue;
@@ -378,7 +378,7 @@ void PlugInsManager::BuildReadbackLists(SlotParamContext& context, int32_t proce
         if (descriptor.mProcessorParamName.empty() || engineIndex <= 0)
             continue;  // index 0 is never read back
         ReadbackEntry entry;
-        entry.parameterId = (item.id & kInternalParamBit) | (s * 1000000u + (item.id & ~kInternalParamBit));
+        entry.parameterId = MakeFullParamId(s, item.id);
         entry.engineIndex = static_cast<uint32_t>(engineIndex);
         entry.engineValueCount = handler.GetProcessorValueCount(entry.engineIndex);
         if (descriptor.mDefaultValue.IsFloat())

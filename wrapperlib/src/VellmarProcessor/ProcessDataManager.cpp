@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/ControllerValueRule.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -21,11 +22,6 @@ namespace Vellmar::WrapperLib {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using HostProcessData = Steinberg::Vst::ProcessData;
-
-namespace {
-// 64/127: the rest position of a relative MIDI controller.
-constexpr float kRelativeControllerCentre = 64.0f / 127.0f;
-} // namespace
 
 // ---- Construction
 
@@ -88,9 +84,10 @@ void ProcessDataManager::InitSlot(uint32_t slot)
     cache.vst.resize(table->GetVstParamCount());
     cache.internal.resize(table->GetInternalParamCount());
     for (uint32_t i = 0; i < cache.vst.size(); ++i)
-        cache.vst[i] = static_cast<float>(mController->GetParamNormalized(slot * 1000000u + i));
+        cache.vst[i] = static_cast<float>(mController->GetParamNormalized(MakeFullParamId(slot, i)));
     for (uint32_t i = 0; i < cache.internal.size(); ++i)
-        if (const std::optional<float> value = mController->GetParamFloatData(0x80000000u | (slot * 1000000u + i)))
+        if (const std::optional<float> value =
+                mController->GetParamFloatData(MakeFullParamId(slot, kInternalParamBit | i)))
             cache.internal[i] = *value;
     mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
 }
@@ -98,11 +95,12 @@ void ProcessDataManager::InitSlot(uint32_t slot)
 void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
 {
     auto store = [this](uint32_t id, float v) {
-        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
-        const uint32_t index = (id & 0x7FFFFFFFu) % 1000000u;
+        const uint32_t slot = GetSlotFromParamId(id);
+        const uint32_t index = GetLocalParamIndex(id);
         if (slot >= mValueCache.size())
             return;
-        std::vector<float>& cache = (id & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+        std::vector<float>& cache =
+            InternalParamIds::IsInternalParam(id) ? mValueCache[slot].internal : mValueCache[slot].vst;
         if (index < cache.size())
             cache[index] = v;
     };
@@ -126,7 +124,7 @@ void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
             id = *target;
             continue;
         }
-        if ((*target & 0x7FFFFFFFu) >= 3000000u)
+        if (GetSlotFromParamId(*target) >= kControllerSlotCount)
             return;
         store(*target, std::clamp(value + mappings->GetMappedOffset(*target), 0.0f, 1.0f));
         return;
@@ -135,11 +133,12 @@ void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
 
 float ProcessDataManager::GetCachedValue(uint32_t paramId) const
 {
-    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
-    const uint32_t index = (paramId & 0x7FFFFFFFu) % 1000000u;
+    const uint32_t slot = GetSlotFromParamId(paramId);
+    const uint32_t index = GetLocalParamIndex(paramId);
     if (slot >= mValueCache.size())
         return 0.0f;
-    const std::vector<float>& cache = (paramId & 0x80000000u) != 0 ? mValueCache[slot].internal : mValueCache[slot].vst;
+    const std::vector<float>& cache =
+        InternalParamIds::IsInternalParam(paramId) ? mValueCache[slot].internal : mValueCache[slot].vst;
     return index < cache.size() ? cache[index] : 0.0f;
 }
 
@@ -162,7 +161,7 @@ void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list,
         {
             const auto found = table->mMidiControllerParams.find(131);
             if (found != table->mMidiControllerParams.end() && !found->second.empty() && found->second[0])
-                mPolyPressureParamId = slot * 1000000u + *found->second[0];
+                mPolyPressureParamId = MakeFullParamId(slot, *found->second[0]);
         }
     const bool hardware = mHardwareOutput != nullptr && mHardwareOutput->IsControllerActive();
     for (const MidiPacket& packet : list)
@@ -495,11 +494,7 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
     if (!info.found || info.paramId < 0 || info.ignore || mController->IsMidiLearnActive())
         return;
     const auto target = static_cast<uint32_t>(info.paramId);
-    // Offline renders never wait for a controller to catch up.
-    TakeoverMode mode = info.takeover;
-    if (engine.mData.mTransportV1.mOffline != 0 && (mode == hook || mode == scale))
-        mode = none;
-    const float range = info.max - info.min;
+    const ControllerValuePath path = ControllerValuePath::AudioThread(engine.mData.mTransportV1.mOffline != 0);
     // A controller assigned to a mapping source (a macro) moves its
     // destinations as the host moving the source would.
     ParamMappingMgr* mappings = mController->GetMappingManager();
@@ -513,29 +508,16 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
         Steinberg::Vst::ParamValue point = 0.0;
         if (queue.getPoint(c, offset, point) != kResultOk)
             continue;
-        const float incoming = info.min + static_cast<float>(point) * range;
-        float value = incoming;
-        if (info.isRelative)
-        {
-            // A step around the controller's rest, 64/127, from the value the slot holds.
-            value = GetCachedValue(target) + (static_cast<float>(point) - kRelativeControllerCentre) * range;
-            value = std::clamp(value, info.min, info.max);
-        }
-        else if (mode == legacy_relative)
-        {
-            assignments.ApplyTakeover(1, controller, channel, mode, incoming, value);
-        }
-        else
-        {
-            value = GetCachedValue(target);
-            if (!assignments.ApplyTakeover(1, controller, channel, mode, incoming, value))
-                continue;
-        }
-        AddParameterPacketOnAudioEngineQueue(engine, target, value, offset, slot, handler);
-        UpdateSlotValueCache(target, value);
+        // Relative steps and takeover start from the value the slot holds.
+        const ControllerValueResult rule = ApplyControllerValueRule(
+            assignments, controller, channel, info, static_cast<float>(point), GetCachedValue(target), path);
+        if (!rule.sendValue)
+            continue;
+        AddParameterPacketOnAudioEngineQueue(engine, target, rule.value, offset, slot, handler);
+        UpdateSlotValueCache(target, rule.value);
         if (mapped)
-            AddMappedDestinations(*mappings, engine, target, value, offset, c, queue.getPointCount(), slot, handler,
-                                  mappingState);
+            AddMappedDestinations(*mappings, engine, target, rule.value, offset, c, queue.getPointCount(), slot,
+                                  handler, mappingState);
     }
 }
 
@@ -545,7 +527,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuf
 {
     if (mPlugInsManager == nullptr || mController == nullptr || slot >= kSlotPositions)
         return false;
-    const uint32_t target = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t target = GetSlotFromParamId(paramId);
     const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(paramId);
     if (descriptor == nullptr)
         return false;
@@ -906,7 +888,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         CLog::Log("message", 4, "you need to call setup first to use the base processor ptr");
         return false;
     }
-    const uint32_t slot = (paramId & 0x7FFFFFFFu) / 1000000u;
+    const uint32_t slot = GetSlotFromParamId(paramId);
     if (slot >= kSlotPositions)
     {
         CLog::Log("internal", 4, "out of range param id ", paramId, "\n[LOG] ## ", "slot_id", " = ", slot);
