@@ -1,3 +1,7 @@
+// The one rule by which a controller value becomes a parameter value, for
+// the audio thread and the controller thread alike; takeover state lives in
+// MidiConfigManagerTakeover.cpp. The caller sends the result on as a packet
+// or a PerformEdit.
 #include "wrapperlib/src/Midi/ControllerValueRule.h"
 
 #include "wrapperlib/src/Midi/MidiConfigManager.h"

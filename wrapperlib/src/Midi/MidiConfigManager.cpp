@@ -1,3 +1,7 @@
+// The MIDI configuration's controller assignments: which parameter a
+// controller of a channel drives, with its range, relative mode and takeover.
+// Both MIDI paths look assignments up here and apply them through
+// ControllerValueRule.cpp.
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 
 #include "basictools/log/CLog.h"

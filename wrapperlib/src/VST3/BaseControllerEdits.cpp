@@ -1,6 +1,7 @@
 // Edits and gestures: every value change inside the plug-in module goes
 // through PerformEdit with an edit source; the worker decides on undo
-// recording, the preset-modified mark, listeners, the host and the engine.
+// recording, the preset-modified mark, listeners, the host and the engine
+// (ProcessDataManager::PushParamDataToProcessorFromUIThread).
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 

@@ -1,6 +1,7 @@
 // Values from the host: automation, generic editors, host program changes and,
-// through the MIDI CC helper parameters, the MIDI controllers. Every change of
-// the parameter model goes through PerformEdit.
+// through the MIDI CC helper parameters, the MIDI controllers (whose values
+// follow Midi/ControllerValueRule.cpp). Every change of the parameter model
+// goes on to PerformEdit (BaseControllerEdits.cpp).
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/Midi/ControllerValueRule.h"

@@ -1,5 +1,8 @@
 // BaseController's MIDI duties: the link the MIDI output manager uses, the
-// host's MIDI controller mapping and MIDI learn.
+// host's MIDI controller mapping and MIDI learn. A mapped controller comes
+// back as its MIDI CC helper parameter: in the audio thread to
+// ProcessDataManager::ResolveMidiHelper, in the controller to
+// BaseControllerHostParams.cpp.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/Hardware/OutputHWManager.h"

@@ -1,5 +1,6 @@
 // Processing entry: buses, the engine hosting objects, the host's set-up,
-// activation and process calls.
+// activation and process calls. A block goes on to the slot mixer
+// (VellmarProcessor/PlugInsMixer.cpp).
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/VST3/ControllerEngineBridge.h"

@@ -1,3 +1,5 @@
+// One engine instance of a slot: set-up, parameter tables, and the block that
+// reaches the engine's IProcessor, cut to its block size by Rebufferizer.cpp.
 #include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
 
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"

@@ -1,3 +1,6 @@
+// The slot mixer: each block takes the slots it can lock, has the process
+// data manager prepare their engine blocks (ProcessDataManager.cpp), runs
+// their handlers (PlugInHandler.cpp), and mixes and fades their outputs.
 #include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
 
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"

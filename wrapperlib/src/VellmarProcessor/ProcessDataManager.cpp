@@ -1,3 +1,8 @@
+// The host's block to the engine's and back: parameter queues become engine
+// packets (SetUpParams; MIDI CC helpers through Midi/ControllerValueRule.cpp,
+// mapping sources through ProcessDataManagerMappings.cpp), MIDI events become
+// engine events, and the engine's output returns to the host. The prepared
+// block is run by PlugInHandler.cpp.
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"

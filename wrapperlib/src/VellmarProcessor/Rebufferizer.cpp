@@ -1,3 +1,6 @@
+// Cuts host blocks into the engine's fixed block size, moving parameter
+// packets and MIDI events to their place; the last step before the engine's
+// IProcessor (processorsdk/).
 #include "wrapperlib/src/VellmarProcessor/Rebufferizer.h"
 
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"

@@ -1,3 +1,7 @@
+// The VST2 entry: a VST2 host's calls on the VST3 component and controller.
+// Controller events take the controller's MIDI mapping
+// (VST3/BaseControllerMidi.cpp) and reach the audio path as MIDI CC helper
+// parameter changes, as a VST3 host sends them.
 #include "wrapperlib/src/vst2/Vst2Wrapper.h"
 
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
