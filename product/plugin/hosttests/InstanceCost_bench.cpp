@@ -125,61 +125,6 @@ void BM_SixteenInstancesResident(benchmark::State& state)
 }
 BENCHMARK(BM_SixteenInstancesResident)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One value at offset 0 for one parameter.
-class PointQueue : public PlainOffered<Vst::IParamValueQueue>
-{
-public:
-    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return 1; }
-    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
-    {
-        if (index != 0)
-            return kResultFalse;
-        sampleOffset = 0;
-        pointValue = value;
-        return kResultOk;
-    }
-    tresult PLUGIN_API addPoint(int32, Vst::ParamValue, int32&) override { return kResultFalse; }
-
-    Vst::ParamID id = 0;
-    double value = 0.0;
-};
-
-// A fixed number of queues, refilled before each block.
-class BlockChanges : public PlainOffered<Vst::IParameterChanges>
-{
-public:
-    explicit BlockChanges(size_t count) : queues(count) {}
-    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(queues.size()); }
-    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? &queues[static_cast<size_t>(index)] : nullptr;
-    }
-    Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID&, int32&) override { return nullptr; }
-
-    std::vector<PointQueue> queues;
-};
-
-class NoteEvents : public PlainOffered<Vst::IEventList>
-{
-public:
-    int32 PLUGIN_API getEventCount() override { return static_cast<int32>(events.size()); }
-    tresult PLUGIN_API getEvent(int32 index, Vst::Event& e) override
-    {
-        if (index < 0 || index >= getEventCount())
-            return kResultFalse;
-        e = events[static_cast<size_t>(index)];
-        return kResultOk;
-    }
-    tresult PLUGIN_API addEvent(Vst::Event& e) override
-    {
-        events.push_back(e);
-        return kResultOk;
-    }
-
-    std::vector<Vst::Event> events;
-};
-
 // The host parameters a host's automation lane can write.
 std::vector<Vst::ParamID> AutomatableParameters(Vst::IEditController& controller)
 {
@@ -233,8 +178,8 @@ void BM_HeavyAutomationBlocks(benchmark::State& state)
     context.state = Vst::ProcessContext::kTempoValid;
     context.tempo = 120.0;
     context.sampleRate = kSampleRate;
-    NoteEvents notes;
-    NoteEvents none;
+    PlainEventList notes;
+    PlainEventList none;
     for (int16 pitch : {48, 55, 60, 64})
     {
         Vst::Event note{};
@@ -244,7 +189,7 @@ void BM_HeavyAutomationBlocks(benchmark::State& state)
         note.noteOn.noteId = -1;
         notes.events.push_back(note);
     }
-    BlockChanges changes(kChangesPerBlock);
+    PlainParameterChanges changes(kChangesPerBlock);
     std::mt19937 random(20261228u);
     std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);
     std::uniform_real_distribution<double> draw(0.0, 1.0);
@@ -258,7 +203,7 @@ void BM_HeavyAutomationBlocks(benchmark::State& state)
         auto due = std::chrono::steady_clock::now();
         for (int block = 0; block < kBlocks; ++block)
         {
-            for (PointQueue& queue : changes.queues)
+            for (PlainPointQueue& queue : changes.queues)
             {
                 queue.id = ids[pick(random)];
                 queue.value = draw(random);

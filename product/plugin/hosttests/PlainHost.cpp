@@ -1,8 +1,5 @@
 #include "product/plugin/hosttests/PlainHost.h"
 
-#include "pluginterfaces/vst/ivstevents.h"
-#include "pluginterfaces/vst/ivstparameterchanges.h"
-
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
@@ -27,61 +24,6 @@ bool Answer(const TUID iid, void** obj, Interface* self)
     *obj = self;
     return true;
 }
-
-// One value at offset 0 for one parameter.
-class SinglePointQueue : public PlainOffered<Vst::IParamValueQueue>
-{
-public:
-    SinglePointQueue(Vst::ParamID id, double value) : id(id), value(value) {}
-    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return 1; }
-    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
-    {
-        if (index != 0)
-            return kResultFalse;
-        sampleOffset = 0;
-        pointValue = value;
-        return kResultOk;
-    }
-    tresult PLUGIN_API addPoint(int32, Vst::ParamValue, int32&) override { return kResultFalse; }
-
-private:
-    Vst::ParamID id;
-    double value;
-};
-
-class Changes : public PlainOffered<Vst::IParameterChanges>
-{
-public:
-    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(queues.size()); }
-    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? &queues[static_cast<size_t>(index)] : nullptr;
-    }
-    Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID&, int32&) override { return nullptr; }
-
-    std::vector<SinglePointQueue> queues;
-};
-
-class Events : public PlainOffered<Vst::IEventList>
-{
-public:
-    int32 PLUGIN_API getEventCount() override { return static_cast<int32>(events.size()); }
-    tresult PLUGIN_API getEvent(int32 index, Vst::Event& e) override
-    {
-        if (index < 0 || index >= getEventCount())
-            return kResultFalse;
-        e = events[static_cast<size_t>(index)];
-        return kResultOk;
-    }
-    tresult PLUGIN_API addEvent(Vst::Event& e) override
-    {
-        events.push_back(e);
-        return kResultOk;
-    }
-
-    std::vector<Vst::Event> events;
-};
 
 std::u16string Title(const Vst::String128 text)
 {
@@ -326,8 +268,8 @@ bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<
     bool allOk = true;
     for (int64 done = 0; done < frames; done += blockSize)
     {
-        Events events;
-        Changes inputs;
+        PlainEventList events;
+        PlainParameterChanges inputs;
         if (done == 0)
         {
             Vst::Event note{};

@@ -11,7 +11,9 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +45,73 @@ public:
     }
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// One value at offset 0 for one parameter.
+class PlainPointQueue : public PlainOffered<Steinberg::Vst::IParamValueQueue>
+{
+public:
+    PlainPointQueue() = default;
+    PlainPointQueue(Steinberg::Vst::ParamID id, double value) : id(id), value(value) {}
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return 1; }
+    Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
+                                           Steinberg::Vst::ParamValue& pointValue) override
+    {
+        if (index != 0)
+            return Steinberg::kResultFalse;
+        sampleOffset = 0;
+        pointValue = value;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32&) override
+    {
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::Vst::ParamID id = 0;
+    double value = 0.0;
+};
+
+// The parameter changes of one block; the plug-in adds none.
+class PlainParameterChanges : public PlainOffered<Steinberg::Vst::IParameterChanges>
+{
+public:
+    PlainParameterChanges() = default;
+    explicit PlainParameterChanges(size_t count) : queues(count) {}
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(queues.size()); }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[static_cast<size_t>(index)] : nullptr;
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&,
+                                                                  Steinberg::int32&) override
+    {
+        return nullptr;
+    }
+
+    std::vector<PlainPointQueue> queues;
+};
+
+// The events of one block.
+class PlainEventList : public PlainOffered<Steinberg::Vst::IEventList>
+{
+public:
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return Steinberg::kResultFalse;
+        e = events[static_cast<size_t>(index)];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override
+    {
+        events.push_back(e);
+        return Steinberg::kResultOk;
+    }
+
+    std::vector<Steinberg::Vst::Event> events;
 };
 
 // A seekable host stream over bytes in memory.
