@@ -89,6 +89,33 @@ run_named_programs() {
 
 "$root/scripts/setup.sh"
 
+# The component tests draw on an X display: without one, an Xvfb on a free
+# display serves the whole run and stops with it.
+xvfb_pid=""
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+if [ -z "${DISPLAY:-}" ]; then
+  for number in $(seq 90 400); do
+    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$number" ] && break
+      sleep 0.05
+    done
+    if [ -e "/tmp/.X11-unix/X$number" ]; then
+      export DISPLAY=":$number"
+      break
+    fi
+    stop_xvfb
+    xvfb_pid=""
+  done
+fi
+trap 'stop_xvfb; print_timings' EXIT
+
 begin_step "Build"
 BUILD_DIR=$build_dir "$root/scripts/build.sh"
 end_step "build"

@@ -1,12 +1,28 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/Signals.h"
 #include "duvezezorizido/src/graphics/ADrawable.h"
 
+#include "basictools/xml/xml_tools.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <climits>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
+
+namespace DeclarativeUI {
+class SShared;
+}
+class IViewControlled;
 
 // The flex-item settings of a widget, used when its parent is a flex
 // container (-1 in a maximum or the grow factor means none).
@@ -14,10 +30,10 @@ struct FlexItemAttributes
 {
     int flex = -1;
     int order = 0;
-    int marginLeft = 0;
-    int marginRight = 0;
-    int marginTop = 0;
-    int marginBottom = 0;
+    int marginLeft = -1;
+    int marginRight = -1;
+    int marginTop = -1;
+    int marginBottom = -1;
     int minWidth = 0;
     int maxWidth = -1;
     int minHeight = 0;
@@ -26,16 +42,42 @@ struct FlexItemAttributes
     bool forceScaleResize = true;
 };
 
-// The base of the declarative UI's widgets: a component known by its name
-// (the title of its main drawable set), shown or hidden, with its hover and
-// disabled drawable sets, its image table and the settings its attributes
-// describe. The editor's widgets extend it with their place in the JUCE
-// component tree. Message thread.
-class SmartComponent : public ADrawable
+// What a widget's tree is rendered with: the GUI scale and the desktop scale.
+// Owned by the root view; widgets find it through their drawable sets.
+struct RenderContext
+{
+    float scale = 1.0f;
+    float desktopScale = 1.0f;
+};
+
+// The base of the declarative UI's widgets: a JUCE component with an ordered
+// list of owned children laid out in proportion to it, observers, main, hover
+// and disabled drawable sets, named images, its own signals and slots, and
+// the hooks of the build passes. Everything runs on the message thread.
+class SmartComponent : public juce::Component,
+                       public ADrawable,
+                       public IDrawable::RepaintHandler,
+                       public Slots,
+                       public Signals
 {
 public:
-    explicit SmartComponent(std::string name) : ADrawable(name), mHoverSet(name), mDisabledSet(name) {}
-    ~SmartComponent() override = default;
+    // An owned child with its bounds as proportions of this widget (rel) and
+    // at scale 1 (base).
+    struct ChildEntry
+    {
+        std::string name;
+        std::unique_ptr<SmartComponent> child;
+        double relX = 0.0, relY = 0.0, relW = 0.0, relH = 0.0;
+        double baseX = 0.0, baseY = 0.0, baseW = 0.0, baseH = 0.0;
+        // False while the proportions could not be computed (this widget had
+        // no width or height when they were recorded): the proportional
+        // re-layout leaves the child where it is.
+        bool proportional = true;
+    };
+
+    // The name is the JUCE component name and the main drawable set's title.
+    explicit SmartComponent(const std::string& name);
+    ~SmartComponent() override;
     SmartComponent(const SmartComponent&) = delete;
     SmartComponent& operator=(const SmartComponent&) = delete;
 
@@ -44,16 +86,140 @@ public:
     // for the hover and disabled sets, and the widget's own. Built once.
     const AttributesDescription& DescribeAttributes() const override;
 
-    const std::string& GetComponentName() const { return GetDrawableTitle(); }
-    bool IsShown() const { return mShown; }
-    void SetShown(bool shown) { mShown = shown; }
-    // 1 closes (hides), 0 opens (shows).
-    void CloseOrOpen(int close) { SetShown(close == 0); }
+    // Reads the attributes every widget shares from its node (and its
+    // predefined style), sets its bounds and behaviour, then runs its
+    // SetAttributes hook. The widget is attached to its parent. Throws
+    // CException; the widget keeps what was applied before.
+    static void GetSmartComponentAttribute(const xml_tools::Node* node, SmartComponent& component,
+                                           DeclarativeUI::SShared& shared);
+    // The flex-item attributes, when the parent is a flex container.
+    void ReadFlexItemAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                DeclarativeUI::SShared& shared);
+    // Widgets read their own attributes here; nothing in the base.
+    virtual void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                               DeclarativeUI::SShared& shared);
+    // Whether the parent lays out its children as a flex container.
+    virtual bool IsFlexContainer() const { return false; }
 
+    // The widget's name, as its messages give it.
+    const std::string& GetComponentName() const { return GetDrawableTitle(); }
+    // Renames the widget and its JUCE component.
+    void SetComponentName(const std::string& name);
+    bool IsShown() const { return isVisible(); }
+    void SetShown(bool shown) { setVisible(shown); }
+
+    // juce::Component
+    void setVisible(bool visible) override;
+    void enablementChanged() override;
+    void resized() override;
+    void moved() override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void paint(juce::Graphics& g) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // Hooks JUCE's component lacks, kept by this class (see paint): the area
+    // the widget paints in, in its parent's coordinates (its bounds unless
+    // widened); the path its children are clipped to (none by default);
+    // whether it or an ancestor paints from an image cache; the cache
+    // refresh the render loop runs before each frame.
+    virtual juce::Rectangle<int> GetPaintBounds() const;
+    virtual std::optional<juce::Path> GetChildrenClipPath() const;
+    virtual bool IsRenderedFromCache() const;
+    virtual void RefreshCachedImage();
+    // Repaints the paint bounds (through the parent when they exceed the
+    // widget's own bounds).
+    void RepaintPaintBounds();
+    // Paint bounds as fractions of the size; active when w and h are above 0.
+    void SetPaintingBounds(double x, double y, double w, double h);
+
+    // IDrawable::RepaintHandler
+    void RepaintDrawable(IDrawable& drawable) override;
+    // ADrawable: the text hook (signals, fitting).
+    void OnTextChanged(const std::string& text) override;
+
+    // Build passes; nothing in the base.
+    virtual void UpdateAfterChildrenLoading() {}
+    virtual void InitAfterAllGUILoaded() {}
+    virtual void InitAsynchronouslyAtTheEnd() {}
+    virtual void BeforePaintDrawables(juce::Graphics&) {}
+    virtual void PaintDrawables(juce::Graphics& g);
+    virtual void RenderOwnOpenGL() {}
+    virtual void OnOpenGLContextCreated();
+    virtual void OnOpenGLContextClosing();
+    virtual bool IsOpenGLRendered() const { return openGLRendered; }
+    bool HasOpenGLInSubtree() const;
+
+    // Geometry.
+    virtual void UpdateDrawableBounds();
+    virtual void UpdateChildrenBounds();
+    virtual void OnScaleChanged();
+    virtual void SetSize(int width, int height);
+    virtual void SetHeight(int height);
+    virtual void SetWidth(int width);
+    virtual int GetAvailableHeightBelow() const;
+    // The render context's scale, 1 without one.
+    virtual float GetScale() const;
+    float GetDesktopScale() const;
+    virtual juce::Rectangle<int> GetScaledBounds() const;
+    void SetRenderContext(RenderContext* context) { mRenderContext = context; }
+    // The own render context, else the nearest SmartComponent ancestor's.
+    RenderContext* GetRenderContext() const;
+    // Records new bounds of an owned child without moving it.
+    void SetScaledRelativeBounds(SmartComponent* child, float x, float y, float w, float h);
+    void SetRotation(float degrees);
+    void FitHeightToText(const std::string& text, int extra);
+    void FitWidthToText();
+
+    virtual void Open() { setVisible(true); }
+    virtual void Close() { setVisible(false); }
+    // 1 or more opens (closes), else closes (opens).
+    virtual void OpenOrClose(int value);
+    virtual void CloseOrOpen(int value);
+    void NotifyShowingChanged(bool showing);
+    void SetAlphaRecursively(float alpha, bool recursive);
+
+    // The disabled set when disabled (self or parent), else the hover set
+    // while hovered, else the main set.
+    virtual ADrawable& GetCurrentDrawables();
+    virtual std::string GetCurrentImageKey() const;
+    bool IsHovered() const { return isMouseOver(false) || forcedHover; }
     ADrawable& GetHoverSet() { return mHoverSet; }
     const ADrawable& GetHoverSet() const { return mHoverSet; }
     ADrawable& GetDisabledSet() { return mDisabledSet; }
     const ADrawable& GetDisabledSet() const { return mDisabledSet; }
+    // The hover set's background; 0x00FFFFFF clears it. A hover colour turns
+    // JUCE's repaint on mouse activity on, clearing it turns it off.
+    void SetHoverColour(uint32_t argb);
+    // JUCE's repaint on mouse activity, which JUCE does not report back.
+    void SetRepaintsOnMouseActivity(bool repaint);
+    bool GetRepaintsOnMouseActivity() const { return repaintOnMouseActivity; }
+    // JUCE's image buffering.
+    bool IsBufferedToImage() const { return getCachedComponentImage() != nullptr; }
+
+    // Children. The list owns them; the JUCE hierarchy is kept apart.
+    void AddSmartChild(std::unique_ptr<SmartComponent> child);
+    // First match in insertion order, then (recursive) depth first.
+    SmartComponent* FindChildByName(const std::string& name, bool recursive) const;
+    // Throws CException with the message, or "[SmartComponent] Mandatory
+    // child <name> not found" when it is empty.
+    SmartComponent& GetRequiredChild(const std::string& name, bool recursive, const std::string& message = {}) const;
+    // Takes the child out of the list and out of the JUCE hierarchy.
+    std::unique_ptr<SmartComponent> RemoveSmartChildByName(const std::string& name, bool recursive);
+    // Takes the child out of this widget's list only; the JUCE hierarchy is untouched.
+    std::unique_ptr<SmartComponent> ReleaseSmartChild(const std::string& name);
+    // Forgets a member child without deleting it.
+    void ForgetSmartChild(SmartComponent* child);
+    void RemoveAndDeleteSmartChild(SmartComponent* child);
+    void DeleteAllSmartChildren();
+    SmartComponent* GetSmartChild(size_t index) const;
+    const std::vector<ChildEntry>& GetSmartChildren() const { return children; }
+    const std::string& GetLastAddedChildName() const { return lastAddedChildName; }
+
+    // Listeners.
+    static void AddListener(SmartComponent* widget, ISmartComponentListener* listener);
+    static void RemoveListener(SmartComponent* widget, ISmartComponentListener* listener);
+    const std::set<ISmartComponentListener*>& GetListeners() const { return listeners; }
 
     // Image table: key to resolved image path. An empty name stores nothing
     // (false); "NO_IMAGE" is stored as it is; another name is stored once the
@@ -61,13 +227,32 @@ public:
     bool SetImageAttribute(const std::string& key, const std::string& name, bool resourceFlag);
     void RemoveImageAttribute(const std::string& key) { imageNames.erase(key); }
     bool HasImageAttribute(const std::string& key) const { return imageNames.count(key) != 0; }
+    // The stored text, "" when absent.
+    std::string GetImageAttributeName(const std::string& key) const { return GetAttributeOr(key, std::string()); }
     // The stored path, or the fallback.
     std::string GetAttributeOr(const std::string& key, const std::string& fallback) const;
+    // The image's pixel size; false when absent, "NO_IMAGE" or unreadable.
+    bool GetImageAttributeSize(const std::string& key, int& width, int& height) const;
+    bool SetBackgroundAndHoverImage(const std::string& name);
+    void FitSizeToImage(const std::string& key);
+    void SetImage(const juce::Image& image) { explicitImage = image; }
 
     const std::string& GetURL() const { return url; }
-    void SetURL(const std::string& text) { url = text; }
+    // Also gives the widget the pointing-hand cursor.
+    void SetURL(const std::string& text);
     bool GetShouldSaveBounds() const { return shouldSaveBounds; }
     void SetShouldSaveBounds(bool save) { shouldSaveBounds = save; }
+    void SetReturnKeyClicks(bool clicks) { returnKeyClicks = clicks; }
+    virtual std::pair<int, int> GetPopupPosition() const { return popupPosition; }
+    void SetAccessibilityTexts(const std::string& title, const std::string& description, const std::string& help,
+                               bool notify);
+    void CopyAppearanceFrom(SmartComponent& other);
+
+    // The signals' creation hook: the built-in signals of every widget.
+    bool CreateSignal(const std::string& name) override;
+    // Attribute-setting slot bodies: the attribute named in the description
+    // gets the value; an absent or read-only attribute is logged ("gui", 4).
+    void SetAttributeFromSlot(const std::string& slotName, const std::string& attribute, const AttributeValue& value);
 
     std::map<std::string, std::string> imageNames;
     double imageMarginX = 0.0;
@@ -77,6 +262,12 @@ public:
     bool reactToMouseWhenDisabled = false;
     std::string url;
     int tooltipDelayMs = 350;
+    int tooltipOffsetX = 0;
+    int tooltipOffsetXLeft = 0;
+    int tooltipOffsetY = 0;
+    bool tooltipOnLeft = false;
+    SmartComponent* tooltipContainer = nullptr; // non-owning
+    bool tooltipParamNameOnly = false;
     bool checkBounds = true;
     bool shouldSaveBounds = true;
     bool noAlphaHitTest = false;
@@ -87,11 +278,80 @@ public:
     bool fitWidthToText = false;
     int fitTextPadding = 0;
     FlexItemAttributes flexItem;
+    bool highlighted = false;
+    // Rectangle (x/W, y/H, w/W, h/H) left unpainted; active when w and h > 0.
+    float excludedRegion[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Paint bounds as fractions of the size (x, y, w, h); active when w and h > 0.
+    double paintingBounds[4] = {0.0, 0.0, 0.0, 0.0};
+    juce::Rectangle<int> declaredBounds;
+    bool ancestorPaintsFromCache = false;
+    bool paintFromCache = false;
+    bool cacheDirty = false;
+    juce::Image cachedImage;
+    juce::Image explicitImage;
+    uint32_t disabledOverlayColour = 0xD4555555u;
+    uint32_t openGLOverlayColour = 0x00FFFFFFu;
+    bool noiseEnabled = false;
+    float noiseAlpha = 1.0f;
+    float rotationDegrees = 0.0f;
+    bool requestedVisible = true;
+    bool openGLRendered = false;
+    bool forcedHover = false;
+    bool clipChildren = false;
+    bool clipInsideBorders = false;
+    bool clickModifierFlags[2] = {false, false};
+    std::pair<int, int> popupPosition{INT_MAX, INT_MAX};
+    bool clickOnMouseDown = false;
+    bool returnKeyClicks = true;
+    IViewControlled* viewController = nullptr; // non-owning
+    int debugFlags = 0;
+    bool repaintOnMouseActivity = false;
+
+    // The built-in signals, created on first request (CreateSignal).
+    std::unique_ptr<Signal<void(const std::string&)>> componentChanged;
+    std::unique_ptr<Signal<void(const std::string&)>> mouseDown;
+    std::unique_ptr<Signal<void()>> mouseDownVoid;
+    std::unique_ptr<Signal<void()>> mouseUpVoid;
+    std::unique_ptr<Signal<void(int)>> mouseClick;
+    std::unique_ptr<Signal<void()>> mouseDoubleClickVoid;
+    std::unique_ptr<Signal<void(int)>> mouseHover;
+    std::unique_ptr<Signal<void()>> isVisibleSignal;
+    std::unique_ptr<Signal<void()>> isNotVisibleSignal;
+    std::unique_ptr<Signal<void(int)>> visibilityChangedSignal;
+    std::unique_ptr<Signal<void()>> switchToVisible;
+    std::unique_ptr<Signal<void()>> switchToNotVisible;
+    std::unique_ptr<Signal<void(int)>> isShownSignal;
+    std::unique_ptr<Signal<void(int)>> enablementChangedSignal;
+    std::unique_ptr<Signal<void(int)>> heightChanged;
+    std::unique_ptr<Signal<void(int)>> widthChanged;
+    std::unique_ptr<Signal<void(int)>> componentDraggedY;
+    std::unique_ptr<Signal<void(const std::string&)>> textChanged;
+    std::unique_ptr<Signal<void()>> textChangedVoid;
+    std::unique_ptr<Signal<void(const std::string&)>> newTooltipMessage;
 
 private:
+    template <typename Signature, typename... Args>
+    static void Emit(const std::unique_ptr<Signal<Signature>>& signal, Args&&... args)
+    {
+        if (signal)
+            (*signal)(std::forward<Args>(args)...);
+    }
+    // Records child's proportions of this widget in the entry.
+    void RecordProportions(ChildEntry& entry, const juce::Rectangle<int>& bounds) const;
+    SmartComponent* FindChildByNameQuiet(const std::string& name, bool recursive) const;
+    std::vector<ChildEntry>::iterator FindEntry(const SmartComponent* child);
+    // Clips g to what the ancestors' children clip paths leave of this widget.
+    void ClipToAncestorPaths(juce::Graphics& g) const;
+
+    // Declared in the reverse order of their destruction.
     ADrawable mHoverSet;
     ADrawable mDisabledSet;
-    bool mShown = false;
+    std::unique_ptr<juce::LookAndFeel> ownLookAndFeel;
+    std::vector<std::unique_ptr<IDrawable>> graphicsDrawables;
+    std::set<ISmartComponentListener*> listeners;
+    std::vector<ChildEntry> children;
+    std::string lastAddedChildName;
+    RenderContext* mRenderContext = nullptr; // non-owning
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -116,15 +116,53 @@ AttributesDescription BuildDescription()
                                      return AttributeValue::Referencing(Widget(holder).GetDrawableTitle());
                                  },
                                  [](AttributesHolder& holder, const AttributeValue& value) {
-                                     Widget(holder).SetDrawableTitle(static_cast<const std::string&>(value));
+                                     Widget(holder).SetComponentName(static_cast<const std::string&>(value));
                                  },
                                  kAttributeNotCopied));
+    description.Add("x", Entry(
+                             kAttributeInt, 0, [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getX()); },
+                             [](AttributesHolder& holder, const AttributeValue& value) {
+                                 SmartComponent& widget = Widget(holder);
+                                 widget.setTopLeftPosition(static_cast<int>(value), widget.getY());
+                             }));
+    description.Add("y", Entry(
+                             kAttributeInt, 0, [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getY()); },
+                             [](AttributesHolder& holder, const AttributeValue& value) {
+                                 SmartComponent& widget = Widget(holder);
+                                 widget.setTopLeftPosition(widget.getX(), static_cast<int>(value));
+                             }));
+    description.Add("w", Entry(
+                             kAttributeInt, 0,
+                             [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getWidth()); },
+                             [](AttributesHolder& holder, const AttributeValue& value) {
+                                 Widget(holder).SetWidth(static_cast<int>(value));
+                             }));
+    description.Add("h", Entry(
+                             kAttributeInt, 0,
+                             [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getHeight()); },
+                             [](AttributesHolder& holder, const AttributeValue& value) {
+                                 Widget(holder).SetHeight(static_cast<int>(value));
+                             }));
     description.AddImageAttribute("bg-image").AddImageAttribute("bg-image-hover").AddImageAttribute("disable-bg-image");
     description.Add("bg-image-margin-x", FieldEntry(kAttributeDouble, 0.0, &SmartComponent::imageMarginX));
     description.Add("bg-image-margin-y", FieldEntry(kAttributeDouble, 0.0, &SmartComponent::imageMarginY));
     description.Add("bg-image-corners", FieldEntry(kAttributeBool, false, &SmartComponent::clipImageToOutline));
-    description.Add("hover-color", SetColourEntry(&SmartComponent::GetHoverSet, &ADrawable::GetBackgroundColour,
-                                                  &ADrawable::SetBackgroundColour));
+    description.Add("hover-color", Entry(
+                                       kAttributeColour, juce::Colour(ADrawable::kUnsetColour),
+                                       [](const AttributesHolder& holder) {
+                                           return AttributeValue(juce::Colour(Widget(holder).GetHoverSet().GetBackgroundColour()));
+                                       },
+                                       [](AttributesHolder& holder, const AttributeValue& value) {
+                                           Widget(holder).SetHoverColour(static_cast<juce::Colour>(value).getARGB());
+                                       }));
+    description.Add("disable", Entry(
+                                   kAttributeBool, false,
+                                   [](const AttributesHolder& holder) {
+                                       return AttributeValue(!Widget(holder).isEnabled());
+                                   },
+                                   [](AttributesHolder& holder, const AttributeValue& value) {
+                                       Widget(holder).setEnabled(!static_cast<bool>(value));
+                                   }));
     description.Add("tooltip", FieldEntry(kAttributeString, std::string(), &SmartComponent::tooltip));
     description.Add("react-to-mouse-when-disabled",
                     FieldEntry(kAttributeBool, false, &SmartComponent::reactToMouseWhenDisabled));
@@ -163,6 +201,36 @@ AttributesDescription BuildDescription()
                                           }));
     description.Add("alpha-hit-test-threshold",
                     FieldEntry(kAttributeDouble, 64.0 / 255.0, &SmartComponent::alphaHitTestThreshold));
+    description.Add("intercept-mouse", Entry(
+                                           kAttributeBool, true,
+                                           [](const AttributesHolder& holder) {
+                                               bool self = false;
+                                               bool children = false;
+                                               Widget(holder).getInterceptsMouseClicks(self, children);
+                                               return AttributeValue(self);
+                                           },
+                                           [](AttributesHolder& holder, const AttributeValue& value) {
+                                               SmartComponent& widget = Widget(holder);
+                                               bool self = false;
+                                               bool children = false;
+                                               widget.getInterceptsMouseClicks(self, children);
+                                               widget.setInterceptsMouseClicks(static_cast<bool>(value), children);
+                                           }));
+    description.Add("allow-click-on-children", Entry(
+                                                   kAttributeBool, false,
+                                                   [](const AttributesHolder& holder) {
+                                                       bool self = false;
+                                                       bool children = false;
+                                                       Widget(holder).getInterceptsMouseClicks(self, children);
+                                                       return AttributeValue(children);
+                                                   },
+                                                   [](AttributesHolder& holder, const AttributeValue& value) {
+                                                       SmartComponent& widget = Widget(holder);
+                                                       bool self = false;
+                                                       bool children = false;
+                                                       widget.getInterceptsMouseClicks(self, children);
+                                                       widget.setInterceptsMouseClicks(self, static_cast<bool>(value));
+                                                   }));
     description.Add("hide", Entry(
                                 kAttributeBool, false,
                                 [](const AttributesHolder& holder) { return AttributeValue(!Widget(holder).IsShown()); },
@@ -179,6 +247,20 @@ AttributesDescription BuildDescription()
                                        }));
     description.Add("using-scale", ResizeModeEntry(2));
     description.Add("using-desktop-scale", ResizeModeEntry(3));
+    description.Add("save-buffer-to-image", Entry(
+                                                kAttributeBool, false,
+                                                [](const AttributesHolder& holder) {
+                                                    return AttributeValue(Widget(holder).IsBufferedToImage());
+                                                },
+                                                [](AttributesHolder& holder, const AttributeValue& value) {
+                                                    Widget(holder).setBufferedToImage(static_cast<bool>(value));
+                                                }));
+    description.Add("is-opaque", Entry(
+                                     kAttributeBool, false,
+                                     [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).isOpaque()); },
+                                     [](AttributesHolder& holder, const AttributeValue& value) {
+                                         Widget(holder).setOpaque(static_cast<bool>(value));
+                                     }));
     description.Add("fit-height-to-text", Entry(
                                               kAttributeBool, false,
                                               [](const AttributesHolder& holder) {
@@ -221,6 +303,22 @@ AttributesDescription BuildDescription()
                                               [](AttributesHolder& holder, const AttributeValue& value) {
                                                   Widget(holder).flexItem.forceScaleResize = static_cast<bool>(value);
                                               }));
+    description.Add("bring-to-front-on-click", Entry(
+                                                   kAttributeBool, false,
+                                                   [](const AttributesHolder& holder) {
+                                                       return AttributeValue(Widget(holder).isBroughtToFrontOnMouseClick());
+                                                   },
+                                                   [](AttributesHolder& holder, const AttributeValue& value) {
+                                                       Widget(holder).setBroughtToFrontOnMouseClick(static_cast<bool>(value));
+                                                   }));
+    description.Add("juceRepaintOnMouseActivity", Entry(
+                                                      kAttributeBool, false,
+                                                      [](const AttributesHolder& holder) {
+                                                          return AttributeValue(Widget(holder).GetRepaintsOnMouseActivity());
+                                                      },
+                                                      [](AttributesHolder& holder, const AttributeValue& value) {
+                                                          Widget(holder).SetRepaintsOnMouseActivity(static_cast<bool>(value));
+                                                      }));
     return description;
 }
 

@@ -119,3 +119,73 @@ TEST(SmartComponentAttributes, CopyingLeavesTheTitle)
 
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+TEST(SmartComponentAttributes, ComponentEntriesActOnTheJuceComponent)
+{
+    SmartComponent widget("Knob");
+    widget.setBounds(10, 20, 30, 40);
+    Write(widget, "x", 15);
+    EXPECT_EQ(widget.getBounds(), juce::Rectangle<int>(15, 20, 30, 40));
+    Write(widget, "y", 25);
+    Write(widget, "w", 35);
+    Write(widget, "h", 45);
+    EXPECT_EQ(widget.getBounds(), juce::Rectangle<int>(15, 25, 35, 45));
+    EXPECT_EQ(static_cast<int>(Read(widget, "w")), 35);
+
+    struct Row
+    {
+        const char* name;
+        bool initial;
+        std::function<bool(const SmartComponent&)> state;
+    };
+    const auto intercepts = [](const SmartComponent& w, bool self) {
+        bool own = false;
+        bool children = false;
+        w.getInterceptsMouseClicks(own, children);
+        return self ? own : children;
+    };
+    const Row rows[] = {
+        {"disable", false, [](const SmartComponent& w) { return !w.isEnabled(); }},
+        {"intercept-mouse", true, [&](const SmartComponent& w) { return intercepts(w, true); }},
+        {"allow-click-on-children", false, [&](const SmartComponent& w) { return intercepts(w, false); }},
+        {"save-buffer-to-image", false, [](const SmartComponent& w) { return w.IsBufferedToImage(); }},
+        {"is-opaque", false, [](const SmartComponent& w) { return w.isOpaque(); }},
+        {"bring-to-front-on-click", false, [](const SmartComponent& w) { return w.isBroughtToFrontOnMouseClick(); }},
+        {"juceRepaintOnMouseActivity", false, [](const SmartComponent& w) { return w.GetRepaintsOnMouseActivity(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(static_cast<bool>(Read(widget, row.name)), row.initial);
+        Write(widget, row.name, !row.initial);
+        EXPECT_EQ(row.state(widget), !row.initial);
+        EXPECT_EQ(static_cast<bool>(Read(widget, row.name)), !row.initial);
+        Write(widget, row.name, row.initial);
+        EXPECT_EQ(row.state(widget), row.initial);
+    }
+    // The children's setting is left alone by "intercept-mouse".
+    Write(widget, "allow-click-on-children", false);
+    Write(widget, "intercept-mouse", false);
+    EXPECT_FALSE(intercepts(widget, false));
+
+    // A hover colour repaints on mouse activity; transparent white clears both.
+    Write(widget, "hover-color", juce::Colour(0xFF112233u));
+    EXPECT_TRUE(widget.GetRepaintsOnMouseActivity());
+    Write(widget, "hover-color", juce::Colour(0x00FFFFFFu));
+    EXPECT_FALSE(widget.GetRepaintsOnMouseActivity());
+    EXPECT_FALSE(widget.GetHoverSet().HasOwnBackgroundColour());
+
+    // A disabled parent disables the child's reading.
+    SmartComponent parent("Parent");
+    parent.addAndMakeVisible(widget);
+    parent.setEnabled(false);
+    EXPECT_TRUE(static_cast<bool>(Read(widget, "disable")));
+    parent.removeChildComponent(&widget);
+    Write(widget, "title", std::string("Renamed"));
+    EXPECT_EQ(widget.getName(), juce::String("Renamed"));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

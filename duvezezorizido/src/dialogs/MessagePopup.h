@@ -19,6 +19,9 @@ public:
     // Also hides and empties the details text.
     void Reset(int kind) override;
     std::string GetTypeName() const override { return "MessagePopup"; }
+    // The popup's opening and closing, also when asked as a widget.
+    void Open() override { IMessagePopup::Open(); }
+    void Close() override { IMessagePopup::Close(); }
 
     const std::string& GetDetails() const { return mDetails; }
     bool IsDetailsVisible() const { return mDetailsVisible; }

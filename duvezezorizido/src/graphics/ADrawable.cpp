@@ -47,27 +47,118 @@ uint32_t ParseHexColour(const std::string& text)
     return static_cast<uint32_t>(value);
 }
 
-void ADrawable::Store(std::optional<uint32_t>& field, uint32_t argb, ADrawable& owner)
+IDrawable::RepaintHandler* ADrawable::FindRepaintHandler() const
+{
+    for (const ADrawable* set = this; set != nullptr; set = set->mParent)
+        if (set->GetOwnRepaintHandler() != nullptr)
+            return set->GetOwnRepaintHandler();
+    return nullptr;
+}
+
+void ADrawable::RequestRepaint()
+{
+    if (RepaintHandler* handler = FindRepaintHandler())
+        handler->RepaintDrawable(*this);
+}
+
+void ADrawable::Store(std::optional<uint32_t>& field, uint32_t argb)
 {
     if (field == argb)
         return;
     field = argb;
-    owner.OnAppearanceChanged();
+    RequestRepaint();
 }
 
 void ADrawable::SetTextColour(uint32_t argb)
 {
-    Store(mTextColour, argb, *this);
+    Store(mTextColour, argb);
 }
 
 void ADrawable::SetBackgroundColour(uint32_t argb)
 {
-    Store(mBackgroundColour, argb, *this);
+    Store(mBackgroundColour, argb);
 }
 
 void ADrawable::SetBorderColour(uint32_t argb)
 {
-    Store(mBorderColour, argb, *this);
+    Store(mBorderColour, argb);
+}
+
+uint32_t ADrawable::GetTextColour() const
+{
+    for (const ADrawable* set = this; set != nullptr; set = set->mParent)
+        if (set->mTextColour)
+            return *set->mTextColour;
+    return kUnsetColour;
+}
+
+uint32_t ADrawable::GetBackgroundColour() const
+{
+    for (const ADrawable* set = this; set != nullptr; set = set->mParent)
+        if (set->mBackgroundColour)
+            return *set->mBackgroundColour;
+    return kUnsetColour;
+}
+
+uint32_t ADrawable::GetBorderColour() const
+{
+    for (const ADrawable* set = this; set != nullptr; set = set->mParent)
+        if (set->mBorderColour)
+            return *set->mBorderColour;
+    return kUnsetColour;
+}
+
+void ADrawable::OnTextChanged(const std::string& text)
+{
+    if (mText == text)
+        return;
+    mText = text;
+    RequestRepaint();
+}
+
+int ADrawable::GetTextLayoutMode() const
+{
+    for (const ADrawable* set = this; set != nullptr; set = set->mParent)
+        if (set->mTextLayoutMode)
+            return *set->mTextLayoutMode;
+    return kTextSingleLine;
+}
+
+bool ADrawable::GetEllipsize() const
+{
+    for (const ADrawable* set = this; set != nullptr; set = set->mParent)
+        if (set->mEllipsize)
+            return *set->mEllipsize;
+    return false;
+}
+
+juce::Font ADrawable::GetFont() const
+{
+    for (const ADrawable* set = this; set != nullptr; set = set->mParent)
+        if (set->mFont)
+            return *set->mFont;
+    return juce::Font(14.0f);
+}
+
+juce::Rectangle<float> ADrawable::GetTextBoundingBox(const std::string& text) const
+{
+    if (text.empty())
+        return {};
+    const juce::Font font = GetFont();
+    juce::GlyphArrangement glyphs;
+    const juce::String juceText = juce::String::fromUTF8(text.c_str());
+    if (GetTextLayoutMode() == kTextMultiLine && GetBounds().getWidth() > 0.0f)
+        glyphs.addJustifiedText(font, juceText, 0.0f, 0.0f, GetBounds().getWidth(), juce::Justification::topLeft);
+    else
+        glyphs.addLineOfText(font, juceText, 0.0f, 0.0f);
+    const juce::Rectangle<float> box = glyphs.getBoundingBox(0, -1, true);
+    // Lines are as high as the font, whatever glyphs they hold; the first
+    // baseline is at 0.
+    float lastBaseline = 0.0f;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        lastBaseline = juce::jmax(lastBaseline, glyphs.getGlyph(i).getBaselineY());
+    const int lines = 1 + juce::roundToInt(lastBaseline / font.getHeight());
+    return {0.0f, 0.0f, box.getRight(), static_cast<float>(lines) * font.getHeight()};
 }
 
 } // namespace Vellmar::DuveZezorizIdo

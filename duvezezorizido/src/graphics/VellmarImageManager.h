@@ -14,6 +14,9 @@ public:
     // and sequence forms and the resource search's warning.
     static bool ResolveImagePath(const std::string& name, std::string& pathOut, bool sequenceAware,
                                  bool resourceFlag);
+    // The pixel size of the image file at the resolved path (kept once read);
+    // false when it cannot be read.
+    static bool GetImageSize(const std::string& path, int& width, int& height);
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,116 @@
+// The desktop the component tests run on: JUCE's GUI, initialised once for
+// the program, on the X display the caller names in DISPLAY. Without one the
+// program starts its own Xvfb on a free display for its run and stops it at
+// the end, so that it also passes when run directly.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <dlfcn.h>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+class GuiTestEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            StartOwnServer();
+        InternWindowManagerAtoms();
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        gui.reset();
+        if (atomsConnection != nullptr)
+            closeDisplay(atomsConnection);
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+
+private:
+    // JUCE's windows name the window manager's atoms, which a bare X server
+    // without a window manager lacks; they are made here and last while this
+    // connection stays open.
+    void InternWindowManagerAtoms()
+    {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (x11 == nullptr)
+            return;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+        closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+        if (open == nullptr || intern == nullptr || closeDisplay == nullptr)
+            return;
+        atomsConnection = open(std::getenv("DISPLAY"));
+        if (atomsConnection == nullptr)
+            return;
+        for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                                 "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                 "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE_SKIP_TASKBAR",
+                                 "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_MOTIF_WM_HINTS"})
+            intern(atomsConnection, name, 0);
+    }
+
+    void StartOwnServer()
+    {
+        for (int number = 90 + static_cast<int>(getpid() % 500); number < 1100; ++number) {
+            const std::string name = ":" + std::to_string(number);
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock))
+                continue;
+            std::string program = "Xvfb";
+            std::string screen = "0";
+            std::string geometry = "1280x1024x24";
+            std::string noTcpOption = "-nolisten";
+            std::string tcp = "tcp";
+            std::string screenOption = "-screen";
+            char* arguments[] = {program.data(), const_cast<char*>(name.c_str()), noTcpOption.data(), tcp.data(),
+                                 screenOption.data(), screen.data(), geometry.data(), nullptr};
+            if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, arguments, environ) != 0) {
+                server = 0;
+                return;
+            }
+            for (int wait = 0; wait < 200 && !std::filesystem::exists(socket); ++wait) {
+                if (waitpid(server, nullptr, WNOHANG) == server) { // it lost the race for the display
+                    server = 0;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            if (server > 0) {
+                setenv("DISPLAY", name.c_str(), 1);
+                return;
+            }
+        }
+    }
+
+    pid_t server = 0;
+    void* atomsConnection = nullptr;
+    int (*closeDisplay)(void*) = nullptr;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+[[maybe_unused]] testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new GuiTestEnvironment);
+
+} // namespace

@@ -1,0 +1,482 @@
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "basictools/CException.h"
+#include "basictools/log/CLog.h"
+
+#include <cmath>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+int RoundHalfUp(double value)
+{
+    return static_cast<int>(std::trunc(value + 0.5));
+}
+
+} // namespace
+
+// ---- Children
+
+void SmartComponent::RecordProportions(ChildEntry& entry, const juce::Rectangle<int>& bounds) const
+{
+    // A side of 0 has no finite reciprocal: the entry keeps no proportions
+    // and the re-layout leaves the child alone until they are recorded again.
+    entry.proportional = getWidth() > 0 && getHeight() > 0;
+    if (!entry.proportional)
+        return;
+    const float inverseW = 1.0f / static_cast<float>(getWidth());
+    const float inverseH = 1.0f / static_cast<float>(getHeight());
+    entry.relX = bounds.getX() * inverseW;
+    entry.relY = bounds.getY() * inverseH;
+    entry.relW = bounds.getWidth() * inverseW;
+    entry.relH = bounds.getHeight() * inverseH;
+}
+
+void SmartComponent::AddSmartChild(std::unique_ptr<SmartComponent> child)
+{
+    ChildEntry entry;
+    entry.name = child->getName().toStdString();
+    const juce::Rectangle<int> bounds = child->getBounds();
+    RecordProportions(entry, bounds);
+    entry.baseX = bounds.getX();
+    entry.baseY = bounds.getY();
+    entry.baseW = bounds.getWidth();
+    entry.baseH = bounds.getHeight();
+    entry.child = std::move(child);
+    lastAddedChildName = entry.name;
+    children.push_back(std::move(entry));
+}
+
+SmartComponent* SmartComponent::FindChildByNameQuiet(const std::string& name, bool recursive) const
+{
+    for (const ChildEntry& entry : children)
+        if (entry.name == name)
+            return entry.child.get();
+    if (recursive)
+        for (const ChildEntry& entry : children)
+            if (SmartComponent* found = entry.child->FindChildByNameQuiet(name, true))
+                return found;
+    return nullptr;
+}
+
+SmartComponent* SmartComponent::FindChildByName(const std::string& name, bool recursive) const
+{
+    SmartComponent* found = FindChildByNameQuiet(name, recursive);
+    if (found == nullptr)
+        CLog::Log("gui", 1, "Child ", name, " not found for component ", GetComponentName(),
+                  " - recursive search : ", recursive ? 1 : 0);
+    return found;
+}
+
+SmartComponent& SmartComponent::GetRequiredChild(const std::string& name, bool recursive,
+                                                 const std::string& message) const
+{
+    SmartComponent* found = FindChildByName(name, recursive);
+    if (found == nullptr)
+        throw CException(message.empty() ? "[SmartComponent] Mandatory child " + name + " not found" : message,
+                         "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::GetRequiredChild", __LINE__);
+    return *found;
+}
+
+std::vector<SmartComponent::ChildEntry>::iterator SmartComponent::FindEntry(const SmartComponent* child)
+{
+    return std::find_if(children.begin(), children.end(),
+                        [child](const ChildEntry& entry) { return entry.child.get() == child; });
+}
+
+std::unique_ptr<SmartComponent> SmartComponent::RemoveSmartChildByName(const std::string& name, bool recursive)
+{
+    SmartComponent* found = FindChildByName(name, recursive);
+    if (found == nullptr)
+        return nullptr;
+    auto* owner = dynamic_cast<SmartComponent*>(found->getParentComponent());
+    // The owner is the widget whose list holds the child.
+    SmartComponent* holder = this;
+    if (FindEntry(found) == children.end()) {
+        holder = owner;
+        for (std::vector<SmartComponent*> pending{this}; !pending.empty() && holder == owner;) {
+            SmartComponent* widget = pending.back();
+            pending.pop_back();
+            if (widget->FindEntry(found) != widget->children.end()) {
+                holder = widget;
+                break;
+            }
+            for (ChildEntry& entry : widget->children)
+                pending.push_back(entry.child.get());
+        }
+    }
+    if (holder == nullptr)
+        return nullptr;
+    const auto entry = holder->FindEntry(found);
+    if (entry == holder->children.end())
+        return nullptr;
+    std::unique_ptr<SmartComponent> child = std::move(entry->child);
+    holder->children.erase(entry);
+    holder->removeChildComponent(child.get());
+    return child;
+}
+
+std::unique_ptr<SmartComponent> SmartComponent::ReleaseSmartChild(const std::string& name)
+{
+    const auto entry = std::find_if(children.begin(), children.end(),
+                                    [&name](const ChildEntry& candidate) { return candidate.name == name; });
+    if (entry == children.end())
+        return nullptr;
+    std::unique_ptr<SmartComponent> child = std::move(entry->child);
+    children.erase(entry);
+    return child;
+}
+
+void SmartComponent::ForgetSmartChild(SmartComponent* child)
+{
+    const auto entry = FindEntry(child);
+    if (entry == children.end())
+        return;
+    (void)entry->child.release();
+    children.erase(entry);
+}
+
+void SmartComponent::RemoveAndDeleteSmartChild(SmartComponent* child)
+{
+    const auto entry = FindEntry(child);
+    if (entry != children.end())
+        children.erase(entry);
+}
+
+void SmartComponent::DeleteAllSmartChildren()
+{
+    for (ChildEntry& entry : children)
+        entry.child.reset();
+    children.clear();
+}
+
+SmartComponent* SmartComponent::GetSmartChild(size_t index) const
+{
+    return index < children.size() ? children[index].child.get() : nullptr;
+}
+
+// ---- Geometry
+
+void SmartComponent::resized()
+{
+    UpdateChildrenBounds();
+    for (ISmartComponentListener* listener : listeners)
+        listener->onSmartComponentResized(this);
+}
+
+void SmartComponent::UpdateDrawableBounds()
+{
+    const juce::Rectangle<float> bounds(0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    SetBounds(bounds);
+    for (const auto& drawable : graphicsDrawables)
+        drawable->SetBounds(bounds);
+}
+
+void SmartComponent::UpdateChildrenBounds()
+{
+    const double width = getWidth();
+    const double height = getHeight();
+    for (ChildEntry& entry : children) {
+        SmartComponent& child = *entry.child;
+        switch (child.resizeMode) {
+        case 1:
+            if (entry.proportional)
+                child.setBounds(RoundHalfUp(width * entry.relX), RoundHalfUp(height * entry.relY),
+                                RoundHalfUp(width * entry.relW), RoundHalfUp(height * entry.relH));
+            break;
+        case 2: {
+            const double scale = GetScale();
+            child.setBounds(RoundHalfUp(scale * entry.baseX), RoundHalfUp(scale * entry.baseY),
+                            RoundHalfUp(scale * entry.baseW), RoundHalfUp(scale * entry.baseH));
+            break;
+        }
+        case 3: {
+            const double scale = GetDesktopScale();
+            const auto half = [scale](double base) { return static_cast<int>(std::trunc((scale * base + 1.0) * 0.5)); };
+            child.setBounds(half(entry.baseX), half(entry.baseY), half(entry.baseW), half(entry.baseH));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    UpdateDrawableBounds();
+    SetRotation(rotationDegrees);
+    // An own look-and-feel is given GetScale once look-and-feels know a scale.
+    Emit(heightChanged, getHeight());
+    Emit(widthChanged, getWidth());
+}
+
+void SmartComponent::SetScaledRelativeBounds(SmartComponent* child, float x, float y, float w, float h)
+{
+    const double drawnW = GetBounds().getWidth();
+    const double drawnH = GetBounds().getHeight();
+    const double scale = GetScale();
+    for (ChildEntry& entry : children) {
+        if (entry.child.get() != child)
+            continue;
+        entry.proportional = drawnW > 0.0 && drawnH > 0.0;
+        if (entry.proportional) {
+            entry.relX = x / drawnW;
+            entry.relY = y / drawnH;
+            entry.relW = w / drawnW;
+            entry.relH = h / drawnH;
+        }
+        entry.baseX = x / scale;
+        entry.baseY = y / scale;
+        entry.baseW = w / scale;
+        entry.baseH = h / scale;
+    }
+}
+
+void SmartComponent::OnScaleChanged()
+{
+    for (ChildEntry& entry : children)
+        entry.child->OnScaleChanged();
+}
+
+void SmartComponent::SetSize(int width, int height)
+{
+    setBounds(getX(), getY(), width, height);
+}
+
+void SmartComponent::SetHeight(int height)
+{
+    setBounds(getX(), getY(), getWidth(), height);
+}
+
+void SmartComponent::SetWidth(int width)
+{
+    setBounds(getX(), getY(), width, getHeight());
+}
+
+RenderContext* SmartComponent::GetRenderContext() const
+{
+    for (const juce::Component* component = this; component != nullptr; component = component->getParentComponent())
+        if (const auto* widget = dynamic_cast<const SmartComponent*>(component); widget && widget->mRenderContext)
+            return widget->mRenderContext;
+    return nullptr;
+}
+
+float SmartComponent::GetScale() const
+{
+    const RenderContext* context = GetRenderContext();
+    return context != nullptr ? context->scale : 1.0f;
+}
+
+float SmartComponent::GetDesktopScale() const
+{
+    const RenderContext* context = GetRenderContext();
+    return context != nullptr ? context->desktopScale : 1.0f;
+}
+
+juce::Rectangle<int> SmartComponent::GetScaledBounds() const
+{
+    const float scale = GetScale();
+    return getBounds().toFloat().transformedBy(juce::AffineTransform::scale(scale)).toNearestInt();
+}
+
+int SmartComponent::GetAvailableHeightBelow() const
+{
+    const juce::Displays::Display* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition(), false);
+    if (display == nullptr)
+        return INT_MAX;
+    return display->userArea.getHeight() - getY();
+}
+
+void SmartComponent::SetRotation(float degrees)
+{
+    rotationDegrees = degrees;
+    if (degrees == 0.0f) {
+        if (isTransformed())
+            setTransform(juce::AffineTransform());
+        return;
+    }
+    const juce::Rectangle<int> bounds = getBounds();
+    setTransform(juce::AffineTransform::rotation(degrees * 0.017453294f,
+                                                 static_cast<float>(bounds.getX() + bounds.getWidth() / 2),
+                                                 static_cast<float>(bounds.getY() + bounds.getHeight() / 2)));
+}
+
+void SmartComponent::OnTextChanged(const std::string& text)
+{
+    if (text == GetText())
+        return;
+    StoreText(text);
+    RequestRepaint();
+    Emit(textChanged, text);
+    Emit(textChangedVoid);
+    if (GetTextLayoutMode() == kTextMultiLine && fitHeightToText)
+        FitHeightToText(text, 0);
+    else if (fitWidthToText)
+        FitWidthToText();
+    repaint();
+}
+
+namespace {
+
+SmartComponent* SmartAncestor(const juce::Component& component)
+{
+    for (juce::Component* parent = component.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
+        if (auto* widget = dynamic_cast<SmartComponent*>(parent))
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+void SmartComponent::FitHeightToText(const std::string& text, int extra)
+{
+    const int height = static_cast<int>(std::ceil(GetTextBoundingBox(text).getHeight()));
+    const int fitted = extra + height + 2 * fitTextPadding;
+    if (SmartComponent* ancestor = SmartAncestor(*this))
+        ancestor->SetScaledRelativeBounds(this, static_cast<float>(getX()), static_cast<float>(getY()),
+                                          static_cast<float>(getWidth()), static_cast<float>(fitted));
+    SetHeight(fitted);
+}
+
+void SmartComponent::FitWidthToText()
+{
+    const int width = static_cast<int>(std::ceil(GetTextBoundingBox(" " + GetText() + " ").getWidth()));
+    const int fitted = width + 2 * fitTextPadding;
+    if (SmartComponent* ancestor = SmartAncestor(*this))
+        ancestor->SetScaledRelativeBounds(this, static_cast<float>(getX()), static_cast<float>(getY()),
+                                          static_cast<float>(fitted), static_cast<float>(getHeight()));
+    SetWidth(fitted);
+}
+
+void SmartComponent::CopyAppearanceFrom(SmartComponent& other)
+{
+    if (getWidth() < 1 || getHeight() < 1)
+        setBounds(getX(), getY(), other.getWidth(), other.getHeight());
+    if (GetRenderContext() == nullptr)
+        mRenderContext = other.GetRenderContext();
+    CopyAttributesFrom(other);
+}
+
+// ---- Painting hooks
+
+juce::Rectangle<int> SmartComponent::GetPaintBounds() const
+{
+    const juce::Rectangle<int> bounds = getBoundsInParent();
+    if (paintingBounds[2] <= 0.0 || paintingBounds[3] <= 0.0)
+        return bounds;
+    const double w = bounds.getWidth();
+    const double h = bounds.getHeight();
+    return {bounds.getX() + static_cast<int>(std::trunc(w * paintingBounds[0])),
+            bounds.getY() + static_cast<int>(std::trunc(h * paintingBounds[1])),
+            static_cast<int>(std::trunc(paintingBounds[2] * w)), static_cast<int>(std::trunc(paintingBounds[3] * h))};
+}
+
+std::optional<juce::Path> SmartComponent::GetChildrenClipPath() const
+{
+    if (!clipChildren)
+        return std::nullopt;
+    // The outline of the drawable set: its rectangle until the drawables
+    // give rounded outlines and borders.
+    juce::Path path;
+    path.addRectangle(GetBounds());
+    return path;
+}
+
+bool SmartComponent::IsRenderedFromCache() const
+{
+    return paintFromCache || ancestorPaintsFromCache;
+}
+
+void SmartComponent::RefreshCachedImage()
+{
+    if (paintFromCache && cacheDirty) {
+        paintFromCache = false;
+        cachedImage = createComponentSnapshot(getLocalBounds(), false);
+        paintFromCache = true;
+        cacheDirty = false;
+        return;
+    }
+    for (juce::Component* child : getChildren())
+        if (auto* widget = dynamic_cast<SmartComponent*>(child); widget && widget->isVisible())
+            widget->RefreshCachedImage();
+}
+
+void SmartComponent::RepaintPaintBounds()
+{
+    const juce::Rectangle<int> paintBounds = GetPaintBounds();
+    juce::Component* parent = getParentComponent();
+    if (parent != nullptr && !getBoundsInParent().contains(paintBounds))
+        parent->repaint(paintBounds);
+    else
+        repaint(paintBounds - getPosition());
+}
+
+void SmartComponent::RepaintDrawable(IDrawable& /*drawable*/)
+{
+    RepaintPaintBounds();
+}
+
+void SmartComponent::ClipToAncestorPaths(juce::Graphics& g) const
+{
+    for (juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (const auto* widget = dynamic_cast<const SmartComponent*>(parent))
+            if (std::optional<juce::Path> path = widget->GetChildrenClipPath()) {
+                // The path is in the ancestor's coordinates.
+                const juce::Point<float> origin = getLocalPoint(parent, juce::Point<float>());
+                g.reduceClipRegion(*path, juce::AffineTransform::translation(origin.getX(), origin.getY()));
+            }
+}
+
+void SmartComponent::SetPaintingBounds(double x, double y, double w, double h)
+{
+    paintingBounds[0] = x;
+    paintingBounds[1] = y;
+    paintingBounds[2] = w;
+    paintingBounds[3] = h;
+    // JUCE clips a child to its bounds unless told not to; paint clips to the
+    // paint bounds itself.
+    setPaintingIsUnclipped(w > 0.0 && h > 0.0);
+}
+
+void SmartComponent::paint(juce::Graphics& g)
+{
+    // Widened painting is not clipped by JUCE (SetPaintingBounds); the paint
+    // bounds are the clip instead.
+    const bool widened = paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0;
+    g.saveState();
+    if (widened)
+        g.reduceClipRegion(GetPaintBounds() - getPosition());
+    ClipToAncestorPaths(g);
+    if (excludedRegion[2] > 0.0f && excludedRegion[3] > 0.0f) {
+        const float w = static_cast<float>(getWidth());
+        const float h = static_cast<float>(getHeight());
+        g.excludeClipRegion({static_cast<int>(w * excludedRegion[0]), static_cast<int>(h * excludedRegion[1]),
+                             static_cast<int>(excludedRegion[2] * w), static_cast<int>(excludedRegion[3] * h)});
+    }
+    const SmartComponent* ancestor = SmartAncestor(*this);
+    ancestorPaintsFromCache = ancestor != nullptr && ancestor->IsRenderedFromCache();
+    if (paintFromCache) {
+        g.drawImage(cachedImage, getLocalBounds().toFloat());
+    } else if (!ancestorPaintsFromCache) {
+        cachedImage = juce::Image();
+        BeforePaintDrawables(g);
+        PaintDrawables(g);
+    }
+    g.restoreState();
+}
+
+void SmartComponent::PaintDrawables(juce::Graphics& g)
+{
+    if (explicitImage.isValid()) {
+        g.drawImage(explicitImage, getLocalBounds().toFloat());
+        return;
+    }
+    const ADrawable& drawables = GetCurrentDrawables();
+    const uint32_t background = drawables.GetBackgroundColour();
+    if (background != kUnsetColour) {
+        g.setColour(juce::Colour(background));
+        // Widened painting covers the paint bounds.
+        g.fillRect((GetPaintBounds() - getPosition()).toFloat());
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo
