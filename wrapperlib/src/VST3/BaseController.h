@@ -838,6 +838,12 @@ public:
     void RefreshMappingsAfterInitialize();
     // Drops the manager and its listeners (terminate, destruction).
     void ReleaseMappingManager();
+    // Around work that changes many parameters (true before, false after):
+    // the flag goes to the controller and the manager, the manager's held
+    // mapping updates are applied and every mapping of its current table is
+    // refreshed.
+    void SetMappingSuspended(bool suspended);
+    bool IsMappingSuspended() const { return mMappingSuspended; }
     // terminate: the current hardware controller's closing actions, then the
     // output MIDI manager stops listening to every parameter it watches.
     void ReleaseOutputMidiListeners();
@@ -1158,6 +1164,7 @@ protected:
     std::shared_ptr<UndoSystem> mUndoSystem;
     bool mUndoEnabled = true;
     bool mRefreshingMappings = false;
+    bool mMappingSuspended = false;
     int32_t mPanicParamId = -1;
     std::set<int32_t> mHardwareParamIds;
     std::string mContentVersionLabel;
