@@ -27,6 +27,10 @@ public:
     // a manager without gestures ignores them.
     virtual void BeginEdit(int32_t origin, uint32_t id) { (void)origin, (void)id; }
     virtual void EndEdit(int32_t origin, uint32_t id) { (void)origin, (void)id; }
+    // Stores the float in the parameter object as it is, silently: no
+    // listener, host or engine hears it. Nothing for 0xFFFFFFFF or an id
+    // without a parameter.
+    virtual void SetParamValueDirect(uint32_t id, float value) = 0;
     // The bytes of a parameter's data value; nullopt for id 0xFFFFFFFF, an id
     // without a parameter and a float value.
     virtual std::optional<std::string> GetParamData(uint32_t id) = 0;

@@ -354,6 +354,34 @@ bool ParamMappingMgr::SetMapping(int32_t mappingParam, int32_t slot, int32_t des
     return true;
 }
 
+std::vector<ParamMappingMgr::PendingMappingUpdate> ParamMappingMgr::TakePendingMappingUpdates()
+{
+    std::vector<PendingMappingUpdate> taken;
+    taken.swap(pendingUpdates);
+    return taken;
+}
+
+bool ParamMappingMgr::ApplyMappingUpdate(const PendingMappingUpdate& update)
+{
+    MappingFamily* holder = nullptr;
+    for (MappingSlot& slot : live)
+        for (auto& [name, family] : slot.families)
+            if (holder == nullptr
+                && std::find(family.params.begin(), family.params.end(), update.mappingParam) != family.params.end())
+                holder = &family;
+    const bool applied = SetMapping(update.mappingParam, update.slot, update.destination, holder);
+    PublishIfChanged();
+    return applied;
+}
+
+void ParamMappingMgr::RefreshMapping(const MappingListEntry& entry)
+{
+    if (entry.source == -1)
+        return;
+    RefreshParamSelectors(entry.source, entry.firstTarget, entry.index);
+    RefreshDisplayNames(entry.source);
+}
+
 void ParamMappingMgr::SetMappingMode(bool on)
 {
     if (auto id = ReservedId(MappingReserved::MapAssignModeOn))

@@ -317,6 +317,29 @@ public:
     const MappingValueList& GetBaseValues() const { return baseValues; }
     const MappingSnapshotPublisher& Publisher() const { return publisher; }
 
+    // ---- Suspension (the controller's switch around work that changes many parameters) ----
+    // A mapping change held back for the end of a suspension: the mapping
+    // parameter, the slot its destination must belong to (-2: any) and the
+    // destination (-1: unmapped), as SetMapping takes them.
+    struct PendingMappingUpdate
+    {
+        int32_t mappingParam = -1;
+        int32_t slot = -2;
+        int32_t destination = -1;
+    };
+    // The manager's copy of the controller's mapping-suspend flag.
+    void SetMappingSuspended(bool on) { mappingSuspended = on; }
+    bool IsMappingSuspended() const { return mappingSuspended; }
+    void HoldMappingUpdate(const PendingMappingUpdate& update) { pendingUpdates.push_back(update); }
+    // The held updates in the order they came; the list is emptied.
+    std::vector<PendingMappingUpdate> TakePendingMappingUpdates();
+    // SetMapping on the entry of the live family holding the mapping
+    // parameter (the parameter alone when no family holds it), then publishes.
+    bool ApplyMappingUpdate(const PendingMappingUpdate& update);
+    // An entry of the current table (ListMappings): its selectors and the
+    // display names follow its mapping again.
+    void RefreshMapping(const MappingListEntry& entry);
+
 private:
     friend class ParamMappingMgrTestAccess;
 
@@ -432,6 +455,8 @@ private:
     std::atomic<bool> mappingChanged{false};
     bool bothPartButtonsHeld = false;
     bool hardwareCommandUsed = false;
+    bool mappingSuspended = false;
+    std::vector<PendingMappingUpdate> pendingUpdates;
     uint32_t pluginInstrument = 0;
     const InstrumentParamDesc* mainDescriptors = nullptr;
     std::vector<uint32_t> initListeners;

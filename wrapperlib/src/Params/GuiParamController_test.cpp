@@ -17,6 +17,7 @@ class RegisteringManager : public IParamManager
 public:
     bool PerformEdit(int32_t, uint32_t, const ::ParamValue&) override { return true; }
     std::optional<std::string> GetParamData(uint32_t) override { return std::nullopt; }
+    void SetParamValueDirect(uint32_t, float) override {}
     void RegisterParamListener(uint32_t id, IParamListener*) override { registered.push_back(id); }
     const ParamDescriptor& GetParamDescriptor(uint32_t) override { return descriptor; }
     int32_t TakeOriginToken() override { return counter++; }

@@ -48,6 +48,7 @@ public:
             return std::nullopt;
         return std::string(reinterpret_cast<const char*>(found->second.GetData()), found->second.GetSize());
     }
+    void SetParamValueDirect(uint32_t id, float value) override { values[id] = ::ParamValue(value); }
     void RegisterParamListener(uint32_t id, IParamListener* listener) override
     {
         registered.push_back(id);

@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -647,8 +648,29 @@ public:
     void SetResourcesFolder(const std::string& moduleName);
     bool IsInitialStateApplied() const { return mInitialStateApplied; }
 
-    // ---- IParamManager services used here (the parameter-model issue) ----
+    // ---- Parameter accessors (BaseControllerAccessors.cpp) ----
+    // Ids resolve in the table set the calling thread addresses.
+    // IParamManager: the stored float changes silently (SetValue, notify mode 0).
+    void SetParamValueDirect(uint32_t id, float value) override;
+    // True while a slot record is busy, a preset loads or a host state is applied.
     bool IsAnyLoadInProgress() const;
+    // IParametersModifier's readers, as the engine bridge forwards them.
+    float GetParamFloat(uint32_t id, bool& restoredFromPrefs);
+    void GetParamBytes(uint32_t id, size_t& size, const uint8_t*& bytes, bool& restoredFromPrefs);
+    void GetParamBytesNoMark(uint32_t id, size_t& size, const uint8_t*& bytes);
+    // An internal parameter's value bytes as GetParamBytes gives them; empty
+    // when there is no such internal parameter. Valid until the value changes.
+    std::string_view GetParamDataView(uint32_t id);
+    // IBaseController: descriptor flags by parameter name.
+    bool HasParam(const std::string& name, uint32_t instrumentId) override;
+    bool TestParamFlag10(const std::string& name, float& defaultValue, uint32_t instrumentId) override;
+    bool TestParamFlag0(const std::string& name, float& defaultValue, uint32_t instrumentId) override;
+    bool TestParamFlag1(const std::string& name, float& defaultValue, uint32_t instrumentId) override;
+    bool TestParamFlag8(const std::string& name, uint32_t instrumentId) override;
+    // The flag of the named parameter's descriptor in the instrument's
+    // description, its float default written to defaultValue; false, nothing
+    // written, when the name does not resolve.
+    bool TestDescriptorFlag(ParamFlag flag, const std::string& name, float& defaultValue, uint32_t instrumentId);
 
     // ---- IParametersModifier data ----
     bool IsInitialized() const { return mInitialized; }
@@ -838,6 +860,12 @@ public:
     void RefreshMappingsAfterInitialize();
     // Drops the manager and its listeners (terminate, destruction).
     void ReleaseMappingManager();
+    // Around work that changes many parameters (true before, false after):
+    // the flag goes to the controller and the manager, the manager's held
+    // mapping updates are applied and every mapping of its current table is
+    // refreshed.
+    void SetMappingSuspended(bool suspended);
+    bool IsMappingSuspended() const { return mMappingSuspended; }
     // terminate: the current hardware controller's closing actions, then the
     // output MIDI manager stops listening to every parameter it watches.
     void ReleaseOutputMidiListeners();
@@ -1158,6 +1186,7 @@ protected:
     std::shared_ptr<UndoSystem> mUndoSystem;
     bool mUndoEnabled = true;
     bool mRefreshingMappings = false;
+    bool mMappingSuspended = false;
     int32_t mPanicParamId = -1;
     std::set<int32_t> mHardwareParamIds;
     std::string mContentVersionLabel;

@@ -4,6 +4,9 @@
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
 namespace Vellmar::WrapperLib {
@@ -50,12 +53,101 @@ tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
     return kResultOk;
 }
 
+void BaseController::SetParamValueDirect(uint32_t id, float value)
+{
+    if (BaseParameter* parameter = GetParamObject(id))
+        parameter->SetValue(ParamValue(value), ToInt(EditSource::Silent), 0);
+}
+
 bool BaseController::IsAnyLoadInProgress() const
 {
     for (const SlotRecord& record : mSlotRecords)
         if (record.busy.load())
             return true;
     return mPresetLoading || mRestoringState;
+}
+
+float BaseController::GetParamFloat(uint32_t id, bool& restoredFromPrefs)
+{
+    const BaseParameter* parameter = GetParamObject(id);
+    if (parameter == nullptr)
+        return -1.0f;
+    restoredFromPrefs = parameter->IsRestoredFromPrefs();
+    return parameter->GetValue().GetFloat();
+}
+
+void BaseController::GetParamBytes(uint32_t id, size_t& size, const uint8_t*& bytes, bool& restoredFromPrefs)
+{
+    const BaseParameter* parameter = InternalParamIds::IsInternalParam(id) ? GetParamObject(id) : nullptr;
+    if (parameter == nullptr)
+    {
+        size = 0;
+        bytes = nullptr;
+        restoredFromPrefs = false;
+        return;
+    }
+    // The float itself for a float, the inline or the heap block for data.
+    const ParamValue& value = parameter->GetValue();
+    size = value.IsFloat() ? sizeof(float) : value.GetSize();
+    bytes = value.GetData();
+    restoredFromPrefs = parameter->IsRestoredFromPrefs();
+}
+
+void BaseController::GetParamBytesNoMark(uint32_t id, size_t& size, const uint8_t*& bytes)
+{
+    bool restoredFromPrefs = false;
+    GetParamBytes(id, size, bytes, restoredFromPrefs);
+}
+
+std::string_view BaseController::GetParamDataView(uint32_t id)
+{
+    size_t size = 0;
+    const uint8_t* bytes = nullptr;
+    GetParamBytesNoMark(id, size, bytes);
+    if (bytes == nullptr)
+        return {};
+    return {reinterpret_cast<const char*>(bytes), size};
+}
+
+bool BaseController::HasParam(const std::string& name, uint32_t instrumentId)
+{
+    return GetParamIdFromName(instrumentId, name).has_value();
+}
+
+bool BaseController::TestParamFlag10(const std::string& name, float& defaultValue, uint32_t instrumentId)
+{
+    return TestDescriptorFlag(OptimizeSave, name, defaultValue, instrumentId);
+}
+
+bool BaseController::TestParamFlag0(const std::string& name, float& defaultValue, uint32_t instrumentId)
+{
+    return TestDescriptorFlag(SavedInState, name, defaultValue, instrumentId);
+}
+
+bool BaseController::TestParamFlag1(const std::string& name, float& defaultValue, uint32_t instrumentId)
+{
+    if (TestDescriptorFlag(SavedInPresetIfUserChangeMacro, name, defaultValue, instrumentId))
+        return false;
+    return TestDescriptorFlag(SavedInPreset, name, defaultValue, instrumentId);
+}
+
+bool BaseController::TestParamFlag8(const std::string& name, uint32_t instrumentId)
+{
+    float unused = 0.0f;
+    return TestDescriptorFlag(ResetOnLoad, name, unused, instrumentId);
+}
+
+bool BaseController::TestDescriptorFlag(ParamFlag flag, const std::string& name, float& defaultValue,
+                                        uint32_t instrumentId)
+{
+    const std::optional<uint32_t> id = GetParamIdFromName(instrumentId, name);
+    if (!id)
+        return false;
+    const ParamDescriptor& descriptor =
+        InstrumentParamDescArray::GetDescriptorFromSlot(mParamDescriptorView, instrumentId, GetLocalParamId(*id));
+    if (descriptor.mDefaultValue.IsFloat())
+        defaultValue = descriptor.mDefaultValue.GetFloat();
+    return descriptor.HasFlag(flag);
 }
 
 bool BaseController::IsSlotGuiVisible(int slot) const

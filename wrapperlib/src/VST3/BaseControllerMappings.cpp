@@ -90,6 +90,19 @@ void BaseController::RefreshMappingsAfterInitialize()
     mRefreshingMappings = false;
 }
 
+void BaseController::SetMappingSuspended(bool suspended)
+{
+    mMappingSuspended = suspended;
+    if (!mParamMappingMgr)
+        return;
+    ParamMappingMgr& manager = *mParamMappingMgr;
+    manager.SetMappingSuspended(suspended);
+    for (const ParamMappingMgr::PendingMappingUpdate& update : manager.TakePendingMappingUpdates())
+        manager.ApplyMappingUpdate(update);
+    for (const MappingListEntry& entry : manager.ListMappings())
+        manager.RefreshMapping(entry);
+}
+
 void BaseController::ReleaseMappingManager()
 {
     UnbindValueCacheMappings();

@@ -384,6 +384,35 @@ TEST(ControllerMappings, SelectorQueriesAndAssignClicks)
     EXPECT_FALSE(controller.HandleMappingAssignClick(internal, controller.GetDescriptorForParam(internal)));
 }
 
+TEST(ControllerMappings, EndOfASuspensionAppliesHeldUpdatesAndRefreshesTheMappings)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    TestController& controller = *f.controller;
+    ParamMappingMgr& manager = *controller.GetParamMappingMgr();
+    const int32_t macro = static_cast<int32_t>(Id("__Macro1"));
+    const int32_t glide = static_cast<int32_t>(Id("Glider_Time"));
+
+    controller.SetMappingSuspended(true);
+    EXPECT_TRUE(controller.IsMappingSuspended());
+    EXPECT_TRUE(manager.IsMappingSuspended());
+    // Held back while suspended: macro 1's first entry still drives the cutoff.
+    manager.HoldMappingUpdate({static_cast<int32_t>(Id("Macro1_Mapped1")), -2, glide});
+    EXPECT_EQ(MappedValue(controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
+    controller.SetParamName(static_cast<uint32_t>(macro), "Stale");
+
+    controller.SetMappingSuspended(false);
+    EXPECT_FALSE(controller.IsMappingSuspended());
+    EXPECT_FALSE(manager.IsMappingSuspended());
+    EXPECT_TRUE(manager.TakePendingMappingUpdates().empty());
+    EXPECT_EQ(MappedValue(controller, "Macro1_Mapped1"), glide);
+    int32_t first = -1;
+    ASSERT_TRUE(manager.GetMappedParam(macro, first, 0));
+    EXPECT_EQ(first, glide);
+    // Every mapping of the current table refreshed its display names.
+    EXPECT_NE(controller.GetParamInterface(static_cast<uint32_t>(macro)).GetName(), "Stale");
+}
+
 } // namespace
 
 namespace {

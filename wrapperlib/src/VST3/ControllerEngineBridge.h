@@ -101,6 +101,14 @@ public:
             return std::nullopt;
         return parameter->GetValue();
     }
+    float GetParamFloat(uint32_t id, bool& restoredFromPrefs) const override
+    {
+        return controller.GetParamFloat(id, restoredFromPrefs);
+    }
+    void GetParamBytes(uint32_t id, size_t& size, const uint8_t*& bytes, bool& restoredFromPrefs) const override
+    {
+        controller.GetParamBytes(id, size, bytes, restoredFromPrefs);
+    }
     bool HasParameterChanged(uint32_t id) const override
     {
         const auto* parameter = dynamic_cast<const BaseParameter*>(Find(id));

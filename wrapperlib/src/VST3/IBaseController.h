@@ -69,6 +69,21 @@ public:
     virtual std::string GetInstrumentNameOfSlot(uint32_t slot) const = 0;
     // Marks the slot's current preset as modified (a lock wrote a value back).
     virtual void MarkPresetModified(uint32_t id, uint32_t slot, int32_t presetIndex) = 0;
+
+    // A parameter's description by name in an instrument's description: a
+    // plain name or "_Slot<n>_" + name. An unknown name answers false and
+    // leaves defaultValue untouched; otherwise a float default is written to
+    // defaultValue. Any thread.
+    virtual bool HasParam(const std::string& name, uint32_t instrumentId) = 0;
+    // OptimizeSave (flag bit 10).
+    virtual bool TestParamFlag10(const std::string& name, float& defaultValue, uint32_t instrumentId) = 0;
+    // SavedInState (flag bit 0).
+    virtual bool TestParamFlag0(const std::string& name, float& defaultValue, uint32_t instrumentId) = 0;
+    // SavedInPreset (flag bit 1); false for a parameter saved in presets only
+    // when the user changed a macro (SavedInPresetIfUserChangeMacro, bit 15).
+    virtual bool TestParamFlag1(const std::string& name, float& defaultValue, uint32_t instrumentId) = 0;
+    // ResetOnLoad (flag bit 8).
+    virtual bool TestParamFlag8(const std::string& name, uint32_t instrumentId) = 0;
 };
 
 } // namespace Vellmar::WrapperLib

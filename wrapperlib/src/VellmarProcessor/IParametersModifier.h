@@ -5,6 +5,7 @@
 
 #include "basictools/ParamValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,24 @@ public:
     virtual std::optional<float> GetParameterValue(uint32_t) const { return std::nullopt; }
     // Controller threads: the current data value of a full parameter id; none: the descriptor's default.
     virtual std::optional<::ParamValue> GetParameterData(uint32_t) const { return std::nullopt; }
+    // Controller threads: the parameter's float and its restored-from-preferences
+    // mark; -1.0 with the mark untouched for 0xFFFFFFFF or an id without a parameter.
+    virtual float GetParamFloat(uint32_t, bool& /*restoredFromPrefs*/) const { return -1.0f; }
+    // Controller threads: an internal parameter's value bytes (a float's own 4
+    // bytes), valid until its value changes, and its restored-from-preferences
+    // mark; size 0, null and false when there is no such internal parameter.
+    virtual void GetParamBytes(uint32_t, size_t& size, const uint8_t*& bytes, bool& restoredFromPrefs) const
+    {
+        size = 0;
+        bytes = nullptr;
+        restoredFromPrefs = false;
+    }
+    // GetParamBytes without the mark.
+    virtual void GetParamBytesNoMark(uint32_t id, size_t& size, const uint8_t*& bytes) const
+    {
+        bool restoredFromPrefs = false;
+        GetParamBytes(id, size, bytes, restoredFromPrefs);
+    }
     // Controller threads: whether the parameter object holds a change not yet sent (true when unknown).
     virtual bool HasParameterChanged(uint32_t) const { return true; }
     // Controller threads: the slot's "PresetLoading" parameter in the current reserved table, if any.

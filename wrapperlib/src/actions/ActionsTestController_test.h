@@ -109,6 +109,11 @@ public:
         notifier.NotifyParamChanged(id, value, origin);
         return true;
     }
+    void SetParamValueDirect(uint32_t id, float value) override
+    {
+        if (auto found = mParams.find(id); found != mParams.end())
+            found->second->value = ::ParamValue(value);
+    }
     std::optional<std::string> GetParamData(uint32_t id) override
     {
         const auto found = mParams.find(id);
@@ -205,6 +210,12 @@ public:
     void RemovePresetListener(IPresetChangeListener* listener) override { presetListeners.erase(listener); }
     std::string GetInstrumentNameOfSlot(uint32_t) const override { return "Kestrolyn One"; }
     void MarkPresetModified(uint32_t id, uint32_t, int32_t) override { modified.push_back(id); }
+    // Names of the added parameters; no flag is set.
+    bool HasParam(const std::string& name, uint32_t) override { return mByName.count(name) != 0; }
+    bool TestParamFlag10(const std::string&, float&, uint32_t) override { return false; }
+    bool TestParamFlag0(const std::string&, float&, uint32_t) override { return false; }
+    bool TestParamFlag1(const std::string&, float&, uint32_t) override { return false; }
+    bool TestParamFlag8(const std::string&, uint32_t) override { return false; }
 
     // Tells the preset listeners that a preset became current.
     void PresetChanged()
