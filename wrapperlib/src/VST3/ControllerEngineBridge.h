@@ -70,6 +70,8 @@ public:
         const bool bound = manager.ApplySlotParameters(target, usePresetLists, context, notifier);
         if (!fresh)
             return bound;  // the same instrument: the views stand (the audio thread may read them)
+        vst[slot].reserve(table->mVstParamDescriptors.size());
+        internal[slot].reserve(table->mInternalParamDescriptors.size());
         for (const ParamDescriptor& d : table->mVstParamDescriptors)
             vst[slot].push_back(EngineParamDescriptor::From(d));
         for (const ParamDescriptor& d : table->mInternalParamDescriptors)

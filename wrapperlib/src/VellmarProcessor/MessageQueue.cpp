@@ -5,9 +5,9 @@
 
 namespace Vellmar::WrapperLib {
 
-MessageQueue::MessageQueue()
-    : messages(kMessageCapacity), data(std::make_unique<uint8_t[]>(kDataRingSize)),
-      spareStorage(std::make_unique<uint8_t[]>(kSpareBlocks * kSpareBlockSize)), freeSpares(kSpareBlocks)
+MessageQueue::MessageQueue(RingPages pages)
+    : messages(kMessageCapacity, pages), data(AllocateRingPlaces<uint8_t>(kDataRingSize, pages)),
+      spareStorage(AllocateRingPlaces<uint8_t>(kSpareBlocks * kSpareBlockSize, pages)), freeSpares(kSpareBlocks)
 {
     for (size_t i = 0; i < kSpareBlocks; ++i)
         freeSpares.Push(spareStorage.get() + i * kSpareBlockSize);

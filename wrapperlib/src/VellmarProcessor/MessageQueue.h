@@ -32,8 +32,8 @@ public:
     static constexpr size_t kSpareBlocks = 4;
     static constexpr size_t kSpareBlockSize = 32768;  // bytes: the largest payload a message can carry
 
-    // Allocates the data ring and the spare blocks.
-    MessageQueue();
+    // Allocates the data ring and the spare blocks; pages as for SpscRing.
+    explicit MessageQueue(RingPages pages = RingPages::Written);
 
     // Producer: a place for size bytes in the data ring, or null.
     uint8_t* Place(uint64_t size);
@@ -59,8 +59,8 @@ private:
     bool IsSpare(const uint8_t* block) const;
 
     SpscRing<DataMessage> messages;
-    std::unique_ptr<uint8_t[]> data;
-    std::unique_ptr<uint8_t[]> spareStorage;  // kSpareBlocks x kSpareBlockSize
+    RingPlaces<uint8_t> data;
+    RingPlaces<uint8_t> spareStorage;  // kSpareBlocks x kSpareBlockSize
     SpscRing<uint8_t*> freeSpares;            // produced by Release, consumed by TakeSpare
     std::atomic<size_t> producerOffset{0};
     std::atomic<size_t> consumerOffset{0};

@@ -17,7 +17,7 @@ bool MultiPlugInHandler::Init(bool legacyInfo)
     if (mProcessor == nullptr)
         CLog::Log("process", 4, "Processor has not been initialized");
     else
-        result = PlugInHandler::Init(*this, *mProcessor, mRebufferizer, 0, legacyInfo, mParameters, mNames);
+        result = PlugInHandler::Init(*this, *mProcessor, mRebufferizer, 0, legacyInfo, mTables);
     if (mActive && mPreProcessor != nullptr)
     {
         mPreProcessor->SetIdBase(MainParameterCount());
@@ -36,7 +36,7 @@ const PlugInHandler::ParameterTable& MultiPlugInHandler::GetParameterInfoMap(Tra
 {
     if (kind == Transmission::ToPreProcessor)
         return mPreProcessor != nullptr ? mPreProcessor->GetParameterInfoMap(kind) : mEmptyTable;
-    return mParameters;
+    return Parameters();
 }
 
 bool MultiPlugInHandler::ProcessPreProcessor(ProcessDataWithBuffers& data)

@@ -64,7 +64,7 @@ public:
     void OnTransitionFinished(bool staying) override { SetPreProcessorActive(staying); }
 
 private:
-    uint32_t MainParameterCount() const { return static_cast<uint32_t>(mParameters.size()); }
+    uint32_t MainParameterCount() const { return static_cast<uint32_t>(Parameters().size()); }
 
     PrePlugInHandler* mPreProcessor = nullptr;  // not owned
     bool mActive = false;

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -29,6 +30,44 @@ const char* FileName(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
     return slash != nullptr ? slash + 1 : path;
+}
+
+bool SameInfo(const ParameterInfo& a, const ParameterInfo& b)
+{
+    return std::memcmp(a.mName, b.mName, sizeof a.mName) == 0 && a.mRangeFirst == b.mRangeFirst &&
+           a.mRangeSecond == b.mRangeSecond && a.mFlags == b.mFlags && a.mReserved == b.mReserved &&
+           a.mValueKind == b.mValueKind && a.mDataSize == b.mDataSize;
+}
+
+bool SameTables(const PlugInHandler::ParameterTables& a, const PlugInHandler::ParameterTables& b)
+{
+    if (a.parameters.size() != b.parameters.size() || a.names != b.names)
+        return false;
+    for (const auto& [id, info] : a.parameters)
+    {
+        const auto found = b.parameters.find(id);
+        if (found == b.parameters.end() || !SameInfo(info, found->second))
+            return false;
+    }
+    return true;
+}
+
+// The live copy equal to tables, else tables made the shared copy. Every
+// processor of an engine reports the same parameters, so the handlers of all
+// instances in the process hold one copy. Any thread but the audio thread.
+std::shared_ptr<const PlugInHandler::ParameterTables> ShareParameterTables(PlugInHandler::ParameterTables&& tables)
+{
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const PlugInHandler::ParameterTables>> live;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(live, [](const auto& entry) { return entry.expired(); });
+    for (const auto& entry : live)
+        if (std::shared_ptr<const PlugInHandler::ParameterTables> shared = entry.lock())
+            if (SameTables(*shared, tables))
+                return shared;
+    auto shared = std::make_shared<const PlugInHandler::ParameterTables>(std::move(tables));
+    live.push_back(shared);
+    return shared;
 }
 
 // Flush-to-zero and denormals-are-zero for one engine block; afterwards the
@@ -126,22 +165,21 @@ bool PlugInHandler::Init(bool legacyInfo)
         CLog::Log("process", 4, "Processor has not been initialized");
         return false;
     }
-    return Init(*this, *mProcessor, mRebufferizer, 0, legacyInfo, mParameters, mNames);
+    return Init(*this, *mProcessor, mRebufferizer, 0, legacyInfo, mTables);
 }
 
 bool PlugInHandler::Init(PlugInHandler& handler, IProcessor& processor, Rebufferizer& rebufferizer, uint32_t idBase,
-                         bool legacyInfo, ParameterTable& parameters, NameTable& names)
+                         bool legacyInfo, std::shared_ptr<const ParameterTables>& tables)
 {
     if (!processor.Init(&handler, &rebufferizer, idBase))
     {
         CLog::Log("process", 4, "Processor init failed");
         return false;
     }
-    parameters.clear();
-    names.clear();
+    ParameterTables built;
     const uint32_t count = *processor.GetInfo();
-    parameters.reserve(count);
-    names.reserve(count);
+    built.parameters.reserve(count);
+    built.names.reserve(count);
     handler.mValueCountsAbsent = true;
     bool duplicateName = false;
     for (uint32_t i = 0; i < count; ++i)
@@ -151,20 +189,22 @@ bool PlugInHandler::Init(PlugInHandler& handler, IProcessor& processor, Rebuffer
         if (!processor.GetParameterInfoChecked(i, &id, &info))
         {
             CLog::Log("process", 4, "ERROR : Processor Parameters info can not be accessed for idx ", i);
+            tables = ShareParameterTables(std::move(built));
             return false;
         }
         if (info.mFlags != 0)
             handler.mValueCountsAbsent = false;
         const uint32_t fullId = idBase + id;
         const std::string name(info.mName, strnlen(info.mName, sizeof info.mName));
-        if (!names.emplace(name, fullId).second)
+        if (!built.names.emplace(name, fullId).second)
         {
             CLog::Log("process", 4, "Duplicate param name: ", name, ", idx: ", i, ", paramId:", fullId);
             duplicateName = true;
         }
-        if (!parameters.insert_or_assign(fullId, info).second)
+        if (!built.parameters.insert_or_assign(fullId, info).second)
             CLog::Log("process", 4, "Duplicate param id: ", fullId, " for param: ", name, ", idx: ", i);
     }
+    tables = ShareParameterTables(std::move(built));
     if (duplicateName)
         throw CException("[PluginHandler] Duplicate param name found in processor during initialisation",
                          "Vellmar::WrapperLib::PlugInHandler::Init", 0);
@@ -239,7 +279,19 @@ Info_V6 PlugInHandler::GetProcessorInfo(IProcessor& processor, uint32_t level)
     return info;
 }
 
-const PlugInHandler::ParameterTable& PlugInHandler::GetParameterInfoMap(Transmission) const { return mParameters; }
+const PlugInHandler::ParameterTable& PlugInHandler::GetParameterInfoMap(Transmission) const { return Parameters(); }
+
+const PlugInHandler::ParameterTable& PlugInHandler::Parameters() const
+{
+    static const ParameterTable empty;
+    return mTables != nullptr ? mTables->parameters : empty;
+}
+
+const PlugInHandler::NameTable& PlugInHandler::Names() const
+{
+    static const NameTable empty;
+    return mTables != nullptr ? mTables->names : empty;
+}
 
 bool PlugInHandler::CallLevelProcess(IProcessor& processor, uint32_t level, VellmarProcessData* data)
 {
@@ -451,8 +503,7 @@ bool PlugInHandler::Uninit()
     }
     if (mProcessor == nullptr || mProcessor->Reset())
     {
-        mParameters.clear();
-        mNames.clear();
+        mTables.reset();
         mInitialized = false;
         return true;
     }
@@ -492,8 +543,9 @@ bool PlugInHandler::SetParameterFromPacket(const ParameterPacket& packet)
 
 std::optional<uint32_t> PlugInHandler::FindParamIdByName(const std::string& name) const
 {
-    const auto found = mNames.find(name);
-    if (found == mNames.end())
+    const NameTable& names = Names();
+    const auto found = names.find(name);
+    if (found == names.end())
         return std::nullopt;
     return found->second;
 }

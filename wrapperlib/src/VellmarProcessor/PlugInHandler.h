@@ -22,6 +22,7 @@
 #include "processorsdk/IProcessorHandler.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,14 @@ public:
     using ParameterTable = std::unordered_map<uint32_t, Vellmar::Processor::ParameterInfo>;
     using NameTable = std::unordered_map<std::string, uint32_t>;
     using LinkTable = std::unordered_map<uint32_t, uint32_t>;
+    // What Init reads of a processor's parameters: their information by full id
+    // and their full ids by name. Immutable once built; equal tables of the
+    // processors in one process are one shared copy.
+    struct ParameterTables
+    {
+        ParameterTable parameters;
+        NameTable names;
+    };
 
     // Creates the processor from the factory when there is one (allocates).
     PlugInHandler(std::string name, int32_t instrumentType, Vellmar::Processor::IProcessorFactory* factory,
@@ -98,7 +107,7 @@ public:
     // Init on any processor with an id base (also the pre-processor of a
     // multi-processor handler).
     static bool Init(PlugInHandler& handler, Vellmar::Processor::IProcessor& processor, Rebufferizer& rebufferizer,
-                     uint32_t idBase, bool legacyInfo, ParameterTable& parameters, NameTable& names);
+                     uint32_t idBase, bool legacyInfo, std::shared_ptr<const ParameterTables>& tables);
     // The handler's defaults: every count 0, level 0, rates 44100 to 384000 Hz.
     static Vellmar::Processor::Info_V6 DefaultInfo();
     static Vellmar::Processor::Info_V6 GetProcessorInfo(Vellmar::Processor::IProcessor& processor, uint32_t level);
@@ -132,8 +141,11 @@ protected:
     Vellmar::Processor::IProcessor* mProcessor = nullptr;  // owned
     std::string mName;
     int32_t mInstrumentType = 0;
-    ParameterTable mParameters;
-    NameTable mNames;
+    // The tables of the last Init; empty before it and after Uninit.
+    const ParameterTable& Parameters() const;
+    const NameTable& Names() const;
+
+    std::shared_ptr<const ParameterTables> mTables;
     bool mValueCountsAbsent = true;
     bool mInitialized = false;
     Vellmar::Processor::Info_V6 mInfo;

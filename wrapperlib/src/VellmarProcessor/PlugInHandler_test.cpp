@@ -119,6 +119,24 @@ TEST(PlugInHandler, InitReadsTablesAndUninitTwiceIsRefused)
     EXPECT_EQ(log.Matching(4, "ERROR : Handler is not initialized, always call initialize first").size(), 1u);
 }
 
+TEST(PlugInHandler, HandlersOfOneEngineShareTheirParameterTables)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler first("TestTone", 91, engine.factory.get(), nullptr);
+    PlugInHandler second("TestTone", 91, engine.factory.get(), nullptr);
+    ASSERT_TRUE(first.Init(false));
+    ASSERT_TRUE(second.Init(false));
+    const auto& table = first.GetParameterInfoMap(Transmission::ToProcessor);
+    EXPECT_FALSE(table.empty());
+    EXPECT_EQ(&second.GetParameterInfoMap(Transmission::ToProcessor), &table);
+    // The other handler keeps the shared tables when one lets them go.
+    EXPECT_TRUE(first.Uninit());
+    EXPECT_TRUE(first.GetParameterInfoMap(Transmission::ToProcessor).empty());
+    EXPECT_FALSE(first.FindParamIdByName("Level").has_value());
+    EXPECT_EQ(second.FindParamIdByName("Level"), 0u);
+    EXPECT_EQ(second.GetParameterInfoMap(Transmission::ToProcessor).size(), table.size());
+}
+
 TEST(PlugInHandler, LegacyInfoTreatsTheEngineAsLevelOne)
 {
     LoadedEngine engine(testengines::Tone());

@@ -11,7 +11,7 @@ bool PrePlugInHandler::Init(bool legacyInfo)
         CLog::Log("process", 4, "Processor has not been initialized");
         return false;
     }
-    const bool result = PlugInHandler::Init(*this, *mProcessor, mRebufferizer, mIdBase, legacyInfo, mParameters, mNames);
+    const bool result = PlugInHandler::Init(*this, *mProcessor, mRebufferizer, mIdBase, legacyInfo, mTables);
     mPresetLoadingId = FindParamIdByName("PresetLoading");
     return result;
 }
@@ -63,8 +63,9 @@ uint32_t PrePlugInHandler::GetProcessorValueCount(uint32_t id) const
 {
     if (mValueCountsAbsent)
         return 0;
-    const auto found = mParameters.find(id);
-    return found == mParameters.end() ? 0 : found->second.mFlags;
+    const ParameterTable& parameters = Parameters();
+    const auto found = parameters.find(id);
+    return found == parameters.end() ? 0 : found->second.mFlags;
 }
 
 }  // namespace Vellmar::WrapperLib

@@ -32,18 +32,26 @@ using HostProcessData = Steinberg::Vst::ProcessData;
 
 ProcessDataManager::ProcessQueues::ProcessQueues()
 {
+    // The audio thread only consumes the input rings, so their places come in as
+    // the message thread writes them. The rings it produces into are written
+    // here, except those of the positions that no slot uses.
+    constexpr RingPages kInput = RingPages::OnFirstWrite;
+    auto audioOutput = [](uint32_t position) {
+        return position < PlugInsManager::kMaxSlots ? RingPages::Written : RingPages::OnFirstWrite;
+    };
     for (uint32_t s = 0; s < kSlotPositions; ++s)
     {
-        messageInput[s] = std::make_unique<SpscRing<DataPacket>>(kMessageInputCapacity);
-        paramInput[s] = std::make_unique<SpscRing<ParamMessage>>(kParamInputCapacity);
-        presetInput[s] = std::make_unique<SpscRing<ParamMessage>>(kParamInputCapacity);
+        messageInput[s] = std::make_unique<SpscRing<DataPacket>>(kMessageInputCapacity, kInput);
+        paramInput[s] = std::make_unique<SpscRing<ParamMessage>>(kParamInputCapacity, kInput);
+        presetInput[s] = std::make_unique<SpscRing<ParamMessage>>(kParamInputCapacity, kInput);
         for (uint32_t from = 0; from < kSlotPositions; ++from)
-            forwarded[s][from] = std::make_unique<SpscRing<ForwardedParam>>(kForwardedParamCapacity);
-        midiInput[s] = std::make_unique<SpscRing<MidiPacket>>(kMidiInputCapacity);
-        deferredMidi[s] = std::make_unique<SpscRing<MidiPacket>>(kDeferredMidiCapacity);
-        messageOutput[s] = std::make_unique<MessageQueue>();
-        paramOutput[s] = std::make_unique<SpscRing<ParameterPacket>>(kParamOutputCapacity);
-        release[s] = std::make_unique<SpscRing<DataPacket>>(kReleaseCapacity);
+            forwarded[s][from] =
+                std::make_unique<SpscRing<ForwardedParam>>(kForwardedParamCapacity, audioOutput(std::max(s, from)));
+        midiInput[s] = std::make_unique<SpscRing<MidiPacket>>(kMidiInputCapacity, kInput);
+        deferredMidi[s] = std::make_unique<SpscRing<MidiPacket>>(kDeferredMidiCapacity, audioOutput(s));
+        messageOutput[s] = std::make_unique<MessageQueue>(audioOutput(s));
+        paramOutput[s] = std::make_unique<SpscRing<ParameterPacket>>(kParamOutputCapacity, audioOutput(s));
+        release[s] = std::make_unique<SpscRing<DataPacket>>(kReleaseCapacity, audioOutput(s));
     }
 }
 

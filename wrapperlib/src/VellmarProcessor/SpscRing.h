@@ -7,15 +7,66 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
+
+#include <sys/mman.h>
 
 namespace Vellmar::WrapperLib {
+
+// How a ring's places come into memory.
+enum class RingPages
+{
+    // Constructed, so written once at construction: a producer on the audio
+    // thread never faults a page in.
+    Written,
+    // Zeroed pages of their own, resident only once written: for a ring whose
+    // producer is never the audio thread (the producer faults the pages in, the
+    // consumer reads only places already written), or one that no thread uses.
+    OnFirstWrite,
+};
+
+// Frees places of either kind: a mapping knows its length, an array its own.
+template <typename T>
+struct RingPlacesRelease
+{
+    size_t mappedBytes = 0;  // 0: an array of T
+    void operator()(T* places) const
+    {
+        if (mappedBytes != 0)
+            munmap(places, mappedBytes);
+        else
+            delete[] places;
+    }
+};
+
+template <typename T>
+using RingPlaces = std::unique_ptr<T[], RingPlacesRelease<T>>;
+
+// count places of the given kind; std::bad_alloc on failure.
+template <typename T>
+RingPlaces<T> AllocateRingPlaces(size_t count, RingPages pages)
+{
+    if (pages == RingPages::Written)
+        return RingPlaces<T>(new T[count]());
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "places on zeroed pages are never constructed");
+    const size_t bytes = count * sizeof(T);
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    return RingPlaces<T>(static_cast<T*>(memory), RingPlacesRelease<T>{bytes});
+}
 
 template <typename T>
 class SpscRing
 {
 public:
-    // Allocates capacity + 1 places.
-    explicit SpscRing(size_t capacity) : places(capacity + 1), storage(std::make_unique<T[]>(capacity + 1)) {}
+    // Allocates capacity + 1 places; std::bad_alloc on failure.
+    explicit SpscRing(size_t capacity, RingPages pages = RingPages::Written)
+        : places(capacity + 1), storage(AllocateRingPlaces<T>(capacity + 1, pages))
+    {
+    }
 
     size_t Capacity() const { return places - 1; }
     // Producer. False when full; the ring is then unchanged.
@@ -67,7 +118,7 @@ public:
 
 private:
     const size_t places;
-    std::unique_ptr<T[]> storage;
+    RingPlaces<T> storage;
     alignas(64) std::atomic<size_t> writeIndex{0};
     alignas(64) std::atomic<size_t> readIndex{0};
 };
