@@ -39,6 +39,12 @@ public:
     // A component added by name, else a widget the build registered; null
     // when no component has that name.
     SmartComponent* FindNamedComponent(const std::string& name) const;
+
+    IPresetManager* GetPresetManager() const { return mPresetManager; }
+    WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignments; }
+    SmartComponent* GetRootComponent() const { return mRootComponent; }
+    int GetSlot() const { return mSlot; }
+
     // Registers the component as "View Component", replacing an earlier one.
     void RegisterRootView(SmartComponent* component);
     // Value 2 strict parameter lookup, value 4 recording of the built element
@@ -47,7 +53,18 @@ public:
     void SetBuildFlags(uint32_t buildFlags);
     uint32_t GetBuildFlags() const { return flags; }
 
-    // ---- Component elements ----
+    // ---- Build ----
+    // Builds the GUI file (or altFile in its place) into the root; with a
+    // components node, that node is built instead of the document's
+    // "components" and no "actions" are built. With registerFolders the
+    // file's folder (or, for a hosted instrument, its resource folders) is
+    // searched for resources. False on failure, with lastError set; the
+    // partly built tree remains.
+    virtual bool BuildUI(const std::string& file, const std::string& resourcesPath, const std::string& altFile,
+                         bool registerFolders, const xml_tools::Node* componentsNode);
+    // One document's sections in their order, every exception caught into
+    // lastError. False on failure.
+    virtual bool BuildUIFromXML(const std::string& path, const xml_tools::Node* componentsNode);
     // The node's children built into parent ("components" groups into the
     // same parent, "params" skipped); the layout constants follow the
     // parent's size and its last added child. Throws CException.
@@ -64,6 +81,13 @@ public:
     // without one); other tags stay.
     static void ResolveGenericComponentTag(const xml_tools::Node* node, const DeclarativeUI::SShared& context,
                                            std::string& tag);
+    // With recording on, "usedcomponents_<gui file name>.csv" beside the GUI
+    // file lists every element name built so far.
+    void WriteUsedComponents() const;
+    // The two resource folders of a hosted instrument (first, second).
+    static std::pair<std::string, std::string> ComputeInstrumentResourcePaths(const std::string& file,
+                                                                              const std::string& resourcesPath);
+
     // ---- Widget factory ----
     // The widget of the element's kind, chosen by its tag (case-sensitive);
     // tags the library does not know go to the hooks below. Null when no
@@ -87,10 +111,8 @@ public:
     {
         return nullptr;
     }
-    IPresetManager* GetPresetManager() const { return mPresetManager; }
-    WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignments; }
-    SmartComponent* GetRootComponent() const { return mRootComponent; }
-    int GetSlot() const { return mSlot; }
+    // Called just before the document is built; empty here.
+    virtual void PrepareBuild() {}
 
     // ---- Constants, macros and skins ----
     // Defines the macros when asked (after resetting the layout constants),
@@ -159,6 +181,12 @@ protected:
     virtual void InitLookAndFeelFromXML(const xml_tools::Node* /*element*/) {}
 
 private:
+    // The components node (the argument, else the document's) built into the root.
+    bool BuildComponentsSection(const xml_tools::Node* root, const xml_tools::Node* componentsNode);
+    // InitAfterAllGUILoaded of every widget, onAllGUILoaded of every action,
+    // then InitAsynchronouslyAtTheEnd of every widget.
+    void RunInitialisationPasses();
+    void LogBuildTimes() const;
     // The path relative to the resources folder, with "/" separators.
     std::string RelativeToResources(const std::string& path) const;
 

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +46,12 @@ public:
     std::vector<std::string> hooks;
 };
 
-// The document's root built into a 400 x 300 root as the components section.
+// The document's root built into a 400 x 300 root as the components section
+// (positions added where the elements give none).
 struct Tree
 {
     explicit Tree(const std::string& components, int slot = 0)
-        : document(xml_tools::CreateDocumentFromString(components, false)), builder(&root, slot)
+        : document(xml_tools::CreateDocumentFromString(guitest::Placed(components), false)), builder(&root, slot)
     {
         root.setBounds(0, 0, 400, 300);
     }
@@ -167,16 +169,16 @@ TEST(UIBuilderWidgetFactory, ComponentErrorsNameTheElement)
         const char* error;
     };
     const Row rows[] = {
-        {R"(<components x="0" y="0" w="400" h="300"><label title="A" x="0" y="0" w="10" h="10"><label title="B" x="0" y="0" w="10" h="10"><Knob title="K" x="0" y="0" w="10" h="10"/></label></label></components>)",
+        {R"(<components><label title="A"><label title="B"><Knob title="K"/></label></label></components>)",
          "[XML]         (2) Node not existing Knob title = K"},
-        {R"(<components x="0" y="0" w="400" h="300"><knob title="K" x="0" y="0" w="10" h="10"/></components>)", "[XML] (0) Node not existing knob title = K"},
-        {R"(<components x="0" y="0" w="400" h="300"><m@bel title="M" x="0" y="0" w="10" h="10"/></components>)", "[XML] (0) Node not existing m@bel title = M"},
-        {R"(<components x="0" y="0" w="400" h="300"><label title="X" x="0" y="0" w="10" h="10"/><label title="Y" x="0" y="0" w="10" h="10"><label title="X" x="0" y="0" w="10" h="10"/></label></components>)",
+        {R"(<components><knob title="K"/></components>)", "[XML] (0) Node not existing knob title = K"},
+        {R"(<components><m@bel title="M"/></components>)", "[XML] (0) Node not existing m@bel title = M"},
+        {R"(<components><label title="X"/><label title="Y"><label title="X"/></label></components>)",
          "Component X already found."},
-        {R"(<components x="0" y="0" w="400" h="300"><label title="View Component" x="0" y="0" w="10" h="10"/></components>)", "Component View Component already found."},
-        {R"(<components x="0" y="0" w="400" h="300"><label title="A" x="0" y="0" w="10" h="10"><label/></label></components>)",
+        {R"(<components><label title="View Component"/></components>)", "Component View Component already found."},
+        {R"(<components><label title="A"><label/></label></components>)",
          "label: Attribute (title) required not defined. Parent: A"},
-        {R"(<components x="0" y="0" w="400" h="300"><component title="E" x="0" y="0" w="10" h="10" component=""/></components>)",
+        {R"(<components><component title="E" component=""/></components>)",
          "Use of generic component tag <component/> but \" component\" attribute is left empty."},
     };
     for (const Row& row : rows) {
@@ -188,16 +190,16 @@ TEST(UIBuilderWidgetFactory, ComponentErrorsNameTheElement)
 
 TEST(UIBuilderWidgetFactory, ChildrenAreBuiltUnlessTheEntryBuildsThem)
 {
-    Tree tree(R"(<components x="0" y="0" w="400" h="300">
+    Tree tree(R"(<components>
         <label title="Panel" x="10" y="20" w="200" h="100">
             <components><label title="Inner" x="0" y="0" w="PW/2" h="PH"/></components>
             <params/><submenu/>
             <label title="Next" x="PXE" y="PYB" w="10" h="10"/>
         </label>
-        <slider title="Slider" x="0" y="0" w="10" h="10"><label title="Skipped" x="0" y="0" w="10" h="10"/></slider>
-        <component title="Generic" x="0" y="0" w="10" h="10" component="slider"/>
-        <component title="Plain" x="0" y="0" w="10" h="10"/>
-        <presetbrowser title="Browser" x="0" y="0" w="10" h="10"><label title="NotBuilt" x="0" y="0" w="10" h="10"/></presetbrowser>
+        <slider title="Slider"><label title="Skipped"/></slider>
+        <component title="Generic" component="slider"/>
+        <component title="Plain"/>
+        <presetbrowser title="Browser"><label title="NotBuilt"/></presetbrowser>
     </components>)",
               1);
     EXPECT_EQ(tree.Build(), "");
