@@ -95,6 +95,11 @@ public:
     // The flex-item attributes, when the parent is a flex container.
     void ReadFlexItemAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                 DeclarativeUI::SShared& shared);
+    // A new copy of a graphics drawable; null for null. Throws "Can't copy
+    // drawable <title>: Unknown drawable type." for a kind it cannot copy.
+    static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* drawable);
+    // The drawables of the element's "graphics" child, in document order.
+    const std::vector<std::unique_ptr<IDrawable>>& GetGraphicsDrawables() const { return graphicsDrawables; }
     // Widgets read their own attributes here; nothing in the base.
     virtual void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                DeclarativeUI::SShared& shared);
@@ -336,6 +341,15 @@ private:
         if (signal)
             (*signal)(std::forward<Args>(args)...);
     }
+    // Appearance steps of GetSmartComponentAttribute, after the bounds are
+    // applied; width and height are the computed, untruncated size.
+    void ReadDrawableSets(const xml_tools::Node* node, const xml_tools::Node* styleNode, DeclarativeUI::SShared& shared);
+    void ReadImageOptionsAndStateColours(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                         DeclarativeUI::SShared& shared);
+    void ReadClipping(const xml_tools::Node* node, const xml_tools::Node* styleNode);
+    void ReadNoise(const xml_tools::Node* node, const xml_tools::Node* styleNode, DeclarativeUI::SShared& shared);
+    void ReadGraphicsDrawables(const xml_tools::Node* node, DeclarativeUI::SShared& shared, double width,
+                               double height);
     // Records child's proportions of this widget in the entry.
     void RecordProportions(ChildEntry& entry, const juce::Rectangle<int>& bounds) const;
     SmartComponent* FindChildByNameQuiet(const std::string& name, bool recursive) const;

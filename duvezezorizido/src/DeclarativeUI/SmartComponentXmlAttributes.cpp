@@ -353,6 +353,9 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
     constants["THIS_W"] = component.getWidth();
     constants["THIS_H"] = component.getHeight();
 
+    // 14. Drawable sets.
+    component.ReadDrawableSets(node, style, shared);
+
     // 15. Excluded region and widened painting, from the computed size.
     if (read.Has("excluded-region")) {
         const std::vector<std::string> pieces = SplitDroppingEmpty(read.Text("excluded-region"), ',');
@@ -393,6 +396,9 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
     if (read.Has("intercept-mouse") && !read.ConstantBool("intercept-mouse", true))
         component.setInterceptsMouseClicks(false, read.ConstantBool("allow-click-on-children", false));
 
+    // 18. Hover image, image options and state colours.
+    component.ReadImageOptionsAndStateColours(node, style, shared);
+
     // 19. Enablement.
     if (read.Has("disable"))
         component.setEnabled(!read.ConstantBool("disable", false, true));
@@ -424,6 +430,9 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
     if (read.Has("hide") && read.Number("hide") > 0.0)
         component.Close();
 
+    // 24. Clipping.
+    component.ReadClipping(node, style);
+
     // 25. Front on click.
     component.setBroughtToFrontOnMouseClick(read.StrictBool("bring-to-front-on-click", false));
 
@@ -434,6 +443,9 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
         if (read.Has("disable-if-hosted") && read.StrictBool("disable-if-hosted", false))
             component.setEnabled(false);
     }
+
+    // 27. Noise.
+    component.ReadNoise(node, style, shared);
 
     // 28. Text fitting.
     const bool fitHeight = read.ConstantBool("fit-height-to-text", false);
@@ -474,6 +486,9 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
     component.SetAttributes(node, style, shared);
     constants.erase("THIS_W");
     constants.erase("THIS_H");
+
+    // 33. Drawables of the "graphics" child.
+    component.ReadGraphicsDrawables(node, shared, w, h);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -12,6 +12,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
         return GetParamId(componentName, text, internal);
     };
     ResetLayoutConstants();
+    RegisterRootView(rootComponent);
 }
 
 UIBuilder::~UIBuilder() = default;
@@ -24,8 +25,27 @@ void UIBuilder::AddNamedComponent(std::shared_ptr<SmartComponent> component)
 
 SmartComponent* UIBuilder::FindNamedComponent(const std::string& name) const
 {
-    const auto found = mNamedComponents.find(name);
-    return found == mNamedComponents.end() ? nullptr : found->second.get();
+    if (const auto found = mNamedComponents.find(name); found != mNamedComponents.end())
+        return found->second.get();
+    const auto registered = shared.components.find(name);
+    return registered == shared.components.end() ? nullptr : registered->second;
+}
+
+void UIBuilder::RegisterRootView(SmartComponent* component)
+{
+    shared.components["View Component"] = component;
+}
+
+void UIBuilder::SetBuildFlags(uint32_t buildFlags)
+{
+    flags = buildFlags;
+    shared.strictParameters = (flags & 2u) != 0;
+    shared.recordUsedComponents = (flags & 4u) != 0;
+    if (mRootComponent)
+        mRootComponent->debugFlags = static_cast<int>(flags);
+    for (const auto& [name, widget] : shared.components)
+        if (widget)
+            widget->debugFlags = static_cast<int>(flags);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Vellmar::WrapperLib {
 class IMidiAssignmentManager;
@@ -17,11 +18,12 @@ namespace Vellmar::DuveZezorizIdo {
 
 class IPresetManager;
 
-// The builder of one slot's editor. Holds the table of named components that
-// the editor's code and the controller look components up in (the shared
-// "MessagePopup" among them) and the shared build context of its documents:
-// their constants, macros and skins. The widget factory and the GUI XML come
-// with the editor. Message thread.
+// The builder of one slot's editor: turns a GUI XML document into a tree of
+// widgets under the root component, creating each widget by its element tag.
+// Holds the shared build context of its documents (constants, macros, skins,
+// the widgets by name) and a table of named components the editor's code and
+// the controller look components up in (the shared "MessagePopup" among
+// them). Message thread.
 class UIBuilder
 {
 public:
@@ -34,13 +36,83 @@ public:
 
     // Replaces a component of the same name.
     void AddNamedComponent(std::shared_ptr<SmartComponent> component);
-    // Null when no component has that name.
+    // A component added by name, else a widget the build registered; null
+    // when no component has that name.
     SmartComponent* FindNamedComponent(const std::string& name) const;
 
     IPresetManager* GetPresetManager() const { return mPresetManager; }
     WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignments; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }
     int GetSlot() const { return mSlot; }
+
+    // Registers the component as "View Component", replacing an earlier one.
+    void RegisterRootView(SmartComponent* component);
+    // Value 2 strict parameter lookup, value 4 recording of the built element
+    // names; mirrored into the shared context and copied into the root and
+    // every widget registered so far.
+    void SetBuildFlags(uint32_t buildFlags);
+    uint32_t GetBuildFlags() const { return flags; }
+
+    // ---- Build ----
+    // Builds the GUI file (or altFile in its place) into the root; with a
+    // components node, that node is built instead of the document's
+    // "components" and no "actions" are built. With registerFolders the
+    // file's folder (or, for a hosted instrument, its resource folders) is
+    // searched for resources. False on failure, with lastError set; the
+    // partly built tree remains.
+    virtual bool BuildUI(const std::string& file, const std::string& resourcesPath, const std::string& altFile,
+                         bool registerFolders, const xml_tools::Node* componentsNode);
+    // One document's sections in their order, every exception caught into
+    // lastError. False on failure.
+    virtual bool BuildUIFromXML(const std::string& path, const xml_tools::Node* componentsNode);
+    // The node's children built into parent ("components" groups into the
+    // same parent, "params" skipped); the layout constants follow the
+    // parent's size and its last added child. Throws CException.
+    virtual bool BuildChildComponents(const xml_tools::Node* node, SmartComponent& parent, int32_t depth);
+    // One component element: the widget created by its tag, attached,
+    // registered and, unless its factory entry builds them itself, given its
+    // children. Throws CException.
+    virtual void BuildComponentNode(const xml_tools::Node* node, SmartComponent& parent, int32_t depth);
+    // Makes the child visible in parent, reads its common attributes, hands
+    // it to parent and registers it by name; a name registered already throws
+    // "Component <name> already found.".
+    void AttachAndRegister(SmartComponent& parent, std::unique_ptr<SmartComponent> child, const xml_tools::Node* node);
+    // "component" becomes the element's "component" attribute ("smartcomponent"
+    // without one); other tags stay.
+    static void ResolveGenericComponentTag(const xml_tools::Node* node, const DeclarativeUI::SShared& context,
+                                           std::string& tag);
+    // With recording on, "usedcomponents_<gui file name>.csv" beside the GUI
+    // file lists every element name built so far.
+    void WriteUsedComponents() const;
+    // The two resource folders of a hosted instrument (first, second).
+    static std::pair<std::string, std::string> ComputeInstrumentResourcePaths(const std::string& file,
+                                                                              const std::string& resourcesPath);
+
+    // ---- Widget factory ----
+    // The widget of the element's kind, chosen by its tag (case-sensitive);
+    // tags the library does not know go to the hooks below. Null when no
+    // widget is made. Clears buildChildren for widgets whose children the
+    // builder must not build.
+    std::unique_ptr<SmartComponent> CreateWidget(const xml_tools::Node* node, const std::string& tag,
+                                                 const std::string& name, bool& buildChildren);
+    // True, with the widget, when the tag is a slider tag; the base builds
+    // none yet.
+    virtual bool CreateSliderWidget(std::unique_ptr<SmartComponent>& /*widget*/, const xml_tools::Node* /*node*/,
+                                    const std::string& /*tag*/, const std::string& /*name*/)
+    {
+        return false;
+    }
+    // Widgets of a hosted instrument's view; the base sets the flag and makes none.
+    virtual std::unique_ptr<SmartComponent> CreateInstrumentWidget(const xml_tools::Node* node,
+                                                                   const std::string& name, bool& buildChildren);
+    // The product's own widgets; the base makes none.
+    virtual std::unique_ptr<SmartComponent> CreateProductWidget(const xml_tools::Node* /*node*/,
+                                                                const std::string& /*name*/)
+    {
+        return nullptr;
+    }
+    // Called just before the document is built; empty here.
+    virtual void PrepareBuild() {}
 
     // ---- Constants, macros and skins ----
     // Defines the macros when asked (after resetting the layout constants),
@@ -87,8 +159,15 @@ public:
     virtual uint32_t GetParamId(const std::string& componentName, const std::string& parameterText, bool& internal);
 
     DeclarativeUI::SShared shared;
+    uint32_t flags = 0;
     std::string guiFile;
+    // The hosted instrument's resource folder name; empty for the own editor.
+    std::string instrumentResourcesPath;
+    std::string lastError;
+    // The document being built; empty between builds.
     std::string currentXmlPath;
+    // Accumulated build time per element name, in microseconds.
+    std::map<std::string, int32_t> componentTimes;
     // Microseconds spent in constants sections.
     int32_t constantsTime = 0;
 
@@ -102,6 +181,15 @@ protected:
     virtual void InitLookAndFeelFromXML(const xml_tools::Node* /*element*/) {}
 
 private:
+    // The components node (the argument, else the document's) built into the root.
+    bool BuildComponentsSection(const xml_tools::Node* root, const xml_tools::Node* componentsNode);
+    // InitAfterAllGUILoaded of every widget, onAllGUILoaded of every action,
+    // then InitAsynchronouslyAtTheEnd of every widget.
+    void RunInitialisationPasses();
+    void LogBuildTimes() const;
+    // The path relative to the resources folder, with "/" separators.
+    std::string RelativeToResources(const std::string& path) const;
+
     IPresetManager* mPresetManager;
     WrapperLib::IMidiAssignmentManager* mMidiAssignments;
     SmartComponent* mRootComponent;

@@ -7,19 +7,6 @@
 #include <filesystem>
 
 namespace Vellmar::DuveZezorizIdo {
-namespace {
-
-// The path relative to the resources folder, with "/" separators.
-std::string RelativeToResources(const std::string& path, const std::string& resourcesFolder)
-{
-    if (resourcesFolder.empty())
-        return path;
-    const std::filesystem::path relative =
-        std::filesystem::path(path).lexically_relative(std::filesystem::path(resourcesFolder));
-    return relative.empty() ? path : relative.generic_string();
-}
-
-} // namespace
 
 std::unique_ptr<xml_tools::XmlDocument> UIBuilder::ReadXmlDocument(const std::string& path, int& version)
 {
@@ -39,9 +26,9 @@ std::unique_ptr<xml_tools::XmlDocument> UIBuilder::LoadXmlDocument(const std::st
     std::unique_ptr<xml_tools::XmlDocument> document = ReadXmlDocument(path, version);
     if (version != shared.syntaxVersion)
         THROW_CEXCEPTION("The file has an incompatible syntax version.\n  "
-                         + RelativeToResources(guiFile, shared.resourcesFolder) + " uses version "
+                         + RelativeToResources(guiFile) + " uses version "
                          + std::to_string(shared.syntaxVersion) + ".\n  "
-                         + RelativeToResources(path, shared.resourcesFolder) + " uses version "
+                         + RelativeToResources(path) + " uses version "
                          + std::to_string(version) + ".\n");
     return document;
 }
@@ -74,6 +61,15 @@ void UIBuilder::WithXmlFile(const std::string& name, const std::function<void(co
         throw;
     }
     currentXmlPath = previous;
+}
+
+std::string UIBuilder::RelativeToResources(const std::string& path) const
+{
+    if (shared.resourcesFolder.empty())
+        return path;
+    const std::filesystem::path relative =
+        std::filesystem::path(path).lexically_relative(std::filesystem::path(shared.resourcesFolder));
+    return relative.empty() ? path : relative.generic_string();
 }
 
 } // namespace Vellmar::DuveZezorizIdo

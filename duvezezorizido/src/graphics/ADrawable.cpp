@@ -1,5 +1,8 @@
 #include "duvezezorizido/src/graphics/ADrawable.h"
 
+#include "basictools/xml/XMLUtils.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -35,6 +38,34 @@ const AttributesDescription& ADrawable::DescribeAttributes() const
         return built;
     }();
     return description;
+}
+
+void ADrawable::ReadAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                               const DeclarativeUI::BasicShared& context, std::string_view prefix, bool readBounds)
+{
+    const auto find = [&](std::string_view name) {
+        return GetPrefixedNodeAttribute(name, prefix, node, styleNode);
+    };
+    const auto text = [](const xml_tools::Attribute* attribute) {
+        return std::string(attribute->value(), attribute->value_size());
+    };
+    if (const xml_tools::Attribute* colour = find("bg-color"))
+        SetBackgroundColour(DeclarativeUI::ParseColour(text(colour), context));
+    if (const xml_tools::Attribute* colour = find("border-color"))
+        SetBorderColour(DeclarativeUI::ParseColour(text(colour), context));
+    if (const xml_tools::Attribute* colour = find("text-color"))
+        SetTextColour(DeclarativeUI::ParseColour(text(colour), context));
+    if (!readBounds)
+        return;
+    juce::Rectangle<float> bounds = GetBounds();
+    const auto number = [&](const char* name, float current) {
+        const xml_tools::Attribute* attribute = find(name);
+        return attribute ? static_cast<float>(ArithmeticExpression::Evaluate(text(attribute), context.numericConstants))
+                         : current;
+    };
+    bounds = {number("x", bounds.getX()), number("y", bounds.getY()), number("w", bounds.getWidth()),
+              number("h", bounds.getHeight())};
+    SetBounds(bounds);
 }
 
 uint32_t ParseHexColour(const std::string& text)

@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
 
+#include "basictools/xml/xml_tools.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -9,6 +11,10 @@
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
+
+namespace DeclarativeUI {
+class BasicShared;
+}
 
 // Something drawn inside a widget, which asks its repaint handler (its own,
 // else the nearest parent drawable's) to repaint it. Message thread.
@@ -56,6 +62,13 @@ public:
 
     // "bg-color", "border-color" and "text-color"; class name "adrawable".
     const AttributesDescription& DescribeAttributes() const override;
+
+    // Its colours ("bg-color", "border-color", "text-color", each after the
+    // prefix) from the node, else the style node, where present; with
+    // readBounds also its "x", "y", "w" and "h" (numeric expressions, in the
+    // widget's coordinates). Throws CException for a bad value.
+    void ReadAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                        const DeclarativeUI::BasicShared& context, std::string_view prefix, bool readBounds);
 
     const std::string& GetDrawableTitle() const { return mTitle; }
     void SetDrawableTitle(std::string title) { mTitle = std::move(title); }

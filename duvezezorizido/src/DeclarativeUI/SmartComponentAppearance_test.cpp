@@ -1,0 +1,167 @@
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "basictools/CException.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// The widget "W" read from `<w x="0" y="0" w="100" h="50" ` + attributes + `>` + children
+// inside a 200 x 100 panel, as the builder reads it.
+struct Appearance
+{
+    explicit Appearance(const std::string& attributes, const std::string& children = {})
+        : document(xml_tools::CreateDocumentFromString(
+              R"(<w x="0" y="0" w="100" h="50" )" + attributes + ">" + children + "</w>", false))
+    {
+        panel.setBounds(0, 0, 200, 100);
+        panel.addAndMakeVisible(widget);
+        for (const char* name : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
+            shared.numericConstants[name] = 0.0;
+    }
+
+    // The message of the exception it threw, without its source; empty when none.
+    std::string Read()
+    {
+        try {
+            SmartComponent::GetSmartComponentAttribute(document->root, widget, shared);
+        } catch (const CException& error) {
+            const std::string text = error.what();
+            return text.substr(0, text.rfind('('));
+        } catch (const std::exception& error) {
+            return std::string("other: ") + error.what();
+        }
+        return {};
+    }
+
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    SmartComponent panel{"Panel"};
+    SmartComponent widget{"W"};
+    DeclarativeUI::SShared shared;
+};
+
+TEST(SmartComponentAppearance, StatesColoursImagesClippingAndNoise)
+{
+    using Check = std::function<void(const SmartComponent&)>;
+    struct Row
+    {
+        const char* attributes;
+        Check check;
+    };
+    const Row rows[] = {
+        {R"(bg-color="FF102030" border-color="FF000001")",
+         [](const SmartComponent& w) {
+             EXPECT_EQ(w.GetBackgroundColour(), 0xFF102030u);
+             EXPECT_EQ(w.GetBorderColour(), 0xFF000001u);
+             EXPECT_EQ(w.GetBounds(), juce::Rectangle<float>(0.0f, 0.0f, 100.0f, 50.0f));
+             EXPECT_FALSE(w.GetRepaintsOnMouseActivity());
+         }},
+        {R"(hover-color="FF00FF00")",
+         [](const SmartComponent& w) {
+             EXPECT_TRUE(w.GetRepaintsOnMouseActivity());
+             EXPECT_EQ(w.GetHoverSet().GetBackgroundColour(), 0xFF00FF00u);
+         }},
+        {R"(bg-color="FF000010" hover-bg-color="FF000020" hover-text-color="FF000030")",
+         [](const SmartComponent& w) {
+             EXPECT_EQ(w.GetHoverSet().GetBackgroundColour(), 0xFF000020u);
+             EXPECT_EQ(w.GetHoverSet().GetTextColour(), 0xFF000030u);
+         }},
+        {R"(disable-bg-color="FF000040" text-disable-color="FF000050" disable-color="80123456")",
+         [](const SmartComponent& w) {
+             EXPECT_EQ(w.GetDisabledSet().GetBackgroundColour(), 0xFF000040u);
+             EXPECT_EQ(w.GetDisabledSet().GetTextColour(), 0xFF000050u);
+             EXPECT_EQ(w.disabledOverlayColour, 0x80123456u);
+         }},
+        {R"(bg-disable-color="FF000060" border-disable-color="FF000070" opengl-overlay-color="10FFFFFF")",
+         [](const SmartComponent& w) {
+             EXPECT_EQ(w.GetDisabledSet().GetBackgroundColour(), 0xFF000060u);
+             EXPECT_EQ(w.GetDisabledSet().GetBorderColour(), 0xFF000070u);
+             EXPECT_EQ(w.openGLOverlayColour, 0x10FFFFFFu);
+         }},
+        {R"(bg-image-margin-x="200" bg-image-margin-y="5" bg-image-corners="1")",
+         [](const SmartComponent& w) {
+             EXPECT_EQ(w.imageMarginX, 0.0);
+             EXPECT_EQ(w.imageMarginY, 5.0);
+             EXPECT_TRUE(w.clipImageToOutline);
+         }},
+        {R"(clip-children="1" clip-inside-borders="1")",
+         [](const SmartComponent& w) {
+             EXPECT_TRUE(w.clipChildren);
+             EXPECT_TRUE(w.clipInsideBorders);
+         }},
+        {R"(clip-children="0" clip-inside-borders="nonsense" excluded-region="c,c,20,10")",
+         [](const SmartComponent& w) {
+             EXPECT_FALSE(w.clipChildren);
+             EXPECT_FLOAT_EQ(w.excludedRegion[0], 0.4f);
+         }},
+        {R"(bg-noise="0" bg-noise-alpha="nonsense")", [](const SmartComponent& w) { EXPECT_FALSE(w.noiseEnabled); }},
+        {R"(bg-noise="1" bg-noise-texture="noise.png" bg-noise-alpha="0.25")",
+         [](const SmartComponent& w) {
+             EXPECT_TRUE(w.noiseEnabled);
+             EXPECT_FLOAT_EQ(w.noiseAlpha, 0.25f);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        Appearance appearance(row.attributes);
+        EXPECT_EQ(appearance.Read(), "");
+        row.check(appearance.widget);
+    }
+}
+
+TEST(SmartComponentAppearance, Errors)
+{
+    struct Row
+    {
+        const char* attributes;
+        const char* children;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"(clip-children="1" excluded-region="0,0,10,10")", "", "W: excluded-region and clip-children are incompatible"},
+        {R"(bg-noise="1")", "", "Attribute (bg-noise-texture) required not defined"},
+        {R"(hover-bg-image="missing.png")", "", "Can't find background image hover missing.png for component W"},
+        {"", R"(<graphics><polygon title="P"/></graphics>)", "Unknown drawable type : polygon for drawable P"},
+        {"", R"(<graphics><polygon/></graphics>)", "Attribute (title) required not defined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        Appearance appearance(row.attributes, row.children);
+        EXPECT_EQ(appearance.Read(), row.error);
+    }
+    Appearance previousSibling("", R"(<graphics><drawable title="D" x="PXB"/></graphics>)");
+    EXPECT_NE(previousSibling.Read(), "");
+}
+
+TEST(SmartComponentAppearance, GraphicsDrawablesTakeTheWidgetsSize)
+{
+    Appearance appearance("", R"(<graphics>
+        <drawable title="Half" x="PW/2" w="PW/2" bg-color="FF0000FF"/>
+        <!-- a comment -->
+        <drawable title="Whole"/>
+    </graphics>)");
+    ASSERT_EQ(appearance.Read(), "");
+    const auto& drawables = appearance.widget.GetGraphicsDrawables();
+    ASSERT_EQ(drawables.size(), 2u);
+    const auto* half = dynamic_cast<const ADrawable*>(drawables[0].get());
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->GetDrawableTitle(), "Half");
+    EXPECT_EQ(half->GetBounds(), juce::Rectangle<float>(50.0f, 0.0f, 50.0f, 50.0f));
+    EXPECT_EQ(half->GetBackgroundColour(), 0xFF0000FFu);
+    EXPECT_EQ(half->GetOwnRepaintHandler(), &appearance.widget);
+    EXPECT_EQ(drawables[1]->GetBounds(), juce::Rectangle<float>(0.0f, 0.0f, 100.0f, 50.0f));
+
+    const std::unique_ptr<IDrawable> copy = SmartComponent::CopyDrawable(half);
+    const auto* copied = dynamic_cast<const ADrawable*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetDrawableTitle(), "Half");
+    EXPECT_EQ(copied->GetBackgroundColour(), 0xFF0000FFu);
+    EXPECT_EQ(SmartComponent::CopyDrawable(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,200 @@
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/CException.h"
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <chrono>
+#include <fstream>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+const xml_tools::Node* FirstChild(const xml_tools::Node* node, const char* name)
+{
+    return node ? node->first_node(name) : nullptr;
+}
+
+// Sections whose readers this builder does not have yet: logged and passed over.
+void PassOverSection(const xml_tools::Node* section, const char* name)
+{
+    if (section)
+        CLog::Log("gui", 3, "[XML] Section <", name, "> is not read by this builder; passed over");
+}
+
+// The part before the last "/" or "\\"; empty without one.
+std::string FolderOf(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string LastComponent(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+int64_t MicrosecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SetNumber(DeclarativeUI::SShared& shared, const char* name, double value)
+{
+    shared.numericConstants[name] = value;
+}
+
+} // namespace
+
+std::pair<std::string, std::string> UIBuilder::ComputeInstrumentResourcePaths(const std::string& file,
+                                                                              const std::string& resourcesPath)
+{
+    const std::string above = FolderOf(FolderOf(FolderOf(file)));
+    const std::string parent = FolderOf(above);
+    const std::string second = above + "/" + resourcesPath + "/resources";
+    if (LastComponent(parent) == "data")
+        return {second, second};
+    return {FolderOf(parent) + "/" + resourcesPath + "/resources", second};
+}
+
+bool UIBuilder::BuildUI(const std::string& file, const std::string& resourcesPath, const std::string& altFile,
+                        bool registerFolders, const xml_tools::Node* componentsNode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    guiFile = file;
+    instrumentResourcesPath = resourcesPath;
+    bool result = false;
+    if (!std::ifstream(file, std::ios::binary).is_open()) {
+        lastError = "[XML] File not existing " + file;
+        CLOG_TRACE("gui", 4, lastError);
+    } else {
+        CLog::Log("gui", 2, "[XML] Parse file ", file);
+        if (registerFolders) {
+            if (resourcesPath.empty()) {
+                Resources::GetInstance().AddNewResourcesPath(FolderOf(file));
+            } else {
+                const auto [first, second] = ComputeInstrumentResourcePaths(file, resourcesPath);
+                CLog::Log("init", 2, "[BuildUI Slot] Morvelt : instrument_resources_path : ", first);
+                Resources::GetInstance().AddNewResourcesPath(first);
+                Resources::GetInstance().AddNewResourcesPath(second);
+            }
+        }
+        PrepareBuild();
+        result = altFile.empty() ? BuildUIFromXML(file, componentsNode) : UIBuilder::BuildUIFromXML(altFile, nullptr);
+    }
+    WriteUsedComponents();
+    CLog::Log("timing", 2, "UIBuilder::BuildUI: ", MicrosecondsSince(start) / 1000, " ms");
+    return result;
+}
+
+bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* componentsNode)
+{
+    currentXmlPath = path;
+    bool result = true;
+    try {
+        std::string text = ReadFileToString(path);
+        std::unique_ptr<xml_tools::XmlDocument> document;
+        if (!text.empty())
+            document = std::make_unique<xml_tools::XmlDocument>(std::move(text), false, path);
+        if (!document || !document->root) {
+            CLog::Log("gui", 4, " Error on opening XML document ", guiFile);
+            THROW_CEXCEPTION("Node (rootnode) required not defined ");
+        }
+        const xml_tools::Node* root = document->root;
+        shared.SetSyntaxVersion(XMLUtils::GetAttributeWithMax<int>("syntax_version", root, nullptr, 1, 2147483647));
+        BuildSkins();
+
+        result = BuildConstantsAndMacrosNode(FirstChild(root, "constants"), true);
+        if (shared.slotIndex == 0)
+            InitLookAndFeelFromXML(FirstChild(root, "lookandfeel"));
+        BuildResolutionsNode(FirstChild(root, "resolutions"));
+        PassOverSection(FirstChild(root, "predefined-styles"), "predefined-styles");
+        PassOverSection(FirstChild(root, "sharedcomponents"), "sharedcomponents");
+        PassOverSection(FirstChild(root, "templates"), "templates");
+
+        result = BuildComponentsSection(root, componentsNode) && result;
+        if (!componentsNode)
+            PassOverSection(FirstChild(root, "actions"), "actions");
+        shared.componentTemplates.clear();
+        RunInitialisationPasses();
+        LogBuildTimes();
+    } catch (const std::exception& error) {
+        lastError = "[XML] Error on parse file " + RelativeToResources(path) + " : " + error.what();
+        CLOG_TRACE("gui", 4, lastError);
+        result = false;
+    } catch (...) {
+        lastError = "[XML] Error on parse file " + RelativeToResources(path);
+        CLOG_TRACE("gui", 4, lastError);
+        result = false;
+    }
+    currentXmlPath.clear();
+    return result;
+}
+
+bool UIBuilder::BuildComponentsSection(const xml_tools::Node* root, const xml_tools::Node* componentsNode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const xml_tools::Node* components = componentsNode ? componentsNode : FirstChild(root, "components");
+    if (!components)
+        THROW_CEXCEPTION("Node (components) required not defined ");
+    if (!mRootComponent)
+        THROW_CEXCEPTION("The builder has no root component to build into");
+    SmartComponent& rootComponent = *mRootComponent;
+    if (!rootComponent.getParentComponent()) {
+        if (rootComponent.getWidth() != 0)
+            SetNumber(shared, "PW", rootComponent.getWidth());
+        if (rootComponent.getHeight() != 0)
+            SetNumber(shared, "PH", rootComponent.getHeight());
+    }
+    SmartComponent::GetSmartComponentAttribute(components, rootComponent, shared);
+    const bool result = BuildChildComponents(components, rootComponent, 0);
+    CLog::Log("timing", 1, "BuildComponentsNode: ", MicrosecondsSince(start) / 1000, " ms");
+    return result;
+}
+
+void UIBuilder::RunInitialisationPasses()
+{
+    for (const auto& [name, widget] : shared.components)
+        if (widget)
+            widget->InitAfterAllGUILoaded();
+    for (const auto& [name, action] : shared.actions)
+        if (action)
+            action->onAllGUILoaded();
+    for (const auto& [name, widget] : shared.components)
+        if (widget)
+            widget->InitAsynchronouslyAtTheEnd();
+}
+
+void UIBuilder::LogBuildTimes() const
+{
+    int64_t total = 0;
+    for (const auto& [name, time] : componentTimes) {
+        CLog::Log("timing", 0, "[", name, "] BuildUI Loading time : ", time / 1000, " ms.");
+        total += time;
+    }
+    CLog::Log("timing", 1, "[CONSTANTS] BuildUI Loading time : ", constantsTime / 1000, " ms.");
+    CLog::Log("timing", 1, "[COMPONENTS+ACTIONS] BuildUI Loading time : ", total / 1000, " ms.");
+    size_t registered = 0;
+    for (const auto& [name, widget] : shared.components)
+        registered += widget ? 1 : 0;
+    CLog::Log("timing", 1, "[XML] Parse file OK. (", registered, " Components)");
+}
+
+void UIBuilder::WriteUsedComponents() const
+{
+    if (!shared.recordUsedComponents)
+        return;
+    std::string fileName = LastComponent(guiFile);
+    const size_t dot = fileName.rfind('.');
+    if (dot != std::string::npos)
+        fileName.resize(dot);
+    const std::string path = FolderOf(guiFile) + "/usedcomponents_" + fileName + ".csv";
+    CLog::Log("description", 2, "Record all used components on file ", path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& tag : shared.usedComponents)
+        out << tag << ",";
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,175 @@
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// A widget that journals its build passes as "<name>:<pass>".
+class PassJournal : public SmartComponent
+{
+public:
+    PassJournal(const std::string& name, std::vector<std::string>& journal) : SmartComponent(name), journal(journal) {}
+    void UpdateAfterChildrenLoading() override { journal.push_back(GetComponentName() + ":children"); }
+    void InitAfterAllGUILoaded() override { journal.push_back(GetComponentName() + ":all"); }
+    void InitAsynchronouslyAtTheEnd() override { journal.push_back(GetComponentName() + ":end"); }
+
+private:
+    std::vector<std::string>& journal;
+};
+
+// Builds "journal" elements as PassJournal widgets.
+class JournalBuilder : public UIBuilder
+{
+public:
+    JournalBuilder(SmartComponent* root, int slot) : UIBuilder(nullptr, nullptr, root, slot) {}
+    std::unique_ptr<SmartComponent> CreateProductWidget(const xml_tools::Node* node, const std::string& name) override
+    {
+        if (std::string(node->name(), node->name_size()) == "journal")
+            return std::make_unique<PassJournal>(name, journal);
+        return nullptr;
+    }
+    void PrepareBuild() override { journal.push_back("prepare"); }
+
+    std::vector<std::string> journal;
+};
+
+// A GUI file "gui/main.xml" in a folder of its own (positions added where the
+// elements give none), built into a 400 x 300 root.
+struct GuiFile
+{
+    explicit GuiFile(const std::string& document, int slot = 0) : builder(&root, slot)
+    {
+        root.setBounds(0, 0, 400, 300);
+        path = folder.MakeFile("gui/main.xml", guitest::Placed(document));
+        builder.shared.resourcesFolder = folder.path + "/";
+    }
+
+    bool Build(const std::string& altFile = {}, const xml_tools::Node* components = nullptr)
+    {
+        return builder.BuildUI(path, "", altFile, false, components);
+    }
+    // lastError without the source of the exception it quotes.
+    std::string Error() const { return builder.lastError.substr(0, builder.lastError.rfind('(')); }
+
+    testsupport::TempFolder folder;
+    std::string path;
+    SmartComponent root{"Root"};
+    JournalBuilder builder;
+};
+
+TEST(UIBuilderBuild, DocumentFailuresLeaveTheirText)
+{
+    struct Row
+    {
+        const char* document;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"(<?xml version="1.0"?>)", "[XML] Error on parse file gui/main.xml : Node (rootnode) required not defined "},
+        {"<rootnode><constants/></rootnode>",
+         "[XML] Error on parse file gui/main.xml : Node (components) required not defined "},
+        {R"(<rootnode><components><label title="A"/><Knob title="K"/></components></rootnode>)",
+         "[XML] Error on parse file gui/main.xml : [XML] (0) Node not existing Knob title = K"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.document);
+        GuiFile gui(row.document);
+        EXPECT_FALSE(gui.Build());
+        EXPECT_EQ(gui.Error(), row.error);
+        EXPECT_EQ(gui.builder.currentXmlPath, "");
+    }
+    // The part built before the failure stays.
+    GuiFile partial(rows[2].document);
+    EXPECT_FALSE(partial.Build());
+    EXPECT_NE(partial.builder.FindNamedComponent("A"), nullptr);
+
+    GuiFile missing("<rootnode/>");
+    EXPECT_FALSE(missing.builder.BuildUI(missing.path + ".none", "", "", false, nullptr));
+    EXPECT_EQ(missing.builder.lastError, "[XML] File not existing " + missing.path + ".none");
+}
+
+TEST(UIBuilderBuild, SectionsInOrderThenTheInitialisationPasses)
+{
+    GuiFile gui(R"(<gui syntax_version="2">
+        <constants><string name="PANEL" value="Main Panel"/><double name="GAP" value="4"/></constants>
+        <predefined-styles/>
+        <components>
+            <journal title="${PANEL}" x="0" y="0" w="PW/2" h="PH-GAP"><journal title="Inner"/></journal>
+        </components>
+        <actions/>
+    </gui>)");
+    EXPECT_TRUE(gui.Build()) << gui.builder.lastError;
+    EXPECT_EQ(gui.builder.shared.syntaxVersion, 2);
+    SmartComponent* panel = gui.builder.FindNamedComponent("Main Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(0, 0, 200, 296));
+    const std::vector<std::string>& journal = gui.builder.journal;
+    ASSERT_EQ(journal.size(), 7u);
+    EXPECT_EQ(journal[0], "prepare");
+    EXPECT_EQ(journal[1], "Inner:children");
+    EXPECT_EQ(journal[2], "Main Panel:children");
+    // The registry's order within each pass is its own.
+    using Pass = std::set<std::string>;
+    EXPECT_EQ(Pass(journal.begin() + 3, journal.begin() + 5), (Pass{"Inner:all", "Main Panel:all"}));
+    EXPECT_EQ(Pass(journal.begin() + 5, journal.end()), (Pass{"Inner:end", "Main Panel:end"}));
+    EXPECT_GE(gui.builder.componentTimes.count("journal"), 1u);
+    EXPECT_EQ(gui.builder.currentXmlPath, "");
+}
+
+TEST(UIBuilderBuild, ComponentsNodeOrAlternativeFileReplaceTheDocumentsComponents)
+{
+    GuiFile gui("<rootnode><constants/></rootnode>");
+    const auto components =
+        xml_tools::CreateDocumentFromString(guitest::Placed(R"(<components><label title="Given"/></components>)"), false);
+    EXPECT_TRUE(gui.Build({}, components->root)) << gui.builder.lastError;
+    EXPECT_NE(gui.builder.FindNamedComponent("Given"), nullptr);
+
+    GuiFile withAlternative(R"(<rootnode><components><label title="Main"/></components></rootnode>)");
+    const std::string alternative = withAlternative.folder.MakeFile(
+        "gui/side.xml", guitest::Placed(R"(<rootnode><components><label title="Side"/></components></rootnode>)"));
+    EXPECT_TRUE(withAlternative.Build(alternative)) << withAlternative.builder.lastError;
+    EXPECT_NE(withAlternative.builder.FindNamedComponent("Side"), nullptr);
+    EXPECT_EQ(withAlternative.builder.FindNamedComponent("Main"), nullptr);
+}
+
+TEST(UIBuilderBuild, RecordedElementNamesGoToTheCsvOnce)
+{
+    GuiFile gui(R"(<rootnode><components>
+        <smartcomponent title="A"><label title="B"/><label title="C"/></smartcomponent>
+        <component title="D"/><label title="E"/>
+    </components></rootnode>)");
+    gui.builder.SetBuildFlags(6);
+    EXPECT_TRUE(gui.builder.shared.strictParameters);
+    EXPECT_EQ(gui.root.debugFlags, 6);
+    EXPECT_TRUE(gui.Build()) << gui.builder.lastError;
+    EXPECT_EQ(testsupport::ReadFile(gui.folder.path + "/gui/usedcomponents_main.csv"), "label,smartcomponent,");
+}
+
+TEST(UIBuilderBuild, InstrumentResourceFolders)
+{
+    struct Row
+    {
+        const char* file;
+        const char* first;
+        const char* second;
+    };
+    const Row rows[] = {
+        {"/a/data/b/c/d/gui.xml", "/a/data/b/res/resources", "/a/data/b/res/resources"},
+        {"/x/y/b/c/d/gui.xml", "/x/res/resources", "/x/y/b/res/resources"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const auto [first, second] = UIBuilder::ComputeInstrumentResourcePaths(row.file, "res");
+        EXPECT_EQ(first, row.first);
+        EXPECT_EQ(second, row.second);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,358 @@
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include <array>
+#include <cassert>
+#include <unordered_map>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// Makes the widget of one table entry; may clear buildChildren. Null when the
+// entry yields no widget.
+using WidgetCreator = std::unique_ptr<SmartComponent> (*)(UIBuilder& builder, const xml_tools::Node* node,
+                                                           const std::string& name, bool& buildChildren);
+
+// One widget kind: the tags that select it (unused places null) and its
+// creation. An entry without creation is a kind whose widget class is not
+// part of this library yet: it yields none, as an unknown tag does.
+struct WidgetEntry
+{
+    std::array<const char*, 3> tags;
+    WidgetCreator create;
+};
+
+std::unique_ptr<SmartComponent> CreatePlainWidget(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
+{
+    return std::make_unique<SmartComponent>(name);
+}
+
+// Part slots show neither the preset browser nor the preset viewer: an empty
+// widget holds their place and their children are not built.
+std::unique_ptr<SmartComponent> CreatePresetBrowserStandIn(UIBuilder& builder, const xml_tools::Node*,
+                                                           const std::string& name, bool& buildChildren)
+{
+    if (builder.shared.slotIndex == 0)
+        return nullptr;
+    buildChildren = false;
+    return std::make_unique<SmartComponent>(name);
+}
+
+// The toolbar's MIDI configuration menu belongs to the main slot only.
+std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builder, const xml_tools::Node* node,
+                                                               const std::string& name, bool& buildChildren)
+{
+    return CreatePresetBrowserStandIn(builder, node, name, buildChildren);
+}
+
+// Grouped by the library area that owns the widget class (named after each row).
+const WidgetEntry kWidgetEntries[] = {
+    // Declarative UI core
+    {{"label", "smartcomponent"}, CreatePlainWidget}, // SmartComponent
+    {{"emptycomponent"}, CreatePlainWidget}, // SmartComponent
+    {{"smartcomponentover"}, nullptr}, // SmartComponentOver
+    {{"smartcomponentmousegroup"}, nullptr}, // SmartComponentMouseGroup
+    {{"dropcomponentmousegroup"}, nullptr}, // DropComponentMouseGroup
+    {{"flex-vertical", "flex-horizontal"}, nullptr}, // Flex
+    // Editor window, top level and look-and-feel
+    {{"circularstatusbar"}, nullptr}, // CircularStatusBar
+    {{"dialog"}, nullptr}, // VellmarDialog
+    {{"okcanceldialog"}, nullptr}, // OkCancelDialog
+    {{"progressbar"}, nullptr}, // ProgressBar
+    {{"resizablecornercomponent"}, nullptr}, // ResizableCornerComponent
+    {{"scalecornercomponent"}, nullptr}, // ScaleCornerComponent
+    {{"statusbar"}, nullptr}, // StatusBar
+    {{"toplevel"}, nullptr}, // ATopLevelComponent
+    {{"window"}, nullptr}, // AWindow
+    {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
+    {{"curveeditor"}, nullptr}, // CurveEditor
+    {{"messagepopup"}, nullptr}, // MessagePopup
+    {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
+    {{"textinputpopup"}, nullptr}, // TextInputPopup
+    // Drawables and graphics effects
+    {{"glanimatedimage"}, nullptr}, // GLAnimatedImage
+    {{"opengloscilloscope"}, nullptr}, // OpenGLOscilloscope
+    {{"openglrenderedsmartcomponent"}, nullptr}, // OpenGLRenderedSmartComponent
+    // Sliders, knobs and buttons
+    {{"knob", "fader"}, nullptr}, // Slider
+    {{"curve-small-view"}, nullptr}, // CurveSmallView
+    {{"graduation"}, nullptr}, // GraduationComponent
+    {{"ibutton"}, nullptr}, // IButton
+    {{"joystick"}, nullptr}, // Joystick
+    {{"matrixhighlight"}, nullptr}, // MatrixHighlight
+    {{"matrixline"}, nullptr}, // MatrixLine
+    {{"xypad"}, nullptr}, // XYPad
+    {{"xyparameterpin"}, nullptr}, // XYParameterPin
+    {{"distortionscreen"}, nullptr}, // DistortionScreen
+    {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
+    {{"hoverableslider"}, nullptr}, // HoverableSlider
+    {{"joystickpath"}, nullptr}, // JoystickPath
+    {{"openglslider"}, nullptr}, // OpenGLSlider
+    {{"vocalfiltercomponentxy"}, nullptr}, // VocalFilterComponentXY
+    // General widgets, part 1
+    {{"button", "icon-button"}, nullptr}, // Button
+    {{"buttoncontrolled", "icon-buttoncontrolled"}, nullptr}, // ButtonControlled
+    {{"cablemanager"}, nullptr}, // CableManager
+    {{"circularbutton"}, nullptr}, // CircularButton
+    {{"codebox"}, nullptr}, // CodeBox
+    {{"combobox"}, nullptr}, // Combobox
+    {{"dynalist"}, nullptr}, // DynaList
+    {{"led"}, nullptr}, // Led
+    {{"pianoroll"}, nullptr}, // PianoRoll
+    {{"sample-missing-popup"}, nullptr}, // SampleMissingPopup
+    {{"sclist"}, nullptr}, // SCList
+    {{"textbox", "textboxcontrolled"}, nullptr}, // TextBoxControlled
+    {{"vumeterclip"}, nullptr}, // VuMeterClip
+    {{"combobox-custom"}, nullptr}, // ComboboxCustom
+    {{"paramtext"}, nullptr}, // ParamTextDisplay
+    {{"velocityroll"}, nullptr}, // VelocityRollWithFloatParams
+    {{"vumeterpeak"}, nullptr}, // VuMeterPeakDisplay
+    {{"blurablecomponent"}, nullptr}, // BlurableComponent
+    // General widgets, part 2
+    {{"aboutpanel"}, nullptr}, // AboutPanel
+    {{"confirmationbutton"}, nullptr}, // ConfirmationButton
+    {{"copyicon"}, nullptr}, // CopyIcon
+    {{"cpumeter"}, nullptr}, // CpuMeter
+    {{"cursor"}, nullptr}, // Cursor
+    {{"feedbacktracer"}, nullptr}, // FeedbackTracer
+    {{"filedroptarget"}, nullptr}, // FileDropTarget
+    {{"freepianoroll"}, nullptr}, // FreePianoRoll
+    {{"freevelocityroll"}, nullptr}, // FreeVelocityRoll
+    {{"glower"}, nullptr}, // Glower
+    {{"highlight_overlay"}, nullptr}, // HighlightOverlay
+    {{"highlightcontainer"}, nullptr}, // HighlightContainer
+    {{"highlightmenu"}, nullptr}, // HighlightMenu
+    {{"liveclock"}, nullptr}, // LiveClock
+    {{"logger_output"}, nullptr}, // LoggerOutputView
+    {{"partialselector"}, nullptr}, // PartialSelector
+    {{"scales"}, nullptr}, // Scales
+    {{"shadower"}, nullptr}, // Shadower
+    {{"smartfilledbankimage"}, nullptr}, // SmartFilledBankImage
+    {{"smartfilledbanklist"}, nullptr}, // SmartFilledBankList
+    {{"undosystemdisplay"}, nullptr}, // UndoSystemDisplay
+    {{"undosystemdisplaylist"}, nullptr}, // UndoSystemDisplayList
+    {{"webbrowser"}, nullptr}, // WebBrowser
+    {{"windowresizerbutton"}, nullptr}, // WindowResizerButton
+    {{"windowresizerbuttoncontrolled"}, nullptr}, // WindowResizerButtonControlled
+    {{"zoomablecomponent"}, nullptr}, // ZoomableComponent
+    {{"zoomableheader"}, nullptr}, // ZoomableHeader
+    {{"autoscroll-label"}, nullptr}, // AutoScrollLabel
+    {{"custom-shaped-component"}, nullptr}, // CustomShapedComponent
+    {{"dispersion_panel"}, nullptr}, // DispersionPanel
+    {{"draggable_slot"}, nullptr}, // DraggableSlot
+    {{"draggable_slot_container"}, nullptr}, // DraggableSlotContainer
+    {{"file_navigator"}, nullptr}, // FileNavigator
+    {{"freepianoroll-rangedisplay"}, nullptr}, // FreePianoRollRangeDisplay
+    {{"modbutton"}, nullptr}, // ModulableButton
+    {{"modulation_drag_dest"}, nullptr}, // ModulationDragDest
+    {{"modulation_drag_source_display"}, nullptr}, // ModulationDragSourceDisplay
+    {{"text-layout"}, nullptr}, // TextLayout
+    {{"copyblockcomponent"}, nullptr}, // CopyBlockComponent
+    {{"msegregendrawingfeature"}, nullptr}, // MsegRegenDrawingFeature
+    {{"loopable-msegregendrawingfeature"}, nullptr}, // LoopableMsegRegenDrawingFeature
+    // Preset database
+    {{"activefilterscomponent"}, nullptr}, // ActiveFiltersComponent
+    {{"editablesmartfilledcomponent"}, nullptr}, // EditableSmartFilledComponent
+    {{"simplefilledcomponent"}, nullptr}, // SimpleFilledComponent
+    {{"smartfilledcomponent"}, nullptr}, // SmartFilledComponent
+    {{"smartfilledicon"}, nullptr}, // SmartFilledIcon
+    {{"smartfilledtypes"}, nullptr}, // SmartFilledTypes
+    {{"smartfilledwithimage"}, nullptr}, // SmartFilledWithImage
+    {{"smartsearchbar"}, nullptr}, // SmartSearchBar
+    // Preset browser controller
+    {{"editablebutton"}, nullptr}, // EditableButton
+    {{"preset-viewer"}, CreatePresetBrowserStandIn}, // PresetInfoViewer
+    {{"presetbrowser"}, CreatePresetBrowserStandIn}, // PresetBrowser
+    // Preset browser widgets
+    {{"browsercombobox"}, nullptr}, // BrowserCombobox
+    {{"droppresetcomponent"}, nullptr}, // DropPresetComponent
+    {{"newplaylistbutton"}, nullptr}, // NewPlaylistButton
+    {{"playlistsmenu"}, nullptr}, // PlaylistsMenu
+    {{"presetbrowserresultlist"}, nullptr}, // PresetBrowserResultList
+    {{"presetbrowserresultlistheader"}, nullptr}, // PresetBrowserResultListHeader
+    {{"presetloader"}, nullptr}, // PresetLoaderComponent
+    {{"smartsearchbarpresetbrowser"}, nullptr}, // SmartSearchBarPresetBrowser
+    {{"tagslistcomponent"}, nullptr}, // TagsListComponent
+    {{"browsertoolbarpreset"}, nullptr}, // BrowserToolbarPreset
+    {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
+    {{"presetsavepopup"}, nullptr}, // PresetSavePopup
+    {{"searchresultdialog"}, nullptr}, // SearchResultDialog
+    {{"simplebrowsertoolbarpreset"}, nullptr}, // SimpleBrowserToolbarPreset
+    // Playlists and local presets
+    {{"liveplaylistpanel"}, nullptr}, // PlaylistLivePanel
+    {{"localpresetcombobrowser"}, nullptr}, // LocalPresetComboboxBrowser
+    {{"msegpresetbrowser"}, nullptr}, // MsegPresetBrowser
+    {{"playlistcomponent"}, nullptr}, // PlaylistComponent
+    {{"localpresetcomboboxbrowsercontrolled"}, nullptr}, // LocalPresetComboboxBrowserControlled
+    {{"playlistlivecomponent"}, nullptr}, // PlaylistLiveComponent
+    // MIDI configuration, learn and output
+    {{"midiassignmentresultlist"}, nullptr}, // MidiAssignmentResultList
+    {{"midiassignmentresultlistheader"}, nullptr}, // MidiAssignmentResultListHeader
+    {{"toolbarmidiconfig"}, CreateToolbarMidiConfigStandIn}, // VellmarToolbarMidiConfig
+    // Curve and envelope editors
+    {{"adsrenvelope"}, nullptr}, // ADSREnvelope
+    {{"basiccurveeditor"}, nullptr}, // BasicCurveEditor
+    {{"browsablevelocityeditor"}, nullptr}, // BrowsableVelocityEditor
+    {{"envelopeeditor"}, nullptr}, // EnvelopeEditor
+    {{"envelopemixer"}, nullptr}, // EnvelopeMixer
+    {{"histogram"}, nullptr}, // Histogram
+    {{"multisegment"}, nullptr}, // BasicMultiPointEnvelopEditor
+    {{"notecurveeditor"}, nullptr}, // NoteCurveEditor
+    {{"param-eq"}, nullptr}, // ParamEQ
+    {{"ribbon"}, nullptr}, // Ribbon
+    {{"velocitycurveeditor"}, nullptr}, // VelocityCurveEditor
+    {{"voicemodulator"}, nullptr}, // VoiceModulator
+    {{"modulation-curve"}, nullptr}, // ModulationCurve
+    {{"rhythmic-pattern-editor"}, nullptr}, // RhythmicPatternEditor
+    {{"step-sequencer"}, nullptr}, // StepSequencer
+    {{"trance-gate-sequencer-editor"}, nullptr}, // TranceGateSequencerEditor
+    {{"paramdatafunctioneditor"}, nullptr}, // ParamDataFunctionEditor
+    // Keyboards, modulation and patching widgets
+    {{"cableinput"}, nullptr}, // CableInput
+    {{"cableoutput"}, nullptr}, // CableOutput
+    {{"keyboard"}, nullptr}, // Keyboard
+    {{"keyboardselector"}, nullptr}, // KeyboardSelector
+    {{"modulemanager"}, nullptr}, // ModuleManager
+    {{"pianoruler"}, nullptr}, // PianoRuler
+    {{"rangeselector"}, nullptr}, // RangeSelector
+    {{"soft-keyboard"}, nullptr}, // SoftKeyboard
+    {{"stomps"}, nullptr}, // Stomps
+    {{"destination-editor-with-matrix"}, nullptr}, // DestinationEditorWithMatrix
+    {{"destination-editor-with-slots"}, nullptr}, // DestinationEditorWithSlots
+    {{"draggable_modulation_container"}, nullptr}, // DraggableModulationContainer
+    {{"effect-pedals"}, nullptr}, // EffectPedals
+    {{"eight-positions-keyboard"}, nullptr}, // EightPositionsKeyboard
+    {{"modulation_drag_source"}, nullptr}, // ModulationDragSource
+    {{"source-editor-with-matrix"}, nullptr}, // SourceEditorWithMatrix
+    {{"source-editor-with-slots"}, nullptr}, // SourceEditorWithSlots
+    {{"stackable_cableinput"}, nullptr}, // StackableCableInput
+    {{"stackable_cableoutput"}, nullptr}, // StackableCableOutput
+    {{"stomp-cable"}, nullptr}, // StompCable
+    {{"modulationdragtarget"}, nullptr}, // ModulationDragTarget
+    // Effect and filter screens
+    {{"grainshapescreen"}, nullptr}, // GrainShapeScreen
+    {{"multibandeq"}, nullptr}, // MultiBandEQ
+    {{"spectrum"}, nullptr}, // Spectrum
+    {{"trancegateshapescreen"}, nullptr}, // TranceGateShapeScreen
+    {{"lfoscreen"}, nullptr}, // LfoShapeScreen
+    {{"clusterfilterscreen"}, nullptr}, // ClusterFilterScreen
+    {{"combfilterscreen"}, nullptr}, // CombFilterScreen
+    {{"eqspectrum"}, nullptr}, // EQSpectrum
+    {{"formantfilterscreen"}, nullptr}, // FormantFilterScreen
+    {{"lofifilterscreen"}, nullptr}, // LoFiFilterScreen
+    {{"highlowfilterscreen"}, nullptr}, // HighLowFilterScreen
+    {{"multimodebiquadscreen"}, nullptr}, // MultiModeBiquadScreen
+    {{"phaserfilterscreen"}, nullptr}, // PhaserFilterScreen
+    {{"reverbscreen"}, nullptr}, // ReverbScreen
+    {{"statevariablefilterscreen"}, nullptr}, // StateVariableFilterScreen
+    {{"surgeonfilterscreen"}, nullptr}, // SurgeonFilterScreen
+    // Visualisers and sample views
+    {{"discretesampleviewer"}, nullptr}, // DiscreteSampleViewer
+    {{"organ-wavedrawer"}, nullptr}, // OrganWaveDrawer
+    {{"imagevumeter"}, nullptr}, // ImageVuMeter
+    {{"oscilloscope"}, nullptr}, // Oscilloscope
+    {{"sampleloader"}, nullptr}, // SampleLoader
+    {{"samplemarker"}, nullptr}, // SampleMarker
+    {{"sampleviewer"}, nullptr}, // SampleViewer
+    {{"samplewaveformviewer"}, nullptr}, // SampleWaveformViewer
+    {{"softvumeter"}, nullptr}, // SoftVuMeter
+    {{"spinner"}, nullptr}, // Spinner
+    {{"streamfeedbacktracer"}, nullptr}, // StreamFeedbackTracer
+    {{"syncedtimeruler"}, nullptr}, // SyncedTimeRuler
+    {{"timeruler"}, nullptr}, // TimeRuler
+    {{"velocityviewer"}, nullptr}, // VelocityViewer
+    {{"vumeter"}, nullptr}, // VuMeter
+    {{"waveformdisplay"}, nullptr}, // WaveformDisplay
+    {{"zoomruler"}, nullptr}, // ZoomRuler
+    {{"circularbandsviewer"}, nullptr}, // CircularBandsViewer
+    {{"envfollowervisualizer"}, nullptr}, // EnvFollowerVisualizer
+    {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
+    {{"paramlabel"}, nullptr}, // ParamLabel
+    // Sample and file browsers
+    {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
+    {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
+    {{"MCBFileBrowser"}, nullptr}, // MCBFileBrowser
+    {{"newsamplebanklist"}, nullptr}, // NewSampleBankList
+    {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
+    {{"newsamplelist"}, nullptr}, // NewSampleList
+    {{"samplebanklist"}, nullptr}, // SampleBankList
+    {{"samplebrowser"}, nullptr}, // SampleBrowser
+    {{"samplefolderexplorer"}, nullptr}, // SampleFolderExplorer
+    {{"samplelist"}, nullptr}, // SampleList
+    {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
+    {{"mcbseparator"}, nullptr}, // MCBSeparator
+    {{"mcbtoolbarbrowser"}, nullptr}, // MCBToolbarBrowser
+    {{"minifilebrowser"}, nullptr}, // MiniFileBrowser
+};
+
+// Every tag's key to its entry. Built once; two tags of the table never share a key.
+const std::unordered_map<uint64_t, const WidgetEntry*>& WidgetTable()
+{
+    static const std::unordered_map<uint64_t, const WidgetEntry*> table = [] {
+        std::unordered_map<uint64_t, const WidgetEntry*> keys;
+        for (const WidgetEntry& entry : kWidgetEntries)
+            for (const char* tag : entry.tags)
+                if (tag) {
+                    [[maybe_unused]] const bool added = keys.emplace(DeclarativeUI::HashTag(tag), &entry).second;
+                    assert(added);
+                }
+        return keys;
+    }();
+    return table;
+}
+
+// The entry one of whose tags is exactly the tag; a key that matches without
+// equal text (another tag with the same hash) finds none.
+const WidgetEntry* FindWidgetEntry(const std::string& tag)
+{
+    const auto& table = WidgetTable();
+    const auto found = table.find(DeclarativeUI::HashTag(tag));
+    if (found == table.end())
+        return nullptr;
+    for (const char* entryTag : found->second->tags)
+        if (entryTag && tag == entryTag)
+            return found->second;
+    return nullptr;
+}
+
+// Hosted instruments whose widgets come from the instrument hook.
+bool UsesInstrumentHook(uint32_t instrument)
+{
+    switch (instrument) {
+    case 47: case 71: case 77: case 78: case 82: case 84: case 86: case 96: case 101:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SmartComponent> UIBuilder::CreateWidget(const xml_tools::Node* node, const std::string& tag,
+                                                        const std::string& name, bool& buildChildren)
+{
+    if (const WidgetEntry* entry = tag.empty() ? nullptr : FindWidgetEntry(tag))
+        return entry->create ? entry->create(*this, node, name, buildChildren) : nullptr;
+
+    std::unique_ptr<SmartComponent> slider;
+    if (CreateSliderWidget(slider, node, tag, name)) {
+        buildChildren = false;
+        return slider;
+    }
+    const uint32_t instrument =
+        instrumentResourcesPath.empty() ? kOwnInstrumentId : FindInstrumentIndexByName(instrumentResourcesPath);
+    if (UsesInstrumentHook(instrument))
+        return CreateInstrumentWidget(node, name, buildChildren);
+    return CreateProductWidget(node, name);
+}
+
+std::unique_ptr<SmartComponent> UIBuilder::CreateInstrumentWidget(const xml_tools::Node*, const std::string&,
+                                                                  bool& buildChildren)
+{
+    buildChildren = true;
+    return nullptr;
+}
+
+} // namespace Vellmar::DuveZezorizIdo
