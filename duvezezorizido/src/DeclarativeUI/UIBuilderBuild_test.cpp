@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/testing/TestSupport.h"
-#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
-#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include <gtest/gtest.h>
