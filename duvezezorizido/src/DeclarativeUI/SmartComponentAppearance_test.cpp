@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
 #include "basictools/CException.h"
 
@@ -20,23 +21,11 @@ struct Appearance
     {
         panel.setBounds(0, 0, 200, 100);
         panel.addAndMakeVisible(widget);
-        for (const char* name : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
-            shared.numericConstants[name] = 0.0;
+        guitest::ZeroLayoutConstants(shared);
     }
 
     // The message of the exception it threw, without its source; empty when none.
-    std::string Read()
-    {
-        try {
-            SmartComponent::GetSmartComponentAttribute(document->root, widget, shared);
-        } catch (const CException& error) {
-            const std::string text = error.what();
-            return text.substr(0, text.rfind('('));
-        } catch (const std::exception& error) {
-            return std::string("other: ") + error.what();
-        }
-        return {};
-    }
+    std::string Read() { return guitest::ReadAttributesError(document->root, widget, shared); }
 
     std::unique_ptr<xml_tools::XmlDocument> document;
     SmartComponent panel{"Panel"};

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
 #include "basictools/CException.h"
 
@@ -26,24 +27,11 @@ struct Build
             panel.AddSmartChild(std::move(sibling));
         }
         panel.addAndMakeVisible(widget);
-        for (const char* name : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
-            shared.numericConstants[name] = 0.0;
+        guitest::ZeroLayoutConstants(shared);
     }
 
     // The message of the CException it threw, without its source; empty when none.
-    std::string Read()
-    {
-        try {
-            SmartComponent::GetSmartComponentAttribute(document->root, widget, shared);
-        } catch (const CException& error) {
-            const std::string text = error.what();
-            source = text.substr(text.rfind('('));
-            return text.substr(0, text.rfind('('));
-        } catch (const std::exception& error) {
-            return std::string("other: ") + error.what();
-        }
-        return {};
-    }
+    std::string Read() { return guitest::ReadAttributesError(document->root, widget, shared, &source); }
 
     std::unique_ptr<xml_tools::XmlDocument> document;
     SmartComponent panel{"Panel"};

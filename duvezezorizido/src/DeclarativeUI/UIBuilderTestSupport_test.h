@@ -1,5 +1,11 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "basictools/CException.h"
+
+#include <exception>
 #include <regex>
 #include <string>
 
@@ -28,6 +34,33 @@ inline std::string Placed(const std::string& xml)
     }
     placed.append(position, xml.cend());
     return placed;
+}
+
+// The layout constants a widget's bounds may name, all 0, as before a build
+// gives them their values.
+inline void ZeroLayoutConstants(DeclarativeUI::SShared& shared)
+{
+    for (const char* name : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
+        shared.numericConstants[name] = 0.0;
+}
+
+// Reads the widget's common attributes from the node as the builder does; the
+// message of the CException it threw without its source (the source into
+// *source when given), "other: ..." for another exception, empty when none.
+inline std::string ReadAttributesError(const xml_tools::Node* node, SmartComponent& widget,
+                                       DeclarativeUI::SShared& shared, std::string* source = nullptr)
+{
+    try {
+        SmartComponent::GetSmartComponentAttribute(node, widget, shared);
+    } catch (const CException& error) {
+        const std::string text = error.what();
+        if (source != nullptr)
+            *source = text.substr(text.rfind('('));
+        return text.substr(0, text.rfind('('));
+    } catch (const std::exception& error) {
+        return std::string("other: ") + error.what();
+    }
+    return {};
 }
 
 } // namespace Vellmar::DuveZezorizIdo::guitest
