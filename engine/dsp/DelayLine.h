@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/system/ZeroedPages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +10,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace Vellmar::dsp {
 
@@ -55,9 +55,7 @@ public:
         const std::size_t bytes = newCount * sizeof(T);
         void* memory = nullptr;
         if (bytes >= kMappedBytes) {
-            memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (memory == MAP_FAILED)
-                throw std::bad_alloc();
+            memory = AllocateZeroedPages(bytes);
             mapped = true;
         } else {
             memory = std::calloc(newCount, sizeof(T));
@@ -88,7 +86,7 @@ private:
     {
         if (values != nullptr) {
             if (mapped)
-                munmap(values, count * sizeof(T));
+                FreeZeroedPages(values, count * sizeof(T));
             else
                 std::free(values);
         }

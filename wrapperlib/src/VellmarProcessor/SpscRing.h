@@ -4,13 +4,13 @@
 // producer thread and one consumer thread at a time; neither blocks nor
 // allocates after construction. The two indexes sit on their own cache lines.
 
+#include "basictools/system/ZeroedPages.h"
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <type_traits>
-
-#include <sys/mman.h>
 
 namespace Vellmar::WrapperLib {
 
@@ -34,7 +34,7 @@ struct RingPlacesRelease
     void operator()(T* places) const
     {
         if (mappedBytes != 0)
-            munmap(places, mappedBytes);
+            FreeZeroedPages(places, mappedBytes);
         else
             delete[] places;
     }
@@ -52,10 +52,7 @@ RingPlaces<T> AllocateRingPlaces(size_t count, RingPages pages)
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
                   "places on zeroed pages are never constructed");
     const size_t bytes = count * sizeof(T);
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    return RingPlaces<T>(static_cast<T*>(memory), RingPlacesRelease<T>{bytes});
+    return RingPlaces<T>(static_cast<T*>(AllocateZeroedPages(bytes)), RingPlacesRelease<T>{bytes});
 }
 
 template <typename T>
