@@ -172,6 +172,9 @@ public:
     RenderContext* GetRenderContext() const;
     // Records new bounds of an owned child without moving it.
     void SetScaledRelativeBounds(SmartComponent* child, float x, float y, float w, float h);
+    // Records a new height (vertical) or width of an owned child in its
+    // entries, as SetScaledRelativeBounds does, leaving the other fields.
+    void SetScaledRelativeLength(SmartComponent* child, float length, bool vertical);
     void SetRotation(float degrees);
     void FitHeightToText(const std::string& text, int extra);
     void FitWidthToText();
@@ -181,7 +184,7 @@ public:
     // 1 or more opens (closes), else closes (opens).
     virtual void OpenOrClose(int value);
     virtual void CloseOrOpen(int value);
-    void NotifyShowingChanged(bool showing);
+    virtual void NotifyShowingChanged(bool showing);
     void SetAlphaRecursively(float alpha, bool recursive);
 
     // The disabled set when disabled (self or parent), else the hover set
@@ -203,7 +206,7 @@ public:
     bool IsBufferedToImage() const { return getCachedComponentImage() != nullptr; }
 
     // Children. The list owns them; the JUCE hierarchy is kept apart.
-    void AddSmartChild(std::unique_ptr<SmartComponent> child);
+    virtual void AddSmartChild(std::unique_ptr<SmartComponent> child);
     // First match in insertion order, then (recursive) depth first.
     SmartComponent* FindChildByName(const std::string& name, bool recursive) const;
     // Throws CException with the message, or "[SmartComponent] Mandatory
@@ -212,11 +215,11 @@ public:
     // Takes the child out of the list and out of the JUCE hierarchy.
     std::unique_ptr<SmartComponent> RemoveSmartChildByName(const std::string& name, bool recursive);
     // Takes the child out of this widget's list only; the JUCE hierarchy is untouched.
-    std::unique_ptr<SmartComponent> ReleaseSmartChild(const std::string& name);
+    virtual std::unique_ptr<SmartComponent> ReleaseSmartChild(const std::string& name);
     // Forgets a member child without deleting it.
-    void ForgetSmartChild(SmartComponent* child);
-    void RemoveAndDeleteSmartChild(SmartComponent* child);
-    void DeleteAllSmartChildren();
+    virtual void ForgetSmartChild(SmartComponent* child);
+    virtual void RemoveAndDeleteSmartChild(SmartComponent* child);
+    virtual void DeleteAllSmartChildren();
     SmartComponent* GetSmartChild(size_t index) const;
     const std::vector<ChildEntry>& GetSmartChildren() const { return children; }
     const std::string& GetLastAddedChildName() const { return lastAddedChildName; }

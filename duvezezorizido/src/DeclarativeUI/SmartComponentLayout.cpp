@@ -229,6 +229,20 @@ void SmartComponent::SetScaledRelativeBounds(SmartComponent* child, float x, flo
     }
 }
 
+void SmartComponent::SetScaledRelativeLength(SmartComponent* child, float length, bool vertical)
+{
+    const float drawn = vertical ? GetBounds().getHeight() : GetBounds().getWidth();
+    const float scale = GetScale();
+    for (ChildEntry& entry : children) {
+        if (entry.child.get() != child)
+            continue;
+        // Without a drawn size there is no proportion to record.
+        if (drawn > 0.0f)
+            (vertical ? entry.relH : entry.relW) = length / drawn;
+        (vertical ? entry.baseH : entry.baseW) = length / scale;
+    }
+}
+
 void SmartComponent::OnScaleChanged()
 {
     for (ChildEntry& entry : children)

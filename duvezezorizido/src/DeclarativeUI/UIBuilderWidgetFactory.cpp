@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/widgets/Flex.h"
 
 #include <array>
 #include <cassert>
@@ -47,6 +48,13 @@ std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builde
     return CreatePresetBrowserStandIn(builder, node, name, buildChildren);
 }
 
+template <bool horizontal>
+std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                           bool&)
+{
+    return Flex::Create(node, name, builder.shared, horizontal);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -55,7 +63,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"smartcomponentover"}, nullptr}, // SmartComponentOver
     {{"smartcomponentmousegroup"}, nullptr}, // SmartComponentMouseGroup
     {{"dropcomponentmousegroup"}, nullptr}, // DropComponentMouseGroup
-    {{"flex-vertical", "flex-horizontal"}, nullptr}, // Flex
+    {{"flex-vertical"}, CreateFlex<false>}, // Flex
+    {{"flex-horizontal"}, CreateFlex<true>}, // Flex
     // Editor window, top level and look-and-feel
     {{"circularstatusbar"}, nullptr}, // CircularStatusBar
     {{"dialog"}, nullptr}, // VellmarDialog

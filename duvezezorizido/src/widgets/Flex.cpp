@@ -1,0 +1,581 @@
+#include "duvezezorizido/src/widgets/Flex.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+#include "duvezezorizido/src/actions/Easing.h"
+
+#include "basictools/CException.h"
+#include "basictools/math/ArithmeticExpression.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+constexpr const char* kSource = "duvezezorizido/src/widgets/Flex";
+
+using NameTable = std::map<std::string, int32_t>;
+
+const NameTable kWrapNames{{"no-wrap", 0}, {"wrap", 1}, {"wrapReverse", 2}};
+const NameTable kJustificationNames{{"flex-start", 0},    {"flex-end", 1},     {"center", 2},
+                                    {"space-between", 3}, {"space-around", 4}, {"space-evenly", 5}};
+const NameTable kAlignContentNames{{"stretch", 0},       {"flex-start", 1},   {"flex-end", 2},
+                                   {"center", 3},        {"space-between", 4}, {"space-around", 5}};
+const NameTable kAlignItemsNames{{"stretch", 0}, {"flex-start", 1}, {"flex-end", 2}, {"center", 3}};
+
+enum DirectionCode : int32_t
+{
+    kRow = 0,
+    kRowReverse = 1,
+    kColumn = 2,
+    kColumnReverse = 3,
+};
+enum WrapCode : int32_t
+{
+    kNoWrap = 0,
+    kWrap = 1,
+    kWrapReverse = 2,
+};
+
+bool IsColumn(int32_t direction)
+{
+    return direction == kColumn || direction == kColumnReverse;
+}
+
+uint32_t SteadyMilliseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// The attribute's text with constants expanded, looked up in the table; the
+// default text when absent.
+int32_t ReadCode(const char* name, const char* defaultText, const NameTable& table, const xml_tools::Node* node,
+                 const xml_tools::Node* styleNode, const DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    const std::string text =
+        attribute ? shared.ExpandConstants(std::string(attribute->value(), attribute->value_size())) : defaultText;
+    const auto found = table.find(text);
+    if (found == table.end())
+        throw CException(std::string(name) + ": '" + text + "' doesn't exist.", kSource, __LINE__);
+    return found->second;
+}
+
+Flex& Container(AttributesHolder& holder)
+{
+    return static_cast<Flex&>(static_cast<SmartComponent&>(holder));
+}
+
+const Flex& Container(const AttributesHolder& holder)
+{
+    return static_cast<const Flex&>(static_cast<const SmartComponent&>(holder));
+}
+
+AttributeEntry Entry(int32_t kind, AttributeValue value, AttributeEntry::Getter getter, AttributeEntry::Setter setter)
+{
+    AttributeEntry entry;
+    entry.kind = kind;
+    entry.value = std::move(value);
+    entry.getter = std::move(getter);
+    entry.setter = std::move(setter);
+    return entry;
+}
+
+AttributeEntry BoolEntry(bool defaultValue, bool Flex::*field)
+{
+    return Entry(
+        kAttributeBool, defaultValue,
+        [field](const AttributesHolder& holder) { return AttributeValue(Container(holder).*field); },
+        [field](AttributesHolder& holder, const AttributeValue& value) {
+            Container(holder).*field = static_cast<bool>(value);
+        });
+}
+
+AttributeEntry CodeEntry(int32_t (Flex::*get)() const, std::function<void(Flex&, int32_t)> set)
+{
+    return Entry(
+        kAttributeInt, 0, [get](const AttributesHolder& holder) { return AttributeValue((Container(holder).*get)()); },
+        [set](AttributesHolder& holder, const AttributeValue& value) { set(Container(holder), static_cast<int>(value)); });
+}
+
+AttributesDescription BuildDescription(const Flex& first)
+{
+    AttributesDescription description = first.SmartComponent::DescribeAttributes();
+    description.className = IsColumn(first.GetDirection()) ? "flex-vertical" : "flex-horizontal";
+    description.Add("direction", CodeEntry(&Flex::GetDirection, [](Flex& flex, int32_t code) {
+                        flex.SetDirection(code);
+                        flex.UpdateMeasuringRule();
+                    }));
+    description.Add("wrap", CodeEntry(&Flex::GetWrap, [](Flex& flex, int32_t code) {
+                        flex.SetWrap(code);
+                        flex.UpdateMeasuringRule();
+                    }));
+    // The names read horizontally for every container.
+    description.Add("vertical-align", CodeEntry(&Flex::GetAlignContent, [](Flex& flex, int32_t code) {
+                        flex.flexBox.alignContent = static_cast<juce::FlexBox::AlignContent>(code);
+                    }));
+    description.Add("align-items", CodeEntry(&Flex::GetAlignItems, [](Flex& flex, int32_t code) {
+                        flex.flexBox.alignItems = static_cast<juce::FlexBox::AlignItems>(code);
+                    }));
+    description.Add("horizontal-align", CodeEntry(&Flex::GetJustification, [](Flex& flex, int32_t code) {
+                        flex.flexBox.justifyContent = static_cast<juce::FlexBox::JustifyContent>(code);
+                    }));
+    description.Add("ignore-visible-state", BoolEntry(false, &Flex::includeHidden));
+    description.Add("ignore-own-visible-state", BoolEntry(false, &Flex::layoutWhenHidden));
+    description.Add("force-scale-resize", BoolEntry(true, &Flex::forceScaleResize));
+    description.Add("adapt-to-children-length", BoolEntry(false, &Flex::fitToContent));
+    description.Add("animate-resize", BoolEntry(false, &Flex::animateResize));
+    description.Add("animation-duration",
+                    Entry(
+                        kAttributeInt, 500,
+                        [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationDuration); },
+                        [](AttributesHolder& holder, const AttributeValue& value) {
+                            Container(holder).SetAnimationDuration(static_cast<int>(value));
+                        }));
+    description.Add("easing-type",
+                    Entry(
+                        kAttributeInt, 2,
+                        [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationEasing); },
+                        [](AttributesHolder& holder, const AttributeValue& value) {
+                            Container(holder).animationEasing = static_cast<int>(value);
+                        }));
+    description.Add("animation-frames-per-second",
+                    Entry(
+                        kAttributeInt, 1000,
+                        [](const AttributesHolder& holder) {
+                            return AttributeValue(Container(holder).animationFramesPerSecond);
+                        },
+                        [](AttributesHolder& holder, const AttributeValue& value) {
+                            Container(holder).SetAnimationFramesPerSecond(static_cast<int>(value));
+                        }));
+    return description;
+}
+
+} // namespace
+
+// ---- Creation and attributes
+
+std::unique_ptr<Flex> Flex::Create(const xml_tools::Node* node, const std::string& name,
+                                   DeclarativeUI::SShared& shared, bool horizontal)
+{
+    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    auto flex = std::make_unique<Flex>(name);
+    flex->ReadFlexAttributes(node, shared, styleNode, horizontal);
+    flex->buildRoot = shared.rootComponent;
+    return flex;
+}
+
+Flex::Flex(const std::string& name) : SmartComponent(name), ISmartComponentListener(name + "_Listener")
+{
+    flexBox.alignContent = juce::FlexBox::AlignContent::flexStart;
+    flexBox.alignItems = juce::FlexBox::AlignItems::flexStart;
+}
+
+Flex::~Flex()
+{
+    for (const ChildEntry& entry : GetSmartChildren())
+        if (entry.child)
+            RemoveListener(entry.child.get(), this);
+    flexBox.items.clear();
+    stopTimer();
+}
+
+void Flex::ReadFlexAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
+                              const xml_tools::Node* styleNode, bool horizontal)
+{
+    const auto& constants = shared.numericConstants;
+    const auto flag = [&](const char* name, bool current) {
+        return GetNodeAttributeAsBool(name, node, styleNode, current, constants);
+    };
+    // The justification is read under the name of the container's own axis only.
+    flexBox.justifyContent = static_cast<juce::FlexBox::JustifyContent>(ReadCode(
+        horizontal ? "horizontal-align" : "vertical-align", "flex-start", kJustificationNames, node, styleNode, shared));
+    flexBox.alignContent = static_cast<juce::FlexBox::AlignContent>(
+        ReadCode("align-content", "flex-start", kAlignContentNames, node, styleNode, shared));
+    flexBox.alignItems = static_cast<juce::FlexBox::AlignItems>(
+        ReadCode("align-items", "stretch", kAlignItemsNames, node, styleNode, shared));
+    SetWrap(ReadCode("wrap", "no-wrap", kWrapNames, node, styleNode, shared));
+    includeHidden = flag("ignore-visible-state", includeHidden);
+    layoutWhenHidden = flag("ignore-own-visible-state", layoutWhenHidden);
+    forceScaleResize = flag("force-scale-resize", forceScaleResize);
+    SetDirection((flag("reverse", false) ? 1 : 0) + (horizontal ? kRow : kColumn));
+    if (const xml_tools::Attribute* fit = GetNodeAttribute("adapt-to-children-length", node, styleNode)) {
+        const double value =
+            ArithmeticExpression::Evaluate(std::string(fit->value(), fit->value_size()), constants);
+        fitToContent = !std::isnan(value) && value != 0.0;
+    }
+    animateResize = flag("animate-resize", animateResize);
+
+    // A duration or frame rate of 0 or below would never finish an animation.
+    const int32_t duration =
+        XMLUtils::GetAttributeWithMax<int32_t>("animation-duration", node, styleNode, 200, constants, INT32_MAX);
+    if (duration <= 0)
+        throw CException(GetComponentName() + ": animation-duration must be above 0 ms, not "
+                             + std::to_string(duration),
+                         kSource, __LINE__);
+    animationDuration = duration;
+    const xml_tools::Attribute* easing = GetNodeAttribute("easing-type", node, styleNode);
+    animationEasing = Easing::FromName(
+        easing ? shared.ExpandConstants(std::string(easing->value(), easing->value_size())) : "OutCubic");
+    const int32_t framesPerSecond = XMLUtils::GetAttributeWithMax<int32_t>(
+        "animation-frames-per-second", node, styleNode, animationFramesPerSecond, constants, INT32_MAX);
+    if (framesPerSecond <= 0)
+        throw CException(GetComponentName() + ": animation-frames-per-second must be above 0, not "
+                             + std::to_string(framesPerSecond),
+                         kSource, __LINE__);
+    animationFramesPerSecond = framesPerSecond;
+}
+
+void Flex::SetAnimationDuration(int32_t milliseconds)
+{
+    if (milliseconds <= 0)
+        throw std::invalid_argument(GetComponentName() + ": animation-duration must be above 0 ms, not "
+                                    + std::to_string(milliseconds));
+    animationDuration = milliseconds;
+}
+
+void Flex::SetAnimationFramesPerSecond(int32_t framesPerSecond)
+{
+    if (framesPerSecond <= 0)
+        throw std::invalid_argument(GetComponentName() + ": animation-frames-per-second must be above 0, not "
+                                    + std::to_string(framesPerSecond));
+    animationFramesPerSecond = framesPerSecond;
+}
+
+const AttributesDescription& Flex::DescribeAttributes() const
+{
+    // Built by the first caller (concurrent first callers wait for it).
+    static const AttributesDescription description = BuildDescription(*this);
+    return description;
+}
+
+// ---- Measuring rule
+
+void Flex::UpdateMeasuringRule()
+{
+    struct Rule
+    {
+        bool fromLast;
+        bool vertically;
+    };
+    // [direction][wrap]
+    static constexpr Rule kRules[4][3] = {
+        {{true, false}, {true, true}, {false, true}},   // row
+        {{false, false}, {true, false}, {false, true}}, // row-reverse
+        {{true, true}, {true, false}, {false, false}},  // column
+        {{false, true}, {true, false}, {false, false}}, // column-reverse
+    };
+    const int32_t direction = GetDirection();
+    const int32_t wrap = GetWrap();
+    Rule rule{true, false};
+    if (direction >= 0 && direction < 4 && wrap >= 0 && wrap < 3)
+        rule = kRules[direction][wrap];
+    measureFromLast = rule.fromLast;
+    measureVertically = rule.vertically;
+}
+
+// ---- Layout
+
+void Flex::Relayout()
+{
+    if (!initialised || inLayout || (!isVisible() && !layoutWhenHidden) || animating)
+        return;
+    inLayout = true;
+
+    flexBox.items.clearQuick();
+    for (const ChildEntry& entry : GetSmartChildren())
+        if (entry.child && (includeHidden || entry.child->isVisible()))
+            flexBox.items.add(MakeFlexItem(entry));
+
+    int32_t width = getWidth();
+    int32_t height = getHeight();
+    if (fitToContent)
+        (measureVertically ? height : width) = measureLength;
+    flexBox.performLayout(juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+
+    if (fitToContent) {
+        const int32_t needed = MeasureContentLength();
+        const int32_t current = measureVertically ? getHeight() : getWidth();
+        if (needed != current) {
+            if (!animateResize || rootViewComp == nullptr || rootViewComp->changingResolution)
+                ResizeToContent(needed);
+            else
+                StartAnimation(current, needed);
+        }
+    }
+
+    // SmartComponent's closing steps of a children update.
+    UpdateDrawableBounds();
+    SetRotation(rotationDegrees);
+    if (heightChanged)
+        (*heightChanged)(getHeight());
+    if (widthChanged)
+        (*widthChanged)(getWidth());
+    inLayout = false;
+}
+
+float Flex::ItemScale(const SmartComponent& child) const
+{
+    if ((forceScaleResize && child.flexItem.forceScaleResize) || child.resizeMode == 2)
+        return GetScale();
+    if (child.resizeMode == 3)
+        return getDesktopScaleFactor();
+    return 1.0f;
+}
+
+juce::FlexItem Flex::MakeFlexItem(const ChildEntry& entry) const
+{
+    const SmartComponent& child = *entry.child;
+    const FlexItemAttributes& settings = child.flexItem;
+    juce::FlexItem item;
+    item.alignSelf = juce::FlexItem::AlignSelf::stretch;
+    item.associatedComponent = entry.child.get();
+    item.order = settings.order;
+    if (settings.flex < 0) {
+        item.width = static_cast<float>(ItemWidth(entry));
+        item.height = static_cast<float>(ItemHeight(entry));
+    } else {
+        item.flexGrow = static_cast<float>(settings.flex);
+        if (IsColumn(GetDirection()))
+            item.width = static_cast<float>(ItemWidth(entry));
+        else
+            item.height = static_cast<float>(ItemHeight(entry));
+    }
+    const float factor = ItemScale(child);
+    const auto scaled = [factor](int value) { return value == -1 ? -1.0f : static_cast<float>(value) * factor; };
+    item.minWidth = scaled(settings.minWidth);
+    item.maxWidth = scaled(settings.maxWidth);
+    item.minHeight = scaled(settings.minHeight);
+    item.maxHeight = scaled(settings.maxHeight);
+    item.margin.left = scaled(settings.marginLeft);
+    item.margin.right = scaled(settings.marginRight);
+    item.margin.top = scaled(settings.marginTop);
+    item.margin.bottom = scaled(settings.marginBottom);
+    item.alignSelf = static_cast<juce::FlexItem::AlignSelf>(settings.alignSelf);
+    return item;
+}
+
+int32_t Flex::FixedLength(const ChildEntry& entry, bool vertical) const
+{
+    const SmartComponent& child = *entry.child;
+    const int32_t own = vertical ? getHeight() : getWidth();
+    const double proportion = vertical ? entry.relH : entry.relW;
+    const double base = vertical ? entry.baseH : entry.baseW;
+    if (vertical ? fullHeight : fullWidth)
+        return own;
+    // A child that spanned the whole container spans it still.
+    if (std::abs(proportion - 1.0) < 0.0001 || std::isnan(proportion))
+        return own;
+    if ((forceScaleResize && child.flexItem.forceScaleResize) || child.resizeMode == 2)
+        return static_cast<int32_t>(std::trunc(static_cast<double>(GetScale()) * base + 0.5));
+    if (child.resizeMode == 3)
+        return static_cast<int32_t>(std::trunc((static_cast<double>(GetDesktopScale()) * base + 1.0) * 0.5));
+    return static_cast<int32_t>(std::trunc(own * proportion + 0.5));
+}
+
+int32_t Flex::ItemWidth(const ChildEntry& entry) const
+{
+    return FixedLength(entry, false);
+}
+
+int32_t Flex::ItemHeight(const ChildEntry& entry) const
+{
+    return FixedLength(entry, true);
+}
+
+int32_t Flex::MeasureContentLength() const
+{
+    if (flexBox.items.isEmpty())
+        return 1;
+    if (GetWrap() == kNoWrap) {
+        // Children-list order, whatever the flex order.
+        const juce::FlexItem& item = measureFromLast ? flexBox.items.getReference(flexBox.items.size() - 1)
+                                                     : flexBox.items.getReference(0);
+        const juce::Rectangle<int> bounds = item.associatedComponent->getBounds();
+        if (measureVertically)
+            return bounds.getBottom() + static_cast<int32_t>(std::trunc(item.margin.bottom)) + 1;
+        return bounds.getRight() + static_cast<int32_t>(std::trunc(item.margin.right)) + 1;
+    }
+    std::optional<int32_t> largest;
+    for (const ChildEntry& entry : GetSmartChildren()) {
+        const SmartComponent* child = entry.child.get();
+        if (child == nullptr || !(includeHidden || child->isVisible()))
+            continue;
+        const juce::Rectangle<int> bounds = child->getBounds();
+        const int32_t end = measureVertically ? bounds.getBottom() + child->flexItem.marginBottom
+                                              : bounds.getRight() + child->flexItem.marginRight;
+        largest = largest ? std::max(*largest, end) : end;
+    }
+    return largest ? *largest + 1 : 1;
+}
+
+void Flex::ResizeToContent(int32_t length)
+{
+    for (juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* ancestor = dynamic_cast<SmartComponent*>(parent)) {
+            ancestor->SetScaledRelativeLength(this, static_cast<float>(length), measureVertically);
+            break;
+        }
+    if (measureVertically)
+        SetHeight(length);
+    else
+        SetWidth(length);
+}
+
+// ---- Animation
+
+void Flex::StartAnimation(int32_t current, int32_t target)
+{
+    animating = true;
+    animationProgress = 0.0;
+    animationDelta = target - current;
+    animationTarget = target;
+    animationStart = current;
+    animationLastMs = SteadyMilliseconds();
+    animationGrowing = current < target;
+    // Duration and frame rate are above 0 (refused otherwise when set).
+    animationStep = 1.0 / static_cast<double>(animationDuration);
+    startTimer(1000 / animationFramesPerSecond);
+}
+
+void Flex::StopAnimation()
+{
+    if (!animating)
+        return;
+    animating = false;
+    stopTimer();
+}
+
+void Flex::timerCallback()
+{
+    const uint32_t now = SteadyMilliseconds();
+    const auto elapsed = static_cast<int32_t>(now - animationLastMs);
+    animationLastMs = now;
+    animationProgress = std::min(1.0, animationProgress + elapsed * animationStep);
+    const float eased = Easing::Apply(static_cast<float>(animationProgress), animationEasing);
+    const int32_t length =
+        static_cast<int32_t>(std::trunc(eased * static_cast<float>(animationDelta))) + animationStart;
+    ResizeToContent(length);
+    if ((animationGrowing && length >= animationTarget) || (!animationGrowing && length <= animationTarget)) {
+        animating = false;
+        stopTimer();
+    }
+}
+
+// ---- SmartComponent
+
+void Flex::UpdateAfterChildrenLoading()
+{
+    Relayout();
+}
+
+void Flex::InitAfterAllGUILoaded()
+{
+    UpdateMeasuringRule();
+    initialised = true;
+    rootViewComp = dynamic_cast<ViewComp*>(buildRoot);
+    Relayout();
+}
+
+void Flex::InitAsynchronouslyAtTheEnd()
+{
+    Relayout();
+}
+
+void Flex::UpdateChildrenBounds()
+{
+    Relayout();
+}
+
+void Flex::OnScaleChanged()
+{
+    Relayout();
+    for (const ChildEntry& entry : GetSmartChildren())
+        entry.child->OnScaleChanged();
+}
+
+void Flex::setVisible(bool visible)
+{
+    const bool wasVisible = isVisible();
+    SmartComponent::setVisible(visible);
+    if (visible != wasVisible)
+        Relayout();
+}
+
+void Flex::NotifyShowingChanged(bool showing)
+{
+    const bool wasShowing = isShowing();
+    SmartComponent::NotifyShowingChanged(showing);
+    if (showing != wasShowing)
+        Relayout();
+}
+
+// ---- Children
+
+void Flex::AddSmartChild(std::unique_ptr<SmartComponent> child)
+{
+    if (child)
+        AddListener(child.get(), this);
+    SmartComponent::AddSmartChild(std::move(child));
+}
+
+void Flex::ForgetSmartChild(SmartComponent* child)
+{
+    if (child)
+        RemoveListener(child, this);
+    SmartComponent::ForgetSmartChild(child);
+}
+
+std::unique_ptr<SmartComponent> Flex::ReleaseSmartChild(const std::string& name)
+{
+    std::unique_ptr<SmartComponent> child = SmartComponent::ReleaseSmartChild(name);
+    if (child)
+        RemoveListener(child.get(), this);
+    return child;
+}
+
+void Flex::RemoveAndDeleteSmartChild(SmartComponent* child)
+{
+    if (child)
+        RemoveListener(child, this);
+    SmartComponent::RemoveAndDeleteSmartChild(child);
+}
+
+void Flex::DeleteAllSmartChildren()
+{
+    while (!GetSmartChildren().empty())
+        RemoveAndDeleteSmartChild(GetSmartChildren().front().child.get());
+}
+
+// ---- ISmartComponentListener
+
+void Flex::onSmartComponentResized(SmartComponent*)
+{
+    StopAnimation();
+    Relayout();
+}
+
+void Flex::onSmartComponentShowingChanged(SmartComponent*, bool)
+{
+    if (includeHidden)
+        return;
+    StopAnimation();
+    Relayout();
+}
+
+void Flex::onSmartComponentDestroyed(SmartComponent*)
+{
+    StopAnimation();
+    Relayout();
+}
+
+} // namespace Vellmar::DuveZezorizIdo
