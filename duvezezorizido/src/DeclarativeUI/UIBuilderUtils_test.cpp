@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,23 @@ TEST(TemplateLanguage, IfWithAndMessage)
         EXPECT_EQ(walk.seen, row.seen);
         EXPECT_EQ(walk.error, row.error);
     }
+}
+
+TEST(TemplateLanguage, MessagesAreWrittenOnlyWhileTheirLevelIsOn)
+{
+    const char* xml = R"(<r><with src="n" double="2.5"><message title="size" text="${n}*2" eval=""/></with></r>)";
+    {
+        testsupport::LogCapture log("gui warning\n");
+        // Silent and not read: the text is not even expanded.
+        EXPECT_EQ(Walk(R"(<r><message text="${missing}"/></r>)").error, "");
+        EXPECT_TRUE(log.Matching(2, "Message node").empty());
+    }
+    testsupport::LogCapture log("gui notice\n");
+    if (!testsupport::LogCapture::Active("gui", 2))
+        GTEST_SKIP() << "this logger cannot be switched on";
+    EXPECT_EQ(Walk(xml).error, "");
+    EXPECT_EQ(log.Matching(2, "[XML][DEBUG] Message node size: 2*2. Evaluated to: 4").size(), 1u);
+    EXPECT_EQ(Walk(R"(<r><message text="${missing}"/></r>)").error, "In string \"${missing}\", constant not found: missing");
 }
 
 TEST(TemplateLanguageReplace, AliasPairsLettersAndItems)
