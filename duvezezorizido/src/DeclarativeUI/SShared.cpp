@@ -200,38 +200,6 @@ std::string GetConstStringAlias(const BasicShared& context, const std::string& n
     return found->second;
 }
 
-void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,
-                                  const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags)
-{
-    (void)context;
-    if (!node)
-        return;
-    for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
-        if (child->type() != rapidxml::node_element)
-            continue;
-        const std::string_view childName(child->name(), child->name_size());
-        if ((flags & kWalkRefuseArrays) != 0 && (childName == "array" || childName == "replace"))
-            THROW_CEXCEPTION("<array> and <replace> nodes are not supported in this context. Use <for> instead.");
-        // Loops are expanded by the template language, which this walker does not
-        // run yet: the loop's elements are left out, and the file's author is told.
-        if (childName == "for") {
-            const std::string_view parent(node->name(), node->name_size());
-            CLog::Log("description", 4, "[XML] <for> loops are not expanded yet: the elements of the <for> in <",
-                      parent, "> are ignored");
-            continue;
-        }
-        if (!name.empty() && childName != name)
-            continue;
-        callback(child);
-    }
-}
-
-void ForEachChildNodeWithCallback(const xml_tools::Node* node, SShared& context,
-                                  const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags)
-{
-    ForEachChildNodeWithCallback(node, std::string_view(), context, callback, flags);
-}
-
 bool GetBoolAttributeWithConstant(const xml_tools::Node* node, std::string_view attributeName,
                                   const ArithmeticExpression::HashedConstants& constants)
 {

@@ -3,6 +3,7 @@
 #include "basictools/math/ArithmeticExpression.h"
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/xml/xml_tools.h"
+#include "duvezezorizido/src/DeclarativeUI/ComponentTemplate.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,6 @@ class ISmartComponentListener;
 class ParamTooltipManager;
 class TooltipManager;
 class MultiSampleMemory;
-class ComponentTemplate;
 } // namespace Vellmar::DuveZezorizIdo
 
 namespace Vellmar::WrapperLib {
@@ -165,8 +165,12 @@ public:
     std::unordered_map<std::string, SmartComponent*> components;
     std::unordered_map<std::string, ISmartComponentListener*> actions;
     std::vector<MultiSampleMemory*> sampleMemories;
-    std::unordered_map<std::string, ComponentTemplate*> componentTemplates;
+    std::unordered_map<std::string, ComponentTemplateDefinition> componentTemplates;
+    // True while some template body is walked.
     bool inTemplateExpansion = false;
+    // The template instances being expanded, outermost first: the id and the
+    // bound values, to refuse a cycle.
+    std::vector<std::string> templateExpansions;
     IParameterControllerGenerator* parameterControllerGenerator = nullptr;
     bool recordUsedComponents = false;
     std::set<std::string> usedComponents;
@@ -211,19 +215,22 @@ T& SShared::GetRequiredComponentAs(std::string_view name, std::string_view conte
 // A copy of the text constant; throws "String constant is missing : <name>".
 std::string GetConstStringAlias(const BasicShared& context, const std::string& name);
 
-// Flags of ForEachChildNodeWithCallback.
-enum ChildWalkFlags : uint32_t
+// Flags of the child walkers (ForEachChildNode), passed unchanged into every
+// nested walk.
+enum ForEachFlags : uint32_t
 {
-    kWalkElementsOnly = 1,
-    kWalkRefuseArrays = 4,
+    // Numeric loop variables and numeric aliases are numeric constants too.
+    DefineNumbers = 1,
+    // A titled <for> or <array> is timed ("timing", level 1).
+    TimeExpansions = 2,
+    // <array>, <replace> and <group> throw "<array> and <replace> nodes are
+    // not supported in this context. Use <for> instead.".
+    RefuseArrays = 4,
 };
 
-// Calls the callback for each element child in document order. With
-// kWalkRefuseArrays, "array" and "replace" children throw "<array> and
-// <replace> nodes are not supported in this context. Use <for> instead.".
-// With a name, only children of that name are passed. A "for" child is not
-// expanded yet: it is logged ("description", level 4) and skipped. Exceptions
-// of the callback pass through.
+// ForEachChildNode (UIBuilderUtils.h): the node's children with the template
+// language expanded; with a name, only ordinary children of that name reach
+// the callback. Exceptions of the callback pass through.
 void ForEachChildNodeWithCallback(const xml_tools::Node* node, SShared& context,
                                   const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags);
 void ForEachChildNodeWithCallback(const xml_tools::Node* node, std::string_view name, SShared& context,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vellmar::WrapperLib {
 class IMidiAssignmentManager;
@@ -135,6 +136,17 @@ public:
     // PW, PH, PXB, PXE, PYB, PYE and FILL set to 0.
     void ResetLayoutConstants();
 
+    // ---- Component templates ----
+    // The "template" definitions (the first of a name wins; "NAME:BASE"
+    // inherits an earlier BASE) and "template-xml-file" includes of a
+    // "templates" element into shared.componentTemplates. Null does nothing.
+    // Throws CException.
+    void BuildTemplatesNode(const xml_tools::Node* element);
+    // The "constants" and "templates" sections of the file the element's
+    // "filename" names; the document is kept until the build ends. A file
+    // that includes itself, directly or through others, throws.
+    void LoadTemplateXmlFile(const xml_tools::Node* element);
+
     // ---- GUI files ----
     // The file's document and its "syntax_version" (1 when absent). Throws
     // "Failed to read file <path>" for an empty or unreadable file and
@@ -170,6 +182,8 @@ public:
     std::map<std::string, int32_t> componentTimes;
     // Microseconds spent in constants sections.
     int32_t constantsTime = 0;
+    // Documents of included template files; released at the end of BuildUI.
+    std::vector<std::unique_ptr<xml_tools::XmlDocument>> templateDocuments;
 
 protected:
     // The "val" of the definition's child at the current item index of the
@@ -198,6 +212,8 @@ private:
     // The saved skin named no skin at this document build: the document's
     // default replaces it.
     bool mSavedSkinIsStale = false;
+    // Template files being read, to refuse a file that includes itself.
+    std::vector<std::string> mTemplateFilesLoading;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

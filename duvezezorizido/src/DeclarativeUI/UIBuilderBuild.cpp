@@ -85,6 +85,9 @@ bool UIBuilder::BuildUI(const std::string& file, const std::string& resourcesPat
         result = altFile.empty() ? BuildUIFromXML(file, componentsNode) : UIBuilder::BuildUIFromXML(altFile, nullptr);
     }
     WriteUsedComponents();
+    // Definitions point into the template files' documents.
+    shared.componentTemplates.clear();
+    templateDocuments.clear();
     CLog::Log("timing", 2, "UIBuilder::BuildUI: ", MicrosecondsSince(start) / 1000, " ms");
     return result;
 }
@@ -112,7 +115,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         BuildResolutionsNode(FirstChild(root, "resolutions"));
         PassOverSection(FirstChild(root, "predefined-styles"), "predefined-styles");
         PassOverSection(FirstChild(root, "sharedcomponents"), "sharedcomponents");
-        PassOverSection(FirstChild(root, "templates"), "templates");
+        BuildTemplatesNode(FirstChild(root, "templates"));
 
         result = BuildComponentsSection(root, componentsNode) && result;
         if (!componentsNode)

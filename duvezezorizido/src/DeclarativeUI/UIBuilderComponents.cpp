@@ -59,7 +59,7 @@ bool UIBuilder::BuildChildComponents(const xml_tools::Node* node, SmartComponent
                 SetNumber(shared, "PYC", bounds.getY() + bounds.getHeight() / 2);
             }
         },
-        DeclarativeUI::kWalkElementsOnly);
+        DeclarativeUI::DefineNumbers | DeclarativeUI::TimeExpansions);
     return true;
 }
 

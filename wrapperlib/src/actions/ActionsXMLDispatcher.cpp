@@ -87,7 +87,7 @@ void ActionsXMLDispatcher::CreateActionsFromNode(uint32_t slot, const xml_tools:
 {
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
         root, context, [&](const xml_tools::Node* element) { CreateActionsFromXML(slot, element, context, folder); },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly | DuveZezorizIdo::DeclarativeUI::kWalkRefuseArrays);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers | DuveZezorizIdo::DeclarativeUI::RefuseArrays);
 }
 
 void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::Node* element, ActionsContext& context,

@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace Vellmar::WrapperLib {
 namespace {
@@ -118,34 +119,29 @@ TEST_F(ActionsFileTest, ValuesReadTheSameUnderACommaDecimalLocale)
     EXPECT_FLOAT_EQ(controller.Value(1), 0.25f);
 }
 
-// Loops are not expanded yet: a <for> at the top or inside an action is
-// reported once each and its elements are left out; the rest of the file loads.
-TEST_F(ActionsFileTest, ForLoopsAreReportedAndSkipped)
+// <for> loops expand at the top of the file and inside an action, their
+// variables reaching the attributes as constants.
+TEST_F(ActionsFileTest, ForLoopsExpandAtTheTopAndInsideActions)
 {
-    testsupport::LogCapture log("description warning\n");
-    EXPECT_EQ(Load(R"(<rootnode>
-        <for var="i" from="0" to="1"><param_forcer val="1"><multiple_params param="Cutoff"/></param_forcer></for>
-        <param_forcer val="0.25">
-          <multiple_params param="Cutoff"/>
-          <for var="i" from="0" to="1"><multiple_params param="Mode"/></for>
+    controller.Add(4, "Resonance", 0.5f);
+    controller.Add(5, "Drive", 0.5f);
+    EXPECT_EQ(Load(R"(<rootnode syntax_version="2">
+        <for src="p" in="Cutoff,Resonance"><param_forcer val="0.25"><multiple_params param="${p}"/></param_forcer></for>
+        <param_forcer val="0.75">
+          <for src="i" from="1" to="1"><multiple_params param="Drive"/></for>
         </param_forcer>
       </rootnode>)"),
               "");
-    std::vector<std::string> loops;
-    for (const std::string& line : log.lines)
-        if (line.find("<for>") != std::string::npos)
-            loops.push_back(line);
-    ASSERT_EQ(loops.size(), 2u);
-    EXPECT_NE(loops[0].find("| error   | [XML] <for> loops are not expanded yet: the elements of the <for> in "
-                            "<rootnode> are ignored"),
-              std::string::npos)
-        << loops[0];
-    EXPECT_NE(loops[1].find("the <for> in <param_forcer> are ignored"), std::string::npos) << loops[1];
-    ASSERT_EQ(slots[0].mParamActions.size(), 1u);
-    controller.Set(1, 0.9f);
-    EXPECT_FLOAT_EQ(controller.Value(1), 0.25f);
-    controller.Set(2, 0.5f); // "Mode" sat inside the loop: not forced
-    EXPECT_FLOAT_EQ(controller.Value(2), 0.5f);
+    ASSERT_EQ(slots[0].mParamActions.size(), 3u);
+    const std::pair<uint32_t, float> forced[] = {{1, 0.25f}, {4, 0.25f}, {5, 0.75f}};
+    for (const auto& [id, value] : forced) {
+        SCOPED_TRACE(id);
+        controller.Set(id, 0.9f);
+        EXPECT_FLOAT_EQ(controller.Value(id), value);
+    }
+    // A loop without a source is refused like any other malformed element.
+    EXPECT_NE(Load(R"(<rootnode><for var="i" from="0" to="1"/></rootnode>)").find("<for>: requires at least one src."),
+              std::string::npos);
 }
 
 TEST_F(ActionsFileTest, IncludedFilesResolveAgainstTheTopFolder)

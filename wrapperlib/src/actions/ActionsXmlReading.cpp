@@ -98,7 +98,7 @@ std::vector<uint32_t> ReadMultipleParams(const xml_tools::Node* element, const P
                 ACTIONS_THROW(source, className + ": unknown param ");
             ids.push_back(id);
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     return ids;
 }
 } // namespace ActionsXml

@@ -26,24 +26,24 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
                                                                      ActionsContext& context)
 {
     using DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback;
-    using DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly;
+    using DuveZezorizIdo::DeclarativeUI::DefineNumbers;
     const bool noRecall = OptionalBool(element, Xml::kNoRecall, context, false);
     uint32_t presetId = kNoParamId;
     bool hasPreset = false;
     ForEachChildNodeWithCallback(element, Xml::kPresetParam, context, [&](const Node* child) {
         presetId = resolver(RequiredText(child, Xml::kName, context, {}, kSource));
         hasPreset = true;
-    }, kWalkElementsOnly);
+    }, DefineNumbers);
     if (!hasPreset || presetId == kNoParamId)
         ACTIONS_THROW(kSource, Xml::kMissingPresetParam);
     std::vector<uint32_t> ids;
     ForEachChildNodeWithCallback(element, Xml::kParam, context, [&](const Node* child) {
         ids.push_back(resolver(RequiredText(child, Xml::kName, context, {}, kSource)));
-    }, kWalkElementsOnly);
+    }, DefineNumbers);
     uint32_t lockId = kNoParamId;
     ForEachChildNodeWithCallback(element, Xml::kLockParam, context, [&](const Node* child) {
         lockId = resolver(RequiredText(child, Xml::kName, context, {}, kSource));
-    }, kWalkElementsOnly);
+    }, DefineNumbers);
     std::vector<std::vector<float>> presets;
     ForEachChildNodeWithCallback(element, Xml::kPreset, context, [&](const Node* child) {
         std::vector<float> values;
@@ -62,7 +62,7 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
             ACTIONS_THROW(kSource, "[CustomablePresetParam] not enough or too many values given in preset node "
                                    "according to the number of affected parameter given");
         presets.push_back(std::move(values));
-    }, kWalkElementsOnly);
+    }, DefineNumbers);
     if (controller) {
         const ParamDescriptor& preset = controller->GetParamDescriptor(presetId);
         if (!IsDiscrete(preset))

@@ -34,7 +34,7 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_too
                 ACTIONS_THROW(kCreate, "[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined");
             proxies.push_back(id);
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     if (controller) {
         const size_t items = controller->GetParamDescriptor(selectorId).GetNbItems();
         if (items != proxies.size())

@@ -37,7 +37,7 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::
                 ACTIONS_THROW(kSource, "[LocalPresetReseter] preset parameters must be floats: " + name);
             ids.push_back(id);
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     const bool shared = OptionalBool(element, "path-shared", context, false);
     const std::string path = RequiredText(element, "path", context, elementName, kSource);
     std::string full;

@@ -117,7 +117,7 @@ void ParamReseter::ReadParams(const xml_tools::Node* group, const ParamNameResol
                     data.emplace_back(id, ReadDataResetValue(descriptor, param));
             }
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
 }
 
 std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* element, const std::string& /*elementName*/,
@@ -156,7 +156,7 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
                 ACTIONS_THROW(kCreate, "[ParamReseter] Unknown node " + std::string(name));
             }
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     if (childCount != itemNames.size())
         ACTIONS_THROW(kCreate, "[ParamReseter] Number of child:  " + std::to_string(childCount)
                                    + " != Numbers of param values: " + std::to_string(itemNames.size()));

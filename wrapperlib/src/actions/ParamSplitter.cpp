@@ -81,7 +81,7 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(const xml_tools::Node* elem
             }
             cases.push_back(std::move(entry));
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     return std::make_unique<ParamSplitter>(sourceId, std::move(cases), controller);
 }
 

@@ -48,7 +48,7 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const xml_too
             else
                 lock->mData.emplace(id, std::string(descriptor.mDefaultValue.GetSize(), '\0'));
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     for (const auto& [id, value] : lock->mFloats)
         controller->RegisterParamListener(id, lock.get());
     for (const auto& [id, value] : lock->mData)

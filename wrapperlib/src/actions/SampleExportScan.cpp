@@ -34,7 +34,7 @@ struct Scan
         ActionFileParsingHelper::ParseActionConstants(root, context, folder);
         DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
             root, context, [this](const xml_tools::Node* element) { Element(element); },
-            DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+            DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     }
 
     void Element(const xml_tools::Node* element)

@@ -42,7 +42,7 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const xml_tools::Node* elem
             if (Resources::GetInstance().FindFile(path, folder, false))
                 files.push_back(folder + path);
         },
-        DuveZezorizIdo::DeclarativeUI::kWalkElementsOnly);
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     if (files.size() != source.GetNbItems())
         ACTIONS_THROW(kSource, "[XMLDataLoader] Number of child:  " + std::to_string(files.size())
                                    + " != Numbers of param values: " + std::to_string(source.GetNbItems()));
