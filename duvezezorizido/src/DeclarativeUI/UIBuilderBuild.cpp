@@ -85,6 +85,8 @@ bool UIBuilder::BuildUI(const std::string& file, const std::string& resourcesPat
         result = altFile.empty() ? BuildUIFromXML(file, componentsNode) : UIBuilder::BuildUIFromXML(altFile, nullptr);
     }
     WriteUsedComponents();
+    includedDocuments.clear();
+    templateDocuments.clear();
     CLog::Log("timing", 2, "UIBuilder::BuildUI: ", MicrosecondsSince(start) / 1000, " ms");
     return result;
 }
@@ -110,8 +112,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         if (shared.slotIndex == 0)
             InitLookAndFeelFromXML(FirstChild(root, "lookandfeel"));
         BuildResolutionsNode(FirstChild(root, "resolutions"));
-        PassOverSection(FirstChild(root, "predefined-styles"), "predefined-styles");
-        PassOverSection(FirstChild(root, "sharedcomponents"), "sharedcomponents");
+        BuildPredefinedStylesNode(FirstChild(root, "predefined-styles"));
+        BuildSharedComponentsNode(FirstChild(root, "sharedcomponents"));
         PassOverSection(FirstChild(root, "templates"), "templates");
 
         result = BuildComponentsSection(root, componentsNode) && result;
@@ -129,6 +131,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         CLOG_TRACE("gui", 4, lastError);
         result = false;
     }
+    // The styles point into this document and the included ones, which go now.
+    shared.predefinedStyles.clear();
     currentXmlPath.clear();
     return result;
 }
