@@ -286,4 +286,13 @@ private:
     std::vector<std::string>* mLocalStyleNames = nullptr;
 };
 
+namespace DeclarativeUI {
+// A copy of the element and its child elements, allocated in the document,
+// with every attribute value's text constants replaced: with braced, each
+// "${NAME}" of a known constant (the others stay as written), otherwise the
+// bare names. Element text is not copied. The copy is attached to nothing.
+xml_tools::Node* CopyNodeWithConstants(xml_tools::Document& document, const xml_tools::Node* element,
+                                       const stlutils::ConstantTable& constants, bool braced);
+} // namespace DeclarativeUI
+
 } // namespace Vellmar::DuveZezorizIdo

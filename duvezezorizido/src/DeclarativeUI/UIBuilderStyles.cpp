@@ -63,6 +63,22 @@ bool StyleConditionHolds(const xml_tools::Node* element, const DeclarativeUI::SS
 
 } // namespace
 
+xml_tools::Node* DeclarativeUI::CopyNodeWithConstants(xml_tools::Document& document, const xml_tools::Node* element,
+                                                      const stlutils::ConstantTable& constants, bool braced)
+{
+    xml_tools::Node* copy = xml_tools::AllocateNode(document, NameOf(element), nullptr);
+    for (const xml_tools::Attribute* attribute = element->first_attribute(); attribute;
+         attribute = attribute->next_attribute()) {
+        const std::string value = braced ? stlutils::ReplaceKnownConstants(ValueOf(attribute), constants)
+                                         : stlutils::ExpandWithMap(ValueOf(attribute), constants);
+        xml_tools::AppendAttribute(document, copy, {attribute->name(), attribute->name_size()}, value);
+    }
+    for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element)
+            copy->append_node(CopyNodeWithConstants(document, child, constants, braced));
+    return copy;
+}
+
 void UIBuilder::BuildPredefinedStylesNode(const xml_tools::Node* element)
 {
     if (!element)
@@ -79,7 +95,8 @@ void UIBuilder::BuildPredefinedStylesNode(const xml_tools::Node* element)
             BuildPredefinedStylesArray(child);
         } else if (name == "for") {
             // Each iteration of a loop defines one batch of styles from a copy
-            // of the loop with its variables substituted. The loop variables
+            // of the loop with its variables substituted (CopyNodeWithConstants
+            // into nodeCopies, read as a style section). The loop variables
             // are read by the template language's for-loop reader; until the
             // builder has it, the loop's styles are left out and the author
             // is told.
@@ -97,7 +114,9 @@ void UIBuilder::BuildPredefinedStylesNode(const xml_tools::Node* element)
 void UIBuilder::BuildPredefinedStylesArray(const xml_tools::Node* /*element*/)
 {
     // The copies of an <array> and their aliases come from the template
-    // language's node duplication; until the builder has it, the array's
+    // language's node duplication: each copy's "predefined-styles" child is
+    // copied with CopyNodeWithConstants and read as a style section. Until
+    // the builder has that duplication, the array's
     // styles are left out and the author is told.
     CLog::Log("description", 4, "[XML] <array> nodes are not expanded yet: ",
               "the styles of an <array> in <predefined-styles> are ignored");

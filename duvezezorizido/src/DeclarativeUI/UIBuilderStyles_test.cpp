@@ -151,6 +151,26 @@ TEST(UIBuilderStyles, TitlesTakeTheDocumentsConstants)
     EXPECT_NO_THROW(bare.builder.RemovePredefinedStyle(removal->root));
 }
 
+TEST(UIBuilderStyles, CopiesTakeTheConstantsIntoTheirValues)
+{
+    const auto source = xml_tools::CreateDocumentFromString(R"(<for i="${I}" j="${J}" k="I">)"
+                                                            R"(<predefined-style title="S${I}" x="I">)"
+                                                            R"(text<inner v="${I}${I}"/></predefined-style></for>)",
+                                                            false);
+    const stlutils::ConstantTable constants{{"I", "3"}};
+    xml_tools::Document pool;
+    const xml_tools::Node* braced = DeclarativeUI::CopyNodeWithConstants(pool, source->root, constants, true);
+    const auto expected = xml_tools::CreateDocumentFromString(
+        R"(<for i="3" j="${J}" k="I"><predefined-style title="S3" x="I">)"
+        R"(<inner v="33"/></predefined-style></for>)",
+        false);
+    EXPECT_EQ(xml_tools::NodeToString(braced), xml_tools::NodeToString(expected->root));
+    EXPECT_EQ(braced->parent(), nullptr);
+    const xml_tools::Node* bare = DeclarativeUI::CopyNodeWithConstants(pool, source->root, constants, false);
+    EXPECT_EQ(xml_tools::GetRequiredAttribute(bare, "k"), "3");
+    EXPECT_EQ(xml_tools::GetRequiredAttribute(bare->first_node()->first_node(), "v"), "${3}${3}");
+}
+
 // A GUI file "gui_xml/main.xml" in a resources folder of its own, built into
 // a 400 x 300 root.
 struct StyledGui
