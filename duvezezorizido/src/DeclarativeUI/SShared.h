@@ -30,12 +30,15 @@ class SamplesManager;
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
 // The parameter-side view of one parameter that the build asks for: the
-// display names of its items (empty for a continuous parameter).
+// display names of its items (empty for a continuous parameter) and its
+// normalized value (0 to 1), which SetNormalizedValue writes as an edit.
 class IParameterController
 {
 public:
     virtual ~IParameterController() = default;
     virtual std::vector<std::string> GetTextArray() const = 0;
+    virtual float GetNormalizedValue() const = 0;
+    virtual void SetNormalizedValue(float value) = 0;
 };
 
 // Makes the controller of a parameter id (the builder, during a build).
@@ -93,10 +96,13 @@ struct SkinRecord
     std::string subSkin;     // "filename" of its last "subskin" element, else empty
 };
 
-// A resolution the GUI declares (its settings belong to the resolutions reader).
+// A resolution the GUI declares.
 struct ResolutionRecord
 {
-    std::string name;
+    std::string name;  // such as "100%": a decimal percentage and one character
+    std::string path;  // the image size folder, of the same form; the name by default
+    int32_t width = 0; // editor size in pixels
+    int32_t height = 0;
 };
 
 // The build context of a document: constants plus what its readers share.

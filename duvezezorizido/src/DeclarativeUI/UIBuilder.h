@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/IWindowResizer.h"
 
 #include <cstdint>
 #include <functional>
@@ -159,8 +160,72 @@ public:
     // throws "template-xml-file: File <name> not found".
     std::unique_ptr<xml_tools::XmlDocument> OpenXmlFile(const std::string& name);
     // OpenXmlFile, the root handed to the callback while currentXmlPath names
-    // the file.
-    void WithXmlFile(const std::string& name, const std::function<void(const xml_tools::Node*)>& callback);
+    // the file. With keepDocument the document stays with the builder until
+    // BuildUI ends (for files whose elements outlive the callback).
+    void WithXmlFile(const std::string& name, const std::function<void(const xml_tools::Node*)>& callback,
+                     bool keepDocument = false);
+
+    // ---- Predefined styles and included files ----
+    // One "predefined-styles" section: "predef-xml-file", "predefined-style",
+    // "array", "for" and "if" children; any other throws "predefined-styles
+    // - Node not existing <name>". Null does nothing.
+    void BuildPredefinedStylesNode(const xml_tools::Node* element);
+    // Defines the style its "title" names. "NAME:BASE" registers NAME as a
+    // copy of BASE's element that takes over the definition's attributes
+    // (which leaves it without any) and its child elements. Throws for a
+    // missing title, an unknown base or a name registered already.
+    void AddPredefinedStyle(const xml_tools::Node* element);
+    // The "array" case of a style section.
+    void BuildPredefinedStylesArray(const xml_tools::Node* element);
+    // Erases the style named by the element's expanded "title" as written; an
+    // unknown name is ignored.
+    void RemovePredefinedStyle(const xml_tools::Node* element);
+    // The "constants" and "predefined-styles" of the file its "filename"
+    // names; the document stays with the builder until BuildUI ends.
+    void LoadPredefXmlFile(const xml_tools::Node* element);
+
+    // ---- Resolutions ----
+    // Replaces the resolutions by the element's (an "xmlfile" child reads
+    // another file's section instead). Names and paths are a positive decimal
+    // percentage followed by one character, such as "90%"; another name
+    // throws. With a GUI size parameter its items must name the resolutions
+    // in order. Always true; errors throw.
+    bool BuildResolutionsNode(const xml_tools::Node* element);
+    // Makes the named resolution current: size parameter, image folder, root
+    // size and scale, window resizers. Not re-entrant: a nested call returns.
+    virtual void SetResolution(const std::string& name);
+    // The root takes the current resolution's size and the scale its
+    // percentage gives against the last resolution's.
+    virtual void UpdateRootCompSize();
+    // With adaptImagesToDisplay, the image size folder becomes the first
+    // resolution path whose percentage over the display's scale reaches the
+    // current resolution's (the last path when none does).
+    virtual void UpdateImageSizeForDisplay();
+    // The neighbour of the current resolution made current; false at the end.
+    bool SelectNextResolution();
+    bool SelectPreviousResolution();
+    // The size parameter's resolution when it fits, else the last resolution
+    // smaller than the maximum (width against maxWidth * scale).
+    void SelectFittingResolution(int32_t maxWidth, int32_t maxHeight, float scale);
+    // The path of the resolution images are taken from on a display of that
+    // scale; empty when the current resolution is not declared.
+    std::string ChooseImageSizePath(float displayScale) const;
+
+    // ---- Shared components and XML-file components ----
+    // Forgets the previous document's shared objects, then builds each child
+    // the template language yields. Always true; errors throw.
+    bool BuildSharedComponentsNode(const xml_tools::Node* element);
+    void BuildSharedComponent(const xml_tools::Node* element);
+    // A shared component tag the builder does not know: true ignores it,
+    // false throws "sharedcomponent - Node not existing <tag>".
+    virtual bool AcceptUnknownSharedComponent(const xml_tools::Node* /*element*/) { return true; }
+    // The components of the GUI file "filename" built into parent, under a
+    // widget named "title" when that file's "components" has attributes. The
+    // styles that file defines are local to it.
+    virtual void BuildXMLFileComponentNode(const xml_tools::Node* element, SmartComponent& parent, int32_t depth);
+    // The sections of the loaded file (root) of an XML-file component.
+    void BuildXMLFileContent(const xml_tools::Node* root, const std::string& title, const std::string& fileName,
+                             SmartComponent& parent, int32_t depth);
 
     // The relative folder of skin files.
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
@@ -182,8 +247,18 @@ public:
     std::map<std::string, int32_t> componentTimes;
     // Microseconds spent in constants sections.
     int32_t constantsTime = 0;
-    // Documents of included template files; released at the end of BuildUI.
+    // Told after every resolution change; not owned.
+    std::vector<IWindowResizer*> windowResizers;
+    // The image size folder follows the display's scale.
+    bool adaptImagesToDisplay = true;
+    bool resolutionChangeInProgress = false;
+    // Controller of the GUI size parameter, made on first use.
+    std::unique_ptr<DeclarativeUI::IParameterController> sizeParamController;
+    // Documents of included style and template files; released when BuildUI ends.
+    std::vector<std::unique_ptr<xml_tools::XmlDocument>> includedDocuments;
     std::vector<std::unique_ptr<xml_tools::XmlDocument>> templateDocuments;
+    // Pool of the builder's own element copies (merged styles); freed with the builder.
+    xml_tools::Document nodeCopies;
 
 protected:
     // The "val" of the definition's child at the current item index of the
@@ -191,7 +266,6 @@ protected:
     // controllers: the base throws.
     virtual std::string GetParamIndexedValue(const xml_tools::Node* element, const std::string& constantName);
     // Sections of included files that the editor reads; the base reads none.
-    virtual void BuildResolutionsNode(const xml_tools::Node* /*element*/) {}
     virtual void InitLookAndFeelFromXML(const xml_tools::Node* /*element*/) {}
 
 private:
@@ -201,6 +275,8 @@ private:
     // then InitAsynchronouslyAtTheEnd of every widget.
     void RunInitialisationPasses();
     void LogBuildTimes() const;
+    // The size parameter's controller, made when missing.
+    DeclarativeUI::IParameterController& SizeParamController();
     // The path relative to the resources folder, with "/" separators.
     std::string RelativeToResources(const std::string& path) const;
 
@@ -214,6 +290,10 @@ private:
     bool mSavedSkinIsStale = false;
     // Template files being read, to refuse a file that includes itself.
     std::vector<std::string> mTemplateFilesLoading;
+    // While an XML-file component reads its own style section: the names its
+    // definitions register (not those of the style files it includes).
+    std::vector<std::string>* mLocalStyleNames = nullptr;
 };
+
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -87,6 +87,7 @@ bool UIBuilder::BuildUI(const std::string& file, const std::string& resourcesPat
     WriteUsedComponents();
     // Definitions point into the template files' documents.
     shared.componentTemplates.clear();
+    includedDocuments.clear();
     templateDocuments.clear();
     CLog::Log("timing", 2, "UIBuilder::BuildUI: ", MicrosecondsSince(start) / 1000, " ms");
     return result;
@@ -113,8 +114,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         if (shared.slotIndex == 0)
             InitLookAndFeelFromXML(FirstChild(root, "lookandfeel"));
         BuildResolutionsNode(FirstChild(root, "resolutions"));
-        PassOverSection(FirstChild(root, "predefined-styles"), "predefined-styles");
-        PassOverSection(FirstChild(root, "sharedcomponents"), "sharedcomponents");
+        BuildPredefinedStylesNode(FirstChild(root, "predefined-styles"));
+        BuildSharedComponentsNode(FirstChild(root, "sharedcomponents"));
         BuildTemplatesNode(FirstChild(root, "templates"));
 
         result = BuildComponentsSection(root, componentsNode) && result;
@@ -132,6 +133,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         CLOG_TRACE("gui", 4, lastError);
         result = false;
     }
+    // The styles point into this document and the included ones, which go now.
+    shared.predefinedStyles.clear();
     currentXmlPath.clear();
     return result;
 }

@@ -71,8 +71,10 @@ void UIBuilder::BuildComponentNode(const xml_tools::Node* node, SmartComponent& 
         shared.usedComponents.insert(tag);
     if (IsReadByParent(tag))
         return;
-    if (tag == "xmlfile_component")
-        THROW_CEXCEPTION("xmlfile_component: components from other GUI files are not built by this builder");
+    if (tag == "xmlfile_component") {
+        BuildXMLFileComponentNode(node, parent, depth);
+        return;
+    }
 
     auto start = std::chrono::steady_clock::now();
     const xml_tools::Attribute* title = xml_tools::FindAttribute(node, "title");

@@ -2,6 +2,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 
 #include <gtest/gtest.h>
@@ -31,21 +32,7 @@ struct Builder
     std::vector<std::unique_ptr<xml_tools::XmlDocument>> documents;
 };
 
-// A resources folder of its own, searched first while the fixture lives.
-class ResourcesFolder
-{
-public:
-    ResourcesFolder() : previous(Resources::GetInstance().GetResourcesFolder())
-    {
-        Resources::GetInstance().AddNewResourcesPath(folder.path);
-    }
-    ~ResourcesFolder() { Resources::GetInstance().SetResourcesFolder(previous); }
-
-    testsupport::TempFolder folder;
-
-private:
-    std::string previous;
-};
+using guitest::ResourcesFolder;
 
 const char* const kSkinFiles[][2] = {
     {"gui_xml/skins/Dark.xml",

@@ -43,7 +43,8 @@ std::unique_ptr<xml_tools::XmlDocument> UIBuilder::OpenXmlFile(const std::string
     return LoadXmlDocument(folder + name);
 }
 
-void UIBuilder::WithXmlFile(const std::string& name, const std::function<void(const xml_tools::Node*)>& callback)
+void UIBuilder::WithXmlFile(const std::string& name, const std::function<void(const xml_tools::Node*)>& callback,
+                            bool keepDocument)
 {
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialised();
@@ -54,8 +55,11 @@ void UIBuilder::WithXmlFile(const std::string& name, const std::function<void(co
     const std::string previous = currentXmlPath;
     currentXmlPath = path;
     try {
-        const std::unique_ptr<xml_tools::XmlDocument> document = LoadXmlDocument(path);
-        callback(document->root);
+        std::unique_ptr<xml_tools::XmlDocument> document = LoadXmlDocument(path);
+        const xml_tools::Node* root = document->root;
+        if (keepDocument)
+            includedDocuments.push_back(std::move(document));
+        callback(root);
     } catch (...) {
         currentXmlPath = previous;
         throw;

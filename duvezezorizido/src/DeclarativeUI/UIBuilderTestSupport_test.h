@@ -4,6 +4,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/CException.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <exception>
 #include <regex>
@@ -62,5 +64,23 @@ inline std::string ReadAttributesError(const xml_tools::Node* node, SmartCompone
     }
     return {};
 }
+
+// A resources folder of its own, searched first while the fixture lives.
+class ResourcesFolder
+{
+public:
+    ResourcesFolder() : previous(Resources::GetInstance().GetResourcesFolder())
+    {
+        Resources::GetInstance().AddNewResourcesPath(folder.path);
+    }
+    ~ResourcesFolder() { Resources::GetInstance().SetResourcesFolder(previous); }
+    ResourcesFolder(const ResourcesFolder&) = delete;
+    ResourcesFolder& operator=(const ResourcesFolder&) = delete;
+
+    testsupport::TempFolder folder;
+
+private:
+    std::string previous;
+};
 
 } // namespace Vellmar::DuveZezorizIdo::guitest

@@ -23,6 +23,27 @@ bool VellmarImageManager::ResolveImagePath(const std::string& name, std::string&
     return true;
 }
 
+namespace {
+std::string& SizeFolder()
+{
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+bool VellmarImageManager::SetSizeFolder(const std::string& folder)
+{
+    if (SizeFolder() == folder)
+        return false;
+    SizeFolder() = folder;
+    return true;
+}
+
+const std::string& VellmarImageManager::GetSizeFolder()
+{
+    return SizeFolder();
+}
+
 bool VellmarImageManager::GetImageSize(const std::string& path, int& width, int& height)
 {
     static std::map<std::string, std::pair<int, int>> sizes;

@@ -17,6 +17,10 @@ public:
     // The pixel size of the image file at the resolved path (kept once read);
     // false when it cannot be read.
     static bool GetImageSize(const std::string& path, int& width, int& height);
+    // The image size folder the "__SIZE__" path variable stands for, such as
+    // "100%" (empty until set). True when the folder changed.
+    static bool SetSizeFolder(const std::string& folder);
+    static const std::string& GetSizeFolder();
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,96 @@
+#include "duvezezorizido/src/DeclarativeUI/ComponentDefinitionSearch.h"
+
+namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
+namespace {
+
+std::string_view NameOf(const xml_tools::Node* node)
+{
+    return {node->name(), node->name_size()};
+}
+
+void Collect(const xml_tools::Node* element, std::string_view tag, std::vector<const xml_tools::Node*>& found)
+{
+    if (NameOf(element) == tag)
+        found.push_back(element);
+    for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element)
+            Collect(child, tag, found);
+}
+
+} // namespace
+
+const xml_tools::Node* FindNodeByTitle(const xml_tools::Node* element, const std::string& title,
+                                       const BasicShared& context)
+{
+    if (!element)
+        return nullptr;
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(element, "title");
+    std::string own = attribute ? context.ExpandTextConstants(std::string(attribute->value(), attribute->value_size()))
+                                : std::string();
+    own = own.substr(0, own.find(':'));
+    if (own == title)
+        return element;
+    for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element)
+            if (const xml_tools::Node* found = FindNodeByTitle(child, title, context))
+                return found;
+    return nullptr;
+}
+
+std::vector<const xml_tools::Node*> CollectNodesByTag(const xml_tools::Node* element, std::string_view tag)
+{
+    std::vector<const xml_tools::Node*> found;
+    if (element)
+        Collect(element, tag, found);
+    return found;
+}
+
+ComponentDefinitionLocation FindComponentDefinition(const std::string& folder, const std::string& fileName,
+                                                    const std::string& title, const std::string& sectionName,
+                                                    std::unique_ptr<xml_tools::XmlDocument>& documentHolder,
+                                                    const BasicShared& context, bool skipSection, bool followFiles)
+{
+    ComponentDefinitionLocation result;
+    const std::string path = folder + fileName;
+    std::string text = xml_tools::ReadFileToString(path);
+    if (text.empty())
+        return result;
+    documentHolder = std::make_unique<xml_tools::XmlDocument>(std::move(text), false, path);
+    const xml_tools::Node* root = documentHolder->document.first_node("rootnode");
+    if (!root)
+        return result;
+    const xml_tools::Node* section = sectionName.empty() ? root->first_node() : root->first_node(sectionName.c_str());
+    if (!section)
+        section = root;
+
+    if (!skipSection) {
+        if (const xml_tools::Node* found = FindNodeByTitle(section, title, context)) {
+            result.node = found;
+            result.fileName = fileName;
+            return result;
+        }
+        // Titles written with the variables of a <for> match once the loop's
+        // iterations are run with the template language's for-loop reader,
+        // which the library does not have yet.
+    }
+    if (!followFiles)
+        return result;
+
+    const xml_tools::Node* components = sectionName == "components" ? section : root->first_node("components");
+    std::vector<std::string> files;
+    for (const xml_tools::Node* element : CollectNodesByTag(components, "xmlfile_component")) {
+        // An element without a file does not build; the search passes it by.
+        if (const xml_tools::Attribute* file = xml_tools::FindAttribute(element, "filename"))
+            files.emplace_back(file->value(), file->value_size());
+    }
+    for (const bool deeper : {false, true}) {
+        for (const std::string& file : files) {
+            result = FindComponentDefinition(folder, file, title, sectionName, documentHolder, context, deeper, deeper);
+            if (result.node)
+                return result;
+        }
+    }
+    return result;
+}
+
+} // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

@@ -1,0 +1,267 @@
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/CException.h"
+#include "basictools/log/CLog.h"
+#include "basictools/math/ArithmeticExpression.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using DeclarativeUI::ResolutionRecord;
+
+// The percentage of a name such as "90%": the decimal digits before its one
+// last character, which is no digit. Nothing for another form.
+std::optional<int32_t> Percentage(const std::string& name)
+{
+    if (name.size() < 2 || std::isdigit(static_cast<unsigned char>(name.back())))
+        return std::nullopt;
+    int64_t value = 0;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return std::nullopt;
+        value = value * 10 + (name[i] - '0');
+        if (value > INT32_MAX)
+            return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// A resolution's name divides the scale, so it must be a positive percentage;
+// its path is only compared, so 0 is allowed there.
+void CheckResolutionTexts(const ResolutionRecord& resolution)
+{
+    const std::optional<int32_t> percentage = Percentage(resolution.name);
+    if (!percentage || *percentage <= 0)
+        THROW_CEXCEPTION("Resolution " + resolution.name
+                         + ": invalid name, should be a percentage above 0 followed by one character, such as 90%");
+    if (!Percentage(resolution.path))
+        THROW_CEXCEPTION("Resolution " + resolution.name + ": invalid path " + resolution.path
+                         + ", should be a percentage followed by one character, such as 90%");
+}
+
+std::string RequiredText(const xml_tools::Node* element, const char* name)
+{
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(element, name);
+    if (!attribute)
+        THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
+    return {attribute->value(), attribute->value_size()};
+}
+
+int32_t RequiredSize(const xml_tools::Node* element, const char* name, const DeclarativeUI::SShared& shared)
+{
+    const double value = ArithmeticExpression::Evaluate(RequiredText(element, name), shared.numericConstants);
+    return static_cast<int32_t>(std::clamp(std::trunc(value), double(INT32_MIN), double(INT32_MAX)));
+}
+
+std::vector<ResolutionRecord>::const_iterator FindResolution(const std::vector<ResolutionRecord>& resolutions,
+                                                            const std::string& name)
+{
+    return std::find_if(resolutions.begin(), resolutions.end(), [&](const auto& entry) { return entry.name == name; });
+}
+
+// The item a normalized value selects among count items.
+size_t ItemIndex(float normalized, size_t count)
+{
+    if (count < 2)
+        return 0;
+    const float position = std::round(std::clamp(normalized, 0.0f, 1.0f) * static_cast<float>(count - 1));
+    return static_cast<size_t>(position);
+}
+
+} // namespace
+
+DeclarativeUI::IParameterController& UIBuilder::SizeParamController()
+{
+    if (!sizeParamController) {
+        if (!shared.parameterControllerGenerator)
+            THROW_CEXCEPTION("The GUI size parameter needs a parameter controller generator");
+        sizeParamController = shared.parameterControllerGenerator->CreateParameterController(shared.sizeParamId);
+        if (!sizeParamController)
+            THROW_CEXCEPTION("No controller for the GUI size parameter " + std::to_string(shared.sizeParamId));
+    }
+    return *sizeParamController;
+}
+
+bool UIBuilder::BuildResolutionsNode(const xml_tools::Node* element)
+{
+    shared.resolutions.clear();
+    if (!element)
+        return true;
+    for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling()) {
+        if (child->type() != rapidxml::node_element)
+            continue;
+        if (std::string_view(child->name(), child->name_size()) == "xmlfile") {
+            // The included file's own resolutions replace these; later children are not read.
+            LoadConstantsFile(child);
+            break;
+        }
+        ResolutionRecord resolution;
+        resolution.name = RequiredText(child, "name");
+        const xml_tools::Attribute* path = xml_tools::FindAttribute(child, "path");
+        resolution.path = path ? std::string(path->value(), path->value_size()) : resolution.name;
+        resolution.width = RequiredSize(child, "w", shared);
+        resolution.height = RequiredSize(child, "h", shared);
+        CheckResolutionTexts(resolution);
+        shared.resolutions.push_back(std::move(resolution));
+    }
+
+    if (shared.sizeParamId != -1) {
+        DeclarativeUI::IParameterController& controller = SizeParamController();
+        if (!shared.resolutions.empty())
+            VellmarImageManager::SetSizeFolder(shared.resolutions.back().path);
+        const std::vector<std::string> items = controller.GetTextArray();
+        const std::string prefix = "The resolutions node doesn't match the size parameter: ";
+        if (items.size() != shared.resolutions.size())
+            THROW_CEXCEPTION(prefix + "The number of resolutions is not the same.");
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] != shared.resolutions[i].name)
+                THROW_CEXCEPTION(prefix + "Got \"" + items[i] + "\" in param, \"" + shared.resolutions[i].name
+                                 + "\" in resolution node.");
+    }
+    return true;
+}
+
+void UIBuilder::SetResolution(const std::string& name)
+{
+    if (resolutionChangeInProgress)
+        return;
+    resolutionChangeInProgress = true;
+    // The flag is cleared on every way out: a throwing listener must not lock
+    // resolution changes for the builder's life.
+    struct ClearFlag
+    {
+        bool& flag;
+        ~ClearFlag() { flag = false; }
+    } clearFlag{resolutionChangeInProgress};
+
+    shared.currentResolution = name;
+    const auto& resolutions = shared.resolutions;
+    const auto found = FindResolution(resolutions, name);
+    if (found == resolutions.end()) {
+        if (!name.empty())
+            CLog::Log("gui", 4, "Resolution ", name, " not found in UIBuilder");
+        if (!resolutions.empty() && mRootComponent)
+            mRootComponent->setSize(resolutions.back().width, resolutions.back().height);
+        return;
+    }
+    const size_t index = static_cast<size_t>(found - resolutions.begin());
+    if (shared.sizeParamId != -1 && shared.slotIndex == 0) {
+        DeclarativeUI::IParameterController& controller = SizeParamController();
+        const size_t count = controller.GetTextArray().size();
+        const float target = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f;
+        if (controller.GetNormalizedValue() != target)
+            controller.SetNormalizedValue(target);
+    }
+    UpdateImageSizeForDisplay();
+    UpdateRootCompSize();
+    for (IWindowResizer* resizer : windowResizers)
+        if (resizer)
+            resizer->OnResolutionChanged();
+}
+
+void UIBuilder::UpdateRootCompSize()
+{
+    const auto found = FindResolution(shared.resolutions, shared.currentResolution);
+    if (found == shared.resolutions.end())
+        return;
+    const std::optional<int32_t> percentage = Percentage(found->name);
+    if (!percentage || *percentage <= 0) {
+        CLog::Log("gui", 4, "Resolution ", found->name, " Invalid name, should be of type 90% ");
+        return;
+    }
+    float scale = shared.scale;
+    if (shared.slotIndex == 0) {
+        const std::optional<int32_t> largest = Percentage(shared.resolutions.back().name);
+        if (!largest || *largest <= 0) {
+            CLog::Log("gui", 4, "Resolution ", shared.resolutions.back().name, " Invalid name, should be of type 90% ");
+            return;
+        }
+        scale = static_cast<float>(*percentage) / static_cast<float>(*largest);
+    }
+    shared.scale = scale;
+    if (!mRootComponent)
+        return;
+    if (RenderContext* context = mRootComponent->GetRenderContext())
+        context->scale = scale;
+    mRootComponent->setSize(found->width, found->height);
+}
+
+std::string UIBuilder::ChooseImageSizePath(float displayScale) const
+{
+    const auto& resolutions = shared.resolutions;
+    const auto found = FindResolution(resolutions, shared.currentResolution);
+    if (found == resolutions.end())
+        return {};
+    const float current = static_cast<float>(Percentage(found->name).value_or(0));
+    for (const ResolutionRecord& resolution : resolutions)
+        if (static_cast<float>(Percentage(resolution.path).value_or(0)) / displayScale >= current)
+            return resolution.path;
+    return resolutions.back().path;
+}
+
+void UIBuilder::UpdateImageSizeForDisplay()
+{
+    if (!mRootComponent || FindResolution(shared.resolutions, shared.currentResolution) == shared.resolutions.end())
+        return;
+    const juce::Displays::Display* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(mRootComponent->getScreenPosition());
+    if (!display)
+        return;
+    const std::string path = ChooseImageSizePath(static_cast<float>(display->scale));
+    if (adaptImagesToDisplay)
+        VellmarImageManager::SetSizeFolder(path);
+}
+
+bool UIBuilder::SelectNextResolution()
+{
+    const auto& resolutions = shared.resolutions;
+    const auto current = FindResolution(resolutions, shared.currentResolution);
+    const size_t index = static_cast<size_t>(current - resolutions.begin());
+    if (index + 1 >= resolutions.size())
+        return false;
+    SetResolution(resolutions[index + 1].name);
+    return true;
+}
+
+bool UIBuilder::SelectPreviousResolution()
+{
+    const auto& resolutions = shared.resolutions;
+    const auto current = FindResolution(resolutions, shared.currentResolution);
+    const size_t index = static_cast<size_t>(current - resolutions.begin());
+    if (index < 1)
+        return false;
+    SetResolution(resolutions[index - 1].name);
+    return true;
+}
+
+void UIBuilder::SelectFittingResolution(int32_t maxWidth, int32_t maxHeight, float scale)
+{
+    const auto& resolutions = shared.resolutions;
+    if (resolutions.empty())
+        return;
+    if (shared.sizeParamId != -1) {
+        DeclarativeUI::IParameterController& controller = SizeParamController();
+        const size_t index = ItemIndex(controller.GetNormalizedValue(), controller.GetTextArray().size());
+        if (index < resolutions.size() && resolutions[index].width < maxWidth
+            && resolutions[index].height < maxHeight) {
+            SetResolution(resolutions[index].name);
+            return;
+        }
+    }
+    std::string candidate = resolutions.front().name;
+    for (const ResolutionRecord& resolution : resolutions)
+        if (static_cast<float>(resolution.width) < static_cast<float>(maxWidth) * scale
+            && resolution.height < maxHeight)
+            candidate = resolution.name;
+    SetResolution(candidate);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

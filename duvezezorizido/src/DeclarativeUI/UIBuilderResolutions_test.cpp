@@ -1,0 +1,307 @@
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using testsupport::ThrownMessage;
+
+// The GUI size parameter: its items and its normalized value, with every
+// edit journaled.
+struct SizeParameter : DeclarativeUI::IParameterController
+{
+    explicit SizeParameter(std::vector<std::string>& items, float& value, std::vector<float>& edits)
+        : items(items), value(value), edits(edits)
+    {
+    }
+    std::vector<std::string> GetTextArray() const override { return items; }
+    float GetNormalizedValue() const override { return value; }
+    void SetNormalizedValue(float normalized) override
+    {
+        value = normalized;
+        edits.push_back(normalized);
+    }
+    std::vector<std::string>& items;
+    float& value;
+    std::vector<float>& edits;
+};
+
+struct SizeParameterGenerator : DeclarativeUI::IParameterControllerGenerator
+{
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t paramId) override
+    {
+        ids.push_back(paramId);
+        return std::make_unique<SizeParameter>(items, value, edits);
+    }
+    std::vector<std::string> items{"50%", "75%", "100%"};
+    float value = 1.0f;
+    std::vector<float> edits;
+    std::vector<int32_t> ids;
+};
+
+struct Resizer : IWindowResizer
+{
+    void OnResolutionChanged() override { ++changes; }
+    int changes = 0;
+};
+
+const char* const kResolutions = R"(<resolutions>
+    <resolution name="50%" w="W / 2" h="150"/>
+    <resolution name="75%" path="100%" w="300" h="225"/>
+    <resolution name="100%" w="W" h="300"/>
+</resolutions>)";
+
+// A builder for the slot over a root at (7, 8), with the size parameter
+// bound when asked for.
+struct Resolutions
+{
+    explicit Resolutions(bool sizeParameter = true, int slot = 0) : builder(nullptr, nullptr, &root, slot)
+    {
+        root.setBounds(7, 8, 10, 10);
+        root.SetRenderContext(&renderContext);
+        builder.shared.numericConstants["W"] = 400.0;
+        builder.shared.parameterControllerGenerator = &generator;
+        if (sizeParameter)
+            builder.shared.sizeParamId = 9;
+        builder.windowResizers.push_back(&resizer);
+        VellmarImageManager::SetSizeFolder("");
+    }
+    ~Resolutions() { VellmarImageManager::SetSizeFolder(""); }
+
+    bool Read(const std::string& section)
+    {
+        documents.push_back(xml_tools::CreateDocumentFromString(section, false));
+        return builder.BuildResolutionsNode(documents.back()->root);
+    }
+
+    SizeParameterGenerator generator;
+    Resizer resizer;
+    RenderContext renderContext;
+    SmartComponent root{"Root"};
+    UIBuilder builder;
+    std::vector<std::unique_ptr<xml_tools::XmlDocument>> documents;
+};
+
+TEST(UIBuilderResolutions, DeclaredSizesAndTheSizeParameter)
+{
+    Resolutions r;
+    ASSERT_TRUE(r.Read(kResolutions));
+    const auto& list = r.builder.shared.resolutions;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].width, 200);
+    EXPECT_EQ(list[0].path, "50%");
+    EXPECT_EQ(list[1].path, "100%");
+    EXPECT_EQ(list[2].width, 400);
+    EXPECT_EQ(r.generator.ids, std::vector<int32_t>{9});
+    EXPECT_EQ(VellmarImageManager::GetSizeFolder(), "100%");
+
+    struct Row
+    {
+        std::vector<std::string> items;
+        const char* error;
+    };
+    const Row rows[] = {
+        {{"50%", "100%", "75%"},
+         "The resolutions node doesn't match the size parameter: Got \"100%\" in param, \"75%\" in resolution node."},
+        {{"50%", "75%"},
+         "The resolutions node doesn't match the size parameter: The number of resolutions is not the same."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        Resolutions mismatched;
+        mismatched.generator.items = row.items;
+        EXPECT_EQ(ThrownMessage([&] { mismatched.Read(kResolutions); }), row.error);
+    }
+}
+
+// A name divides the scale: "0%" and names that are no percentage fail when
+// they are declared instead of when the editor switches to them.
+TEST(UIBuilderResolutions, NamesAndAttributesAreChecked)
+{
+    struct Row
+    {
+        const char* resolution;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"(<r name="0%" w="1" h="1"/>)",
+         "Resolution 0%: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
+        {R"(<r name="big" w="1" h="1"/>)",
+         "Resolution big: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
+        {R"(<r name="150" w="1" h="1"/>)",
+         "Resolution 150: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
+        {R"(<r name="%" w="1" h="1"/>)",
+         "Resolution %: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
+        {R"(<r name="90%" path="hd" w="1" h="1"/>)",
+         "Resolution 90%: invalid path hd, should be a percentage followed by one character, such as 90%"},
+        {R"(<r w="1" h="1"/>)", "Attribute (name) required not defined"},
+        {R"(<r name="90%" h="1"/>)", "Attribute (w) required not defined"},
+        {R"(<r name="90%" w="1"/>)", "Attribute (h) required not defined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.resolution);
+        Resolutions r(false);
+        EXPECT_EQ(ThrownMessage([&] { r.Read(std::string("<resolutions>") + row.resolution + "</resolutions>"); }),
+                  row.error);
+    }
+    Resolutions valid(false);
+    EXPECT_TRUE(valid.Read(R"(<resolutions><r name="90x" path="0%" w="1" h="1"/></resolutions>)"));
+}
+
+TEST(UIBuilderResolutions, SettingAResolution)
+{
+    struct Row
+    {
+        const char* name;
+        float normalized;
+        float scale;
+        juce::Rectangle<int> bounds;
+    };
+    const Row rows[] = {
+        {"50%", 0.0f, 0.5f, {7, 8, 200, 150}},
+        {"75%", 0.5f, 0.75f, {7, 8, 300, 225}},
+        {"100%", 1.0f, 1.0f, {7, 8, 400, 300}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Resolutions r;
+        r.generator.value = 0.25f;
+        ASSERT_TRUE(r.Read(kResolutions));
+        r.builder.SetResolution(row.name);
+        EXPECT_EQ(r.builder.shared.currentResolution, row.name);
+        EXPECT_EQ(r.generator.edits, std::vector<float>{row.normalized});
+        EXPECT_FLOAT_EQ(r.builder.shared.scale, row.scale);
+        EXPECT_FLOAT_EQ(r.renderContext.scale, row.scale);
+        EXPECT_EQ(r.root.getBounds(), row.bounds);
+        EXPECT_EQ(r.resizer.changes, 1);
+        EXPECT_FALSE(r.builder.resolutionChangeInProgress);
+    }
+}
+
+TEST(UIBuilderResolutions, UnknownNameTakesTheLastSize)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Resolutions r;
+    ASSERT_TRUE(r.Read(kResolutions));
+    r.builder.SetResolution("60%");
+    EXPECT_EQ(r.builder.shared.currentResolution, "60%");
+    EXPECT_EQ(r.root.getBounds(), juce::Rectangle<int>(7, 8, 400, 300));
+    EXPECT_TRUE(r.generator.edits.empty());
+    EXPECT_EQ(r.resizer.changes, 0);
+    if (testsupport::LogCapture::Active("gui", 4)) {
+        EXPECT_EQ(log.Matching(4, "Resolution 60% not found in UIBuilder").size(), 1u);
+    }
+    // From a name not in the list, "previous" selects the last resolution.
+    EXPECT_TRUE(r.builder.SelectPreviousResolution());
+    EXPECT_EQ(r.builder.shared.currentResolution, "100%");
+}
+
+TEST(UIBuilderResolutions, StepsAndFitting)
+{
+    Resolutions r;
+    ASSERT_TRUE(r.Read(kResolutions));
+    r.builder.SetResolution("100%");
+    EXPECT_FALSE(r.builder.SelectNextResolution());
+    EXPECT_EQ(r.builder.shared.currentResolution, "100%");
+    EXPECT_TRUE(r.builder.SelectPreviousResolution());
+    EXPECT_TRUE(r.builder.SelectPreviousResolution());
+    EXPECT_FALSE(r.builder.SelectPreviousResolution());
+    EXPECT_EQ(r.builder.shared.currentResolution, "50%");
+    EXPECT_TRUE(r.builder.SelectNextResolution());
+    EXPECT_EQ(r.builder.shared.currentResolution, "75%");
+
+    struct Row
+    {
+        float parameter;
+        int32_t maxWidth;
+        int32_t maxHeight;
+        float scale;
+        const char* chosen;
+    };
+    const Row rows[] = {
+        {0.5f, 1000, 1000, 1.0f, "75%"},  // the parameter's resolution fits
+        {1.0f, 350, 1000, 1.0f, "75%"},   // it does not: the largest that does
+        {1.0f, 350, 1000, 0.5f, "50%"},   // widths are compared with the scale
+        {1.0f, 10, 10, 1.0f, "50%"},      // none fits: the first
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chosen);
+        Resolutions fitting;
+        ASSERT_TRUE(fitting.Read(kResolutions));
+        fitting.generator.value = row.parameter;
+        fitting.builder.SelectFittingResolution(row.maxWidth, row.maxHeight, row.scale);
+        EXPECT_EQ(fitting.builder.shared.currentResolution, row.chosen);
+    }
+}
+
+TEST(UIBuilderResolutions, ImageFolderFollowsTheDisplayScale)
+{
+    struct Row
+    {
+        const char* current;
+        float displayScale;
+        const char* path;
+    };
+    const Row rows[] = {
+        {"75%", 2.0f, "200%"}, // the first path of at least 150%
+        {"100%", 2.0f, "200%"},
+        {"100%", 3.0f, "200%"}, // none large enough: the last
+        {"50%", 1.0f, "50%"},
+        {"75%", 1.0f, "100%"},
+        {"none", 1.0f, ""},
+    };
+    Resolutions r(false);
+    ASSERT_TRUE(r.Read(R"(<resolutions>
+        <resolution name="50%" w="1" h="1"/>
+        <resolution name="75%" path="100%" w="1" h="1"/>
+        <resolution name="100%" path="200%" w="1" h="1"/>
+    </resolutions>)"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.current) + " at " + std::to_string(row.displayScale));
+        r.builder.shared.currentResolution = row.current;
+        EXPECT_EQ(r.builder.ChooseImageSizePath(row.displayScale), row.path);
+    }
+}
+
+// Switching resolutions resizes the built tree in place: the same widgets stay
+// registered and the size parameter keeps its one controller.
+TEST(UIBuilderResolutions, SwitchingKeepsTheTreeAndTheParameterBinding)
+{
+    SizeParameterGenerator generator;
+    guitest::ResourcesFolder resources;
+    const std::string path = resources.folder.MakeFile("gui_xml/main.xml", std::string(R"(<rootnode>
+        <constants><double name="W" value="400"/><string name="__SIZE__" param="9"/></constants>)")
+                                                                                + kResolutions + R"(
+        <components x="0" y="0" w="PW" h="PH"><label title="A" x="0" y="0" w="PW/2" h="10"/></components>
+    </rootnode>)");
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    UIBuilder builder(nullptr, nullptr, &root, 0);
+    builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_TRUE(builder.BuildUI(path, "", "", false, nullptr)) << builder.lastError;
+    EXPECT_EQ(builder.shared.sizeParamId, 9);
+    SmartComponent* label = builder.FindNamedComponent("A");
+    ASSERT_NE(label, nullptr);
+    const DeclarativeUI::IParameterController* controller = builder.sizeParamController.get();
+    ASSERT_NE(controller, nullptr);
+
+    for (const char* name : {"50%", "100%", "75%"}) {
+        SCOPED_TRACE(name);
+        builder.SetResolution(name);
+        EXPECT_EQ(builder.FindNamedComponent("A"), label);
+        EXPECT_EQ(root.FindChildByName("A", false), label);
+        EXPECT_EQ(builder.sizeParamController.get(), controller);
+    }
+    EXPECT_EQ(generator.ids, std::vector<int32_t>{9});
+    EXPECT_EQ(generator.edits, (std::vector<float>{0.0f, 1.0f, 0.5f}));
+    EXPECT_EQ(root.getBounds(), juce::Rectangle<int>(0, 0, 300, 225));
+    VellmarImageManager::SetSizeFolder("");
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
