@@ -138,8 +138,8 @@ TEST(SmartComponentAppearance, GraphicsDrawablesTakeTheWidgetsSize)
     ASSERT_EQ(drawables.size(), 2u);
     const auto* half = dynamic_cast<const ADrawable*>(drawables[0].get());
     ASSERT_NE(half, nullptr);
-    EXPECT_EQ(half->GetDrawableTitle(), "Half");
-    EXPECT_EQ(half->GetBounds(), juce::Rectangle<float>(50.0f, 0.0f, 50.0f, 50.0f));
+    EXPECT_EQ(half->GetName(), "Half");
+    EXPECT_EQ(half->GetScaledBounds(), juce::Rectangle<float>(50.0f, 0.0f, 50.0f, 50.0f));
     EXPECT_EQ(half->GetBackgroundColour(), 0xFF0000FFu);
     EXPECT_EQ(half->GetOwnRepaintHandler(), &appearance.widget);
     EXPECT_EQ(drawables[1]->GetBounds(), juce::Rectangle<float>(0.0f, 0.0f, 100.0f, 50.0f));
@@ -147,7 +147,7 @@ TEST(SmartComponentAppearance, GraphicsDrawablesTakeTheWidgetsSize)
     const std::unique_ptr<IDrawable> copy = SmartComponent::CopyDrawable(half);
     const auto* copied = dynamic_cast<const ADrawable*>(copy.get());
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->GetDrawableTitle(), "Half");
+    EXPECT_EQ(copied->GetName(), "Half");
     EXPECT_EQ(copied->GetBackgroundColour(), 0xFF0000FFu);
     EXPECT_EQ(SmartComponent::CopyDrawable(nullptr), nullptr);
 }
