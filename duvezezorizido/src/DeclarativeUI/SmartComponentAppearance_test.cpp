@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/DrawableImage.h"
+#include "duvezezorizido/src/graphics/DrawableLine.h"
 
 #include "basictools/CException.h"
 
@@ -150,6 +152,33 @@ TEST(SmartComponentAppearance, GraphicsDrawablesTakeTheWidgetsSize)
     EXPECT_EQ(copied->GetName(), "Half");
     EXPECT_EQ(copied->GetBackgroundColour(), 0xFF0000FFu);
     EXPECT_EQ(SmartComponent::CopyDrawable(nullptr), nullptr);
+}
+
+TEST(SmartComponentAppearance, LinesAndImageDrawablesAreBuiltAndCopiedByKind)
+{
+    Appearance appearance("", R"(<graphics>
+        <line title="Rule" x1="0" y1="PH/2" x2="PW" y2="PH/2" line-thickness="1" line-color="FF000000"/>
+        <drawable-image title="Picture" bg-color="FF00FF00" bg-image=""/>
+    </graphics>)");
+    ASSERT_EQ(appearance.Read(), "");
+    const auto& drawables = appearance.widget.GetGraphicsDrawables();
+    ASSERT_EQ(drawables.size(), 2u);
+    const auto* line = dynamic_cast<const DrawableLine*>(drawables[0].get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetName(), "Rule");
+    EXPECT_EQ(line->GetLine(), juce::Rectangle<float>(0.0f, 0.5f, 1.0f, 0.5f));
+    EXPECT_EQ(line->GetThickness(), 1.0f);
+    const auto* image = dynamic_cast<const DrawableImage*>(drawables[1].get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBackgroundColour(), 0xFF00FF00u);
+    EXPECT_EQ(image->GetOwnRepaintHandler(), &appearance.widget);
+
+    const std::unique_ptr<IDrawable> lineCopy = SmartComponent::CopyDrawable(line);
+    ASSERT_NE(dynamic_cast<const DrawableLine*>(lineCopy.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const DrawableLine&>(*lineCopy).GetLine(), line->GetLine());
+    const std::unique_ptr<IDrawable> imageCopy = SmartComponent::CopyDrawable(image);
+    ASSERT_NE(dynamic_cast<const DrawableImage*>(imageCopy.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const DrawableImage&>(*imageCopy).GetBackgroundColour(), 0xFF00FF00u);
 }
 
 } // namespace
