@@ -133,6 +133,9 @@ public:
     // IDrawable::RepaintHandler: repaints the area of the own set, one of its
     // sub-drawables or a graphics drawable; ignores any other drawable.
     void OnDrawableChanged(IDrawable& drawable) override;
+    // ADrawable: the outline and border paths of the set shown now.
+    DrawableShape GetOutlinePath() const override;
+    DrawableShape GetBorderPath() const override;
     // ADrawable: a new text goes through OnTextChanged.
     void SetText(std::string_view text) override { OnTextChanged(std::string(text)); }
     // The main set's text hook: stores a new text, signals it and refits.

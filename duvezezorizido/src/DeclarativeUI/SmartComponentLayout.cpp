@@ -379,11 +379,19 @@ std::optional<juce::Path> SmartComponent::GetChildrenClipPath() const
 {
     if (!clipChildren)
         return std::nullopt;
-    // The outline of the drawable set: its rectangle until the drawables
-    // give rounded outlines and borders.
-    juce::Path path;
-    path.addRectangle(GetBounds());
-    return path;
+    return (clipInsideBorders ? GetBorderPath() : GetOutlinePath()).ToPath();
+}
+
+DrawableShape SmartComponent::GetOutlinePath() const
+{
+    const ADrawable& shown = const_cast<SmartComponent*>(this)->GetCurrentDrawables();
+    return &shown == this ? ADrawable::GetOutlinePath() : shown.GetOutlinePath();
+}
+
+DrawableShape SmartComponent::GetBorderPath() const
+{
+    const ADrawable& shown = const_cast<SmartComponent*>(this)->GetCurrentDrawables();
+    return &shown == this ? ADrawable::GetBorderPath() : shown.GetBorderPath();
 }
 
 bool SmartComponent::IsRenderedFromCache() const

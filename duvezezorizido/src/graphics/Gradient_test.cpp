@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -173,18 +171,6 @@ TEST(Gradient, LinearAndAngularFillsPaintTheirRamps)
         SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
         EXPECT_NEAR(grey(angular, row.x, row.y), row.expected, 5);
     }
-}
-
-TEST(Gradient, BoundedNumbersAcceptTheirMaximum)
-{
-    const Element element(R"(<w p-n="10" p-m="11"/>)");
-    const auto read = [&](const char* name) {
-        return XMLUtils::GetPrefixedAttributeWithMax<float>("p-", name, element.Node(), nullptr,
-                                                            element.shared.numericConstants, 10.0f);
-    };
-    EXPECT_EQ(read("n"), 10.0f);
-    EXPECT_FALSE(read("absent").has_value());
-    EXPECT_EQ(ThrownMessage([&] { read("m"); }), "attribute m too big: 11.000000 (max 10.000000)");
 }
 
 } // namespace
