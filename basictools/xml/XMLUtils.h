@@ -124,6 +124,32 @@ public:
     {
         return GetRequiredAttributeWithMax<T>(name, node, nullptr, NoConstants(), context, maximum);
     }
+    // As GetAttributeWithMax, but an absent attribute gives nothing.
+    template <typename T, typename Constants>
+    static std::optional<T> GetOptionalAttributeWithMax(std::string_view name, const xml_tools::Node* node,
+                                                        const xml_tools::Node* styleNode, const Constants& constants,
+                                                        T maximum)
+    {
+        if (!GetNodeAttribute(name, node, styleNode))
+            return std::nullopt;
+        return GetAttributeWithMax<T>(name, node, styleNode, T(), constants, maximum);
+    }
+    // The attribute prefix + name; a value above the maximum names the bare
+    // name in its message.
+    template <typename T, typename Constants>
+    static std::optional<T> GetPrefixedAttributeWithMax(std::string_view prefix, std::string_view name,
+                                                        const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                                        const Constants& constants, T maximum)
+    {
+        const xml_tools::Attribute* attribute = GetPrefixedNodeAttribute(name, prefix, node, styleNode);
+        if (!attribute)
+            return std::nullopt;
+        const T value = Convert<T>(
+            ArithmeticExpression::Evaluate(std::string(attribute->value(), attribute->value_size()), constants));
+        if (value > maximum)
+            THROW_CEXCEPTION(TooBigText(name, value, maximum));
+        return value;
+    }
     // A node's own attribute without constants or style.
     static int GetIntAttributeWithMax(std::string_view name, const xml_tools::Node* node, int defaultValue, int maximum);
     // GetAttributeWithMax for double.

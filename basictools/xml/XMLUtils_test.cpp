@@ -268,4 +268,20 @@ TEST(BoundedReaders, WideAndDoubleInstances)
               "attribute d too big: 2.500000 (max 2.000000)");
 }
 
+// The optional readers give nothing for an absent attribute; a prefixed one
+// names the bare attribute when its value is too big.
+TEST(GetPrefixedAttributeWithMax, AbsentGivesNothingAndTheMaximumIsAccepted)
+{
+    Knob knob("p-n=\"10\" p-m=\"W/10+1\"", "p-s=\"4\"");
+    const auto read = [&](const char* name) {
+        return XMLUtils::GetPrefixedAttributeWithMax<float>("p-", name, knob.node, knob.style, kConstants, 10.0f);
+    };
+    EXPECT_EQ(read("n"), 10.0f);
+    EXPECT_EQ(read("s"), 4.0f);
+    EXPECT_FALSE(read("absent").has_value());
+    EXPECT_EQ(ThrownMessage([&] { read("m"); }), "attribute m too big: 11.000000 (max 10.000000)");
+    EXPECT_EQ(XMLUtils::GetOptionalAttributeWithMax<int32_t>("p-n", knob.node, nullptr, kConstants, 10), 10);
+    EXPECT_FALSE(XMLUtils::GetOptionalAttributeWithMax<int32_t>("n", knob.node, nullptr, kConstants, 10).has_value());
+}
+
 } // namespace

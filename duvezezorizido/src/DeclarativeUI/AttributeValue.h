@@ -76,8 +76,8 @@ public:
     double ToDouble() const;
     // Numbers and colours written as in the conversion messages.
     std::string ToString() const;
-    // A text is read as hexadecimal AARRGGBB; no digits or more than 32 bits
-    // give transparent white.
+    // A text is read as hexadecimal AARRGGBB (six digits RRGGBB are opaque);
+    // no digits or more than 32 bits give transparent white.
     juce::Colour ToColour() const;
 
     // The left value's alternative decides; the right one is converted to it

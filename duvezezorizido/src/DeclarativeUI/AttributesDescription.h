@@ -35,6 +35,9 @@ struct AttributeEntry
     Setter setter;
     // Unused by the shared entries; empty unless a widget class needs it.
     std::function<void(AttributesHolder&)> extra;
+    // Turns a typed text into a value for the editor (text, holder's name);
+    // empty for most entries.
+    std::function<AttributeValue(const std::string&, const std::string&)> parser;
     int32_t flags = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/ComponentTemplate.h"
 
+#include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderUtils.h"
 
@@ -295,7 +296,7 @@ void DefineTemplateVariables(TemplateScope& scope, SShared& shared, const std::v
             scope.DefineString(shared, TemplateStringKey(shared, attribute.name), ExpandLenient(shared, value));
             break;
         case TemplateAttributeType::Color:
-            scope.DefineColour(shared, attribute.name, ParseColour(value, shared));
+            scope.DefineColour(shared, attribute.name, AColour::ParseColour(shared, value).getARGB());
             break;
         case TemplateAttributeType::Index: {
             const int index = TruncateToInt(EvaluateText(shared, value));

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
-#include "duvezezorizido/src/graphics/ADrawable.h"
+#include "duvezezorizido/src/AColour.h"
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
@@ -174,21 +174,8 @@ std::vector<uint32_t> SShared::GetColourList(std::string_view name, const xml_to
 {
     std::vector<uint32_t> colours;
     for (const std::string& piece : GetAttributeList(name, node, styleNode, separators))
-        colours.push_back(ParseColour(piece, *this));
+        colours.push_back(AColour::ParseColour(*this, piece).getARGB());
     return colours;
-}
-
-uint32_t ParseColour(const std::string& text, const BasicShared& context)
-{
-    std::string name = text;
-    if (name.size() >= 3 && name.compare(0, 2, "${") == 0 && name.back() == '}')
-        name = name.substr(2, name.size() - 3);
-    else if (name.size() >= 2 && name.front() == '{' && name.back() == '}')
-        name = name.substr(1, name.size() - 2);
-    const auto found = context.colourConstants.find(name);
-    if (found != context.colourConstants.end())
-        return found->second;
-    return ParseHexColour(text);
 }
 
 std::string GetConstStringAlias(const BasicShared& context, const std::string& name)

@@ -198,10 +198,6 @@ public:
 const xml_tools::Node* GetPredefinedStyle(const xml_tools::Attribute* attribute,
                                           const std::map<std::string, const xml_tools::Node*>& styles);
 
-// A colour written as the name of a colour constant (bare, in braces or as
-// ${NAME}) or as hexadecimal AARRGGBB.
-uint32_t ParseColour(const std::string& text, const BasicShared& context);
-
 namespace detail {
 [[noreturn]] void ThrowComponentError(std::string_view what, std::string_view name, std::string_view context,
                                       std::string_view detail, const char* source);

@@ -13,8 +13,8 @@ SmartComponent::SmartComponent(const std::string& name)
 {
     SetRepaintsOnMouseActivity(false);
     SetRepaintHandler(this);
-    mHoverSet.SetParentDrawable(this);
-    mDisabledSet.SetParentDrawable(this);
+    mHoverSet.SetParent(this);
+    mDisabledSet.SetParent(this);
 }
 
 SmartComponent::~SmartComponent()
@@ -56,7 +56,7 @@ SmartComponent::~SmartComponent()
 
 void SmartComponent::SetComponentName(const std::string& name)
 {
-    SetDrawableTitle(name);
+    SetName(name);
     setName(juce::String::fromUTF8(name.c_str()));
 }
 
@@ -198,8 +198,8 @@ std::string SmartComponent::GetCurrentImageKey() const
 
 void SmartComponent::SetHoverColour(uint32_t argb)
 {
-    if (argb == kUnsetColour) {
-        mHoverSet.ClearBackgroundColour();
+    if (argb == kTransparentWhite) {
+        mHoverSet.GetBackground().ClearColour();
         SetRepaintsOnMouseActivity(false);
         return;
     }

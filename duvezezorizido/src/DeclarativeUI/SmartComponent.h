@@ -42,14 +42,6 @@ struct FlexItemAttributes
     bool forceScaleResize = true;
 };
 
-// What a widget's tree is rendered with: the GUI scale and the desktop scale.
-// Owned by the root view; widgets find it through their drawable sets.
-struct RenderContext
-{
-    float scale = 1.0f;
-    float desktopScale = 1.0f;
-};
-
 // The base of the declarative UI's widgets: a JUCE component with an ordered
 // list of owned children laid out in proportion to it, observers, main, hover
 // and disabled drawable sets, named images, its own signals and slots, and
@@ -107,7 +99,7 @@ public:
     virtual bool IsFlexContainer() const { return false; }
 
     // The widget's name, as its messages give it.
-    const std::string& GetComponentName() const { return GetDrawableTitle(); }
+    const std::string& GetComponentName() const { return GetName(); }
     // Renames the widget and its JUCE component.
     void SetComponentName(const std::string& name);
     bool IsShown() const { return isVisible(); }
@@ -138,10 +130,16 @@ public:
     // Paint bounds as fractions of the size; active when w and h are above 0.
     void SetPaintingBounds(double x, double y, double w, double h);
 
-    // IDrawable::RepaintHandler
-    void RepaintDrawable(IDrawable& drawable) override;
-    // ADrawable: the text hook (signals, fitting).
-    void OnTextChanged(const std::string& text) override;
+    // IDrawable::RepaintHandler: repaints the area of the own set, one of its
+    // sub-drawables or a graphics drawable; ignores any other drawable.
+    void OnDrawableChanged(IDrawable& drawable) override;
+    // ADrawable: the outline and border paths of the set shown now.
+    DrawableShape GetOutlinePath() const override;
+    DrawableShape GetBorderPath() const override;
+    // ADrawable: a new text goes through OnTextChanged.
+    void SetText(std::string_view text) override { OnTextChanged(std::string(text)); }
+    // The main set's text hook: stores a new text, signals it and refits.
+    virtual void OnTextChanged(const std::string& text);
 
     // Build passes; nothing in the base.
     virtual void UpdateAfterChildrenLoading() {}
@@ -167,7 +165,8 @@ public:
     virtual float GetScale() const;
     float GetDesktopScale() const;
     virtual juce::Rectangle<int> GetScaledBounds() const;
-    void SetRenderContext(RenderContext* context) { mRenderContext = context; }
+    // Also the scale context of the widget's drawable sets.
+    void SetRenderContext(RenderContext* context);
     // The own render context, else the nearest SmartComponent ancestor's.
     RenderContext* GetRenderContext() const;
     // Records new bounds of an owned child without moving it.

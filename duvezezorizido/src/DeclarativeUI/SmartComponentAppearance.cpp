@@ -1,5 +1,8 @@
+#include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/graphics/DrawableImage.h"
+#include "duvezezorizido/src/graphics/DrawableLine.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -35,13 +38,13 @@ void SmartComponent::ReadDrawableSets(const xml_tools::Node* node, const xml_too
                                       DeclarativeUI::SShared& shared)
 {
     SetBounds({0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight())});
-    ReadAttributes(node, styleNode, shared, "", false);
+    InitFromXML(node, styleNode, shared, "", false);
     if (HasAttributeWithPrefix("hover-", node, styleNode)) {
-        mHoverSet.ReadAttributes(node, styleNode, shared, "hover-", false);
+        mHoverSet.InitFromXML(node, styleNode, shared, "hover-", false);
         SetRepaintsOnMouseActivity(true);
     }
     if (HasAttributeWithPrefix("disable-", node, styleNode))
-        mDisabledSet.ReadAttributes(node, styleNode, shared, "disable-", false);
+        mDisabledSet.InitFromXML(node, styleNode, shared, "disable-", false);
 }
 
 void SmartComponent::ReadImageOptionsAndStateColours(const xml_tools::Node* node, const xml_tools::Node* styleNode,
@@ -66,7 +69,7 @@ void SmartComponent::ReadImageOptionsAndStateColours(const xml_tools::Node* node
 
     const auto colour = [&](const char* attribute, auto&& apply) {
         if (const xml_tools::Attribute* found = GetNodeAttribute(attribute, node, styleNode))
-            apply(DeclarativeUI::ParseColour(ValueOf(found), shared));
+            apply(AColour::ReadColourAttribute(found, shared).getARGB());
     };
     colour("hover-color", [this](uint32_t argb) { mHoverSet.SetBackgroundColour(argb); });
     colour("bg-disable-color", [this](uint32_t argb) { mDisabledSet.SetBackgroundColour(argb); });
@@ -123,13 +126,18 @@ void SmartComponent::ReadGraphicsDrawables(const xml_tools::Node* node, Declarat
         const std::string title = shared.ExpandConstants(ValueOf(titleAttribute));
         const xml_tools::Node* styleNode = shared.GetStyleNode(child);
         const std::string kind(child->name(), child->name_size());
-        // Lines and image drawables come with the graphics library's drawable kinds.
-        if (kind != "drawable")
+        std::unique_ptr<IDrawable> drawable;
+        if (kind == "drawable")
+            drawable = std::make_unique<ADrawable>(title);
+        else if (kind == "line")
+            drawable = std::make_unique<DrawableLine>(title);
+        else if (kind == "drawable-image")
+            drawable = std::make_unique<DrawableImage>(title);
+        else
             Fail("Unknown drawable type : " + kind + " for drawable " + title,
                  "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::GetSmartComponentAttribute", __LINE__);
-        auto drawable = std::make_unique<ADrawable>(title);
         drawable->SetBounds({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
-        drawable->ReadAttributes(child, styleNode, shared, "", true);
+        drawable->InitFromXML(child, styleNode, shared, "", true);
         drawable->SetRepaintHandler(this);
         graphicsDrawables.push_back(std::move(drawable));
     }
@@ -139,9 +147,14 @@ std::unique_ptr<IDrawable> SmartComponent::CopyDrawable(const IDrawable* drawabl
 {
     if (!drawable)
         return nullptr;
+    // An image drawable is also a drawable set: it is tested first.
+    if (const auto* image = dynamic_cast<const DrawableImage*>(drawable))
+        return std::make_unique<DrawableImage>(*image);
     if (const auto* set = dynamic_cast<const ADrawable*>(drawable))
         return std::make_unique<ADrawable>(*set);
-    Fail("Can't copy drawable : Unknown drawable type.",
+    if (const auto* line = dynamic_cast<const DrawableLine*>(drawable))
+        return std::make_unique<DrawableLine>(*line);
+    Fail("Can't copy drawable " + drawable->GetName() + ": Unknown drawable type.",
          "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::CopyDrawable", __LINE__);
 }
 

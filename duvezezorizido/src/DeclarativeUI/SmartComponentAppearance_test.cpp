@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/DrawableImage.h"
+#include "duvezezorizido/src/graphics/DrawableLine.h"
 
 #include "basictools/CException.h"
 
@@ -138,8 +140,8 @@ TEST(SmartComponentAppearance, GraphicsDrawablesTakeTheWidgetsSize)
     ASSERT_EQ(drawables.size(), 2u);
     const auto* half = dynamic_cast<const ADrawable*>(drawables[0].get());
     ASSERT_NE(half, nullptr);
-    EXPECT_EQ(half->GetDrawableTitle(), "Half");
-    EXPECT_EQ(half->GetBounds(), juce::Rectangle<float>(50.0f, 0.0f, 50.0f, 50.0f));
+    EXPECT_EQ(half->GetName(), "Half");
+    EXPECT_EQ(half->GetScaledBounds(), juce::Rectangle<float>(50.0f, 0.0f, 50.0f, 50.0f));
     EXPECT_EQ(half->GetBackgroundColour(), 0xFF0000FFu);
     EXPECT_EQ(half->GetOwnRepaintHandler(), &appearance.widget);
     EXPECT_EQ(drawables[1]->GetBounds(), juce::Rectangle<float>(0.0f, 0.0f, 100.0f, 50.0f));
@@ -147,9 +149,36 @@ TEST(SmartComponentAppearance, GraphicsDrawablesTakeTheWidgetsSize)
     const std::unique_ptr<IDrawable> copy = SmartComponent::CopyDrawable(half);
     const auto* copied = dynamic_cast<const ADrawable*>(copy.get());
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->GetDrawableTitle(), "Half");
+    EXPECT_EQ(copied->GetName(), "Half");
     EXPECT_EQ(copied->GetBackgroundColour(), 0xFF0000FFu);
     EXPECT_EQ(SmartComponent::CopyDrawable(nullptr), nullptr);
+}
+
+TEST(SmartComponentAppearance, LinesAndImageDrawablesAreBuiltAndCopiedByKind)
+{
+    Appearance appearance("", R"(<graphics>
+        <line title="Rule" x1="0" y1="PH/2" x2="PW" y2="PH/2" line-thickness="1" line-color="FF000000"/>
+        <drawable-image title="Picture" bg-color="FF00FF00" bg-image=""/>
+    </graphics>)");
+    ASSERT_EQ(appearance.Read(), "");
+    const auto& drawables = appearance.widget.GetGraphicsDrawables();
+    ASSERT_EQ(drawables.size(), 2u);
+    const auto* line = dynamic_cast<const DrawableLine*>(drawables[0].get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetName(), "Rule");
+    EXPECT_EQ(line->GetLine(), juce::Rectangle<float>(0.0f, 0.5f, 1.0f, 0.5f));
+    EXPECT_EQ(line->GetThickness(), 1.0f);
+    const auto* image = dynamic_cast<const DrawableImage*>(drawables[1].get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBackgroundColour(), 0xFF00FF00u);
+    EXPECT_EQ(image->GetOwnRepaintHandler(), &appearance.widget);
+
+    const std::unique_ptr<IDrawable> lineCopy = SmartComponent::CopyDrawable(line);
+    ASSERT_NE(dynamic_cast<const DrawableLine*>(lineCopy.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const DrawableLine&>(*lineCopy).GetLine(), line->GetLine());
+    const std::unique_ptr<IDrawable> imageCopy = SmartComponent::CopyDrawable(image);
+    ASSERT_NE(dynamic_cast<const DrawableImage*>(imageCopy.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const DrawableImage&>(*imageCopy).GetBackgroundColour(), 0xFF00FF00u);
 }
 
 } // namespace

@@ -73,7 +73,7 @@ AttributeEntry SetColourEntry(ADrawable& (SmartComponent::*set)(), uint32_t (ADr
                               void (ADrawable::*put)(uint32_t))
 {
     return Entry(
-        kAttributeColour, juce::Colour(ADrawable::kUnsetColour),
+        kAttributeColour, juce::Colour(kTransparentWhite),
         [set, get](const AttributesHolder& holder) {
             return AttributeValue(juce::Colour(((const_cast<SmartComponent&>(Widget(holder)).*set)().*get)()));
         },
@@ -113,7 +113,7 @@ AttributesDescription BuildDescription()
     description.Add("title", Entry(
                                  kAttributeString, std::string(),
                                  [](const AttributesHolder& holder) {
-                                     return AttributeValue::Referencing(Widget(holder).GetDrawableTitle());
+                                     return AttributeValue::Referencing(Widget(holder).GetName());
                                  },
                                  [](AttributesHolder& holder, const AttributeValue& value) {
                                      Widget(holder).SetComponentName(static_cast<const std::string&>(value));
@@ -148,7 +148,7 @@ AttributesDescription BuildDescription()
     description.Add("bg-image-margin-y", FieldEntry(kAttributeDouble, 0.0, &SmartComponent::imageMarginY));
     description.Add("bg-image-corners", FieldEntry(kAttributeBool, false, &SmartComponent::clipImageToOutline));
     description.Add("hover-color", Entry(
-                                       kAttributeColour, juce::Colour(ADrawable::kUnsetColour),
+                                       kAttributeColour, juce::Colour(kTransparentWhite),
                                        [](const AttributesHolder& holder) {
                                            return AttributeValue(juce::Colour(Widget(holder).GetHoverSet().GetBackgroundColour()));
                                        },

@@ -175,7 +175,7 @@ TEST(SmartComponentAttributes, ComponentEntriesActOnTheJuceComponent)
     EXPECT_TRUE(widget.GetRepaintsOnMouseActivity());
     Write(widget, "hover-color", juce::Colour(0x00FFFFFFu));
     EXPECT_FALSE(widget.GetRepaintsOnMouseActivity());
-    EXPECT_FALSE(widget.GetHoverSet().HasOwnBackgroundColour());
+    EXPECT_FALSE(widget.GetHoverSet().GetBackground().HasOwnColour());
 
     // A disabled parent disables the child's reading.
     SmartComponent parent("Parent");

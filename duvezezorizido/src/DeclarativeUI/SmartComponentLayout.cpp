@@ -264,6 +264,12 @@ void SmartComponent::SetWidth(int width)
     setBounds(getX(), getY(), width, getHeight());
 }
 
+void SmartComponent::SetRenderContext(RenderContext* context)
+{
+    mRenderContext = context;
+    SetScaleContext(context);
+}
+
 RenderContext* SmartComponent::GetRenderContext() const
 {
     for (const juce::Component* component = this; component != nullptr; component = component->getParentComponent())
@@ -317,11 +323,10 @@ void SmartComponent::OnTextChanged(const std::string& text)
 {
     if (text == GetText())
         return;
-    StoreText(text);
-    RequestRepaint();
+    ADrawable::SetText(text);
     Emit(textChanged, text);
     Emit(textChangedVoid);
-    if (GetTextLayoutMode() == kTextMultiLine && fitHeightToText)
+    if (GetTextDrawable().GetFitting() == TextDrawable::kMultiLine && fitHeightToText)
         FitHeightToText(text, 0);
     else if (fitWidthToText)
         FitWidthToText();
@@ -388,11 +393,19 @@ std::optional<juce::Path> SmartComponent::GetChildrenClipPath() const
 {
     if (!clipChildren)
         return std::nullopt;
-    // The outline of the drawable set: its rectangle until the drawables
-    // give rounded outlines and borders.
-    juce::Path path;
-    path.addRectangle(GetBounds());
-    return path;
+    return (clipInsideBorders ? GetBorderPath() : GetOutlinePath()).ToPath();
+}
+
+DrawableShape SmartComponent::GetOutlinePath() const
+{
+    const ADrawable& shown = const_cast<SmartComponent*>(this)->GetCurrentDrawables();
+    return &shown == this ? ADrawable::GetOutlinePath() : shown.GetOutlinePath();
+}
+
+DrawableShape SmartComponent::GetBorderPath() const
+{
+    const ADrawable& shown = const_cast<SmartComponent*>(this)->GetCurrentDrawables();
+    return &shown == this ? ADrawable::GetBorderPath() : shown.GetBorderPath();
 }
 
 bool SmartComponent::IsRenderedFromCache() const
@@ -424,9 +437,13 @@ void SmartComponent::RepaintPaintBounds()
         repaint(paintBounds - getPosition());
 }
 
-void SmartComponent::RepaintDrawable(IDrawable& /*drawable*/)
+void SmartComponent::OnDrawableChanged(IDrawable& drawable)
 {
-    RepaintPaintBounds();
+    bool owned = OwnsDrawable(&drawable);
+    for (const auto& extra : graphicsDrawables)
+        owned = owned || extra.get() == &drawable;
+    if (owned)
+        repaint(drawable.GetScaledBounds().getSmallestIntegerContainer());
 }
 
 void SmartComponent::ClipToAncestorPaths(juce::Graphics& g) const
@@ -486,7 +503,7 @@ void SmartComponent::PaintDrawables(juce::Graphics& g)
     }
     const ADrawable& drawables = GetCurrentDrawables();
     const uint32_t background = drawables.GetBackgroundColour();
-    if (background != kUnsetColour) {
+    if (juce::Colour(background).getAlpha() != 0) {
         g.setColour(juce::Colour(background));
         // Widened painting covers the paint bounds.
         g.fillRect((GetPaintBounds() - getPosition()).toFloat());

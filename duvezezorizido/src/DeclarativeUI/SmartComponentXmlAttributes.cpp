@@ -452,9 +452,9 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
     const bool fitWidth = read.ConstantBool("fit-width-to-text", false);
     if (fitHeight && fitWidth)
         Fail(name + ": fit-height-to-text and fit-width-to-text are incompatible", __LINE__);
-    const bool multiLine = component.GetTextLayoutMode() == kTextMultiLine;
+    const bool multiLine = component.GetTextDrawable().GetFitting() == TextDrawable::kMultiLine;
     if (fitHeight) {
-        if (component.GetEllipsize())
+        if (component.GetTextDrawable().GetEllipsize())
             Fail(name + ": fit-height-to-text=\"1\" is not compatible with ellipsize=\"1\"", __LINE__);
         component.fitHeightToText = true;
         component.fitWidthToText = false;

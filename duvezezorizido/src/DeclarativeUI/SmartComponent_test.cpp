@@ -250,10 +250,10 @@ TEST(SmartComponent, EveryResizeSignalsHeightThenWidth)
 struct CountingWidget : SmartComponent
 {
     CountingWidget() : SmartComponent("T") {}
-    void RepaintDrawable(IDrawable& drawable) override
+    void OnDrawableChanged(IDrawable& drawable) override
     {
         ++repaints;
-        SmartComponent::RepaintDrawable(drawable);
+        SmartComponent::OnDrawableChanged(drawable);
     }
     int repaints = 0;
 };

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/AColour.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -113,7 +115,7 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
     }
     if (Is(element, "color")) {
         const std::string text = xml_tools::GetRequiredAttribute(element, "value");
-        shared.AddColourConstant(name, DeclarativeUI::ParseColour(text, shared), allowExisting);
+        shared.AddColourConstant(name, AColour::ParseColour(shared, text).getARGB(), allowExisting);
         return true;
     }
     if (!Is(element, "string")) {

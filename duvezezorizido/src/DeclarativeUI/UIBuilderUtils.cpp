@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderUtils.h"
 
+#include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ComponentTemplate.h"
 #include "duvezezorizido/src/DeclarativeUI/ForLoop.h"
 #include "duvezezorizido/src/DeclarativeUI/NodeDuplication.h"
@@ -175,7 +176,7 @@ WithBindings ParseWithNode(const xml_tools::Node* withElement, SShared& shared)
         else if (number)
             bindings.numbers.emplace_back(key, EvaluateText(shared, ExpandLenient(shared, RawValue(number))));
         else
-            bindings.colours.emplace_back(key, ParseColour(RawValue(colour), shared));
+            bindings.colours.emplace_back(key, AColour::ParseColour(shared, RawValue(colour)).getARGB());
     }
     return bindings;
 }

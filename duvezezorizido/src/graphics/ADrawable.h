@@ -1,134 +1,145 @@
 #pragma once
 
-#include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
-
-#include "basictools/xml/xml_tools.h"
-
-#include <juce_graphics/juce_graphics.h>
+#include "duvezezorizido/src/graphics/FilledDrawable.h"
+#include "duvezezorizido/src/graphics/StrokeDrawable.h"
+#include "duvezezorizido/src/graphics/TextDrawable.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Vellmar::DuveZezorizIdo {
 
-namespace DeclarativeUI {
-class BasicShared;
-}
+// What ParseHexColour gives for a text without a colour.
+constexpr uint32_t kTransparentWhite = 0x00FFFFFFu;
 
-// Something drawn inside a widget, which asks its repaint handler (its own,
-// else the nearest parent drawable's) to repaint it. Message thread.
-class IDrawable
+// Side flags of rounded corners and border styles.
+enum SideFlags : int
 {
-public:
-    class RepaintHandler
-    {
-    public:
-        virtual ~RepaintHandler() = default;
-        virtual void RepaintDrawable(IDrawable& drawable) = 0;
-    };
-
-    virtual ~IDrawable() = default;
-    // Bounds in the widget's coordinates.
-    virtual void SetBounds(const juce::Rectangle<float>& bounds) { mBounds = bounds; }
-    const juce::Rectangle<float>& GetBounds() const { return mBounds; }
-    void SetRepaintHandler(RepaintHandler* handler) { mRepaintHandler = handler; }
-    RepaintHandler* GetOwnRepaintHandler() const { return mRepaintHandler; }
-
-private:
-    juce::Rectangle<float> mBounds;
-    RepaintHandler* mRepaintHandler = nullptr; // non-owning
+    kSideTop = 1,
+    kSideBottom = 2,
+    kSideLeft = 4,
+    kSideRight = 8,
+    kSidesAll = 15,
 };
 
-// Text layout modes of a drawable set's text.
-enum TextLayoutMode : int
-{
-    kTextSingleLine = 0,
-    kTextMultiLine = 1,
-    kTextFitted = 2,
-};
-
-// A drawable set of a widget (its main, hover or disabled look): a title, the
-// colours of its background, border and text, and its text with its layout
-// mode, ellipsizing and font. Unset properties are inherited from the parent
-// drawable set; an unset colour reads as transparent white. Message thread.
-class ADrawable : public IDrawable, public AttributesHolder
+// The drawable set of a widget: background, border, text and foreground
+// drawables, each linked to the matching drawable of the parent set, plus
+// rounded corners, border switch, sides and offset, and text display. Paints
+// background, text, border, foreground in that order. Message thread only.
+class ADrawable : public IDrawable
 {
 public:
-    explicit ADrawable(std::string title) : mTitle(std::move(title)) {}
-    ADrawable(const ADrawable&) = default;
-    ADrawable& operator=(const ADrawable&) = default;
+    explicit ADrawable(std::string name = {});
+    // Copies every property with its set flag; the parent, scale context and
+    // repaint handler pointers are copied as they are.
+    ADrawable(const ADrawable& other) = default;
+    ADrawable& operator=(const ADrawable& other) = default;
     ~ADrawable() override = default;
 
-    // "bg-color", "border-color" and "text-color"; class name "adrawable".
+    // "drawable": the sub-drawables' entries ("bg-", "fg-", text names,
+    // "border-") and the set's own.
     const AttributesDescription& DescribeAttributes() const override;
+    void Draw(juce::Graphics& g) override;
+    // Reads the sub-drawables whose prefixes the node uses, the set's own
+    // attributes and, for the widget's own set (empty prefix), the unprefixed
+    // gradient and font attributes. Throws CException.
+    void InitFromXML(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                     const DeclarativeUI::BasicShared& shared, const std::string& prefix, bool readBounds) override;
+    void SetBounds(const juce::Rectangle<float>& bounds) override;
+    void SetSubBounds(const juce::Rectangle<float>& area) override;
+    void SetParent(IDrawable* parent) override;
+    void SetScaleContext(RenderContext* context) override;
+    void SetRepaintHandler(RepaintHandler* handler) override;
+    // The widget's outline and the area inside its border.
+    virtual DrawableShape GetOutlinePath() const { return BuildOutlinePath(std::nullopt); }
+    virtual DrawableShape GetBorderPath() const;
+    virtual void SetText(std::string_view text) { mText.SetText(text); }
+    virtual const std::string& GetText() const { return mText.GetText(); }
+    virtual void SetTextColour(uint32_t argb) { mText.SetTextColour(argb); }
+    // With setSize also the font size from the font's height.
+    virtual void SetFont(const juce::Font& font, bool setSize);
 
-    // Its colours ("bg-color", "border-color", "text-color", each after the
-    // prefix) from the node, else the style node, where present; with
-    // readBounds also its "x", "y", "w" and "h" (numeric expressions, in the
-    // widget's coordinates). Throws CException for a bad value.
-    void ReadAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                        const DeclarativeUI::BasicShared& context, std::string_view prefix, bool readBounds);
+    // Side flags from a number (1 all, 0 or another number none) or up to
+    // maxLetters of a, t, b, l, r. Throws CException naming the drawable.
+    static int GetSidesFromAttribute(const std::string& text, const std::string& drawableName, size_t maxLetters);
 
-    const std::string& GetDrawableTitle() const { return mTitle; }
-    void SetDrawableTitle(std::string title) { mTitle = std::move(title); }
+    void DrawBackground(juce::Graphics& g);
+    void DrawText(juce::Graphics& g);
+    void DrawBorder(juce::Graphics& g);
+    void DrawForeground(juce::Graphics& g);
+    // Nothing for a transparent colour.
+    void FillOutlineWithColour(juce::Graphics& g, uint32_t argb) const;
+    // Strokes the border path with that colour and thickness (screen units),
+    // inheriting the border's dashes and gradient; an empty rectangle uses
+    // the set's own.
+    void StrokeBorderWith(juce::Graphics& g, uint32_t argb, float thickness, const juce::Rectangle<float>& area);
+    DrawableShape BuildOutlinePath(const std::optional<juce::Rectangle<float>>& area) const;
+    DrawableShape BuildBorderStrokePath(const std::optional<juce::Rectangle<float>>& area,
+                                        std::optional<float> thickness) const;
+    bool IsBorderVisible() const;
 
-    // Unset properties are read from the parent (non-owning).
-    void SetParentDrawable(const ADrawable* parent) { mParent = parent; }
-    const ADrawable* GetParentDrawable() const { return mParent; }
-    // The own repaint handler, else the first one up the parent chain.
-    RepaintHandler* FindRepaintHandler() const;
+    void SetBackgroundColour(uint32_t argb) { mBackground.SetColour(argb); }
+    void SetBorderColour(uint32_t argb) { mBorder.SetColour(argb); }
+    // Effective colours of the background, border and text.
+    uint32_t GetBackgroundColour() const { return mBackground.GetColour(); }
+    uint32_t GetBorderColour() const { return mBorder.GetColour(); }
+    uint32_t GetTextColour() const { return mText.GetTextColour(); }
 
-    // ARGB colours; storing one that differs from the stored one asks for a
-    // repaint. The getters give the own colour, else the inherited one.
-    virtual void SetTextColour(uint32_t argb);
-    void SetBackgroundColour(uint32_t argb);
-    void SetBorderColour(uint32_t argb);
-    uint32_t GetTextColour() const;
-    uint32_t GetBackgroundColour() const;
-    uint32_t GetBorderColour() const;
-    bool HasOwnBackgroundColour() const { return mBackgroundColour.has_value(); }
-    void ClearBackgroundColour() { mBackgroundColour.reset(); }
+    float GetRoundedCornersSize() const { return ResolveScaled(this, &ADrawable::mRoundedCornersSize, 0.0f); }
+    void SetRoundedCornersSize(float size) { Store(mRoundedCornersSize, size / GetScaleFactor()); }
+    int GetRoundedCorners() const { return ResolveOr(this, &ADrawable::mRoundedCorners, 0); }
+    void SetRoundedCorners(int sides) { Store(mRoundedCorners, sides); }
+    bool GetBorderEnabled() const { return ResolveOr(this, &ADrawable::mBorderEnabled, false); }
+    void SetBorderEnabled(bool enabled) { Store(mBorderEnabled, enabled); }
+    bool GetTextDisplay() const { return ResolveOr(this, &ADrawable::mTextDisplay, true); }
+    void SetTextDisplay(bool display) { Store(mTextDisplay, display); }
+    float GetBorderOffset() const { return ResolveScaled(this, &ADrawable::mBorderOffset, 0.0f); }
+    void SetBorderOffset(float offset) { Store(mBorderOffset, offset / GetScaleFactor()); }
+    int GetBorderStyle() const { return ResolveOr(this, &ADrawable::mBorderStyle, static_cast<int>(kSidesAll)); }
+    void SetBorderStyle(int sides) { Store(mBorderStyle, sides); }
 
-    // The text drawable: its text, layout mode (TextLayoutMode), ellipsizing
-    // and font (height 14 unless set), each inherited when unset.
-    const std::string& GetText() const { return mText; }
-    // The drawable set's text hook: stores a different text and asks for a
-    // repaint. Widgets override it.
-    virtual void OnTextChanged(const std::string& text);
-    void SetTextLayoutMode(int mode) { mTextLayoutMode = mode; }
-    int GetTextLayoutMode() const;
-    void SetEllipsize(bool ellipsize) { mEllipsize = ellipsize; }
-    bool GetEllipsize() const;
-    void SetFont(const juce::Font& font) { mFont = font; }
-    juce::Font GetFont() const;
-    // The box the text takes laid out in the font (multi-line texts wrap at
-    // this set's width); empty for an empty text.
+    FilledDrawable& GetBackground() { return mBackground; }
+    const FilledDrawable& GetBackground() const { return mBackground; }
+    StrokeDrawable& GetBorder() { return mBorder; }
+    const StrokeDrawable& GetBorder() const { return mBorder; }
+    TextDrawable& GetTextDrawable() { return mText; }
+    const TextDrawable& GetTextDrawable() const { return mText; }
+    FilledDrawable& GetForeground() { return mForeground; }
+    const FilledDrawable& GetForeground() const { return mForeground; }
+    // Whether the drawable is this set or one of its four sub-drawables.
+    bool OwnsDrawable(const IDrawable* drawable) const
+    {
+        return drawable == this || drawable == &mBackground || drawable == &mBorder || drawable == &mText
+               || drawable == &mForeground;
+    }
+
+    // The box the text takes laid out in the text drawable's font (multi-line
+    // texts wrap at this set's width); empty for an empty text.
     juce::Rectangle<float> GetTextBoundingBox(const std::string& text) const;
 
-    static constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
-
-protected:
-    // Stores the text without notification.
-    void StoreText(const std::string& text) { mText = text; }
-    void RequestRepaint();
-
 private:
-    void Store(std::optional<uint32_t>& field, uint32_t argb);
+    // The rectangle both path builders start from.
+    juce::Rectangle<float> DrawingRectangle(const std::optional<juce::Rectangle<float>>& area) const;
+    void ReadWidgetTextAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                  const DeclarativeUI::BasicShared& shared);
 
-    std::string mTitle;
-    const ADrawable* mParent = nullptr;
-    std::optional<uint32_t> mBackgroundColour;
-    std::optional<uint32_t> mBorderColour;
-    std::optional<uint32_t> mTextColour;
-    std::string mText;
-    std::optional<int> mTextLayoutMode;
-    std::optional<bool> mEllipsize;
-    std::optional<juce::Font> mFont;
+    FilledDrawable mBackground;
+    StrokeDrawable mBorder;
+    TextDrawable mText;
+    FilledDrawable mForeground;
+    std::optional<float> mRoundedCornersSize;
+    std::optional<int> mRoundedCorners;
+    std::optional<bool> mBorderEnabled;
+    std::optional<bool> mTextDisplay;
+    std::optional<float> mBorderOffset;
+    std::optional<int> mBorderStyle;
 };
 
-// The text as a base-16 AARRGGBB number; no digits, or a value beyond 32
-// bits, gives transparent white (00FFFFFF).
+// The text as a base-16 number (leading blanks and "0x" allowed, digits up
+// to the first other character): eight digits are AARRGGBB, six digits
+// RRGGBB are opaque; no digits, or more than 32 bits, give transparent white.
 uint32_t ParseHexColour(const std::string& text);
 
 } // namespace Vellmar::DuveZezorizIdo

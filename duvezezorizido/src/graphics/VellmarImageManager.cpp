@@ -1,13 +1,33 @@
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
-#include <juce_graphics/juce_graphics.h>
-
-#include <map>
-#include <utility>
+#include <unordered_map>
 
 namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+struct CachedImage
+{
+    juce::Image image;
+    int width = 0;
+    int height = 0;
+};
+
+// Name to image and size; an entry may hold a size without its image.
+std::unordered_map<std::string, CachedImage>& ImageCache()
+{
+    static std::unordered_map<std::string, CachedImage> cache;
+    return cache;
+}
+
+juce::Image Decode(const std::string& path)
+{
+    return juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(path.c_str())));
+}
+
+} // namespace
 
 bool VellmarImageManager::ResolveImagePath(const std::string& name, std::string& pathOut, bool /*sequenceAware*/,
                                            bool resourceFlag)
@@ -46,17 +66,35 @@ const std::string& VellmarImageManager::GetSizeFolder()
 
 bool VellmarImageManager::GetImageSize(const std::string& path, int& width, int& height)
 {
-    static std::map<std::string, std::pair<int, int>> sizes;
-    auto found = sizes.find(path);
-    if (found == sizes.end()) {
-        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(path.c_str())));
+    auto& cache = ImageCache();
+    auto found = cache.find(path);
+    if (found == cache.end()) {
+        const juce::Image image = Decode(path);
         if (!image.isValid())
             return false;
-        found = sizes.emplace(path, std::make_pair(image.getWidth(), image.getHeight())).first;
+        found = cache.emplace(path, CachedImage{juce::Image(), image.getWidth(), image.getHeight()}).first;
     }
-    width = found->second.first;
-    height = found->second.second;
+    width = found->second.width;
+    height = found->second.height;
     return true;
+}
+
+juce::Image VellmarImageManager::GetCachedImage(const std::string& name)
+{
+    const auto& cache = ImageCache();
+    const auto found = cache.find(name);
+    return found != cache.end() ? found->second.image : juce::Image();
+}
+
+void VellmarImageManager::ReloadImage(const std::string& name)
+{
+    if (name.empty())
+        return;
+    const juce::Image image = Decode(name);
+    if (!image.isValid())
+        CLog::Log("gui", 4, "image was not found : ", name, "(", name, ")");
+    ImageCache()[name] = CachedImage{image, image.isValid() ? image.getWidth() : 0,
+                                     image.isValid() ? image.getHeight() : 0};
 }
 
 } // namespace Vellmar::DuveZezorizIdo
