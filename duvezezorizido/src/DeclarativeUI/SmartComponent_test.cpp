@@ -333,8 +333,9 @@ TEST(SmartComponent, BuiltInSignalsExistOnRequestOnly)
     Journal(widget, journal, {"EnablementChanged"});
     widget.setEnabled(false);
     EXPECT_EQ(journal, std::vector<std::string>{"W:EnablementChanged 0"});
-    EXPECT_EQ(widget.GetSignal("MouseEnterVoid"), nullptr);
-    EXPECT_NE(widget.GetSignal("MouseDown"), nullptr);
+    DeclarativeUI::SignalSlotEntry entry;
+    EXPECT_FALSE(widget.GetSignal("MouseEnterVoid", entry));
+    EXPECT_TRUE(widget.GetSignal("MouseDown", entry));
 }
 
 // Widened painting shows outside the widget's bounds, cut to its paint bounds.
