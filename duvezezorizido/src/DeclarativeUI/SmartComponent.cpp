@@ -348,8 +348,14 @@ bool SmartComponent::CreateSignal(const std::string& name)
     if (name == "TextChanged") return make(textChanged);
     if (name == "TextChangedVoid") return make(textChangedVoid);
     if (name == "NewTooltipMessage") return make(newTooltipMessage);
-    // Parameter-bound widgets add the parameter signals here.
-    return false;
+    return signalSlotListener != nullptr && signalSlotListener->CreateSignalFor(this, name);
+}
+
+// The widget's own built-in and attribute-setting slots are not offered yet:
+// only the listener's names are created.
+bool SmartComponent::CreateSlot(const std::string& name)
+{
+    return signalSlotListener != nullptr && signalSlotListener->CreateSlotFor(this, name);
 }
 
 // ---- OpenGL

@@ -255,8 +255,10 @@ public:
                                bool notify);
     void CopyAppearanceFrom(SmartComponent& other);
 
-    // The signals' creation hook: the built-in signals of every widget.
+    // The registries' creation hooks: the built-in signals of every widget,
+    // then the names the signal-slot listener knows.
     bool CreateSignal(const std::string& name) override;
+    bool CreateSlot(const std::string& name) override;
     // Attribute-setting slot bodies: the attribute named in the description
     // gets the value; an absent or read-only attribute is logged ("gui", 4).
     void SetAttributeFromSlot(const std::string& slotName, const std::string& attribute, const AttributeValue& value);
@@ -311,6 +313,9 @@ public:
     bool clickOnMouseDown = false;
     bool returnKeyClicks = true;
     IViewControlled* viewController = nullptr; // non-owning
+    // Asked for the signal and slot names the component does not know itself;
+    // set by the view that controls the component. Non-owning.
+    DeclarativeUI::IRegisterSignalSlotListener* signalSlotListener = nullptr;
     int debugFlags = 0;
     bool repaintOnMouseActivity = false;
 

@@ -333,8 +333,57 @@ TEST(SmartComponent, BuiltInSignalsExistOnRequestOnly)
     Journal(widget, journal, {"EnablementChanged"});
     widget.setEnabled(false);
     EXPECT_EQ(journal, std::vector<std::string>{"W:EnablementChanged 0"});
-    EXPECT_EQ(widget.GetSignal("MouseEnterVoid"), nullptr);
-    EXPECT_NE(widget.GetSignal("MouseDown"), nullptr);
+    DeclarativeUI::SignalSlotEntry entry;
+    EXPECT_FALSE(widget.GetSignal("MouseEnterVoid", entry));
+    EXPECT_TRUE(widget.GetSignal("MouseDown", entry));
+}
+
+// Registers one signal and one slot of its own in the component that asks.
+class RegisteringListener : public DeclarativeUI::IRegisterSignalSlotListener
+{
+public:
+    bool CreateSignalFor(SmartComponent* component, const std::string& name) override
+    {
+        asked.push_back("signal " + name);
+        if (name != "ParameterValueChanged")
+            return false;
+        component->RegisterSignal(name, &valueChanged);
+        return true;
+    }
+    bool CreateSlotFor(SmartComponent* component, const std::string& name) override
+    {
+        asked.push_back("slot " + name);
+        if (name != "SwitchParam")
+            return false;
+        component->RegisterSlot<void(int)>(name, [this](int value) { switched.push_back(value); });
+        return true;
+    }
+    DeclarativeUI::Signal<void(double)> valueChanged;
+    std::vector<int> switched;
+    std::vector<std::string> asked;
+};
+
+TEST(SmartComponent, TheSignalSlotListenerAnswersForOtherNames)
+{
+    RegisteringListener listener;
+    SmartComponent widget("W");
+    DeclarativeUI::SignalSlotEntry entry;
+    EXPECT_FALSE(widget.GetSlot("SwitchParam", entry));
+    widget.signalSlotListener = &listener;
+    EXPECT_TRUE(widget.GetSignal("MouseClick", entry));
+    EXPECT_TRUE(widget.GetSignal("ParameterValueChanged", entry));
+    EXPECT_EQ(entry.type, DeclarativeUI::e_void_double);
+    EXPECT_FALSE(widget.GetSignal("Unknown", entry));
+    EXPECT_TRUE(widget.GetSlot("SwitchParam", entry));
+    EXPECT_FALSE(widget.GetSlot("Unknown", entry));
+    EXPECT_EQ(listener.asked, (std::vector<std::string>{"signal ParameterValueChanged", "signal Unknown",
+                                                        "slot SwitchParam", "slot Unknown"}));
+
+    EXPECT_TRUE(DeclarativeUI::SignalConnector(&widget, &widget).Connect("MouseClick", "SwitchParam"));
+    EXPECT_TRUE(DeclarativeUI::SignalConnector(&widget, &widget).Connect("ParameterValueChanged", "SwitchParam(7)"));
+    (*widget.mouseClick)(3);
+    listener.valueChanged(0.5);
+    EXPECT_EQ(listener.switched, (std::vector<int>{3, 7}));
 }
 
 // Widened painting shows outside the widget's bounds, cut to its paint bounds.
