@@ -1,5 +1,11 @@
 #include "duvezezorizido/src/DeclarativeUI/ComponentDefinitionSearch.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ForLoop.h"
+
+#include "basictools/CException.h"
+
+#include <optional>
+
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
 
@@ -17,6 +23,35 @@ void Collect(const xml_tools::Node* element, std::string_view tag, std::vector<c
             Collect(child, tag, found);
 }
 
+// Titles written with the variables of a <for>: each loop of the section is
+// run on a copy of the context, the section searched again at every
+// iteration; the first match keeps the loop's variables and their values.
+bool FindInLoops(const xml_tools::Node* section, const std::string& title, const BasicShared& context,
+                 ComponentDefinitionLocation& result)
+{
+    for (const xml_tools::Node* loop : CollectNodesByTag(section, "for")) {
+        BasicShared scope(context);
+        std::vector<ForLoopVariable> variables = ParseForNode(loop, scope);
+        for (;;) {
+            bool running = true;
+            for (ForLoopVariable& variable : variables)
+                running = variable.Next(scope, false) && running;
+            if (!running)
+                break;
+            if (result.node)
+                continue; // the loop is run out
+            if (const xml_tools::Node* found = FindNodeByTitle(section, title, scope)) {
+                result.node = found;
+                for (const ForLoopVariable& variable : variables)
+                    result.loopConstants[variable.name] = variable.current;
+            }
+        }
+        if (result.node)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const xml_tools::Node* FindNodeByTitle(const xml_tools::Node* element, const std::string& title,
@@ -25,10 +60,17 @@ const xml_tools::Node* FindNodeByTitle(const xml_tools::Node* element, const std
     if (!element)
         return nullptr;
     const xml_tools::Attribute* attribute = xml_tools::FindAttribute(element, "title");
-    std::string own = attribute ? context.ExpandTextConstants(std::string(attribute->value(), attribute->value_size()))
-                                : std::string();
-    own = own.substr(0, own.find(':'));
-    if (own == title)
+    std::optional<std::string> own = std::string();
+    if (attribute) {
+        // A title naming a constant that is not defined here (a loop variable
+        // outside its loop) matches nothing.
+        try {
+            own = context.ExpandTextConstants(std::string(attribute->value(), attribute->value_size()));
+        } catch (const CException&) {
+            own.reset();
+        }
+    }
+    if (own && own->substr(0, own->find(':')) == title)
         return element;
     for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling())
         if (child->type() == rapidxml::node_element)
@@ -69,9 +111,10 @@ ComponentDefinitionLocation FindComponentDefinition(const std::string& folder, c
             result.fileName = fileName;
             return result;
         }
-        // Titles written with the variables of a <for> match once the loop's
-        // iterations are run with the template language's for-loop reader,
-        // which the library does not have yet.
+        if (FindInLoops(section, title, context, result)) {
+            result.fileName = fileName;
+            return result;
+        }
     }
     if (!followFiles)
         return result;

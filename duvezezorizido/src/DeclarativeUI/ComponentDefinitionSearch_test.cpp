@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
 
@@ -62,6 +64,41 @@ TEST(ComponentDefinitionSearch, FindsTitlesInTheFileAndTheFilesItIncludes)
         EXPECT_EQ(found.fileName, row.foundFile);
         EXPECT_TRUE(found.loopConstants.empty());
     }
+}
+
+// A title written with a loop variable is found at its iteration, with the
+// values the loop's variables had there; elsewhere it matches nothing.
+TEST(ComponentDefinitionSearch, FindsTitlesWrittenWithLoopVariables)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("main.xml", R"(<rootnode syntax_version="2"><components>
+        <label title="Before"/>
+        <for src="i" from="1" to="3" src2="c" from2="a" to2="c"><button title="Key${i}${c}"/></for>
+    </components></rootnode>)");
+    BasicShared context;
+    context.SetSyntaxVersion(2);
+    struct Row
+    {
+        const char* title;
+        const char* foundTitle;
+        std::map<std::string, std::string> constants;
+    };
+    const Row rows[] = {
+        {"Key2b", "Key${i}${c}", {{"i", "2"}, {"c", "b"}}},
+        {"Key3c", "Key${i}${c}", {{"i", "3"}, {"c", "c"}}},
+        {"Before", "Before", {}},
+        {"Key4d", "-", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        std::unique_ptr<xml_tools::XmlDocument> holder;
+        const ComponentDefinitionLocation found =
+            FindComponentDefinition(folder.path + "/", "main.xml", row.title, "components", holder, context, false, false);
+        EXPECT_EQ(TitleOf(found.node), row.foundTitle);
+        EXPECT_EQ(found.loopConstants, row.constants);
+    }
+    // The search leaves the caller's constants as they were.
+    EXPECT_TRUE(context.constants.empty());
 }
 
 TEST(ComponentDefinitionSearch, CollectsByTagDepthFirst)
