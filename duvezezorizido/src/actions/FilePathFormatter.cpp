@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
+#include "basictools/CException.h"
+
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
@@ -21,18 +23,61 @@ std::string WithForwardSlashes(std::string text)
 std::unique_ptr<FilePathFormatter> FilePathFormatter::Create(const xml_tools::Node* node, const std::string& title,
                                                              DeclarativeUI::SShared& context)
 {
-    auto formatter = std::make_unique<FilePathFormatter>(title);
+    std::optional<int32_t> parameterId;
+    if (const xml_tools::Attribute* param = xml_tools::FindAttribute(node, "param")) {
+        const std::string name = context.ExpandConstants(std::string(param->value(), param->value_size()));
+        bool internal = false;
+        const uint32_t id = context.getParamId ? context.getParamId(title, name, internal) : 0xFFFFFFFFu;
+        if (id == 0xFFFFFFFFu)
+            THROW_CEXCEPTION("[FilePathFormatter] Unknown parameter " + name);
+        parameterId = static_cast<int32_t>(id);
+    }
+    auto formatter = std::make_unique<FilePathFormatter>(
+        title, parameterId ? context.parameterControllerGenerator : nullptr, parameterId);
     formatter->ReadAttributes(node, context);
     return formatter;
 }
 
-FilePathFormatter::FilePathFormatter(const std::string& title) : ISmartComponentListener(title)
+FilePathFormatter::FilePathFormatter(const std::string& title,
+                                     DeclarativeUI::IParameterControllerGenerator* generator,
+                                     std::optional<int32_t> parameterId)
+    : ISmartComponentListener(title), boundParameterId(parameterId)
 {
     RegisterSignal("FilePath", &filePathSignal);
     RegisterSignal("FileNameWithExt", &fileNameWithExtSignal);
     RegisterSignal("FileName", &fileNameSignal);
     RegisterSignal("ParentFolderName", &parentFolderNameSignal);
-    RegisterSlot<void(const std::string&)>("FormatFilePath", [this](const std::string& path) { Format(path); });
+    if (boundParameterId) {
+        if (generator != nullptr)
+            controller = generator->CreateParameterController(*boundParameterId);
+        if (controller == nullptr || !controller->IsData())
+            THROW_CEXCEPTION("[FilePathFormatter] Parameter "
+                             + (controller ? controller->GetName() : std::to_string(*boundParameterId))
+                             + " is not a data.");
+    } else {
+        RegisterSlot<void(const std::string&)>("FormatFilePath", [this](const std::string& path) { Format(path); });
+    }
+}
+
+FilePathFormatter::~FilePathFormatter() = default;
+
+void FilePathFormatter::onAllGUILoaded()
+{
+    if (boundParameterId)
+        FormatBoundParameter();
+}
+
+void FilePathFormatter::UpdateViewFromModel(int32_t parameterId)
+{
+    if (boundParameterId && parameterId == *boundParameterId)
+        FormatBoundParameter();
+}
+
+void FilePathFormatter::FormatBoundParameter()
+{
+    size_t size = 0;
+    const char* data = controller->GetData(size);
+    FormatData(size > 0 ? data : nullptr, size);
 }
 
 void FilePathFormatter::ReadAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& context)

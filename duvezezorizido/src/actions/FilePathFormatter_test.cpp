@@ -89,5 +89,57 @@ TEST(FilePathFormatter, AttributesKeepTheirDefaultsWhenAbsent)
     EXPECT_FALSE(testsupport::ThrownMessage([] { Formatter bad(R"(check-if-path-exists="maybe")"); }).empty());
 }
 
+// The data parameter "Sample" (id 3) and the number parameter "Level" (id 4).
+struct PathParameters : DeclarativeUI::IParameterControllerGenerator
+{
+    struct Controller : DeclarativeUI::IParameterController
+    {
+        Controller(const PathParameters& owner, int32_t id) : owner(owner), id(id) {}
+        std::vector<std::string> GetTextArray() const override { return {}; }
+        std::string GetName() const override { return id == 3 ? "Sample" : "Level"; }
+        bool IsData() const override { return id == 3; }
+        const char* GetData(size_t& size) const override
+        {
+            size = owner.data.size();
+            return owner.data.data();
+        }
+        const PathParameters& owner;
+        int32_t id;
+    };
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id) override
+    {
+        return std::make_unique<Controller>(*this, id);
+    }
+    std::string data;
+};
+
+TEST(FilePathFormatter, ABoundFormatterFollowsItsDataParameter)
+{
+    PathParameters parameters;
+    DeclarativeUI::SShared context;
+    context.parameterControllerGenerator = &parameters;
+    context.getParamId = [](const std::string&, const std::string& name, bool&) -> uint32_t {
+        return name == "Sample" ? 3u : name == "Level" ? 4u : 0xFFFFFFFFu;
+    };
+    auto document = xml_tools::CreateDocumentFromString(
+        R"(<file-path-formatter title="f" param="Sample" check-if-path-exists="0"/>)", false);
+    std::unique_ptr<FilePathFormatter> formatter = FilePathFormatter::Create(document->root, "f", context);
+    EXPECT_EQ(formatter->FindSlot("FormatFilePath"), nullptr);
+    std::string fileName = "not sent";
+    formatter->GetSignalAs<void(const std::string&)>("FileName")->connect(
+        [&](const std::string& text) { fileName = text; });
+
+    parameters.data = "/samples/Kick.wav";
+    formatter->onAllGUILoaded();
+    EXPECT_EQ(fileName, "Kick");
+    parameters.data = "/samples/Snare.wav";
+    formatter->UpdateViewFromModel(3);
+    EXPECT_EQ(fileName, "Snare");
+
+    auto number = xml_tools::CreateDocumentFromString(R"(<file-path-formatter title="g" param="Level"/>)", false);
+    EXPECT_EQ(testsupport::ThrownMessage([&] { FilePathFormatter::Create(number->root, "g", context); }),
+              "[FilePathFormatter] Parameter Level is not a data.");
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
