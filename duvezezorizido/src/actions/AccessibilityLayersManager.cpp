@@ -102,7 +102,8 @@ void AccessibilityLayersManager::AddLayerFromXML(const xml_tools::Node* node, co
     description.parentName = parentName;
     description.index = index;
     if (xml_tools::FindAttribute(node, "keep-focus") != nullptr)
-        description.keepFocus = DeclarativeUI::GetBoolAttributeWithConstant(node, "keep-focus", context.numericConstants);
+        description.keepFocus =
+            DeclarativeUI::GetBoolAttributeWithConstant(node, "keep-focus", context.numericConstants);
 
     LayerReading reading{context, description};
     DeclarativeUI::ForEachChildNodeWithCallback(

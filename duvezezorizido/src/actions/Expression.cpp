@@ -180,7 +180,8 @@ std::unique_ptr<Expression> Expression::Create(const xml_tools::Node* node, cons
         [&](const xml_tools::Node* child) {
             const std::string name(child->name(), child->name_size());
             if (valueVariables.count(name) != 0)
-                THROW_CEXCEPTION("Argument " + name + " is already defined. Remove it from the standard value attributes");
+                THROW_CEXCEPTION("Argument " + name
+                                 + " is already defined. Remove it from the standard value attributes");
             ValueVariable variable;
             const xml_tools::Attribute* typeAttribute = xml_tools::FindAttribute(child, "type");
             variable.type = typeAttribute != nullptr
@@ -250,7 +251,8 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
       context(buildContext)
 {
     for (const auto& [name, variable] : parameterVariables)
-        if (std::find(boundParameterIds.begin(), boundParameterIds.end(), variable.parameter) == boundParameterIds.end())
+        if (std::find(boundParameterIds.begin(), boundParameterIds.end(), variable.parameter)
+            == boundParameterIds.end())
             boundParameterIds.push_back(variable.parameter);
     for (const int32_t id : boundParameterIds)
         controllers.push_back(context.parameterControllerGenerator != nullptr
@@ -265,14 +267,16 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
         RegisterSignal("Result", &intResult);
 
     for (auto& [name, variable] : parameterVariables) {
-        const size_t index = static_cast<size_t>(
-            std::find(boundParameterIds.begin(), boundParameterIds.end(), variable.parameter) - boundParameterIds.begin());
+        const auto bound = std::find(boundParameterIds.begin(), boundParameterIds.end(), variable.parameter);
+        const size_t index = static_cast<size_t>(bound - boundParameterIds.begin());
         const DeclarativeUI::IParameterController* controller = controllers[index].get();
         const bool isData = controller != nullptr && controller->IsData();
         if (variable.kind == kDataValue && !isData)
-            THROW_CEXCEPTION("[Expression] Parameter " + name + " has been defined as a data but is not actually a data.");
+            THROW_CEXCEPTION("[Expression] Parameter " + name
+                             + " has been defined as a data but is not actually a data.");
         if (variable.kind != kDataValue && isData)
-            THROW_CEXCEPTION("[Expression] Parameter " + name + " has been not defined as a data but is actually a data.");
+            THROW_CEXCEPTION("[Expression] Parameter " + name
+                             + " has been not defined as a data but is actually a data.");
         variable.parameter = static_cast<int32_t>(index);
     }
 

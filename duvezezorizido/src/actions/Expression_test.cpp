@@ -154,7 +154,8 @@ TEST(ExpressionVariables, SettersReportChanges)
 
 TEST_F(ExpressionTest, BoolResultsAndTheirDependentsSeeTheTruncatedValue)
 {
-    Expression& source = Make(R"x(<expression title="B" type="bool" evaluate="x - 2" x="0" dest="probe" slot="Int"/>)x");
+    Expression& source =
+        Make(R"x(<expression title="B" type="bool" evaluate="x - 2" x="0" dest="probe" slot="Int"/>)x");
     Make(R"x(<expression title="D" type="int" evaluate="b * 10" b="exprVal(B)" dest="probe" slot="Int"/>)x");
     for (auto& expression : expressions)
         expression->onAllGUILoaded();
