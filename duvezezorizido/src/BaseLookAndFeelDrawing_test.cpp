@@ -235,6 +235,47 @@ TEST_F(LookAndFeelDrawing, ProductTickBoxIsARoundedSquareWithASparkBlueTick)
     EXPECT_EQ(canvas.At(18, 10), 0xFF2A2A2Au);
 }
 
+TEST_F(LookAndFeelDrawing, ProductToggleButtonsPutTheTextAfterTheBox)
+{
+    Configure(lookAndFeel, "<user_togglebutton/>");
+    juce::ToggleButton button("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+    button.setSize(100, 30);
+    Canvas canvas(100, 30);
+    lookAndFeel.drawToggleButton(canvas.graphics, button, false, false);
+    // Tick box 20 x 20 at the origin; white text from x = 28 to the right margin of 2.
+    EXPECT_EQ(canvas.At(10, 10), 0xFF2A2A2Au);
+    EXPECT_TRUE(canvas.ClearOutside(juce::Rectangle<int>(0, 0, 20, 20).getUnion({28, 0, 70, 30})));
+    bool white = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 28; x < 98; ++x)
+            white = white || canvas.At(x, y) == 0xFFFFFFFFu;
+    EXPECT_TRUE(white);
+}
+
+TEST_F(LookAndFeelDrawing, TreeViewBoxesShowPlusWhenClosedAndMinusWhenOpen)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        Canvas canvas(20, 20);
+        lookAndFeel.drawTreeviewPlusMinusBox(canvas.graphics, {0.0f, 0.0f, 20.0f, 20.0f}, juce::Colours::red, open,
+                                             false);
+        // Bar (6, 9, 8, 2); the vertical bar (9, 6, 2, 8) only when closed.
+        EXPECT_TRUE(canvas.AreaIs({6, 9, 8, 2}, 0xFFFF0000u));
+        EXPECT_EQ(canvas.AreaIs({9, 6, 2, 3}, 0xFFFF0000u), !open);
+        EXPECT_EQ(canvas.At(3, 3), kClear);
+    }
+}
+
+TEST_F(LookAndFeelDrawing, MenuBarsAndMenusFillTheirBackground)
+{
+    juce::MenuBarComponent bar;
+    Canvas canvas(20, 10);
+    lookAndFeel.drawMenuBarBackground(canvas.graphics, 20, 10, false, bar);
+    EXPECT_TRUE(canvas.AreaIs({0, 0, 20, 10}, 0xFF1C1C1Cu));
+    lookAndFeel.drawPopupMenuBackground(canvas.graphics, 20, 10);
+    EXPECT_TRUE(canvas.AreaIs({0, 0, 20, 10}, 0xFF2E3033u));
+}
+
 TEST_F(LookAndFeelDrawing, LinearBarSlidersFillUpToThePosition)
 {
     juce::Slider slider(juce::Slider::LinearBar, juce::Slider::NoTextBox);
