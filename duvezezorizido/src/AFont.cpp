@@ -4,10 +4,11 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
+#include <cstdio>
+#include <memory>
+#include <vector>
+
 namespace Vellmar::DuveZezorizIdo {
-namespace {
-constexpr const char* kSource = "duvezezorizido/src/AFont";
-}
 
 AFont::AFont()
 {
@@ -19,12 +20,14 @@ AFont::AFont()
 
 juce::Font AFont::GetFont(const std::string& name)
 {
-    if (const auto found = fonts.find(name); found != fonts.end())
-        return found->second;
+    const auto cached = fonts.find(name);
+    if (cached != fonts.end())
+        return cached->second;
+
     juce::Font font;
-    const juce::String juceName = juce::String::fromUTF8(name.c_str());
-    if (systemTypefaceNames.contains(juceName, false)) {
-        font.setTypefaceName(juceName);
+    const juce::String typefaceName = juce::String::fromUTF8(name.c_str());
+    if (systemTypefaceNames.contains(typefaceName, false)) {
+        font.setTypefaceName(typefaceName);
     } else {
         CLog::Log("gui", 1, "Font ", name, " not available on the system");
         const juce::Typeface::Ptr typeface = LoadFont(name);
@@ -39,26 +42,35 @@ juce::Font AFont::GetFont(const std::string& name)
     return font;
 }
 
-std::string AFont::GetFontName(const juce::Font& font) const
-{
-    const std::string typeface = font.getTypefaceName().toStdString();
-    const auto found = registeredNames.find(typeface);
-    return found != registeredNames.end() ? found->second : typeface;
-}
-
 juce::Typeface::Ptr AFont::LoadFont(const std::string& fileName)
 {
+    const std::string relative = "fonts/" + fileName;
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialised();
     std::string folder;
-    const std::string relative = "fonts/" + fileName;
     if (!resources.FindFile(relative, folder, true))
-        throw CException("Font " + fileName + " not existing on folder fonts/", kSource, __LINE__);
+        THROW_CEXCEPTION("Font " + fileName + " not existing on folder fonts/");
     const std::string path = folder + relative;
-    juce::MemoryBlock data;
-    if (!juce::File(juce::String::fromUTF8(path.c_str())).loadFileAsData(data))
-        throw CException("Failed to open file " + path, kSource, __LINE__);
-    return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        THROW_CEXCEPTION("Failed to open file " + path);
+    std::fseek(file.get(), 0, SEEK_END);
+    const long size = std::ftell(file.get());
+    std::fseek(file.get(), 0, SEEK_SET);
+    std::vector<char> data(size > 0 ? static_cast<size_t>(size) : 0);
+    const size_t read = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), file.get());
+    file.reset();
+    if (read == 0)
+        return nullptr;
+    return juce::Typeface::createSystemTypefaceFor(data.data(), read);
+}
+
+std::string AFont::GetFontName(const juce::Font& font) const
+{
+    const std::string typefaceName = font.getTypefaceName().toStdString();
+    const auto registered = registeredNames.find(typefaceName);
+    return registered != registeredNames.end() ? registered->second : typefaceName;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -10,28 +10,37 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-// The editor's fonts by name: an installed typeface name (or one of the
-// library's "<Sans-Serif>", "<Serif>", "<Monospaced>") or a font file of the
-// resources' "fonts/" folder. Fonts are cached under the requested name, and
-// each typeface remembers the first name that produced it. Message thread.
+// The editor's fonts by name: a typeface installed on the system (or one of
+// the library's placeholder names "<Sans-Serif>", "<Serif>", "<Monospaced>"),
+// else a font file under the resources' "fonts/" folder, loaded once into a
+// typeface of this process. Fonts are cached under the name asked for, and
+// each typeface remembers the first name that produced it. Message thread;
+// only creation and deletion of the instance are guarded.
 class AFont : public CSingleton<AFont>
 {
 public:
-    // A copy of the cached font; throws CException when a font file cannot
-    // be found or opened.
-    juce::Font GetFont(const std::string& name);
-    // The name under which the font's typeface was first asked for, else its
-    // typeface name.
-    std::string GetFontName(const juce::Font& font) const;
-    // A typeface from the bytes of "fonts/" + file name.
-    static juce::Typeface::Ptr LoadFont(const std::string& fileName);
+    ~AFont() override = default;
 
-private:
+    // A copy of the cached font, else the system typeface or the loaded file
+    // (the default font, uncached, when the file yields no typeface). Throws
+    // the CException of LoadFont; nothing is cached then.
+    juce::Font GetFont(const std::string& name);
+    // The typeface built from "fonts/" + fileName. Throws CException "Font
+    // <fileName> not existing on folder fonts/" or "Failed to open file <path>".
+    juce::Typeface::Ptr LoadFont(const std::string& fileName);
+    // The name under which the font's typeface was first obtained, else the
+    // typeface name itself.
+    std::string GetFontName(const juce::Font& font) const;
+
+protected:
     friend class CSingleton<AFont>;
     AFont();
 
+private:
     std::map<std::string, juce::Font> fonts;
+    // Installed typefaces, then the three placeholders; read once.
     juce::StringArray systemTypefaceNames;
+    // Typeface name to the first requested name that produced it.
     std::unordered_map<std::string, std::string> registeredNames;
 };
 

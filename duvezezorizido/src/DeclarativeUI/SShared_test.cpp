@@ -80,8 +80,8 @@ struct Items : IParameterController
 {
     explicit Items(std::vector<std::string> names) : names(std::move(names)) {}
     std::vector<std::string> GetTextArray() const override { return names; }
-    float GetNormalizedValue() const override { return 0.0f; }
-    void SetNormalizedValue(float /*value*/) override {}
+    double GetNormalizedValue() const override { return 0.0; }
+    void SetNormalizedValue(double /*value*/) override {}
     std::vector<std::string> names;
 };
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -282,6 +283,16 @@ public:
     // Copies the entry (and with it the function) into out, creating it
     // through CreateSlot when absent; false (logged, out untouched) otherwise.
     bool GetSlot(const std::string& name, SignalSlotEntry& out);
+
+    // A copy of the slot of that name when it has exactly that signature, else none.
+    template <typename Signature>
+    std::optional<std::function<Signature>> GetSlotAs(const std::string& name)
+    {
+        SignalSlotEntry entry;
+        if (!GetSlot(name, entry) || entry.type != SignalTypeOf<Signature>::value)
+            return std::nullopt;
+        return boost::any_cast<std::function<Signature>>(entry.value);
+    }
 
 private:
     detail::EntryMap entries;

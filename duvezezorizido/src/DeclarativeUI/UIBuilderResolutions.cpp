@@ -156,7 +156,7 @@ void UIBuilder::SetResolution(const std::string& name)
     if (shared.sizeParamId != -1 && shared.slotIndex == 0) {
         DeclarativeUI::IParameterController& controller = SizeParamController();
         const size_t count = controller.GetTextArray().size();
-        const float target = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f;
+        const double target = count > 1 ? static_cast<double>(index) / static_cast<double>(count - 1) : 0.0;
         if (controller.GetNormalizedValue() != target)
             controller.SetNormalizedValue(target);
     }

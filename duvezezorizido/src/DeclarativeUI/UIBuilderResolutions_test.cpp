@@ -20,11 +20,11 @@ struct SizeParameter : DeclarativeUI::IParameterController
     {
     }
     std::vector<std::string> GetTextArray() const override { return items; }
-    float GetNormalizedValue() const override { return value; }
-    void SetNormalizedValue(float normalized) override
+    double GetNormalizedValue() const override { return value; }
+    void SetNormalizedValue(double normalized) override
     {
-        value = normalized;
-        edits.push_back(normalized);
+        value = static_cast<float>(normalized);
+        edits.push_back(value);
     }
     std::vector<std::string>& items;
     float& value;

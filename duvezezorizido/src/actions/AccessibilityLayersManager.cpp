@@ -1,0 +1,228 @@
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/actions/AccessibilityLayer.h"
+
+#include "basictools/CException.h"
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+
+std::string RequiredText(const xml_tools::Node* node, std::string_view name, DeclarativeUI::SShared& context)
+{
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
+    if (attribute == nullptr)
+        THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
+    return context.ExpandConstants(std::string(attribute->value(), attribute->value_size()));
+}
+
+// The substituted text; empty when absent.
+std::string OptionalText(const xml_tools::Node* node, std::string_view name, DeclarativeUI::SShared& context)
+{
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
+    if (attribute == nullptr)
+        return {};
+    return context.ExpandConstants(std::string(attribute->value(), attribute->value_size()));
+}
+
+char LowerCase(char character)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+}
+
+} // namespace
+
+void ShortcutEntry::Parse()
+{
+    int32_t sum = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('+', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string token = text.substr(start, end - start);
+        if (token == "Ctrl" || token == "Cmd" || token == "Command") {
+            sum += kShortcutCtrl;
+        } else if (token == "Alt") {
+            sum += kShortcutAlt;
+        } else if (token == "Shift") {
+            sum += kShortcutShift;
+        } else if (token.size() == 1) {
+            key = LowerCase(token[0]);
+        } else {
+            CLog::Log("common", 4, token, " : invalid token while parsing ", text, " as a shorcut string");
+            return;
+        }
+        start = end + 1;
+    }
+    modifiers = sum;
+}
+
+std::string NormalizeShortcutText(const std::string& text)
+{
+    std::string normalized = text;
+    if (!normalized.empty())
+        normalized.back() = LowerCase(normalized.back());
+    return normalized;
+}
+
+void ShortcutFromKeyPress(std::string& text, int32_t modifiers, int32_t keyCode)
+{
+    text.clear();
+    if (keyCode <= 0) {
+        CLog::Log("common", 4, keyCode, " : Invalid key code, cannot create a shortcut string");
+        return;
+    }
+    if ((modifiers & kShortcutCtrl) != 0)
+        text += "Ctrl+";
+    if ((modifiers & kShortcutShift) != 0)
+        text += "Shift+";
+    if ((modifiers & kShortcutAlt) != 0)
+        text += "Alt+";
+    text += LowerCase(static_cast<char>(keyCode & 0xFF));
+}
+
+AccessibilityLayersManager::AccessibilityLayersManager() = default;
+AccessibilityLayersManager::~AccessibilityLayersManager() = default;
+
+void AccessibilityLayersManager::AddLayerFromXML(const xml_tools::Node* node, const std::string& name,
+                                                 DeclarativeUI::SShared& context, const std::string& parentName,
+                                                 int32_t index)
+{
+    LayerDescription description;
+    description.name = name;
+    description.parentName = parentName;
+    description.index = index;
+    if (xml_tools::FindAttribute(node, "keep-focus") != nullptr)
+        description.keepFocus =
+            DeclarativeUI::GetBoolAttributeWithConstant(node, "keep-focus", context.numericConstants);
+
+    LayerReading reading{context, description};
+    DeclarativeUI::ForEachChildNodeWithCallback(
+        node, context, [&](const xml_tools::Node* child) { ReadLayerChild(reading, child); },
+        DeclarativeUI::DefineNumbers);
+
+    const auto existing = descriptions.find(name);
+    if (existing == descriptions.end()) {
+        descriptions.emplace(name, std::move(description));
+    } else if (!parentName.empty()) {
+        existing->second.parentName = parentName;
+        existing->second.index = index;
+    } else {
+        existing->second.componentNames = std::move(description.componentNames);
+        existing->second.keepFocus = existing->second.keepFocus || description.keepFocus;
+    }
+}
+
+void AccessibilityLayersManager::ReadLayerChild(LayerReading& reading, const xml_tools::Node* child)
+{
+    const std::string tag(child->name(), child->name_size());
+    if (tag == "smartcomponent") {
+        ReadComponentChild(reading, child);
+    } else if (tag == "accessibilitylayer") {
+        const std::string title = RequiredText(child, "title", reading.context);
+        AddLayerFromXML(child, title, reading.context, reading.description.name, reading.subLayerCount);
+        ++reading.subLayerCount;
+    } else {
+        THROW_CEXCEPTION("[AccessibilityLayersManager] Unknown node " + tag + " ");
+    }
+}
+
+void AccessibilityLayersManager::ReadComponentChild(LayerReading& reading, const xml_tools::Node* child)
+{
+    const std::string title = RequiredText(child, "title", reading.context);
+    reading.description.componentNames.push_back(title);
+    const auto found = reading.context.components.find(title);
+    if (found == reading.context.components.end() || found->second == nullptr)
+        return; // the layer resolves its names itself when it is built
+    SmartComponent& widget = *found->second;
+
+    const std::string accessibleName = OptionalText(child, "name", reading.context);
+    const std::string description = OptionalText(child, "description", reading.context);
+    std::string help = OptionalText(child, "help", reading.context);
+    if (xml_tools::FindAttribute(child, "shortcut") != nullptr) {
+        const std::string shortcut = OptionalText(child, "shortcut", reading.context);
+        help = "Shortcut: " + shortcut + " . " + help;
+        ShortcutEntry entry;
+        entry.text = shortcut;
+        entry.target = &widget;
+        entry.Parse();
+        if (!shortcuts.emplace(NormalizeShortcutText(shortcut), entry).second)
+            THROW_CEXCEPTION("[AccessibilityLayersManager] The shortcut " + shortcut + " is already used ");
+    }
+    widget.SetAccessibilityTexts(accessibleName, description, help, false);
+}
+
+void AccessibilityLayersManager::BuildLayers(DeclarativeUI::SShared& context)
+{
+    for (const auto& [name, description] : descriptions) {
+        if (description.parentName.empty() && name != mainLayerName)
+            continue;
+        auto layer = std::make_unique<AccessibilityLayer>(name, *this, description.keepFocus, description.index,
+                                                          description.parentName, description.componentNames);
+        AccessibilityLayer* created = layer.get();
+        if (!layers.emplace(name, std::move(layer)).second)
+            THROW_CEXCEPTION("[AccessibilityLayersManager] The name " + name + " is already taken by an other layer ");
+        context.actions.emplace(name, created);
+    }
+
+    std::map<AccessibilityLayer*, std::vector<AccessibilityLayer*>> children;
+    for (const auto& [name, layer] : layers) {
+        layer->ResolveComponents(context);
+        const std::string& parentName = layer->GetParentName();
+        if (parentName.empty()) {
+            if (name == mainLayerName)
+                mainLayer = layer.get();
+            continue;
+        }
+        const auto parent = layers.find(parentName);
+        if (parent == layers.end())
+            continue;
+        layer->SetParentLayer(parent->second.get());
+        children[parent->second.get()].push_back(layer.get());
+    }
+    for (auto& [parent, subLayers] : children) {
+        std::sort(subLayers.begin(), subLayers.end(), [](const AccessibilityLayer* a, const AccessibilityLayer* b) {
+            return a->GetIndex() < b->GetIndex();
+        });
+        for (AccessibilityLayer* layer : subLayers)
+            parent->AddSubLayer(layer);
+    }
+}
+
+SmartComponent* AccessibilityLayersManager::GetFocusBoundary(bool first) const
+{
+    const AccessibilityLayer* layer = mainLayer;
+    while (layer != nullptr) {
+        const std::vector<SmartComponent*>& widgets = layer->GetWidgets();
+        if (!widgets.empty())
+            return first ? widgets.front() : widgets.back();
+        const std::vector<AccessibilityLayer*>& subLayers = layer->GetSubLayers();
+        if (subLayers.empty())
+            return nullptr;
+        layer = first ? subLayers.front() : subLayers.back();
+    }
+    return nullptr;
+}
+
+const ShortcutEntry* AccessibilityLayersManager::FindShortcut(const std::string& text) const
+{
+    const auto found = shortcuts.find(text);
+    return found != shortcuts.end() ? &found->second : nullptr;
+}
+
+AccessibilityLayer* AccessibilityLayersManager::GetLayer(const std::string& name) const
+{
+    const auto found = layers.find(name);
+    return found != layers.end() ? found->second.get() : nullptr;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

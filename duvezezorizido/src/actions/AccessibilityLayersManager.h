@@ -1,0 +1,110 @@
+#pragma once
+
+#include "basictools/xml/xml_tools.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace DeclarativeUI {
+class SShared;
+}
+class AccessibilityLayer;
+class SmartComponent;
+
+// Modifier bits of a shortcut, the same as those of a key press.
+enum ShortcutModifier : int32_t
+{
+    kShortcutShift = 1,
+    kShortcutCtrl = 2,
+    kShortcutAlt = 4,
+};
+
+// A keyboard shortcut that moves the focus to a widget.
+struct ShortcutEntry
+{
+    // Fills modifiers and key from the text ("Ctrl+Shift+a"). At the first
+    // invalid token it logs ("common", 4) and stops: the modifiers stay 0 and
+    // the key keeps what an earlier token set.
+    void Parse();
+
+    std::string text;                 // as written, after constant substitution
+    SmartComponent* target = nullptr; // non-owning
+    int32_t modifiers = 0;
+    int32_t key = 0; // lower-case character code
+};
+
+// The key under which a shortcut text is stored: its last character lower-cased.
+std::string NormalizeShortcutText(const std::string& text);
+// The canonical text of a key press ("Ctrl+", "Shift+", "Alt+" in that order,
+// then the lower-cased low byte of the key code); empty, and logged
+// ("common", 4), for a key code not above 0.
+void ShortcutFromKeyPress(std::string& text, int32_t modifiers, int32_t keyCode);
+
+// The accessibility layers of one builder's GUI: collects the layer
+// declarations of its "actions" node, creates and links the layers once the
+// GUI is loaded, and holds the shortcut table of all of them. Message thread.
+class AccessibilityLayersManager
+{
+public:
+    struct LayerDescription
+    {
+        std::string name;
+        std::vector<std::string> componentNames; // in declaration order
+        std::string parentName;                  // empty at top level
+        int32_t index = 0;                       // among the parent's sub-layers
+        bool keepFocus = false;
+    };
+
+    AccessibilityLayersManager();
+    ~AccessibilityLayersManager();
+    AccessibilityLayersManager(const AccessibilityLayersManager&) = delete;
+    AccessibilityLayersManager& operator=(const AccessibilityLayersManager&) = delete;
+
+    // Reads an "accessibilitylayer" element: its widgets (their accessible
+    // texts and shortcuts) and nested layers. A name declared before is
+    // merged: a nested declaration places it, a top-level one gives its
+    // content. Throws CException.
+    void AddLayerFromXML(const xml_tools::Node* node, const std::string& name, DeclarativeUI::SShared& context,
+                         const std::string& parentName, int32_t index);
+    // Creates the layers of the main layer and of every nested description,
+    // registers them as listeners of the build, resolves their widgets and
+    // links parents and sub-layers. Once, after the whole GUI is loaded.
+    void BuildLayers(DeclarativeUI::SShared& context);
+
+    // The first (or last) focus target of the main layer, descending into its
+    // first (or last) sub-layers while a layer has no widget; null without one.
+    SmartComponent* GetFocusBoundary(bool first) const;
+    // The entry stored under exactly that text; null when none.
+    const ShortcutEntry* FindShortcut(const std::string& text) const;
+
+    const std::map<std::string, LayerDescription>& GetDescriptions() const { return descriptions; }
+    // Null when absent.
+    AccessibilityLayer* GetLayer(const std::string& name) const;
+    const std::map<std::string, std::unique_ptr<AccessibilityLayer>>& GetLayers() const { return layers; }
+    AccessibilityLayer* GetMainLayer() const { return mainLayer; }
+    const std::unordered_map<std::string, ShortcutEntry>& GetShortcuts() const { return shortcuts; }
+
+private:
+    struct LayerReading
+    {
+        DeclarativeUI::SShared& context;
+        LayerDescription& description;
+        int32_t subLayerCount = 0;
+    };
+    void ReadLayerChild(LayerReading& reading, const xml_tools::Node* child);
+    void ReadComponentChild(LayerReading& reading, const xml_tools::Node* child);
+
+    std::map<std::string, std::unique_ptr<AccessibilityLayer>> layers;
+    std::map<std::string, LayerDescription> descriptions;
+    AccessibilityLayer* mainLayer = nullptr; // one of layers
+    std::string mainLayerName = "Main Layer";
+    std::unordered_map<std::string, ShortcutEntry> shortcuts;
+};
+
+} // namespace Vellmar::DuveZezorizIdo
