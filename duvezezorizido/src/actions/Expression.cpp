@@ -15,6 +15,9 @@
 #include <string_view>
 #include <utility>
 
+#include <unordered_set>
+#include <vector>
+
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
@@ -392,6 +395,9 @@ void Expression::onAllGUILoaded()
         auto* source = dynamic_cast<Expression*>(found->second);
         if (source == nullptr)
             THROW_CEXCEPTION("[Expression] ISmartComponentListener " + reference.source + " is not an expression");
+        if (source == this || DependsOn(source))
+            THROW_CEXCEPTION("[Expression] Expression " + GetListenerName() + " depends on itself through "
+                             + reference.source);
         source->dependents.push_back({this, reference.variable});
         if (source->evaluateOnChange)
             source->Evaluate();
@@ -399,6 +405,25 @@ void Expression::onAllGUILoaded()
     CreateSignalConnection(1);
     if (evaluateOnChange)
         Evaluate();
+}
+
+bool Expression::DependsOn(const Expression* other) const
+{
+    // other reaches this through the dependents recorded so far: other is
+    // evaluated again whenever this changes.
+    std::vector<const Expression*> pending{this};
+    std::unordered_set<const Expression*> seen{this};
+    while (!pending.empty()) {
+        const Expression* next = pending.back();
+        pending.pop_back();
+        for (const Dependent& dependent : next->dependents) {
+            if (dependent.expression == other)
+                return true;
+            if (seen.insert(dependent.expression).second)
+                pending.push_back(dependent.expression);
+        }
+    }
+    return false;
 }
 
 void Expression::UpdateViewFromModel(int32_t parameterId)

@@ -129,6 +129,8 @@ private:
         std::string variable;
     };
     void RegisterValueSlots(const std::string& name);
+    // Whether other already follows this expression, directly or through others.
+    bool DependsOn(const Expression* other) const;
     void PushToDependents(double value, const std::string& text);
 
     std::string formula;

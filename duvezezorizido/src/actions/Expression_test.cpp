@@ -313,13 +313,56 @@ TEST_F(ExpressionTest, ReferencesMustNameExpressions)
     EXPECT_EQ(ThrownMessage([&] { missing.onAllGUILoaded(); }), "[Expression] Expression Gone not found");
 }
 
-TEST_F(ExpressionTest, CyclesStopAtABoundedDepth)
+// Expressions that depend on each other in a cycle are refused when the GUI
+// is loaded (they used to recurse until the stack overflowed).
+TEST_F(ExpressionTest, CyclesAreRefusedAtLoad)
+{
+    struct Row
+    {
+        std::vector<const char*> definitions;
+        const char* message; // of the last expression's load, null: loads
+    };
+    const Row rows[] = {
+        {{R"x(<expression title="A" type="int" evaluate="a + 1" a="exprVal(A)"/>)x"},
+         "[Expression] Expression A depends on itself through A"},
+        {{R"x(<expression title="A" type="int" evaluate="b + 1" b="exprVal(B)"/>)x",
+          R"x(<expression title="B" type="int" evaluate="a + 1" a="exprVal(A)"/>)x"},
+         "[Expression] Expression B depends on itself through A"},
+        {{R"x(<expression title="A" type="int" evaluate="c + 1" c="exprVal(C)"/>)x",
+          R"x(<expression title="B" type="int" evaluate="a + 1" a="exprVal(A)"/>)x",
+          R"x(<expression title="C" type="int" evaluate="b + 1" b="exprVal(B)"/>)x"},
+         "[Expression] Expression C depends on itself through B"},
+        {{R"x(<expression title="A" type="int" evaluate="1"/>)x",
+          R"x(<expression title="B" type="int" evaluate="a + 1" a="exprVal(A)"/>)x",
+          R"x(<expression title="C" type="int" evaluate="a + b" a="exprVal(A)" b="exprVal(B)"/>)x"},
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.definitions.size());
+        expressions.clear();
+        for (const char* definition : row.definitions)
+            Make(definition);
+        for (size_t i = 0; i + 1 < expressions.size(); ++i)
+            EXPECT_NO_THROW(expressions[i]->onAllGUILoaded());
+        if (row.message == nullptr)
+            EXPECT_NO_THROW(expressions.back()->onAllGUILoaded());
+        else
+            EXPECT_EQ(ThrownMessage([&] { expressions.back()->onAllGUILoaded(); }), row.message);
+    }
+}
+
+// A cycle made after loading (it cannot be declared) still stops at a
+// bounded evaluation depth.
+TEST_F(ExpressionTest, CyclesMadeAfterLoadingStopAtABoundedDepth)
 {
     testsupport::LogCapture log("gui error\n");
-    Make(R"x(<expression title="A" type="int" evaluate="b + 1" b="exprVal(B)"/>)x");
-    Make(R"x(<expression title="B" type="int" evaluate="a + 1" a="exprVal(A)"/>)x");
-    for (auto& expression : expressions)
-        expression->onAllGUILoaded(); // would recurse for ever without the bound
+    Expression& a = Make(R"x(<expression title="A" type="int" evaluate="b + 1" b="exprVal(B)"/>)x");
+    Expression& b = Make(R"x(<expression title="B" type="int" evaluate="x + 1" x="0"/>)x");
+    a.onAllGUILoaded();
+    b.onAllGUILoaded();
+    // B's result now feeds A, and A's "Result" is connected back into B.
+    ASSERT_TRUE(a.ConnectResult(b, "SetInt_x"));
+    b.Evaluate(); // would recurse for ever without the bound
     SUCCEED();
 }
 
