@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
@@ -150,6 +152,27 @@ TEST_F(ImageManagerTest, ResolvedFilesPassTheCaseCheck)
               "Internal error: path doesn't exist: " + res + "..");
     EXPECT_EQ(testsupport::ThrownMessage([&] { Images().Check(res + "KNOB.png"); }),
               "Path " + res + "KNOB.png doesn't have the right case: expected knob.png");
+}
+
+TEST_F(ImageManagerTest, TheBuildersGuiFilesPassTheSameCheck)
+{
+    Make("gui/main.xml", "<gui/>");
+    UIBuilder builder(nullptr, nullptr, nullptr, 0);
+    int version = 0;
+    EXPECT_NE(builder.ReadXmlDocument(res + "gui/../gui/main.xml", version), nullptr);
+    Images().enabled = true;
+    EXPECT_NE(builder.ReadXmlDocument(res + "gui/main.xml", version), nullptr);
+    EXPECT_EQ(testsupport::ThrownMessage([&] { builder.ReadXmlDocument(res + "gui/../gui/main.xml", version); }),
+              "Internal error: path doesn't exist: " + res + "gui/..");
+}
+
+TEST_F(ImageManagerTest, TheSharedFolderFallsBackBesideTheResources)
+{
+    std::filesystem::remove(folder / "Shared");
+    Images().InitSharedFolder();
+    const std::string inDataRoot = Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/Shared";
+    EXPECT_EQ(Images().GetSharedFolder(), std::filesystem::is_directory(inDataRoot) ? inDataRoot : folder.path + "/Shared");
+    EXPECT_EQ(Images().GetImagePath("__SHARED__/x.png"), Images().GetSharedFolder() + "/x.png");
 }
 
 TEST_F(ImageManagerTest, ASizeChangeReloadsOnlyNamesWithPlaceholders)
