@@ -136,9 +136,12 @@ TEST(AColour, ReadersLookOnTheNodeThenOnItsStyle)
 
     EXPECT_EQ(AColour::ReadRequiredColourAttribute("fg-color", n, s, shared, "knob").getARGB(), 0xFF008FF7u);
     EXPECT_EQ(AColour::ReadRequiredColourAttribute("bg-color", n, s, shared, "knob").getARGB(), 0xFF102030u);
-    EXPECT_EQ(drawabletest::ThrownMessage([&] { AColour::ReadRequiredColourAttribute("bg-color", n, nullptr, shared, "knob"); }),
-              "knob: Attribute (bg-color) required not defined");
-    EXPECT_EQ(drawabletest::ThrownMessage([&] { AColour::ReadRequiredColourAttribute("bg-color", n, nullptr, shared, ""); }),
+    const auto requiredError = [&](const std::string& label) {
+        return drawabletest::ThrownMessage(
+            [&] { AColour::ReadRequiredColourAttribute("bg-color", n, nullptr, shared, label); });
+    };
+    EXPECT_EQ(requiredError("knob"), "knob: Attribute (bg-color) required not defined");
+    EXPECT_EQ(requiredError(""),
               "Attribute (bg-color) required not defined");
     EXPECT_EQ(drawabletest::ThrownMessage([&] { AColour::ReadColourAttribute(nullptr, shared); }),
               "Attribute color empty - should be tested before calling function");
@@ -147,7 +150,8 @@ TEST(AColour, ReadersLookOnTheNodeThenOnItsStyle)
     EXPECT_EQ(AColour::ReadColourAttributeOrDefault("fg-color", n, s, fallback, shared).getARGB(), 0xFF008FF7u);
     EXPECT_EQ(AColour::ReadColourAttributeOrDefault("bg-color", n, s, fallback, shared).getARGB(), 0xFF102030u);
     EXPECT_EQ(AColour::ReadColourAttributeOrDefault("bg-color", n, nullptr, fallback, shared).getARGB(), 0x12345678u);
-    EXPECT_EQ(drawabletest::ThrownMessage([&] { AColour::ReadColourAttributeOrDefault("bad", n, s, fallback, shared); }),
+    EXPECT_EQ(
+        drawabletest::ThrownMessage([&] { AColour::ReadColourAttributeOrDefault("bad", n, s, fallback, shared); }),
               "Attribute color malformed mix(a). Expecting color formated as mix(colorA,colorB,amountOfB).");
 }
 

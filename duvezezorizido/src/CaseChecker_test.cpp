@@ -25,16 +25,17 @@ TEST(CaseChecker, ReportsTheFirstElementThatDiffers)
     folder.MakeFile("Images/100%/Knob.png");
     CaseChecker checker;
     checker.enabled = true;
+    const std::string missing = "Internal error: path doesn't exist: ";
     const struct { std::string path; std::string error; } rows[] = {
         {folder / "Images/100%/Knob.png", ""},
         {folder / "images/100%/Knob.png",
          "Path " + (folder / "images") + " doesn't have the right case: expected Images"},
         {folder / "Images/100%/knob.PNG",
          "Path " + (folder / "Images/100%/knob.PNG") + " doesn't have the right case: expected Knob.png"},
-        {folder / "Images/100%/Missing.png", "Internal error: path doesn't exist: " + (folder / "Images/100%/Missing.png")},
-        {folder / "Images/./100%/Knob.png", "Internal error: path doesn't exist: " + (folder / "Images/.")},
-        {folder / "Images/../Images/100%/Knob.png", "Internal error: path doesn't exist: " + (folder / "Images/..")},
-        {folder / "Images/100%/Knob.png/x", "Internal error: path doesn't exist: " + (folder / "Images/100%/Knob.png/x")},
+        {folder / "Images/100%/Missing.png", missing + (folder / "Images/100%/Missing.png")},
+        {folder / "Images/./100%/Knob.png", missing + (folder / "Images/.")},
+        {folder / "Images/../Images/100%/Knob.png", missing + (folder / "Images/..")},
+        {folder / "Images/100%/Knob.png/x", missing + (folder / "Images/100%/Knob.png/x")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);

@@ -220,7 +220,8 @@ std::optional<ImageSize> ReadImageSizeFromHeader(const std::string& path)
                          static_cast<int32_t>(LittleEndian16(buffer + 8))};
     static const uint8_t pngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
     if (std::memcmp(buffer, pngSignature, 8) == 0 && std::memcmp(buffer + 12, "IHDR", 4) == 0)
-        return ImageSize{static_cast<int32_t>(BigEndian32(buffer + 16)), static_cast<int32_t>(BigEndian32(buffer + 20))};
+        return ImageSize{static_cast<int32_t>(BigEndian32(buffer + 16)),
+                         static_cast<int32_t>(BigEndian32(buffer + 20))};
     if (std::memcmp(buffer, "ASTR", 4) == 0)
         return ImageSize{static_cast<int32_t>(LittleEndian32(buffer + 12)),
                          static_cast<int32_t>(LittleEndian32(buffer + 16))};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -171,7 +172,8 @@ TEST_F(ImageManagerTest, TheSharedFolderFallsBackBesideTheResources)
     std::filesystem::remove(folder / "Shared");
     Images().InitSharedFolder();
     const std::string inDataRoot = Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/Shared";
-    EXPECT_EQ(Images().GetSharedFolder(), std::filesystem::is_directory(inDataRoot) ? inDataRoot : folder.path + "/Shared");
+    EXPECT_EQ(Images().GetSharedFolder(),
+              std::filesystem::is_directory(inDataRoot) ? inDataRoot : folder.path + "/Shared");
     EXPECT_EQ(Images().GetImagePath("__SHARED__/x.png"), Images().GetSharedFolder() + "/x.png");
 }
 
@@ -340,7 +342,8 @@ TEST_F(ImageManagerTest, TheSizeCacheHoldsTheNullImageUntilReloaded)
 
 TEST_F(ImageManagerTest, DrawablesAreReadOnce)
 {
-    Make("icon.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="red"/></svg>)");
+    Make("icon.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+                     R"(<rect width="4" height="4" fill="red"/></svg>)");
     Make("broken.svg", "<html/>");
     juce::Drawable* icon = Images().GetDrawable("icon.svg");
     ASSERT_NE(icon, nullptr);
