@@ -3,7 +3,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/text/ConstantSubstitution.h"
+#include "basictools/xml/XMLUtils.h"
 
 #include <regex>
 
@@ -37,6 +39,52 @@ std::optional<juce::Colour> FindColourConstantOrAlias(const DeclarativeUI::Basic
 }
 
 } // namespace
+
+AColour::AColour()
+    : colours{
+        {"combobox-text", juce::Colour(0xFFFFFFFFu)},
+        {"combobox-bg", juce::Colour(0xFF050505u)},
+        {"popupmenu-bg", juce::Colour(0xFF2E3033u)},
+        {"popupmenu-active-bg", juce::Colour(0xFF1B1C1Fu)},
+        {"popupmenu-text", juce::Colour(0xFFF0F0F0u)},
+        {"popupmenu-active-text", juce::Colour(0xFFFFFFFFu)},
+        {"popupmenu-separator-color", juce::Colour(0xFFF0F0F0u)},
+        {"popupmenu-header-color", juce::Colour(0xFFF0F0F0u)},
+        {"scrollbar-bg", juce::Colour(0x00FFFFFFu)},
+        {"scrollbar-thumb", juce::Colour(0xFF878584u)},
+        {"label-passive", juce::Colour(0xFF7AACDEu)},
+        {"label-active-blue", juce::Colour(0xFFBFDFFFu)},
+        {"label-active-orange", juce::Colour(0xFFFF9900u)},
+        {"bg-darkblue", juce::Colour(0xFF0F1D2Au)},
+        {"spark-darkgrey", juce::Colour(0xFF1A1A1Au)},
+        {"spark-grey", juce::Colour(0xFFD1D1D1u)},
+        {"spark-blue", juce::Colour(0xFF008FF7u)},
+        {"sc-default-text", juce::Colour(0xFF000000u)},
+        {"sc-hover", juce::Colour(0x00FFFFFFu)},
+        {"window-bg", juce::Colour(0xFF27272Du)},
+        {"window-title-text", juce::Colour(0xFFB3B3B3u)},
+        {"window-title-text-inactive", juce::Colour(0xFFB3B3B3u)},
+        {"window-title-bg", juce::Colour(0xFF111015u)},
+    }
+{
+}
+
+juce::Colour AColour::GetColour(const std::string& name) const
+{
+    const auto found = colours.find(name);
+    if (found != colours.end())
+        return found->second;
+    CLog::Log("gui", 4, "Colour ", name, " not found.");
+    return juce::Colour(0xFFFF0000u);
+}
+
+void AColour::SetColour(const std::string& name, juce::Colour colour)
+{
+    const auto found = colours.find(name);
+    if (found == colours.end())
+        throw CException("Colour " + name + " not defined.", kSource, __LINE__);
+    found->second = colour;
+}
 
 std::optional<juce::Colour> AColour::ParseHexColour(const std::string& text)
 {
@@ -112,6 +160,26 @@ juce::Colour AColour::ReadColourAttribute(const xml_tools::Attribute* attribute,
     if (attribute == nullptr)
         throw CException("Attribute color empty - should be tested before calling function", kSource, __LINE__);
     return ParseColour(context, std::string(attribute->value(), attribute->value_size()));
+}
+
+juce::Colour AColour::ReadRequiredColourAttribute(std::string_view name, const xml_tools::Node* node,
+                                                  const xml_tools::Node* styleNode,
+                                                  const DeclarativeUI::BasicShared& context, const std::string& label)
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    if (attribute == nullptr)
+        throw CException((label.empty() ? std::string() : label + ": ") + "Attribute (" + std::string(name)
+                             + ") required not defined",
+                         kSource, __LINE__);
+    return ReadColourAttribute(attribute, context);
+}
+
+juce::Colour AColour::ReadColourAttributeOrDefault(std::string_view name, const xml_tools::Node* node,
+                                                   const xml_tools::Node* styleNode, juce::Colour defaultColour,
+                                                   const DeclarativeUI::BasicShared& context)
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    return attribute == nullptr ? defaultColour : ReadColourAttribute(attribute, context);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

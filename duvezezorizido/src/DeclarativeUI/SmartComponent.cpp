@@ -224,7 +224,7 @@ bool SmartComponent::SetImageAttribute(const std::string& key, const std::string
         return true;
     }
     std::string path;
-    if (!VellmarImageManager::ResolveImagePath(name, path, false, resourceFlag))
+    if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, false, resourceFlag))
         return false;
     imageNames[key] = path;
     return true;
@@ -241,7 +241,8 @@ bool SmartComponent::GetImageAttributeSize(const std::string& key, int& width, i
     const auto found = imageNames.find(key);
     if (found == imageNames.end() || found->second == "NO_IMAGE")
         return false;
-    return VellmarImageManager::GetImageSize(found->second, width, height);
+    VellmarImageManager& images = VellmarImageManager::GetInstance();
+    return images.GetImageSize(images.GetImagePath(found->second), width, height, true);
 }
 
 bool SmartComponent::SetBackgroundAndHoverImage(const std::string& name)

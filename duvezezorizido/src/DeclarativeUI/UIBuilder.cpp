@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
 namespace Vellmar::DuveZezorizIdo {
 
 UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midiAssignments,
@@ -13,6 +15,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
     };
     ResetLayoutConstants();
     RegisterRootView(rootComponent);
+    VellmarImageManager::GetInstance().InitSharedFolder();
 }
 
 UIBuilder::~UIBuilder() = default;

@@ -149,7 +149,8 @@ public:
     void LoadTemplateXmlFile(const xml_tools::Node* element);
 
     // ---- GUI files ----
-    // The file's document and its "syntax_version" (1 when absent). Throws
+    // The file's document and its "syntax_version" (1 when absent). The path
+    // passes the image manager's case check first (while it is on). Throws
     // "Failed to read file <path>" for an empty or unreadable file and
     // "File <path> has no root node." for a document without element.
     std::unique_ptr<xml_tools::XmlDocument> ReadXmlDocument(const std::string& path, int& version);

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
 #include "basictools/CException.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XMLUtils.h"
@@ -10,6 +12,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 std::unique_ptr<xml_tools::XmlDocument> UIBuilder::ReadXmlDocument(const std::string& path, int& version)
 {
+    VellmarImageManager::GetInstance().Check(path);
     std::string text = ReadFileToString(path);
     if (text.empty())
         THROW_CEXCEPTION("Failed to read file " + path);

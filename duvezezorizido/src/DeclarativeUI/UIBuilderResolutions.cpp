@@ -116,7 +116,7 @@ bool UIBuilder::BuildResolutionsNode(const xml_tools::Node* element)
     if (shared.sizeParamId != -1) {
         DeclarativeUI::IParameterController& controller = SizeParamController();
         if (!shared.resolutions.empty())
-            VellmarImageManager::SetSizeFolder(shared.resolutions.back().path);
+            VellmarImageManager::GetInstance().SetSizeFolder(shared.resolutions.back().path);
         const std::vector<std::string> items = controller.GetTextArray();
         const std::string prefix = "The resolutions node doesn't match the size parameter: ";
         if (items.size() != shared.resolutions.size())
@@ -217,7 +217,7 @@ void UIBuilder::UpdateImageSizeForDisplay()
         return;
     const std::string path = ChooseImageSizePath(static_cast<float>(display->scale));
     if (adaptImagesToDisplay)
-        VellmarImageManager::SetSizeFolder(path);
+        VellmarImageManager::GetInstance().SetSizeFolder(path);
 }
 
 bool UIBuilder::SelectNextResolution()

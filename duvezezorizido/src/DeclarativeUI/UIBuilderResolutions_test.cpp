@@ -69,9 +69,9 @@ struct Resolutions
         if (sizeParameter)
             builder.shared.sizeParamId = 9;
         builder.windowResizers.push_back(&resizer);
-        VellmarImageManager::SetSizeFolder("");
+        VellmarImageManager::GetInstance().SetSizeFolder("");
     }
-    ~Resolutions() { VellmarImageManager::SetSizeFolder(""); }
+    ~Resolutions() { VellmarImageManager::GetInstance().SetSizeFolder(""); }
 
     bool Read(const std::string& section)
     {
@@ -98,7 +98,7 @@ TEST(UIBuilderResolutions, DeclaredSizesAndTheSizeParameter)
     EXPECT_EQ(list[1].path, "100%");
     EXPECT_EQ(list[2].width, 400);
     EXPECT_EQ(r.generator.ids, std::vector<int32_t>{9});
-    EXPECT_EQ(VellmarImageManager::GetSizeFolder(), "100%");
+    EXPECT_EQ(VellmarImageManager::GetInstance().GetSizeFolder(), "100%");
 
     struct Row
     {
@@ -300,7 +300,7 @@ TEST(UIBuilderResolutions, SwitchingKeepsTheTreeAndTheParameterBinding)
     EXPECT_EQ(generator.ids, std::vector<int32_t>{9});
     EXPECT_EQ(generator.edits, (std::vector<float>{0.0f, 1.0f, 0.5f}));
     EXPECT_EQ(root.getBounds(), juce::Rectangle<int>(0, 0, 300, 225));
-    VellmarImageManager::SetSizeFolder("");
+    VellmarImageManager::GetInstance().SetSizeFolder("");
 }
 
 } // namespace

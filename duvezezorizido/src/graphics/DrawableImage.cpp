@@ -18,7 +18,7 @@ void DrawableImage::InitFromXML(const xml_tools::Node* node, const xml_tools::No
         return;
     }
     std::string path;
-    if (VellmarImageManager::ResolveImagePath(name, path, false, true))
+    if (VellmarImageManager::GetInstance().ResolveImagePath(name, path, false, true))
         mImagePath = path;
 }
 
@@ -35,10 +35,10 @@ void DrawableImage::DrawImage(juce::Graphics& g)
 {
     if (mImagePath.empty())
         return;
-    juce::Image image = VellmarImageManager::GetCachedImage(mImagePath);
+    juce::Image image = VellmarImageManager::GetInstance().GetCachedImage(mImagePath);
     if (!image.isValid()) {
-        VellmarImageManager::ReloadImage(mImagePath);
-        image = VellmarImageManager::GetCachedImage(mImagePath);
+        VellmarImageManager::GetInstance().ReloadImage(mImagePath);
+        image = VellmarImageManager::GetInstance().GetCachedImage(mImagePath);
         if (!image.isValid())
             return;
     }

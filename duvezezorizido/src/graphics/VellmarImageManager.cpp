@@ -2,99 +2,296 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/system/Paths.h"
+#include "basictools/text/ConstantSubstitution.h"
 
-#include <unordered_map>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-struct CachedImage
-{
-    juce::Image image;
-    int width = 0;
-    int height = 0;
-};
+constexpr const char* kSizePlaceholder = "__SIZE__";
+constexpr const char* kSharedPlaceholder = "__SHARED__";
 
-// Name to image and size; an entry may hold a size without its image.
-std::unordered_map<std::string, CachedImage>& ImageCache()
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+bool EndsWithBracketedIndex(const std::string& name)
 {
-    static std::unordered_map<std::string, CachedImage> cache;
-    return cache;
+    return !name.empty() && name.back() == ']' && name.find('[') != std::string::npos;
 }
 
-juce::Image Decode(const std::string& path)
+std::string WithoutBracketedIndex(const std::string& name)
 {
-    return juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(path.c_str())));
+    return EndsWithBracketedIndex(name) ? name.substr(0, name.rfind('[')) : name;
+}
+
+bool HasPlaceholder(const std::string& name)
+{
+    return name.find(kSizePlaceholder) != std::string::npos || name.find(kSharedPlaceholder) != std::string::npos;
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error);
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+std::string WorkingDirectory()
+{
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
 }
 
 } // namespace
 
-bool VellmarImageManager::ResolveImagePath(const std::string& name, std::string& pathOut, bool /*sequenceAware*/,
-                                           bool resourceFlag)
+VellmarImageManager::VellmarImageManager() = default;
+
+VellmarImageManager::~VellmarImageManager() = default;
+
+// ---- Folders
+
+void VellmarImageManager::SetSizeFolder(const std::string& folder)
 {
-    if (name.empty())
-        return false;
+    placeholders[kSizePlaceholder] = folder;
+    if (folder == sizeFolder)
+        return;
+    sizeFolder = folder;
+    ReloadAllImages();
+}
+
+void VellmarImageManager::InitSharedFolder()
+{
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialised();
+    const std::string resourcesFolder = resources.GetResourcesFolder();
+    const std::string besideResources = resourcesFolder.empty() ? std::string() : resourcesFolder + "../Shared";
+    const std::string inDataRoot = resources.GetProgramDataFolder() + "/Vellmar/Shared";
     std::string folder;
-    if (!resources.FindFile(name, folder, resourceFlag))
-        return false;
-    pathOut = folder + name;
-    return true;
+    if (IsFolder(besideResources))
+        folder = besideResources;
+    else if (IsFolder(inDataRoot))
+        folder = inDataRoot;
+    else
+        folder = GetFolderFromPath(resourcesFolder) + "/Shared";
+    if (folder == sharedFolder)
+        return;
+    sharedFolder = folder;
+    placeholders[kSharedPlaceholder] = folder;
 }
 
-namespace {
-std::string& SizeFolder()
-{
-    static std::string folder;
-    return folder;
-}
-} // namespace
+// ---- Paths
 
-bool VellmarImageManager::SetSizeFolder(const std::string& folder)
+std::string VellmarImageManager::Expand(const std::string& name) const
 {
-    if (SizeFolder() == folder)
-        return false;
-    SizeFolder() = folder;
-    return true;
+    return stlutils::ExpandWithMap(name, placeholders);
 }
 
-const std::string& VellmarImageManager::GetSizeFolder()
+std::string VellmarImageManager::GetImagePath(const std::string& name) const
 {
-    return SizeFolder();
-}
-
-bool VellmarImageManager::GetImageSize(const std::string& path, int& width, int& height)
-{
-    auto& cache = ImageCache();
-    auto found = cache.find(path);
-    if (found == cache.end()) {
-        const juce::Image image = Decode(path);
-        if (!image.isValid())
-            return false;
-        found = cache.emplace(path, CachedImage{juce::Image(), image.getWidth(), image.getHeight()}).first;
+    std::string path = WithoutBracketedIndex(Expand(name));
+    if (path.empty() || IsAbsolute(path))
+        return path;
+    if (!FileExists(path)) {
+        std::string folder;
+        if (Resources::GetInstance().FindFile(path, folder, true))
+            path = folder + path;
     }
-    width = found->second.width;
-    height = found->second.height;
-    return true;
+    if (!IsAbsolute(path))
+        path = WorkingDirectory() + "/" + path;
+    return path;
 }
 
-juce::Image VellmarImageManager::GetCachedImage(const std::string& name)
+bool VellmarImageManager::ResolveImagePath(const std::string& name, std::string& pathOut, bool probeStrip,
+                                           bool logMissing)
 {
-    const auto& cache = ImageCache();
-    const auto found = cache.find(name);
-    return found != cache.end() ? found->second.image : juce::Image();
+    const std::string expanded = Expand(name);
+    Resources& resources = Resources::GetInstance();
+    std::string folder;
+    // The folder found, made absolute, precedes the name as given; the file
+    // actually found is what the case check sees.
+    const auto succeed = [&](const std::string& foundFile) {
+        if (!IsAbsolute(folder) && !IsAbsolute(foundFile))
+            folder = WorkingDirectory() + "/" + folder;
+        pathOut = folder + name;
+        Check(folder + foundFile);
+        return true;
+    };
+    if (probeStrip) {
+        if (GetExtension(expanded) == ".astr" && resources.FindFile(expanded, folder, false))
+            return succeed(expanded);
+        const std::string firstFrame = RemoveExtension(expanded) + "1" + GetExtension(expanded);
+        if (resources.FindFile(firstFrame, folder, logMissing))
+            return succeed(firstFrame);
+    }
+    const std::string file = WithoutBracketedIndex(expanded);
+    if (resources.FindFile(file, folder, logMissing))
+        return succeed(file);
+    return false;
+}
+
+std::string VellmarImageManager::GetStripFilePath(const std::string& name) const
+{
+    if (GetExtension(name) == ".astr")
+        return Expand(name);
+    std::string stem = RemoveExtension(name);
+    while (!stem.empty() && (stem.back() == '/' || stem.back() == '\\'))
+        stem.pop_back();
+    return Expand(stem + ".astr");
+}
+
+// ---- Images
+
+void VellmarImageManager::AddLoadingTime(std::chrono::steady_clock::time_point start)
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    totalLoadingTimeMicroseconds += static_cast<int32_t>(elapsed.count() / 1000);
+}
+
+juce::Image VellmarImageManager::LoadImage(const std::string& name)
+{
+    CLog::Log("gui", 1, "[VellmarImageManager] Load image from file ", name);
+    const std::string path = GetImagePath(name);
+    if (path.empty())
+        return {};
+    if (name.back() != ']') {
+        const auto start = std::chrono::steady_clock::now();
+        juce::Image image = juce::ImageCache::getFromFile(juce::File(juce::String::fromUTF8(path.c_str())));
+        AddLoadingTime(start);
+        return image;
+    }
+    return LoadFrameFromBracketedName(name);
+}
+
+juce::Image VellmarImageManager::LoadFrameFromBracketedName(const std::string& name)
+{
+    const size_t open = name.rfind('[');
+    if (open == std::string::npos) {
+        CLog::Log("gui", 4, "[VellmarImageManager] Cannot load specific image from strip file defined as \"", name,
+                  "\" : missing [ ");
+        return {};
+    }
+    try {
+        const int index = std::stoi(name.substr(open + 1));
+        const auto start = std::chrono::steady_clock::now();
+        juce::Image image = GetImageFromStrip(name.substr(0, open), static_cast<uint32_t>(index));
+        AddLoadingTime(start);
+        return image;
+    } catch (const std::exception&) {
+        CLog::Log("gui", 4, "[VellmarImageManager] Cannot load specific image from strip file defined as ", name);
+        return {};
+    }
+}
+
+const juce::Image& VellmarImageManager::GetCachedImage(const std::string& name) const
+{
+    static const juce::Image nullImage;
+    const auto found = images.find(name);
+    return found != images.end() ? found->second.image : nullImage;
 }
 
 void VellmarImageManager::ReloadImage(const std::string& name)
 {
     if (name.empty())
         return;
-    const juce::Image image = Decode(name);
-    if (!image.isValid())
-        CLog::Log("gui", 4, "image was not found : ", name, "(", name, ")");
-    ImageCache()[name] = CachedImage{image, image.isValid() ? image.getWidth() : 0,
-                                     image.isValid() ? image.getHeight() : 0};
+    std::string expanded;
+    try {
+        expanded = Expand(name);
+        const juce::Image image = LoadImage(expanded);
+        CachedImage& entry = images[name];
+        entry.image = image;
+        entry.width = image.isValid() ? image.getWidth() : 0;
+        entry.height = image.isValid() ? image.getHeight() : 0;
+    } catch (const std::exception&) {
+        CLog::Log("gui", 4, "image was not found : ", expanded, "(", name, ")");
+    }
+}
+
+bool VellmarImageManager::GetImageSize(const std::string& path, int& width, int& height, bool useCache)
+{
+    if (useCache) {
+        const auto found = images.find(path);
+        if (found != images.end()) {
+            width = found->second.width;
+            height = found->second.height;
+            return true;
+        }
+    }
+    const std::optional<ImageSize> size = ReadImageSizeFromHeader(path);
+    if (!size)
+        return false;
+    width = size->width;
+    height = size->height;
+    if (useCache) {
+        CachedImage& entry = images[path];
+        entry.width = size->width;
+        entry.height = size->height;
+    }
+    return true;
+}
+
+juce::Drawable* VellmarImageManager::GetDrawable(const std::string& name)
+{
+    const auto found = drawables.find(name);
+    if (found != drawables.end())
+        return found->second.get();
+    try {
+        const std::string path = GetImagePath(name);
+        if (path.empty())
+            return nullptr;
+        const std::unique_ptr<juce::XmlElement> svg =
+            juce::parseXMLIfTagMatches(juce::File(juce::String::fromUTF8(path.c_str())), "svg");
+        std::unique_ptr<juce::Drawable>& stored = drawables[name];
+        stored = svg ? juce::Drawable::createFromSVG(*svg) : nullptr;
+        return stored.get();
+    } catch (const std::exception&) {
+        CLog::Log("gui", 4, "drawable image was not found : ", name);
+        return nullptr;
+    }
+}
+
+void VellmarImageManager::ForgetImage(const std::string& path)
+{
+    const std::filesystem::path fileName = std::filesystem::path(path).filename();
+    for (auto entry = images.begin(); entry != images.end();) {
+        if (std::filesystem::path(entry->first).filename() == fileName)
+            entry = images.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+void VellmarImageManager::ReloadAllImages()
+{
+    for (auto& [name, entry] : images) {
+        if (!entry.image.isValid() || !HasPlaceholder(name))
+            continue;
+        entry.image = LoadImage(Expand(name));
+        entry.width = entry.image.isValid() ? entry.image.getWidth() : 0;
+        entry.height = entry.image.isValid() ? entry.image.getHeight() : 0;
+    }
+    for (auto& [name, strip] : strips) {
+        if (!HasPlaceholder(name))
+            continue;
+        strip.path = Expand(name);
+        strip.frames.clear();
+    }
+    juce::ImageCache::releaseUnusedImages();
+}
+
+void VellmarImageManager::Clear()
+{
+    totalLoadingTimeMicroseconds = 0;
+    images.clear();
+    strips.clear();
+    CaseChecker::Clear();
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,367 @@
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+std::string PngBytes(int width, int height, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    return std::string(static_cast<const char*>(stream.getData()), stream.getDataSize());
+}
+
+std::string JpegBytes(int width, int height)
+{
+    juce::Image image(juce::Image::RGB, width, height, true);
+    juce::MemoryOutputStream stream;
+    juce::JPEGImageFormat().writeImageToStream(image, stream);
+    return std::string(static_cast<const char*>(stream.getData()), stream.getDataSize());
+}
+
+void Append32(std::string& bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// An ".astr" file of the encoded frames, all stated as width x height.
+std::string StripBytes(const std::vector<std::string>& frames, uint32_t width, uint32_t height)
+{
+    std::string bytes = "ASTR";
+    Append32(bytes, 0);
+    Append32(bytes, static_cast<uint32_t>(frames.size()));
+    Append32(bytes, width);
+    Append32(bytes, height);
+    uint32_t offset = 20 + 4 * static_cast<uint32_t>(frames.size());
+    for (const std::string& frame : frames) {
+        Append32(bytes, offset);
+        offset += static_cast<uint32_t>(frame.size());
+    }
+    for (const std::string& frame : frames)
+        bytes += frame;
+    return bytes;
+}
+
+uint32_t Colour(const juce::Image& image) { return image.isValid() ? image.getPixelAt(0, 0).getARGB() : 0u; }
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF008000u; // juce::Colours::green
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+// A resource tree of its own ("<temp>/res/"), a "Shared" folder beside it and
+// a fresh manager; the previous resources folder comes back afterwards.
+class ImageManagerTest : public ::testing::Test
+{
+protected:
+    ImageManagerTest() : previousResources(Resources::GetInstance().GetResourcesFolder())
+    {
+        folder.MakeFolder("res");
+        folder.MakeFolder("Shared");
+        Resources::GetInstance().SetResourcesFolder(res);
+        VellmarImageManager::DestroyInstance();
+    }
+    ~ImageManagerTest() override
+    {
+        VellmarImageManager::DestroyInstance();
+        Resources::GetInstance().SetResourcesFolder(previousResources);
+    }
+
+    std::string Make(const std::string& relativePath, const std::string& bytes) const
+    {
+        return folder.MakeFile("res/" + relativePath, bytes);
+    }
+    static VellmarImageManager& Images() { return VellmarImageManager::GetInstance(); }
+
+    testsupport::TempFolder folder;
+    const std::string res = folder / "res/";
+    const std::string previousResources;
+};
+
+TEST_F(ImageManagerTest, PathsFollowThePlaceholders)
+{
+    Make("100%/knob.png", PngBytes(10, 10, juce::Colours::red));
+    Make("200%/knob.png", PngBytes(20, 20, juce::Colours::blue));
+    Images().InitSharedFolder();
+    const std::string shared = res + "../Shared";
+    EXPECT_EQ(Images().GetSharedFolder(), shared);
+    const std::string cwd = std::filesystem::current_path().string();
+
+    const struct { const char* size; const char* name; std::string path; } rows[] = {
+        {"100%", "__SIZE__/knob.png", res + "100%/knob.png"},
+        {"200%", "__SIZE__/knob.png", res + "200%/knob.png"},
+        {"200%", "__SIZE__/knob.png[3]", res + "200%/knob.png"},
+        {"100%", "__SIZE__", res + "100%"},
+        {"100%", "__SHARED__/logo.png", shared + "/logo.png"},
+        {"100%", "no/such/file.png", cwd + "/no/such/file.png"},
+        {"100%", "/somewhere/else.png", "/somewhere/else.png"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.size) + " " + row.name);
+        Images().SetSizeFolder(row.size);
+        EXPECT_EQ(Images().GetSizeFolder(), row.size);
+        EXPECT_EQ(Images().GetImagePath(row.name), row.path);
+    }
+    EXPECT_EQ(Images().GetStripFilePath("__SIZE__/knob.png"), "100%/knob.astr");
+    EXPECT_EQ(Images().GetStripFilePath("__SIZE__/knob.astr"), "100%/knob.astr");
+}
+
+TEST_F(ImageManagerTest, ResolvingKeepsTheNameAsGiven)
+{
+    Make("100%/knob.png", PngBytes(10, 10, juce::Colours::red));
+    Make("100%/dial1.png", PngBytes(4, 4, juce::Colours::red));
+    Make("100%/meter.astr", StripBytes({PngBytes(2, 2, juce::Colours::red)}, 2, 2));
+    Images().SetSizeFolder("100%");
+
+    const struct { const char* name; bool probeStrip; bool found; } rows[] = {
+        {"__SIZE__/knob.png", false, true},
+        {"__SIZE__/knob.png[2]", false, true},
+        {"__SIZE__/dial.png", true, true},
+        {"__SIZE__/dial.png", false, false},
+        {"__SIZE__/meter.astr", true, true},
+        {"__SIZE__/missing.png", true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = "unchanged";
+        EXPECT_EQ(Images().ResolveImagePath(row.name, path, row.probeStrip, false), row.found);
+        EXPECT_EQ(path, row.found ? res + row.name : "unchanged");
+    }
+}
+
+TEST_F(ImageManagerTest, ResolvedFilesPassTheCaseCheck)
+{
+    Make("knob.png", PngBytes(2, 2, juce::Colours::red));
+    std::string path;
+    // Checking off: a ".." element is accepted.
+    EXPECT_TRUE(Images().ResolveImagePath("../res/knob.png", path, false, true));
+    Images().enabled = true;
+    EXPECT_TRUE(Images().ResolveImagePath("knob.png", path, false, true));
+    EXPECT_EQ(testsupport::ThrownMessage([&] { Images().ResolveImagePath("../res/knob.png", path, false, true); }),
+              "Internal error: path doesn't exist: " + res + "..");
+    EXPECT_EQ(testsupport::ThrownMessage([&] { Images().Check(res + "KNOB.png"); }),
+              "Path " + res + "KNOB.png doesn't have the right case: expected knob.png");
+}
+
+TEST_F(ImageManagerTest, TheBuildersGuiFilesPassTheSameCheck)
+{
+    Make("gui/main.xml", "<gui/>");
+    UIBuilder builder(nullptr, nullptr, nullptr, 0);
+    int version = 0;
+    EXPECT_NE(builder.ReadXmlDocument(res + "gui/../gui/main.xml", version), nullptr);
+    Images().enabled = true;
+    EXPECT_NE(builder.ReadXmlDocument(res + "gui/main.xml", version), nullptr);
+    EXPECT_EQ(testsupport::ThrownMessage([&] { builder.ReadXmlDocument(res + "gui/../gui/main.xml", version); }),
+              "Internal error: path doesn't exist: " + res + "gui/..");
+}
+
+TEST_F(ImageManagerTest, TheSharedFolderFallsBackBesideTheResources)
+{
+    std::filesystem::remove(folder / "Shared");
+    Images().InitSharedFolder();
+    const std::string inDataRoot = Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/Shared";
+    EXPECT_EQ(Images().GetSharedFolder(),
+              std::filesystem::is_directory(inDataRoot) ? inDataRoot : folder.path + "/Shared");
+    EXPECT_EQ(Images().GetImagePath("__SHARED__/x.png"), Images().GetSharedFolder() + "/x.png");
+}
+
+TEST_F(ImageManagerTest, ASizeChangeReloadsOnlyNamesWithPlaceholders)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Make("100%/knob.png", PngBytes(10, 10, juce::Colours::red));
+    Make("200%/knob.png", PngBytes(20, 20, juce::Colours::blue));
+    Make("plain.png", PngBytes(3, 3, juce::Colours::green));
+    Images().SetSizeFolder("100%");
+    Images().ReloadImage("__SIZE__/knob.png");
+    Images().ReloadImage("plain.png");
+    Images().ReloadImageStrip("__SIZE__/knob.png");
+    EXPECT_EQ(Colour(Images().GetCachedImage("__SIZE__/knob.png")), kRed);
+    EXPECT_EQ(Colour(Images().GetCachedImage("plain.png")), kGreen);
+
+    Images().SetSizeFolder("200%");
+    const juce::Image& knob = Images().GetCachedImage("__SIZE__/knob.png");
+    EXPECT_EQ(Colour(knob), kBlue);
+    EXPECT_EQ(knob.getWidth(), 20);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(Images().GetImageSize("__SIZE__/knob.png", width, height, true));
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(Colour(Images().GetCachedImage("plain.png")), kGreen);
+
+    // The same folder again reloads nothing.
+    if (testsupport::LogCapture::Active("gui", 1)) {
+        log.lines.clear();
+        Images().SetSizeFolder("200%");
+        EXPECT_TRUE(log.Matching(1, "[VellmarImageManager] Load image from file").empty());
+        Images().SetSizeFolder("100%");
+        EXPECT_EQ(log.Matching(1, "[VellmarImageManager] Load image from file").size(), 1u);
+    }
+}
+
+TEST_F(ImageManagerTest, StripsAreCutByFrame)
+{
+    Make("knob.astr", StripBytes({PngBytes(2, 2, juce::Colours::red), PngBytes(2, 2, juce::Colours::green),
+                                  PngBytes(2, 2, juce::Colours::blue)},
+                                 2, 2));
+    Make("dial1.png", PngBytes(2, 2, juce::Colours::red));
+    Make("dial2.png", PngBytes(2, 2, juce::Colours::green));
+    Make("meter2.png", PngBytes(2, 2, juce::Colours::red));
+    Make("meter.astr", StripBytes({PngBytes(2, 2, juce::Colours::red), PngBytes(2, 2, juce::Colours::blue)}, 2, 2));
+
+    const struct { const char* name; uint32_t colour; } loads[] = {
+        {"knob.astr[1]", kRed},
+        {"knob.astr[3]", kBlue},
+        {"dial.png[2]", kGreen},
+        {"meter.png[2]", kBlue}, // the ".astr" beside the series wins
+        {"knob.astr[4]", 0u},
+        {"dial.png[3]", 0u},
+    };
+    for (const auto& row : loads) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Colour(Images().LoadImage(row.name)), row.colour);
+    }
+    EXPECT_EQ(Colour(Images().LoadImageFromStripFile("knob.astr", 1)), kGreen);
+    EXPECT_EQ(Colour(Images().GetImageFromStrip("knob.astr", 2)), kGreen);
+    EXPECT_EQ(Colour(ReadImageStripEntry(res + "knob.astr", 0)), kRed);
+
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(Images().GetStripImageSize("knob.astr", 1, width, height));
+    EXPECT_EQ(width, 2);
+    EXPECT_FALSE(Images().GetStripImageSize("dial.png", 9, width, height));
+
+    // A missing frame is not kept: it is looked for again.
+    EXPECT_FALSE(Images().GetImageFromStrip("dial.png", 3).isValid());
+    Make("dial3.png", PngBytes(2, 2, juce::Colours::blue));
+    EXPECT_EQ(Colour(Images().GetImageFromStrip("dial.png", 3)), kBlue);
+}
+
+TEST_F(ImageManagerTest, BadStripsGiveTheNullImage)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Make("knob.astr", StripBytes({PngBytes(2, 2, juce::Colours::red)}, 2, 2));
+    Make("empty.astr", StripBytes({}, 2, 2));
+    Make("foreign.astr", "ABCD" + std::string(40, '\0'));
+    Make("short.astr", "ASTR\1\0");
+    const struct { std::function<juce::Image()> load; const char* log; } rows[] = {
+        {[] { return Images().LoadImage("knob.png]"); },
+         "Cannot load specific image from strip file defined as \"knob.png]\" : missing [ "},
+        {[] { return Images().LoadImage("knob.astr[x]"); },
+         "Cannot load specific image from strip file defined as knob.astr[x]"},
+        {[] { return Images().GetImageFromStrip("knob.astr", 0); },
+         "Trying to read bad strip index 4294967295 in file '"},
+        {[this] { return ReadImageStripEntry(res + "empty.astr", 0); }, "containing 0 images."},
+        {[this] { return ReadImageStripEntry(res + "foreign.astr", 0); }, nullptr},
+        {[this] { return ReadImageStripEntry(res + "short.astr", 0); }, "': truncated header"},
+        {[this] { return ReadImageStripEntry(res + "none.astr", 0); }, "Failed to read image strip file '"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.log ? row.log : "no log");
+        log.lines.clear();
+        EXPECT_FALSE(row.load().isValid());
+        if (testsupport::LogCapture::Active("gui", 4)) {
+            if (row.log != nullptr) {
+                EXPECT_EQ(log.Matching(4, row.log).size(), 1u);
+            } else {
+                EXPECT_TRUE(log.Matching(4, "").empty());
+            }
+        }
+    }
+}
+
+TEST_F(ImageManagerTest, SizesComeFromTheHeaders)
+{
+    std::string gif = "GIF89a";
+    gif += std::string("\x07\x00\x05\x00", 4) + std::string(14, '\0');
+    // A JPEG whose C8 segment precedes its start of frame (height 3, width 6).
+    std::string jpeg = std::string("\xFF\xD8\xFF\xC8\x00\x04\x00\x00", 8)
+                       + std::string("\xFF\xC0\x00\x11\x08\x00\x03\x00\x06\x03", 10) + std::string(20, '\0');
+    const std::string png = PngBytes(7, 5, juce::Colours::red);
+    const struct { std::string file; std::string bytes; int width; int height; } rows[] = {
+        {"a.png", png, 7, 5},
+        {"b.jpg", JpegBytes(9, 4), 9, 4},
+        {"c.jpg", jpeg, 6, 3},
+        {"d.gif", gif, 7, 5},
+        {"e.astr", StripBytes({png}, 11, 12), 11, 12},
+        {"f.png", png.substr(0, 23), -1, -1},
+        {"g.svg", png, -1, -1},
+        {"h.txt", std::string(30, 'x'), -1, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::optional<ImageSize> size = ReadImageSizeFromHeader(Make(row.file, row.bytes));
+        ASSERT_EQ(size.has_value(), row.width >= 0);
+        if (size) {
+            EXPECT_EQ(size->width, row.width);
+            EXPECT_EQ(size->height, row.height);
+        }
+    }
+    EXPECT_FALSE(ReadImageSizeFromHeader(res + "missing.png").has_value());
+}
+
+TEST_F(ImageManagerTest, TheSizeCacheHoldsTheNullImageUntilReloaded)
+{
+    const std::string path = Make("a.png", PngBytes(7, 5, juce::Colours::red));
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(Images().GetImageSize(path, width, height, false));
+    EXPECT_FALSE(Images().GetImageSize(res + "missing.png", width, height, true));
+    EXPECT_TRUE(Images().GetImageSize(path, width, height, true));
+    EXPECT_EQ(width, 7);
+    EXPECT_EQ(height, 5);
+    EXPECT_FALSE(Images().GetCachedImage(path).isValid());
+    Images().ReloadImage(path);
+    EXPECT_EQ(Colour(Images().GetCachedImage(path)), kRed);
+
+    // ForgetImage drops entries by file name, whatever their folder.
+    Images().ReloadImage("a.png");
+    Images().ForgetImage("/elsewhere/a.png");
+    EXPECT_FALSE(Images().GetCachedImage(path).isValid());
+    EXPECT_FALSE(Images().GetCachedImage("a.png").isValid());
+
+    // Clear keeps the folders.
+    Images().SetSizeFolder("100%");
+    Images().ReloadImage("a.png");
+    Images().Clear();
+    EXPECT_FALSE(Images().GetCachedImage("a.png").isValid());
+    EXPECT_EQ(Images().GetTotalLoadingTimeMicroseconds(), 0);
+    EXPECT_EQ(Images().GetSizeFolder(), "100%");
+}
+
+TEST_F(ImageManagerTest, DrawablesAreReadOnce)
+{
+    Make("icon.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+                     R"(<rect width="4" height="4" fill="red"/></svg>)");
+    Make("broken.svg", "<html/>");
+    juce::Drawable* icon = Images().GetDrawable("icon.svg");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Images().GetDrawable("icon.svg"), icon);
+    EXPECT_EQ(Images().GetDrawable("broken.svg"), nullptr);
+    Make("broken.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)");
+    EXPECT_EQ(Images().GetDrawable("broken.svg"), nullptr);
+}
+
+TEST(ImageTransparency, OnlyZeroAlphaEverywhereCounts)
+{
+    juce::Image clear(juce::Image::ARGB, 3, 3, true);
+    EXPECT_TRUE(IsImageFullyTransparent(clear));
+    EXPECT_TRUE(IsImageFullyTransparent(juce::Image()));
+    clear.setPixelAt(2, 2, juce::Colour(0x01000000u));
+    EXPECT_FALSE(IsImageFullyTransparent(clear));
+    EXPECT_FALSE(IsImageFullyTransparent(juce::Image(juce::Image::RGB, 2, 2, true)));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
