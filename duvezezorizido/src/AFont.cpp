@@ -51,6 +51,7 @@ juce::Typeface::Ptr AFont::LoadFont(const std::string& fileName)
     if (!resources.FindFile(relative, folder, true))
         THROW_CEXCEPTION("Font " + fileName + " not existing on folder fonts/");
     const std::string path = folder + relative;
+    Check(path);
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "duvezezorizido/src/CaseChecker.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -16,7 +17,7 @@ namespace Vellmar::DuveZezorizIdo {
 // typeface of this process. Fonts are cached under the name asked for, and
 // each typeface remembers the first name that produced it. Message thread;
 // only creation and deletion of the instance are guarded.
-class AFont : public CSingleton<AFont>
+class AFont : public CSingleton<AFont>, public CaseChecker
 {
 public:
     ~AFont() override = default;

@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 
 #include "duvezezorizido/src/AFont.h"
-#include "duvezezorizido/src/LookAndFeelColours.h"
+#include "duvezezorizido/src/AColour.h"
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -9,15 +9,15 @@ ALookAndFeel::ALookAndFeel() : BaseLookAndFeel(std::string()) {}
 
 ALookAndFeel::~ALookAndFeel()
 {
-    LookAndFeelColours::ResetNamedColours();
+    AColour::DestroyInstance();
     AFont::DestroyInstance();
 }
 
 bool ALookAndFeel::InitFromXML(const xml_tools::Node* node, DeclarativeUI::BasicShared& context)
 {
-    BaseLookAndFeel::InitFromXML(node, context, &LookAndFeelColours::SetNamedColour);
+    BaseLookAndFeel::InitFromXML(node, context, [](const std::string& name, juce::Colour colour) { AColour::GetInstance().SetColour(name, colour); });
     for (const std::string& colourName : CustomisableColourNames())
-        SetCustomisableColour(colourName, LookAndFeelColours::GetNamedColour(colourName));
+        SetCustomisableColour(colourName, AColour::GetInstance().GetColour(colourName));
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
-#include "duvezezorizido/src/LookAndFeelColours.h"
+#include "duvezezorizido/src/AColour.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -162,7 +162,7 @@ void BaseLookAndFeel::InitCloseButtonImages()
 
 void BaseLookAndFeel::InitColours()
 {
-    using LookAndFeelColours::GetNamedColour;
+    const auto GetNamedColour = [](const std::string& name) { return AColour::GetInstance().GetColour(name); };
     setColour(juce::PopupMenu::backgroundColourId, GetNamedColour("popupmenu-bg"));
     setColour(juce::PopupMenu::headerTextColourId, GetNamedColour("popupmenu-header-color"));
     setColour(juce::PopupMenu::textColourId, GetNamedColour("popupmenu-text"));
@@ -229,7 +229,7 @@ bool BaseLookAndFeel::InitFromXML(const xml_tools::Node* node, DeclarativeUI::Ba
             const std::string colourName = RequiredAttribute(child, "name");
             RequiredAttribute(child, "value");
             const juce::Colour colour =
-                LookAndFeelColours::ReadColourAttribute(xml_tools::FindAttribute(child, "value"), context);
+                AColour::ReadColourAttribute(xml_tools::FindAttribute(child, "value"), context);
             setColour(colourName, colour);
         } else if (tag == "constants") {
             const std::string constantName = RequiredAttribute(child, "name");

@@ -1,7 +1,7 @@
 // How BaseLookAndFeel draws the library's standard controls, and its glows.
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/BaseLookAndFeel.h"
-#include "duvezezorizido/src/LookAndFeelColours.h"
+#include "duvezezorizido/src/AColour.h"
 
 #include "basictools/log/CLog.h"
 
@@ -127,7 +127,7 @@ void BaseLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component,
     g.fillRoundedRectangle(x, y, w, h, 5.0f);
     if (ticked) {
         const juce::Path tick = getTickShape(1.0f);
-        g.setColour(LookAndFeelColours::GetNamedColour("spark-blue"));
+        g.setColour(AColour::GetInstance().GetColour("spark-blue"));
         g.fillPath(tick, tick.getTransformToScaleToFit(x + w / 2.0f - 7.0f, y + h / 2.0f - 5.0f, 13.0f, 11.0f, true));
     }
 }

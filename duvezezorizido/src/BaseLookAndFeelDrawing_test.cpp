@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
-#include "duvezezorizido/src/LookAndFeelColours.h"
+#include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 
 #include "basictools/testing/TestSupport.h"

@@ -2,7 +2,7 @@
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
-#include "duvezezorizido/src/LookAndFeelColours.h"
+#include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -88,8 +88,8 @@ TEST_F(LookAndFeelTest, DefaultLookAndFeelColoursGoThroughTheNamedTable)
                          R"(<colour name="popupmenu-bg" value="FF445566"/>)"
                          R"(<colour name="combobox-text" value="FF778899"/>)");
     defaultLookAndFeel.InitFromXML(node.node(), node.context);
-    EXPECT_EQ(LookAndFeelColours::GetNamedColour("spark-blue"), juce::Colour(0xFF112233u));
-    EXPECT_EQ(LookAndFeelColours::GetNamedColour("popupmenu-bg"), juce::Colour(0xFF445566u));
+    EXPECT_EQ(AColour::GetInstance().GetColour("spark-blue"), juce::Colour(0xFF112233u));
+    EXPECT_EQ(AColour::GetInstance().GetColour("popupmenu-bg"), juce::Colour(0xFF445566u));
     EXPECT_EQ(defaultLookAndFeel.findColour(juce::PopupMenu::backgroundColourId), juce::Colour(0xFF445566u));
     for (const int colourId :
          {juce::ComboBox::textColourId, juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId})
@@ -103,7 +103,7 @@ TEST_F(LookAndFeelTest, DefaultLookAndFeelColoursGoThroughTheNamedTable)
 TEST_F(LookAndFeelTest, AnAbsentNodeStillPushesTheTableColours)
 {
     ALookAndFeel& defaultLookAndFeel = ALookAndFeel::GetInstance();
-    LookAndFeelColours::SetNamedColour("scrollbar-thumb", juce::Colour(0xFF010203u));
+    AColour::GetInstance().SetColour("scrollbar-thumb", juce::Colour(0xFF010203u));
     DeclarativeUI::SShared context;
     defaultLookAndFeel.InitFromXML(nullptr, context);
     EXPECT_EQ(defaultLookAndFeel.findColour(juce::ScrollBar::thumbColourId), juce::Colour(0xFF010203u));
@@ -117,7 +117,7 @@ TEST_F(LookAndFeelTest, PerComponentColoursAreLimitedToTheCustomisableOnes)
     lookAndFeel.InitFromXML(node.node(), node.context);
     EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::textColourId), juce::Colour(0xFF123456u));
     // The table is untouched.
-    EXPECT_EQ(LookAndFeelColours::GetNamedColour("popupmenu-text"), juce::Colour(0xFFF0F0F0u));
+    EXPECT_EQ(AColour::GetInstance().GetColour("popupmenu-text"), juce::Colour(0xFFF0F0F0u));
 
     LookAndFeelNode spark(R"(<colour name="spark-blue" value="FF000000"/>)");
     EXPECT_EQ(ThrownMessage([&] { lookAndFeel.InitFromXML(spark.node(), spark.context); }),

@@ -57,7 +57,10 @@ void CaseChecker::Clear() { checkedPaths.clear(); }
 
 void VerifyPathCase(const std::filesystem::path& path)
 {
-    const std::filesystem::path absolute = path.is_absolute() ? path : std::filesystem::current_path() / path;
+    // "." and ".." name no entry of a listing: they are resolved lexically
+    // first, so "__SHARED__/../x" and "a/./b" are checked as the files they open.
+    const std::filesystem::path absolute =
+        (path.is_absolute() ? path : std::filesystem::current_path() / path).lexically_normal();
     std::filesystem::path prefix = absolute.root_name() / absolute.root_directory();
     for (const std::filesystem::path& element : absolute.relative_path()) {
         const std::optional<std::filesystem::path> entry = FindEntry(prefix, element);

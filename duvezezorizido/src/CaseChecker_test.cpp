@@ -33,8 +33,12 @@ TEST(CaseChecker, ReportsTheFirstElementThatDiffers)
         {folder / "Images/100%/knob.PNG",
          "Path " + (folder / "Images/100%/knob.PNG") + " doesn't have the right case: expected Knob.png"},
         {folder / "Images/100%/Missing.png", missing + (folder / "Images/100%/Missing.png")},
-        {folder / "Images/./100%/Knob.png", missing + (folder / "Images/.")},
-        {folder / "Images/../Images/100%/Knob.png", missing + (folder / "Images/..")},
+        // "." and ".." are resolved before the check (they used to fail every
+        // "__SHARED__" image, whose folder is reached through "..").
+        {folder / "Images/./100%/Knob.png", ""},
+        {folder / "Images/../Images/100%/Knob.png", ""},
+        {folder / "Images/../images/100%/Knob.png",
+         "Path " + (folder / "images") + " doesn't have the right case: expected Images"},
         {folder / "Images/100%/Knob.png/x", missing + (folder / "Images/100%/Knob.png/x")},
     };
     for (const auto& row : rows) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/AFont.h"
-#include "duvezezorizido/src/LookAndFeelColours.h"
+#include "duvezezorizido/src/AColour.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
@@ -23,12 +23,12 @@ public:
         for (const char* name : {"Inter-Regular.ttf", "fontawesome-webfont.ttf", "Vellmar.ttf"})
             InstallFont(name);
         AFont::DestroyInstance();
-        LookAndFeelColours::ResetNamedColours();
+        AColour::DestroyInstance();
     }
     ~FontResources()
     {
         AFont::DestroyInstance();
-        LookAndFeelColours::ResetNamedColours();
+        AColour::DestroyInstance();
         Resources::GetInstance().SetResourcesFolder(previous);
     }
 

@@ -145,12 +145,11 @@ TEST_F(ImageManagerTest, ResolvedFilesPassTheCaseCheck)
 {
     Make("knob.png", PngBytes(2, 2, juce::Colours::red));
     std::string path;
-    // Checking off: a ".." element is accepted.
     EXPECT_TRUE(Images().ResolveImagePath("../res/knob.png", path, false, true));
     Images().enabled = true;
     EXPECT_TRUE(Images().ResolveImagePath("knob.png", path, false, true));
-    EXPECT_EQ(testsupport::ThrownMessage([&] { Images().ResolveImagePath("../res/knob.png", path, false, true); }),
-              "Internal error: path doesn't exist: " + res + "..");
+    // A ".." element passes the check as the file it names.
+    EXPECT_TRUE(Images().ResolveImagePath("../res/knob.png", path, false, true));
     EXPECT_EQ(testsupport::ThrownMessage([&] { Images().Check(res + "KNOB.png"); }),
               "Path " + res + "KNOB.png doesn't have the right case: expected knob.png");
 }
@@ -163,8 +162,9 @@ TEST_F(ImageManagerTest, TheBuildersGuiFilesPassTheSameCheck)
     EXPECT_NE(builder.ReadXmlDocument(res + "gui/../gui/main.xml", version), nullptr);
     Images().enabled = true;
     EXPECT_NE(builder.ReadXmlDocument(res + "gui/main.xml", version), nullptr);
-    EXPECT_EQ(testsupport::ThrownMessage([&] { builder.ReadXmlDocument(res + "gui/../gui/main.xml", version); }),
-              "Internal error: path doesn't exist: " + res + "gui/..");
+    EXPECT_NE(builder.ReadXmlDocument(res + "gui/../gui/main.xml", version), nullptr);
+    EXPECT_EQ(testsupport::ThrownMessage([&] { builder.ReadXmlDocument(res + "gui/../GUI/main.xml", version); }),
+              "Path " + res + "GUI doesn't have the right case: expected gui");
 }
 
 TEST_F(ImageManagerTest, TheSharedFolderFallsBackBesideTheResources)
