@@ -1,6 +1,10 @@
 #include "duvezezorizido/src/graphics/DrawableImage.h"
 
 #include "duvezezorizido/src/graphics/DrawableTestSupport_test.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +14,34 @@ namespace {
 using drawabletest::Element;
 using drawabletest::Pixel;
 
+// The picture lies in a resources folder of its own: images are read from
+// the resource folders only.
 class DrawableImageTest : public ::testing::Test
 {
 protected:
+    DrawableImageTest() : previousResources(Resources::GetInstance().GetResourcesFolder()) {}
     void SetUp() override
     {
+        Resources::GetInstance().SetResourcesFolder(folder.path + "/");
+        VellmarImageManager::DestroyInstance();
         // A 10 x 10 picture, red on its left half and blue on its right.
         juce::Image picture(juce::Image::ARGB, 10, 10, true);
         juce::Graphics g(picture);
         g.fillAll(juce::Colours::blue);
         g.setColour(juce::Colours::red);
         g.fillRect(0, 0, 5, 10);
-        file = juce::File::createTempFile(".png");
+        file = juce::File(juce::String::fromUTF8((folder.path + "/picture.png").c_str()));
         juce::FileOutputStream stream(file);
         ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
     }
-    void TearDown() override { file.deleteFile(); }
+    void TearDown() override
+    {
+        VellmarImageManager::DestroyInstance();
+        Resources::GetInstance().SetResourcesFolder(previousResources);
+    }
 
+    testsupport::TempFolder folder;
+    const std::string previousResources;
     juce::File file;
 };
 

@@ -32,12 +32,6 @@ bool HasPlaceholder(const std::string& name)
     return name.find(kSizePlaceholder) != std::string::npos || name.find(kSharedPlaceholder) != std::string::npos;
 }
 
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
-}
-
 bool IsFolder(const std::string& path)
 {
     std::error_code error;
@@ -94,19 +88,41 @@ std::string VellmarImageManager::Expand(const std::string& name) const
     return stlutils::ExpandWithMap(name, placeholders);
 }
 
+bool VellmarImageManager::IsInsideImageRoots(const std::string& path) const
+{
+    const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
+    const auto inside = [&file](const std::string& root) {
+        if (root.empty())
+            return false;
+        const std::filesystem::path relative = file.lexically_relative(std::filesystem::path(root).lexically_normal());
+        return !relative.empty() && *relative.begin() != "..";
+    };
+    Resources& resources = Resources::GetInstance();
+    if (inside(sharedFolder) || inside(resources.GetResourcesFolder()))
+        return true;
+    for (const std::string& root : resources.GetSearchList())
+        if (inside(IsAbsolute(root) ? root : WorkingDirectory() + "/" + root))
+            return true;
+    return false;
+}
+
 std::string VellmarImageManager::GetImagePath(const std::string& name) const
 {
+    // Images come from the resource folders and the shared folder only: a
+    // name is never looked up in the host's working directory, and a path
+    // leading elsewhere gives no path.
     std::string path = WithoutBracketedIndex(Expand(name));
-    if (path.empty() || IsAbsolute(path))
+    if (path.empty())
         return path;
-    if (!FileExists(path)) {
+    if (!IsAbsolute(path)) {
         std::string folder;
-        if (Resources::GetInstance().FindFile(path, folder, true))
-            path = folder + path;
+        if (!Resources::GetInstance().FindFile(path, folder, true))
+            return std::string();
+        path = folder + path;
+        if (!IsAbsolute(path))
+            path = WorkingDirectory() + "/" + path;
     }
-    if (!IsAbsolute(path))
-        path = WorkingDirectory() + "/" + path;
-    return path;
+    return IsInsideImageRoots(path) ? path : std::string();
 }
 
 bool VellmarImageManager::ResolveImagePath(const std::string& name, std::string& pathOut, bool probeStrip,
@@ -158,16 +174,15 @@ void VellmarImageManager::AddLoadingTime(std::chrono::steady_clock::time_point s
 juce::Image VellmarImageManager::LoadImage(const std::string& name)
 {
     CLog::Log("gui", 1, "[VellmarImageManager] Load image from file ", name);
+    if (!name.empty() && name.back() == ']')
+        return LoadFrameFromBracketedName(name);
     const std::string path = GetImagePath(name);
     if (path.empty())
         return {};
-    if (name.back() != ']') {
-        const auto start = std::chrono::steady_clock::now();
-        juce::Image image = juce::ImageCache::getFromFile(juce::File(juce::String::fromUTF8(path.c_str())));
-        AddLoadingTime(start);
-        return image;
-    }
-    return LoadFrameFromBracketedName(name);
+    const auto start = std::chrono::steady_clock::now();
+    juce::Image image = juce::ImageCache::getFromFile(juce::File(juce::String::fromUTF8(path.c_str())));
+    AddLoadingTime(start);
+    return image;
 }
 
 juce::Image VellmarImageManager::LoadFrameFromBracketedName(const std::string& name)

@@ -44,10 +44,14 @@ public:
     const std::string& GetSharedFolder() const { return sharedFolder; }
 
     // ---- Paths
-    // The file path of the name (placeholders expanded, a trailing "[n]"
-    // cut): absolute names as they are, else found from the working
-    // directory or along the resource folders; always made absolute.
+    // The absolute file path of the name (placeholders expanded, a trailing
+    // "[n]" cut), found along the resource folders; an absolute name stands as
+    // it is. Empty when the name is not found or the path lies outside the
+    // resource folders and the shared folder.
     std::string GetImagePath(const std::string& name) const;
+    // Whether the path (made lexically normal) lies inside a resource folder
+    // or the shared folder.
+    bool IsInsideImageRoots(const std::string& path) const;
     // Finds the name's file along the resource folders. On success pathOut is
     // the absolute folder found followed by the name as given (placeholders
     // kept) and the file found passes the case check. probeStrip also

@@ -181,7 +181,15 @@ juce::Image ReadImageStripEntry(const std::string& path, uint32_t frame)
         return truncated();
 
     juce::FileInputStream stream(juce::File(juce::String::fromUTF8(path.c_str())));
-    if (!stream.openedOk() || !stream.setPosition(LittleEndian32(entry)))
+    if (!stream.openedOk())
+        return {};
+    const uint32_t offset = LittleEndian32(entry);
+    if (static_cast<juce::int64>(offset) >= stream.getTotalLength()) {
+        CLog::Log("gui", 4, "Failed to read image strip file '", path, "': image ", frame, " starts at ", offset,
+                  ", past the end of the file");
+        return {};
+    }
+    if (!stream.setPosition(offset))
         return {};
     juce::PNGImageFormat png;
     juce::JPEGImageFormat jpeg;

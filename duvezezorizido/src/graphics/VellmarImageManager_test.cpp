@@ -97,16 +97,19 @@ TEST_F(ImageManagerTest, PathsFollowThePlaceholders)
     Images().InitSharedFolder();
     const std::string shared = res + "../Shared";
     EXPECT_EQ(Images().GetSharedFolder(), shared);
-    const std::string cwd = std::filesystem::current_path().string();
 
-    const struct { const char* size; const char* name; std::string path; } rows[] = {
+    const struct { const char* size; std::string name; std::string path; } rows[] = {
         {"100%", "__SIZE__/knob.png", res + "100%/knob.png"},
         {"200%", "__SIZE__/knob.png", res + "200%/knob.png"},
         {"200%", "__SIZE__/knob.png[3]", res + "200%/knob.png"},
         {"100%", "__SIZE__", res + "100%"},
         {"100%", "__SHARED__/logo.png", shared + "/logo.png"},
-        {"100%", "no/such/file.png", cwd + "/no/such/file.png"},
-        {"100%", "/somewhere/else.png", "/somewhere/else.png"},
+        // Nothing outside the resource and shared folders (the working
+        // directory was searched first, and any absolute name taken).
+        {"100%", "no/such/file.png", ""},
+        {"100%", "/somewhere/else.png", ""},
+        {"100%", "__SIZE__/../../outside.png", ""},
+        {"100%", res + "100%/knob.png", res + "100%/knob.png"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.size) + " " + row.name);
@@ -255,6 +258,9 @@ TEST_F(ImageManagerTest, BadStripsGiveTheNullImage)
     Make("empty.astr", StripBytes({}, 2, 2));
     Make("foreign.astr", "ABCD" + std::string(40, '\0'));
     Make("short.astr", "ASTR\1\0");
+    std::string past = StripBytes({PngBytes(2, 2, juce::Colours::red)}, 2, 2);
+    past[20] = '\x7F'; // the first frame's offset, far past the end
+    Make("past.astr", past);
     const struct { std::function<juce::Image()> load; const char* log; } rows[] = {
         {[] { return Images().LoadImage("knob.png]"); },
          "Cannot load specific image from strip file defined as \"knob.png]\" : missing [ "},
@@ -266,6 +272,7 @@ TEST_F(ImageManagerTest, BadStripsGiveTheNullImage)
         {[this] { return ReadImageStripEntry(res + "foreign.astr", 0); }, nullptr},
         {[this] { return ReadImageStripEntry(res + "short.astr", 0); }, "': truncated header"},
         {[this] { return ReadImageStripEntry(res + "none.astr", 0); }, "Failed to read image strip file '"},
+        {[this] { return ReadImageStripEntry(res + "past.astr", 0); }, "past the end of the file"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.log ? row.log : "no log");
