@@ -474,8 +474,17 @@ TEST_F(OpenGLRendering, RenderedComponentKeepsATexture)
         EXPECT_TRUE(buffer->readPixels(pixels, {0, 0, 64, 32}));
         EXPECT_EQ(pixels[10 * 64 + 10].getNativeARGB() | 0u, juce::Colour(0xFFFF0000u).getPixelARGB().getNativeARGB());
     });
-    texture->invalidate({0, 0, 4, 4});
-    EXPECT_EQ(texture->GetInvalidAreas().getBounds(), juce::Rectangle<int>(0, 0, 4, 4));
+    // Repainting a child invalidates only the child's area.
+    panel.setVisible(true);
+    juce::Component child;
+    panel.addAndMakeVisible(child);
+    child.setBounds(20, 4, 6, 5);
+    RunGL([&] { EXPECT_GT(texture->Render(2.0f), 0); });
+    child.repaint();
+    EXPECT_EQ(texture->GetInvalidAreas().getBounds(), juce::Rectangle<int>(20, 4, 6, 5));
+    panel.removeChildComponent(&child);
+    panel.UpdateChildrenBounds(); // a resize repaints everything
+    EXPECT_EQ(texture->GetInvalidAreas().getBounds(), juce::Rectangle<int>(0, 0, 32, 16));
     RunGL([&] {
         EXPECT_GT(texture->Render(2.0f), 0);
         panel.OnOpenGLContextClosing();
