@@ -1,6 +1,7 @@
 # JUCE and the VST3 SDK that JUCE carries, each module compiled once per build tree into a static
 # library of ours.
-#   kestrolyn_juce       JUCE's GUI, data, event and audio-device modules: linked by the deliverables.
+#   kestrolyn_juce       JUCE's GUI, OpenGL, data, event and audio-device modules: linked by the
+#                        deliverables.
 #   kestrolyn_juce_host  kestrolyn_juce plus juce_audio_processors with VST3 hosting: linked by the
 #                        test hosts and the render tool, which load the bundle as a host does. Only
 #                        juce_audio_processors is compiled for it: the hosting switches reach no
@@ -14,7 +15,7 @@ set(KESTROLYN_VST3_SDK_DIR /usr/share/juce/modules/juce_audio_processors/format_
 set(kestrolyn_juce_modules
   juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
   juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_basics juce::juce_audio_formats
-  juce::juce_audio_devices)
+  juce::juce_audio_devices juce::juce_opengl)
 
 set(kestrolyn_juce_definitions
   JUCE_STANDALONE_APPLICATION=0

@@ -255,6 +255,23 @@ TEST(RangedPotardMapping, ValueTextModes)
     EXPECT_EQ(mapping.PrecisionDifference(2.5f), 0.f);
 }
 
+// Sliders show the fine precision exactly where this difference is not zero.
+TEST(RangedPotardMapping, PrecisionDifferenceTellsWhenFineDigitsShow)
+{
+    const struct { int precision, finePrecision; float value, difference; } rows[] = {
+        {1, 3, 0.26f, -0.04f}, {1, 3, 0.5f, 0.f},  {1, 3, 0.125f, 0.025f}, {2, 2, 0.26f, 0.f},
+        {0, 0, 7.7f, 0.f},     {3, 3, 1.2345f, 0.f}, {-1, -1, 123.456f, 0.f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.precision << "/" << row.finePrecision << " " << row.value);
+        RangedPotardMapping mapping;
+        mapping.precision = row.precision;
+        mapping.finePrecision = row.finePrecision;
+        EXPECT_NEAR(mapping.PrecisionDifference(row.value), row.difference, 1e-6f);
+    }
+    EXPECT_EQ(GetLinearMappingName(), "linear");
+}
+
 TEST(RangedPotardMapping, InterpolateCurve)
 {
     EXPECT_EQ(InterpolateCurve(1.f, 2.f, 1.f, 4.f, 7.f, 3.f), 3.f);

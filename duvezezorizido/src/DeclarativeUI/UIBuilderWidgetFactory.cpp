@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/graphics/GLAnimatedImage.h"
+#include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/widgets/Flex.h"
 
 #include <array>
@@ -48,6 +50,13 @@ std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builde
     return CreatePresetBrowserStandIn(builder, node, name, buildChildren);
 }
 
+// Widgets made from their name alone.
+template <typename Widget>
+std::unique_ptr<SmartComponent> CreateNamed(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
+{
+    return std::make_unique<Widget>(name);
+}
+
 template <bool horizontal>
 std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
                                            bool&)
@@ -81,9 +90,10 @@ const WidgetEntry kWidgetEntries[] = {
     {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
     {{"textinputpopup"}, nullptr}, // TextInputPopup
     // Drawables and graphics effects
-    {{"glanimatedimage"}, nullptr}, // GLAnimatedImage
+    {{"glanimatedimage"}, CreateNamed<GLAnimatedImage>}, // GLAnimatedImage
     {{"opengloscilloscope"}, nullptr}, // OpenGLOscilloscope
-    {{"openglrenderedsmartcomponent"}, nullptr}, // OpenGLRenderedSmartComponent
+    {{"openglrenderedsmartcomponent", "opengl-smartcomponent"},
+     CreateNamed<OpenGLRenderedSmartComponent>}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
     {{"knob", "fader"}, nullptr}, // Slider
     {{"curve-small-view"}, nullptr}, // CurveSmallView

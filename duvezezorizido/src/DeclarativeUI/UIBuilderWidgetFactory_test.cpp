@@ -117,6 +117,9 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"presetbrowser", 1, true, false, ""},
         {"preset-viewer", 2, true, false, ""},
         {"toolbarmidiconfig", 1, true, false, ""},
+        {"glanimatedimage", 0, true, true, ""},
+        {"opengl-smartcomponent", 0, true, true, ""},
+        {"openglrenderedsmartcomponent", 0, true, true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.tag) + " slot " + std::to_string(row.slot));

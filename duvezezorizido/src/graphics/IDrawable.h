@@ -14,13 +14,16 @@ namespace Vellmar::DuveZezorizIdo {
 namespace DeclarativeUI {
 class BasicShared;
 }
+class IOpenGLRenderer;
 
-// What a widget's tree is rendered with: the GUI scale and the desktop scale.
-// Owned by the root view; widgets and drawables hold it without owning it.
+// What a widget's tree is rendered with: the GUI scale, the desktop scale and
+// the root view's OpenGL renderer (null while there is none). Owned by the
+// root view; widgets and drawables hold it without owning it.
 struct RenderContext
 {
     float scale = 1.0f;
     float desktopScale = 1.0f;
+    IOpenGLRenderer* openGLRenderer = nullptr; // non-owning
 };
 
 // The base of every drawable: a name, a parent drawable that unset

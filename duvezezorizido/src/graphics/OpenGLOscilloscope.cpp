@@ -1,0 +1,99 @@
+#include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vellmar::DuveZezorizIdo::OpenGLScope {
+
+using namespace juce::gl;
+
+namespace {
+void SetColour(juce::Colour colour)
+{
+    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+}
+} // namespace
+
+void DrawGradientStrip(const OpenGLHelpers::PointList& outer, juce::Colour outerColour,
+                       const OpenGLHelpers::PointList& inner, juce::Colour innerColour)
+{
+    if (outer.size() != inner.size() || outer.size() < 2)
+        return;
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i + 1 < outer.size(); ++i) {
+        SetColour(outerColour);
+        glVertex2f(outer[i + 1].x, outer[i + 1].y);
+        glVertex2f(outer[i].x, outer[i].y);
+        SetColour(innerColour);
+        glVertex2f(inner[i].x, inner[i].y);
+        glVertex2f(inner[i + 1].x, inner[i + 1].y);
+    }
+    glEnd();
+}
+
+Waveform BuildWaveform(const std::vector<float>& s, int height, float zoom, float guiScale)
+{
+    const int n = static_cast<int>(s.size());
+    const float y0 = static_cast<float>(height / 2);
+    const float h = 0.3f * y0, l = 0.1f * y0;
+    const float f = std::max(3.4f * guiScale, 1.5f);
+    const int block = n / 15;
+    Waveform w;
+    w.line.reserve(s.size());
+    w.line.emplace_back(0.0f, y0);
+    w.glowUp.emplace_back(0.0f, y0 + l);
+    w.glowDown.emplace_back(0.0f, y0 - l);
+    w.edgeUp.emplace_back(0.0f, y0 + f);
+    w.edgeDown.emplace_back(0.0f, y0 - f);
+    w.envelopeUp.emplace_back(0.0f, y0 + h);
+    w.envelopeDown.emplace_back(0.0f, y0 - h);
+    w.envelopeCentre.emplace_back(0.0f, y0);
+    float low = y0, high = y0;
+    for (int i = 1; i <= n - 2; ++i) {
+        const float y = y0 + y0 * zoom * s[static_cast<size_t>(i)];
+        const float d = y0 * zoom * (s[static_cast<size_t>(i + 1)] - s[static_cast<size_t>(i)]);
+        const juce::Point<float> normal = juce::Point<float>(-d, 1.0f) / std::sqrt(d * d + 1.0f) * f;
+        const float x = static_cast<float>(i);
+        w.glowUp.emplace_back(x, y + l);
+        w.glowDown.emplace_back(x, y - l);
+        w.line.emplace_back(x, y);
+        w.edgeUp.push_back(juce::Point<float>(x, y) + normal);
+        w.edgeDown.push_back(juce::Point<float>(x, y) - normal);
+        low = std::min(low, y);
+        high = std::max(high, y);
+        // Narrower than 15 columns there are no blocks: the envelope runs
+        // from the first to the last column only.
+        if (block > 0 && i % block == block - 1) {
+            const int at = i - block / 2;
+            w.envelopeUp.emplace_back(static_cast<float>(at), high + h);
+            w.envelopeDown.emplace_back(static_cast<float>(at), low - h);
+            w.envelopeCentre.emplace_back(static_cast<float>(at), y0 + y0 * zoom * s[static_cast<size_t>(at)]);
+            low = high = y;
+        }
+    }
+    const float last = static_cast<float>(std::max(n - 1, 0));
+    w.envelopeUp.emplace_back(last, high + h);
+    w.envelopeDown.emplace_back(last, low - h);
+    w.envelopeCentre.emplace_back(last, (high + low) / 2.0f);
+    return w;
+}
+
+void Draw(const std::vector<float>& samples, int width, int height, float zoom, float guiScale)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const Waveform w = BuildWaveform(samples, height, zoom, guiScale);
+    const juce::Colour t(0xFF46FFC6u);
+    const auto alpha = [&t](int a) { return t.withAlpha(static_cast<juce::uint8>(a)); };
+    DrawGradientStrip(w.envelopeUp, alpha(0), w.envelopeCentre, alpha(20));
+    DrawGradientStrip(w.envelopeDown, alpha(0), w.envelopeCentre, alpha(20));
+    DrawGradientStrip(w.glowUp, alpha(0), w.line, alpha(51));
+    DrawGradientStrip(w.glowDown, alpha(0), w.line, alpha(51));
+    DrawGradientStrip(w.edgeUp, alpha(13), w.line, alpha(255));
+    DrawGradientStrip(w.edgeDown, alpha(13), w.line, alpha(255));
+}
+
+} // namespace Vellmar::DuveZezorizIdo::OpenGLScope

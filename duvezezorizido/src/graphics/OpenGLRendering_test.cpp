@@ -1,0 +1,496 @@
+// OpenGL drawing on the test desktop's Mesa rasteriser: a 64 x 64 window with
+// a stencil buffer, the test code run on its render thread and the result
+// read back from its back buffer.
+
+#include "duvezezorizido/src/graphics/GLAnimatedImage.h"
+#include "duvezezorizido/src/graphics/OpenGLHelpers.h"
+#include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using namespace juce::gl;
+using namespace OpenGLHelpers;
+
+constexpr int kSize = 64;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs code on the render thread of a window's OpenGL context.
+class GLWindow : public juce::OpenGLRenderer
+{
+public:
+    GLWindow()
+    {
+        juce::OpenGLPixelFormat format;
+        format.stencilBufferBits = 8;
+        format.depthBufferBits = 16;
+        context.setPixelFormat(format);
+        context.setRenderer(this);
+        context.setComponentPaintingEnabled(false);
+        context.setContinuousRepainting(false);
+        window.setSize(kSize, kSize);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        context.attachTo(window);
+        WaitFor([this] { return created.load(); });
+    }
+    ~GLWindow() override
+    {
+        context.detach();
+        window.removeFromDesktop();
+    }
+
+    bool Ready() const { return created; }
+
+    // Runs the code with the context current; false when it did not run.
+    bool Run(const std::function<void()>& code)
+    {
+        std::atomic<bool> done{false};
+        context.executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                code();
+                done = true;
+            },
+            false);
+        context.triggerRepaint();
+        return WaitFor([&] { return done.load(); });
+    }
+
+    juce::OpenGLContext context;
+
+private:
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        return condition();
+    }
+    void newOpenGLContextCreated() override { created = true; }
+    void renderOpenGL() override {}
+    void openGLContextClosing() override {}
+
+    juce::Component window;
+    std::atomic<bool> created{false};
+};
+
+// Resets the window for a drawing: viewport, projection of its size (y up),
+// cleared colour and stencil, blending over.
+void BeginDrawing()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    glUseProgram(0);
+    glViewport(0, 0, kSize, kSize);
+    glDisable(GL_SCISSOR_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kSize, 0, kSize, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+// Pixel (x, y) with y up, as ARGB.
+uint32_t ReadPixel(int x, int y)
+{
+    juce::uint8 rgba[4] = {};
+    glFinish();
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]).getARGB();
+}
+
+// The programs of the shader folder, built on first selection.
+class TestRenderer : public IOpenGLRenderer
+{
+public:
+    explicit TestRenderer(juce::OpenGLContext& context) : context(context) {}
+    juce::OpenGLContext& GetOpenGLContext() override { return context; }
+    float GetRenderingScale() const override { return 1.0f; }
+    void SelectShaderProgram(const std::string& name) override
+    {
+        selected.push_back(name);
+        current = Program(name);
+        if (current)
+            current->use();
+        else
+            glUseProgram(0);
+    }
+    juce::OpenGLShaderProgram* GetCurrentShaderProgram() override { return current; }
+    void ReapplyClipAndViewport() override { glViewport(0, 0, kSize, kSize); }
+
+    // Null for "common/Default" (the fixed pipeline) and for a program that
+    // does not build; the build log is kept.
+    juce::OpenGLShaderProgram* Program(const std::string& name)
+    {
+        if (name == "common/Default")
+            return nullptr;
+        auto found = programs.find(name);
+        if (found == programs.end()) {
+            auto program = std::make_unique<juce::OpenGLShaderProgram>(context);
+            const std::string folder = std::string(KESTROLYN_SHADER_FOLDER) + "/" + name + "/";
+            const bool built = program->addVertexShader(ReadText(folder + "vertex.glsl")) &&
+                               program->addFragmentShader(ReadText(folder + "fragment.glsl")) && program->link();
+            errors[name] = program->getLastError().toStdString();
+            found = programs.emplace(name, built ? std::move(program) : nullptr).first;
+        }
+        return found->second.get();
+    }
+    ~TestRenderer() override { glUseProgram(0); }
+
+    std::map<std::string, std::string> errors;
+    std::vector<std::string> selected;
+
+private:
+    juce::OpenGLContext& context;
+    std::map<std::string, std::unique_ptr<juce::OpenGLShaderProgram>> programs;
+    juce::OpenGLShaderProgram* current = nullptr;
+};
+
+class OpenGLRendering : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { window = std::make_unique<GLWindow>(); }
+    static void TearDownTestSuite() { window.reset(); }
+    void SetUp() override
+    {
+        if (!window->Ready())
+            FAIL() << "no OpenGL context on the test display";
+    }
+    void RunGL(const std::function<void()>& code) { ASSERT_TRUE(window->Run(code)); }
+
+    static std::unique_ptr<GLWindow> window;
+};
+std::unique_ptr<GLWindow> OpenGLRendering::window;
+
+TEST_F(OpenGLRendering, FillsAndSectors)
+{
+    RunGL([] {
+        BeginDrawing();
+        FillRectangle({4, 4, 10, 10}, juce::Colour(0xFFFF0000u));
+        FillEllipse({40, 40}, 10, 6, juce::Colour(0xFF00FF00u));
+        DrawRingSector(8, {40, 12}, 10, juce::Colour(0xFF0000FFu), 0, juce::Colour(0xFF0000FFu), 1.0f, 1.0f);
+        EXPECT_EQ(ReadPixel(8, 8), 0xFFFF0000u);
+        EXPECT_EQ(ReadPixel(20, 8), 0u);
+        EXPECT_EQ(ReadPixel(40, 40), 0xFF00FF00u);
+        EXPECT_EQ(ReadPixel(40, 44), 0xFF00FF00u);
+        EXPECT_EQ(ReadPixel(40, 48), 0u); // beyond the vertical radius
+        EXPECT_EQ(ReadPixel(45, 12), 0u); // an empty sector draws nothing
+        DrawRingSector(20, {40, 12}, 10, juce::Colour(0xFF0000FFu), 0, juce::Colour(0xFF0000FFu), 0.0f,
+                       juce::MathConstants<float>::halfPi);
+        EXPECT_EQ(ReadPixel(44, 16), 0xFF0000FFu); // inside the quarter
+        EXPECT_EQ(ReadPixel(36, 16), 0u);
+        DrawEllipseRing({12, 40}, 8, 8, juce::Colour(0xFFFFFFFFu), 2.0f);
+        EXPECT_EQ(ReadPixel(12, 48), 0xFFFFFFFFu);
+        EXPECT_EQ(ReadPixel(12, 40), 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+}
+
+TEST_F(OpenGLRendering, StencilMaskUsesTheEvenOddRule)
+{
+    RunGL([] {
+        BeginDrawing();
+        // A square with a square hole, as one fan of two overlapping outlines.
+        const FloatList outline{0, 0, 48, 0, 48, 48, 0, 48, 0, 0, 12, 12, 36, 12, 36, 36, 12, 36, 12, 12};
+        int calls = 0;
+        GLLineRenderer::ForEachPoint({}, [&] { ++calls; });
+        EXPECT_EQ(calls, 0);
+        GLLineRenderer::ForEachPoint(outline, [&] {
+            ++calls;
+            FillRectangle({0, 0, kSize, kSize}, juce::Colour(0x80FFFFFFu));
+            FillRectangle({0, 0, kSize, kSize}, juce::Colour(0x80FFFFFFu)); // blended once
+        });
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(juce::Colour(ReadPixel(6, 24)).getRed(), 0x80); // half white over black, once
+        EXPECT_EQ(ReadPixel(24, 24), 0u); // the hole
+        EXPECT_EQ(ReadPixel(56, 56), 0u); // outside
+        GLboolean stencil = GL_TRUE;
+        glGetBooleanv(GL_STENCIL_TEST, &stencil);
+        EXPECT_EQ(stencil, GL_FALSE);
+    });
+}
+
+TEST_F(OpenGLRendering, ThickStripDrawsInside)
+{
+    RunGL([] {
+        BeginDrawing();
+        FloatList strip;
+        BuildThickLineStrip({{8, 32}, {56, 32}}, strip, 6.0f);
+        glColor4f(1, 1, 1, 1);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, strip.data());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size() / 2));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        EXPECT_EQ(ReadPixel(30, 32), 0xFFFFFFFFu);
+        EXPECT_EQ(ReadPixel(30, 34), 0xFFFFFFFFu);
+        EXPECT_EQ(ReadPixel(30, 37), 0u);
+    });
+}
+
+TEST_F(OpenGLRendering, CheckGLErrorLogsWhatIsPending)
+{
+    testsupport::LogCapture log("gui notice\n");
+    RunGL([] {
+        BeginDrawing();
+        CheckGLError("Knob.cpp", 7);
+        glEnable(0x7FFF); // not a capability
+        CheckGLError("Knob.cpp", 8);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+    if (testsupport::LogCapture::Active("gui", 3)) {
+        EXPECT_TRUE(log.Matching(3, "at Knob.cpp: 7").empty());
+        EXPECT_EQ(log.Matching(3, "[OpenGL Error] 1280: GL_INVALID_ENUM at Knob.cpp: 8").size(), 1u);
+    }
+}
+
+TEST_F(OpenGLRendering, ShaderProgramsBuildAndDraw)
+{
+    RunGL([] {
+        TestRenderer renderer(window->context);
+        for (const char* name : {"common/Texture", "common/ConvoBlurX", "common/ConvoBlurY", "common/Polyline"}) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(renderer.Program(name), nullptr) << renderer.errors[name];
+        }
+
+        // The texture program composites a premultiplied texture as it is.
+        BeginDrawing();
+        juce::Image red(juce::Image::ARGB, 8, 8, true);
+        red.clear(red.getBounds(), juce::Colour(0xFFFF0000u));
+        juce::OpenGLTexture texture;
+        texture.loadImage(red);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        renderer.SelectShaderProgram("common/Texture");
+        ASSERT_NE(renderer.GetCurrentShaderProgram(), nullptr);
+        renderer.GetCurrentShaderProgram()->setUniform("texture0", 0);
+        glColor4f(1, 1, 1, 0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        DrawTextureQuad(texture.getTextureID(), {0, 0, 16, 16}, false, false);
+        renderer.SelectShaderProgram("common/Default");
+        EXPECT_EQ(ReadPixel(4, 4), 0xFFFF0000u);
+        EXPECT_EQ(ReadPixel(60, 60), 0xFFFF0000u); // the quad covers the window at its own size
+        texture.release();
+
+        // The polyline program draws the line through the strip's points.
+        BeginDrawing();
+        FloatList line;
+        for (int i = 0; i < 150; ++i)
+            line.insert(line.end(), {static_cast<float>(i) * 0.4f, 20.0f + static_cast<float>(i) * 0.1f});
+        juce::OpenGLShaderProgram* polyline = renderer.Program("common/Polyline");
+        ASSERT_NE(polyline, nullptr);
+        polyline->use();
+        int batches = 0;
+        GLLineRenderer::SetSegmentUniforms(line, 150, 3, {0, 0, kSize, kSize},
+                                           [&](juce::OpenGLShaderProgram& program) {
+                                               ++batches;
+                                               program.setUniform("line_width", 3.0f);
+                                               program.setUniform("colour", 0.0f, 1.0f, 0.0f, 1.0f);
+                                           },
+                                           *polyline);
+        glUseProgram(0);
+        EXPECT_GE(batches, 3);
+        // On the line at x 10 (point 25, y 22.5) and at x 50 (point 125, y 32.5); off it.
+        EXPECT_EQ(juce::Colour(ReadPixel(10, 22)).getGreen(), 255);
+        EXPECT_EQ(juce::Colour(ReadPixel(50, 32)).getGreen(), 255);
+        EXPECT_EQ(ReadPixel(30, 50), 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+}
+
+TEST_F(OpenGLRendering, GlowBlursTheContentAtItsArea)
+{
+    RunGL([] {
+        TestRenderer renderer(window->context);
+        // As in the render pass: the projection reset, the widget's own
+        // projection on the model-view matrix, which the frame buffer passes
+        // reset for their content.
+        const auto begin = [] {
+            BeginDrawing();
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glOrtho(0, kSize, 0, kSize, -1, 1);
+        };
+        begin();
+        GlowRenderer glow;
+        glow.sigma = 2.0f;
+        const auto square = [] {
+            glOrtho(0, 32, 0, 32, -1, 1);
+            FillRectangle({14, 14, 4, 4}, juce::Colours::white);
+        };
+        glow.BlurHorizontal(&renderer, {16, 16, 32, 32}, square);
+        ASSERT_TRUE(glow.HasBuffers());
+        EXPECT_EQ(renderer.selected.back(), "common/Default");
+        // Drawn at the area: the square's middle lands near (32, 32), blurred
+        // beyond its edges, and nothing lands far away.
+        begin();
+        glow.BlurHorizontal(&renderer, {16, 16, 32, 32}, square);
+        const juce::Colour centre(ReadPixel(32, 32)), beside(ReadPixel(36, 32)), far(ReadPixel(46, 46));
+        EXPECT_GT(centre.getAlpha(), 0);
+        EXPECT_GT(beside.getAlpha(), 0);
+        EXPECT_LT(beside.getAlpha(), centre.getAlpha());
+        EXPECT_EQ(far.getAlpha(), 0);
+
+        // The same size reuses both buffers; a new height makes new ones.
+        const juce::OpenGLFrameBuffer* source = glow.GetSourceBuffer();
+        const juce::OpenGLFrameBuffer* pass = glow.GetPassBuffer();
+        const GLuint sourceName = source->getFrameBufferID();
+        glow.BlurHorizontal(&renderer, {0, 0, 32, 32}, square);
+        EXPECT_EQ(glow.GetSourceBuffer(), source);
+        EXPECT_EQ(glow.GetPassBuffer(), pass);
+        EXPECT_EQ(glow.GetSourceBuffer()->getFrameBufferID(), sourceName);
+        glow.BlurHorizontal(&renderer, {0, 0, 32, 20}, square);
+        EXPECT_EQ(glow.GetSourceBuffer()->getHeight(), 20);
+        EXPECT_EQ(glow.GetPassBuffer()->getHeight(), 20);
+        glow.ReleaseBuffers();
+        EXPECT_FALSE(glow.HasBuffers());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+}
+
+juce::Image Solid(juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, 4, 4, true);
+    image.clear(image.getBounds(), colour);
+    return image;
+}
+
+TEST_F(OpenGLRendering, AnimatedImageUploadsEachImageOnce)
+{
+    GLAnimatedImage animation("Spinner");
+    animation.setBounds(0, 0, kSize, kSize);
+    const juce::Image a = Solid(juce::Colour(0xFFFF0000u)), b = Solid(juce::Colour(0xFF0000FFu));
+    RunGL([&] {
+        BeginDrawing();
+        animation.RenderOwnOpenGL(); // no image: nothing
+        EXPECT_EQ(ReadPixel(8, 8), 0u);
+        EXPECT_EQ(animation.GetUploadCount(), 0);
+        for (const juce::Image* image : {&a, &b, &a}) {
+            animation.SetImage(*image, false);
+            BeginDrawing();
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            animation.RenderOwnOpenGL();
+            EXPECT_EQ(ReadPixel(8, 8), image->getPixelAt(0, 0).getARGB());
+        }
+        EXPECT_EQ(animation.GetUploadCount(), 2);
+        animation.UpdateChildrenBounds(); // a resize: uploaded again at the next render
+        animation.RenderOwnOpenGL();
+        EXPECT_EQ(animation.GetUploadCount(), 3);
+        EXPECT_EQ(animation.GetCachedTextureCount(), 1u);
+        animation.SetImage(b, true);
+        animation.RenderOwnOpenGL();
+        EXPECT_EQ(animation.GetUploadCount(), 4);
+        animation.OnOpenGLContextClosing();
+        EXPECT_EQ(animation.GetCachedTextureCount(), 0u);
+    });
+}
+
+TEST_F(OpenGLRendering, AnimatedImageCacheIsBounded)
+{
+    // Replaces a cache that kept one texture per image ever shown.
+    GLAnimatedImage animation("Spinner");
+    animation.setBounds(0, 0, kSize, kSize);
+    std::vector<juce::Image> frames;
+    for (int i = 0; i < 80; ++i)
+        frames.push_back(Solid(juce::Colour(static_cast<juce::uint8>(i), 0, 0)));
+    RunGL([&] {
+        BeginDrawing();
+        for (const juce::Image& frame : frames) {
+            animation.SetImage(frame, false);
+            animation.RenderOwnOpenGL();
+        }
+        EXPECT_EQ(animation.GetCachedTextureCount(), GLAnimatedImage::kMaxTextures);
+        EXPECT_EQ(animation.GetUploadCount(), 80);
+        // The most recent frames stay; the oldest went first.
+        animation.SetImage(frames[79], false);
+        animation.RenderOwnOpenGL();
+        EXPECT_EQ(animation.GetUploadCount(), 80);
+        animation.SetImage(frames[0], false);
+        animation.RenderOwnOpenGL();
+        EXPECT_EQ(animation.GetUploadCount(), 81);
+        animation.OnOpenGLContextClosing();
+    });
+}
+
+// A panel painting a red background and a blue child into its texture.
+struct Panel : OpenGLRenderedSmartComponent
+{
+    Panel() : OpenGLRenderedSmartComponent("Panel") {}
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFFFF0000u)); }
+};
+
+TEST_F(OpenGLRendering, RenderedComponentKeepsATexture)
+{
+    Panel panel;
+    panel.setBounds(0, 0, 32, 16);
+    RunGL([&] { panel.OnOpenGLContextCreated(); });
+    OpenGLRenderedSmartComponent::CachedTexture* texture = panel.GetCachedTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(panel.IsOpenGLRendered());
+
+    panel.setBounds(0, 0, 0, 16);
+    texture->invalidateAll();
+    EXPECT_TRUE(texture->GetInvalidAreas().isEmpty());
+    RunGL([&] { EXPECT_EQ(texture->Render(1.0f), -1); }); // a 0-sized buffer cannot be made
+
+    panel.setBounds(0, 0, 32, 16);
+    RunGL([&] {
+        const int name = texture->Render(2.0f);
+        ASSERT_GT(name, 0);
+        EXPECT_EQ(texture->GetFrameBuffer()->getWidth(), 64);
+        EXPECT_EQ(texture->GetFrameBuffer()->getHeight(), 32);
+        EXPECT_TRUE(texture->GetInvalidAreas().isEmpty());
+        juce::OpenGLFrameBuffer* buffer = const_cast<juce::OpenGLFrameBuffer*>(texture->GetFrameBuffer());
+        juce::PixelARGB pixels[64 * 32];
+        EXPECT_TRUE(buffer->readPixels(pixels, {0, 0, 64, 32}));
+        EXPECT_EQ(pixels[10 * 64 + 10].getNativeARGB() | 0u, juce::Colour(0xFFFF0000u).getPixelARGB().getNativeARGB());
+    });
+    // Repainting a child invalidates only the child's area.
+    panel.setVisible(true);
+    juce::Component child;
+    panel.addAndMakeVisible(child);
+    child.setBounds(20, 4, 6, 5);
+    RunGL([&] { EXPECT_GT(texture->Render(2.0f), 0); });
+    child.repaint();
+    EXPECT_EQ(texture->GetInvalidAreas().getBounds(), juce::Rectangle<int>(20, 4, 6, 5));
+    panel.removeChildComponent(&child);
+    panel.UpdateChildrenBounds(); // a resize repaints everything
+    EXPECT_EQ(texture->GetInvalidAreas().getBounds(), juce::Rectangle<int>(0, 0, 32, 16));
+    RunGL([&] {
+        EXPECT_GT(texture->Render(2.0f), 0);
+        panel.OnOpenGLContextClosing();
+    });
+    EXPECT_EQ(panel.GetCachedTexture(), nullptr);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
