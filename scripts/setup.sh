@@ -16,7 +16,7 @@ packages=(
   libfreetype-dev libfontconfig1-dev libgl-dev libglu1-mesa-dev libasound2-dev
   libflac-dev libvorbis-dev libcurl4-openssl-dev libpng-dev libjpeg-dev
   xvfb xauth python3 python3-numpy python3-scipy python3-fonttools
-  fonts-inter fonts-font-awesome
+  fonts-inter fonts-font-awesome libgl1-mesa-dri libglx-mesa0
   locales
 )
 
