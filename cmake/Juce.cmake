@@ -14,7 +14,7 @@ set(KESTROLYN_VST3_SDK_DIR /usr/share/juce/modules/juce_audio_processors/format_
 set(kestrolyn_juce_modules
   juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
   juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_basics juce::juce_audio_formats
-  juce::juce_audio_devices)
+  juce::juce_audio_devices juce::juce_opengl)
 
 set(kestrolyn_juce_definitions
   JUCE_STANDALONE_APPLICATION=0

@@ -15,12 +15,16 @@ namespace DeclarativeUI {
 class BasicShared;
 }
 
-// What a widget's tree is rendered with: the GUI scale and the desktop scale.
+struct OpenGLRenderState;
+
+// What a widget's tree is rendered with: the GUI scale and the desktop scale,
+// and the OpenGL drawing state of a root view that draws through OpenGL.
 // Owned by the root view; widgets and drawables hold it without owning it.
 struct RenderContext
 {
     float scale = 1.0f;
     float desktopScale = 1.0f;
+    OpenGLRenderState* openGL = nullptr; // non-owning; null without OpenGL
 };
 
 // The base of every drawable: a name, a parent drawable that unset

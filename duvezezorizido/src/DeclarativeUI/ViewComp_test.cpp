@@ -1,0 +1,244 @@
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+
+#include "basictools/resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using namespace juce::gl;
+
+TEST(ViewComp, ConstructionSlotAndSignal)
+{
+    ViewComp view("Root");
+    EXPECT_EQ(view.GetBackgroundColour(), 0xEE2A2A2Au);
+    EXPECT_TRUE(view.isOpaque());
+    EXPECT_NE(view.GetSignalAs<void()>("GuiWillRebuild"), nullptr);
+    EXPECT_NE(view.GetRenderContext(), nullptr);
+    EXPECT_EQ(view.GetRenderContext()->openGL, &view.GetOpenGLState());
+    const auto* slot = view.GetSlotAs<void(int)>("SetOpenGLRendering");
+    ASSERT_NE(slot, nullptr);
+    (*slot)(1);
+    EXPECT_FALSE(view.renderFrames.load());
+    (*slot)(0);
+    EXPECT_TRUE(view.renderFrames.load());
+
+    // A child reaches the root's render context through its JUCE parents.
+    SmartComponent child("C");
+    view.addChildComponent(child);
+    EXPECT_EQ(child.GetRenderContext(), &view.GetOwnRenderContext());
+    view.removeChildComponent(&child);
+}
+
+TEST(ViewComp, SizeIsClampedToTheDisplayAndTheBaseViewFollows)
+{
+    ViewComp view("Root");
+    BaseView base(nullptr, &view, false);
+    view.SetBaseView(&base);
+    EXPECT_TRUE(base.loaded); // no builder error
+    const int available = view.GetAvailableHeightBelow();
+    ASSERT_LT(available, 100000);
+    view.SetSize(300, 100000);
+    EXPECT_EQ(view.requestedHeight, 100000);
+    EXPECT_EQ(view.getHeight(), available);
+    EXPECT_EQ(base.getBounds(), juce::Rectangle<int>(0, 0, 300, available));
+    view.SetSize(200, 100);
+    EXPECT_EQ(base.getBounds(), juce::Rectangle<int>(0, 0, 200, 100));
+    base.removeChildComponent(&view);
+}
+
+// A resources folder of its own for the list of XML files.
+struct ResourcesFolder
+{
+    ResourcesFolder()
+        : root(std::filesystem::temp_directory_path() / ("viewcomp_" + std::to_string(::getpid()))),
+          saved(Resources::GetInstance().GetResourcesFolder())
+    {
+        std::filesystem::create_directories(root / "tmp");
+        std::filesystem::create_directories(root / "gui");
+        Resources::GetInstance().SetResourcesFolder(root.string());
+    }
+    ~ResourcesFolder()
+    {
+        Resources::GetInstance().SetResourcesFolder(saved);
+        std::filesystem::remove_all(root);
+    }
+    void Write(const std::filesystem::path& path, const std::string& text) const { std::ofstream(path) << text; }
+    std::string Read(const std::filesystem::path& path) const
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path root;
+    std::string saved;
+};
+
+TEST(ViewComp, XmlFilesListIsAnAuthoringToolInsideTheResources)
+{
+    ResourcesFolder folder;
+    const std::filesystem::path outside = folder.root.parent_path() / ("outside_" + std::to_string(::getpid()) + ".xml");
+    folder.Write(outside, "keep");
+    folder.Write(folder.root / "gui/a.xml", "new a");
+    folder.Write(folder.root / "gui/b.xml", "old b");
+    folder.Write(folder.root / "gui/c.xml", "old c");
+    folder.Write(folder.root / "tmp/xml_files.txt",
+                 "gui/a.xml;gui/b.xml\nno separator\ngui/a.xml;gui/c.xml\ngui/a.xml;" + outside.string() + "\n");
+
+    // An installed editor neither reads the list nor copies anything (it used
+    // to read it at every construction and overwrite whatever it named).
+    {
+        ViewComp view("Root");
+        BaseView base(nullptr, &view, true);
+        EXPECT_TRUE(base.xmlFiles.empty());
+        base.CopyXMLFiles();
+        EXPECT_EQ(folder.Read(folder.root / "gui/b.xml"), "old b");
+    }
+    ViewComp view("Root");
+    BaseView base(nullptr, &view, true, true);
+    ASSERT_EQ(base.xmlFiles.size(), 1u);
+    EXPECT_EQ(base.xmlFiles["gui/a.xml"],
+              (std::set<std::string>{"gui/b.xml", "gui/c.xml", outside.string()}));
+    base.CopyXMLFiles();
+    EXPECT_EQ(folder.Read(folder.root / "gui/b.xml"), "new a");
+    EXPECT_EQ(folder.Read(folder.root / "gui/c.xml"), "new a");
+    EXPECT_EQ(folder.Read(outside), "keep"); // outside the resources: refused
+    std::filesystem::remove(outside);
+}
+
+TEST(ViewComp, ErrorOverlayWhenTheGuiFailedToLoad)
+{
+    ViewComp view("Root");
+    BaseView base(nullptr, &view, false);
+    base.setBounds(0, 0, 80, 80);
+    const juce::Image image = base.createComponentSnapshot(base.getLocalBounds(), true, 1.0f);
+    EXPECT_LT(image.getPixelAt(2, 2).getBrightness(), 0.05f);   // dark veil
+    EXPECT_GT(image.getPixelAt(2, 2).getAlpha(), 100);
+    EXPECT_EQ(image.getPixelAt(20, 40).getARGB(), 0xFFFFFFFFu); // box outline
+}
+
+// A view whose frames are cleared first and read back after drawing.
+class ProbeView : public ViewComp
+{
+public:
+    ProbeView() : ViewComp("Root") {}
+    void renderOpenGL() override
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ViewComp::renderOpenGL();
+        if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
+            return;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            uint8_t rgba[4] = {};
+            glReadPixels(probes[i].x, probes[i].y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            read[i].store((uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2]);
+        }
+        frames.fetch_add(1);
+    }
+    std::vector<juce::Point<int>> probes; // GL pixels, bottom-left origin
+    std::array<std::atomic<uint32_t>, 4> read{};
+    std::atomic<int> frames{0};
+};
+
+// Draws its whole viewport in blue through OpenGL.
+class GLChild : public SmartComponent
+{
+public:
+    GLChild() : SmartComponent("GL") { openGLRendered = true; }
+    void RenderOwnOpenGL() override
+    {
+        glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+        glRectf(0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    }
+};
+
+// A desktop window holding a base view and its root view, drawn through OpenGL.
+struct GLWindow
+{
+    GLWindow()
+    {
+        base.setBounds(0, 0, 60, 60);
+        view.setBounds(0, 0, 60, 60);
+        base.addToDesktop(0);
+        base.setVisible(true);
+        view.SetBaseView(&base);
+        view.AttachToParentRenderContext();
+    }
+    ~GLWindow()
+    {
+        view.DestroyOpenGLContext();
+        base.removeChildComponent(&view);
+        base.removeFromDesktop();
+    }
+    // Pumps the message loop until n more frames were drawn (false when they never come).
+    bool Frames(int n)
+    {
+        const int target = view.frames.load() + n;
+        for (int i = 0; i < 2000 && view.frames.load() < target; ++i) {
+            if (view.GetOpenGLContext() != nullptr)
+                view.GetOpenGLContext()->triggerRepaint();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        return view.frames.load() >= target;
+    }
+    ProbeView view;
+    BaseView base{nullptr, &view, true};
+};
+
+TEST(ViewComp, TreeIsDrawnThroughOpenGLWithClipsAndOverlay)
+{
+    GLWindow window;
+    GLChild child;
+    child.setBounds(10, 10, 20, 20);
+    window.view.addAndMakeVisible(child);
+    window.view.probes = {{20, 60 - 20}, {50, 60 - 50}};
+    ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
+    EXPECT_TRUE(window.view.hasRenderedFrame.load());
+    EXPECT_FALSE(window.base.NeedsSoftwareFrame());
+    EXPECT_EQ(window.view.read[0].load(), 0xFF0000FFu); // the child, inside its clip
+    EXPECT_EQ(window.view.read[1].load(), 0xFF000000u); // outside the child
+
+    window.view.openGLOverlayColour = 0xFF00FF00u;
+    ASSERT_TRUE(window.Frames(2));
+    EXPECT_EQ(window.view.read[0].load(), 0xFF00FF00u);
+    EXPECT_EQ(window.view.read[1].load(), 0xFF00FF00u);
+
+    // Frames stop while the slot says so.
+    (*window.view.GetSlotAs<void(int)>("SetOpenGLRendering"))(1);
+    window.view.openGLOverlayColour = 0x00FFFFFFu;
+    window.Frames(1);
+    window.view.removeChildComponent(&child);
+}
+
+// The render thread draws while the message thread moves, hides and recolours
+// widgets (run under ThreadSanitizer).
+TEST(ViewComp, RenderingWhileWidgetsChange)
+{
+    GLWindow window;
+    GLChild first;
+    SmartComponent second("S");
+    window.view.addAndMakeVisible(first);
+    window.view.addAndMakeVisible(second);
+    window.view.probes = {{5, 5}};
+    ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+    for (int i = 0; i < 60; ++i) {
+        first.setBounds(i % 30, i % 20, 10 + i % 7, 10 + i % 5);
+        second.setVisible(i % 2 == 0);
+        second.SetRotation(static_cast<float>(i * 6));
+        window.view.openGLOverlayColour = (i % 3 == 0) ? 0x40FF0000u : 0x00FFFFFFu;
+        SmartComponent::TriggerOpenGLRepaint(&first);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+    EXPECT_TRUE(window.Frames(1));
+    window.view.removeChildComponent(&first);
+    window.view.removeChildComponent(&second);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
