@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -134,6 +136,8 @@ public:
         ViewComp::renderOpenGL();
         if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
             return;
+        if (onFrame)
+            onFrame(GetOpenGLState());
         for (size_t i = 0; i < probes.size(); ++i) {
             uint8_t rgba[4] = {};
             glReadPixels(probes[i].x, probes[i].y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -141,6 +145,7 @@ public:
         }
         frames.fetch_add(1);
     }
+    std::function<void(OpenGLRenderState&)> onFrame; // render thread, message thread locked
     std::vector<juce::Point<int>> probes; // GL pixels, bottom-left origin
     std::array<std::atomic<uint32_t>, 4> read{};
     std::atomic<int> frames{0};
@@ -238,6 +243,97 @@ TEST(ViewComp, RenderingWhileWidgetsChange)
     EXPECT_TRUE(window.Frames(1));
     window.view.removeChildComponent(&first);
     window.view.removeChildComponent(&second);
+}
+
+TEST(ViewComp, ClipStacksIntersectInPixels)
+{
+    OpenGLRenderState state;
+    state.pixelScale = 2.0f;
+    state.PushClipRectangle({0.0f, 0.0f, 50.0f, 40.0f});
+    state.PushClipRectangle({10.25f, 30.0f, 60.0f, 20.0f});
+    EXPECT_EQ(state.viewportStack.back(), juce::Rectangle<int>(20, 60, 121, 40));
+    EXPECT_EQ(state.clipStack.back(), juce::Rectangle<int>(20, 60, 80, 20));
+    state.PushClipRectangle({200.0f, 200.0f, 5.0f, 5.0f}); // apart: empty clip
+    EXPECT_TRUE(state.clipStack.back().isEmpty());
+    state.PopClipRectangle();
+    state.PopClipRectangle();
+    EXPECT_EQ(state.clipStack.back(), juce::Rectangle<int>(0, 0, 100, 80));
+
+    state.ComposeTransform(juce::AffineTransform::translation(3.0f, 4.0f));
+    state.ComposeTransform(juce::AffineTransform::scale(2.0f));
+    EXPECT_EQ(juce::Point<float>(1.0f, 1.0f).transformedBy(state.transform), juce::Point<float>(8.0f, 10.0f));
+
+    SmartComponent root("R");
+    root.setBounds(0, 0, 30, 20);
+    state.root = &root;
+    state.EnsureCaptureImage(); // no OpenGL in use: no image
+    EXPECT_FALSE(state.captureImage.isValid());
+    state.usesOpenGL = true;
+    state.EnsureCaptureImage();
+    EXPECT_EQ(state.captureImage.getBounds(), juce::Rectangle<int>(0, 0, 60, 40));
+    state.usesOpenGL = false;
+    state.EnsureCaptureImage();
+    EXPECT_FALSE(state.captureImage.isValid());
+}
+
+// A shader program that does not build is logged and the default pipeline
+// stays in use (it used to be put in use unlinked, its log on stdout).
+TEST(ViewComp, ShaderProgramsBuildOnceOrFallBackToTheDefault)
+{
+    ResourcesFolder folder;
+    for (const char* name : {"plain", "broken"})
+        std::filesystem::create_directories(folder.root / "shaders" / name);
+    folder.Write(folder.root / "shaders/plain/vertex.glsl", "attribute vec4 position;\nvoid main() { gl_Position = position; }\n");
+    folder.Write(folder.root / "shaders/plain/fragment.glsl", "void main() { gl_FragColor = vec4(1.0); }\n");
+    folder.Write(folder.root / "shaders/broken/vertex.glsl", "attribute vec4 position;\nvoid main() { gl_Position = position; }\n");
+    folder.Write(folder.root / "shaders/broken/fragment.glsl", "void main() { this is not a shader }\n");
+    EXPECT_EQ(OpenGLRenderState::GetShaderPath("plain", "vertex.glsl"), (folder.root / "shaders/plain/vertex.glsl").string());
+
+    struct Sink : CLog::Output
+    {
+        void WriteLine(const std::string& line) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.push_back(line);
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    } sink;
+    std::ofstream(folder.root / "log.conf") << "LogInRelease 1\nLogOutputColors 0\ngui debug\n";
+    CLog::DestroyInstance();
+    CLog& log = CLog::GetInstance();
+    {
+        std::lock_guard<std::mutex> lock(log.Mutex());
+        log.LoadConfiguration((folder.root / "log.conf").string(), "", false);
+    }
+    log.SetOutput(&sink);
+
+    std::vector<std::string> shown;
+    size_t programs = 0;
+    {
+        GLWindow window;
+        window.view.onFrame = [&](OpenGLRenderState& state) {
+            if (!shown.empty())
+                return;
+            state.SelectShaderProgram("broken");
+            shown.push_back(state.currentShader);
+            state.SelectShaderProgram("plain");
+            shown.push_back(state.currentShader);
+            state.SelectShaderProgram("plain");
+            state.SelectShaderProgram("common/Default");
+            shown.push_back(state.currentShader);
+            programs = state.shaderPrograms.size();
+        };
+        ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+    }
+    log.SetOutput(nullptr);
+    CLog::DestroyInstance();
+    EXPECT_EQ(shown, (std::vector<std::string>{"common/Default", "plain", "common/Default"}));
+    EXPECT_EQ(programs, 1u);
+    bool logged = false;
+    for (const std::string& line : sink.lines)
+        logged = logged || line.find("Shader program broken failed to build") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 } // namespace
