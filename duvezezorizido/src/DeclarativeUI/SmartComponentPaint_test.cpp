@@ -1,3 +1,4 @@
+#include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
@@ -156,6 +157,101 @@ TEST(SmartComponentPaint, DisabledOverlayAndHighlightWithoutOutline)
         empty.PaintHighlightOverlay(g);
     }
     EXPECT_EQ(blank.getPixelAt(0, 0).getARGB(), 0u);
+}
+
+// Image files of a temporary folder.
+struct ImageFiles
+{
+    ImageFiles() : folder(juce::File::createTempFile("paint_images"))
+    {
+        folder.createDirectory();
+    }
+    ~ImageFiles() { folder.deleteRecursively(); }
+    std::string Png(const std::string& name, juce::Colour colour) const
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true);
+        image.clear(image.getBounds(), colour);
+        const juce::File file = folder.getChildFile(name);
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        return file.getFullPathName().toStdString();
+    }
+    std::string Svg(const std::string& name) const
+    {
+        const juce::File file = folder.getChildFile(name);
+        file.replaceWithText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                             R"(<rect x="0" y="0" width="10" height="10" fill="#000000"/></svg>)");
+        return file.getFullPathName().toStdString();
+    }
+    juce::File folder;
+};
+
+TEST(SmartComponentPaint, ImagesFillTheImageRectangle)
+{
+    ImageFiles files;
+    struct Case
+    {
+        const char* name;
+        std::function<void(SmartComponent&)> setUp;
+        std::vector<std::pair<juce::Point<int>, uint32_t>> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"a bitmap is stretched inside the margins",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Png("a.png", juce::Colour(0xFF00FF00u));
+             w.imageMarginX = 2.5; // 5 pixels each side
+         },
+         {{{30, 30}, 0xFF00FF00u}, {{12, 30}, 0xFFFF0000u}, {{16, 30}, 0xFF00FF00u}}},
+        {"the hover image shows while hovered",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Png("a.png", juce::Colour(0xFF00FF00u));
+             w.imageNames["bg-image-hover"] = files.Png("b.png", juce::Colour(0xFF0000FFu));
+             w.forcedHover = true;
+         },
+         {{{30, 30}, 0xFF0000FFu}}},
+        {"a vector image is drawn in the text colour",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Svg("v.svg");
+             w.SetTextColour(0xFFFFFF00u);
+         },
+         {{{30, 30}, 0xFFFFFF00u}}},
+        {"a name ending in .SVG is a bitmap name",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Svg("v.SVG");
+             w.SetTextColour(0xFFFFFF00u);
+         },
+         {{{30, 30}, 0xFFFF0000u}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted painted(R"(bg-color="FFFF0000")");
+        ASSERT_EQ(painted.error, "");
+        c.setUp(painted.widget);
+        const juce::Image image = painted.Snapshot();
+        for (const auto& [point, argb] : c.pixels)
+            EXPECT_EQ(image.getPixelAt(point.x, point.y).getARGB(), argb) << point.toString();
+    }
+}
+
+TEST(SmartComponentPaint, ChildrenTakeTheirAncestorsRenderContext)
+{
+    RenderContext context;
+    OpenGLRenderState state;
+    context.openGL = &state;
+    SmartComponent root("R");
+    root.SetRenderContext(&context);
+    SmartComponent middle("M");
+    root.addChildComponent(middle);
+    SmartComponent leaf("L");
+    middle.addChildComponent(leaf);
+    leaf.AttachToParentRenderContext();
+    EXPECT_EQ(leaf.GetOwnScaleContext(), &context);
+    EXPECT_FALSE(state.usesOpenGL.load()); // the leaf draws in software
+    leaf.openGLRendered = true;
+    leaf.AttachToParentRenderContext();
+    EXPECT_TRUE(state.usesOpenGL.load());
+    middle.removeChildComponent(&leaf);
+    root.removeChildComponent(&middle);
 }
 
 } // namespace
