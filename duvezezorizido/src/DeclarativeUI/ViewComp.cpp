@@ -157,7 +157,9 @@ void ViewComp::RestartFrameClock()
 
 void ViewComp::newOpenGLContextCreated()
 {
-    OnOpenGLContextCreated();
+    // JUCE calls this without locking the message thread: the widgets hear
+    // of the new context at the first frame, which is drawn locked.
+    contextCreatedPending = true;
     const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const std::string version = text != nullptr ? std::string(text) : std::string();
     juce::MessageManager::callAsync([weak = alive, version] {
@@ -173,6 +175,10 @@ void ViewComp::renderOpenGL()
     // without the lock draws nothing.
     if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
         return;
+    if (contextCreatedPending) {
+        contextCreatedPending = false;
+        OnOpenGLContextCreated();
+    }
     if (!ShouldRenderOpenGL() || !renderFrames.load() || !isVisible() || paintFromCache)
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -211,7 +217,11 @@ void ViewComp::RenderOpenGLBackground()
 
 void ViewComp::openGLContextClosing()
 {
-    OnOpenGLContextClosing();
+    // Called while the message thread waits for the context to detach; the
+    // widgets hear of it only when they heard of the context.
+    if (!contextCreatedPending)
+        OnOpenGLContextClosing();
+    contextCreatedPending = false;
     openGLState.ReleaseShaderPrograms();
     hasRenderedFrame.store(false);
 }

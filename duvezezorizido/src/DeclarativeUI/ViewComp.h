@@ -103,6 +103,7 @@ private:
     RenderContext renderContext;
     OpenGLRenderState openGLState;
     std::chrono::steady_clock::time_point lastFrame; // render thread
+    bool contextCreatedPending = false;              // render thread
     std::atomic<bool> frameClockRestarted{true};
     std::shared_ptr<std::atomic<ViewComp*>> alive; // for the asynchronous version check
 };
