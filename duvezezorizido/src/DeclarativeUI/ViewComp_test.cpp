@@ -221,6 +221,26 @@ TEST(ViewComp, TreeIsDrawnThroughOpenGLWithClipsAndOverlay)
     window.view.removeChildComponent(&child);
 }
 
+TEST(ViewComp, OldOrMissingOpenGLFallsBackToSoftware)
+{
+    {
+        GLWindow window;
+        ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+        for (int i = 0; i < 50 && window.base.openGLVersion.empty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        ASSERT_FALSE(window.base.openGLVersion.empty()); // read on the render thread
+        EXPECT_GT(window.base.openGLVersion[0], '1');
+        EXPECT_NE(window.view.GetOpenGLContext(), nullptr);
+        window.view.OnOpenGLVersionFound("1.4 Old");
+        EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
+        EXPECT_EQ(window.view.GetOpenGLState().context, nullptr);
+        EXPECT_EQ(window.base.openGLVersion, "1.4 Old");
+    }
+    GLWindow window;
+    window.view.OnOpenGLVersionFound("");
+    EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
+}
+
 // The render thread draws while the message thread moves, hides and recolours
 // widgets (run under ThreadSanitizer).
 TEST(ViewComp, RenderingWhileWidgetsChange)
