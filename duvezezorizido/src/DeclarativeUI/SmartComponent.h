@@ -146,6 +146,9 @@ public:
     virtual std::optional<juce::Path> GetChildrenClipPath() const;
     virtual bool IsRenderedFromCache() const;
     virtual void RefreshCachedImage();
+    // The widget's look at the scale of the display it is on, for its image
+    // cache; the null image when no display holds it. Drawn in software.
+    juce::Image RenderToImage();
     // Repaints the paint bounds (through the parent when they exceed the
     // widget's own bounds).
     void RepaintPaintBounds();

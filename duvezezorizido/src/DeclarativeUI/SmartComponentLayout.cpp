@@ -419,7 +419,7 @@ void SmartComponent::RefreshCachedImage()
 {
     if (paintFromCache && cacheDirty) {
         paintFromCache = false;
-        cachedImage = createComponentSnapshot(getLocalBounds(), false);
+        cachedImage = RenderToImage();
         paintFromCache = true;
         cacheDirty = false;
         return;

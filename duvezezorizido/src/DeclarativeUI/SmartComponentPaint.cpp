@@ -175,6 +175,20 @@ void SmartComponent::PaintHighlightOverlay(juce::Graphics& g)
     g.strokePath(outline, juce::PathStrokeType(3.0f));
 }
 
+juce::Image SmartComponent::RenderToImage()
+{
+    const juce::Displays::Display* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds(), false);
+    if (display == nullptr || getWidth() <= 0 || getHeight() <= 0)
+        return {};
+    const juce::Image snapshot =
+        createComponentSnapshot(getLocalBounds(), false, static_cast<float>(display->scale));
+    juce::Image image(juce::Image::ARGB, snapshot.getWidth(), snapshot.getHeight(), true);
+    juce::Graphics g(image);
+    g.drawImageTransformed(snapshot, juce::AffineTransform());
+    return image;
+}
+
 // ---- OpenGL
 
 void SmartComponent::AttachToParentRenderContext()

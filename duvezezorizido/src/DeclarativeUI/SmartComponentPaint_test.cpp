@@ -159,6 +159,21 @@ TEST(SmartComponentPaint, DisabledOverlayAndHighlightWithoutOutline)
     EXPECT_EQ(blank.getPixelAt(0, 0).getARGB(), 0u);
 }
 
+TEST(SmartComponentPaint, CacheRefreshRendersTheWidgetOnce)
+{
+    Painted painted(R"(bg-color="FFFF0000")");
+    ASSERT_EQ(painted.error, "");
+    painted.widget.paintFromCache = true;
+    painted.widget.cacheDirty = true;
+    painted.panel.RefreshCachedImage(); // reaches the widget through the visible children
+    EXPECT_FALSE(painted.widget.cacheDirty);
+    EXPECT_TRUE(painted.widget.paintFromCache);
+    ASSERT_TRUE(painted.widget.cachedImage.isValid());
+    EXPECT_EQ(painted.widget.cachedImage.getPixelAt(20, 20).getARGB(), 0xFFFF0000u);
+    painted.widget.SetBackgroundColour(0xFF0000FFu); // the cache stays until refreshed again
+    EXPECT_EQ(painted.Snapshot().getPixelAt(30, 30).getARGB(), 0xFFFF0000u);
+}
+
 // Image files of a temporary folder.
 struct ImageFiles
 {
