@@ -45,7 +45,7 @@ SmartComponent::~SmartComponent()
     mouseClick.reset();
     mouseUpVoid.reset();
     mouseDownVoid.reset();
-    mouseDown.reset();
+    mouseDownSignal.reset();
     componentChanged.reset();
     lastAddedChildName.clear();
     // In list order, each still a JUCE child of this widget.
@@ -330,7 +330,7 @@ bool SmartComponent::CreateSignal(const std::string& name)
         return true;
     };
     if (name == "ComponentChanged") return make(componentChanged);
-    if (name == "MouseDown") return make(mouseDown);
+    if (name == "MouseDown") return make(mouseDownSignal);
     if (name == "MouseDownVoid") return make(mouseDownVoid);
     if (name == "MouseUpVoid") return make(mouseUpVoid);
     if (name == "MouseClick") return make(mouseClick);

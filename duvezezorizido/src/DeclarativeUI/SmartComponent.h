@@ -113,7 +113,29 @@ public:
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    // Inside the bounds, and unless noAlphaHitTest, over a pixel of the shown
+    // image whose alpha reaches alphaHitTestThreshold (no image: inside).
+    bool hitTest(int x, int y) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // Disabled: JUCE-disabled, or the JUCE parent is disabled.
+    bool IsDisabledForEvents() const;
+    // "Component <name> (x:<x>,y:<y>)(w:<w>,h:<h>)" [" Parent <name> (w:,h:)"].
+    std::string DescribeGeometry(int x, int y) const;
+    // "<event> <geometry> on component <name>" to "gui_event" at level 1.
+    void LogGuiEvent(const std::string& event, const juce::MouseEvent& e) const;
+    // Ends unbounded movement of the event's source and puts the pointer on
+    // the point, else on the event's mouse-down position on the screen.
+    static void RestoreMousePosition(const juce::MouseEvent& e, std::optional<juce::Point<int>> screenPoint = {});
 
     // Hooks JUCE's component lacks, kept by this class (see paint): the area
     // the widget paints in, in its parent's coordinates (its bounds unless
@@ -124,6 +146,9 @@ public:
     virtual std::optional<juce::Path> GetChildrenClipPath() const;
     virtual bool IsRenderedFromCache() const;
     virtual void RefreshCachedImage();
+    // The widget's look at the scale of the display it is on, for its image
+    // cache; the null image when no display holds it. Drawn in software.
+    juce::Image RenderToImage();
     // Repaints the paint bounds (through the parent when they exceed the
     // widget's own bounds).
     void RepaintPaintBounds();
@@ -147,6 +172,20 @@ public:
     virtual void InitAsynchronouslyAtTheEnd() {}
     virtual void BeforePaintDrawables(juce::Graphics&) {}
     virtual void PaintDrawables(juce::Graphics& g);
+    // Derived widgets call it: fills the main outline with
+    // disabledOverlayColour while disabled.
+    virtual void PaintDisabledOverlay(juce::Graphics& g);
+    // The highlight (translucent red fill, red 3-pixel outline) when highlighted.
+    virtual void PaintHighlightOverlay(juce::Graphics& g);
+    // The image stored under the key, decoded on first use; null when absent.
+    juce::Image GetImageAttribute(const std::string& key) const;
+    // OpenGL render thread; origin is the widget's top-left in root pixels.
+    virtual void RenderOpenGL(juce::Point<int> origin);
+    // Takes the nearest SmartComponent ancestor's render context.
+    virtual void AttachToParentRenderContext();
+    virtual void MarkRenderContextUsesOpenGL();
+    // Any thread: asks the widget's root for a new OpenGL frame.
+    static void TriggerOpenGLRepaint(SmartComponent* widget);
     virtual void RenderOwnOpenGL() {}
     virtual void OnOpenGLContextCreated();
     virtual void OnOpenGLContextClosing();
@@ -321,7 +360,7 @@ public:
 
     // The built-in signals, created on first request (CreateSignal).
     std::unique_ptr<Signal<void(const std::string&)>> componentChanged;
-    std::unique_ptr<Signal<void(const std::string&)>> mouseDown;
+    std::unique_ptr<Signal<void(const std::string&)>> mouseDownSignal;
     std::unique_ptr<Signal<void()>> mouseDownVoid;
     std::unique_ptr<Signal<void()>> mouseUpVoid;
     std::unique_ptr<Signal<void(int)>> mouseClick;

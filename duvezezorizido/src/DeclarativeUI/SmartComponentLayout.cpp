@@ -268,6 +268,8 @@ void SmartComponent::SetRenderContext(RenderContext* context)
 {
     mRenderContext = context;
     SetScaleContext(context);
+    for (const auto& drawable : graphicsDrawables)
+        drawable->SetScaleContext(context);
 }
 
 RenderContext* SmartComponent::GetRenderContext() const
@@ -417,7 +419,7 @@ void SmartComponent::RefreshCachedImage()
 {
     if (paintFromCache && cacheDirty) {
         paintFromCache = false;
-        cachedImage = createComponentSnapshot(getLocalBounds(), false);
+        cachedImage = RenderToImage();
         paintFromCache = true;
         cacheDirty = false;
         return;
@@ -466,48 +468,6 @@ void SmartComponent::SetPaintingBounds(double x, double y, double w, double h)
     // JUCE clips a child to its bounds unless told not to; paint clips to the
     // paint bounds itself.
     setPaintingIsUnclipped(w > 0.0 && h > 0.0);
-}
-
-void SmartComponent::paint(juce::Graphics& g)
-{
-    // Widened painting is not clipped by JUCE (SetPaintingBounds); the paint
-    // bounds are the clip instead.
-    const bool widened = paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0;
-    g.saveState();
-    if (widened)
-        g.reduceClipRegion(GetPaintBounds() - getPosition());
-    ClipToAncestorPaths(g);
-    if (excludedRegion[2] > 0.0f && excludedRegion[3] > 0.0f) {
-        const float w = static_cast<float>(getWidth());
-        const float h = static_cast<float>(getHeight());
-        g.excludeClipRegion({static_cast<int>(w * excludedRegion[0]), static_cast<int>(h * excludedRegion[1]),
-                             static_cast<int>(excludedRegion[2] * w), static_cast<int>(excludedRegion[3] * h)});
-    }
-    const SmartComponent* ancestor = SmartAncestor(*this);
-    ancestorPaintsFromCache = ancestor != nullptr && ancestor->IsRenderedFromCache();
-    if (paintFromCache) {
-        g.drawImage(cachedImage, getLocalBounds().toFloat());
-    } else if (!ancestorPaintsFromCache) {
-        cachedImage = juce::Image();
-        BeforePaintDrawables(g);
-        PaintDrawables(g);
-    }
-    g.restoreState();
-}
-
-void SmartComponent::PaintDrawables(juce::Graphics& g)
-{
-    if (explicitImage.isValid()) {
-        g.drawImage(explicitImage, getLocalBounds().toFloat());
-        return;
-    }
-    const ADrawable& drawables = GetCurrentDrawables();
-    const uint32_t background = drawables.GetBackgroundColour();
-    if (juce::Colour(background).getAlpha() != 0) {
-        g.setColour(juce::Colour(background));
-        // Widened painting covers the paint bounds.
-        g.fillRect((GetPaintBounds() - getPosition()).toFloat());
-    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -19,6 +19,7 @@ class IMidiAssignmentManager;
 namespace Vellmar::DuveZezorizIdo {
 
 class IPresetManager;
+class BaseView;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -242,6 +243,8 @@ public:
     // The hosted instrument's resource folder name; empty for the own editor.
     std::string instrumentResourcesPath;
     std::string lastError;
+    // The base view that shows this builder's GUI; not owned.
+    BaseView* baseView = nullptr;
     // The document being built; empty between builds.
     std::string currentXmlPath;
     // Accumulated build time per element name, in microseconds.

@@ -1,20 +1,152 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace Vellmar::DuveZezorizIdo {
 
-// The root of the widget tree a builder fills. Message thread.
-class ViewComp : public SmartComponent
+class BaseView;
+class UIBuilder;
+
+// A widget drawing the editor's OpenGL background before the tree is drawn.
+// Called on the OpenGL render thread while the message thread is locked.
+class IOpenGLBackground
 {
 public:
-    explicit ViewComp(const std::string& name) : SmartComponent(name) {}
+    virtual ~IOpenGLBackground() = default;
+    virtual void RenderOpenGLBackground() = 0;
+};
 
+// The root of the widget tree a builder fills. Owns the tree's render context
+// and, while attached to a base view, the OpenGL context that draws the tree.
+// Message thread, except the renderer callbacks (OpenGL render thread; each
+// frame is drawn while JUCE holds the message-manager lock for it, so that
+// the widgets read are not changed meanwhile).
+class ViewComp : public SmartComponent,
+                 public juce::DragAndDropContainer,
+                 public juce::OpenGLRenderer,
+                 private juce::Timer
+{
+public:
+    explicit ViewComp(const std::string& name);
+    ~ViewComp() override;
+
+    // Shows the view in the base view and reports the builder's loading error.
+    void SetBaseView(BaseView* view);
+    BaseView* GetBaseView() const { return baseView; }
+
+    void CreateOpenGLContext();
+    void ConfigurePixelFormat();
+    void DestroyOpenGLContext();
+    juce::OpenGLContext* GetOpenGLContext() const { return openGLContext.get(); }
+    void OpenResourcesPage();
+
+    // SmartComponent
+    void PaintHighlightOverlay(juce::Graphics& g) override;
+    // Creates the OpenGL context on the base view; the version check follows
+    // once the context exists on its thread (OnOpenGLVersionFound).
+    void AttachToParentRenderContext() override;
+    void UpdateChildrenBounds() override;
+    void OnScaleChanged() override;
+    // The height is clamped to GetAvailableHeightBelow.
+    void SetSize(int width, int height) override;
+    int GetAvailableHeightBelow() const override;
+    virtual void ResizeBaseViewToFit();
+
+    // juce::OpenGLRenderer, and the two operations the frame adds to them.
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    virtual void RenderOpenGLBackground();
+    void openGLContextClosing() override;
+    virtual bool ShouldRenderOpenGL() const;
+
+    // The version text read on the render thread, handled on the message
+    // thread: major version 2 or more keeps the context, else it is destroyed.
+    void OnOpenGLVersionFound(const std::string& version);
+
+    RenderContext& GetOwnRenderContext() { return renderContext; }
+    OpenGLRenderState& GetOpenGLState() { return openGLState; }
+
+    // Set by the slot "SetOpenGLRendering" (0 draws, any other value stops).
+    std::atomic<bool> renderFrames{true};
+    bool multisampling = false;
+    // Frames per second of the continuous drawing of an OpenGL background.
+    int32_t frameRate = 50;
+    std::atomic<bool> hasRenderedFrame{false};
+    std::atomic<IOpenGLBackground*> openGLBackground{nullptr}; // non-owning
+    bool resizing = false;
+    float initialWidth = 0.0f;
+    int32_t requestedHeight = 0;
     // Set by the builder for the whole of a resolution change; containers
     // that fit their length to their children then resize at once.
     bool changingResolution = false;
+    bool repaintFlash = false;
+    SmartComponent* messagePopup = nullptr; // non-owning
+    std::unique_ptr<Signal<void()>> guiWillRebuildSignal;
+
+private:
+    void timerCallback() override;
+    void RestartFrameClock();
+
+    std::unique_ptr<juce::OpenGLContext> openGLContext;
+    BaseView* baseView = nullptr; // non-owning
+    RenderContext renderContext;
+    OpenGLRenderState openGLState;
+    std::chrono::steady_clock::time_point lastFrame; // render thread
+    bool contextCreatedPending = false;              // render thread
+    std::atomic<bool> frameClockRestarted{true};
+    std::shared_ptr<std::atomic<ViewComp*>> alive; // for the asynchronous version check
+};
+
+// The top component of an editor window: holds the root view, paints the
+// loading-error overlay and keeps the authoring list of XML files to copy
+// before a rebuild. Message thread.
+class BaseView : public SmartComponent
+{
+public:
+    // With authoring on, the list of XML files to copy is read from
+    // "<resources>/tmp/xml_files.txt".
+    BaseView(UIBuilder* builder, ViewComp* view, bool loaded, bool authoring = false);
+    ~BaseView() override;
+
+    // Reads the list (authoring only): each "source;destination" line adds
+    // the destination to the source; other lines are skipped.
+    void ReadXMLFilesList();
+    // Authoring only: copies every source over its destinations; sources
+    // and destinations outside the resources folder are refused (logged).
+    void CopyXMLFiles();
+
+    // Whether the view's context has drawn no frame since it was created.
+    bool NeedsSoftwareFrame() const;
+    void PaintHighlightOverlay(juce::Graphics& g) override;
+    void OnScaleChanged() override;
+    virtual bool CanRenderOpenGL() const { return true; }
+    virtual bool RebuildGUI() { return false; }
+
+    class RebuildHelper : public juce::Timer
+    {
+    public:
+        void timerCallback() override;
+        BaseView* view = nullptr; // non-owning
+    };
+
+    std::unordered_map<std::string, std::set<std::string>> xmlFiles;
+    ViewComp* viewComp = nullptr; // non-owning
+    UIBuilder* builder = nullptr; // non-owning
+    bool loaded = false;
+    bool authoring = false;
+    std::string openGLVersion;
+    RebuildHelper rebuildHelper;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

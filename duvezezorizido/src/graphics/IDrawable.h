@@ -14,16 +14,17 @@ namespace Vellmar::DuveZezorizIdo {
 namespace DeclarativeUI {
 class BasicShared;
 }
-class IOpenGLRenderer;
 
-// What a widget's tree is rendered with: the GUI scale, the desktop scale and
-// the root view's OpenGL renderer (null while there is none). Owned by the
-// root view; widgets and drawables hold it without owning it.
+struct OpenGLRenderState;
+
+// What a widget's tree is rendered with: the GUI scale and the desktop scale,
+// and the OpenGL drawing state of a root view that draws through OpenGL.
+// Owned by the root view; widgets and drawables hold it without owning it.
 struct RenderContext
 {
     float scale = 1.0f;
     float desktopScale = 1.0f;
-    IOpenGLRenderer* openGLRenderer = nullptr; // non-owning
+    OpenGLRenderState* openGL = nullptr; // non-owning; null without OpenGL
 };
 
 // The base of every drawable: a name, a parent drawable that unset

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 
+#include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
+
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -103,7 +105,7 @@ OpenGLRenderedSmartComponent::~OpenGLRenderedSmartComponent()
 IOpenGLRenderer* OpenGLRenderedSmartComponent::GetOpenGLRenderer() const
 {
     const RenderContext* context = GetRenderContext();
-    return context ? context->openGLRenderer : nullptr;
+    return context ? context->openGL : nullptr;
 }
 
 void OpenGLRenderedSmartComponent::InstallCachedTexture(std::unique_ptr<CachedTexture> image)

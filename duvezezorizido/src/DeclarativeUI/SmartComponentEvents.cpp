@@ -1,0 +1,184 @@
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "basictools/log/CLog.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+// ---- Traces
+
+std::string SmartComponent::DescribeGeometry(int x, int y) const
+{
+    std::string text = "Component " + getName().toStdString() + " (x:" + std::to_string(x) + ",y:" + std::to_string(y)
+                       + ")(w:" + std::to_string(getWidth()) + ",h:" + std::to_string(getHeight()) + ")";
+    if (const juce::Component* parent = getParentComponent())
+        text += " Parent " + parent->getName().toStdString() + " (w:" + std::to_string(parent->getWidth())
+                + ",h:" + std::to_string(parent->getHeight()) + ")";
+    return text;
+}
+
+void SmartComponent::LogGuiEvent(const std::string& event, const juce::MouseEvent& e) const
+{
+    if (!CLog::GetInstance().IsActive("gui_event", 1))
+        return;
+    CLog::Log("gui_event", 1, event, " ", DescribeGeometry(e.x, e.y), " on component ", getName().toStdString());
+}
+
+bool SmartComponent::IsDisabledForEvents() const
+{
+    const juce::Component* parent = getParentComponent();
+    return !isEnabled() || (parent != nullptr && !parent->isEnabled());
+}
+
+// ---- Mouse
+
+void SmartComponent::mouseDown(const juce::MouseEvent& e)
+{
+    Emit(mouseDownSignal, getName().toStdString());
+    Emit(mouseDownVoid);
+    Emit(mouseClick, 1);
+    if ((debugFlags & 1) != 0)
+        CLog::Log("gui_event", 2, "Down ", DescribeGeometry(e.x, e.y), " on component ", getName().toStdString());
+    else
+        LogGuiEvent("Down", e);
+    if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
+        return;
+    if (!url.empty())
+        juce::URL(juce::String::fromUTF8(url.c_str())).launchInDefaultBrowser();
+    const auto notified = listeners;
+    if (clickOnMouseDown)
+        for (ISmartComponentListener* listener : notified)
+            listener->onSmartComponentClicked(this, e);
+    for (ISmartComponentListener* listener : notified)
+        listener->onSmartComponentMouseDown(this, e);
+}
+
+void SmartComponent::mouseUp(const juce::MouseEvent& e)
+{
+    Emit(mouseUpVoid);
+    Emit(mouseClick, 0);
+    LogGuiEvent("Up", e);
+    if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
+        return;
+    const auto notified = listeners;
+    if (!clickOnMouseDown)
+        for (ISmartComponentListener* listener : notified)
+            listener->onSmartComponentClicked(this, e);
+    for (ISmartComponentListener* listener : notified)
+        listener->onSmartComponentMouseUp(this, e);
+}
+
+void SmartComponent::mouseMove(const juce::MouseEvent& e)
+{
+    LogGuiEvent("Move", e);
+    if (!IsDisabledForEvents() || reactToMouseWhenDisabled)
+        for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
+            listener->onSmartComponentMouseMove(this, e);
+    if ((debugFlags & 1) != 0)
+        getTopLevelComponent()->setName(juce::String::fromUTF8(DescribeGeometry(e.x, e.y).c_str()));
+}
+
+void SmartComponent::mouseDrag(const juce::MouseEvent& e)
+{
+    LogGuiEvent("Drag", e);
+    if (!IsDisabledForEvents() || reactToMouseWhenDisabled)
+        for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
+            listener->onSmartComponentMouseDrag(this, e);
+    Emit(componentDraggedY, e.y);
+}
+
+void SmartComponent::mouseEnter(const juce::MouseEvent& e)
+{
+    Emit(mouseHover, 1);
+    LogGuiEvent("Enter", e);
+    for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
+        listener->onSmartComponentMouseEnter(this, e);
+}
+
+void SmartComponent::mouseExit(const juce::MouseEvent& e)
+{
+    Emit(mouseHover, 0);
+    LogGuiEvent("Exit", e);
+    for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
+        listener->onSmartComponentMouseExit(this, e);
+}
+
+void SmartComponent::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    Emit(mouseDoubleClickVoid);
+    LogGuiEvent("Double Click", e);
+    for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
+        listener->onSmartComponentDoubleClicked(this, e);
+}
+
+void SmartComponent::RestoreMousePosition(const juce::MouseEvent& e, std::optional<juce::Point<int>> screenPoint)
+{
+    juce::MouseInputSource source = e.source;
+    source.enableUnboundedMouseMovement(false);
+    const juce::Point<float> target = screenPoint ? screenPoint->toFloat()
+                                                  : e.eventComponent->localPointToGlobal(e.mouseDownPosition)
+                                                        .roundToInt()
+                                                        .toFloat();
+    juce::Desktop::setMousePosition(target.roundToInt());
+}
+
+// ---- Hit test
+
+bool SmartComponent::hitTest(int x, int y)
+{
+    if (!getLocalBounds().contains(x, y) || !juce::Component::hitTest(x, y))
+        return false;
+    if (noAlphaHitTest)
+        return true;
+    juce::Image image = explicitImage;
+    if (!image.isValid())
+        image = GetImageAttribute(GetCurrentImageKey());
+    if (!image.isValid() || getWidth() <= 0 || getHeight() <= 0)
+        return true;
+    // The image is drawn stretched over the widget.
+    const int px = juce::jlimit(0, image.getWidth() - 1, x * image.getWidth() / getWidth());
+    const int py = juce::jlimit(0, image.getHeight() - 1, y * image.getHeight() / getHeight());
+    return image.getPixelAt(px, py).getFloatAlpha() >= static_cast<float>(alphaHitTestThreshold);
+}
+
+// ---- Keys
+
+bool SmartComponent::keyPressed(const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    const auto notified = listeners;
+    if (code == juce::KeyPress::returnKey) {
+        if (!returnKeyClicks) {
+            for (ISmartComponentListener* listener : notified)
+                listener->onSmartComponentReturnPressed(this);
+            return false;
+        }
+        const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> centre = getLocalBounds().getCentre().toFloat();
+        const juce::MouseEvent event(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this, this,
+                                     juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1, false);
+        mouseDown(event);
+        forcedHover = true;
+        if (repaintOnMouseActivity)
+            repaint();
+        mouseUp(event);
+        forcedHover = false;
+        if (repaintOnMouseActivity)
+            repaint();
+        return true;
+    }
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) {
+        bool used = false;
+        for (ISmartComponentListener* listener : notified)
+            used = listener->onSmartComponentArrowPressed(this, code == juce::KeyPress::upKey) || used;
+        return used;
+    }
+    if (code == juce::KeyPress::escapeKey) {
+        bool used = false;
+        for (ISmartComponentListener* listener : notified)
+            used = listener->onSmartComponentEscapePressed(this) || used;
+        return used;
+    }
+    return false;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,308 @@
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+#include <cmath>
+
+namespace Vellmar::DuveZezorizIdo {
+
+using namespace juce::gl;
+
+namespace {
+
+SmartComponent* NearestSmartAncestor(const juce::Component& component)
+{
+    for (juce::Component* parent = component.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
+        if (auto* widget = dynamic_cast<SmartComponent*>(parent))
+            return widget;
+    return nullptr;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Saves g and cuts the excluded region out of its clip; false when inactive.
+bool ExcludeRegion(juce::Graphics& g, const float region[4], int width, int height)
+{
+    if (region[2] <= 0.0f || region[3] <= 0.0f)
+        return false;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    g.saveState();
+    g.excludeClipRegion({static_cast<int>(w * region[0]), static_cast<int>(h * region[1]),
+                         static_cast<int>(region[2] * w), static_cast<int>(region[3] * h)});
+    return true;
+}
+
+} // namespace
+
+juce::Image SmartComponent::GetImageAttribute(const std::string& key) const
+{
+    const auto found = imageNames.find(key);
+    if (found == imageNames.end() || found->second == "NO_IMAGE")
+        return {};
+    juce::Image image = VellmarImageManager::GetInstance().GetCachedImage(found->second);
+    if (!image.isValid()) {
+        VellmarImageManager::GetInstance().ReloadImage(found->second);
+        image = VellmarImageManager::GetInstance().GetCachedImage(found->second);
+    }
+    return image;
+}
+
+// ---- Software painting
+
+void SmartComponent::paint(juce::Graphics& g)
+{
+    // Widened painting is not clipped by JUCE (SetPaintingBounds); the paint
+    // bounds are the clip instead.
+    const juce::Rectangle<int> paintArea = GetPaintBounds() - getPosition();
+    g.saveState();
+    if (paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0)
+        g.reduceClipRegion(paintArea);
+    ClipToAncestorPaths(g);
+    const bool excluded = ExcludeRegion(g, excludedRegion, getWidth(), getHeight());
+    const SmartComponent* ancestor = NearestSmartAncestor(*this);
+    ancestorPaintsFromCache = ancestor != nullptr && ancestor->IsRenderedFromCache();
+    if (paintFromCache) {
+        g.drawImage(cachedImage, getLocalBounds().toFloat());
+    } else if (!ancestorPaintsFromCache) {
+        cachedImage = juce::Image();
+        BeforePaintDrawables(g);
+        PaintDrawables(g);
+    }
+    if (excluded)
+        g.restoreState();
+    g.restoreState();
+}
+
+void SmartComponent::paintOverChildren(juce::Graphics& g)
+{
+    if (paintFromCache)
+        return;
+    g.saveState();
+    ClipToAncestorPaths(g);
+    const bool excluded = ExcludeRegion(g, excludedRegion, getWidth(), getHeight());
+    if (!ancestorPaintsFromCache)
+        PaintHighlightOverlay(g);
+    if (excluded)
+        g.restoreState();
+    g.restoreState();
+}
+
+void SmartComponent::PaintDrawables(juce::Graphics& g)
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    if (explicitImage.isValid()) {
+        g.drawImage(explicitImage, getLocalBounds().toFloat());
+        return;
+    }
+    ADrawable& d = GetCurrentDrawables();
+    if (paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0)
+        // Widened painting: the background covers the paint bounds.
+        d.GetBackground().FillShape(g, d.BuildOutlinePath((GetPaintBounds() - getPosition()).toFloat()));
+    else
+        d.DrawBackground(g);
+
+    const float s = GetScale();
+    const float mx = 2.0f * s * static_cast<float>(imageMarginX);
+    const float my = 2.0f * s * static_cast<float>(imageMarginY);
+    const juce::Rectangle<float> imageArea(mx, my, std::max(static_cast<float>(width) - 2.0f * mx, 0.0f),
+                                           std::max(static_cast<float>(height) - 2.0f * my, 0.0f));
+    const bool clipToOutline = clipImageToOutline && d.GetRoundedCorners() != 0 && d.GetRoundedCornersSize() > 0.0f;
+    const std::string key = GetCurrentImageKey();
+    const std::string name = GetImageAttributeName(key);
+    if (EndsWith(name, ".svg")) {
+        // Vector images are drawn in the text colour: their black is replaced.
+        if (std::unique_ptr<juce::Drawable> vector =
+                juce::Drawable::createFromImageFile(juce::File(juce::String::fromUTF8(name.c_str())))) {
+            const juce::Colour colour(d.GetTextColour());
+            vector->replaceColour(juce::Colour(0xFF000000u), colour);
+            vector->drawWithin(g, imageArea, juce::RectanglePlacement::centred, 1.0f);
+        }
+    } else if (const juce::Image image = GetImageAttribute(key); image.isValid()) {
+        if (clipToOutline) {
+            g.saveState();
+            g.reduceClipRegion(d.GetOutlinePath().ToPath());
+        }
+        g.drawImage(image, imageArea, juce::RectanglePlacement::stretchToFit);
+        if (clipToOutline)
+            g.restoreState();
+    }
+
+    if (noiseEnabled)
+        if (const juce::Image noise = GetImageAttribute("bg-noise-texture"); noise.isValid()) {
+            g.saveState();
+            if (clipToOutline)
+                g.reduceClipRegion(d.GetOutlinePath().ToPath());
+            g.setTiledImageFill(noise, 0, 0, noiseAlpha);
+            g.fillRect(0, 0, width, height);
+            g.restoreState();
+        }
+
+    d.DrawBorder(g);
+    if ((debugFlags & 1) != 0 && getName() == "RootWindow") {
+        g.setColour(juce::Colours::white);
+        g.drawRect(0, 0, width, height, 1);
+        g.drawText(getName(), 0, 0, width, height, juce::Justification::centred);
+    }
+    d.DrawText(g);
+    for (const auto& drawable : graphicsDrawables)
+        drawable->Draw(g);
+    d.DrawForeground(g);
+}
+
+void SmartComponent::PaintDisabledOverlay(juce::Graphics& g)
+{
+    if (IsDisabledForEvents() && disabledOverlayColour != kTransparentWhite)
+        FillOutlineWithColour(g, disabledOverlayColour);
+}
+
+void SmartComponent::PaintHighlightOverlay(juce::Graphics& g)
+{
+    if (!highlighted)
+        return;
+    const juce::Path outline = ADrawable::GetOutlinePath().ToPath();
+    if (outline.isEmpty())
+        return;
+    g.setColour(juce::Colour(0x33FF0000u));
+    g.fillPath(outline);
+    g.setColour(juce::Colour(0xFFFF0000u));
+    g.strokePath(outline, juce::PathStrokeType(3.0f));
+}
+
+juce::Image SmartComponent::RenderToImage()
+{
+    const juce::Displays::Display* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds(), false);
+    if (display == nullptr || getWidth() <= 0 || getHeight() <= 0)
+        return {};
+    const juce::Image snapshot =
+        createComponentSnapshot(getLocalBounds(), false, static_cast<float>(display->scale));
+    juce::Image image(juce::Image::ARGB, snapshot.getWidth(), snapshot.getHeight(), true);
+    juce::Graphics g(image);
+    g.drawImageTransformed(snapshot, juce::AffineTransform());
+    return image;
+}
+
+// ---- OpenGL
+
+void SmartComponent::AttachToParentRenderContext()
+{
+    const SmartComponent* ancestor = NearestSmartAncestor(*this);
+    if (ancestor == nullptr)
+        return;
+    SetRenderContext(ancestor->GetRenderContext());
+    MarkRenderContextUsesOpenGL();
+}
+
+void SmartComponent::MarkRenderContextUsesOpenGL()
+{
+    const RenderContext* context = GetRenderContext();
+    if (context != nullptr && context->openGL != nullptr && IsOpenGLRendered())
+        context->openGL->usesOpenGL.store(true);
+}
+
+void SmartComponent::TriggerOpenGLRepaint(SmartComponent* widget)
+{
+    if (widget == nullptr || !widget->isShowing())
+        return;
+    const RenderContext* context = widget->GetRenderContext();
+    if (context == nullptr || context->openGL == nullptr || context->openGL->root == nullptr
+        || context->openGL->context == nullptr)
+        return;
+    // JUCE draws a triggered frame with the message manager locked for it
+    // (see ViewComp), so the render thread reads the tree undisturbed.
+    context->openGL->context->triggerRepaint();
+}
+
+void SmartComponent::RenderOpenGL(juce::Point<int> origin)
+{
+    const SmartComponent* ancestor = NearestSmartAncestor(*this);
+    ancestorPaintsFromCache = ancestor != nullptr && ancestor->IsRenderedFromCache();
+    RenderContext* renderContext = GetRenderContext();
+    if (paintFromCache || ancestorPaintsFromCache || renderContext == nullptr || renderContext->openGL == nullptr)
+        return;
+    OpenGLRenderState& state = *renderContext->openGL;
+    if (IsOpenGLRendered())
+        RenderOwnOpenGL();
+    const auto visibleChildren = [this] {
+        std::vector<SmartComponent*> list;
+        for (juce::Component* child : getChildren())
+            if (auto* widget = dynamic_cast<SmartComponent*>(child); widget && widget->isVisible())
+                list.push_back(widget);
+        return list;
+    }();
+    if (state.root == nullptr) {
+        for (SmartComponent* child : visibleChildren)
+            child->RenderOpenGL(origin + child->getPosition());
+        return;
+    }
+    const int rootHeight = state.root->getHeight();
+    for (SmartComponent* child : visibleChildren) {
+        juce::Rectangle<float> b = child->getBounds().toFloat();
+        if (child->isTransformed())
+            b = b.transformedBy(child->getTransform());
+        const juce::Rectangle<int> r = b.transformedBy(state.transform).toNearestInt();
+        const juce::Point<int> childOrigin = origin + r.getPosition();
+        state.PushClipRectangle(juce::Rectangle<int>(origin.x + r.getX(), rootHeight - (origin.y + r.getY()) - r.getHeight(),
+                                                     r.getWidth(), r.getHeight())
+                                    .toFloat());
+        bool savedMatrix = false;
+        juce::AffineTransform applied;
+        if (child->isTransformed() && !child->getTransform().isIdentity() && child->rotationDegrees != 0.0f) {
+            const juce::AffineTransform t = child->getTransform();
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glTranslatef(t.getTranslationX(), t.getTranslationY(), 0.0f);
+            glTranslatef(r.getWidth() / 2.0f, r.getHeight() / 2.0f, 0.0f);
+            glRotatef(-child->rotationDegrees, 0.0f, 0.0f, 1.0f);
+            glTranslatef(-r.getWidth() / 2.0f, -r.getHeight() / 2.0f, 0.0f);
+            savedMatrix = true;
+            applied = juce::AffineTransform::rotation(-child->rotationDegrees * 0.017453294f, r.getWidth() / 2.0f,
+                                                      r.getHeight() / 2.0f)
+                          .translated(t.getTranslationX(), t.getTranslationY());
+            state.ComposeTransform(applied);
+        }
+        const juce::Rectangle<int>& clip = state.clipStack.back();
+        if (clip.getWidth() > 0 && clip.getHeight() > 0) {
+            if (child->IsOpenGLRendered()) {
+                state.ApplyClipRectangle();
+                glEnable(GL_LINE_SMOOTH);
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glOrtho(0.0, r.getWidth(), r.getHeight(), 0.0, -1.0, 1.0);
+                glMatrixMode(GL_MODELVIEW);
+            }
+            child->RenderOpenGL(childOrigin);
+        }
+        if (savedMatrix) {
+            glMatrixMode(GL_MODELVIEW);
+            glPopMatrix();
+            state.ComposeTransform(applied.inverted());
+        }
+        state.PopClipRectangle();
+        if (child->IsOpenGLRendered())
+            state.ApplyClipRectangle();
+    }
+    const juce::Colour overlay(openGLOverlayColour);
+    if (overlay.getAlpha() != 0) {
+        state.ApplyClipRectangle();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0.0, getWidth(), 0.0, getHeight(), -1.0, 1.0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(overlay.getFloatRed(), overlay.getFloatGreen(), overlay.getFloatBlue(), overlay.getFloatAlpha());
+        glRectf(0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,273 @@
+#include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// The widget "W" read from `<w x="10" y="10" w="40" h="40" ` + attributes + `>` + children,
+// on a white 60 x 60 panel, as the builder reads it.
+struct Painted
+{
+    explicit Painted(const std::string& attributes, const std::string& children = {})
+        : document(xml_tools::CreateDocumentFromString(
+              R"(<w x="10" y="10" w="40" h="40" )" + attributes + ">" + children + "</w>", false))
+    {
+        panel.setBounds(0, 0, 60, 60);
+        panel.SetBackgroundColour(0xFFFFFFFFu);
+        panel.addAndMakeVisible(widget);
+        guitest::ZeroLayoutConstants(shared);
+        error = guitest::ReadAttributesError(document->root, widget, shared);
+    }
+
+    juce::Image Snapshot() { return panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f); }
+
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    SmartComponent panel{"Panel"};
+    SmartComponent widget{"W"};
+    DeclarativeUI::SShared shared;
+    std::string error;
+};
+
+// Pixels in panel coordinates and the colour each must have.
+struct PixelCase
+{
+    const char* name;
+    std::string attributes;
+    std::string children;
+    std::function<void(SmartComponent&)> change;
+    std::vector<std::pair<juce::Point<int>, uint32_t>> pixels;
+};
+
+TEST(SmartComponentPaint, DrawableSetsPaintInTheirOrderAndRegions)
+{
+    const std::vector<PixelCase> cases = {
+        {"background fills the outline", R"(bg-color="FFFF0000")", "", nullptr,
+         {{{30, 30}, 0xFFFF0000u}, {{5, 5}, 0xFFFFFFFFu}, {{52, 30}, 0xFFFFFFFFu}}},
+        {"border goes over the background", R"(bg-color="FFFF0000" border="1" border-color="FF0000FF" border-thickness="4")",
+         "", nullptr, {{{11, 30}, 0xFF0000FFu}, {{30, 30}, 0xFFFF0000u}}},
+        {"foreground covers background and border",
+         R"(bg-color="FFFF0000" border="1" border-color="FF0000FF" border-thickness="4" fg-color="FF00FF00")", "",
+         nullptr, {{{11, 30}, 0xFF00FF00u}, {{30, 30}, 0xFF00FF00u}}},
+        {"graphics drawables paint after the text, in order, before the foreground", R"(bg-color="FFFF0000")",
+         R"(<graphics><drawable title="Left" w="PW/2" bg-color="FF0000FF"/>
+            <drawable title="TopLeft" w="PW/4" h="PH/4" bg-color="FF00FFFF"/></graphics>)",
+         nullptr, {{{15, 30}, 0xFF0000FFu}, {{12, 12}, 0xFF00FFFFu}, {{40, 30}, 0xFFFF0000u}}},
+        {"an explicit image replaces every drawable", R"(bg-color="FFFF0000" fg-color="FF00FF00")", "",
+         [](SmartComponent& w) {
+             juce::Image image(juce::Image::ARGB, 4, 4, true);
+             image.clear(image.getBounds(), juce::Colour(0xFF123456u));
+             w.SetImage(image);
+         },
+         {{{30, 30}, 0xFF123456u}}},
+        {"the disabled set shows while disabled", R"(bg-color="FFFF0000" disable-bg-color="FF00FF00")", "",
+         [](SmartComponent& w) { w.setEnabled(false); }, {{{30, 30}, 0xFF00FF00u}}},
+        {"the highlight overlay goes over the children", R"(bg-color="FF000000")", "",
+         [](SmartComponent& w) { w.highlighted = true; },
+         {{{30, 30}, juce::Colour(0xFF000000u).overlaidWith(juce::Colour(0x33FF0000u)).getARGB()},
+          {{10, 30}, 0xFFFF0000u}}},
+        {"a widget painting from its cache paints only the image", R"(bg-color="FFFF0000")", "",
+         [](SmartComponent& w) {
+             w.cachedImage = juce::Image(juce::Image::ARGB, 2, 2, true);
+             w.cachedImage.clear(w.cachedImage.getBounds(), juce::Colour(0xFF00FF00u));
+             w.paintFromCache = true;
+         },
+         {{{30, 30}, 0xFF00FF00u}}},
+    };
+    for (const PixelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted painted(c.attributes, c.children);
+        ASSERT_EQ(painted.error, "");
+        if (c.change)
+            c.change(painted.widget);
+        const juce::Image image = painted.Snapshot();
+        for (const auto& [point, argb] : c.pixels)
+            EXPECT_EQ(image.getPixelAt(point.x, point.y).getARGB(), argb) << point.toString();
+    }
+}
+
+TEST(SmartComponentPaint, TextIsDrawnOverTheBorderAndUnderTheForeground)
+{
+    const auto textPixels = [](const std::string& attributes) {
+        Painted painted(R"(bg-color="FF000000" text="WWWW" text-color="FFFFFFFF" text-fontsize="30" )" + attributes);
+        EXPECT_EQ(painted.error, "");
+        const juce::Image image = painted.Snapshot();
+        int white = 0;
+        for (int y = 10; y < 50; ++y)
+            for (int x = 10; x < 50; ++x)
+                white += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+        return white;
+    };
+    EXPECT_GT(textPixels(""), 20);
+    EXPECT_EQ(textPixels(R"(fg-color="FF000000")"), 0);
+}
+
+TEST(SmartComponentPaint, ChildrenAreClippedAndPaintNothingUnderACachedAncestor)
+{
+    Painted painted(R"(bg-color="FFFF0000" rounded-corners="1" rounded-corners-size="15" clip-children="1")");
+    ASSERT_EQ(painted.error, "");
+    auto child = std::make_unique<SmartComponent>("C");
+    child->setBounds(0, 0, 40, 40);
+    child->SetBackgroundColour(0xFF0000FFu);
+    painted.widget.addAndMakeVisible(child.get());
+    SmartComponent* raw = child.get();
+    painted.widget.AddSmartChild(std::move(child));
+    juce::Image image = painted.Snapshot();
+    EXPECT_EQ(image.getPixelAt(30, 30).getARGB(), 0xFF0000FFu);
+    EXPECT_EQ(image.getPixelAt(10, 10).getARGB(), 0xFFFFFFFFu); // cut by the rounded corner
+
+    painted.widget.cachedImage = juce::Image(juce::Image::ARGB, 2, 2, true);
+    painted.widget.cachedImage.clear({0, 0, 2, 2}, juce::Colour(0xFF00FF00u));
+    painted.widget.paintFromCache = true;
+    image = painted.Snapshot();
+    EXPECT_TRUE(raw->IsRenderedFromCache());
+    EXPECT_EQ(image.getPixelAt(30, 30).getARGB(), 0xFF00FF00u);
+}
+
+TEST(SmartComponentPaint, DisabledOverlayAndHighlightWithoutOutline)
+{
+    juce::Image image(juce::Image::ARGB, 20, 20, true);
+    SmartComponent widget("W");
+    widget.setBounds(0, 0, 20, 20);
+    {
+        juce::Graphics g(image);
+        widget.PaintDisabledOverlay(g); // enabled: nothing
+    }
+    EXPECT_EQ(image.getPixelAt(5, 5).getARGB(), 0u);
+    widget.setEnabled(false);
+    {
+        juce::Graphics g(image);
+        widget.PaintDisabledOverlay(g);
+    }
+    const juce::Colour overlay = image.getPixelAt(5, 5);
+    EXPECT_EQ(overlay.getAlpha(), 0xD4);
+    EXPECT_NEAR(overlay.getRed(), 0x55, 1); // premultiplied storage rounds
+    EXPECT_NEAR(overlay.getBlue(), 0x55, 1);
+
+    SmartComponent empty("E");
+    empty.highlighted = true;
+    juce::Image blank(juce::Image::ARGB, 20, 20, true);
+    {
+        juce::Graphics g(blank);
+        empty.PaintHighlightOverlay(g);
+    }
+    EXPECT_EQ(blank.getPixelAt(0, 0).getARGB(), 0u);
+}
+
+TEST(SmartComponentPaint, CacheRefreshRendersTheWidgetOnce)
+{
+    Painted painted(R"(bg-color="FFFF0000")");
+    ASSERT_EQ(painted.error, "");
+    painted.widget.paintFromCache = true;
+    painted.widget.cacheDirty = true;
+    painted.panel.RefreshCachedImage(); // reaches the widget through the visible children
+    EXPECT_FALSE(painted.widget.cacheDirty);
+    EXPECT_TRUE(painted.widget.paintFromCache);
+    ASSERT_TRUE(painted.widget.cachedImage.isValid());
+    EXPECT_EQ(painted.widget.cachedImage.getPixelAt(20, 20).getARGB(), 0xFFFF0000u);
+    painted.widget.SetBackgroundColour(0xFF0000FFu); // the cache stays until refreshed again
+    EXPECT_EQ(painted.Snapshot().getPixelAt(30, 30).getARGB(), 0xFFFF0000u);
+}
+
+// Image files of a temporary folder.
+struct ImageFiles
+{
+    ImageFiles() : folder(juce::File::createTempFile("paint_images"))
+    {
+        folder.createDirectory();
+    }
+    ~ImageFiles() { folder.deleteRecursively(); }
+    std::string Png(const std::string& name, juce::Colour colour) const
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true);
+        image.clear(image.getBounds(), colour);
+        const juce::File file = folder.getChildFile(name);
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        return file.getFullPathName().toStdString();
+    }
+    std::string Svg(const std::string& name) const
+    {
+        const juce::File file = folder.getChildFile(name);
+        file.replaceWithText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                             R"(<rect x="0" y="0" width="10" height="10" fill="#000000"/></svg>)");
+        return file.getFullPathName().toStdString();
+    }
+    juce::File folder;
+};
+
+TEST(SmartComponentPaint, ImagesFillTheImageRectangle)
+{
+    ImageFiles files;
+    struct Case
+    {
+        const char* name;
+        std::function<void(SmartComponent&)> setUp;
+        std::vector<std::pair<juce::Point<int>, uint32_t>> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"a bitmap is stretched inside the margins",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Png("a.png", juce::Colour(0xFF00FF00u));
+             w.imageMarginX = 2.5; // 5 pixels each side
+         },
+         {{{30, 30}, 0xFF00FF00u}, {{12, 30}, 0xFFFF0000u}, {{16, 30}, 0xFF00FF00u}}},
+        {"the hover image shows while hovered",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Png("a.png", juce::Colour(0xFF00FF00u));
+             w.imageNames["bg-image-hover"] = files.Png("b.png", juce::Colour(0xFF0000FFu));
+             w.forcedHover = true;
+         },
+         {{{30, 30}, 0xFF0000FFu}}},
+        {"a vector image is drawn in the text colour",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Svg("v.svg");
+             w.SetTextColour(0xFFFFFF00u);
+         },
+         {{{30, 30}, 0xFFFFFF00u}}},
+        {"a name ending in .SVG is a bitmap name",
+         [&](SmartComponent& w) {
+             w.imageNames["bg-image"] = files.Svg("v.SVG");
+             w.SetTextColour(0xFFFFFF00u);
+         },
+         {{{30, 30}, 0xFFFF0000u}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted painted(R"(bg-color="FFFF0000")");
+        ASSERT_EQ(painted.error, "");
+        c.setUp(painted.widget);
+        const juce::Image image = painted.Snapshot();
+        for (const auto& [point, argb] : c.pixels)
+            EXPECT_EQ(image.getPixelAt(point.x, point.y).getARGB(), argb) << point.toString();
+    }
+}
+
+TEST(SmartComponentPaint, ChildrenTakeTheirAncestorsRenderContext)
+{
+    RenderContext context;
+    OpenGLRenderState state;
+    context.openGL = &state;
+    SmartComponent root("R");
+    root.SetRenderContext(&context);
+    SmartComponent middle("M");
+    root.addChildComponent(middle);
+    SmartComponent leaf("L");
+    middle.addChildComponent(leaf);
+    leaf.AttachToParentRenderContext();
+    EXPECT_EQ(leaf.GetOwnScaleContext(), &context);
+    EXPECT_FALSE(state.usesOpenGL.load()); // the leaf draws in software
+    leaf.openGLRendered = true;
+    leaf.AttachToParentRenderContext();
+    EXPECT_TRUE(state.usesOpenGL.load());
+    middle.removeChildComponent(&leaf);
+    root.removeChildComponent(&middle);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,429 @@
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace Vellmar::DuveZezorizIdo {
+
+using namespace juce::gl;
+
+// ---- ViewComp
+
+ViewComp::ViewComp(const std::string& name)
+    : SmartComponent(name), alive(std::make_shared<std::atomic<ViewComp*>>(this))
+{
+    guiWillRebuildSignal = std::make_unique<Signal<void()>>();
+    RegisterSignal("GuiWillRebuild", guiWillRebuildSignal.get());
+    RegisterSlot<void(int)>("SetOpenGLRendering", [this](int value) { renderFrames.store(value == 0); });
+    renderContext.openGL = &openGLState;
+    SetRenderContext(&renderContext);
+    SetBackgroundColour(0xEE2A2A2Au);
+    setOpaque(true);
+}
+
+ViewComp::~ViewComp()
+{
+    alive->store(nullptr);
+    stopTimer();
+    DestroyOpenGLContext();
+}
+
+void ViewComp::SetBaseView(BaseView* view)
+{
+    baseView = view;
+    if (view == nullptr)
+        return;
+    setVisible(true);
+    view->addChildComponent(this);
+    setVisible(true);
+    setBounds(0, 0, getWidth(), getHeight());
+    const std::string error = view->builder != nullptr ? view->builder->lastError : std::string();
+    if (error.empty()) {
+        view->loaded = true;
+        return;
+    }
+    // The GUI's message popup shows the error when it has one; the popup
+    // widget itself comes with the editor's widgets.
+    juce::AlertWindow::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle("Error while loading the plugin interface")
+            .withMessage("Something went wrong, we strongly recommend you to reinstall the product.")
+            .withButton("Reinstall")
+            .withButton("Cancel"),
+        [weak = alive](int result) {
+            if (ViewComp* self = weak->load(); self != nullptr && result == 1)
+                self->OpenResourcesPage();
+        });
+    view->loaded = false;
+}
+
+void ViewComp::OpenResourcesPage()
+{
+    // The product's resources page comes with the product information.
+    CLog::Log("gui", 3, "No resources page known to open");
+}
+
+void ViewComp::AttachToParentRenderContext()
+{
+    if (baseView == nullptr)
+        return;
+    CreateOpenGLContext();
+    openGLState.root = this;
+}
+
+void ViewComp::CreateOpenGLContext()
+{
+    DestroyOpenGLContext();
+    openGLContext = std::make_unique<juce::OpenGLContext>();
+    openGLContext->setContinuousRepainting(false);
+    openGLContext->setImageCacheSize(64 * 1024 * 1024);
+    openGLContext->setRenderer(this);
+    ConfigurePixelFormat();
+    RestartFrameClock();
+    openGLContext->attachTo(*baseView);
+    // Continuous drawing of an OpenGL background runs at frameRate frames a
+    // second; other frames come when a repaint is triggered.
+    startTimer(std::max(1, 1000 / std::max(1, frameRate)));
+    openGLState.context = openGLContext.get();
+    openGLContext->triggerRepaint();
+    if (messagePopup != nullptr)
+        messagePopup->UpdateChildrenBounds();
+}
+
+void ViewComp::ConfigurePixelFormat()
+{
+    if (openGLContext == nullptr)
+        return;
+    const bool attached = openGLContext->isAttached();
+    if (attached)
+        openGLContext->detach();
+    openGLContext->setMultisamplingEnabled(multisampling);
+    juce::OpenGLPixelFormat format(8, 8, 16, 1);
+    format.accumulationBufferRedBits = format.accumulationBufferGreenBits = 0;
+    format.accumulationBufferBlueBits = format.accumulationBufferAlphaBits = 0;
+    format.multisamplingLevel = multisampling ? 4 : 0;
+    openGLContext->setPixelFormat(format);
+    if (attached && baseView != nullptr)
+        openGLContext->attachTo(*baseView);
+}
+
+void ViewComp::DestroyOpenGLContext()
+{
+    stopTimer();
+    if (openGLContext == nullptr)
+        return;
+    openGLContext->detach();
+    openGLContext.reset();
+    openGLState.context = nullptr;
+}
+
+void ViewComp::OnOpenGLVersionFound(const std::string& version)
+{
+    if (version.empty()) {
+        CLog::Log("gui", 3, "glGetString returned nullptr");
+        DestroyOpenGLContext();
+        return;
+    }
+    if (baseView != nullptr)
+        baseView->openGLVersion = version;
+    if (version[0] > '1') {
+        openGLState.EnsureCaptureImage();
+    } else {
+        // Too old for the tree's drawing: the software renderer paints it.
+        DestroyOpenGLContext();
+    }
+    CLog::Log("gui", 2, "Found OpenGl version : ", version.substr(0, 1));
+}
+
+void ViewComp::timerCallback()
+{
+    if (openGLContext != nullptr && openGLBackground.load() != nullptr)
+        openGLContext->triggerRepaint();
+}
+
+void ViewComp::RestartFrameClock()
+{
+    frameClockRestarted.store(true);
+}
+
+// ---- Renderer callbacks (render thread)
+
+void ViewComp::newOpenGLContextCreated()
+{
+    // JUCE calls this without locking the message thread: the widgets hear
+    // of the new context at the first frame, which is drawn locked.
+    contextCreatedPending = true;
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const std::string version = text != nullptr ? std::string(text) : std::string();
+    juce::MessageManager::callAsync([weak = alive, version] {
+        if (ViewComp* self = weak->load())
+            self->OnOpenGLVersionFound(version);
+    });
+}
+
+void ViewComp::renderOpenGL()
+{
+    // Frames come from triggered repaints, which JUCE draws with the message
+    // manager locked: the tree cannot change under the frame. A frame
+    // without the lock draws nothing.
+    if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
+        return;
+    if (contextCreatedPending) {
+        contextCreatedPending = false;
+        OnOpenGLContextCreated();
+    }
+    if (!ShouldRenderOpenGL() || !renderFrames.load() || !isVisible() || paintFromCache)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (frameClockRestarted.exchange(false))
+        lastFrame = now;
+    openGLState.time += static_cast<float>(
+                            std::chrono::duration_cast<std::chrono::microseconds>(now - lastFrame).count())
+                        / 1.0e6f;
+    lastFrame = now;
+    openGLState.transform = juce::AffineTransform();
+    float largest = 1.0f;
+    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+        largest = std::max(largest, static_cast<float>(display.scale));
+    if (largest > 0.0f && largest != renderContext.scale)
+        renderContext.scale = largest;
+    openGLState.pixelScale = static_cast<float>(openGLContext != nullptr ? openGLContext->getRenderingScale() : 1.0);
+
+    glClear(GL_DEPTH_BUFFER_BIT);
+    RenderOpenGLBackground();
+    openGLState.PushClipRectangle(getBounds().toFloat());
+    glEnable(GL_SCISSOR_TEST);
+    openGLState.ApplyClipRectangle();
+    RenderOpenGL({0, 0});
+    openGLState.ApplyClipRectangle();
+    openGLState.PopClipRectangle();
+    openGLState.transform = juce::AffineTransform();
+    glDisable(GL_SCISSOR_TEST);
+    hasRenderedFrame.store(true);
+}
+
+void ViewComp::RenderOpenGLBackground()
+{
+    if (IOpenGLBackground* background = openGLBackground.load(); background != nullptr && !paintFromCache)
+        background->RenderOpenGLBackground();
+}
+
+void ViewComp::openGLContextClosing()
+{
+    // Called while the message thread waits for the context to detach; the
+    // widgets hear of it only when they heard of the context.
+    if (!contextCreatedPending)
+        OnOpenGLContextClosing();
+    contextCreatedPending = false;
+    openGLState.ReleaseShaderPrograms();
+    hasRenderedFrame.store(false);
+}
+
+bool ViewComp::ShouldRenderOpenGL() const
+{
+    return baseView == nullptr || baseView->CanRenderOpenGL();
+}
+
+// ---- Layout
+
+void ViewComp::SetSize(int width, int height)
+{
+    requestedHeight = height;
+    const int used = std::min(height, GetAvailableHeightBelow());
+    const bool nested = resizing;
+    resizing = true;
+    setBounds(getX(), getY(), width, used);
+    resizing = nested;
+    if (!nested) {
+        ResizeBaseViewToFit();
+        RestartFrameClock();
+    }
+}
+
+int ViewComp::GetAvailableHeightBelow() const
+{
+    // Window decorations belong to the window manager on this platform: the
+    // theme sizes subtracted elsewhere are 0 here.
+    return SmartComponent::GetAvailableHeightBelow();
+}
+
+void ViewComp::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    if (initialWidth == 0.0f)
+        initialWidth = static_cast<float>(getWidth());
+    openGLState.EnsureCaptureImage();
+    if (!resizing)
+        ResizeBaseViewToFit();
+}
+
+void ViewComp::OnScaleChanged()
+{
+    SmartComponent::OnScaleChanged();
+    openGLState.EnsureCaptureImage();
+}
+
+void ViewComp::ResizeBaseViewToFit()
+{
+    if (baseView != nullptr)
+        baseView->setBounds(0, 0, getWidth(), getHeight());
+}
+
+void ViewComp::PaintHighlightOverlay(juce::Graphics& g)
+{
+    SmartComponent::PaintHighlightOverlay(g);
+    if (!repaintFlash)
+        return;
+    const float hue = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+    g.setColour(juce::Colour::fromHSV(hue, 0.7f, 0.7f, 63.75f / 255.0f));
+    g.fillAll();
+}
+
+// ---- BaseView
+
+BaseView::BaseView(UIBuilder* builderIn, ViewComp* view, bool loadedIn, bool authoringIn)
+    : SmartComponent("JUCE_BASE_VIEW"), viewComp(view), builder(builderIn), loaded(loadedIn), authoring(authoringIn)
+{
+    CLog::Log("gui", 2, "CTOR BaseView");
+    if (builder != nullptr)
+        builder->baseView = this;
+    ReadXMLFilesList();
+}
+
+BaseView::~BaseView()
+{
+    if (viewComp != nullptr)
+        viewComp->DestroyOpenGLContext();
+    CLog::Log("gui", 2, "DTOR BaseView");
+    rebuildHelper.stopTimer();
+}
+
+namespace {
+
+// The resources folder as a file; an invalid file when it is not set.
+juce::File ResourcesRoot()
+{
+    const std::string folder = Resources::GetInstance().GetResourcesFolder();
+    if (folder.empty())
+        return {};
+    return juce::File(juce::String::fromUTF8(folder.c_str()));
+}
+
+bool InsideResources(const juce::File& root, const std::string& path)
+{
+    if (root == juce::File() || path.empty())
+        return false;
+    const juce::File file = juce::File::isAbsolutePath(juce::String::fromUTF8(path.c_str()))
+                                ? juce::File(juce::String::fromUTF8(path.c_str()))
+                                : root.getChildFile(juce::String::fromUTF8(path.c_str()));
+    return file.getLinkedTarget().isAChildOf(root.getLinkedTarget())
+           || file.getParentDirectory().getLinkedTarget().isAChildOf(root.getLinkedTarget());
+}
+
+} // namespace
+
+void BaseView::ReadXMLFilesList()
+{
+    // The list belongs to the authoring tools: an installed editor never
+    // reads it.
+    if (!authoring)
+        return;
+    const juce::File root = ResourcesRoot();
+    if (root == juce::File())
+        return;
+    try {
+        std::ifstream in(root.getChildFile("tmp/xml_files.txt").getFullPathName().toStdString());
+        std::string line;
+        while (in && std::getline(in, line)) {
+            const size_t split = line.find(';');
+            if (split == std::string::npos)
+                continue;
+            xmlFiles[line.substr(0, split)].insert(line.substr(split + 1));
+        }
+    } catch (const std::exception& e) {
+        CLog::Log("Error while reading xml_files.txt", 4, e.what());
+    }
+}
+
+void BaseView::CopyXMLFiles()
+{
+    if (!authoring)
+        return;
+    const juce::File root = ResourcesRoot();
+    for (const auto& [source, destinations] : xmlFiles)
+        for (const std::string& destination : destinations) {
+            // Only files of the resource tree are overwritten, from files of it.
+            if (!InsideResources(root, source) || !InsideResources(root, destination)) {
+                CLog::Log("Error while copying xml file ", 4, source, " to ", destination,
+                          " outside the resources folder");
+                continue;
+            }
+            try {
+                const juce::File from = root.getChildFile(juce::String::fromUTF8(source.c_str()));
+                const juce::File to = root.getChildFile(juce::String::fromUTF8(destination.c_str()));
+                if (!from.existsAsFile())
+                    throw std::runtime_error(" source missing");
+                to.deleteFile();
+                if (!from.copyFileTo(to))
+                    throw std::runtime_error(" copy failed");
+            } catch (const std::exception& e) {
+                CLog::Log("Error while copying xml file ", 4, source, " to ", destination, e.what());
+            }
+        }
+}
+
+bool BaseView::NeedsSoftwareFrame() const
+{
+    return viewComp == nullptr || !viewComp->hasRenderedFrame.load();
+}
+
+void BaseView::PaintHighlightOverlay(juce::Graphics& g)
+{
+    SmartComponent::PaintHighlightOverlay(g);
+    if (loaded)
+        return;
+    const int w = getWidth();
+    const int h = getHeight();
+    g.setColour(juce::Colours::black.withAlpha(127.5f / 255.0f));
+    g.fillAll();
+    const juce::Rectangle<int> box(w / 4, h / 4, w / 2, h / 2);
+    g.setColour(juce::Colours::black);
+    g.fillRect(box);
+    g.setColour(juce::Colours::white);
+    g.drawRect(box, 1);
+    g.drawText("Unexpected error on gui loading", juce::Rectangle<int>(w / 4, h / 4, w / 2, h / 8),
+               juce::Justification::centred);
+    const std::string error = builder != nullptr ? builder->lastError : std::string("Unkwown error");
+    const int x = w / 4 + w / 16;
+    if (error.empty() || x > g.getClipBounds().getRight())
+        return;
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText(g.getCurrentFont(), juce::String::fromUTF8(error.c_str()), static_cast<float>(x),
+                            static_cast<float>(h / 4 + h / 8), static_cast<float>(w / 2 - 2 * (w / 16)),
+                            juce::Justification::left);
+    glyphs.draw(g);
+}
+
+void BaseView::OnScaleChanged()
+{
+    SmartComponent::OnScaleChanged();
+    if (viewComp != nullptr)
+        viewComp->OnScaleChanged();
+    repaint();
+}
+
+void BaseView::RebuildHelper::timerCallback()
+{
+    stopTimer();
+    if (view != nullptr)
+        view->RebuildGUI();
+}
+
+} // namespace Vellmar::DuveZezorizIdo

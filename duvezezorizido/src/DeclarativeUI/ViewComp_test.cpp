@@ -1,0 +1,360 @@
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using namespace juce::gl;
+
+TEST(ViewComp, ConstructionSlotAndSignal)
+{
+    ViewComp view("Root");
+    EXPECT_EQ(view.GetBackgroundColour(), 0xEE2A2A2Au);
+    EXPECT_TRUE(view.isOpaque());
+    EXPECT_NE(view.GetSignalAs<void()>("GuiWillRebuild"), nullptr);
+    EXPECT_NE(view.GetRenderContext(), nullptr);
+    EXPECT_EQ(view.GetRenderContext()->openGL, &view.GetOpenGLState());
+    const auto slot = view.GetSlotAs<void(int)>("SetOpenGLRendering");
+    ASSERT_TRUE(slot.has_value());
+    (*slot)(1);
+    EXPECT_FALSE(view.renderFrames.load());
+    (*slot)(0);
+    EXPECT_TRUE(view.renderFrames.load());
+
+    // A child reaches the root's render context through its JUCE parents.
+    SmartComponent child("C");
+    view.addChildComponent(child);
+    EXPECT_EQ(child.GetRenderContext(), &view.GetOwnRenderContext());
+    view.removeChildComponent(&child);
+}
+
+TEST(ViewComp, SizeIsClampedToTheDisplayAndTheBaseViewFollows)
+{
+    ViewComp view("Root");
+    BaseView base(nullptr, &view, false);
+    view.SetBaseView(&base);
+    EXPECT_TRUE(base.loaded); // no builder error
+    const int available = view.GetAvailableHeightBelow();
+    ASSERT_LT(available, 100000);
+    view.SetSize(300, 100000);
+    EXPECT_EQ(view.requestedHeight, 100000);
+    EXPECT_EQ(view.getHeight(), available);
+    EXPECT_EQ(base.getBounds(), juce::Rectangle<int>(0, 0, 300, available));
+    view.SetSize(200, 100);
+    EXPECT_EQ(base.getBounds(), juce::Rectangle<int>(0, 0, 200, 100));
+    base.removeChildComponent(&view);
+}
+
+// A resources folder of its own for the list of XML files.
+struct ResourcesFolder
+{
+    ResourcesFolder()
+        : root(std::filesystem::temp_directory_path() / ("viewcomp_" + std::to_string(::getpid()))),
+          saved(Resources::GetInstance().GetResourcesFolder())
+    {
+        std::filesystem::create_directories(root / "tmp");
+        std::filesystem::create_directories(root / "gui");
+        Resources::GetInstance().SetResourcesFolder(root.string());
+    }
+    ~ResourcesFolder()
+    {
+        Resources::GetInstance().SetResourcesFolder(saved);
+        std::filesystem::remove_all(root);
+    }
+    void Write(const std::filesystem::path& path, const std::string& text) const { std::ofstream(path) << text; }
+    std::string Read(const std::filesystem::path& path) const
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path root;
+    std::string saved;
+};
+
+TEST(ViewComp, XmlFilesListIsAnAuthoringToolInsideTheResources)
+{
+    ResourcesFolder folder;
+    const std::filesystem::path outside = folder.root.parent_path() / ("outside_" + std::to_string(::getpid()) + ".xml");
+    folder.Write(outside, "keep");
+    folder.Write(folder.root / "gui/a.xml", "new a");
+    folder.Write(folder.root / "gui/b.xml", "old b");
+    folder.Write(folder.root / "gui/c.xml", "old c");
+    folder.Write(folder.root / "tmp/xml_files.txt",
+                 "gui/a.xml;gui/b.xml\nno separator\ngui/a.xml;gui/c.xml\ngui/a.xml;" + outside.string() + "\n");
+
+    // An installed editor neither reads the list nor copies anything (it used
+    // to read it at every construction and overwrite whatever it named).
+    {
+        ViewComp view("Root");
+        BaseView base(nullptr, &view, true);
+        EXPECT_TRUE(base.xmlFiles.empty());
+        base.CopyXMLFiles();
+        EXPECT_EQ(folder.Read(folder.root / "gui/b.xml"), "old b");
+    }
+    ViewComp view("Root");
+    BaseView base(nullptr, &view, true, true);
+    ASSERT_EQ(base.xmlFiles.size(), 1u);
+    EXPECT_EQ(base.xmlFiles["gui/a.xml"],
+              (std::set<std::string>{"gui/b.xml", "gui/c.xml", outside.string()}));
+    base.CopyXMLFiles();
+    EXPECT_EQ(folder.Read(folder.root / "gui/b.xml"), "new a");
+    EXPECT_EQ(folder.Read(folder.root / "gui/c.xml"), "new a");
+    EXPECT_EQ(folder.Read(outside), "keep"); // outside the resources: refused
+    std::filesystem::remove(outside);
+}
+
+TEST(ViewComp, ErrorOverlayWhenTheGuiFailedToLoad)
+{
+    ViewComp view("Root");
+    BaseView base(nullptr, &view, false);
+    base.setBounds(0, 0, 80, 80);
+    const juce::Image image = base.createComponentSnapshot(base.getLocalBounds(), true, 1.0f);
+    EXPECT_LT(image.getPixelAt(2, 2).getBrightness(), 0.05f);   // dark veil
+    EXPECT_GT(image.getPixelAt(2, 2).getAlpha(), 100);
+    EXPECT_EQ(image.getPixelAt(20, 40).getARGB(), 0xFFFFFFFFu); // box outline
+}
+
+// A view whose frames are cleared first and read back after drawing.
+class ProbeView : public ViewComp
+{
+public:
+    ProbeView() : ViewComp("Root") {}
+    void renderOpenGL() override
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ViewComp::renderOpenGL();
+        if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
+            return;
+        if (onFrame)
+            onFrame(GetOpenGLState());
+        for (size_t i = 0; i < probes.size(); ++i) {
+            uint8_t rgba[4] = {};
+            glReadPixels(probes[i].x, probes[i].y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            read[i].store((uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2]);
+        }
+        frames.fetch_add(1);
+    }
+    std::function<void(OpenGLRenderState&)> onFrame; // render thread, message thread locked
+    std::vector<juce::Point<int>> probes; // GL pixels, bottom-left origin
+    std::array<std::atomic<uint32_t>, 4> read{};
+    std::atomic<int> frames{0};
+};
+
+// Draws its whole viewport in blue through OpenGL.
+class GLChild : public SmartComponent
+{
+public:
+    GLChild() : SmartComponent("GL") { openGLRendered = true; }
+    void RenderOwnOpenGL() override
+    {
+        glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+        glRectf(0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    }
+};
+
+// A desktop window holding a base view and its root view, drawn through OpenGL.
+struct GLWindow
+{
+    GLWindow()
+    {
+        base.setBounds(0, 0, 60, 60);
+        view.setBounds(0, 0, 60, 60);
+        base.addToDesktop(0);
+        base.setVisible(true);
+        view.SetBaseView(&base);
+        view.AttachToParentRenderContext();
+    }
+    ~GLWindow()
+    {
+        view.DestroyOpenGLContext();
+        base.removeChildComponent(&view);
+        base.removeFromDesktop();
+    }
+    // Pumps the message loop until n more frames were drawn (false when they never come).
+    bool Frames(int n)
+    {
+        const int target = view.frames.load() + n;
+        for (int i = 0; i < 2000 && view.frames.load() < target; ++i) {
+            if (view.GetOpenGLContext() != nullptr)
+                view.GetOpenGLContext()->triggerRepaint();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        return view.frames.load() >= target;
+    }
+    ProbeView view;
+    BaseView base{nullptr, &view, true};
+};
+
+TEST(ViewComp, TreeIsDrawnThroughOpenGLWithClipsAndOverlay)
+{
+    GLWindow window;
+    GLChild child;
+    child.setBounds(10, 10, 20, 20);
+    window.view.addAndMakeVisible(child);
+    window.view.probes = {{20, 60 - 20}, {50, 60 - 50}};
+    ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
+    EXPECT_TRUE(window.view.hasRenderedFrame.load());
+    EXPECT_FALSE(window.base.NeedsSoftwareFrame());
+    EXPECT_EQ(window.view.read[0].load(), 0xFF0000FFu); // the child, inside its clip
+    EXPECT_EQ(window.view.read[1].load(), 0xFF000000u); // outside the child
+
+    window.view.openGLOverlayColour = 0xFF00FF00u;
+    ASSERT_TRUE(window.Frames(2));
+    EXPECT_EQ(window.view.read[0].load(), 0xFF00FF00u);
+    EXPECT_EQ(window.view.read[1].load(), 0xFF00FF00u);
+
+    // Frames stop while the slot says so.
+    (*window.view.GetSlotAs<void(int)>("SetOpenGLRendering"))(1);
+    window.view.openGLOverlayColour = 0x00FFFFFFu;
+    window.Frames(1);
+    window.view.removeChildComponent(&child);
+}
+
+TEST(ViewComp, OldOrMissingOpenGLFallsBackToSoftware)
+{
+    {
+        GLWindow window;
+        ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+        for (int i = 0; i < 50 && window.base.openGLVersion.empty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        ASSERT_FALSE(window.base.openGLVersion.empty()); // read on the render thread
+        EXPECT_GT(window.base.openGLVersion[0], '1');
+        EXPECT_NE(window.view.GetOpenGLContext(), nullptr);
+        window.view.OnOpenGLVersionFound("1.4 Old");
+        EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
+        EXPECT_EQ(window.view.GetOpenGLState().context, nullptr);
+        EXPECT_EQ(window.base.openGLVersion, "1.4 Old");
+    }
+    GLWindow window;
+    window.view.OnOpenGLVersionFound("");
+    EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
+}
+
+// The render thread draws while the message thread moves, hides and recolours
+// widgets (run under ThreadSanitizer).
+TEST(ViewComp, RenderingWhileWidgetsChange)
+{
+    GLWindow window;
+    GLChild first;
+    SmartComponent second("S");
+    window.view.addAndMakeVisible(first);
+    window.view.addAndMakeVisible(second);
+    window.view.probes = {{5, 5}};
+    ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+    for (int i = 0; i < 60; ++i) {
+        first.setBounds(i % 30, i % 20, 10 + i % 7, 10 + i % 5);
+        second.setVisible(i % 2 == 0);
+        second.SetRotation(static_cast<float>(i * 6));
+        window.view.openGLOverlayColour = (i % 3 == 0) ? 0x40FF0000u : 0x00FFFFFFu;
+        SmartComponent::TriggerOpenGLRepaint(&first);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+    EXPECT_TRUE(window.Frames(1));
+    window.view.removeChildComponent(&first);
+    window.view.removeChildComponent(&second);
+}
+
+TEST(ViewComp, ClipStacksIntersectInPixels)
+{
+    OpenGLRenderState state;
+    state.pixelScale = 2.0f;
+    state.PushClipRectangle({0.0f, 0.0f, 50.0f, 40.0f});
+    state.PushClipRectangle({10.25f, 30.0f, 60.0f, 20.0f});
+    EXPECT_EQ(state.viewportStack.back(), juce::Rectangle<int>(20, 60, 121, 40));
+    EXPECT_EQ(state.clipStack.back(), juce::Rectangle<int>(20, 60, 80, 20));
+    state.PushClipRectangle({200.0f, 200.0f, 5.0f, 5.0f}); // apart: empty clip
+    EXPECT_TRUE(state.clipStack.back().isEmpty());
+    state.PopClipRectangle();
+    state.PopClipRectangle();
+    EXPECT_EQ(state.clipStack.back(), juce::Rectangle<int>(0, 0, 100, 80));
+
+    state.ComposeTransform(juce::AffineTransform::translation(3.0f, 4.0f));
+    state.ComposeTransform(juce::AffineTransform::scale(2.0f));
+    EXPECT_EQ(juce::Point<float>(1.0f, 1.0f).transformedBy(state.transform), juce::Point<float>(8.0f, 10.0f));
+
+    SmartComponent root("R");
+    root.setBounds(0, 0, 30, 20);
+    state.root = &root;
+    state.EnsureCaptureImage(); // no OpenGL in use: no image
+    EXPECT_FALSE(state.captureImage.isValid());
+    state.usesOpenGL = true;
+    state.EnsureCaptureImage();
+    EXPECT_EQ(state.captureImage.getBounds(), juce::Rectangle<int>(0, 0, 60, 40));
+    state.usesOpenGL = false;
+    state.EnsureCaptureImage();
+    EXPECT_FALSE(state.captureImage.isValid());
+}
+
+// A shader program that does not build is logged and the default pipeline
+// stays in use (it used to be put in use unlinked, its log on stdout).
+TEST(ViewComp, ShaderProgramsBuildOnceOrFallBackToTheDefault)
+{
+    ResourcesFolder folder;
+    for (const char* name : {"plain", "broken"})
+        std::filesystem::create_directories(folder.root / "shaders" / name);
+    folder.Write(folder.root / "shaders/plain/vertex.glsl", "attribute vec4 position;\nvoid main() { gl_Position = position; }\n");
+    folder.Write(folder.root / "shaders/plain/fragment.glsl", "void main() { gl_FragColor = vec4(1.0); }\n");
+    folder.Write(folder.root / "shaders/broken/vertex.glsl", "attribute vec4 position;\nvoid main() { gl_Position = position; }\n");
+    folder.Write(folder.root / "shaders/broken/fragment.glsl", "void main() { this is not a shader }\n");
+    EXPECT_EQ(OpenGLRenderState::GetShaderPath("plain", "vertex.glsl"), (folder.root / "shaders/plain/vertex.glsl").string());
+
+    struct Sink : CLog::Output
+    {
+        void WriteLine(const std::string& line) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.push_back(line);
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    } sink;
+    std::ofstream(folder.root / "log.conf") << "LogInRelease 1\nLogOutputColors 0\ngui debug\n";
+    CLog::DestroyInstance();
+    CLog& log = CLog::GetInstance();
+    {
+        std::lock_guard<std::mutex> lock(log.Mutex());
+        log.LoadConfiguration((folder.root / "log.conf").string(), "", false);
+    }
+    log.SetOutput(&sink);
+
+    std::vector<std::string> shown;
+    size_t programs = 0;
+    {
+        GLWindow window;
+        window.view.onFrame = [&](OpenGLRenderState& state) {
+            if (!shown.empty())
+                return;
+            state.SelectShaderProgram("broken");
+            shown.push_back(state.currentShader);
+            state.SelectShaderProgram("plain");
+            shown.push_back(state.currentShader);
+            state.SelectShaderProgram("plain");
+            state.SelectShaderProgram("common/Default");
+            shown.push_back(state.currentShader);
+            programs = state.shaderPrograms.size();
+        };
+        ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+    }
+    log.SetOutput(nullptr);
+    CLog::DestroyInstance();
+    EXPECT_EQ(shown, (std::vector<std::string>{"common/Default", "plain", "common/Default"}));
+    EXPECT_EQ(programs, 1u);
+    bool logged = false;
+    for (const std::string& line : sink.lines)
+        logged = logged || line.find("Shader program broken failed to build") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
