@@ -2,6 +2,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+#include "basictools/resources/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -174,14 +177,24 @@ TEST(SmartComponentPaint, CacheRefreshRendersTheWidgetOnce)
     EXPECT_EQ(painted.Snapshot().getPixelAt(30, 30).getARGB(), 0xFFFF0000u);
 }
 
-// Image files of a temporary folder.
+// Image files of a temporary folder, which is the resources folder meanwhile
+// (images are read from the resource folders only).
 struct ImageFiles
 {
-    ImageFiles() : folder(juce::File::createTempFile("paint_images"))
+    ImageFiles()
+        : folder(juce::File::createTempFile("paint_images")),
+          previousResources(Resources::GetInstance().GetResourcesFolder())
     {
         folder.createDirectory();
+        Resources::GetInstance().SetResourcesFolder(folder.getFullPathName().toStdString() + "/");
+        VellmarImageManager::DestroyInstance();
     }
-    ~ImageFiles() { folder.deleteRecursively(); }
+    ~ImageFiles()
+    {
+        VellmarImageManager::DestroyInstance();
+        Resources::GetInstance().SetResourcesFolder(previousResources);
+        folder.deleteRecursively();
+    }
     std::string Png(const std::string& name, juce::Colour colour) const
     {
         juce::Image image(juce::Image::ARGB, 8, 8, true);
@@ -199,6 +212,7 @@ struct ImageFiles
         return file.getFullPathName().toStdString();
     }
     juce::File folder;
+    const std::string previousResources;
 };
 
 TEST(SmartComponentPaint, ImagesFillTheImageRectangle)
