@@ -1,21 +1,10 @@
 #include "duvezezorizido/src/graphics/StrokeDrawable.h"
 
-#include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
-#include "duvezezorizido/src/graphics/FilledDrawable.h"
 
 #include <cfloat>
 
 namespace Vellmar::DuveZezorizIdo {
-namespace {
-
-const Gradient& EmptyGradient()
-{
-    static const Gradient empty;
-    return empty;
-}
-
-} // namespace
 
 const AttributesDescription& StrokeDrawable::DescribeAttributes() const
 {
@@ -31,33 +20,6 @@ const AttributesDescription& StrokeDrawable::DescribeAttributes() const
         return built;
     }();
     return description;
-}
-
-const Gradient& StrokeDrawable::FindGradient() const
-{
-    const Gradient* found = Resolve(this, &StrokeDrawable::mGradient);
-    return found != nullptr ? *found : EmptyGradient();
-}
-
-Gradient& StrokeDrawable::GetGradientForEdit()
-{
-    if (!mGradient) {
-        const auto* parent = dynamic_cast<const StrokeDrawable*>(GetParent());
-        mGradient = parent != nullptr ? parent->FindGradient() : EmptyGradient();
-    }
-    return *mGradient;
-}
-
-void StrokeDrawable::Draw(juce::Graphics& g)
-{
-    const DrawableShape shape = FindShape();
-    if (shape.DiffersFromDefault()) {
-        StrokeShape(g, shape);
-        return;
-    }
-    DrawableShape area;
-    area.rectangle = GetScaledBounds();
-    StrokeShape(g, area);
 }
 
 void StrokeDrawable::StrokeShape(juce::Graphics& g, const DrawableShape& shape) const
@@ -89,15 +51,7 @@ void StrokeDrawable::InitFromXML(const xml_tools::Node* node, const xml_tools::N
 {
     mThickness = XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, "thickness", node, styleNode,
                                                              shared.numericConstants, FLT_MAX);
-    if (const xml_tools::Attribute* colour = GetPrefixedNodeAttribute("color", prefix, node, styleNode))
-        SetColour(AColour::ReadColourAttribute(colour, shared).getARGB());
-    else
-        mColour.reset();
-    if (const xml_tools::Attribute* flag = GetPrefixedNodeAttribute("gradient", prefix, node, styleNode))
-        SetGradientEnabled(xml_tools::GetBoolAttribute(flag, node->name(), shared.numericConstants));
-    else
-        mGradientEnabled.reset();
-    mGradient = Gradient::ReadOptional(node, styleNode, shared, prefix);
+    ReadColourAndGradient(node, styleNode, shared, prefix);
     mDashLength = XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, "dash-length", node, styleNode,
                                                               shared.numericConstants, FLT_MAX);
     if (readBounds)
