@@ -276,6 +276,7 @@ public:
     // (MouseDown, MouseDownVoid, MouseClick 1), a release (MouseUpVoid,
     // MouseClick 0), a double click, the pointer entering (1) or leaving (0),
     // and the end of a drag with the pointer's y in this widget's pixels.
+    // What a connected slot raises is logged ("gui", 4) and goes no further.
     void EmitMousePressSignals();
     void EmitMouseReleaseSignals();
     void EmitMouseDoubleClickSignal();

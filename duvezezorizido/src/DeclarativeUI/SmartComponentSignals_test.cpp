@@ -1,5 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -119,6 +122,35 @@ TEST(SmartComponentSignals, ASignalOfOneWidgetDrivesTheSlotOfAnother)
     EXPECT_EQ(panel.GetText(), "Button");
     button.EmitMousePressSignals();
     EXPECT_TRUE(panel.isVisible());
+}
+
+// Registers a slot that throws, as a parameter binding's may.
+class ThrowingListener : public DeclarativeUI::IRegisterSignalSlotListener
+{
+public:
+    bool CreateSignalFor(SmartComponent*, const std::string&) override { return false; }
+    bool CreateSlotFor(SmartComponent* component, const std::string& name) override
+    {
+        if (name != "ResetParam")
+            return false;
+        component->RegisterSlot<void(int)>(name, [](int) { throw CException("no controller", __FILE__, __LINE__); });
+        return true;
+    }
+};
+
+TEST(SmartComponentSignals, AFailingSlotStopsAtTheMouseEmission)
+{
+    // Formerly the exception went on into the JUCE mouse callback.
+    testsupport::LogCapture log("gui debug\n");
+    ThrowingListener listener;
+    SmartComponent widget("W");
+    widget.signalSlotListener = &listener;
+    EXPECT_TRUE(DeclarativeUI::SignalConnector(&widget, &widget).Connect("MouseClick", "ResetParam"));
+    EXPECT_NO_THROW(widget.EmitMousePressSignals());
+    EXPECT_NO_THROW(widget.EmitMouseReleaseSignals());
+    if (testsupport::LogCapture::Active("gui", 4)) {
+        EXPECT_EQ(log.Matching(4, "Signal MouseClick of component W: a slot failed: no controller").size(), 2u);
+    }
 }
 
 } // namespace
