@@ -156,7 +156,18 @@ public:
         std::string_view text = argumentText;
         if (!SignalConnector::TokenizeAdapterArgs(text, tokens, slotName))
             return false;
-        auto function = boost::any_cast<std::function<SlotSignature>>(slot.value);
+        std::function<SlotSignature> function;
+        try {
+            function = boost::any_cast<std::function<SlotSignature>>(slot.value);
+        } catch (const boost::bad_any_cast& error) {
+            SignalConnector::ReportBadEntry(signal, slot, error);
+            return false;
+        }
+        // Refused here rather than at every emission of the signal.
+        if (!function) {
+            CLog::Log("internal", 4, "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed ");
+            return false;
+        }
         Literals literals{};
         ArgIndices argIndices{};
         if (!ParseAdapterArgs<SignalSignature>(tokens, literals, argIndices, signal, slot))

@@ -156,6 +156,76 @@ TEST(AdapterLiteralReader, FloatsAndDoubles)
     });
 }
 
+TEST(AdapterLiteralReader, TrailingTextOfAnIntegerIsLogged)
+{
+    // The value stays as the conversion reads it; the rest is reported so that
+    // a typo in the GUI description shows.
+    struct Row
+    {
+        const char* token;
+        int value;
+        const char* warning; // empty when none
+    };
+    const Row rows[] = {
+        {"12abc", 12, "Value '12abc' for argument 2 of slot Slot read as 12: trailing text 'abc' ignored"},
+        {"1e3", 1, "Value '1e3' for argument 2 of slot Slot read as 1: trailing text 'e3' ignored"},
+        {"0x1A", 0, "Value '0x1A' for argument 2 of slot Slot read as 0: trailing text 'x1A' ignored"},
+        {"-7", -7, ""},
+        {" 12 ", 12, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.token);
+        Reports reports;
+        int value = -99;
+        int32_t index = 5;
+        EXPECT_TRUE((ReadAdapterArg<void(), int>(row.token, value, index, 2, "Sig", "Slot")));
+        EXPECT_EQ(value, row.value);
+        EXPECT_EQ(index, 0);
+        if (testsupport::LogCapture::Active("description", 3)) {
+            Journal warnings;
+            for (const std::string& message : reports.Of("description", 3))
+                warnings.push_back(Reports::WithoutLocation(message));
+            EXPECT_EQ(warnings, *row.warning ? Journal{row.warning} : Journal{});
+            EXPECT_TRUE(reports.Errors().empty());
+        }
+    }
+}
+
+TEST(AdapterLiteralReader, FailureTextsAreTheReadersOwn)
+{
+    // The library's exceptions carry only the function's name ("stoi"); the
+    // reports give the reader's texts whatever the library says.
+    struct Row
+    {
+        const char* token;
+        int32_t type; // 1 int, 2 float, 3 double
+        const char* failure;
+    };
+    const Row rows[] = {
+        {"x", 1, "invalid stoi argument"},        {"99999999999", 1, "stoi argument out of range"},
+        {"x", 2, "invalid stof argument"},        {"1e99", 2, "stof argument out of range"},
+        {"x", 3, "invalid stod argument"},        {"1e999", 3, "stod argument out of range"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.token) + " " + std::to_string(row.type));
+        Reports reports;
+        int32_t index = 0;
+        int i = 0;
+        float f = 0.0f;
+        double d = 0.0;
+        const bool ok = row.type == 1   ? ReadAdapterArg<void(), int>(row.token, i, index, 1, "Sig", "Slot")
+                        : row.type == 2 ? ReadAdapterArg<void(), float>(row.token, f, index, 1, "Sig", "Slot")
+                                        : ReadAdapterArg<void(), double>(row.token, d, index, 1, "Sig", "Slot");
+        EXPECT_FALSE(ok);
+        if (Reports::Active()) {
+            const Journal errors = reports.Errors();
+            ASSERT_EQ(errors.size(), 1u);
+            const std::string& report = errors.front();
+            EXPECT_EQ(report.substr(report.find("(exception: ")), std::string("(exception: ") + row.failure + ")");
+        }
+    }
+}
+
 TEST(AdapterLiteralReader, Strings)
 {
     CheckLiterals<std::string>({
@@ -387,6 +457,56 @@ TEST(AdapterConnection, ArgumentListsPickSignalArgumentsAndLiterals)
     });
 }
 
+TEST(AdapterConnection, AnEmptySlotFunctionIsRefusedWhenConnecting)
+{
+    // Formerly the adapter connected and raised std::bad_function_call at
+    // every emission of the signal.
+    Reports reports;
+    Board source;
+    Slots slots;
+    slots.RegisterSlot<void(int)>("Empty", std::function<void(int)>());
+    slots.RegisterSlot<void()>("EmptyVoid", std::function<void()>());
+    EXPECT_FALSE(SignalConnector(&source, &slots).Connect("S1", "Empty($1)"));
+    EXPECT_FALSE(SignalConnector(&source, &slots).Connect("S5", "EmptyVoid()"));
+    EXPECT_TRUE(source.GetConnections().empty());
+    EXPECT_NO_THROW(source.Emit(1));
+    if (Reports::Active()) {
+        const std::string report = "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed ";
+        EXPECT_EQ(reports.Of("internal", 4), (Journal{report, report}));
+        EXPECT_TRUE(reports.Errors().empty());
+    }
+}
+
+TEST(AdapterConnection, EntriesOfTheWrongKindAreReportedNotThrown)
+{
+    // Entries that break the registries' invariant, as only hand-made ones can.
+    Reports reports;
+    Signal<void(int)> signal;
+    Signals source;
+    Slots destination;
+    const SignalSlotEntry signalEntry{"Sig", e_void_int, boost::any(&signal)};
+    const SignalSlotEntry goodSlot{"Good", e_void_int, boost::any(std::function<void(int)>([](int) {}))};
+    const SignalSlotEntry badSlot{"Bad", e_void_int, boost::any(42)};
+    const SignalSlotEntry badSignal{"Sig", e_void_int, boost::any(std::string("no signal"))};
+
+    bool ok = true;
+    EXPECT_NO_THROW(ok = SignalConnector::ConnectTyped<void(int)>(&source, &destination, signalEntry, badSlot));
+    EXPECT_FALSE(ok);
+    EXPECT_NO_THROW(ok = SignalConnector::ConnectTyped<void(int)>(&source, &destination, badSignal, goodSlot));
+    EXPECT_FALSE(ok);
+    EXPECT_NO_THROW(ok = (SignalAdapter<void(int)>::ParseAdapterArgs<void(int)>(&source, &destination, signalEntry,
+                                                                               badSlot, "$1")));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(source.GetConnections().empty());
+    EXPECT_EQ(signal.num_slots(), 0u);
+    if (Reports::Active()) {
+        const Journal reported = reports.Of("internal", 4);
+        ASSERT_EQ(reported.size(), 3u) << "one report per request";
+        for (const std::string& message : reported)
+            EXPECT_NE(message.find("does not hold the value of its signal type"), std::string::npos) << message;
+    }
+}
+
 TEST(AdapterConnection, ASecondAdapterOfThePairIsRefusedAndTheFirstStays)
 {
     Reports reports;
@@ -410,12 +530,17 @@ TEST(AdapterConnection, TheAdapterKeepsItsCopyOfTheSlot)
 {
     Board source;
     Journal journal;
+    const auto token = std::make_shared<int>(0);
     {
         Slots destination;
         destination.RegisterSlot<void(const std::string&, int)>(
-            "Set", [&journal](const std::string& s, int v) { journal.push_back(s + "=" + Show(v)); });
+            "Set", [&journal, token](const std::string& s, int v) { journal.push_back(s + "=" + Show(v)); });
+        const long registered = token.use_count();
         EXPECT_TRUE(SignalConnector(&source, &destination).Connect("S1", "Set('level', $1)"));
+        EXPECT_GT(token.use_count(), registered) << "the adapter holds a copy of its own";
+        source.Emit(1);
     }
+    // The destination's end disconnects the adapter (formerly its copy kept being called).
     source.Emit(1);
     EXPECT_EQ(journal, (Journal{"level=11"}));
 }

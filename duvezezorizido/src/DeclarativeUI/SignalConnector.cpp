@@ -32,6 +32,13 @@ bool SignalConnector::Connect(const std::string& signalName, const std::string& 
     });
 }
 
+void SignalConnector::ReportBadEntry(const SignalSlotEntry& signal, const SignalSlotEntry& slot,
+                                     const boost::bad_any_cast& error)
+{
+    CLog::Log("internal", 4, CLOG_HERE, "the entry of signal ", signal.name, " or of slot ", slot.name,
+              " does not hold the value of its signal type (", error.what(), ")");
+}
+
 bool SignalConnector::CheckConnection(const std::string& signalName, const std::string& slotName,
                                       SignalSlotEntry& signal, SignalSlotEntry& slot)
 {

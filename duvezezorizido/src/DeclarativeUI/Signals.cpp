@@ -48,4 +48,17 @@ bool Slots::GetSlot(const std::string& name, SignalSlotEntry& out)
     return true;
 }
 
+void Slots::DisconnectAll()
+{
+    for (boost::signals2::connection& connection : incoming)
+        connection.disconnect();
+    incoming.clear();
+}
+
+void Slots::KeepIncoming(const boost::signals2::connection& connection)
+{
+    std::erase_if(incoming, [](const boost::signals2::connection& kept) { return !kept.connected(); });
+    incoming.push_back(connection);
+}
+
 } // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

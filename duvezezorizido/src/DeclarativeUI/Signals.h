@@ -264,7 +264,9 @@ class Slots
 {
 public:
     Slots() = default;
-    virtual ~Slots() = default;
+    // Disconnects every connection SignalConnector made to these slots, so no
+    // signal calls a function of the destroyed object afterwards.
+    virtual ~Slots() { DisconnectAll(); }
     Slots(const Slots&) = delete;
     Slots& operator=(const Slots&) = delete;
 
@@ -294,8 +296,20 @@ public:
         return boost::any_cast<std::function<Signature>>(entry.value);
     }
 
+    // Disconnects every connection made to these slots (the sources' tables
+    // keep their entries, now dead). An owner whose slot functions use its own
+    // members calls it before those members go.
+    void DisconnectAll();
+
 private:
+    void KeepIncoming(const boost::signals2::connection& connection);
+
+    friend class SignalConnector;
+
     detail::EntryMap entries;
+    // Handles of the connections made to these slots; dead ones are dropped
+    // when the next one is added.
+    std::vector<boost::signals2::connection> incoming;
 };
 
 // ---- Connector
@@ -348,6 +362,11 @@ public:
     static bool TokenizeAdapterArgs(std::string_view& text, std::vector<std::string_view>& tokens,
                                     std::string_view slotName);
 
+    // An entry whose value does not hold what its type stands for ends the
+    // request with this report ("internal", 4) instead of the cast's exception.
+    static void ReportBadEntry(const SignalSlotEntry& signal, const SignalSlotEntry& slot,
+                               const boost::bad_any_cast& error);
+
     Signals* signals; // source, not owned
     Slots* slots;     // destination, not owned
 };
@@ -379,7 +398,13 @@ template <typename Signature>
 bool SignalConnector::ConnectTyped(Signals* source, Slots* destination, const SignalSlotEntry& signal,
                                    const SignalSlotEntry& slot)
 {
-    auto function = boost::any_cast<std::function<Signature>>(slot.value);
+    std::function<Signature> function;
+    try {
+        function = boost::any_cast<std::function<Signature>>(slot.value);
+    } catch (const boost::bad_any_cast& error) {
+        ReportBadEntry(signal, slot, error);
+        return false;
+    }
     if (!function) {
         CLog::Log("internal", 4, "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed ");
         return false;
@@ -391,7 +416,13 @@ template <typename Signature>
 bool SignalConnector::ConnectTyped(Signals* source, Slots* destination, const SignalSlotEntry& signal,
                                    const SignalSlotEntry& slot, std::function<Signature> function)
 {
-    auto* target = boost::any_cast<Signal<Signature>*>(signal.value);
+    Signal<Signature>* target = nullptr;
+    try {
+        target = boost::any_cast<Signal<Signature>*>(signal.value);
+    } catch (const boost::bad_any_cast& error) {
+        ReportBadEntry(signal, slot, error);
+        return false;
+    }
     if (target == nullptr) {
         CLog::Log("internal", 4, "[SignalConnector::Connect] any_cast<boost::signals2::signal<??? *> failed ");
         return false;
@@ -403,6 +434,7 @@ bool SignalConnector::ConnectTyped(Signals* source, Slots* destination, const Si
         return false;
     }
     handle = target->connect(typename Signal<Signature>::slot_type(std::move(function)), boost::signals2::at_back);
+    destination->KeepIncoming(handle);
     return true;
 }
 

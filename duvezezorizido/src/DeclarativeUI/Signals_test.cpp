@@ -334,5 +334,39 @@ TEST(SignalConnector, TypedConnectRefusesAnEmptySlotFunction)
     }
 }
 
+TEST(SignalConnector, ADestroyedDestinationIsDisconnected)
+{
+    // Formerly the connections stayed with the signal and the next emission
+    // called the functions of the destroyed destination.
+    Board source;
+    auto destination = std::make_unique<Board>();
+    Board other;
+    EXPECT_TRUE(SignalConnector(&source, destination.get()).Connect("S1", "P1"));
+    EXPECT_TRUE(SignalConnector(&source, destination.get()).Connect("S1", "P0()"));
+    EXPECT_TRUE(SignalConnector(&source, destination.get()).Connect("S5", "P1(7)"));
+    EXPECT_TRUE(SignalConnector(&source, &other).Connect("S1", "P1"));
+    destination.reset();
+
+    source.Emit(1);
+    source.Emit(5);
+    EXPECT_EQ(other.journal, (Journal{"P1(11)"})) << "the other destination stays connected";
+    std::size_t live = 0;
+    for (const auto& [key, handle] : source.GetConnections())
+        live += handle.connected() ? 1 : 0;
+    EXPECT_EQ(source.GetConnections().size(), 4u) << "the source's table keeps the dead entries";
+    EXPECT_EQ(live, 1u);
+
+    // A registry that disconnected earlier, or whose source went first, is destroyed cleanly.
+    auto late = std::make_unique<Board>();
+    {
+        Board gone;
+        EXPECT_TRUE(SignalConnector(&gone, late.get()).Connect("S0", "P0"));
+        EXPECT_TRUE(SignalConnector(&source, late.get()).Connect("S0", "P0"));
+        EXPECT_TRUE(SignalConnector(&source, late.get()).Disconnect("S0", "P0"));
+    }
+    late.reset();
+    source.Emit(0);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

@@ -19,6 +19,8 @@ SmartComponent::SmartComponent(const std::string& name)
 
 SmartComponent::~SmartComponent()
 {
+    // The slot functions use this widget: no signal may reach them from here on.
+    DisconnectAll();
     for (ISmartComponentListener* listener : listeners) {
         listener->onSmartComponentDestroyed(this);
         listener->listenedWidgets.erase(this);
@@ -350,13 +352,6 @@ bool SmartComponent::CreateSignal(const std::string& name)
     if (name == "TextChangedVoid") return make(textChangedVoid);
     if (name == "NewTooltipMessage") return make(newTooltipMessage);
     return signalSlotListener != nullptr && signalSlotListener->CreateSignalFor(this, name);
-}
-
-// The widget's own built-in and attribute-setting slots are not offered yet:
-// only the listener's names are created.
-bool SmartComponent::CreateSlot(const std::string& name)
-{
-    return signalSlotListener != nullptr && signalSlotListener->CreateSlotFor(this, name);
 }
 
 // ---- OpenGL

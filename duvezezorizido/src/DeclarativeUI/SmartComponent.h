@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 #include "duvezezorizido/src/graphics/ADrawable.h"
+#include "duvezezorizido/src/graphics/ComponentFXStack.h"
 
 #include "basictools/xml/xml_tools.h"
 
@@ -301,6 +302,25 @@ public:
     // Attribute-setting slot bodies: the attribute named in the description
     // gets the value; an absent or read-only attribute is logged ("gui", 4).
     void SetAttributeFromSlot(const std::string& slotName, const std::string& attribute, const AttributeValue& value);
+    // The last step of CreateSlot: "SetAttributeInt", "SetAttributeDouble",
+    // "SetAttributeStr", "SetAttributeColor", and "Set<Name>" for a described,
+    // writable attribute SlotNameToAttributeName(<Name>).
+    bool CreateAttributeSlot(std::string_view name);
+    // Stores the resolved image under the key after the image manager has
+    // read it again; an empty or unresolvable name changes nothing.
+    void LoadStateImage(const std::string& key, const std::string& name);
+    // Called by the "UpdateOnColorChanged" slot; nothing in the base.
+    virtual void UpdateOnColorChanged() {}
+    // The mouse signals' emission points, for the mouse handlers: a press
+    // (MouseDown, MouseDownVoid, MouseClick 1), a release (MouseUpVoid,
+    // MouseClick 0), a double click, the pointer entering (1) or leaving (0),
+    // and the end of a drag with the pointer's y in this widget's pixels.
+    // What a connected slot raises is logged ("gui", 4) and goes no further.
+    void EmitMousePressSignals();
+    void EmitMouseReleaseSignals();
+    void EmitMouseDoubleClickSignal();
+    void EmitMouseHoverSignal(bool entered);
+    void EmitDraggedYSignal(int y);
 
     std::map<std::string, std::string> imageNames;
     double imageMarginX = 0.0;
@@ -356,6 +376,8 @@ public:
     // set by the view that controls the component. Non-owning.
     DeclarativeUI::IRegisterSignalSlotListener* signalSlotListener = nullptr;
     int debugFlags = 0;
+    // The widget's effects; null when it declares none.
+    std::unique_ptr<ComponentFXStack> effectStack;
     bool repaintOnMouseActivity = false;
 
     // The built-in signals, created on first request (CreateSignal).

@@ -33,9 +33,7 @@ bool SmartComponent::IsDisabledForEvents() const
 
 void SmartComponent::mouseDown(const juce::MouseEvent& e)
 {
-    Emit(mouseDownSignal, getName().toStdString());
-    Emit(mouseDownVoid);
-    Emit(mouseClick, 1);
+    EmitMousePressSignals();
     if ((debugFlags & 1) != 0)
         CLog::Log("gui_event", 2, "Down ", DescribeGeometry(e.x, e.y), " on component ", getName().toStdString());
     else
@@ -54,8 +52,7 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
 
 void SmartComponent::mouseUp(const juce::MouseEvent& e)
 {
-    Emit(mouseUpVoid);
-    Emit(mouseClick, 0);
+    EmitMouseReleaseSignals();
     LogGuiEvent("Up", e);
     if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
         return;
@@ -83,12 +80,12 @@ void SmartComponent::mouseDrag(const juce::MouseEvent& e)
     if (!IsDisabledForEvents() || reactToMouseWhenDisabled)
         for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
             listener->onSmartComponentMouseDrag(this, e);
-    Emit(componentDraggedY, e.y);
+    EmitDraggedYSignal(e.y);
 }
 
 void SmartComponent::mouseEnter(const juce::MouseEvent& e)
 {
-    Emit(mouseHover, 1);
+    EmitMouseHoverSignal(true);
     LogGuiEvent("Enter", e);
     for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
         listener->onSmartComponentMouseEnter(this, e);
@@ -96,7 +93,7 @@ void SmartComponent::mouseEnter(const juce::MouseEvent& e)
 
 void SmartComponent::mouseExit(const juce::MouseEvent& e)
 {
-    Emit(mouseHover, 0);
+    EmitMouseHoverSignal(false);
     LogGuiEvent("Exit", e);
     for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
         listener->onSmartComponentMouseExit(this, e);
@@ -104,7 +101,7 @@ void SmartComponent::mouseExit(const juce::MouseEvent& e)
 
 void SmartComponent::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    Emit(mouseDoubleClickVoid);
+    EmitMouseDoubleClickSignal();
     LogGuiEvent("Double Click", e);
     for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
         listener->onSmartComponentDoubleClicked(this, e);

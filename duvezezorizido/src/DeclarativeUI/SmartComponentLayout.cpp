@@ -326,13 +326,13 @@ void SmartComponent::OnTextChanged(const std::string& text)
     if (text == GetText())
         return;
     ADrawable::SetText(text);
+    repaint();
     Emit(textChanged, text);
     Emit(textChangedVoid);
     if (GetTextDrawable().GetFitting() == TextDrawable::kMultiLine && fitHeightToText)
         FitHeightToText(text, 0);
     else if (fitWidthToText)
         FitWidthToText();
-    repaint();
 }
 
 namespace {
