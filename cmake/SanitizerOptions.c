@@ -11,3 +11,15 @@ const char* __asan_default_options(void)
 {
     return "intercept_tls_get_addr=0";
 }
+
+/* Leaks of third-party code that the leak check would report at exit:
+   - JUCE 7.0.5's OpenGL context on X11 never frees the visual list it asks
+     XGetVisualInfo for;
+   - Mesa's software OpenGL driver keeps process-wide allocations until exit
+     (the GUI tests keep the driver loaded so that its frames are named). */
+const char* __lsan_default_suppressions(void);
+const char* __lsan_default_suppressions(void)
+{
+    return "leak:XGetVisualInfo\n"
+           "leak:swrast_dri.so\n";
+}

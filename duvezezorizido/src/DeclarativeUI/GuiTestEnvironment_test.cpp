@@ -31,6 +31,7 @@ public:
         if (display == nullptr || *display == '\0')
             StartOwnServer();
         InternWindowManagerAtoms();
+        KeepSoftwareOpenGLDriverLoaded();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
@@ -46,6 +47,16 @@ public:
     }
 
 private:
+    // Mesa unloads its software driver when the last OpenGL context goes; the
+    // driver's own process-wide allocations then have no module for the leak
+    // check to name them by at exit, and cannot be told apart from ours. Held
+    // open here, they are named by the driver and passed over by the
+    // sanitized build's suppressions.
+    static void KeepSoftwareOpenGLDriverLoaded()
+    {
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    }
+
     // JUCE's windows name the window manager's atoms, which a bare X server
     // without a window manager lacks; they are made here and last while this
     // connection stays open.
