@@ -210,49 +210,44 @@ void ComponentTemplateDefinition::OverrideDefaults(ComponentTemplateDefinition& 
     }
 }
 
-void TemplateScope::DefineNumber(SShared& shared, const std::string& key, double value)
+namespace {
+
+// Sets the entry of a template constant; an existing one throws outside any
+// template body and is saved inside one, to be restored after the body.
+template <typename Table, typename Value>
+void DefineShadowing(SShared& shared, std::vector<SavedConstant>& saved, Table& table, SavedConstant::Table kind,
+                     Value SavedConstant::*field, const std::string& key, const Value& value)
 {
-    const auto found = shared.numericConstants.find(key);
-    if (found != shared.numericConstants.end()) {
+    const auto found = table.find(key);
+    if (found != table.end()) {
         if (!shared.inTemplateExpansion)
             ThrowAlreadyDefined(key);
         SavedConstant constant;
-        constant.table = SavedConstant::Table::Number;
+        constant.table = kind;
         constant.key = key;
-        constant.number = found->second;
+        constant.*field = found->second;
         saved.push_back(std::move(constant));
     }
-    shared.numericConstants[key] = value;
+    table[key] = value;
+}
+
+} // namespace
+
+void TemplateScope::DefineNumber(SShared& shared, const std::string& key, double value)
+{
+    DefineShadowing(shared, saved, shared.numericConstants, SavedConstant::Table::Number, &SavedConstant::number, key,
+                    value);
 }
 
 void TemplateScope::DefineString(SShared& shared, const std::string& key, const std::string& text)
 {
-    const auto found = shared.constants.find(key);
-    if (found != shared.constants.end()) {
-        if (!shared.inTemplateExpansion)
-            ThrowAlreadyDefined(key);
-        SavedConstant constant;
-        constant.table = SavedConstant::Table::Text;
-        constant.key = key;
-        constant.text = found->second;
-        saved.push_back(std::move(constant));
-    }
-    shared.constants[key] = text;
+    DefineShadowing(shared, saved, shared.constants, SavedConstant::Table::Text, &SavedConstant::text, key, text);
 }
 
 void TemplateScope::DefineColour(SShared& shared, const std::string& key, uint32_t colour)
 {
-    const auto found = shared.colourConstants.find(key);
-    if (found != shared.colourConstants.end()) {
-        if (!shared.inTemplateExpansion)
-            ThrowAlreadyDefined(key);
-        SavedConstant constant;
-        constant.table = SavedConstant::Table::Colour;
-        constant.key = key;
-        constant.colour = found->second;
-        saved.push_back(std::move(constant));
-    }
-    shared.colourConstants[key] = colour;
+    DefineShadowing(shared, saved, shared.colourConstants, SavedConstant::Table::Colour, &SavedConstant::colour, key,
+                    colour);
 }
 
 std::string TemplateStringKey(const BasicShared& shared, const std::string& name)

@@ -3,6 +3,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/stlutils.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
@@ -112,19 +113,6 @@ bool IsDecimalInteger(const std::string& text)
         return true; // std::stoi reports it below
     }
     return used == text.size();
-}
-
-std::vector<std::string> SplitDroppingEmpty(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
 }
 
 const std::map<std::string, int>& AlignmentNames()
@@ -358,7 +346,7 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
 
     // 15. Excluded region and widened painting, from the computed size.
     if (read.Has("excluded-region")) {
-        const std::vector<std::string> pieces = SplitDroppingEmpty(read.Text("excluded-region"), ',');
+        const std::vector<std::string> pieces = stlutils::Split(read.Text("excluded-region"), ",");
         if (pieces.size() != 4)
             Fail("Excluded region must explicit x, y, w & h coordinates for component " + name, __LINE__);
         const auto number = [&constants](const std::string& text) {
@@ -473,7 +461,7 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
 
     // 29. Popup position.
     if (read.Has("popup-position")) {
-        const std::vector<std::string> pieces = SplitDroppingEmpty(read.Text("popup-position"), ',');
+        const std::vector<std::string> pieces = stlutils::Split(read.Text("popup-position"), ",");
         if (pieces.size() != 2)
             Fail("Poupup position must be defined as a string \"x,y\" for component " + name, __LINE__);
         if (!IsDecimalInteger(pieces[0]) || !IsDecimalInteger(pieces[1]))

@@ -32,19 +32,13 @@ void ADrawable::SetBounds(const juce::Rectangle<float>& bounds)
 {
     IDrawable::SetBounds(bounds);
     const juce::Rectangle<float> area = GetScaledBounds();
-    mBackground.SetBounds(area);
-    mBorder.SetBounds(area);
-    mText.SetBounds(area);
-    mForeground.SetBounds(area);
+    ForEachPart([&](IDrawable& part) { part.SetBounds(area); });
 }
 
 void ADrawable::SetSubBounds(const juce::Rectangle<float>& area)
 {
     IDrawable::SetSubBounds(area);
-    mBackground.SetBounds(area);
-    mBorder.SetBounds(area);
-    mText.SetBounds(area);
-    mForeground.SetBounds(area);
+    ForEachPart([&](IDrawable& part) { part.SetBounds(area); });
 }
 
 void ADrawable::SetParent(IDrawable* parent)
@@ -60,19 +54,13 @@ void ADrawable::SetParent(IDrawable* parent)
 void ADrawable::SetScaleContext(RenderContext* context)
 {
     IDrawable::SetScaleContext(context);
-    mBackground.SetScaleContext(context);
-    mBorder.SetScaleContext(context);
-    mText.SetScaleContext(context);
-    mForeground.SetScaleContext(context);
+    ForEachPart([&](IDrawable& part) { part.SetScaleContext(context); });
 }
 
 void ADrawable::SetRepaintHandler(RepaintHandler* handler)
 {
     IDrawable::SetRepaintHandler(handler);
-    mBackground.SetRepaintHandler(handler);
-    mBorder.SetRepaintHandler(handler);
-    mText.SetRepaintHandler(handler);
-    mForeground.SetRepaintHandler(handler);
+    ForEachPart([&](IDrawable& part) { part.SetRepaintHandler(handler); });
 }
 
 void ADrawable::SetFont(const juce::Font& font, bool setSize)

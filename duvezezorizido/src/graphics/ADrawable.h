@@ -120,6 +120,15 @@ public:
     juce::Rectangle<float> GetTextBoundingBox(const std::string& text) const;
 
 private:
+    // The four sub-drawables in drawing order.
+    template <typename Function>
+    void ForEachPart(Function&& function)
+    {
+        function(mBackground);
+        function(mBorder);
+        function(mText);
+        function(mForeground);
+    }
     // The rectangle both path builders start from.
     juce::Rectangle<float> DrawingRectangle(const std::optional<juce::Rectangle<float>>& area) const;
     void ReadWidgetTextAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,

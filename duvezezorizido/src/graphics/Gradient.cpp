@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/text/stlutils.h"
 
 #include <cfloat>
 #include <cmath>
@@ -14,19 +15,6 @@ namespace {
 constexpr const char* kSource = "duvezezorizido/src/graphics/Gradient";
 constexpr const char* kNames[] = {"gradient-color", "gradient-direction", "gradient-size",
                                   "mirror-gradient", "gradient-type",     "radial-gradient"};
-
-std::vector<std::string> SplitDroppingEmpty(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
 
 uint32_t ReadStopColour(const std::string& text, const DeclarativeUI::BasicShared* shared)
 {
@@ -116,7 +104,7 @@ std::array<float, 4> Gradient::ParseDirection(const std::string& text, const std
         return {1.0f, 0.0f, 0.0f, 0.0f};
     if (text == "right")
         return {0.0f, 0.0f, 1.0f, 0.0f};
-    const std::vector<std::string> pieces = SplitDroppingEmpty(text, ',');
+    const std::vector<std::string> pieces = stlutils::Split(text, ",");
     if (pieces.size() != 4)
         throw CException("[Gradient] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component " + name,
                          kSource, __LINE__);
@@ -133,7 +121,7 @@ std::vector<Gradient::Stop> Gradient::ParseColours(const std::string& text, cons
     if (text.find(';') == std::string::npos)
         return {{1.0f, ReadStopColour(text, shared)}};
     std::vector<Stop> stops;
-    for (const std::string& piece : SplitDroppingEmpty(text, ';')) {
+    for (const std::string& piece : stlutils::Split(text, ";")) {
         const size_t comma = piece.find(',');
         if (comma == std::string::npos)
             throw CException("Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\"",
