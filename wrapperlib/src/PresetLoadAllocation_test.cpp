@@ -30,7 +30,8 @@ TEST(PresetLoadAllocation, AudioThreadTakesLoadedPresetAndKeepsAutomationWithout
     f.changes.queues[0].value = 0.25;
     uint64_t allocations = 0;
     {
-        testsupport::ScopedAllocationCheck check;
+        // The fixture's message thread and loader may allocate meanwhile.
+        testsupport::ScopedAllocationCheck check(testsupport::AllocationScope::ThisThread);
         // The swapped-in preset reaches the engine in this block.
         f.ProcessBlock();
         // A load in progress: the block's automation is kept.

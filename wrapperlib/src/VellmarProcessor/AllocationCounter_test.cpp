@@ -6,6 +6,8 @@
 namespace testsupport {
 std::atomic<bool> AllocationCounter::armed{false};
 std::atomic<uint64_t> AllocationCounter::count{0};
+std::atomic<bool> AllocationCounter::threadScoped{false};
+thread_local bool AllocationCounter::countedThread = false;
 }  // namespace testsupport
 
 // The C heap is counted too (engines and libraries call it directly), except
@@ -24,8 +26,10 @@ void __libc_free(void* block);
 namespace {
 void CountHeapCall()
 {
-    if (testsupport::AllocationCounter::armed.load(std::memory_order_relaxed))
-        testsupport::AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
+    using testsupport::AllocationCounter;
+    if (AllocationCounter::armed.load(std::memory_order_relaxed) &&
+        (!AllocationCounter::threadScoped.load(std::memory_order_relaxed) || AllocationCounter::countedThread))
+        AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
 }
 
 #if defined(KESTROLYN_COUNT_C_HEAP)

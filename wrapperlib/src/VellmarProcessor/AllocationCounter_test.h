@@ -13,18 +13,36 @@ struct AllocationCounter
 {
     static std::atomic<bool> armed;
     static std::atomic<uint64_t> count;
+    // Set: only calls of threads whose own flag is set are counted.
+    static std::atomic<bool> threadScoped;
+    static thread_local bool countedThread;
+};
+
+enum class AllocationScope
+{
+    AllThreads,
+    // For checks of one thread's work while other threads of the fixture
+    // (message thread, loader) may allocate.
+    ThisThread,
 };
 
 // Arms the counter for its scope; Count() is the heap calls seen so far.
 class ScopedAllocationCheck
 {
 public:
-    ScopedAllocationCheck()
+    explicit ScopedAllocationCheck(AllocationScope scope = AllocationScope::AllThreads)
     {
         AllocationCounter::count.store(0);
+        AllocationCounter::countedThread = true;
+        AllocationCounter::threadScoped.store(scope == AllocationScope::ThisThread);
         AllocationCounter::armed.store(true);
     }
-    ~ScopedAllocationCheck() { AllocationCounter::armed.store(false); }
+    ~ScopedAllocationCheck()
+    {
+        AllocationCounter::armed.store(false);
+        AllocationCounter::threadScoped.store(false);
+        AllocationCounter::countedThread = false;
+    }
     uint64_t Count() const { return AllocationCounter::count.load(); }
 };
 
