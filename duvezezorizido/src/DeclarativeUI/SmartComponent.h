@@ -418,6 +418,16 @@ private:
     void ReadNoise(const xml_tools::Node* node, const xml_tools::Node* styleNode, DeclarativeUI::SShared& shared);
     void ReadGraphicsDrawables(const xml_tools::Node* node, DeclarativeUI::SShared& shared, double width,
                                double height);
+    // The widget's own "lookandfeel" child (on the node, else on the style
+    // node), copied from the look-and-feel in force for the widget.
+    void ReadOwnLookAndFeel(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                            DeclarativeUI::SShared& shared);
+    // The "fx<n>" effects; a node without them keeps the previous stack.
+    void ReadEffects(const xml_tools::Node* node, const xml_tools::Node* styleNode, DeclarativeUI::SShared& shared);
+    bool HasEffects() const;
+    // Painting bounds or effects reach outside the widget's bounds.
+    bool PaintsOutsideBounds() const;
+    void UpdatePaintClipping();
     // Records child's proportions of this widget in the entry.
     void RecordProportions(ChildEntry& entry, const juce::Rectangle<int>& bounds) const;
     SmartComponent* FindChildByNameQuiet(const std::string& name, bool recursive) const;

@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/graphics/DrawableImage.h"
@@ -156,6 +157,33 @@ std::unique_ptr<IDrawable> SmartComponent::CopyDrawable(const IDrawable* drawabl
         return std::make_unique<DrawableLine>(*line);
     Fail("Can't copy drawable " + drawable->GetName() + ": Unknown drawable type.",
          "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::CopyDrawable", __LINE__);
+}
+
+void SmartComponent::ReadOwnLookAndFeel(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                        DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Node* element = node->first_node("lookandfeel");
+    if (!element && styleNode)
+        element = styleNode->first_node("lookandfeel");
+    if (!element)
+        return;
+    // getLookAndFeel walks up to the first look-and-feel set explicitly, else
+    // JUCE's default one.
+    auto lookAndFeel = std::make_unique<BaseLookAndFeel>(GetComponentName(), getLookAndFeel());
+    lookAndFeel->InitFromXML(element, shared);
+    if (&getLookAndFeel() == ownLookAndFeel.get())
+        setLookAndFeel(nullptr);
+    ownLookAndFeel = std::move(lookAndFeel);
+    setLookAndFeel(ownLookAndFeel.get());
+}
+
+void SmartComponent::ReadEffects(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                 DeclarativeUI::SShared& shared)
+{
+    if (std::unique_ptr<ComponentFXStack> stack = ComponentFXStack::CreateFromXML(*this, node, styleNode, shared)) {
+        effectStack = std::move(stack);
+        UpdatePaintClipping();
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,3 +1,4 @@
+#include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
@@ -179,6 +180,51 @@ TEST(SmartComponentAppearance, LinesAndImageDrawablesAreBuiltAndCopiedByKind)
     const std::unique_ptr<IDrawable> imageCopy = SmartComponent::CopyDrawable(image);
     ASSERT_NE(dynamic_cast<const DrawableImage*>(imageCopy.get()), nullptr);
     EXPECT_EQ(dynamic_cast<const DrawableImage&>(*imageCopy).GetBackgroundColour(), 0xFF00FF00u);
+}
+
+TEST(SmartComponentAppearance, OwnLookAndFeelFromTheNodeOrItsStyleServesTheWidgetAndItsChildren)
+{
+    const std::string lookAndFeel = R"(<lookandfeel><colour name="popupmenu-text" value="FF123456"/></lookandfeel>)";
+    auto style = xml_tools::CreateDocumentFromString("<style>" + lookAndFeel + "</style>", false);
+    for (const bool onStyle : {false, true}) {
+        SCOPED_TRACE(onStyle ? "style" : "node");
+        Appearance appearance(onStyle ? R"(predefined-style="Styled")" : "", onStyle ? "" : lookAndFeel);
+        appearance.shared.predefinedStyles["Styled"] = style->root;
+        SmartComponent child("Child");
+        appearance.widget.addAndMakeVisible(child);
+        ASSERT_EQ(appearance.Read(), "");
+        const auto* own = dynamic_cast<const BaseLookAndFeel*>(&appearance.widget.getLookAndFeel());
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->GetName(), "W");
+        EXPECT_EQ(own->findColour(juce::PopupMenu::textColourId), juce::Colour(0xFF123456u));
+        EXPECT_EQ(&child.getLookAndFeel(), own);
+        EXPECT_NE(&appearance.panel.getLookAndFeel(), own);
+        appearance.widget.removeChildComponent(&child);
+    }
+}
+
+TEST(SmartComponentAppearance, EffectsWidenThePaintBoundsAndPaintOutsideTheWidget)
+{
+    Appearance appearance(R"(fx1="drop-shadow" fx1-drop-shadow-color="FF000000" fx1-drop-shadow-radius="2" )"
+                          R"(fx1-drop-shadow-offset="10,10" bg-color="FFFFFFFF")");
+    ASSERT_EQ(appearance.Read(), "");
+    ASSERT_NE(appearance.widget.effectStack, nullptr);
+    const juce::Rectangle<int> paintBounds = appearance.widget.GetPaintBounds();
+    EXPECT_TRUE(paintBounds.contains(appearance.widget.getBoundsInParent()));
+    EXPECT_TRUE(paintBounds.contains(juce::Rectangle<int>(10, 10, 100, 50)));
+    EXPECT_TRUE(appearance.widget.isPaintingUnclipped());
+
+    appearance.panel.setOpaque(true);
+    juce::Image image(juce::Image::ARGB, 200, 100, true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colour(0xFF808080u));
+        appearance.panel.paintEntireComponent(g, true);
+    }
+    // The shadow shows below and right of the widget, the widget is white.
+    EXPECT_LT(image.getPixelAt(105, 55).getBrightness(), 0.2f);
+    EXPECT_GT(image.getPixelAt(50, 25).getBrightness(), 0.9f);
+    EXPECT_NEAR(image.getPixelAt(150, 80).getBrightness(), 0.5f, 0.05f);
 }
 
 } // namespace

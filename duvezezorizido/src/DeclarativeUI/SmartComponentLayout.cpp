@@ -375,20 +375,45 @@ void SmartComponent::CopyAppearanceFrom(SmartComponent& other)
     if (GetRenderContext() == nullptr)
         mRenderContext = other.GetRenderContext();
     CopyAttributesFrom(other);
+    if (other.effectStack) {
+        ComponentFXStack::CopyTo(*other.effectStack, *this, effectStack);
+        UpdatePaintClipping();
+    }
 }
 
 // ---- Painting hooks
 
 juce::Rectangle<int> SmartComponent::GetPaintBounds() const
 {
-    const juce::Rectangle<int> bounds = getBoundsInParent();
-    if (paintingBounds[2] <= 0.0 || paintingBounds[3] <= 0.0)
-        return bounds;
-    const double w = bounds.getWidth();
-    const double h = bounds.getHeight();
-    return {bounds.getX() + static_cast<int>(std::trunc(w * paintingBounds[0])),
-            bounds.getY() + static_cast<int>(std::trunc(h * paintingBounds[1])),
-            static_cast<int>(std::trunc(paintingBounds[2] * w)), static_cast<int>(std::trunc(paintingBounds[3] * h))};
+    juce::Rectangle<int> bounds = getBoundsInParent();
+    if (paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0) {
+        const double w = bounds.getWidth();
+        const double h = bounds.getHeight();
+        bounds = {bounds.getX() + static_cast<int>(std::trunc(w * paintingBounds[0])),
+                  bounds.getY() + static_cast<int>(std::trunc(h * paintingBounds[1])),
+                  static_cast<int>(std::trunc(paintingBounds[2] * w)),
+                  static_cast<int>(std::trunc(paintingBounds[3] * h))};
+    }
+    if (HasEffects())
+        bounds = effectStack->GetPaintBounds(bounds);
+    return bounds;
+}
+
+bool SmartComponent::HasEffects() const
+{
+    return effectStack != nullptr && !effectStack->effects.empty();
+}
+
+bool SmartComponent::PaintsOutsideBounds() const
+{
+    return (paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0) || HasEffects();
+}
+
+void SmartComponent::UpdatePaintClipping()
+{
+    // JUCE clips a child to its bounds unless told not to; paint clips to the
+    // paint bounds itself.
+    setPaintingIsUnclipped(PaintsOutsideBounds());
 }
 
 std::optional<juce::Path> SmartComponent::GetChildrenClipPath() const
@@ -465,9 +490,7 @@ void SmartComponent::SetPaintingBounds(double x, double y, double w, double h)
     paintingBounds[1] = y;
     paintingBounds[2] = w;
     paintingBounds[3] = h;
-    // JUCE clips a child to its bounds unless told not to; paint clips to the
-    // paint bounds itself.
-    setPaintingIsUnclipped(w > 0.0 && h > 0.0);
+    UpdatePaintClipping();
 }
 
 } // namespace Vellmar::DuveZezorizIdo

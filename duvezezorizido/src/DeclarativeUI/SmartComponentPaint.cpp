@@ -61,7 +61,7 @@ void SmartComponent::paint(juce::Graphics& g)
     // bounds are the clip instead.
     const juce::Rectangle<int> paintArea = GetPaintBounds() - getPosition();
     g.saveState();
-    if (paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0)
+    if (PaintsOutsideBounds())
         g.reduceClipRegion(paintArea);
     ClipToAncestorPaths(g);
     const bool excluded = ExcludeRegion(g, excludedRegion, getWidth(), getHeight());
@@ -71,8 +71,12 @@ void SmartComponent::paint(juce::Graphics& g)
         g.drawImage(cachedImage, getLocalBounds().toFloat());
     } else if (!ancestorPaintsFromCache) {
         cachedImage = juce::Image();
+        if (HasEffects())
+            effectStack->DrawLayer(g, 0, paintArea);
         BeforePaintDrawables(g);
         PaintDrawables(g);
+        if (HasEffects())
+            effectStack->DrawLayer(g, 1, paintArea);
     }
     if (excluded)
         g.restoreState();
@@ -83,11 +87,17 @@ void SmartComponent::paintOverChildren(juce::Graphics& g)
 {
     if (paintFromCache)
         return;
+    const juce::Rectangle<int> paintArea = GetPaintBounds() - getPosition();
     g.saveState();
+    if (PaintsOutsideBounds())
+        g.reduceClipRegion(paintArea);
     ClipToAncestorPaths(g);
     const bool excluded = ExcludeRegion(g, excludedRegion, getWidth(), getHeight());
-    if (!ancestorPaintsFromCache)
+    if (!ancestorPaintsFromCache) {
+        if (HasEffects())
+            effectStack->DrawLayer(g, 2, paintArea);
         PaintHighlightOverlay(g);
+    }
     if (excluded)
         g.restoreState();
     g.restoreState();

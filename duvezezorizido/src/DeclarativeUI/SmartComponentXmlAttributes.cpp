@@ -469,6 +469,10 @@ void SmartComponent::GetSmartComponentAttribute(const xml_tools::Node* node, Sma
         component.popupPosition = {std::stoi(pieces[0]), std::stoi(pieces[1])};
     }
 
+    // 30. Own look-and-feel and effects.
+    component.ReadOwnLookAndFeel(node, style, shared);
+    component.ReadEffects(node, style, shared);
+
     // 31. The widget's own attributes, 32. then the widget's size is no
     // longer a constant.
     component.SetAttributes(node, style, shared);

@@ -269,8 +269,9 @@ protected:
     // parameter its "param" names. Needs the editor's parameter
     // controllers: the base throws.
     virtual std::string GetParamIndexedValue(const xml_tools::Node* element, const std::string& constantName);
-    // Sections of included files that the editor reads; the base reads none.
-    virtual void InitLookAndFeelFromXML(const xml_tools::Node* /*element*/) {}
+    // The main GUI's "lookandfeel" section (or none) applied to the process
+    // look-and-feel.
+    virtual bool InitLookAndFeelFromXML(const xml_tools::Node* element);
 
 private:
     // The components node (the argument, else the document's) built into the root.

@@ -112,7 +112,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
 
         result = BuildConstantsAndMacrosNode(FirstChild(root, "constants"), true);
         if (shared.slotIndex == 0)
-            InitLookAndFeelFromXML(FirstChild(root, "lookandfeel"));
+            result = InitLookAndFeelFromXML(FirstChild(root, "lookandfeel")) && result;
         BuildResolutionsNode(FirstChild(root, "resolutions"));
         BuildPredefinedStylesNode(FirstChild(root, "predefined-styles"));
         BuildSharedComponentsNode(FirstChild(root, "sharedcomponents"));

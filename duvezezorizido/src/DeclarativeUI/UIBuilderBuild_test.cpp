@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/ALookAndFeel.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
@@ -120,6 +122,27 @@ TEST(UIBuilderBuild, SectionsInOrderThenTheInitialisationPasses)
     EXPECT_EQ(Pass(journal.begin() + 5, journal.end()), (Pass{"Inner:end", "Main Panel:end"}));
     EXPECT_GE(gui.builder.componentTimes.count("journal"), 1u);
     EXPECT_EQ(gui.builder.currentXmlPath, "");
+}
+
+TEST(UIBuilderBuild, OnlyTheMainGuiConfiguresTheProcessLookAndFeel)
+{
+    ALookAndFeel::DestroyInstance();
+    const std::string document = R"(<rootnode>
+        <lookandfeel><colour name="popupmenu-bg" value="FF445566"/></lookandfeel>
+        <components/>
+    </rootnode>)";
+    GuiFile part(document, 1);
+    EXPECT_TRUE(part.Build()) << part.builder.lastError;
+    EXPECT_NE(AColour::GetInstance().GetColour("popupmenu-bg"), juce::Colour(0xFF445566u));
+    GuiFile main(document, 0);
+    EXPECT_TRUE(main.Build()) << main.builder.lastError;
+    EXPECT_EQ(ALookAndFeel::GetInstance().findColour(juce::PopupMenu::backgroundColourId), juce::Colour(0xFF445566u));
+    // A bad look-and-feel section fails the build.
+    GuiFile bad(R"(<rootnode><lookandfeel><colour name="no-such-colour" value="FF000000"/></lookandfeel>
+        <components/></rootnode>)");
+    EXPECT_FALSE(bad.Build());
+    EXPECT_EQ(bad.Error(), "[XML] Error on parse file gui/main.xml : Colour no-such-colour not defined.");
+    ALookAndFeel::DestroyInstance();
 }
 
 TEST(UIBuilderBuild, ComponentsNodeOrAlternativeFileReplaceTheDocumentsComponents)

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/AColour.h"
 
 #include "basictools/CException.h"
@@ -181,8 +182,13 @@ void UIBuilder::BuildIncludedFileSections(const xml_tools::Node* root)
         BuildResolutionsNode(resolutions);
     if (shared.slotIndex == 0) {
         if (const xml_tools::Node* lookAndFeel = root->first_node("lookandfeel"))
-            InitLookAndFeelFromXML(lookAndFeel);
+            (void)InitLookAndFeelFromXML(lookAndFeel);
     }
+}
+
+bool UIBuilder::InitLookAndFeelFromXML(const xml_tools::Node* element)
+{
+    return ALookAndFeel::GetInstance().InitFromXML(element, shared);
 }
 
 void UIBuilder::BuildSkins()
