@@ -8,7 +8,7 @@
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Gui/AccessibilityState.h"
-#include "wrapperlib/src/Gui/BaseLookAndFeel.h"
+#include "duvezezorizido/src/ALookAndFeel.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
@@ -138,7 +138,7 @@ void InitialiseJuceGuiRefCounted(BaseController* controller)
     else
     {
         CLog::Log("gui", 2, "JUCE INITIALIZE GUI");
-        juce::LookAndFeel::setDefaultLookAndFeel(&BaseLookAndFeel::GetInstance());
+        juce::LookAndFeel::setDefaultLookAndFeel(&DuveZezorizIdo::ALookAndFeel::GetInstance());
         juce::Desktop& desktop = juce::Desktop::getInstance();
         for (int index = desktop.getNumComponents() - 1; index >= 0; --index)
             if (juce::Component* component = desktop.getComponent(index))
@@ -164,7 +164,10 @@ void ShutdownJuceGuiRefCounted(BaseController* controller)
         return;
     }
     CLog::Log("gui", 2, "JUCE SHUTDOWN GUI ", instances.size(), " instance");
-    BaseLookAndFeel::DeleteInstance();
+    if (DuveZezorizIdo::ALookAndFeel::HasInstance() &&
+        &juce::LookAndFeel::getDefaultLookAndFeel() == &DuveZezorizIdo::ALookAndFeel::GetInstance())
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    DuveZezorizIdo::ALookAndFeel::DestroyInstance();
 }
 
 size_t JuceGuiInstanceCount()
