@@ -30,6 +30,9 @@ class SamplesManager;
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
+class Signals;
+class Slots;
+
 // The parameter-side view of one parameter that the build asks for: the
 // display names of its items (empty for a continuous parameter), its
 // normalized value (0 to 1), which SetNormalizedValue writes as an edit, and
@@ -99,6 +102,20 @@ public:
     // False only when the numeric constant "IS_USING_PLAYLISTS" exists and is not 1.
     bool IsUsingPlaylists() const;
 
+    // The signals and slots of the object the context knows by that name; a
+    // context that knows no objects answers null.
+    virtual Signals* GetSignals(const std::string& /*name*/) { return nullptr; }
+    virtual Slots* GetSlots(const std::string& /*name*/) { return nullptr; }
+    // The node's own "signal" and "src" (constants expanded): null with both
+    // absent (the texts emptied), else the source's signals. One without the
+    // other throws "<node>: can't have attribute signal without attribute
+    // src." (or the reverse); a source the context does not know throws
+    // "<node>: Connector src (<src>) not found on component or listener".
+    Signals* GetConnectorSource(const xml_tools::Node* node, std::string& signal, std::string& source);
+    // The same for "dest" and "slot" ("... dest without attribute slot.",
+    // "... Connector dest (<dest>) ...").
+    Slots* GetConnectorDestination(const xml_tools::Node* node, std::string& slot, std::string& destination);
+
     stlutils::ConstantTable constants;
     std::map<std::string, uint32_t> colourConstants;
     ArithmeticExpression::HashedConstants numericConstants;
@@ -135,6 +152,13 @@ public:
     // throws "item_list(param) needs a discrete parameter. <param> is not
     // discrete.").
     std::string ExpandConstants(const std::string& text) const override;
+
+    // The widget of that name, else the action (which throws "Action '<name>'
+    // can't send signals." without signals); neither throws "'<name>' not
+    // found in components and actions.".
+    Signals* GetSignals(const std::string& name) override;
+    // As GetSignals, "... can't receive signals." for an action without slots.
+    Slots* GetSlots(const std::string& name) override;
 
     // The widget registered under the name; absent (or registered without a
     // widget) throws "[<context>] Mandatory component <name> not found. <detail>"

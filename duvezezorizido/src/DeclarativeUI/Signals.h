@@ -296,6 +296,10 @@ public:
         return boost::any_cast<std::function<Signature>>(entry.value);
     }
 
+    // Whether a slot of exactly that name is registered, without asking the
+    // creation hook.
+    bool HasRegisteredSlot(std::string_view name) const { return entries.find(name) != entries.end(); }
+
     // Disconnects every connection made to these slots (the sources' tables
     // keep their entries, now dead). An owner whose slot functions use its own
     // members calls it before those members go.

@@ -1,12 +1,17 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 namespace Vellmar::DuveZezorizIdo {
 
 UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midiAssignments,
                      SmartComponent* rootComponent, int slot)
-    : mPresetManager(presetManager), mMidiAssignments(midiAssignments), mRootComponent(rootComponent), mSlot(slot)
+    : accessibilityLayers(std::make_unique<AccessibilityLayersManager>()),
+      mPresetManager(presetManager),
+      mMidiAssignments(midiAssignments),
+      mRootComponent(rootComponent),
+      mSlot(slot)
 {
     shared.slotIndex = static_cast<uint32_t>(slot);
     shared.rootComponent = rootComponent;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace Vellmar::DuveZezorizIdo {
 
 class IPresetManager;
 class BaseView;
+class AccessibilityLayersManager;
+class ISmartComponentListener;
+class Layout;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -229,6 +233,49 @@ public:
     void BuildXMLFileContent(const xml_tools::Node* root, const std::string& title, const std::string& fileName,
                              SmartComponent& parent, int32_t depth);
 
+    // ---- Actions and connections ----
+    // The children of an "actions" element: nested "actions", "connect",
+    // "multi_connect", accessibility layers and actions, each action
+    // registered under its "title" and owned by the builder; null builds
+    // nothing. True when every
+    // connection succeeded; failures throw CException (what was made before
+    // stays).
+    bool BuildActionsNode(const xml_tools::Node* node);
+    // "src"/"signal" to "dest"/"slot"; a "dest" of "*", or any "dest" with
+    // "subname" true, connects every widget (and every action holding the
+    // slot) whose name contains it. Part slots skip connections from the
+    // editor's own widgets.
+    bool BuildConnectNode(const xml_tools::Node* node);
+    // One "signal" to one "slot" from every "src" child to every "dest"
+    // child, in order; "self_connection" false leaves out equal names.
+    bool BuildMultiConnectNode(const xml_tools::Node* node);
+    // The widget the attribute's expanded value names; null for an absent
+    // attribute that is not required or a registered entry without widget.
+    // Throws "Attribute (<attributeName>) required not defined" and "Widget
+    // (<value>) not found on node <ownerName>".
+    SmartComponent* GetComponentFromAttribute(const xml_tools::Attribute* attribute, std::string_view attributeName,
+                                              const std::string& ownerName, bool required);
+    // The widgets only the main slot's editor has.
+    static bool IsEditorLevelComponent(std::string_view name);
+    // Whether the authoring mode (such as "debug") is switched on by its
+    // marker file; always false unless the build enables the authoring tools.
+    static bool IsModeEnabled(const std::string& mode);
+    // Whether "<dataFolder>/Vellmar/<mode>mode.txt" can be opened for reading.
+    static bool ModeMarkerExists(const std::string& dataFolder, const std::string& mode);
+
+    // ---- Action factory ----
+    // The action of the element's kind, chosen by its exact tag; tags the
+    // library does not know go to CreateProductAction. Null when no action
+    // is made.
+    std::unique_ptr<ISmartComponentListener> CreateAction(const xml_tools::Node* node, const std::string& tag,
+                                                          const std::string& name);
+    // The product's own actions; the base makes none.
+    virtual std::unique_ptr<ISmartComponentListener> CreateProductAction(const xml_tools::Node* /*node*/,
+                                                                         const std::string& /*name*/)
+    {
+        return nullptr;
+    }
+
     // The relative folder of skin files.
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
     // The product's display name ("PRODUCT_NAME").
@@ -263,6 +310,11 @@ public:
     std::vector<std::unique_ptr<xml_tools::XmlDocument>> templateDocuments;
     // Pool of the builder's own element copies (merged styles); freed with the builder.
     xml_tools::Document nodeCopies;
+    // The "layout" and "animated-layout" actions of the document in creation
+    // order (owned as actions); emptied by each actions pass.
+    std::vector<Layout*> layouts;
+    // Keyboard-accessibility layers of the GUI; built once the GUI is loaded.
+    std::unique_ptr<AccessibilityLayersManager> accessibilityLayers;
 
 protected:
     // The "val" of the definition's child at the current item index of the
@@ -277,7 +329,8 @@ private:
     // The components node (the argument, else the document's) built into the root.
     bool BuildComponentsSection(const xml_tools::Node* root, const xml_tools::Node* componentsNode);
     // InitAfterAllGUILoaded of every widget, onAllGUILoaded of every action,
-    // then InitAsynchronouslyAtTheEnd of every widget.
+    // the accessibility layers built, then InitAsynchronouslyAtTheEnd of
+    // every widget.
     void RunInitialisationPasses();
     void LogBuildTimes() const;
     // The size parameter's controller, made when missing.
@@ -298,6 +351,9 @@ private:
     // While an XML-file component reads its own style section: the names its
     // definitions register (not those of the style files it includes).
     std::vector<std::string>* mLocalStyleNames = nullptr;
+    // The actions registered in shared.actions; declared last so that they go
+    // before the context they refer to.
+    std::vector<std::unique_ptr<ISmartComponentListener>> mActions;
 };
 
 

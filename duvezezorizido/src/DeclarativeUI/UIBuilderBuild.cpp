@@ -4,6 +4,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XMLUtils.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 
 #include <chrono>
 #include <fstream>
@@ -14,13 +15,6 @@ namespace {
 const xml_tools::Node* FirstChild(const xml_tools::Node* node, const char* name)
 {
     return node ? node->first_node(name) : nullptr;
-}
-
-// Sections whose readers this builder does not have yet: logged and passed over.
-void PassOverSection(const xml_tools::Node* section, const char* name)
-{
-    if (section)
-        CLog::Log("gui", 3, "[XML] Section <", name, "> is not read by this builder; passed over");
 }
 
 // The part before the last "/" or "\\"; empty without one.
@@ -120,7 +114,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
 
         result = BuildComponentsSection(root, componentsNode) && result;
         if (!componentsNode)
-            PassOverSection(FirstChild(root, "actions"), "actions");
+            result = BuildActionsNode(FirstChild(root, "actions")) && result;
         shared.componentTemplates.clear();
         RunInitialisationPasses();
         LogBuildTimes();
@@ -168,6 +162,7 @@ void UIBuilder::RunInitialisationPasses()
     for (const auto& [name, action] : shared.actions)
         if (action)
             action->onAllGUILoaded();
+    accessibilityLayers->BuildLayers(shared);
     for (const auto& [name, widget] : shared.components)
         if (widget)
             widget->InitAsynchronouslyAtTheEnd();

@@ -166,10 +166,7 @@ void UIBuilder::BuildXMLFileContent(const xml_tools::Node* root, const std::stri
         AddPlaceholder(parent, title);
         return;
     }
-    // The actions of the file are connected by the actions reader, which the
-    // builder does not have yet: passed over as the main document's are.
-    if (root->first_node("actions"))
-        CLog::Log("gui", 3, "[XML] Section <actions> is not read by this builder; passed over");
+    BuildActionsNode(root->first_node("actions"));
     // The component templates this file declared are local to it too.
     for (auto entry = shared.componentTemplates.begin(); entry != shared.componentTemplates.end();)
         entry = earlierTemplates.count(entry->first) ? std::next(entry) : shared.componentTemplates.erase(entry);
