@@ -4,6 +4,8 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
+#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/Flex.h"
 
 #include <array>
@@ -64,6 +66,14 @@ std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::
     return Flex::Create(node, name, builder.shared, horizontal);
 }
 
+// Widgets whose Create reads their own attributes from the node.
+template <typename Widget>
+std::unique_ptr<SmartComponent> CreateFromNode(UIBuilder& builder, const xml_tools::Node* node,
+                                               const std::string& name, bool&)
+{
+    return Widget::Create(node, name, builder.shared);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -82,8 +92,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"resizablecornercomponent"}, nullptr}, // ResizableCornerComponent
     {{"scalecornercomponent"}, nullptr}, // ScaleCornerComponent
     {{"statusbar"}, nullptr}, // StatusBar
-    {{"toplevel"}, nullptr}, // ATopLevelComponent
-    {{"window"}, nullptr}, // AWindow
+    {{"toplevel"}, CreateFromNode<ATopLevelComponent>}, // ATopLevelComponent
+    {{"window"}, CreateFromNode<AWindow>}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
     {{"curveeditor"}, nullptr}, // CurveEditor
     {{"messagepopup"}, nullptr}, // MessagePopup
