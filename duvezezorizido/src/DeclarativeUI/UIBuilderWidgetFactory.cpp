@@ -7,6 +7,8 @@
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
+#include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 
 #include <array>
 #include <cassert>
@@ -74,6 +76,12 @@ std::unique_ptr<SmartComponent> CreateFromNode(UIBuilder& builder, const xml_too
     return Widget::Create(node, name, builder.shared);
 }
 
+std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_tools::Node* node,
+                                                  const std::string& name, bool&)
+{
+    return ScaleCornerComponent::Create(node, name, builder);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -89,8 +97,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"dialog"}, nullptr}, // VellmarDialog
     {{"okcanceldialog"}, nullptr}, // OkCancelDialog
     {{"progressbar"}, nullptr}, // ProgressBar
-    {{"resizablecornercomponent"}, nullptr}, // ResizableCornerComponent
-    {{"scalecornercomponent"}, nullptr}, // ScaleCornerComponent
+    {{"resizablecornercomponent"}, CreateFromNode<ResizableCornerComponent>}, // ResizableCornerComponent
+    {{"scalecornercomponent"}, CreateScaleCorner}, // ScaleCornerComponent
     {{"statusbar"}, nullptr}, // StatusBar
     {{"toplevel"}, CreateFromNode<ATopLevelComponent>}, // ATopLevelComponent
     {{"window"}, CreateFromNode<AWindow>}, // AWindow
