@@ -6,9 +6,13 @@
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
+#include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
+#include "duvezezorizido/src/widgets/StatusBar.h"
+#include "duvezezorizido/src/widgets/StatusBarControlled.h"
 
 #include <array>
 #include <cassert>
@@ -76,6 +80,13 @@ std::unique_ptr<SmartComponent> CreateFromNode(UIBuilder& builder, const xml_too
     return Widget::Create(node, name, builder.shared);
 }
 
+template <typename Bar>
+std::unique_ptr<SmartComponent> CreateStatusBar(UIBuilder& builder, const xml_tools::Node* node,
+                                                const std::string& name, bool&)
+{
+    return CreateStatusBarWidget<Bar>(node, name, builder.shared);
+}
+
 std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_tools::Node* node,
                                                   const std::string& name, bool&)
 {
@@ -93,13 +104,13 @@ const WidgetEntry kWidgetEntries[] = {
     {{"flex-vertical"}, CreateFlex<false>}, // Flex
     {{"flex-horizontal"}, CreateFlex<true>}, // Flex
     // Editor window, top level and look-and-feel
-    {{"circularstatusbar"}, nullptr}, // CircularStatusBar
+    {{"circularstatusbar"}, CreateStatusBar<CircularStatusBar>}, // CircularStatusBar
     {{"dialog"}, nullptr}, // VellmarDialog
     {{"okcanceldialog"}, nullptr}, // OkCancelDialog
-    {{"progressbar"}, nullptr}, // ProgressBar
+    {{"progressbar"}, CreateStatusBar<ProgressBar>}, // ProgressBar
     {{"resizablecornercomponent"}, CreateFromNode<ResizableCornerComponent>}, // ResizableCornerComponent
     {{"scalecornercomponent"}, CreateScaleCorner}, // ScaleCornerComponent
-    {{"statusbar"}, nullptr}, // StatusBar
+    {{"statusbar"}, CreateStatusBar<StatusBar>}, // StatusBar
     {{"toplevel"}, CreateFromNode<ATopLevelComponent>}, // ATopLevelComponent
     {{"window"}, CreateFromNode<AWindow>}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
