@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -172,12 +173,22 @@ TEST(ATopLevelComponent, OpenFinishedAtEveryOpeningAndAfterAScaleChange)
 
 TEST(ATopLevelComponent, FocusReturnsToTheWidgetThatHadIt)
 {
-    Tree tree(R"(<smartcomponent title="F" x="300" y="0" w="20" h="20"/>)" + PanelIn101(""));
+    Tree tree(R"(<smartcomponent title="F" x="300" y="0" w="20" h="20"/>)"
+              R"(<smartcomponent title="G" x="300" y="40" w="20" h="20"/>)" + PanelIn101(""));
     tree.Show();
     ASSERT_EQ(tree.Build(), "");
     SmartComponent& field = tree.Widget("F");
+    SmartComponent& first = tree.Widget("G");
     field.setWantsKeyboardFocus(true);
+    first.setWantsKeyboardFocus(true);
     auto& panel = tree.As<ATopLevelComponent>("T");
+    // The main layer's first focus target is G.
+    const auto actions = xml_tools::CreateDocumentFromString(
+        R"(<accessibilitylayer title="Main Layer"><smartcomponent title="G"/></accessibilitylayer>)", false);
+    AccessibilityLayersManager layers;
+    layers.AddLayerFromXML(actions->root, "Main Layer", tree.builder.shared, {}, 0);
+    layers.BuildLayers(tree.builder.shared);
+    panel.accessibilityLayers = &layers;
 
     field.grabKeyboardFocus();
     panel.Open();
@@ -187,13 +198,16 @@ TEST(ATopLevelComponent, FocusReturnsToTheWidgetThatHadIt)
     EXPECT_TRUE(field.hasKeyboardFocus(false));
     EXPECT_EQ(panel.GetRememberedFocus(), nullptr);
 
-    // A remembered widget that is deleted meanwhile is forgotten.
+    // A remembered widget deleted meanwhile is forgotten: the focus goes to
+    // the main layer's first target.
     field.grabKeyboardFocus();
     panel.Open();
     tree.root.RemoveAndDeleteSmartChild(&field);
     EXPECT_EQ(panel.GetRememberedFocus(), nullptr);
     panel.Close();
     EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(first.hasKeyboardFocus(false));
+    panel.accessibilityLayers = nullptr;
 }
 
 TEST(ATopLevelComponent, ReferenceChosenBySlotLastsUntilClose)
