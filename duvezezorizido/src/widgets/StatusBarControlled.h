@@ -5,6 +5,7 @@
 
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,7 @@ namespace Vellmar::DuveZezorizIdo {
 // text (data) parameter: a progress strictly between 0 and 1 shows its
 // percentage; a finished or failed operation with a text shows the text
 // for timeToHideMs, then the bar stops (closing with closeOnStop). An update
-// that arrives while the hide timer runs does not restart it. Message thread.
+// that arrives while the hide timer runs does not postpone it. Message thread.
 template <typename Bar>
 class StatusBarControlled : public Bar
 {
@@ -59,8 +60,12 @@ public:
         const double v = this->value;
         const bool inProgress = v > 0.0 && v < 1.0;
         if (!this->status.empty() && !inProgress) {
+            // Start stops the hide timer: a pending hide keeps its deadline.
+            const bool hidePending = this->isTimerRunning(IStatusBar::kHideTimer);
             this->Start(&this->value, false, this->status);
-            if (v >= 1.0 && !this->isTimerRunning(IStatusBar::kHideTimer))
+            if (hidePending)
+                ResumeHide();
+            else if (v >= 1.0)
                 ArmHide();
         } else if (inProgress) {
             this->Start(&this->value, true, this->status);
@@ -69,6 +74,9 @@ public:
         }
         this->repaint();
     }
+
+    // Millisecond counter value at which a pending hide fires.
+    uint32_t GetHideDeadline() const { return hideDeadlineMs; }
 
     int32_t progressParamId = -1;
     int32_t statusParamId = -1;
@@ -88,11 +96,18 @@ private:
     void ArmHide()
     {
         this->repaint();
+        hideDeadlineMs = juce::Time::getMillisecondCounter() + static_cast<uint32_t>(timeToHideMs);
         this->startTimer(IStatusBar::kHideTimer, timeToHideMs);
+    }
+    void ResumeHide()
+    {
+        const auto remaining = static_cast<int32_t>(hideDeadlineMs - juce::Time::getMillisecondCounter());
+        this->startTimer(IStatusBar::kHideTimer, std::max(1, static_cast<int>(remaining)));
     }
 
     std::unique_ptr<Controller> progress;
     std::unique_ptr<Controller> statusText;
+    uint32_t hideDeadlineMs = 0;
 };
 
 // The widget of a status bar tag: the plain kind, or with "param" the

@@ -167,27 +167,38 @@ TEST(StatusBarControlled, FollowsProgressAndHidesAfterTheFinalText)
 
 TEST(StatusBarControlled, HideTimerIsNotPostponedAndClosesOnHide)
 {
-    double progress = 0.0;
-    StatusBarControlled<CircularStatusBar> bar("C");
-    bar.closeOnStop = true;
-    bar.setVisible(true);
-    std::vector<StatusBarControlled<CircularStatusBar>::Binding> bindings;
-    bindings.emplace_back(3, std::make_unique<FakeParameter>(&progress, nullptr));
-    bar.BindParameters(std::move(bindings));
-    progress = 0.5;
-    bar.UpdateViewFromModel(3);
-    progress = 1.0;
-    bar.UpdateViewFromModel(3);
-    ASSERT_TRUE(bar.isTimerRunning(IStatusBar::kHideTimer));
-    const int period = bar.getTimerInterval(IStatusBar::kHideTimer);
-    EXPECT_EQ(period, 1000);
-    // Further finished updates leave the pending hide alone.
-    bar.UpdateViewFromModel(3);
-    EXPECT_TRUE(bar.isTimerRunning(IStatusBar::kHideTimer));
-    bar.timerCallback(IStatusBar::kHideTimer);
-    EXPECT_FALSE(bar.IsRunning());
-    EXPECT_FALSE(bar.isVisible());
-    EXPECT_FALSE(bar.isTimerRunning(IStatusBar::kHideTimer));
+    // Finished updates without and with a final text; the text's updates
+    // restart the display, which must keep the pending hide's deadline.
+    for (const char* finalText : {"", "Done"}) {
+        SCOPED_TRACE(finalText);
+        double progress = 0.0;
+        std::string status;
+        StatusBarControlled<CircularStatusBar> bar("C");
+        bar.closeOnStop = true;
+        bar.setVisible(true);
+        std::vector<StatusBarControlled<CircularStatusBar>::Binding> bindings;
+        bindings.emplace_back(3, std::make_unique<FakeParameter>(&progress, nullptr));
+        bindings.emplace_back(4, std::make_unique<FakeParameter>(nullptr, &status));
+        bar.BindParameters(std::move(bindings));
+        progress = 0.5;
+        bar.UpdateViewFromModel(3);
+        status = finalText;
+        bar.UpdateViewFromModel(4);
+        progress = 1.0;
+        bar.UpdateViewFromModel(3);
+        ASSERT_TRUE(bar.isTimerRunning(IStatusBar::kHideTimer));
+        EXPECT_EQ(bar.getTimerInterval(IStatusBar::kHideTimer), 1000);
+        const uint32_t deadline = bar.GetHideDeadline();
+        bar.UpdateViewFromModel(3);
+        bar.UpdateViewFromModel(4);
+        EXPECT_TRUE(bar.isTimerRunning(IStatusBar::kHideTimer));
+        EXPECT_LE(bar.getTimerInterval(IStatusBar::kHideTimer), 1000);
+        EXPECT_EQ(bar.GetHideDeadline(), deadline);
+        bar.timerCallback(IStatusBar::kHideTimer);
+        EXPECT_FALSE(bar.IsRunning());
+        EXPECT_FALSE(bar.isVisible());
+        EXPECT_FALSE(bar.isTimerRunning(IStatusBar::kHideTimer));
+    }
 }
 
 TEST(StatusBarControlled, ParameterKindsAreChecked)
