@@ -153,6 +153,38 @@ TEST(MessageManager, TooltipShowsOnlyWhenArmedAndActive)
     }
 }
 
+TEST(MessageManager, TooltipTargetGivesTextOffsetsAndSide)
+{
+    Gui<MessageManager> gui;
+    SmartComponent knob("Knob");
+    knob.tooltip = "Filter cutoff";
+    knob.tooltipOffsetXLeft = 4;
+    knob.tooltipOffsetX = 6;
+    knob.tooltipOffsetY = -3;
+    knob.tooltipOnLeft = true;
+    gui.manager.SetTooltipTarget(&knob);
+    const TooltipComponent& popup = gui.manager.GetPopup();
+    EXPECT_EQ(popup.target, &knob);
+    EXPECT_EQ(popup.tooltipText, "Filter cutoff");
+    EXPECT_EQ(popup.leftOffset, 4);
+    EXPECT_EQ(popup.rightOffset, 6);
+    EXPECT_EQ(popup.verticalOffset, -3);
+    EXPECT_TRUE(popup.onLeft);
+    gui.manager.SetTooltipTarget(nullptr);
+    EXPECT_EQ(popup.target, nullptr);
+    EXPECT_EQ(popup.tooltipText, "");
+    EXPECT_FALSE(popup.onLeft);
+}
+
+TEST(MessageManager, DetachedPopupFollowsTheOpenGLContext)
+{
+    Gui<MessageManager> gui;
+    EXPECT_FALSE(gui.manager.popupOpenGLReady);
+    gui.manager.OnOpenGLContextCreated();
+    EXPECT_TRUE(gui.manager.popupOpenGLReady);
+    gui.manager.OnOpenGLContextClosing();
+}
+
 TEST(MessageManagerControlled, EngineTextsMakeTheDescription)
 {
     struct Row
