@@ -121,5 +121,39 @@ TEST(AWindow, PaintsTitleBarAndSeparator)
     }
 }
 
+// Whether any pixel of the title bar's columns [from, to) differs from its fill.
+bool TitleInk(const juce::Image& image, int from, int to)
+{
+    for (int y = 0; y < 25; ++y)
+        for (int x = from; x < to; ++x)
+            if (image.getPixelAt(x, y).getARGB() != 0xFF101010u)
+                return true;
+    return false;
+}
+
+TEST(AWindow, TitleIsCentredOrInsetFromTheLeft)
+{
+    struct Row
+    {
+        const char* inset;
+        bool left, centre;
+    };
+    const Row rows[] = {
+        {"-1", false, true},
+        {"0", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.inset);
+        widgettest::Tree tree(Window(std::string(R"(window-title="MM" title-bg-color="FF101010" title-text-x=")")
+                                     + row.inset + R"(")"));
+        ASSERT_EQ(tree.Build(), "");
+        juce::Image image(juce::Image::ARGB, 200, 100, true);
+        juce::Graphics g(image);
+        tree.As<AWindow>("W").PaintDrawables(g);
+        EXPECT_EQ(TitleInk(image, 0, 8), row.left);
+        EXPECT_EQ(TitleInk(image, 96, 104), row.centre);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
