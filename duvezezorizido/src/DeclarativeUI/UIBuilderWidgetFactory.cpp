@@ -4,7 +4,15 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
+#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/AWindow.h"
+#include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/ProgressBar.h"
+#include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
+#include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
+#include "duvezezorizido/src/widgets/StatusBar.h"
+#include "duvezezorizido/src/widgets/StatusBarControlled.h"
 
 #include <array>
 #include <cassert>
@@ -64,6 +72,27 @@ std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::
     return Flex::Create(node, name, builder.shared, horizontal);
 }
 
+// Widgets whose Create reads their own attributes from the node.
+template <typename Widget>
+std::unique_ptr<SmartComponent> CreateFromNode(UIBuilder& builder, const xml_tools::Node* node,
+                                               const std::string& name, bool&)
+{
+    return Widget::Create(node, name, builder.shared);
+}
+
+template <typename Bar>
+std::unique_ptr<SmartComponent> CreateStatusBar(UIBuilder& builder, const xml_tools::Node* node,
+                                                const std::string& name, bool&)
+{
+    return CreateStatusBarWidget<Bar>(node, name, builder.shared);
+}
+
+std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_tools::Node* node,
+                                                  const std::string& name, bool&)
+{
+    return ScaleCornerComponent::Create(node, name, builder);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -75,15 +104,15 @@ const WidgetEntry kWidgetEntries[] = {
     {{"flex-vertical"}, CreateFlex<false>}, // Flex
     {{"flex-horizontal"}, CreateFlex<true>}, // Flex
     // Editor window, top level and look-and-feel
-    {{"circularstatusbar"}, nullptr}, // CircularStatusBar
+    {{"circularstatusbar"}, CreateStatusBar<CircularStatusBar>}, // CircularStatusBar
     {{"dialog"}, nullptr}, // VellmarDialog
     {{"okcanceldialog"}, nullptr}, // OkCancelDialog
-    {{"progressbar"}, nullptr}, // ProgressBar
-    {{"resizablecornercomponent"}, nullptr}, // ResizableCornerComponent
-    {{"scalecornercomponent"}, nullptr}, // ScaleCornerComponent
-    {{"statusbar"}, nullptr}, // StatusBar
-    {{"toplevel"}, nullptr}, // ATopLevelComponent
-    {{"window"}, nullptr}, // AWindow
+    {{"progressbar"}, CreateStatusBar<ProgressBar>}, // ProgressBar
+    {{"resizablecornercomponent"}, CreateFromNode<ResizableCornerComponent>}, // ResizableCornerComponent
+    {{"scalecornercomponent"}, CreateScaleCorner}, // ScaleCornerComponent
+    {{"statusbar"}, CreateStatusBar<StatusBar>}, // StatusBar
+    {{"toplevel"}, CreateFromNode<ATopLevelComponent>}, // ATopLevelComponent
+    {{"window"}, CreateFromNode<AWindow>}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
     {{"curveeditor"}, nullptr}, // CurveEditor
     {{"messagepopup"}, nullptr}, // MessagePopup

@@ -10,6 +10,10 @@ class IWindowResizer
 public:
     virtual ~IWindowResizer() = default;
     virtual void OnResolutionChanged() = 0;
+    // The width the resizer adds to the editor while it is on, in pixels at
+    // the loaded size; the scale corner counts it when it snaps.
+    virtual bool IsResizerOn() const { return false; }
+    virtual int GetExtraWidth() const { return 0; }
 };
 
 } // namespace Vellmar::DuveZezorizIdo
