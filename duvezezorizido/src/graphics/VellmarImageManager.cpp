@@ -100,9 +100,13 @@ bool VellmarImageManager::IsInsideImageRoots(const std::string& path) const
     Resources& resources = Resources::GetInstance();
     if (inside(sharedFolder) || inside(resources.GetResourcesFolder()))
         return true;
-    for (const std::string& root : resources.GetSearchList())
+    for (const std::string& root : resources.GetSearchList()) {
+        // The empty entry is the working directory, which is not a root.
+        if (root.empty())
+            continue;
         if (inside(IsAbsolute(root) ? root : WorkingDirectory() + "/" + root))
             return true;
+    }
     return false;
 }
 
