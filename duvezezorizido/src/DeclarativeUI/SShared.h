@@ -203,6 +203,9 @@ public:
     bool strictParameters = false;
     // The GUI is an instrument view hosted in another editor.
     bool hosted = false;
+    // Dialogs declared in the GUI open without the always-on-top window flag
+    // (an editor hosted inside another one leaves the stacking to its host).
+    bool dialogsNotOnTop = false;
     bool nksHost = false;
     bool standaloneHost = false;
     int32_t toolbarSetting = 0;

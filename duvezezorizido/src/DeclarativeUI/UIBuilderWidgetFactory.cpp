@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/widgets/Flex.h"
@@ -64,6 +65,18 @@ std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::
     return Flex::Create(node, name, builder.shared, horizontal);
 }
 
+std::unique_ptr<SmartComponent> CreateDialog(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                             bool&)
+{
+    return VellmarDialog::Create(node, name, builder.shared);
+}
+
+std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools::Node* node,
+                                                     const std::string& name, bool&)
+{
+    return OkCancelDialog::Create(node, name);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -76,8 +89,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"flex-horizontal"}, CreateFlex<true>}, // Flex
     // Editor window, top level and look-and-feel
     {{"circularstatusbar"}, nullptr}, // CircularStatusBar
-    {{"dialog"}, nullptr}, // VellmarDialog
-    {{"okcanceldialog"}, nullptr}, // OkCancelDialog
+    {{"dialog"}, CreateDialog}, // VellmarDialog
+    {{"okcanceldialog"}, CreateOkCancelDialog}, // OkCancelDialog
     {{"progressbar"}, nullptr}, // ProgressBar
     {{"resizablecornercomponent"}, nullptr}, // ResizableCornerComponent
     {{"scalecornercomponent"}, nullptr}, // ScaleCornerComponent
