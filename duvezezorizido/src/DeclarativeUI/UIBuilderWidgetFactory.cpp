@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
+#include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/Flex.h"
 
 #include <array>
@@ -77,6 +78,12 @@ std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools
     return OkCancelDialog::Create(node, name);
 }
 
+std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
+                                                  const std::string& name, bool&)
+{
+    return CurveEditor::Create(node, name, builder.shared);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -98,7 +105,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"toplevel"}, nullptr}, // ATopLevelComponent
     {{"window"}, nullptr}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
-    {{"curveeditor"}, nullptr}, // CurveEditor
+    {{"curve-editor"}, CreateCurveEditor}, // CurveEditor
     {{"messagepopup"}, nullptr}, // MessagePopup
     {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
     {{"textinputpopup"}, nullptr}, // TextInputPopup
