@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
@@ -106,7 +107,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"window"}, nullptr}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
     {{"curve-editor"}, CreateCurveEditor}, // CurveEditor
-    {{"messagepopup"}, nullptr}, // MessagePopup
+    {{"message-popup"}, CreateNamed<MessagePopup>}, // MessagePopup
     {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
     {{"textinputpopup"}, nullptr}, // TextInputPopup
     // Drawables and graphics effects
