@@ -60,6 +60,12 @@ public:
     // The normalized value through the parameter's value mapping.
     virtual double GetMappedValue() const { return GetNormalizedValue(); }
     virtual std::string GetValueText() const { return {}; }
+    // Writes the data bytes as an edit; with notify the bound views are
+    // refreshed (UpdateViewFromModel) as for a change from outside.
+    virtual void SetData(const void* /*data*/, size_t /*size*/, bool /*notify*/) {}
+    // The gesture that brackets a run of edits.
+    virtual void BeginEdit() {}
+    virtual void EndEdit() {}
 };
 
 // Makes the controller of a parameter id (the builder, during a build).
@@ -227,6 +233,9 @@ public:
     bool strictParameters = false;
     // The GUI is an instrument view hosted in another editor.
     bool hosted = false;
+    // Dialogs declared in the GUI open without the always-on-top window flag
+    // (an editor hosted inside another one leaves the stacking to its host).
+    bool dialogsNotOnTop = false;
     bool nksHost = false;
     bool standaloneHost = false;
     int32_t toolbarSetting = 0;

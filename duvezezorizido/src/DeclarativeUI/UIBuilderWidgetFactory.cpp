@@ -2,11 +2,14 @@
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
+#include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/Flex.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
@@ -93,6 +96,24 @@ std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_
     return ScaleCornerComponent::Create(node, name, builder);
 }
 
+std::unique_ptr<SmartComponent> CreateDialog(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                             bool&)
+{
+    return VellmarDialog::Create(node, name, builder.shared);
+}
+
+std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools::Node* node,
+                                                     const std::string& name, bool&)
+{
+    return OkCancelDialog::Create(node, name);
+}
+
+std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
+                                                  const std::string& name, bool&)
+{
+    return CurveEditor::Create(node, name, builder.shared);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -105,8 +126,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"flex-horizontal"}, CreateFlex<true>}, // Flex
     // Editor window, top level and look-and-feel
     {{"circularstatusbar"}, CreateStatusBar<CircularStatusBar>}, // CircularStatusBar
-    {{"dialog"}, nullptr}, // VellmarDialog
-    {{"okcanceldialog"}, nullptr}, // OkCancelDialog
+    {{"dialog"}, CreateDialog}, // VellmarDialog
+    {{"okcanceldialog"}, CreateOkCancelDialog}, // OkCancelDialog
     {{"progressbar"}, CreateStatusBar<ProgressBar>}, // ProgressBar
     {{"resizablecornercomponent"}, CreateFromNode<ResizableCornerComponent>}, // ResizableCornerComponent
     {{"scalecornercomponent"}, CreateScaleCorner}, // ScaleCornerComponent
@@ -114,8 +135,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"toplevel"}, CreateFromNode<ATopLevelComponent>}, // ATopLevelComponent
     {{"window"}, CreateFromNode<AWindow>}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
-    {{"curveeditor"}, nullptr}, // CurveEditor
-    {{"messagepopup"}, nullptr}, // MessagePopup
+    {{"curve-editor"}, CreateCurveEditor}, // CurveEditor
+    {{"message-popup"}, CreateNamed<MessagePopup>}, // MessagePopup
     {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
     {{"textinputpopup"}, nullptr}, // TextInputPopup
     // Drawables and graphics effects

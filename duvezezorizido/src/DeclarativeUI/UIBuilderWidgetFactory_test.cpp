@@ -120,6 +120,8 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"glanimatedimage", 0, true, true, ""},
         {"opengl-smartcomponent", 0, true, true, ""},
         {"openglrenderedsmartcomponent", 0, true, true, ""},
+        {"curve-editor", 0, true, true, ""},
+        {"message-popup", 0, true, true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.tag) + " slot " + std::to_string(row.slot));

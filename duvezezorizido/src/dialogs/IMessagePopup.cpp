@@ -1,5 +1,9 @@
 #include "duvezezorizido/src/dialogs/IMessagePopup.h"
 
+#include "basictools/CException.h"
+
+#include <algorithm>
+
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
@@ -15,33 +19,77 @@ IMessagePopup::IMessagePopup() = default;
 
 IMessagePopup::~IMessagePopup() = default;
 
+void IMessagePopup::FindComponents()
+{
+    SmartComponent& popup = GetPopupComponent();
+    const std::string name = popup.GetComponentName();
+    const std::string type = GetTypeName();
+    if (name.find(type) == std::string::npos)
+        THROW_CEXCEPTION("Popup title must have the format \"<some optional string> " + type + "\"");
+    mTitlePart = popup.FindChildByName(name + " Title", true);
+    mTitleIconPart = popup.FindChildByName(name + " Title Icon", true);
+    mMessagePart = popup.FindChildByName(name + " Message", true);
+    if (mTitlePart == nullptr || mMessagePart == nullptr)
+        THROW_CEXCEPTION("Missing mandatory component in IMessagePopup");
+    mSeparatorPart = popup.FindChildByName(name + " Separator", true);
+    mFixedHeight = popup.getHeight() - mMessagePart->getHeight();
+    mCheckboxContainer = popup.FindChildByName(name + " Checkbox Container", true);
+    mCheckbox = mCheckboxContainer ? popup.FindChildByName(name + " Checkbox", true) : nullptr;
+    mCheckboxText = mCheckboxContainer ? popup.FindChildByName(name + " Checkbox Text", true) : nullptr;
+    for (int i = 0; i < kButtonCount; ++i) {
+        ButtonSlot& button = mButtons[static_cast<size_t>(i)];
+        button.component = popup.FindChildByName(name + " Buttons " + std::to_string(i + 1), true);
+        button.present = button.component != nullptr;
+        if (button.component != nullptr)
+            if (ISmartComponentListener* listener = GetButtonListener())
+                SmartComponent::AddListener(button.component, listener);
+    }
+    Reset(6);
+}
+
 void IMessagePopup::Reset(int kind)
 {
     switch (kind) {
     case 0:
-        mTitle = "Save";
         mTitleIcon = kSaveIcon;
+        SetTitle("Save");
         break;
     case 1:
-        mTitle = "Delete";
         mTitleIcon = kDeleteIcon;
+        SetTitle("Delete");
         break;
     case 4:
-        mTitle = "Error";
         mTitleIcon = kInfoIcon;
+        SetTitle("Error");
         break;
     case 5:
-        mTitle = "Warning";
         mTitleIcon = kInfoIcon;
+        SetTitle("Warning");
         break;
     default:
-        mTitle = "Info";
         mTitleIcon = kInfoIcon;
+        SetTitle("Info");
         break;
     }
+    if (mTitleIconPart != nullptr)
+        mTitleIconPart->SetText(mTitleIcon);
     mMessageVisible = false;
     mMessage.clear();
+    if (mMessagePart != nullptr) {
+        mMessagePart->setVisible(false);
+        mMessagePart->SetText("");
+    }
     ShowMessage(mMessage);
+
+    mCheckboxEnabled = false;
+    mCheckboxOn = false;
+    if (mCheckboxContainer != nullptr)
+        mCheckboxContainer->setVisible(false);
+    if (mCheckboxText != nullptr)
+        mCheckboxText->SetText("");
+    mCheckboxAction = AnswerTrue;
+    mCheckboxButtons.clear();
+
     bool firstShown = false;
     for (size_t i = 0; i < mButtons.size(); ++i) {
         ButtonSlot& button = mButtons[i];
@@ -52,17 +100,89 @@ void IMessagePopup::Reset(int kind)
         button.closesPopup = true;
         button.visible = !firstShown;
         firstShown = true;
+        ShowButton(button);
     }
+}
+
+void IMessagePopup::ShowButton(ButtonSlot& button)
+{
+    if (button.component == nullptr)
+        return;
+    button.component->SetText(button.text);
+    if (button.visible)
+        button.component->Open();
+    else
+        button.component->Close();
+}
+
+void IMessagePopup::SetTitle(const std::string& text)
+{
+    mTitle = text;
+    if (mTitlePart != nullptr)
+        mTitlePart->SetText(text);
 }
 
 void IMessagePopup::SetMessage(const std::string& text)
 {
     mMessageVisible = !text.empty();
     mMessage = text;
+    if (mMessagePart != nullptr) {
+        mMessagePart->setVisible(mMessageVisible);
+        mMessagePart->SetText(text);
+    }
     ShowMessage(text);
 }
 
-void IMessagePopup::ShowMessage(const std::string& /*text*/) {}
+float IMessagePopup::MeasureMessageHeight(const std::string& text) const
+{
+    if (mMessagePart == nullptr || text.empty())
+        return 0.0f;
+    const TextDrawable& drawable = mMessagePart->GetTextDrawable();
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText(drawable.GetFont(), juce::String::fromUTF8(text.c_str()), 0.0f, 0.0f,
+                            static_cast<float>(mMessagePart->getWidth()),
+                            juce::Justification(drawable.GetJustification()));
+    return glyphs.getBoundingBox(0, -1, true).getHeight();
+}
+
+void IMessagePopup::ShowMessage(const std::string& text)
+{
+    if (!mAutoResize || mMessagePart == nullptr)
+        return;
+    SmartComponent& popup = GetPopupComponent();
+    mResizing = true;
+    const int height = static_cast<int>(static_cast<float>(mFixedHeight) * 0.15f + MeasureMessageHeight(text));
+    mMessagePart->SetHeight(height);
+    mMessagePart->SetFont(mMessagePart->GetTextDrawable().GetFont(), true);
+
+    std::array<int, kButtonCount> fromBottom{};
+    for (size_t i = 0; i < mButtons.size(); ++i)
+        if (SmartComponent* button = mButtons[i].component)
+            fromBottom[i] = popup.getHeight() - button->getY();
+
+    popup.SetHeight(height + mFixedHeight);
+    if (auto* parent = dynamic_cast<SmartComponent*>(popup.getParentComponent()))
+        parent->SetScaledRelativeBounds(&popup, static_cast<float>(popup.getX()), static_cast<float>(popup.getY()),
+                                        static_cast<float>(popup.getWidth()), static_cast<float>(popup.getHeight()));
+    popup.UpdateDrawableBounds();
+
+    const auto record = [&popup](SmartComponent& part) {
+        popup.SetScaledRelativeBounds(&part, static_cast<float>(part.getX()), static_cast<float>(part.getY()),
+                                      static_cast<float>(part.getWidth()), static_cast<float>(part.getHeight()));
+    };
+    record(*mTitlePart);
+    if (mSeparatorPart != nullptr)
+        record(*mSeparatorPart);
+    record(*mMessagePart);
+    for (size_t i = 0; i < mButtons.size(); ++i)
+        if (SmartComponent* button = mButtons[i].component) {
+            button->setBounds(button->getX(), popup.getHeight() - fromBottom[i], button->getWidth(),
+                              button->getHeight());
+            record(*button);
+        }
+    mResizing = false;
+    popup.repaint();
+}
 
 void IMessagePopup::SetButton(int index, const std::string& text, bool visible, std::function<bool()> callback)
 {
@@ -72,12 +192,22 @@ void IMessagePopup::SetButton(int index, const std::string& text, bool visible, 
     button.text = text;
     button.visible = visible;
     button.callback = callback ? std::move(callback) : std::function<bool()>(AnswerTrue);
+    ShowButton(button);
 }
 
 void IMessagePopup::SetButtonPresent(int index, bool present)
 {
     if (index >= 0 && index < kButtonCount)
         mButtons[static_cast<size_t>(index)].present = present;
+}
+
+void IMessagePopup::SetCheckbox(bool enabled, std::function<bool()> action, std::vector<int> buttons)
+{
+    mCheckboxEnabled = enabled;
+    mCheckboxAction = action ? std::move(action) : std::function<bool()>(AnswerTrue);
+    mCheckboxButtons = std::move(buttons);
+    if (mCheckboxContainer != nullptr)
+        mCheckboxContainer->setVisible(enabled);
 }
 
 void IMessagePopup::OnButtonClicked(int index)
@@ -90,8 +220,25 @@ void IMessagePopup::OnButtonClicked(int index)
     // The callback may reset or reopen this popup: keep what decides the close.
     const bool closes = button.closesPopup;
     const std::function<bool()> callback = button.callback;
-    if (callback() && closes)
+    const bool close = callback() && closes;
+    if (mCheckboxEnabled && mCheckbox != nullptr && mCheckboxOn &&
+        std::find(mCheckboxButtons.begin(), mCheckboxButtons.end(), index) != mCheckboxButtons.end()) {
+        const std::function<bool()> action = mCheckboxAction;
+        action();
+    }
+    if (close)
         Close();
+}
+
+void IMessagePopup::OnButtonClicked(SmartComponent* component)
+{
+    if (component == nullptr)
+        return;
+    for (int i = 0; i < kButtonCount; ++i)
+        if (mButtons[static_cast<size_t>(i)].component == component) {
+            OnButtonClicked(i);
+            return;
+        }
 }
 
 void IMessagePopup::Open()

@@ -1,0 +1,266 @@
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/CException.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+struct Part
+{
+    const char* suffix;
+    juce::Rectangle<int> bounds;
+};
+
+// A 300 x 200 popup holding the parts named by the suffixes (after the popup's name).
+std::unique_ptr<MessagePopup> MakePopup(const std::string& name, const std::vector<Part>& parts)
+{
+    auto popup = std::make_unique<MessagePopup>(name);
+    popup->setBounds(0, 0, 300, 200);
+    for (const Part& part : parts) {
+        auto child = std::make_unique<SmartComponent>(name + part.suffix);
+        child->setBounds(part.bounds);
+        popup->addChildComponent(*child);
+        popup->AddSmartChild(std::move(child));
+    }
+    return popup;
+}
+
+// Title, icon, message (40 high), separator, buttons 1 and 3 (button 2 absent), checkbox.
+const std::vector<Part> kParts = {
+    {" Title", {10, 5, 280, 20}},          {" Title Icon", {10, 5, 20, 20}},
+    {" Message", {20, 50, 260, 40}},       {" Separator", {0, 30, 300, 2}},
+    {" Buttons 1", {200, 160, 80, 30}},    {" Buttons 3", {20, 150, 60, 20}},
+    {" Checkbox Container", {20, 100, 200, 20}}, {" Checkbox", {20, 100, 20, 20}},
+};
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CException& error) {
+        const std::string text = error.what();
+        return text.substr(0, text.rfind('('));
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(MessagePopupParts, NameAndMandatoryParts)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<Part> parts;
+        const char* error;
+    };
+    const char* kFormat = "Popup title must have the format \"<some optional string> MessagePopup\"";
+    const char* kMissing = "Missing mandatory component in IMessagePopup";
+    const Row rows[] = {
+        {"MessagePopup", kParts, ""},
+        {"Delete MessagePopup", kParts, ""},
+        {"BrowserMessagePopupLarge", kParts, ""},
+        {"Popup", kParts, kFormat},
+        {"MessagePopup", {{" Message", {0, 0, 10, 10}}}, kMissing},
+        {"MessagePopup", {{" Title", {0, 0, 10, 10}}}, kMissing},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<MessagePopup> popup = MakePopup(row.name, row.parts);
+        EXPECT_EQ(ErrorOf([&] { popup->UpdateAfterChildrenLoading(); }), row.error);
+    }
+}
+
+TEST(MessagePopupParts, KindsShowOnTheParts)
+{
+    struct Row
+    {
+        int kind;
+        const char* title;
+        const char* icon;
+    };
+    const Row rows[] = {{0, "Save", "\xEE\xA8\x9C"}, {1, "Delete", "\xEE\xA8\x8A"}, {2, "Info", "\xEE\xA4\x8E"},
+                        {3, "Info", "\xEE\xA4\x8E"}, {4, "Error", "\xEE\xA4\x8E"}, {5, "Warning", "\xEE\xA4\x8E"},
+                        {6, "Info", "\xEE\xA4\x8E"}};
+    std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+    popup->UpdateAfterChildrenLoading();
+    SmartComponent& first = *popup->GetButton(0).component;
+    SmartComponent& third = *popup->GetButton(2).component;
+    EXPECT_EQ(popup->GetButton(1).component, nullptr);
+    EXPECT_EQ(first.GetListeners().count(popup.get()), 1u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        popup->SetMessage("Something happened");
+        popup->SetButton(2, "Later", true, [] { return false; });
+        popup->SetCheckbox(true, [] { return true; }, {0});
+        popup->Reset(row.kind);
+        EXPECT_EQ(popup->GetTitleComponent()->GetText(), row.title);
+        EXPECT_EQ(popup->GetTitleIconComponent()->GetText(), row.icon);
+        EXPECT_FALSE(popup->GetMessageComponent()->isVisible());
+        EXPECT_EQ(popup->GetMessageComponent()->GetText(), "");
+        EXPECT_TRUE(first.isVisible());
+        EXPECT_EQ(first.GetText(), "Ok");
+        EXPECT_FALSE(third.isVisible());
+        EXPECT_EQ(third.GetText(), "");
+        EXPECT_FALSE(popup->GetCheckboxContainer()->isVisible());
+        EXPECT_FALSE(popup->IsCheckboxEnabled());
+    }
+}
+
+TEST(MessagePopupParts, ClicksRunCallbacksAndTheCheckboxAction)
+{
+    struct Row
+    {
+        const char* what;
+        int button; // slot index, -1 for another component
+        bool answer;
+        bool checkboxEnabled;
+        bool checkboxOn;
+        std::vector<int> listed;
+        bool closed;
+        bool actionRan;
+    };
+    const Row rows[] = {
+        {"button 1 answers true", 0, true, false, false, {}, true, false},
+        {"button 1 answers false", 0, false, false, false, {}, false, false},
+        {"refused, listed, checkbox on", 0, false, true, true, {0}, false, true},
+        {"listed, checkbox off", 0, true, true, false, {0}, true, false},
+        {"checkbox on, button not listed", 2, true, true, true, {0}, true, false},
+        {"checkbox disabled", 2, true, false, true, {2}, true, false},
+        {"not one of the buttons", -1, true, true, true, {0, 1, 2}, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+        popup->UpdateAfterChildrenLoading();
+        popup->Open();
+        bool actionRan = false;
+        const bool answer = row.answer;
+        popup->SetButton(0, "Ok", true, [answer] { return answer; });
+        popup->SetButton(2, "Other", true, [answer] { return answer; });
+        popup->SetCheckbox(row.checkboxEnabled, [&actionRan] { return actionRan = true; }, row.listed);
+        popup->SetCheckboxOn(row.checkboxOn);
+        SmartComponent* clicked =
+            row.button < 0 ? popup->GetSeparatorComponent() : popup->GetButton(row.button).component;
+        popup->OnButtonClicked(clicked);
+        EXPECT_EQ(!popup->IsOpen(), row.closed);
+        EXPECT_EQ(actionRan, row.actionRan);
+    }
+}
+
+TEST(MessagePopupParts, ShowMessageFitsThePopupToTheText)
+{
+    std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+    SmartComponent& first = *popup->FindChildByName("MessagePopup Buttons 1", false);
+    SmartComponent& third = *popup->FindChildByName("MessagePopup Buttons 3", false);
+    popup->UpdateAfterChildrenLoading();
+    EXPECT_EQ(popup->GetFixedHeight(), 160);
+    // Reset laid the popup out for the empty message: 160 x 0.15 = 24, truncated.
+    EXPECT_EQ(popup->GetMessageComponent()->getHeight(), 24);
+    EXPECT_EQ(popup->getHeight(), 184);
+    EXPECT_EQ(first.getY(), 184 - 40);
+    EXPECT_EQ(third.getY(), 184 - 50);
+
+    const std::string text = "A message long enough to take more than one line in the popup's message part.";
+    const int needed = static_cast<int>(160 * 0.15f + popup->MeasureMessageHeight(text));
+    EXPECT_GT(popup->MeasureMessageHeight(text), 20.0f);
+    popup->SetMessage(text);
+    EXPECT_TRUE(popup->GetMessageComponent()->isVisible());
+    EXPECT_EQ(popup->GetMessageComponent()->getHeight(), needed);
+    EXPECT_EQ(popup->getHeight(), needed + 160);
+    EXPECT_EQ(first.getY(), needed + 160 - 40);
+    EXPECT_EQ(third.getY(), needed + 160 - 50);
+    EXPECT_EQ(popup->GetFixedHeight(), 160);
+
+    // With auto-resize off nothing moves.
+    popup->SetAutoResize(false);
+    const juce::Rectangle<int> before = popup->getBounds();
+    popup->SetMessage("Short");
+    EXPECT_EQ(popup->getBounds(), before);
+    EXPECT_EQ(popup->GetMessageComponent()->getHeight(), needed);
+}
+
+TEST(MessagePopupParts, ResetHidesTheDetails)
+{
+    std::vector<Part> parts = kParts;
+    parts.push_back({"_Message_Details", {20, 95, 260, 40}});
+    std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", parts);
+    popup->UpdateAfterChildrenLoading();
+    ASSERT_NE(popup->GetDetailsComponent(), nullptr);
+    popup->GetDetailsComponent()->setVisible(true);
+    popup->GetDetailsComponent()->SetText("trace");
+    popup->Reset(4);
+    EXPECT_FALSE(popup->GetDetailsComponent()->isVisible());
+    EXPECT_EQ(popup->GetDetailsComponent()->GetText(), "");
+}
+
+TEST(MessagePopupParts, AutoResizeFromXml)
+{
+    DeclarativeUI::SShared shared;
+    struct Row
+    {
+        const char* xml;
+        bool autoResize;
+    };
+    for (const Row& row : {Row{"<message-popup/>", true}, Row{R"(<message-popup auto-resize="false"/>)", false}}) {
+        SCOPED_TRACE(row.xml);
+        xml_tools::Document document;
+        std::string text = row.xml;
+        document.parse<0>(text.data());
+        MessagePopup popup;
+        popup.SetAttributes(document.first_node(), nullptr, shared);
+        EXPECT_EQ(popup.IsAutoResize(), row.autoResize);
+    }
+}
+
+TEST(PopupsHelper, ShowsAMessageInTheSharedPopup)
+{
+    struct Helped : PopupsHelper
+    {
+    };
+    // Without a popup, or with a component of another class under the name, nothing is shown.
+    Helped none;
+    none.ShowPopup("Title", "Text");
+    UIBuilder plainBuilder(nullptr, nullptr, nullptr, 0);
+    plainBuilder.AddNamedComponent(std::make_shared<SmartComponent>("MessagePopup"));
+    none.InitPopups(plainBuilder);
+    EXPECT_EQ(none.GetMessagePopup(), nullptr);
+
+    UIBuilder builder(nullptr, nullptr, nullptr, 0);
+    std::shared_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+    builder.AddNamedComponent(popup);
+    popup->UpdateAfterChildrenLoading();
+    popup->SetButton(2, "Later", true, {});
+    Helped helped;
+    helped.InitPopups(builder);
+    ASSERT_EQ(helped.GetMessagePopup(), popup.get());
+    struct Row
+    {
+        const char* message;
+        bool messageVisible;
+    };
+    for (const Row& row : {Row{"Saved.", true}, Row{"", false}}) {
+        SCOPED_TRACE(row.message);
+        popup->Close();
+        helped.ShowPopup("Done", row.message);
+        EXPECT_TRUE(popup->IsOpen());
+        EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Done");
+        EXPECT_EQ(popup->GetMessageComponent()->isVisible(), row.messageVisible);
+        EXPECT_EQ(popup->GetMessageComponent()->GetText(), row.message);
+        EXPECT_EQ(popup->GetButton(0).component->GetText(), "Ok");
+        EXPECT_FALSE(popup->GetButton(2).component->isVisible());
+        popup->OnButtonClicked(popup->GetButton(0).component);
+        EXPECT_FALSE(popup->IsOpen());
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo
