@@ -160,6 +160,7 @@ public:
     MidiAssignable& GetMidiAssignable(int32_t paramId);
 
     const std::vector<ParamEntry>& GetEntries() const { return entries; }
+    std::vector<ParamEntry>& GetEntries() { return entries; }
     int32_t GetCurrentIndex() const { return currentIndex; }
     bool HasController() const { return hasController; }
     SmartComponent* GetComponent() const { return component; }
