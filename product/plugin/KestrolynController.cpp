@@ -1,6 +1,10 @@
 #include "product/plugin/KestrolynController.h"
 
+#include "product/plugin/KestrolynUIBuilder.h"
 #include "product/plugin/SyncChoiceInit.h"
+
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+#include "wrapperlib/src/PresetManager.h"
 
 namespace Vellmar::Kestrolyn {
 
@@ -14,6 +18,12 @@ std::shared_ptr<WrapperLib::IParamAction> KestrolynController::CreateProductActi
     if (elementName != "sync_choice_init")
         return {};
     return SyncChoiceInit::Create(element, context, resolver, this);
+}
+
+void KestrolynController::InstallUIBuilder(int slot, DuveZezorizIdo::ViewComp* /*root*/)
+{
+    mSlotRecords[0].mUIBuilder = std::make_shared<KestrolynUIBuilder>(
+        *this, GetPresetManager(), GetMidiAssignmentManager(), mEditorRoot, slot);
 }
 
 } // namespace Vellmar::Kestrolyn

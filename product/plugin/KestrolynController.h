@@ -5,7 +5,7 @@
 namespace Vellmar::Kestrolyn {
 
 // The product's controller: the wrapper library's controller with the
-// product's own actions-XML element.
+// product's own actions-XML element and editor builder.
 class KestrolynController : public WrapperLib::BaseController
 {
 public:
@@ -17,6 +17,9 @@ public:
     std::shared_ptr<WrapperLib::IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
                                                                   WrapperLib::ActionsContext& context,
                                                                   const WrapperLib::ParamNameResolver& resolver) override;
+    // The product's builder, on the editor's root, always into the first
+    // slot record whatever the slot (the previous builder there is deleted).
+    void InstallUIBuilder(int slot, DuveZezorizIdo::ViewComp* root) override;
 };
 
 } // namespace Vellmar::Kestrolyn

@@ -4,6 +4,7 @@
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/xml/xml_tools.h"
 #include "duvezezorizido/src/DeclarativeUI/ComponentTemplate.h"
+#include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,49 +33,6 @@ namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
 class Signals;
 class Slots;
-
-// The parameter-side view of one parameter that the build asks for: the
-// display names of its items (empty for a continuous parameter), its
-// normalized value (0 to 1), which SetNormalizedValue writes as an edit, and
-// what the declared actions read of its value.
-class IParameterController
-{
-public:
-    virtual ~IParameterController() = default;
-    virtual std::vector<std::string> GetTextArray() const = 0;
-
-    virtual std::string GetName() const { return {}; }
-    // Whether the parameter holds data bytes rather than a number.
-    virtual bool IsData() const { return false; }
-    // The data bytes; null (size 0) for a number.
-    virtual const char* GetData(size_t& size) const
-    {
-        size = 0;
-        return nullptr;
-    }
-    virtual double GetNormalizedValue() const = 0;
-    virtual void SetNormalizedValue(double value) = 0;
-    virtual bool IsDiscrete() const { return !GetTextArray().empty(); }
-    // The normalized value times the item count, truncated, within the items.
-    virtual int32_t GetDiscreteIndex() const { return 0; }
-    // The normalized value through the parameter's value mapping.
-    virtual double GetMappedValue() const { return GetNormalizedValue(); }
-    virtual std::string GetValueText() const { return {}; }
-    // Writes the data bytes as an edit; with notify the bound views are
-    // refreshed (UpdateViewFromModel) as for a change from outside.
-    virtual void SetData(const void* /*data*/, size_t /*size*/, bool /*notify*/) {}
-    // The gesture that brackets a run of edits.
-    virtual void BeginEdit() {}
-    virtual void EndEdit() {}
-};
-
-// Makes the controller of a parameter id (the builder, during a build).
-class IParameterControllerGenerator
-{
-public:
-    virtual ~IParameterControllerGenerator() = default;
-    virtual std::unique_ptr<IParameterController> CreateParameterController(int32_t paramId) = 0;
-};
 
 // The constants of one GUI or actions document while it is read: text,
 // numeric and colour constants and the syntax that selects how texts refer

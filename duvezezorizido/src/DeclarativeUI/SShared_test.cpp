@@ -79,16 +79,16 @@ TEST(BasicShared, RequiredAttributeExpandsTextConstantsOnly)
 struct Items : IParameterController
 {
     explicit Items(std::vector<std::string> names) : names(std::move(names)) {}
-    std::vector<std::string> GetTextArray() const override { return names; }
-    double GetNormalizedValue() const override { return 0.0; }
-    void SetNormalizedValue(double /*value*/) override {}
+    const std::vector<std::string>& GetTextArray() const override { return names; }
+    float GetValue() const override { return 0.0; }
+    bool SetValue(float /*value*/, bool /*update*/) override { return true; }
     std::vector<std::string> names;
 };
 
 // Parameter 1 has the items Saw, Square and Tri; every other one is continuous.
 struct Generator : IParameterControllerGenerator
 {
-    std::unique_ptr<IParameterController> CreateParameterController(int32_t paramId) override
+    std::unique_ptr<IParameterController> CreateParameterController(int32_t paramId, SmartComponent* /*component*/, IViewControlled* /*view*/) override
     {
         ++created;
         return std::make_unique<Items>(paramId == 1 ? std::vector<std::string>{"Saw", "Square", "Tri"}

@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
@@ -351,6 +352,8 @@ bool SmartComponent::CreateSignal(const std::string& name)
     if (name == "TextChanged") return make(textChanged);
     if (name == "TextChangedVoid") return make(textChangedVoid);
     if (name == "NewTooltipMessage") return make(newTooltipMessage);
+    if (viewController != nullptr && viewController->CreateSignal(name))
+        return true;
     return signalSlotListener != nullptr && signalSlotListener->CreateSignalFor(this, name);
 }
 

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "basictools/log/CLog.h"
@@ -202,6 +203,8 @@ bool SmartComponent::CreateSlot(const std::string& name)
     if (name == "TooltipDisplayOnlyParamName")
         return Register<IntSlot>(self, name, [this](int value) { tooltipParamNameOnly = value > 0; });
 
+    if (viewController != nullptr && viewController->CreateSlot(name))
+        return true;
     if (signalSlotListener != nullptr && signalSlotListener->CreateSlotFor(this, name))
         return true;
     return CreateAttributeSlot(name);

@@ -156,9 +156,9 @@ void UIBuilder::SetResolution(const std::string& name)
     if (shared.sizeParamId != -1 && shared.slotIndex == 0) {
         DeclarativeUI::IParameterController& controller = SizeParamController();
         const size_t count = controller.GetTextArray().size();
-        const double target = count > 1 ? static_cast<double>(index) / static_cast<double>(count - 1) : 0.0;
-        if (controller.GetNormalizedValue() != target)
-            controller.SetNormalizedValue(target);
+        const float target = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f;
+        if (controller.GetValue() != target)
+            controller.SetValue(target, false);
     }
     UpdateImageSizeForDisplay();
     UpdateRootCompSize();
@@ -249,7 +249,7 @@ void UIBuilder::SelectFittingResolution(int32_t maxWidth, int32_t maxHeight, flo
         return;
     if (shared.sizeParamId != -1) {
         DeclarativeUI::IParameterController& controller = SizeParamController();
-        const size_t index = ItemIndex(controller.GetNormalizedValue(), controller.GetTextArray().size());
+        const size_t index = ItemIndex(controller.GetValue(), controller.GetTextArray().size());
         if (index < resolutions.size() && resolutions[index].width < maxWidth
             && resolutions[index].height < maxHeight) {
             SetResolution(resolutions[index].name);

@@ -19,12 +19,13 @@ struct SizeParameter : DeclarativeUI::IParameterController
         : items(items), value(value), edits(edits)
     {
     }
-    std::vector<std::string> GetTextArray() const override { return items; }
-    double GetNormalizedValue() const override { return value; }
-    void SetNormalizedValue(double normalized) override
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    float GetValue() const override { return value; }
+    bool SetValue(float normalized, bool /*update*/) override
     {
-        value = static_cast<float>(normalized);
+        value = normalized;
         edits.push_back(value);
+        return true;
     }
     std::vector<std::string>& items;
     float& value;
@@ -33,7 +34,7 @@ struct SizeParameter : DeclarativeUI::IParameterController
 
 struct SizeParameterGenerator : DeclarativeUI::IParameterControllerGenerator
 {
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t paramId) override
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t paramId, SmartComponent* /*component*/, IViewControlled* /*view*/) override
     {
         ids.push_back(paramId);
         return std::make_unique<SizeParameter>(items, value, edits);

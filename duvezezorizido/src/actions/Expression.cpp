@@ -273,7 +273,7 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
         const auto bound = std::find(boundParameterIds.begin(), boundParameterIds.end(), variable.parameter);
         const size_t index = static_cast<size_t>(bound - boundParameterIds.begin());
         const DeclarativeUI::IParameterController* controller = controllers[index].get();
-        const bool isData = controller != nullptr && controller->IsData();
+        const bool isData = controller != nullptr && controller->IsDataParameter();
         if (variable.kind == kDataValue && !isData)
             THROW_CEXCEPTION("[Expression] Parameter " + name
                              + " has been defined as a data but is not actually a data.");
@@ -450,13 +450,13 @@ void Expression::UpdateParameterVariables(int32_t parameterId)
             const char* data = controller->GetData(size);
             variables.SetString(name, data != nullptr ? std::string(data, size) : std::string());
         } else if (variable.kind == kNormalizedValue) {
-            variables.SetDouble(name, controller->GetNormalizedValue());
+            variables.SetDouble(name, controller->GetValue());
         } else if (type == kExpressionString) {
             variables.SetString(name, controller->GetValueText());
         } else if (controller->IsDiscrete()) {
-            variables.SetInt(name, controller->GetDiscreteIndex());
+            variables.SetInt(name, controller->GetItemIndex());
         } else {
-            variables.SetDouble(name, controller->GetMappedValue());
+            variables.SetDouble(name, controller->GetPlainValue());
         }
     }
 }

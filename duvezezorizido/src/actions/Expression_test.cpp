@@ -42,17 +42,21 @@ struct Probe : Signals, Slots, ISmartComponentListener
 // One parameter seen from the expressions.
 struct FakeParameter : DeclarativeUI::IParameterController
 {
-    std::vector<std::string> GetTextArray() const override { return items; }
-    bool IsData() const override { return isData; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    bool IsDataParameter() const override { return isData; }
     const char* GetData(size_t& size) const override
     {
         size = data.size();
         return isData ? data.data() : nullptr;
     }
-    double GetNormalizedValue() const override { return normalized; }
-    void SetNormalizedValue(double value) override { normalized = value; }
-    int32_t GetDiscreteIndex() const override { return static_cast<int32_t>(normalized * items.size()); }
-    double GetMappedValue() const override { return normalized * 100.0; }
+    float GetValue() const override { return normalized; }
+    bool SetValue(float value, bool /*update*/) override
+    {
+        normalized = value;
+        return true;
+    }
+    int32_t GetItemIndex() const override { return static_cast<int32_t>(normalized * items.size()); }
+    double GetPlainValue() const override { return normalized * 100.0; }
     std::string GetValueText() const override { return "text of " + std::to_string(normalized); }
 
     std::vector<std::string> items;
@@ -68,17 +72,17 @@ struct Parameters : DeclarativeUI::IParameterControllerGenerator
     struct View : DeclarativeUI::IParameterController
     {
         explicit View(const FakeParameter& p) : parameter(p) {}
-        std::vector<std::string> GetTextArray() const override { return parameter.GetTextArray(); }
-        bool IsData() const override { return parameter.IsData(); }
+        const std::vector<std::string>& GetTextArray() const override { return parameter.GetTextArray(); }
+        bool IsDataParameter() const override { return parameter.IsDataParameter(); }
         const char* GetData(size_t& size) const override { return parameter.GetData(size); }
-        double GetNormalizedValue() const override { return parameter.GetNormalizedValue(); }
-        void SetNormalizedValue(double /*value*/) override {}
-        int32_t GetDiscreteIndex() const override { return parameter.GetDiscreteIndex(); }
-        double GetMappedValue() const override { return parameter.GetMappedValue(); }
+        float GetValue() const override { return parameter.GetValue(); }
+        bool SetValue(float /*value*/, bool /*update*/) override { return true; }
+        int32_t GetItemIndex() const override { return parameter.GetItemIndex(); }
+        double GetPlainValue() const override { return parameter.GetPlainValue(); }
         std::string GetValueText() const override { return parameter.GetValueText(); }
         const FakeParameter& parameter;
     };
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id) override
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent* /*component*/, IViewControlled* /*view*/) override
     {
         return std::make_unique<View>(id == 7 ? cutoff : id == 8 ? mode : path);
     }

@@ -50,7 +50,7 @@ FilePathFormatter::FilePathFormatter(const std::string& title,
     if (boundParameterId) {
         if (generator != nullptr)
             controller = generator->CreateParameterController(*boundParameterId);
-        if (controller == nullptr || !controller->IsData())
+        if (controller == nullptr || !controller->IsDataParameter())
             THROW_CEXCEPTION("[FilePathFormatter] Parameter "
                              + (controller ? controller->GetName() : std::to_string(*boundParameterId))
                              + " is not a data.");

@@ -95,20 +95,23 @@ struct PathParameters : DeclarativeUI::IParameterControllerGenerator
     struct Controller : DeclarativeUI::IParameterController
     {
         Controller(const PathParameters& owner, int32_t id) : owner(owner), id(id) {}
-        std::vector<std::string> GetTextArray() const override { return {}; }
-        std::string GetName() const override { return id == 3 ? "Sample" : "Level"; }
-        bool IsData() const override { return id == 3; }
+        const std::vector<std::string>& GetTextArray() const override { return noItems; }
+        const std::string& GetName() const override { return id == 3 ? sample : level; }
+        bool IsDataParameter() const override { return id == 3; }
         const char* GetData(size_t& size) const override
         {
             size = owner.data.size();
             return owner.data.data();
         }
-        double GetNormalizedValue() const override { return 0.0; }
-        void SetNormalizedValue(double /*value*/) override {}
+        float GetValue() const override { return 0.0; }
+        bool SetValue(float /*value*/, bool /*update*/) override { return true; }
         const PathParameters& owner;
         int32_t id;
+        const std::vector<std::string> noItems;
+        const std::string sample = "Sample";
+        const std::string level = "Level";
     };
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id) override
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent* /*component*/, IViewControlled* /*view*/) override
     {
         return std::make_unique<Controller>(*this, id);
     }

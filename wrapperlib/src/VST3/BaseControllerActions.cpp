@@ -4,6 +4,7 @@
 // the release before the services they use go.
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ControllerEngineBridge.h"
+#include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "wrapperlib/src/actions/ActionsXMLDispatcher.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -50,6 +51,8 @@ void BaseController::LoadActionsXML(uint32_t slot, const std::string& instrument
         [this, slot](const xml_tools::Node* element, ActionsContext& context, const ParamNameResolver& resolver) {
             return CreateProductAction(slot, element, context, resolver);
         });
+    ActionsParameterControllerGenerator generator(*this);
+    dispatcher.SetParameterControllerGenerator(&generator);
     dispatcher.LoadFile(path, slot, own.mInstrumentId);
 }
 

@@ -69,6 +69,7 @@ void ActionsXMLDispatcher::LoadFile(const std::string& path, uint32_t slot, uint
         context.slotIndex = slot;
         context.resourcesFolder = Resources::GetInstance().GetResourcesFolder();
         context.paramLookup = MakeResolver(slot);
+        context.parameterControllerGenerator = mGenerator;
         context.SetSyntaxVersion(XMLUtils::GetIntAttributeWithMax("syntax_version", root, 1, 2147483647));
         const std::string folder = std::filesystem::path(normalized).parent_path().generic_string();
         ActionFileParsingHelper::ParseActionConstants(root, context, folder);

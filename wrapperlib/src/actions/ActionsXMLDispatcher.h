@@ -39,12 +39,19 @@ public:
 
     // Name to full id in the slot's current descriptors.
     ParamNameResolver MakeResolver(uint32_t slot) const;
+    // The parameter controller generator of the files' build contexts (not
+    // owned; null: none).
+    void SetParameterControllerGenerator(DuveZezorizIdo::DeclarativeUI::IParameterControllerGenerator* generator)
+    {
+        mGenerator = generator;
+    }
 
 private:
     IBaseController* mController; // not owned
     SlotAccess mSlots;
     ProductActionHook mProductHook;
     uint32_t mInstrumentId = 0;
+    DuveZezorizIdo::DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
 };
 
 } // namespace Vellmar::WrapperLib

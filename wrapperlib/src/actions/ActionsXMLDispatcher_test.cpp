@@ -156,6 +156,35 @@ TEST_F(ActionsFileTest, IncludedFilesResolveAgainstTheTopFolder)
     EXPECT_EQ(slots[0].mParamActions.size(), 2u);
 }
 
+TEST_F(ActionsFileTest, TheFilesContextCarriesTheParameterControllerGenerator)
+{
+    struct Generator : DuveZezorizIdo::DeclarativeUI::IParameterControllerGenerator
+    {
+        std::unique_ptr<DuveZezorizIdo::DeclarativeUI::IParameterController>
+        CreateParameterController(int32_t, DuveZezorizIdo::SmartComponent*, DuveZezorizIdo::IViewControlled*) override
+        {
+            return nullptr;
+        }
+    } generator;
+    const std::string path = Write("product_actions.xml", "<rootnode><product_only/></rootnode>");
+    for (DuveZezorizIdo::DeclarativeUI::IParameterControllerGenerator* given :
+         {static_cast<DuveZezorizIdo::DeclarativeUI::IParameterControllerGenerator*>(nullptr),
+          static_cast<DuveZezorizIdo::DeclarativeUI::IParameterControllerGenerator*>(&generator)}) {
+        SCOPED_TRACE(given != nullptr);
+        std::vector<const void*> seen;
+        ActionsXMLDispatcher withHook{
+            &controller, [this](uint32_t slot) -> SlotActionSet& { return slots.at(slot); },
+            [&](const xml_tools::Node*, ActionsContext& context, const ParamNameResolver&) {
+                seen.push_back(context.parameterControllerGenerator);
+                return std::shared_ptr<IParamAction>();
+            }};
+        withHook.SetParameterControllerGenerator(given);
+        // The hook makes nothing of the element: the load refuses it afterwards.
+        EXPECT_THROW(withHook.LoadFile(path, 0, 91), CException);
+        EXPECT_EQ(seen, (std::vector<const void*>{given}));
+    }
+}
+
 TEST_F(ActionsFileTest, UnsupportedConstantStopsTheSection)
 {
     EXPECT_EQ(Load(R"(<rootnode>

@@ -1,0 +1,193 @@
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+
+#include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+
+constexpr uint32_t kUnknownId = 0xFFFFFFFFu;
+
+std::string ValueOf(const xml_tools::Attribute* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+// The leading decimal digits (with a sign); 0 when there are none.
+int32_t LeadingInt(const std::string& text) { return static_cast<int32_t>(std::atoi(text.c_str())); }
+
+// The bound of a range binding, stored as the numeric constant.
+int32_t ReadRangeBound(const xml_tools::Node* node, const char* name, const char* constant,
+                       DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Attribute* attribute = node->first_attribute(name);
+    if (!attribute)
+        THROW_CEXCEPTION(std::string("Attribute (") + name + ") required not defined");
+    const int32_t value = LeadingInt(ValueOf(attribute));
+    shared.numericConstants[constant] = value;
+    return value;
+}
+
+void WalkChildren(const xml_tools::Node* node, const std::string& componentName, DeclarativeUI::SShared& shared,
+                  std::vector<int32_t>& paramIds, std::vector<std::string>& paramTitles, bool checkDuplicates)
+{
+    const size_t known = paramTitles.size();
+    DeclarativeUI::ForEachChildNodeWithCallback(
+        node, shared,
+        [&](const xml_tools::Node* child) {
+            const std::string_view name(child->name(), child->name_size());
+            if (name == "multiple_params") {
+                const auto [found, index] = ReadMultipleParamsNode(child, componentName, shared, paramIds, paramTitles);
+                if (checkDuplicates && found && index >= known)
+                    THROW_CEXCEPTION("Component " + componentName
+                                     + " : There are multiple_params nodes sharing the same title, this seems to be a "
+                                       "typo.");
+            } else if (name == "params") {
+                ReadMultipleParamsChildren(child, componentName, shared, paramIds, paramTitles);
+            }
+        },
+        0);
+}
+
+} // namespace
+
+ParametersAttributes::ParametersAttributes(const xml_tools::Node* node, const std::string& componentName,
+                                           DeclarativeUI::SShared& shared, std::string_view mainAttribute)
+    : generator(shared.parameterControllerGenerator)
+{
+    if (const xml_tools::Attribute* range = node->first_attribute("multi-param")) {
+        const int32_t first = ReadRangeBound(node, "param-idx-min", "PARAM_MIN", shared);
+        const int32_t last = ReadRangeBound(node, "param-idx-max", "PARAM_MAX", shared);
+        if (shared.constants.find("PARAM_IDX") == shared.constants.end())
+            THROW_CEXCEPTION(std::string("PARAM_IDX") + " need to be defined as string when using multi-param");
+        for (int32_t i = first; i <= last; ++i) {
+            shared.constants["PARAM_IDX"] = shared.ExpandTextConstants(std::to_string(i));
+            ParamAttribute parameter = ReadParamAttribute(node, componentName, range, shared);
+            paramIds.push_back(parameter.paramId);
+            paramTitles.push_back(std::move(parameter.paramName));
+        }
+    }
+    ReadMultipleParamsChildren(node, componentName, shared, paramIds, paramTitles);
+    if (const xml_tools::Attribute* main = node->first_attribute(std::string(mainAttribute).c_str())) {
+        ParamAttribute parameter = ReadParamAttribute(node, componentName, main, shared);
+        paramName = std::move(parameter.paramName);
+        paramId = parameter.paramId;
+        internal = parameter.internal;
+    } else if (!paramIds.empty()) {
+        paramId = paramIds.front();
+    }
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    if (const xml_tools::Attribute* tooltip = GetNodeAttribute("param-tooltip", node, style))
+        paramTooltip = LeadingInt(shared.ExpandTextConstants(ValueOf(tooltip))) > 0;
+    if (const xml_tools::Attribute* popup = GetNodeAttribute("param-tooltip-popup", node, style))
+        paramTooltipPopup = xml_tools::GetBoolAttribute(popup, "param-tooltip-popup", shared.numericConstants) ? 1 : 0;
+    if (const xml_tools::Attribute* description = GetNodeAttribute("param-tooltip-desc", node, style))
+        paramTooltipDescription = xml_tools::GetBoolAttribute(description, "param-tooltip-desc", shared.numericConstants);
+}
+
+ParamAttribute ReadParamAttribute(const xml_tools::Node* node, const std::string& componentName,
+                                  const xml_tools::Attribute* attribute, DeclarativeUI::SShared& shared)
+{
+    if (!attribute)
+        THROW_CEXCEPTION("No parameter attribute for node " + componentName);
+    ParamAttribute parameter;
+    parameter.paramName = shared.ExpandTextConstants(ValueOf(attribute));
+    const xml_tools::Attribute* internal = node->first_attribute("internal");
+    parameter.internal = internal && LeadingInt(ValueOf(internal)) > 0;
+    parameter.paramId = ResolveParamId(componentName, shared, parameter.paramName, parameter.internal);
+    return parameter;
+}
+
+int32_t ResolveParamId(const std::string& componentName, DeclarativeUI::SShared& shared, const std::string& name,
+                       bool& internal)
+{
+    const uint32_t id = shared.getParamId ? shared.getParamId(componentName, name, internal) : kUnknownId;
+    if (id != kUnknownId)
+        return static_cast<int32_t>(id);
+    if (shared.strictParameters)
+        THROW_CEXCEPTION("Param id not found " + name);
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(name.c_str(), &end, 10);
+    if (end == name.c_str() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
+        return -1;
+    return static_cast<int32_t>(number);
+}
+
+void ReadMultipleParamsChildren(const xml_tools::Node* node, const std::string& componentName,
+                                DeclarativeUI::SShared& shared, std::vector<int32_t>& paramIds,
+                                std::vector<std::string>& paramTitles)
+{
+    if (const xml_tools::Node* style = shared.GetStyleNode(node))
+        WalkChildren(style, componentName, shared, paramIds, paramTitles, false);
+    WalkChildren(node, componentName, shared, paramIds, paramTitles, true);
+}
+
+std::pair<bool, size_t> ReadMultipleParamsNode(const xml_tools::Node* child, const std::string& componentName,
+                                               DeclarativeUI::SShared& shared, std::vector<int32_t>& paramIds,
+                                               std::vector<std::string>& paramTitles)
+{
+    const std::string name = XMLUtils::GetRequiredAttribute(shared, "param", child, nullptr, "");
+    bool internal = false;
+    const int32_t id = ResolveParamId(componentName, shared, name, internal);
+    const xml_tools::Attribute* titleAttribute = child->first_attribute("title");
+    if (!titleAttribute) {
+        paramIds.push_back(id);
+        return {false, 0};
+    }
+    const std::string title = shared.ExpandTextConstants(ValueOf(titleAttribute));
+    if (paramTitles.size() != paramIds.size())
+        THROW_CEXCEPTION("Component " + componentName
+                         + " : You cannot add multiple_params with a title after multiple_params without title.");
+    for (size_t k = 0; k < paramTitles.size(); ++k)
+        if (paramTitles[k] == title) {
+            paramIds[k] = id;
+            return {true, k};
+        }
+    paramTitles.push_back(title);
+    paramIds.push_back(id);
+    return {false, paramIds.size() - 1};
+}
+
+void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& componentName,
+                               DeclarativeUI::SShared& shared, const ParametersAttributes& attributes,
+                               IViewControlled& view, bool rebind)
+{
+    if (rebind && !attributes.paramIds.empty())
+        view.ResetParamIds(attributes.paramIds);
+    if (const xml_tools::Attribute* macro = node->first_attribute("macro-param-id")) {
+        bool internal = false;
+        const uint32_t id = shared.getParamId ? shared.getParamId(componentName, ValueOf(macro), internal) : kUnknownId;
+        if (id != kUnknownId && attributes.generator)
+            view.macroController =
+                attributes.generator->CreateParameterController(static_cast<int32_t>(id), view.GetComponent(), &view);
+    }
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    if (const xml_tools::Attribute* name = GetNodeAttribute("param-tooltip-name", node, style))
+        view.tooltipName = shared.ExpandTextConstants(ValueOf(name));
+    const xml_tools::Attribute* colour = GetNodeAttribute("param-tooltip-color", node, style);
+    view.tooltipColour = colour ? AColour::ParseColour(shared, ValueOf(colour)).getARGB() : 0x00FFFFFFu;
+}
+
+void InitMidiAssignable(IViewControlled& view, WrapperLib::MidiConfigManager* manager, SmartComponent* component)
+{
+    for (IViewControlled::ParamEntry& entry : view.GetEntries()) {
+        if (!entry.controller)
+            continue;
+        if (!component)
+            THROW_CEXCEPTION("Cannot have a parent null");
+        entry.midiAssignable.manager = manager;
+        entry.midiAssignable.component = component;
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,166 @@
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+struct NamedController : DeclarativeUI::IParameterController
+{
+    explicit NamedController(int32_t id) : name("P" + std::to_string(id)) {}
+    float GetValue() const override { return 0.0f; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    const std::string& GetName() const override { return name; }
+    bool SetValue(float, bool) override { return true; }
+    std::vector<std::string> items;
+    std::string name;
+};
+
+struct Generator : DeclarativeUI::IParameterControllerGenerator
+{
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
+                                                                                    IViewControlled*) override
+    {
+        return std::make_unique<NamedController>(id);
+    }
+};
+
+struct View : IViewControlled
+{
+    View(Generator& generator, int32_t id, SmartComponent* component) : IViewControlled(&generator, id, component) {}
+    void UpdateViewFromModel(int32_t) override {}
+};
+
+// A build context whose parameter names are Cutoff 7, Res 8, Env 9, Osc 1 21,
+// Osc 2 22; a style "Pair" declares the titled parameters a and b.
+class ParametersAttributesTest : public ::testing::Test
+{
+protected:
+    ParametersAttributesTest()
+    {
+        shared.parameterControllerGenerator = &generator;
+        shared.getParamId = [this](const std::string&, const std::string& name, bool&) {
+            const auto found = ids.find(name);
+            return found == ids.end() ? 0xFFFFFFFFu : found->second;
+        };
+        style = xml_tools::CreateDocumentFromString(
+            "<style title=\"Pair\" param-tooltip-name=\"Both\"><multiple_params param=\"Cutoff\" title=\"a\"/>"
+            "<multiple_params param=\"Res\" title=\"b\"/></style>",
+            false);
+        shared.predefinedStyles["Pair"] = style->root;
+    }
+    ParametersAttributes Read(const std::string& xml)
+    {
+        documents.push_back(xml_tools::CreateDocumentFromString(xml, false));
+        return ParametersAttributes(documents.back()->root, "Knob", shared, "param");
+    }
+    std::string ErrorOf(const std::string& xml)
+    {
+        try {
+            Read(xml);
+        } catch (const CException& exception) {
+            return testsupport::MessageOf(exception);
+        }
+        return {};
+    }
+
+    std::map<std::string, uint32_t> ids{{"Cutoff", 7}, {"Res", 8}, {"Env", 9}, {"Osc 1", 21}, {"Osc 2", 22}};
+    Generator generator;
+    DeclarativeUI::SShared shared;
+    std::unique_ptr<xml_tools::XmlDocument> style;
+    std::vector<std::unique_ptr<xml_tools::XmlDocument>> documents;
+};
+
+TEST_F(ParametersAttributesTest, BindingsResolveTheirNames)
+{
+    shared.AddStringConstant("PARAM_IDX", "0", false);
+    // node, main id, ids, titles
+    struct Row
+    {
+        std::string xml;
+        int32_t paramId;
+        std::vector<int32_t> paramIds;
+        std::vector<std::string> titles;
+    };
+    const Row rows[] = {
+        {"<knob param=\"Cutoff\"/>", 7, {}, {}},
+        {"<knob param=\"12\"/>", 12, {}, {}},
+        {"<knob param=\"Nope\"/>", -1, {}, {}},
+        {"<knob><multiple_params param=\"Env\"/><params><multiple_params param=\"Res\"/></params></knob>", 9, {9, 8}, {}},
+        {"<knob predefined-style=\"Pair\"><multiple_params param=\"Env\" title=\"b\"/></knob>", 7, {7, 9}, {"a", "b"}},
+        {"<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"2\"/>", 21, {21, 22},
+         {"Osc 1", "Osc 2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        const ParametersAttributes attributes = Read(row.xml);
+        EXPECT_EQ(attributes.paramId, row.paramId);
+        EXPECT_EQ(attributes.paramIds, row.paramIds);
+        EXPECT_EQ(attributes.paramTitles, row.titles);
+        EXPECT_EQ(attributes.generator, &generator);
+    }
+}
+
+TEST_F(ParametersAttributesTest, MalformedBindingsThrowTheirTexts)
+{
+    EXPECT_EQ(ErrorOf("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"2\"/>"),
+              "PARAM_IDX need to be defined as string when using multi-param");
+    shared.AddStringConstant("PARAM_IDX", "0", false);
+    const std::pair<std::string, std::string> rows[] = {
+        {"<knob multi-param=\"Osc PARAM_IDX\" param-idx-max=\"2\"/>", "Attribute (param-idx-min) required not defined"},
+        {"<knob><multiple_params param=\"Env\"/><multiple_params param=\"Res\" title=\"a\"/></knob>",
+         "Component Knob : You cannot add multiple_params with a title after multiple_params without title."},
+        {"<knob predefined-style=\"Pair\"><multiple_params param=\"Env\" title=\"c\"/>"
+         "<multiple_params param=\"Res\" title=\"c\"/></knob>",
+         "Component Knob : There are multiple_params nodes sharing the same title, this seems to be a typo."},
+        {"<knob><multiple_params title=\"a\"/></knob>", "Attribute (param) required not defined"},
+    };
+    for (const auto& [xml, message] : rows) {
+        SCOPED_TRACE(xml);
+        EXPECT_EQ(ErrorOf(xml), message);
+    }
+    shared.strictParameters = true;
+    EXPECT_EQ(ErrorOf("<knob param=\"Nope\"/>"), "Param id not found Nope");
+}
+
+TEST_F(ParametersAttributesTest, ApplyingRebindsTheViewAndSetsItsTooltip)
+{
+    SmartComponent widget("Knob");
+    View view(generator, 7, &widget);
+    documents.push_back(xml_tools::CreateDocumentFromString(
+        "<knob predefined-style=\"Pair\" macro-param-id=\"Env\" param-tooltip-color=\"FF102030\" "
+        "param-tooltip=\"0\" param-tooltip-popup=\"1\" param-tooltip-desc=\"false\"/>",
+        false));
+    const xml_tools::Node* node = documents.back()->root;
+    const ParametersAttributes attributes(node, "Knob", shared, "param");
+    EXPECT_FALSE(attributes.paramTooltip);
+    EXPECT_EQ(attributes.paramTooltipPopup, 1);
+    EXPECT_FALSE(attributes.paramTooltipDescription);
+    ApplyParametersAttributes(node, "Knob", shared, attributes, view, true);
+    ASSERT_EQ(view.GetEntries().size(), 2u);
+    EXPECT_EQ(view.GetParamIdFromIdx(1), 8);
+    ASSERT_NE(view.macroController, nullptr);
+    EXPECT_EQ(view.macroController->GetName(), "P9");
+    EXPECT_EQ(view.tooltipName, "Both");
+    EXPECT_EQ(view.tooltipColour, 0xFF102030u);
+
+    InitMidiAssignable(view, nullptr, &widget);
+    EXPECT_EQ(view.GetEntries()[1].midiAssignable.component, &widget);
+    try {
+        InitMidiAssignable(view, nullptr, nullptr);
+        ADD_FAILURE() << "no throw";
+    } catch (const CException& exception) {
+        EXPECT_EQ(testsupport::MessageOf(exception), "Cannot have a parent null");
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

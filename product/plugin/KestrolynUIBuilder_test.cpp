@@ -1,0 +1,66 @@
+// The product's editor builder and its installation by the product controller.
+#include "product/plugin/KestrolynUIBuilder.h"
+#include "product/plugin/KestrolynController.h"
+
+#include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
+#include "basictools/xml/xml_tools.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Vellmar::Kestrolyn::KestrolynController;
+using Vellmar::Kestrolyn::KestrolynUIBuilder;
+
+class ProductController : public KestrolynController
+{
+public:
+    using BaseController::mSlotRecords;
+};
+
+struct Releaser
+{
+    void operator()(ProductController* controller) const { controller->release(); }
+};
+
+TEST(KestrolynUIBuilder, InstallingAnySlotReplacesTheFirstRecordsBuilder)
+{
+    std::unique_ptr<ProductController, Releaser> controller(new ProductController);
+    controller->InstallUIBuilder(0, nullptr);
+    const auto first = controller->mSlotRecords[0].mUIBuilder;
+    ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(first.get()), nullptr);
+    controller->InstallUIBuilder(2, nullptr);
+    const auto second = controller->mSlotRecords[0].mUIBuilder;
+    ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(second.get()), nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetSlot(), 2);
+    EXPECT_EQ(controller->mSlotRecords[2].mUIBuilder, nullptr);
+}
+
+TEST(KestrolynUIBuilder, UnknownTagsNeedATitle)
+{
+    std::unique_ptr<ProductController, Releaser> controller(new ProductController);
+    KestrolynUIBuilder builder(*controller, nullptr, nullptr, nullptr, 0);
+    // element, thrown message (empty: none, and no widget)
+    const std::pair<std::string, std::string> rows[] = {
+        {"<screen/>", "Attribute (title) required not defined"},
+        {"<screen title=\"Fx\"/>", ""},
+        {"<param-selector title=\"Sel\"/>", ""},
+    };
+    for (const auto& [text, message] : rows) {
+        SCOPED_TRACE(text);
+        xml_tools::Document document;
+        std::string buffer = text;
+        document.parse<0>(buffer.data());
+        try {
+            EXPECT_EQ(builder.CreateProductWidget(document.first_node(), "W"), nullptr);
+            EXPECT_EQ(message, "");
+        } catch (const Vellmar::CException& exception) {
+            EXPECT_EQ(testsupport::MessageOf(exception), message);
+            EXPECT_NE(std::string(exception.what()).find("src/controller/KestrolynUIBuilder:14"), std::string::npos);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
+#include "wrapperlib/src/Params/GuiParamController.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+class IViewControlled;
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::WrapperLib {
+
+class BaseController;
+class ParamMappingMgr;
+struct ParamDescriptor;
+
+// The editor's bridge between one bound parameter of a widget and the
+// controller's parameter manager: reads the descriptor and the value, sends
+// the widget's edits as gestures and edits carrying its own origin number
+// (so that they are not reported back to it), formats the value text with
+// its unit, refreshes the view when the parameter changes elsewhere and
+// keeps the widget's assignment overlay up to date from the reserved
+// MIDI-learn, map-assign, macro and transfer parameters of slot 0.
+// Message thread; must be destroyed before the controller.
+class ZevevGuiParamController : public GuiParamController, public DuveZezorizIdo::DeclarativeUI::IParameterController
+{
+public:
+    // Registers with the controller (the origin number is what it returns)
+    // and listens to the reserved parameters the descriptor calls for.
+    // userData is handed back to the controller unchanged; view and
+    // mappingManager may be null.
+    ZevevGuiParamController(BaseController& controller, uint32_t paramId, void* userData,
+                            DuveZezorizIdo::IViewControlled* view, ParamMappingMgr* mappingManager);
+    ~ZevevGuiParamController() override;
+    ZevevGuiParamController(const ZevevGuiParamController&) = delete;
+    ZevevGuiParamController& operator=(const ZevevGuiParamController&) = delete;
+
+    // ---- IParameterController ----
+    float GetValue() const override;
+    const char* GetData(size_t& size) const override;
+    bool HasName() const override;
+    bool IsDiscrete() const override;
+    int32_t GetNbValues() const override;
+    int32_t GetItemIndex() const override;
+    double GetPlainValue() const override;
+    bool IsResetable() const override;
+    float GetDefaultValue() const override;
+    const std::string& GetName() const override;
+    std::string GetDisplayName() const override;
+    std::string GetInterfaceName() const override;
+    std::string GetMidiPrefixName() const override;
+    std::string GetDescription() const override;
+    std::string GetValueText() const override;
+    std::string GetUnit() const override;
+    const std::vector<std::string>& GetTextArray() const override;
+    const MappingTools::RangedPotardMapping* GetMapping() const override;
+    int32_t GetPlugInsBinding() const override;
+    bool IsMidiAssignable() const override;
+    bool IsMappable() const override;
+    bool IsAutomatableSingleMapping() const override;
+    bool IsTransferTarget() const override;
+    bool IsModifiedOnChange() const override;
+    bool IsBypass() const override;
+    bool IsDataParameter() const override;
+    int32_t GetDataSize() const override;
+    bool IsAudioSamplePath() const override;
+    bool IsAudioSampleObject() const override;
+    bool BeginEdit() override;
+    bool EndEdit() override;
+    bool SelectForAssignment(bool release, bool force) override;
+    // Logs ("gui", 1), edits with this bridge's origin and, with update,
+    // refreshes the bound view.
+    bool SetValue(float value, bool update) override;
+    bool SetData(const void* data, size_t size, bool update) override;
+    bool IsSelectedForMidiLearn() const override;
+    void ClearMidiLearnSelection() override;
+    bool IsLoading() const override;
+    int32_t GetPresetManagerState() const override;
+    void SetAssignmentOverlay(DuveZezorizIdo::DeclarativeUI::AssignmentOverlay* overlay) override { mOverlay = overlay; }
+
+    // ---- GuiParamController ----
+    void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override;
+    // The full update: the view shows the parameter again.
+    void OnParamChanged(const ::ParamValue& value, int32_t origin) override;
+    // The value update of a MIDI position: the view hears the float.
+    void OnParamChangedFromOrigin6(const ::ParamValue& value, int32_t origin) override;
+
+    // Points the bridge at another parameter (the registration moves with it,
+    // keeping the origin number) and another view.
+    void Rebind(uint32_t paramId, DuveZezorizIdo::IViewControlled* view);
+
+    DuveZezorizIdo::IViewControlled* GetView() const { return mView; }
+
+private:
+    // The reserved parameters this bridge listens to, by their role.
+    struct ReservedIds
+    {
+        std::optional<uint32_t> midiAssign;          // "MIDI Assign"
+        std::optional<uint32_t> selectedForLearn;    // "CurrentParamIdSelectedForMidiCCAssignment"
+        std::optional<uint32_t> assignmentChanged;   // "ParamIdMidiAssignmentChanged"
+        std::optional<uint32_t> mapAssignModeOn;     // "MapAssignModeOn"
+        std::optional<uint32_t> currentMapTarget;    // "CurrentMapAssignTargetParamId"
+        std::optional<uint32_t> macroAssigned;       // "MacroAssignedParamIdChanged"
+        std::optional<uint32_t> transferModeOn;      // "ParamTransferAssignModeOn"
+    };
+    void Subscribe();
+    void Listen(const std::optional<uint32_t>& id);
+    bool IsMapAssignModeOn() const;
+    void UpdateOverlay(uint32_t id, const ::ParamValue& value);
+    void RepaintOverlay() const;
+    // The ints of a data payload, never read past its size.
+    static std::vector<int32_t> PayloadInts(const ::ParamValue& value);
+
+    BaseController& mController;
+    DuveZezorizIdo::IViewControlled* mView;   // not owned, may be null
+    const ParamDescriptor* mDescriptor;       // the controller's, never null
+    ParamMappingMgr* mMappingManager;         // not owned, may be null
+    DuveZezorizIdo::DeclarativeUI::AssignmentOverlay* mOverlay = nullptr; // the widget's
+    ReservedIds mReserved;
+    std::vector<uint32_t> mListened; // the reserved ids subscribed to
+};
+
+} // namespace Vellmar::WrapperLib

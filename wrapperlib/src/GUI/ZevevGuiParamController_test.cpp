@@ -1,0 +1,172 @@
+#include "wrapperlib/src/GUI/ZevevGuiParamController.h"
+
+#include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace GuiBindingTesting;
+using Vellmar::DuveZezorizIdo::DeclarativeUI::AssignmentOverlay;
+
+namespace {
+
+TEST(ZevevGuiParamController, ItemsFollowTheValue)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    ZevevGuiParamController bridge(*controller, kMode, nullptr, nullptr, nullptr);
+    // value, item index, text
+    const std::tuple<float, int32_t, std::string> rows[] = {{1.0f, 4, "Noise"}, {0.0f, 0, "Saw"}, {0.5f, 2, "Tri"}};
+    for (const auto& [value, index, text] : rows) {
+        SCOPED_TRACE(value);
+        controller->PerformEdit(2, kMode, ::ParamValue(value));
+        EXPECT_EQ(bridge.GetItemIndex(), index);
+        EXPECT_EQ(bridge.GetPlainValue(), index);
+        EXPECT_EQ(bridge.GetValueText(), text);
+    }
+    EXPECT_EQ(bridge.GetNbValues(), 5);
+    EXPECT_TRUE(bridge.IsDiscrete());
+}
+
+TEST(ZevevGuiParamController, ValueTextsSwitchTheirUnitsScale)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    // parameter, the view's plain text, shown text
+    const std::tuple<uint32_t, std::string, std::string> rows[] = {
+        {kAttack, "0.25", "250 ms"},   {kAttack, "1.5", "1.50 s"},      {kDelay, "1234.0", "1.234 s"},
+        {kDelay, "12.0", "12.0 ms"},   {kCutoff, "440", "440.0 Hz"},    {kCutoff, "2500", "2.50 kHz"},
+        {kLevel, "-3.0", "-3.0 dB"},   {kPlain, "0.5", "0.5"},
+    };
+    for (const auto& [id, text, shown] : rows) {
+        SCOPED_TRACE(text);
+        RecordingView view;
+        view.text = text;
+        ZevevGuiParamController bridge(*controller, id, nullptr, &view, nullptr);
+        EXPECT_EQ(bridge.GetValueText(), shown);
+    }
+    ZevevGuiParamController unbound(*controller, kAttack, nullptr, nullptr, nullptr);
+    EXPECT_EQ(unbound.GetValueText(), "");
+}
+
+TEST(ZevevGuiParamController, AnEditIsNotEchoedToItsBridgeButReachesAnother)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    RecordingView first;
+    RecordingView second;
+    ZevevGuiParamController editing(*controller, kLevel, nullptr, &first, nullptr);
+    ZevevGuiParamController watching(*controller, kLevel, nullptr, &second, nullptr);
+    EXPECT_NE(editing.GetOriginToken(), watching.GetOriginToken());
+    EXPECT_TRUE(editing.SetValue(0.3f, false));
+    EXPECT_TRUE(first.updated.empty());
+    EXPECT_EQ(second.updated, (std::vector<int32_t>{static_cast<int32_t>(kLevel)}));
+    EXPECT_FLOAT_EQ(watching.GetValue(), 0.3f);
+    // With update the editing view is refreshed by the bridge itself.
+    editing.SetValue(0.4f, true);
+    EXPECT_EQ(first.updated, (std::vector<int32_t>{static_cast<int32_t>(kLevel)}));
+}
+
+TEST(ZevevGuiParamController, ABoundWidgetFollowsTheHost)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    RecordingView view;
+    ZevevGuiParamController bridge(*controller, kCutoff, nullptr, &view, nullptr);
+    ASSERT_EQ(controller->setParamNormalized(kCutoff, 0.7), Steinberg::kResultOk);
+    EXPECT_EQ(view.updated, (std::vector<int32_t>{static_cast<int32_t>(kCutoff)}));
+    EXPECT_FLOAT_EQ(bridge.GetValue(), 0.7f);
+}
+
+TEST(ZevevGuiParamController, AMidiPositionReachesTheViewAsAValue)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    RecordingView view;
+    ZevevGuiParamController bridge(*controller, kCutoff, nullptr, &view, nullptr);
+    bridge.ParamChangedNotification(kCutoff, ::ParamValue(0.6f), 6);
+    EXPECT_TRUE(view.updated.empty());
+    ASSERT_EQ(view.notified.size(), 1u);
+    EXPECT_FLOAT_EQ(view.notified[0].second, 0.6f);
+}
+
+::ParamValue Ints(std::vector<int32_t> ints)
+{
+    return ::ParamValue(ints.data(), ints.size() * sizeof(int32_t));
+}
+
+TEST(ZevevGuiParamController, AssignmentPayloadsAreReadWithinTheirSize)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    const uint32_t changed = *controller->GetParameterRegistry()->GetReservedInternalParamId(4, 0);
+    ASSERT_EQ(changed, kAssignmentChanged);
+    struct Row
+    {
+        std::vector<int32_t> payload;
+        bool logged;
+        int32_t assignedController;
+        int32_t assignedChannel;
+    };
+    // A short payload is read as far as it goes, never beyond its size (the
+    // channel of an 8-byte payload stays unset rather than read past its end).
+    const Row rows[] = {
+        {{-1, 7, 3, 0, 0, 0}, false, 7, 3},
+        {{-1, 7, 3, 0, 0}, true, 7, 3},
+        {{-1, 7}, true, 7, -1},
+        {{static_cast<int32_t>(kCutoff), 9, 2, 0, 0, 0}, false, -1, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.payload.size());
+        testsupport::LogCapture log("gui error\n");
+        RecordingView view;
+        ZevevGuiParamController bridge(*controller, kLevel, nullptr, &view, nullptr);
+        AssignmentOverlay overlay;
+        overlay.midiLearnEnabled = true;
+        bridge.SetAssignmentOverlay(&overlay);
+        bridge.ParamChangedNotification(changed, Ints(row.payload), 2);
+        EXPECT_EQ(overlay.assignedController, row.assignedController);
+        EXPECT_EQ(overlay.assignedChannel, row.assignedChannel);
+        EXPECT_EQ(view.notified.size(), row.assignedController != -1 ? 1u : 0u);
+        if (testsupport::LogCapture::Active("gui", 4)) {
+            const std::string text = "ParamIdMidiAssignmentChanged data value size is wrong for param :"
+                                     + std::to_string(changed) + ", is " + std::to_string(row.payload.size() * 4)
+                                     + " should be :24";
+            EXPECT_EQ(log.Matching(4, text).size(), row.logged ? 1u : 0u);
+        }
+    }
+}
+
+TEST(ZevevGuiParamController, TheDescriptorIsReadAsIs)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    ZevevGuiParamController bridge(*controller, kCutoff, nullptr, nullptr, nullptr);
+    EXPECT_EQ(bridge.GetName(), "Cutoff");
+    EXPECT_EQ(bridge.GetUnit(), "Hz-kHz");
+    EXPECT_TRUE(bridge.HasName());
+    EXPECT_FALSE(bridge.IsDiscrete());
+    EXPECT_TRUE(bridge.GetTextArray().empty());
+    EXPECT_TRUE(bridge.IsMidiAssignable());
+    EXPECT_TRUE(bridge.IsAutomatableSingleMapping());
+    EXPECT_TRUE(bridge.IsModifiedOnChange());
+    EXPECT_FALSE(bridge.IsDataParameter());
+    ZevevGuiParamController data(*controller, kAssignmentChanged, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(data.IsDataParameter());
+    EXPECT_EQ(data.GetDataSize(), 24);
+    size_t size = 0;
+    EXPECT_NE(data.GetData(size), nullptr);
+    EXPECT_EQ(size, 24u);
+}
+
+TEST(ZevevGuiParamController, RebindingMovesTheRegistrationAndKeepsTheOrigin)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    RecordingView view;
+    ZevevGuiParamController bridge(*controller, kAttack, nullptr, &view, nullptr);
+    const int32_t origin = bridge.GetOriginToken();
+    bridge.Rebind(kDelay, &view);
+    EXPECT_EQ(bridge.GetOriginToken(), origin);
+    EXPECT_EQ(bridge.GetName(), "Delay");
+    controller->PerformEdit(2, kAttack, ::ParamValue(0.2f));
+    controller->PerformEdit(2, kDelay, ::ParamValue(0.2f));
+    EXPECT_EQ(view.updated, (std::vector<int32_t>{static_cast<int32_t>(kDelay)}));
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "wrapperlib/src/GUI/ZevevUIBuilder.h"
+
+#include "wrapperlib/src/GUI/ZevevGuiParamController.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CException.h"
+#include "basictools/log/CLog.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <mutex>
+#include <sstream>
+
+namespace Vellmar::WrapperLib {
+
+using DuveZezorizIdo::DeclarativeUI::IParameterController;
+
+namespace {
+
+constexpr const char* kSource = "wrapperlib/src/GUI/ZevevUIBuilder";
+constexpr const char* kMidiHelperMark = "MIDI CC helper ";
+
+void WriteDumpLine(std::ofstream& out, const ParamDescriptor& descriptor, uint32_t id, BaseController& controller)
+{
+    const ::ParamValue& value = controller.GetParamInterface(id).GetValue();
+    std::ostringstream line;
+    line << std::left << "Param: " << std::setw(20) << descriptor.mName << " - Id:" << std::setw(20)
+         << static_cast<int32_t>(id) << " - Val: " << std::setw(20) << (value.IsFloat() ? value.GetFloat() : 0.0f)
+         << "\n";
+    out << line.str();
+    for (const std::string& item : descriptor.GetItems().names)
+        out << " ---- " << item << "\n";
+}
+
+} // namespace
+
+ZevevUIBuilder::ZevevUIBuilder(BaseController& controller, DuveZezorizIdo::IPresetManager* presetManager,
+                               WrapperLib::IMidiAssignmentManager* midiAssignments,
+                               DuveZezorizIdo::SmartComponent* root, int slot)
+    : UIBuilder(presetManager, midiAssignments, root, slot), mController(controller),
+      mParamMappingMgr(controller.GetParamMappingMgr()), mSlotIndex(slot)
+{
+    shared.parameterControllerGenerator = this;
+}
+
+ZevevUIBuilder::~ZevevUIBuilder() = default;
+
+std::unique_ptr<IParameterController> ZevevUIBuilder::CreateParameterController(int32_t paramId,
+                                                                                DuveZezorizIdo::SmartComponent* component,
+                                                                                DuveZezorizIdo::IViewControlled* view)
+{
+    return std::make_unique<ZevevGuiParamController>(mController, static_cast<uint32_t>(paramId), component, view,
+                                                     mParamMappingMgr);
+}
+
+void ZevevUIBuilder::RebindParameterController(IParameterController* controller, int32_t paramId,
+                                               DuveZezorizIdo::IViewControlled* view)
+{
+    if (auto* bridge = dynamic_cast<ZevevGuiParamController*>(controller))
+        bridge->Rebind(static_cast<uint32_t>(paramId), view);
+}
+
+uint32_t ZevevUIBuilder::GetParamId(const std::string& componentName, const std::string& parameterText, bool& internal)
+{
+    const uint32_t slot = static_cast<uint32_t>(mSlotIndex);
+    const uint32_t instrument = mController.GetSlotRecord(slot, false).mInstrumentId;
+    const std::optional<uint32_t> local = InstrumentParamDesc::FindParamByName(instrument, parameterText);
+    const bool strict = (flags & 2u) != 0;
+    if (local) {
+        const uint32_t id = MakeFullParamId(slot, *local);
+        if (strict)
+            internal = InternalParamIds::IsInternalParam(id);
+        return id;
+    }
+    if (strict)
+        throw CException(std::string(internal ? "Internal" : "Vst") + " Parameter (name:" + parameterText
+                             + ",idx:-1) not defined for component " + componentName,
+                         kSource, 55);
+    return kNoParamId;
+}
+
+std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWidget(
+    const xml_tools::Node* /*node*/, DuveZezorizIdo::DeclarativeUI::SShared& /*context*/)
+{
+    return nullptr;
+}
+
+std::string ZevevUIBuilder::DumpFolder()
+{
+    std::filesystem::path folder;
+    {
+        CLog& log = CLog::GetInstance();
+        std::lock_guard<std::mutex> lock(log.Mutex());
+        const std::string& logFile = log.GetSettings().outputFilePath;
+        if (!logFile.empty())
+            folder = std::filesystem::path(logFile).parent_path();
+    }
+    if (folder.empty())
+        folder = std::filesystem::temp_directory_path();
+    return folder.string();
+}
+
+void ZevevUIBuilder::DumpParameters(bool includeMidiHelpers)
+{
+    const std::string path = (std::filesystem::path(DumpFolder()) / "param.txt").string();
+    std::ofstream out(path, std::ios::trunc);
+    CLog::Log("gui", 2, "Parameters Infos in ", path);
+    if (!out)
+        return;
+    const uint32_t instrument = mController.GetSlotRecord(static_cast<uint32_t>(mSlotIndex), false).mInstrumentId;
+    const InstrumentParamDesc* table = FindInstrumentParamDesc(instrument);
+    if (table) {
+        for (uint32_t i = 0; i < table->GetVstParamCount(); ++i) {
+            const ParamDescriptor& descriptor = table->GetDescriptor(i);
+            if (includeMidiHelpers || descriptor.mName.find(kMidiHelperMark) == std::string::npos)
+                WriteDumpLine(out, descriptor, i, mController);
+        }
+        for (uint32_t i = 0; i < table->GetInternalParamCount(); ++i) {
+            const uint32_t id = i | kInternalParamBit;
+            WriteDumpLine(out, table->GetDescriptor(id), id, mController);
+        }
+    }
+    CLog::Log("gui", 2, "Parameters Infos Done");
+}
+
+std::unique_ptr<IParameterController> ActionsParameterControllerGenerator::CreateParameterController(
+    int32_t paramId, DuveZezorizIdo::SmartComponent* /*component*/, DuveZezorizIdo::IViewControlled* /*view*/)
+{
+    return std::make_unique<ZevevGuiParamController>(mController, static_cast<uint32_t>(paramId), nullptr, nullptr,
+                                                     mController.GetParamMappingMgr());
+}
+
+DuveZezorizIdo::IPresetManager* ActionsParameterControllerGenerator::GetPresetManager() const
+{
+    return mController.GetPresetManager();
+}
+
+std::unique_ptr<ZevevUIBuilder> MakeZevevUIBuilder(BaseController& controller, int slot,
+                                                   DuveZezorizIdo::SmartComponent* root)
+{
+    return std::make_unique<ZevevUIBuilder>(controller, controller.GetPresetManager(),
+                                            controller.GetMidiAssignmentManager(), root, slot);
+}
+
+} // namespace Vellmar::WrapperLib
