@@ -22,26 +22,36 @@ class DataParameter : public DeclarativeUI::IParameterController
 {
 public:
     explicit DataParameter(std::vector<float> values) : values(std::move(values)) {}
-    std::vector<std::string> GetTextArray() const override { return {}; }
-    double GetNormalizedValue() const override { return 0.0; }
-    void SetNormalizedValue(double) override {}
-    bool IsData() const override { return true; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    float GetValue() const override { return 0.0f; }
+    bool SetValue(float, bool) override { return false; }
+    bool IsDataParameter() const override { return true; }
     const char* GetData(size_t& size) const override
     {
         size = values.size() * sizeof(float) - shortBy;
         return reinterpret_cast<const char*>(values.data());
     }
-    void SetData(const void* data, size_t size, bool notify) override
+    bool SetData(const void* data, size_t size, bool notify) override
     {
         values.resize(size / sizeof(float));
         std::memcpy(values.data(), data, size);
         ++writes;
         if (notify && view)
             view->UpdateViewFromModel(7);
+        return true;
     }
-    void BeginEdit() override { ++begins; }
-    void EndEdit() override { ++ends; }
+    bool BeginEdit() override
+    {
+        ++begins;
+        return true;
+    }
+    bool EndEdit() override
+    {
+        ++ends;
+        return true;
+    }
 
+    std::vector<std::string> items;
     std::vector<float> values;
     size_t shortBy = 0;
     CurveSmallView* view = nullptr;

@@ -99,7 +99,7 @@ void CurveSmallView::UpdateQuantization()
     if (quantization == nullptr)
         return;
     static constexpr int kSteps[] = {0, 16, 12, 8, 6, 4, 3, 2};
-    const int index = quantization->GetDiscreteIndex();
+    const int index = quantization->GetItemIndex();
     const int steps = index >= 1 && index <= 7 ? kSteps[index] : 0;
     quantizationSpan = steps > 0 ? 48.0f / static_cast<float>(steps) : 1.0f;
     quantizationGroup = steps > 0 ? static_cast<int>(quantizationSpan) : 1;

@@ -286,7 +286,7 @@ void MessageManagerControlled::timerCallback(int timerId)
     const DeclarativeUI::IParameterController* parameter = hoveredView ? hoveredView->GetMainParameter() : nullptr;
     valueText = parameter ? parameter->GetValueText() : std::string();
     if (requestParameter)
-        requestParameter->SetNormalizedValue(static_cast<float>(hoveredIndex));
+        requestParameter->SetValue(static_cast<float>(hoveredIndex), false);
 }
 
 TooltipLine MessageManagerControlled::EngineLine(const std::string& text) const

@@ -13,17 +13,23 @@ namespace {
 
 struct FakeParameter : DeclarativeUI::IParameterController
 {
-    std::vector<std::string> GetTextArray() const override { return {}; }
-    bool IsData() const override { return isData; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    bool IsDataParameter() const override { return isData; }
     const char* GetData(size_t& size) const override
     {
         size = isData ? data.size() : 0;
         return isData ? data.data() : nullptr;
     }
-    double GetNormalizedValue() const override { return value; }
-    void SetNormalizedValue(double v) override { value = v; }
-    std::string GetName() const override { return "Filter Cutoff"; }
+    float GetValue() const override { return static_cast<float>(value); }
+    bool SetValue(float v, bool) override
+    {
+        value = v;
+        return true;
+    }
+    const std::string& GetName() const override { return name; }
     std::string GetValueText() const override { return "1200 Hz"; }
+    std::vector<std::string> items;
+    std::string name = "Filter Cutoff";
     bool isData = false;
     std::string data;
     double value = 0.0;

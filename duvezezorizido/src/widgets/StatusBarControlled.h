@@ -36,9 +36,9 @@ public:
     {
         if (bindings.empty())
             return;
-        if (bindings[0].second && bindings[0].second->IsData())
+        if (bindings[0].second && bindings[0].second->IsDataParameter())
             throw std::runtime_error("StatusBar first param should be a float (Progress)");
-        if (bindings.size() == 2 && !(bindings[1].second && bindings[1].second->IsData()))
+        if (bindings.size() == 2 && !(bindings[1].second && bindings[1].second->IsDataParameter()))
             throw std::runtime_error("StatusBar second param should be a data (Status)");
         progressParamId = bindings[0].first;
         progress = std::move(bindings[0].second);
@@ -52,7 +52,7 @@ public:
     void UpdateViewFromModel(int32_t parameterId)
     {
         if (parameterId == progressParamId && progress)
-            this->value = static_cast<double>(static_cast<float>(progress->GetNormalizedValue()));
+            this->value = static_cast<double>(static_cast<float>(progress->GetValue()));
         else if (parameterId == statusParamId && statusText)
             this->status = DataText(*statusText);
         if (!this->isVisible())

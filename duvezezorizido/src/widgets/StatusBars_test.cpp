@@ -14,15 +14,20 @@ namespace {
 struct FakeParameter : DeclarativeUI::IParameterController
 {
     FakeParameter(double* number, std::string* data) : number(number), data(data) {}
-    std::vector<std::string> GetTextArray() const override { return {}; }
-    bool IsData() const override { return data != nullptr; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    bool IsDataParameter() const override { return data != nullptr; }
     const char* GetData(size_t& size) const override
     {
         size = data ? data->size() : 0;
         return data ? data->data() : nullptr;
     }
-    double GetNormalizedValue() const override { return number ? *number : 0.0; }
-    void SetNormalizedValue(double value) override { *number = value; }
+    float GetValue() const override { return number ? static_cast<float>(*number) : 0.0f; }
+    bool SetValue(float value, bool) override
+    {
+        *number = value;
+        return true;
+    }
+    std::vector<std::string> items;
     double* number;
     std::string* data;
 };
