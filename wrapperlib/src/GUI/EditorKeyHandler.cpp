@@ -14,8 +14,6 @@ namespace Vellmar::WrapperLib {
 namespace {
 
 constexpr int kEscapeCharacter = 27;
-constexpr int kUndoKey = 90; // Z
-constexpr int kRedoKey = 89; // Y
 constexpr size_t kUndoNameLimit = 150;
 constexpr int kUndoNameKept = 147;
 constexpr int kModifierMask = EditorKeyEvent::kShift | EditorKeyEvent::kCtrl | EditorKeyEvent::kAlt;
@@ -192,13 +190,15 @@ bool EditorKeyHandler::HandleUndoRedo(const EditorKeyEvent& event)
     if (undo == nullptr)
         return false;
     const bool shift = modifiers.Has(EditorKeyEvent::kShift);
-    if (event.keyCode == kUndoKey && !shift && undo->CanUndo()) {
+    // Z and Y, whichever case the platform reports the letter in.
+    const int key = LowerKey(event.keyCode);
+    if (key == 'z' && !shift && undo->CanUndo()) {
         mTarget.ShowStatusText(UndoStatusText(undo->GetTransactionName(undo->GetCurrentIndex()), " Undone !"),
                                kStatusMilliseconds);
         undo->Undo();
         return true;
     }
-    if ((event.keyCode == kRedoKey || (event.keyCode == kUndoKey && shift)) && undo->CanRedo()) {
+    if ((key == 'y' || (key == 'z' && shift)) && undo->CanRedo()) {
         mTarget.ShowStatusText(UndoStatusText(undo->GetTransactionName(undo->GetCurrentIndex() + 1), " Redone !"),
                                kStatusMilliseconds);
         undo->Redo();

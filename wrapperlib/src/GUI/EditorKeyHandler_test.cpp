@@ -215,6 +215,8 @@ TEST(EditorKeyHandlerTest, UndoAndRedoInTheStandaloneShowTheTransactionName)
         {"ctrl+Y", true, 'Y', kCtrl, true, "status \"Cutoff\" Redone ! 2000", 1},
         {"ctrl+Z again", true, 'Z', kCtrl, true, "status \"Cutoff\" Undone ! 2000", 0},
         {"ctrl+shift+Z", true, 'Z', kCtrl | kShift, true, "status \"Cutoff\" Redone ! 2000", 1},
+        {"ctrl+z", true, 'z', kCtrl, true, "status \"Cutoff\" Undone ! 2000", 0},
+        {"ctrl+y", true, 'y', kCtrl, true, "status \"Cutoff\" Redone ! 2000", 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -780,6 +780,10 @@ public:
     // Every internal parameter "Variations" of the main instrument takes the
     // value (0..1), applied with notification kind 2 and told to its listeners.
     void ApplyVariation(float value);
+    // A content loader filling the instrument's descriptor list; products
+    // give their own loader kind.
+    virtual std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId, bool processors,
+                                                               std::vector<std::string> controllerNames);
 
     // ---- Undo (BaseControllerLifecycle.cpp) ----
     // Replaces the undo system with a fresh one (construction).

@@ -5,6 +5,7 @@
 
 #include "wrapperlib/src/Gui/AccessibilityState.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -157,6 +158,12 @@ void BaseController::ApplyVariation(float value)
         return;
     if (BaseParameter* parameter = GetParamObject(MakeFullParamId(0, *local)))
         parameter->SetValue(ParamValue(value), ToInt(EditSource::Controller), 1);
+}
+
+std::shared_ptr<ContentLoader> BaseController::CreateContentLoader(uint32_t instrumentId, bool processors,
+                                                                   std::vector<std::string> controllerNames)
+{
+    return std::make_shared<ContentLoader>(instrumentId, processors, std::move(controllerNames));
 }
 
 } // namespace Vellmar::WrapperLib

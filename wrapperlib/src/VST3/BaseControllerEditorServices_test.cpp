@@ -2,7 +2,9 @@
 // with an instrument that has the reserved parameters they write.
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
+#include "wrapperlib/src/GUI/ComputerKeyboard.h"
 #include "wrapperlib/src/Gui/AccessibilityState.h"
+#include "wrapperlib/src/Params/ContentLoader.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"
 
@@ -67,6 +69,7 @@ public:
         mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kServicesInstrument));
     }
     using BaseController::mAccessibilityStateFile;
+    using BaseController::mHostName;
 };
 
 struct ServicesControllerDeleter
@@ -179,6 +182,32 @@ TEST_F(EditorServicesTest, ComputerKeyboardNotesAreGesturesOfTheNotesParameter)
     EXPECT_NO_THROW(controller->SendComputerKeyboardNote(128, true, false));
 }
 
+TEST_F(EditorServicesTest, TheComputerKeyboardPlaysThroughTheControllerInTheStandaloneOnly)
+{
+    struct Row
+    {
+        const char* hostName;
+        bool plays;
+    };
+    const Row rows[] = {{"Standalone Vellmar", true}, {"Some Host", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hostName);
+        controller->mHostName = row.hostName;
+        ComputerKeyboard::Environment environment = ComputerKeyboard::ForController(*controller);
+        EXPECT_EQ(environment.standalone, row.plays);
+        EXPECT_TRUE(environment.instrument);
+        // Without JUCE's desktop in this program; no modifier held.
+        environment.watchDesktop = false;
+        environment.isModifierHeld = [] { return false; };
+        {
+            ComputerKeyboard keyboard(std::move(environment));
+            EXPECT_EQ(keyboard.PressKey(30, 'A'), row.plays);
+            EXPECT_FLOAT_EQ(controller->Value(kFirstNote + 48), row.plays ? 100.0f / 127.0f : 0.0f);
+        }
+        EXPECT_EQ(controller->Value(kFirstNote + 48), 0.0f);
+    }
+}
+
 TEST_F(EditorServicesTest, MidiControllerIsClearedAndVariationsApplied)
 {
     controller->SetParamValueDirect(kServicesMidiController, 0.5f);
@@ -259,6 +288,9 @@ TEST_F(EditorServicesTest, PresetDescriptorsAndKind)
     EXPECT_EQ(controller->GetMainInstrumentDescriptors(),
               &InstrumentParamDescArray::GetInstance().Find(kServicesInstrument));
     EXPECT_FALSE(controller->IsEffect());
+    const std::shared_ptr<ContentLoader> loader = controller->CreateContentLoader(kServicesInstrument, false, {});
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->GetInstrumentId(), kServicesInstrument);
 }
 
 } // namespace
