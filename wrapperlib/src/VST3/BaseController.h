@@ -778,7 +778,9 @@ public:
     // False for another slot, an empty slot or a file that cannot be written.
     bool DumpParamNames(const std::string& path, int slot);
     // Every internal parameter "Variations" of the main instrument takes the
-    // value (0..1), applied with notification kind 2 and told to its listeners.
+    // value (0..1), applied with notification kind 2 and told to its listeners;
+    // then, for a product with variations, the current preset's identity gets
+    // the variation index trunc((variations - 1) x value) and is set again.
     void ApplyVariation(float value);
     // A content loader filling the instrument's descriptor list; products
     // give their own loader kind.

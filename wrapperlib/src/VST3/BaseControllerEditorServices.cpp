@@ -37,6 +37,20 @@ constexpr float kComputerKeyboardVelocity = 100.0f / 127.0f;
 constexpr int32_t kEffectKind = 9;
 constexpr int kHighestDumpSlot = 2;
 
+// For a product the instrument table lists variations for, the current
+// preset's identity gets the variation index trunc((variations - 1) x value)
+// and the preset is set again.
+void ApplyVariationToCurrentPreset(PresetManager& presets, uint32_t product, float value)
+{
+    const auto& variations = DuveZezorizIdo::InstrumentVariations();
+    const auto entry = variations.find(product);
+    if (entry == variations.end() || entry->second.empty())
+        return;
+    DuveZezorizIdo::PresetData current = presets.GetCurrentPresetData();
+    current.id.variationIndex = static_cast<int32_t>(static_cast<float>(entry->second.size() - 1) * value);
+    presets.SetCurrentPreset(current, 0);
+}
+
 } // namespace
 
 void BaseController::SendComputerKeyboardNote(int32_t note, bool on, bool force)
@@ -158,6 +172,8 @@ void BaseController::ApplyVariation(float value)
         return;
     if (BaseParameter* parameter = GetParamObject(MakeFullParamId(0, *local)))
         parameter->SetValue(ParamValue(value), ToInt(EditSource::Controller), 1);
+    if (mPresetManager)
+        ApplyVariationToCurrentPreset(*mPresetManager, mProductInstrumentIndex, value);
 }
 
 std::shared_ptr<ContentLoader> BaseController::CreateContentLoader(uint32_t instrumentId, bool processors,
