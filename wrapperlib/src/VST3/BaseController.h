@@ -55,6 +55,7 @@ class IOutputMidiCore;
 struct MidiAssignmentRecord;
 class ContentLoader;
 class BaseParameter;
+class InstrumentParamDesc;
 class IMidiAssignmentManager;
 class ParamInterface;
 class MidiConfigManager;
@@ -754,6 +755,44 @@ public:
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
     ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
+
+    // ---- Editor services (BaseControllerEditorServices.cpp) ----
+    // Message thread. Writes of reserved parameters the instrument lacks are skipped.
+    // A computer-keyboard note as the "KeyboardNote1" run's parameter (slot 0)
+    // of the note, in one gesture of edit source 2: on 100/127, off 0.0. An
+    // off (without force) of a note already at 0.0 sends nothing.
+    void SendComputerKeyboardNote(int32_t note, bool on, bool force);
+    // "Mono" to 1.0 when both are true, "MonoInput" and "MonoOutput" to each
+    // (edit source 3); true when at least one parameter was written.
+    bool SetMonoModes(bool monoInput, bool monoOutput);
+    // A part slot's "SlotActive" (the run's entry slot - 1) to 1.0 or 0.0
+    // (edit source 2), logged in "audio_engine".
+    void SetSlotActive(int slotNumber, bool active);
+    // "MIDI Controller" of slot 0 to 0.0 (edit source 2).
+    void ClearMidiControllerParam();
+    // A copy of the preset manager's current preset; empty without one.
+    DuveZezorizIdo::PresetData GetCurrentPresetData() const;
+    // The descriptor list of the main instrument; null when slot 0 is empty.
+    const InstrumentParamDesc* GetMainInstrumentDescriptors() const;
+    // The product's kind in the instrument table is 9 (an effect).
+    bool IsEffect() const;
+    // The accessibility-state file: "1" or "0" written and the process-wide
+    // flag set; read back as (first line is exactly "1", file readable).
+    void SaveAccessibilityState(bool enabled);
+    std::pair<bool, bool> LoadAccessibilityState() const;
+    // The parameter names of the slot's instrument (slots 0..2) as XML; an
+    // empty path names "<desktop>/<instrument display name>_ParamNames.xml".
+    // False for another slot, an empty slot or a file that cannot be written.
+    bool DumpParamNames(const std::string& path, int slot);
+    // Every internal parameter "Variations" of the main instrument takes the
+    // value (0..1), applied with notification kind 2 and told to its listeners;
+    // then, for a product with variations, the current preset's identity gets
+    // the variation index trunc((variations - 1) x value) and is set again.
+    void ApplyVariation(float value);
+    // A content loader filling the instrument's descriptor list; products
+    // give their own loader kind.
+    virtual std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId, bool processors,
+                                                               std::vector<std::string> controllerNames);
 
     // ---- Undo (BaseControllerLifecycle.cpp) ----
     // Replaces the undo system with a fresh one (construction).

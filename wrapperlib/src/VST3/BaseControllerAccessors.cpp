@@ -189,15 +189,7 @@ void BaseController::ShowUnsupportedSampleRatePopup()
 
 void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
 {
-    // The well-known "SlotActive" run holds one identifier per part slot
-    // (two); a slot number outside the run reaches no parameter.
-    const std::vector<int32_t> run = GetSlotActiveRun();
-    const int offset = slotNumber - 1;
-    if (offset < 0 || offset >= static_cast<int>(run.size()))
-        return;
-    CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", instrumentId, " on slot ", slotNumber);
-    const int32_t id = run[static_cast<size_t>(offset)];
-    PerformEdit(ToInt(EditSource::Controller), static_cast<uint32_t>(id), ParamValue(instrumentId != 0 ? 1.0f : 0.0f));
+    SetSlotActive(slotNumber, instrumentId != 0);
 }
 
 std::vector<int32_t> BaseController::GetSlotActiveRun() const

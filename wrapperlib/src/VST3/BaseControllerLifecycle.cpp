@@ -509,7 +509,7 @@ bool BaseController::LoadContentDescription(const std::vector<std::string>& cont
 {
     if (mParamXML.empty())
         return true;
-    mContentLoader = std::make_shared<ContentLoader>(mSlotRecords[0].mInstrumentId, true, controllerNames);
+    mContentLoader = CreateContentLoader(mSlotRecords[0].mInstrumentId, true, controllerNames);
     int loadResult = 0;
     {
         CTiming timing("Read Parameter XML " + GetFileName(mParamXML), 2, "timing", true);

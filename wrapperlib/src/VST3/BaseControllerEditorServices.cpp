@@ -1,0 +1,185 @@
+// The small services the controller offers the editor: reserved-parameter
+// writes, the computer keyboard's notes, the current preset, the
+// accessibility-state file and the parameter-name dump.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/Gui/AccessibilityState.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Params/ContentLoader.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/system/KnownFolders.h"
+
+#include <stdexcept>
+
+namespace Vellmar::WrapperLib {
+
+namespace {
+
+// Positions in the registry's well-known table.
+constexpr size_t kKeyboardNotePosition = 0; // "KeyboardNote1", a run of one per note
+constexpr size_t kMonoPosition = 9;         // "Mono", then "MonoInput", "MonoOutput"
+constexpr size_t kMonoInputPosition = 10;
+constexpr size_t kMonoOutputPosition = 11;
+// Position of "MIDI Controller" in the reserved table.
+constexpr size_t kMidiControllerPosition = 7;
+
+constexpr int32_t kHighestNote = 127;
+constexpr float kComputerKeyboardVelocity = 100.0f / 127.0f;
+constexpr int32_t kEffectKind = 9;
+constexpr int kHighestDumpSlot = 2;
+
+// For a product the instrument table lists variations for, the current
+// preset's identity gets the variation index trunc((variations - 1) x value)
+// and the preset is set again.
+void ApplyVariationToCurrentPreset(PresetManager& presets, uint32_t product, float value)
+{
+    const auto& variations = DuveZezorizIdo::InstrumentVariations();
+    const auto entry = variations.find(product);
+    if (entry == variations.end() || entry->second.empty())
+        return;
+    DuveZezorizIdo::PresetData current = presets.GetCurrentPresetData();
+    current.id.variationIndex = static_cast<int32_t>(static_cast<float>(entry->second.size() - 1) * value);
+    presets.SetCurrentPreset(current, 0);
+}
+
+} // namespace
+
+void BaseController::SendComputerKeyboardNote(int32_t note, bool on, bool force)
+{
+    if (!mParameterRegistry || note < 0 || note > kHighestNote)
+        return;
+    const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(kKeyboardNotePosition, 0);
+    if (!first)
+        return;
+    const uint32_t id = *first + static_cast<uint32_t>(note);
+    BaseParameter* parameter = GetParamObject(id);
+    if (parameter == nullptr)
+        return;
+    const ParamValue& current = parameter->GetValue();
+    if (current.IsFloat() && current.GetFloat() == 0.0f && !on && !force)
+        return;
+    const int32_t source = ToInt(EditSource::Controller);
+    BeginEdit(source, id);
+    PerformEdit(source, id, ParamValue(on ? kComputerKeyboardVelocity : 0.0f));
+    EndEdit(source, id);
+}
+
+bool BaseController::SetMonoModes(bool monoInput, bool monoOutput)
+{
+    if (!mParameterRegistry)
+        return false;
+    bool written = false;
+    auto write = [&](size_t position, bool on) {
+        const std::optional<uint32_t> id = mParameterRegistry->GetWellKnownParamId(position, 0);
+        if (!id || GetParamObject(*id) == nullptr)
+            return;
+        PerformEdit(ToInt(EditSource::Engine), *id, ParamValue(on ? 1.0f : 0.0f));
+        written = true;
+    };
+    write(kMonoPosition, monoInput && monoOutput);
+    write(kMonoInputPosition, monoInput);
+    write(kMonoOutputPosition, monoOutput);
+    return written;
+}
+
+void BaseController::SetSlotActive(int slotNumber, bool active)
+{
+    // The well-known "SlotActive" run holds one identifier per part slot
+    // (two); a slot number outside the run reaches no parameter.
+    const std::vector<int32_t> run = GetSlotActiveRun();
+    const int offset = slotNumber - 1;
+    if (offset < 0 || offset >= static_cast<int>(run.size()))
+        return;
+    CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", active ? 1 : 0, " on slot ", slotNumber);
+    const uint32_t id = static_cast<uint32_t>(run[static_cast<size_t>(offset)]);
+    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(active ? 1.0f : 0.0f));
+}
+
+void BaseController::ClearMidiControllerParam()
+{
+    if (!mParameterRegistry)
+        return;
+    const std::optional<uint32_t> id = mParameterRegistry->GetReservedInternalParamId(kMidiControllerPosition, 0);
+    if (id && GetParamObject(*id) != nullptr)
+        PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(0.0f));
+}
+
+DuveZezorizIdo::PresetData BaseController::GetCurrentPresetData() const
+{
+    return mPresetManager ? mPresetManager->GetCurrentPresetData() : DuveZezorizIdo::PresetData();
+}
+
+const InstrumentParamDesc* BaseController::GetMainInstrumentDescriptors() const
+{
+    const uint32_t instrument = mSlotRecords[0].mInstrumentId;
+    InstrumentParamDescArray& tables = InstrumentParamDescArray::GetInstance();
+    return instrument != 0 && tables.Contains(instrument) ? &tables.Find(instrument) : nullptr;
+}
+
+bool BaseController::IsEffect() const
+{
+    return DuveZezorizIdo::GetInstrumentKind(mProductInstrumentIndex) == kEffectKind;
+}
+
+void BaseController::SaveAccessibilityState(bool enabled)
+{
+    WriteAccessibilityState(mAccessibilityStateFile, enabled);
+}
+
+std::pair<bool, bool> BaseController::LoadAccessibilityState() const
+{
+    return ReadAccessibilityState(mAccessibilityStateFile);
+}
+
+bool BaseController::DumpParamNames(const std::string& path, int slot)
+{
+    if (slot < 0 || slot > kHighestDumpSlot)
+        return false;
+    const uint32_t instrument = mSlotRecords[static_cast<size_t>(slot)].mInstrumentId;
+    if (instrument == 0 || !InstrumentParamDescArray::GetInstance().Contains(instrument))
+        return false;
+    std::string file = path;
+    if (file.empty()) {
+        std::string desktop;
+        if (!GetKnownFolderPath(KnownFolder::Desktop, desktop))
+            return false;
+        file = desktop + "/" + GetInstrumentName(instrument, true) + "_ParamNames.xml";
+    }
+    try {
+        return WriteParamNamesXML(file, instrument);
+    } catch (const std::exception& exception) {
+        CLog::Log("param", 4, "Parameter names not written to ", file, " : ", exception.what());
+        return false;
+    }
+}
+
+void BaseController::ApplyVariation(float value)
+{
+    const InstrumentParamDesc* descriptors = GetMainInstrumentDescriptors();
+    if (descriptors == nullptr)
+        return;
+    const std::optional<uint32_t> local = descriptors->FindParamIndex("Variations");
+    if (!local || !InternalParamIds::IsInternalParam(*local))
+        return;
+    if (BaseParameter* parameter = GetParamObject(MakeFullParamId(0, *local)))
+        parameter->SetValue(ParamValue(value), ToInt(EditSource::Controller), 1);
+    if (mPresetManager)
+        ApplyVariationToCurrentPreset(*mPresetManager, mProductInstrumentIndex, value);
+}
+
+std::shared_ptr<ContentLoader> BaseController::CreateContentLoader(uint32_t instrumentId, bool processors,
+                                                                   std::vector<std::string> controllerNames)
+{
+    return std::make_shared<ContentLoader>(instrumentId, processors, std::move(controllerNames));
+}
+
+} // namespace Vellmar::WrapperLib
