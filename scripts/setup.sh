@@ -12,7 +12,7 @@ packages=(
   nlohmann-json3-dev librapidxml-dev libutfcpp-dev libmsgpack-cxx-dev
   libeigen3-dev libhunspell-dev robin-map-dev
   libsqlite3-0 libsqlite3-dev libsndfile1 libsndfile1-dev
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxtst-dev
   libfreetype-dev libfontconfig1-dev libgl-dev libglu1-mesa-dev libasound2-dev
   libflac-dev libvorbis-dev libcurl4-openssl-dev libpng-dev libjpeg-dev
   xvfb xauth python3 python3-numpy python3-scipy python3-fonttools
