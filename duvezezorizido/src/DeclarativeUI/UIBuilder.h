@@ -225,6 +225,11 @@ public:
     // A shared component tag the builder does not know: true ignores it,
     // false throws "sharedcomponent - Node not existing <tag>".
     virtual bool AcceptUnknownSharedComponent(const xml_tools::Node* /*element*/) { return true; }
+    // The "messagemanager" shared component, pending until PlaceMessageManager.
+    void BuildMessageManager(const xml_tools::Node* element);
+    // At the end of the document build: the pending message manager becomes an
+    // owned child of the widget named by its "parent" (the root without one).
+    void PlaceMessageManager();
     // The components of the GUI file "filename" built into parent, under a
     // widget named "title" when that file's "components" has attributes. The
     // styles that file defines are local to it.
@@ -310,6 +315,10 @@ public:
     std::vector<std::unique_ptr<xml_tools::XmlDocument>> templateDocuments;
     // Pool of the builder's own element copies (merged styles); freed with the builder.
     xml_tools::Document nodeCopies;
+    // The "messagemanager" shared component until it is placed into the tree.
+    std::unique_ptr<SmartComponent> pendingMessageManager;
+    // Its "parent" attribute as written; empty: the root.
+    std::string messageManagerParent;
     // The "layout" and "animated-layout" actions of the document in creation
     // order (owned as actions); emptied by each actions pass.
     std::vector<Layout*> layouts;

@@ -116,6 +116,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         if (!componentsNode)
             result = BuildActionsNode(FirstChild(root, "actions")) && result;
         shared.componentTemplates.clear();
+        if (!componentsNode)
+            PlaceMessageManager();
         RunInitialisationPasses();
         LogBuildTimes();
     } catch (const std::exception& error) {

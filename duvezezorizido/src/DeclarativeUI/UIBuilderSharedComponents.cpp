@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/widgets/MessageManager.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/timing/CTiming.h"
@@ -89,7 +91,9 @@ void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
         LoadTemplateXmlFile(element);
     } else if (tag == "dialog_midi_assign") {
         // Accepted; the MIDI assignment dialog is made by the editor.
-    } else if (tag == "text_tooltip" || tag == "messagemanager" || tag == "color_selector"
+    } else if (tag == "messagemanager") {
+        BuildMessageManager(element);
+    } else if (tag == "text_tooltip" || tag == "color_selector"
                || tag == "multi_sample_memory" || tag == "swappable_sample_memory") {
         // Known shared objects whose widget classes this library does not
         // have yet: a GUI that needs one cannot be built without it.
@@ -97,6 +101,38 @@ void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
     } else if (!AcceptUnknownSharedComponent(element)) {
         THROW_CEXCEPTION("sharedcomponent - Node not existing " + tag);
     }
+}
+
+void UIBuilder::BuildMessageManager(const xml_tools::Node* element)
+{
+    static const std::string kName = "Message Manager";
+    std::unique_ptr<MessageManager> manager = MessageManager::Create(element, kName, shared);
+    manager->SetRenderContext(mRootComponent != nullptr ? mRootComponent->GetRenderContext() : nullptr);
+    shared.tooltipDisplay = manager.get();
+    shared.components.emplace(kName, manager.get());
+    pendingMessageManager = std::move(manager);
+    if (const xml_tools::Attribute* parent = xml_tools::FindAttribute(element, "parent"))
+        messageManagerParent.assign(parent->value(), parent->value_size());
+}
+
+void UIBuilder::PlaceMessageManager()
+{
+    if (!pendingMessageManager)
+        return;
+    SmartComponent* parent = mRootComponent;
+    if (!messageManagerParent.empty()) {
+        const auto found = shared.components.find(messageManagerParent);
+        parent = found != shared.components.end() ? found->second : nullptr;
+        if (parent == nullptr)
+            THROW_CEXCEPTION("Couldn't find component " + messageManagerParent + " (parent of messagemanager)");
+    }
+    if (parent == nullptr)
+        return;
+    SmartComponent* manager = pendingMessageManager.get();
+    manager->setVisible(true);
+    parent->addChildComponent(manager);
+    parent->AddSmartChild(std::move(pendingMessageManager));
+    manager->UpdateAfterChildrenLoading();
 }
 
 void UIBuilder::BuildXMLFileComponentNode(const xml_tools::Node* element, SmartComponent& parent, int32_t depth)

@@ -265,5 +265,35 @@ TEST(UIBuilderSharedComponents, Failures)
     }
 }
 
+TEST(UIBuilderSharedComponents, TheMessageManagerJoinsItsParentAtTheEndOfTheBuild)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* parent;
+    } rows[] = {{"", "Root"}, {R"( parent="Panel")", "Panel"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.parent);
+        Gui gui;
+        ASSERT_TRUE(gui.Build(std::string("<rootnode><sharedcomponents><messagemanager") + row.attributes
+                              + R"(/></sharedcomponents><components x="0" y="0" w="400" h="300">)"
+                                R"(<label title="Panel" x="0" y="0" w="100" h="20"/>)"
+                                "</components></rootnode>"))
+            << gui.builder.lastError;
+        SmartComponent* manager = gui.builder.shared.tooltipDisplay;
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetComponentName(), "Message Manager");
+        EXPECT_EQ(gui.builder.shared.components.at("Message Manager"), manager);
+        ASSERT_NE(manager->getParentComponent(), nullptr);
+        EXPECT_EQ(manager->getParentComponent()->getName(), row.parent);
+        EXPECT_TRUE(manager->isVisible());
+    }
+    Gui missing;
+    EXPECT_FALSE(missing.Build(R"(<rootnode><sharedcomponents><messagemanager parent="Nowhere"/></sharedcomponents>)"
+                               R"(<components x="0" y="0" w="400" h="300"/></rootnode>)"));
+    EXPECT_EQ(missing.Error(), "[XML] Error on parse file gui_xml/main.xml : Couldn't find component Nowhere (parent of "
+                               "messagemanager)");
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
