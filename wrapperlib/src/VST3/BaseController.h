@@ -1022,7 +1022,7 @@ private:
     struct PartLoad;
     void ReloadMainSlotInstrument(const PartLoad& load);
     void FindPartProcessor(PartLoad& load) const;
-    void PutSlotEngine(uint32_t slot, int32_t processorId, uint32_t instrumentId);
+    void PutSlotEngine(uint32_t slot, int32_t processorId, uint32_t instrumentId, bool bind);
     void ReloadPartParameters(PartLoad& load);
     void SetPartPreferencesFolder(const PartLoad& load);
     void InitializePartMappings(const PartLoad& load);

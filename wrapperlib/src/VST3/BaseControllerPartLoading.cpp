@@ -145,7 +145,7 @@ void BaseController::LoadInstrumentIntoSlot(uint32_t slot, uint32_t instrumentId
         if (instrumentId == 0)
             tables.ClearForReload();
         if (load.reloadEngine)
-            PutSlotEngine(slot, -1, 0);
+            PutSlotEngine(slot, -1, 0, false);
         {
             std::lock_guard<std::recursive_mutex> lock(PartFileMutex());
             ScopedResourcesFolder restore;
@@ -159,7 +159,7 @@ void BaseController::LoadInstrumentIntoSlot(uint32_t slot, uint32_t instrumentId
         if (load.reloadEngine)
         {
             CTiming timing("Preload engine " + load.name, 2, "timing", true);
-            PutSlotEngine(slot, load.instrument == 0 ? -1 : load.processorId, load.instrument);
+            PutSlotEngine(slot, load.instrument == 0 ? -1 : load.processorId, load.instrument, !load.alternate);
         }
         if (tables.instrumentChanged || load.reloadParams)
             ReloadSlotPreferences(slot, load.alternate);
@@ -209,7 +209,7 @@ void BaseController::ReloadMainSlotInstrument(const PartLoad& load)
         }
     if (!found)
         CLog::Log("description", 4, "ProcessorDescriptors: main processor not found.");
-    PutSlotEngine(0, main->mProcessorId, load.instrument);
+    PutSlotEngine(0, main->mProcessorId, load.instrument, !load.alternate);
 }
 
 // The processor whose library path names the instrument, else the first one.
@@ -231,14 +231,21 @@ void BaseController::FindPartProcessor(PartLoad& load) const
 }
 
 // An engine of the processor (-1: none) with the instrument into the slot's
-// active entry, under the slot lock.
-void BaseController::PutSlotEngine(uint32_t slot, int32_t processorId, uint32_t instrumentId)
+// active entry, under the slot lock; with bind, the engine is then bound and
+// hears the slot's current values (the current table set only).
+void BaseController::PutSlotEngine(uint32_t slot, int32_t processorId, uint32_t instrumentId, bool bind)
 {
     if (!mPlugInsManager || slot >= mPlugInsManager->GetSlotCount())
         return;
-    ScopedSlotLock lock(mPlugInsManager.get(), slot);
-    if (!mPlugInsManager->PutProcessorInstanceInSlot(mPlugInsManager->ActiveSlot(slot), processorId, instrumentId))
+    bool put = false;
+    {
+        ScopedSlotLock lock(mPlugInsManager.get(), slot);
+        put = mPlugInsManager->PutProcessorInstanceInSlot(mPlugInsManager->ActiveSlot(slot), processorId, instrumentId);
+    }
+    if (!put)
         CLog::Log("description", 4, "The engine of instrument ", instrumentId, " could not be put into slot ", slot);
+    else if (bind && processorId >= 0)
+        PushSlotParametersToEngines(slot, CompletionCallback{});
 }
 
 // The part's parameter file, tables, controller rows and preferences folder.

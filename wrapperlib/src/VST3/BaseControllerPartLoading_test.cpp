@@ -2,6 +2,8 @@
 // parameter file (and its actions file) into a resources folder of its own.
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
+#include "wrapperlib/src/PresetTestController_test.h"
+
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -252,6 +254,48 @@ TEST_F(PartLoadingFixture, InstrumentChangeSetsThePreferencesBesideThePartFolder
     EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/main/tmp"));
     EXPECT_EQ(controller->mSlotRecords[1].mPreferences->GetFilePath(), folder.path + "/main/tmp/plugin.pref.xml");
     EXPECT_TRUE(controller->mSlotRecords[1].instrumentChanged);
+}
+
+// ---- Engines, through the product's controller and engine library ----
+
+TEST(PartLoadingEngines, EngineCacheForcesTheMainSlotAndAnUnnamedProcessorIsLogged)
+{
+    presettest::Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    PlugInsManager& manager = *f.controller->mPlugInsManager;
+    ASSERT_FALSE(manager.GetProcessorDescriptions().empty());
+    // The product hosts one engine slot: a part's engine has no place.
+    ASSERT_EQ(manager.GetSlotCount(), 1u);
+
+    // Slot 0 with the engine cache active: its instrument again, with its engine.
+    const uint32_t cacheCount = manager.mCacheMaxCount;
+    manager.mCacheMaxCount = 4;
+    SlotRecord& main = f.controller->GetMutableSlotRecord(0, false);
+    main.instrumentChanged = false;
+    f.controller->LoadInstrumentIntoSlot(0, main.mInstrumentId);
+    EXPECT_TRUE(main.instrumentChanged);
+    EXPECT_TRUE(manager.ActiveSlot(0).HasEngine());
+    manager.mCacheMaxCount = cacheCount;
+
+    // A part whose instrument no library path names takes the first processor.
+    testsupport::TempFolder folder;
+    const uint32_t instrument = NextPartInstrument();
+    const std::string previousResources = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    Vellmar::Resources::GetInstance().SetResourcesFolder(folder.MakeFolder("resources"));
+    folder.MakeFile("resources/" + Dz::GetInstrumentName(instrument, true) + ".xml", PartDescription(instrument));
+    {
+        testsupport::LogCapture log("description error\n");
+        f.controller->LoadInstrumentIntoSlot(1, instrument);
+        if (testsupport::LogCapture::Active("description", 4)) {
+            EXPECT_EQ(log.Matching(4, "The processor fullname has not been found in any libpath xml tags for " +
+                                          Dz::GetInstrumentName(instrument, true)).size(), 1u);
+        }
+    }
+    EXPECT_EQ(f.controller->GetInstrumentIdOfSlot(1), instrument);
+    EXPECT_TRUE(manager.ActiveSlot(0).HasEngine());
+    f.controller->LoadInstrumentIntoSlot(1, 0);
+    EXPECT_EQ(f.controller->GetInstrumentIdOfSlot(1), 0u);
+    Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
 }
 
 // ---- Threads ----
