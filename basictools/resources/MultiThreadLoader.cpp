@@ -68,4 +68,17 @@ void MultiThreadLoader::Forget(const std::string& filePath)
     entry.status = NotLoaded;
 }
 
+int MultiThreadLoader::StatusOf(const std::string& filePath)
+{
+    Registry& registry = GetRegistry();
+    std::unique_lock<std::mutex> registryLock(registry.mutex);
+    const auto found = registry.entries.find(filePath);
+    if (found == registry.entries.end())
+        return NotLoaded;
+    Entry& entry = found->second;
+    std::lock_guard<std::mutex> entryLock(entry.mutex);
+    registryLock.unlock();
+    return entry.status;
+}
+
 } // namespace Vellmar

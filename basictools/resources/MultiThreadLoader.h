@@ -28,6 +28,10 @@ public:
     // Waits for a load of that file in progress.
     static void Forget(const std::string& filePath);
 
+    // The file's stored status (NotLoaded for a file never loaded), without
+    // loading it. Waits for a load of that file in progress. Any thread.
+    static int StatusOf(const std::string& filePath);
+
 protected:
     // Loads the file named by path; returns the status to remember.
     virtual int ReadContent(void* context) = 0;

@@ -109,6 +109,35 @@ TEST(MultiThreadLoader, FailureIsRememberedForEveryLaterCaller)
     }
 }
 
+TEST(MultiThreadLoader, StatusOfReportsTheStoredStatusWithoutLoading)
+{
+    const struct
+    {
+        const char* name;
+        int result; // of the load before the query; -1: none
+        bool forget;
+        int expected;
+    } cases[] = {
+        {"never loaded", -1, false, MultiThreadLoader::NotLoaded},
+        {"loaded", MultiThreadLoader::Loaded, false, MultiThreadLoader::Loaded},
+        {"failed", MultiThreadLoader::Failed, false, MultiThreadLoader::Failed},
+        {"forgotten", MultiThreadLoader::Loaded, true, MultiThreadLoader::NotLoaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = UniquePath(c.name);
+        if (c.result >= 0) {
+            TestLoader loader([&](void*) { return c.result; });
+            loader.Load(path, nullptr);
+        }
+        if (c.forget)
+            MultiThreadLoader::Forget(path);
+        EXPECT_EQ(MultiThreadLoader::StatusOf(path), c.expected);
+        // Asking twice loads nothing either.
+        EXPECT_EQ(MultiThreadLoader::StatusOf(path), c.expected);
+    }
+}
+
 TEST(MultiThreadLoader, ExceptionsAreLogged)
 {
     testsupport::LogCapture log("description debug\n");

@@ -83,6 +83,16 @@ void Preferences::SetFolder(const std::string& path)
         mFilePath = folder + "/" + kFileName;
 }
 
+void Preferences::SetFileFolder(const std::string& folder)
+{
+    mFilePath.clear();
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    if (!trimmed.empty())
+        mFilePath = trimmed + "/" + kFileName;
+}
+
 void Preferences::SetParameterValue(const std::string& name, float value)
 {
     for (ParameterValue& entry : mParameterValues)

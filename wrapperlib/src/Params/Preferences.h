@@ -48,6 +48,9 @@ public:
     // it; empty when no instrument or no data root can be found. Creates
     // nothing. Any thread.
     static std::string GetUserFolder(const std::string& resourcesFolder);
+    // Points the object at the file in the given folder (trailing "/"
+    // ignored); an empty folder leaves the path empty.
+    void SetFileFolder(const std::string& folder);
     // Full path of the XML file; empty until a folder was set.
     const std::string& GetFilePath() const { return mFilePath; }
 

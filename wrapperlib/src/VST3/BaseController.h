@@ -214,6 +214,7 @@ EditForwarding ForwardingOfEdit(const EditForwardingFacts& facts);
 //   BaseControllerEngineValues.cpp   engine values back to the controller
 //   BaseControllerSlots.cpp          slot re-notification and exchange
 //   BaseControllerSwap.cpp           engine swap and slot transitions
+//   BaseControllerPartLoading.cpp    part instruments: parameter files, tables, engines
 //   BaseControllerEncoders.cpp       relative encoder input
 //   BaseControllerPreferences.cpp    preference-backed parameters
 //   BaseControllerMessageListener.cpp  messages posted to the JUCE message thread
@@ -1033,6 +1034,47 @@ public:
     // and values of the new parameter set (from the message thread).
     void NotifyHostParameterSetChanged();
 
+    // ---- Part instruments (BaseControllerPartLoading.cpp) ----
+    // Other instruments of the maker's range placed into the part slots.
+    // Called by the preset loader, on its worker too; the parameter files
+    // are parsed once per process under a process-wide lock.
+    struct InstrumentParameterFile
+    {
+        bool ok = false;
+        std::string path; // the found file, or the unresolved name when missing
+    };
+    // Finds "<instrument name with edition>.xml" in the resource folders and
+    // parses it unless this process already did; a part instrument's
+    // parameters are never MIDI-assignable. Logs ("param", 4) a file that
+    // does not parse. The resources folder is the same before and after.
+    InstrumentParameterFile LoadInstrumentParameterFile(uint32_t instrumentId);
+    // Puts the instrument (0: none) into the slot: its parameter tables, its
+    // mappings, its behaviours, its preferences and its engine. A part whose
+    // file is missing or broken becomes empty. Slot 0 is reloaded only while
+    // the engine cache is active. Never throws.
+    void LoadInstrumentIntoSlot(uint32_t slot, uint32_t instrumentId);
+    // Before a part changes its instrument: its preferences are saved, its
+    // editor is closed and its behaviours are destroyed; the behaviour lists
+    // are then exchanged with the alternate record's.
+    void SwapPartTables(uint32_t slot);
+    // The loader of an instrument's parameter file.
+    virtual std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId);
+    // The editor side of SwapPartTables: closes the slot's editor without
+    // notification. None in the base.
+    virtual void ClosePartSlotGui(uint32_t slot) { (void)slot; }
+
+private:
+    // The steps of LoadInstrumentIntoSlot, in order, over one load's facts.
+    struct PartLoad;
+    void ReloadMainSlotInstrument(const PartLoad& load);
+    void FindPartProcessor(PartLoad& load) const;
+    void PutSlotEngine(uint32_t slot, int32_t processorId, uint32_t instrumentId, bool bind);
+    void ReloadPartParameters(PartLoad& load);
+    void SetPartPreferencesFolder(const PartLoad& load);
+    void InitializePartMappings(const PartLoad& load);
+    void ReloadSlotPreferences(uint32_t slot, bool alternate);
+
+public:
     // ---- Reserved-parameter listener (BaseControllerReservedParams.cpp) ----
     // Message thread, during initialize. Listens to slot 0's well-known,
     // reserved VST and reserved internal parameters (each run's identifiers

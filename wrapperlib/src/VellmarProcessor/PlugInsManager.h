@@ -204,6 +204,8 @@ public:
 
     // Engine cache.
     void InitEngineCache();
+    // True when the configured total is not 0 (ApplyEngineCacheSettings).
+    bool IsEngineCacheActive() const { return mCacheMaxCount != 0; }
     bool AddToCacheOrDestroy(SlotEntry& entry);
     bool EvictOldestCachedEngine();
     uint32_t CountProcessorInstances(int32_t processorId) const;
