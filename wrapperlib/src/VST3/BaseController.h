@@ -1057,8 +1057,6 @@ public:
     // editor is closed and its behaviours are destroyed; the behaviour lists
     // are then exchanged with the alternate record's.
     void SwapPartTables(uint32_t slot);
-    // The loader of an instrument's parameter file.
-    virtual std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId);
     // The editor side of SwapPartTables: closes the slot's editor without
     // notification. None in the base.
     virtual void ClosePartSlotGui(uint32_t slot) { (void)slot; }

@@ -76,12 +76,6 @@ struct BaseController::PartLoad
     std::string parameterFile; // the part's parsed file
 };
 
-std::shared_ptr<ContentLoader> BaseController::CreateContentLoader(uint32_t instrumentId)
-{
-    // A part's description declares its own processors, which its parameters name.
-    return std::make_shared<ContentLoader>(instrumentId, true, std::vector<std::string>{});
-}
-
 BaseController::InstrumentParameterFile BaseController::LoadInstrumentParameterFile(uint32_t instrumentId)
 {
     const std::string fileName = GetInstrumentName(instrumentId, true) + ".xml";
@@ -98,7 +92,8 @@ BaseController::InstrumentParameterFile BaseController::LoadInstrumentParameterF
     // Files the description includes are looked up beside it.
     ScopedResourcesFolder restore;
     resources.SetResourcesFolder(FolderOf(path));
-    const std::shared_ptr<ContentLoader> loader = CreateContentLoader(instrumentId);
+    // A part's description declares its own processors, which its parameters name.
+    const std::shared_ptr<ContentLoader> loader = CreateContentLoader(instrumentId, true, {});
     if (!loader || loader->Load(path, &mHostName) == MultiThreadLoader::Failed)
     {
         CLog::Log("param", 4, "The parameter file '", path, "' has not been parsed correctly");
