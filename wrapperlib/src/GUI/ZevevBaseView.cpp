@@ -50,9 +50,15 @@ ZevevBaseView::~ZevevBaseView()
 uint32 PLUGIN_API ZevevBaseView::release()
 {
     if (FUnknownPrivate::atomicAdd(refCount, -1) == 0) {
-        // A JUCE component: destroyed on the message thread.
+        // A JUCE component: destroyed on the message thread. The controller's
+        // last reference, should the view hold it, goes on the calling thread.
         refCount = -1000;
+        Vst::EditController* owner = controller;
+        if (owner != nullptr)
+            owner->addRef();
         ModuleMessageLoop::RunHostCall("~ZevevBaseView", [this] { delete this; });
+        if (owner != nullptr)
+            owner->release();
         return 0;
     }
     return static_cast<uint32>(refCount);

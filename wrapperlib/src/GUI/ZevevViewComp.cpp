@@ -144,13 +144,21 @@ int32_t ZevevViewComp::GetMaximumHeight() const
     return MaximumHeightFor(GetScale(), facts);
 }
 
+int32_t ZevevViewComp::RequestedHeight() const
+{
+    // The builder sizes the root without asking for a height: then the
+    // current height is the one asked for.
+    return requestedHeight > 0 ? requestedHeight : getHeight();
+}
+
 void ZevevViewComp::UpdateSize()
 {
     ZevevBaseView* view = GetEditorView();
     const int32_t maximum = GetMaximumHeight();
+    const int32_t requested = RequestedHeight();
     if (view != nullptr && UnderNksHost()) {
         const int32_t allowed = std::max(kNksLeastHeight, maximum);
-        const int32_t height = std::min(requestedHeight, allowed);
+        const int32_t height = std::min(requested, allowed);
         if (height != lastMaximum)
             SetHeight(height);
         if (allowed != lastMaximum) {
@@ -166,7 +174,7 @@ void ZevevViewComp::UpdateSize()
             view->OnScaleChanged();
         }
     }
-    const int32_t optimal = std::min(requestedHeight, maximum);
+    const int32_t optimal = std::min(requested, maximum);
     const bool can = optimal > getHeight();
     if (can != canOptimize) {
         canOptimize = can;

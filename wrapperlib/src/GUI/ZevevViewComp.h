@@ -60,6 +60,8 @@ public:
     // The next size update takes the optimal height (set by the view's attach).
     void RequestOptimizeSize() { optimizeRequest = true; }
     bool CanOptimize() const { return canOptimize; }
+    // The height last asked for; the current height when none was.
+    int32_t RequestedHeight() const;
     bool HasSizeUpdater() const { return sizeUpdater != nullptr; }
     ZevevBaseView* GetEditorView() const;
 

@@ -130,6 +130,15 @@ TEST_F(Root, CanOptimizeSizeTellsWhenATallerHeightFitsAndOptimizeSizeTakesIt)
     EXPECT_EQ(emitted, (std::vector<int>{1, 0}));
 }
 
+TEST_F(Root, ARootSizedByItsBuilderKeepsItsHeightThroughTheSizeUpdate)
+{
+    // The builder gives the root its size without asking for a height.
+    root.setSize(800, 500);
+    (*root.GetSlotAs<void()>("OptimizeSize"))();
+    EXPECT_EQ(root.getHeight(), 500);
+    EXPECT_FALSE(root.CanOptimize());
+}
+
 TEST_F(Root, WithoutAnEditorViewTheSizeUpdaterDoesNotRunAndFittingGivesZero)
 {
     std::vector<int> loaded;

@@ -112,6 +112,9 @@ IPlugView* BaseController::CreateViewOnMessageThread()
         if (!mRootComponent || !mSlotRecords[0].mUIBuilder)
             loaded = LoadMainGui(false);
         ZevevViewComp* root = mRootComponent.get();
+        // A view the host still holds gives the editor up to the new one.
+        if (mEditorView != nullptr)
+            mEditorView->ForgetEditorObjects();
         if (root != nullptr) {
             const ViewRect rect(0, 0, root->getWidth(), root->getHeight());
             view = new ZevevBaseView(this, rect, mSlotRecords[0].mUIBuilder.get(), root, loaded);
