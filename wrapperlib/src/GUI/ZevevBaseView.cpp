@@ -64,6 +64,29 @@ uint32 PLUGIN_API ZevevBaseView::release()
     return static_cast<uint32>(refCount);
 }
 
+tresult PLUGIN_API ZevevBaseView::queryInterface(const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual(iid, IPlugViewContentScaleSupport::iid)) {
+        addRef();
+        *obj = static_cast<IPlugViewContentScaleSupport*>(this);
+        return kResultOk;
+    }
+    return EditorView::queryInterface(iid, obj);
+}
+
+tresult PLUGIN_API ZevevBaseView::setContentScaleFactor(ScaleFactor factor)
+{
+    if (!(factor > 0.0f))
+        return kInvalidArgument;
+    ModuleMessageLoop::RunHostCall("ZevevBaseView::setContentScaleFactor", [this, factor] {
+        if (factor == contentScale)
+            return;
+        contentScale = factor;
+        OnScaleChanged();
+    });
+    return kResultOk;
+}
+
 BaseController* ZevevBaseView::GetBaseController() const
 {
     return static_cast<BaseController*>(controller);
@@ -330,3 +353,8 @@ void ZevevBaseView::UpdateChildrenBounds()
 }
 
 } // namespace Vellmar::WrapperLib
+
+// The content-scale interface's id, which no SDK source of the module defines.
+namespace Steinberg {
+DEF_CLASS_IID(IPlugViewContentScaleSupport)
+} // namespace Steinberg

@@ -5,6 +5,7 @@
 
 #include "base/source/fobject.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,7 @@ class ZevevViewComp;
 // the host's run loop drives the messages). The final release deletes the
 // view on the message thread.
 class ZevevBaseView : public Steinberg::Vst::EditorView,
+                      public Steinberg::IPlugViewContentScaleSupport,
                       public DuveZezorizIdo::BaseView,
                       public DuveZezorizIdo::StandaloneHostNotifier,
                       public juce::KeyListener,
@@ -46,7 +48,16 @@ public:
                   ZevevViewComp* root, bool loaded);
     ~ZevevBaseView() override;
 
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return EditorView::addRef(); }
     Steinberg::uint32 PLUGIN_API release() override;
+
+    // IPlugViewContentScaleSupport: the host's scale of the editor's
+    // content. Kept and told to the scale-dependent content, whose image
+    // size follows the display's scale; kInvalidArgument for a factor not
+    // above 0.
+    Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
+    float GetContentScaleFactor() const { return contentScale; }
 
     // IPlugView
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
@@ -122,6 +133,7 @@ private:
     bool windowFocused = true;
     bool keyHookInstalled = false;
     bool standaloneAttached = false;
+    float contentScale = 1.0f;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -130,6 +130,19 @@ TEST_F(View, FittingTheViewToTheRootResizesTheView)
     EXPECT_FALSE(root.HasSizeUpdater());
 }
 
+TEST_F(View, TheContentScaleIsOfferedAndKept)
+{
+    ViewPtr view = Make(&root);
+    IPlugViewContentScaleSupport* scale = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scale)), kResultOk);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->setContentScaleFactor(2.0f), kResultOk);
+    EXPECT_EQ(scale->setContentScaleFactor(0.0f), kInvalidArgument);
+    EXPECT_EQ(scale->setContentScaleFactor(-1.0f), kInvalidArgument);
+    EXPECT_FLOAT_EQ(static_cast<ZevevBaseView&>(*view).GetContentScaleFactor(), 2.0f);
+    scale->release();
+}
+
 TEST(HostTypeParameter, TheHostTypeIsWrittenAsAFractionOf47)
 {
     EXPECT_FLOAT_EQ(BaseController::HostTypeParamValue(HostType::UnknownHost), 0.0f);
