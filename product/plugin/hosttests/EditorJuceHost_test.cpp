@@ -27,14 +27,14 @@ void RunMessages(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
-class JuceHostEditor : public ::testing::Test
+class JuceHostEditorThreaded : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
 };
 
-TEST_F(JuceHostEditor, TheEditorOpensResizesAndClosesTwentyTimesWhileAudioRenders)
+TEST_F(JuceHostEditorThreaded, TheEditorOpensResizesAndClosesTwentyTimesWhileAudioRenders)
 {
     juce::PluginDescription description = ScanInstrument(format);
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 256);

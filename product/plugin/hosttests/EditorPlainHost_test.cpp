@@ -148,7 +148,7 @@ public:
     Window window = 0;
 };
 
-class PlainHostEditor : public ::testing::Test
+class PlainHostEditorThreaded : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -171,7 +171,7 @@ protected:
     PlainFrame frame;
 };
 
-TEST_F(PlainHostEditor, TheEditorEmbedsInTheHostsWindowAndRunsThroughTheHostsRunLoop)
+TEST_F(PlainHostEditorThreaded, TheEditorEmbedsInTheHostsWindowAndRunsThroughTheHostsRunLoop)
 {
     IPlugView* view = instance->Controller()->createView(Vst::ViewType::kEditor);
     ASSERT_NE(view, nullptr);
@@ -215,7 +215,7 @@ TEST_F(PlainHostEditor, TheEditorEmbedsInTheHostsWindowAndRunsThroughTheHostsRun
     EXPECT_TRUE(instance->Play(50ms));
 }
 
-TEST_F(PlainHostEditor, AViewReleasedWithoutAttachingAndAnotherAfterItLeaveNothingBehind)
+TEST_F(PlainHostEditorThreaded, AViewReleasedWithoutAttachingAndAnotherAfterItLeaveNothingBehind)
 {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

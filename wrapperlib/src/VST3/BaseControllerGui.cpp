@@ -151,12 +151,13 @@ IPlugView* BaseController::CreateViewOnMessageThread()
 
 void BaseController::ApplyStartupGuiSize()
 {
+    // The saved size drives the "GUI Size" parameter, which the builder's
+    // resolution follows; without both, the screen decides.
     std::string saved;
-    if (GetPrefString("GUI Size", saved, 0)) {
-        std::optional<uint32_t> sizeId = FindReservedParamId("GUI Size", 0);
+    std::optional<uint32_t> sizeId = FindReservedParamId("GUI Size", 0);
+    if (sizeId && GetPrefString("GUI Size", saved, 0)) {
         try {
-            if (sizeId)
-                PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(std::stof(saved)));
+            PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(std::stof(saved)));
             return;
         } catch (const std::exception&) {
             CLog::Log("gui", 3, "GUI Size preference is not a value: ", saved);
