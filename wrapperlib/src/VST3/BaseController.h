@@ -39,6 +39,7 @@ namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserModel;
 class PresetCataloguePopulation;
 class PresetData;
+class SmartComponent;
 class UIBuilder;
 class ViewComp;
 } // namespace Vellmar::DuveZezorizIdo
@@ -75,6 +76,8 @@ class PresetManager;
 class ProcessDataManager;
 class RemoteController;
 class UndoSystem;
+class ZevevBaseView;
+class ZevevViewComp;
 struct SlotTransitionState;
 
 // Process-wide work tied to the first and the last controller of the process:
@@ -314,8 +317,7 @@ public:
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
-    // ---- IEditController (BaseControllerAccessors.cpp) ----
-    // No editor until the editor's issue: hosts show their generic editor.
+    // ---- IEditController (BaseControllerAccessors.cpp; createView in BaseControllerGui.cpp) ----
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
     Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode mode) override;
     Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
@@ -1330,6 +1332,57 @@ protected:
     PresetManagerListenerHolder mPresetManagerListener;
     // What the process data manager's value caches ask of mParamMappingMgr (null while unbound).
     std::shared_ptr<ValueCacheMappingReader> mValueCacheMappings;
+
+    // ---- The editor (BaseControllerGui.cpp) ----
+    // Message thread. The controller owns the root component and the slots'
+    // builders; the view (created by createView, released by the host) only
+    // points at them.
+public:
+    // Builds slot 0's editor from the product's GUI XML into a new root; the
+    // build's success.
+    bool LoadMainGui(bool checkCase);
+    // A new root "ZEVEV_VIEW_COMP" replaces (and deletes) the previous one.
+    virtual void CreateRoot();
+    // Creates the slot's builder over the root and stores it in the slot's
+    // record, replacing the previous one.
+    virtual void InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root);
+    // Rebuilds the editor inside the open view; false without one.
+    bool RebuildGui();
+    // ZevevBaseView::ReloadGui's work: the main editor built anew inside the view.
+    bool ReloadMainGuiInView(ZevevBaseView& view);
+    // Throws std::runtime_error "No UI builder available for this slot idx: <slot>".
+    std::string GetBuilderErrorText(int slot) const;
+    static std::string GetInstrumentVersion();
+    // The version of the installed resources (empty when unknown: no check).
+    virtual std::string GetResourcesVersion() const { return mContentVersionLabel; }
+    // The editor window's visibility into slot 0's "GUI Visible" (edit source 2).
+    void SetGuiVisible(bool visible);
+    // Nested marks of a GUI being built.
+    void SetGuiLoading(bool loading);
+    bool IsGuiLoading() const { return mGuiLoadingDepth > 0; }
+    // The builder's largest resolution that fits the display holding the root.
+    void FitResolutionToScreen();
+    ZevevViewComp* GetRootComponent() const { return mRootComponent.get(); }
+    ZevevBaseView* GetEditorView() const { return mEditorView; }
+    // "PluginHostType" for a host type: the type over 47.
+    static float HostTypeParamValue(HostType type);
+    // Whether a createView of this process recorded "First CreateView finished".
+    static bool IsFirstCreateViewRecorded();
+    // EditController: the host released the view.
+    void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
+    // Closes the editor objects: the view forgets them, the builders and the
+    // root are deleted (terminate, destruction).
+    void ReleaseEditor();
+
+protected:
+    Steinberg::IPlugView* CreateViewOnMessageThread();
+    // Steps 5 and 6 of createView: the saved "GUI Size", else the screen's fit.
+    void ApplyStartupGuiSize();
+    std::optional<uint32_t> FindReservedParamId(const char* name, uint32_t slot) const;
+
+    std::shared_ptr<ZevevViewComp> mRootComponent;
+    ZevevBaseView* mEditorView = nullptr; // not referenced: the host owns it
+    int32_t mGuiLoadingDepth = 0;
 };
 
 // GUI start and stop counted over the controllers between their initialize

@@ -38,11 +38,6 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
     return SingleComponentEffect::queryInterface(iid, obj);
 }
 
-IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
-{
-    return nullptr;
-}
-
 tresult PLUGIN_API BaseController::setKnobMode(Vst::KnobMode /*mode*/)
 {
     return kResultOk;
@@ -178,14 +173,6 @@ void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* lis
 }
 
 void BaseController::OnStandaloneHostMessage(int /*kind*/, const void* /*data*/) {}
-
-void BaseController::ShowUnsupportedSampleRatePopup()
-{
-    // The popup belongs to the editor: without the main slot's UI builder
-    // there is nothing to show.
-    if (mSampleRateSupported || !mSlotRecords[0].mUIBuilder)
-        return;
-}
 
 void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
 {

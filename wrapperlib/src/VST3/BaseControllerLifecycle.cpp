@@ -246,6 +246,7 @@ void BaseController::ReleaseMembers()
     // The behaviours go while the preset manager and the parameters they
     // unregister from still exist.
     ReleaseSlotActions();
+    ReleaseEditor();
     mMessageListener.reset();
     // Released without terminate: the GUI count must not keep this address.
     if (std::find(GuiInstances().begin(), GuiInstances().end(), this) != GuiInstances().end())
@@ -664,6 +665,8 @@ tresult BaseController::TerminateOnMessageThread()
         for (int slot = 0; slot < kSlotCount; ++slot)
             SavePrefFileParams(slot);
 
+        // The editor's objects before the slots' objects they show.
+        ReleaseEditor();
         // 15-17: the slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)
         {

@@ -1,0 +1,242 @@
+#include "wrapperlib/src/GUI/ZevevBaseView.h"
+
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Steinberg;
+using Vellmar::WrapperLib::BaseController;
+using Vellmar::WrapperLib::HostType;
+using Vellmar::WrapperLib::ZevevBaseView;
+using Vellmar::WrapperLib::ZevevViewComp;
+
+struct ViewReleaser
+{
+    void operator()(IPlugView* view) const
+    {
+        if (view != nullptr)
+            view->release();
+    }
+};
+using ViewPtr = std::unique_ptr<IPlugView, ViewReleaser>;
+
+std::string Text(const ViewRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+           + std::to_string(r.bottom);
+}
+
+struct View : testing::Test
+{
+    View() { juce::MessageManager::getInstance(); }
+
+    ViewPtr Make(ZevevViewComp* withRoot)
+    {
+        // As createView does: the view starts at the root's size.
+        const ViewRect rect = withRoot != nullptr ? ViewRect(0, 0, withRoot->getWidth(), withRoot->getHeight())
+                                                  : ViewRect(0, 0, 10, 10);
+        return ViewPtr(new ZevevBaseView(nullptr, rect, nullptr, withRoot, true));
+    }
+
+    ZevevViewComp root;
+};
+
+TEST_F(View, OnlyTheX11EmbeddingTypeIsSupported)
+{
+    struct Row
+    {
+        const char* type;
+        tresult expected;
+    };
+    const Row rows[] = {
+        {"X11EmbedWindowID", kResultTrue},
+        {"HWND", kResultFalse},
+        {"x11embedwindowid", kResultFalse},
+        {"X11EmbedWindowIDs", kResultFalse},
+        {"X11Embed", kResultFalse},
+        {nullptr, kResultFalse},
+    };
+    ViewPtr view = Make(nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type != nullptr ? row.type : "null");
+        EXPECT_EQ(view->isPlatformTypeSupported(row.type), row.expected);
+    }
+}
+
+TEST_F(View, AttachedRefusesANullParentAndAnotherTypeAndInstallsNoKeyHook)
+{
+    ViewPtr view = Make(&root);
+    int window = 0;
+    EXPECT_EQ(view->attached(nullptr, "X11EmbedWindowID"), kResultFalse);
+    EXPECT_EQ(view->attached(&window, "HWND"), kResultFalse);
+    auto& zevev = static_cast<ZevevBaseView&>(*view);
+    EXPECT_FALSE(zevev.HasKeyHook());
+    EXPECT_EQ(zevev.GetParentWindow(), nullptr);
+}
+
+TEST_F(View, SizeAndConstraintAreTheRootsSize)
+{
+    root.setSize(640, 400);
+    ViewPtr view = Make(&root);
+    ViewRect size;
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(Text(size), "0,0,640,400");
+    ViewRect asked(10, 20, 30, 40);
+    ASSERT_EQ(view->checkSizeConstraint(&asked), kResultOk);
+    EXPECT_EQ(Text(asked), "10,20,650,420");
+    EXPECT_EQ(view->getSize(nullptr), kResultFalse);
+    EXPECT_EQ(view->checkSizeConstraint(nullptr), kResultFalse);
+    EXPECT_EQ(view->canResize(), kResultFalse);
+
+    ViewPtr rootless = Make(nullptr);
+    EXPECT_EQ(rootless->getSize(&size), kResultFalse);
+    EXPECT_EQ(rootless->checkSizeConstraint(&asked), kResultFalse);
+}
+
+TEST_F(View, OnSizeTakesTheHostsRectangleAndIgnoresNull)
+{
+    ViewPtr view = Make(&root);
+    ViewRect rect(0, 0, 300, 200);
+    EXPECT_EQ(view->onSize(nullptr), kResultOk);
+    EXPECT_EQ(view->onSize(&rect), kResultOk);
+    auto& zevev = static_cast<ZevevBaseView&>(*view);
+    EXPECT_EQ(zevev.getWidth(), 300);
+    EXPECT_EQ(zevev.getHeight(), 200);
+}
+
+TEST_F(View, FittingTheViewToTheRootResizesTheView)
+{
+    ViewPtr view = Make(&root);
+    auto& zevev = static_cast<ZevevBaseView&>(*view);
+    root.StartSizeUpdater(&zevev);
+    EXPECT_TRUE(root.HasSizeUpdater());
+    root.setSize(500, 320);
+    EXPECT_EQ(root.FitBaseViewToRoot(), 320);
+    EXPECT_EQ(zevev.getWidth(), 500);
+    EXPECT_FALSE(zevev.IsResizing());
+    zevev.ForgetEditorObjects();
+    EXPECT_FALSE(root.HasSizeUpdater());
+}
+
+TEST_F(View, TheContentScaleIsOfferedAndKept)
+{
+    ViewPtr view = Make(&root);
+    IPlugViewContentScaleSupport* scale = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scale)), kResultOk);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->setContentScaleFactor(2.0f), kResultOk);
+    EXPECT_EQ(scale->setContentScaleFactor(0.0f), kInvalidArgument);
+    EXPECT_EQ(scale->setContentScaleFactor(-1.0f), kInvalidArgument);
+    EXPECT_FLOAT_EQ(static_cast<ZevevBaseView&>(*view).GetContentScaleFactor(), 2.0f);
+    scale->release();
+}
+
+TEST(HostTypeParameter, TheHostTypeIsWrittenAsAFractionOf47)
+{
+    EXPECT_FLOAT_EQ(BaseController::HostTypeParamValue(HostType::UnknownHost), 0.0f);
+    EXPECT_FLOAT_EQ(BaseController::HostTypeParamValue(static_cast<HostType>(47)), 1.0f);
+}
+
+// A controller whose GUI XML is a file of the test's own.
+class GuiController : public BaseController
+{
+public:
+    explicit GuiController(const std::string& guiFile) { mGUIXML = guiFile; }
+    Vellmar::Performance::IPerformanceManager* Performance() const { return mPerformanceManager.get(); }
+};
+
+struct ControllerReleaser
+{
+    void operator()(BaseController* controller) const { controller->release(); }
+};
+
+int CountReports(const GuiController& controller, const std::string& name)
+{
+    int count = 0;
+    for (const auto& measurement : controller.Performance()->GetMeasurements())
+        count += measurement.name == name ? 1 : 0;
+    return count;
+}
+
+constexpr const char* kGui = R"(<?xml version="1.0"?>
+<rootnode>
+  <resolutions><resolution name="100%" w="720" h="450"/></resolutions>
+  <components x="0" y="0" w="720" h="450"/>
+</rootnode>)";
+
+TEST(EditorCreation, CreateViewBuildsTheMainEditorAndRecordsTheFirstViewOncePerProcess)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    const std::string gui = folder.MakeFile("gui/main_gui.xml", kGui);
+    const bool recordedBefore = BaseController::IsFirstCreateViewRecorded();
+    std::unique_ptr<GuiController, ControllerReleaser> first(new GuiController(gui));
+    std::unique_ptr<GuiController, ControllerReleaser> second(new GuiController(gui));
+
+    ViewPtr a(first->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(a, nullptr);
+    ViewRect size;
+    ASSERT_EQ(a->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), 720);
+    EXPECT_EQ(size.getHeight(), 450);
+    EXPECT_EQ(first->GetBuilderErrorText(0), "");
+    EXPECT_NE(first->GetRootComponent(), nullptr);
+    a.reset();
+    EXPECT_EQ(first->GetEditorView(), nullptr);
+
+    ViewPtr b(first->createView(Vst::ViewType::kEditor));
+    ViewPtr c(second->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(BaseController::IsFirstCreateViewRecorded());
+    const int reports = CountReports(*first, "First CreateView finished") + CountReports(*second, "First CreateView finished");
+    EXPECT_EQ(reports, recordedBefore ? 0 : 1);
+    EXPECT_GE(CountReports(*first, "BaseController::createView"), 2);
+    // The controller closes its editor objects while the host still holds a view.
+    first->ReleaseEditor();
+    EXPECT_EQ(static_cast<ZevevBaseView&>(*b).GetRoot(), nullptr);
+}
+
+TEST(EditorCreation, TheBuilderErrorTextNamesAnEmptySlot)
+{
+    juce::MessageManager::getInstance();
+    std::unique_ptr<GuiController, ControllerReleaser> controller(new GuiController(""));
+    for (int slot : {0, 1, 2}) {
+        try {
+            controller->GetBuilderErrorText(slot);
+            ADD_FAILURE() << "no exception for slot " << slot;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "No UI builder available for this slot idx: " + std::to_string(slot));
+        }
+    }
+}
+
+TEST(EditorCreation, RebuildingWithoutABrowserControllerRebuildsAndThrowsNothing)
+{
+    // Replaces the reload that threw "The preset Browser Controller hasn't been created yet".
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    const std::string gui = folder.MakeFile("gui/main_gui.xml", kGui);
+    std::unique_ptr<GuiController, ControllerReleaser> controller(new GuiController(gui));
+    EXPECT_FALSE(controller->RebuildGui()); // no view
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NO_THROW(EXPECT_TRUE(controller->ReloadMainGuiInView(static_cast<ZevevBaseView&>(*view))));
+    EXPECT_NE(controller->GetRootComponent(), nullptr);
+    EXPECT_EQ(static_cast<ZevevBaseView&>(*view).GetRoot(), controller->GetRootComponent());
+    EXPECT_FALSE(controller->IsGuiLoading());
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The editor's road on the controller side: createView, the main editor's
+// build into the root component, its rebuild inside an open view, and the
+// editor's release at terminate.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/GUI/ZevevBaseView.h"
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+// Close enough to the module's load: static initialisation runs when the
+// module is opened.
+const std::chrono::steady_clock::time_point kModuleLoaded = std::chrono::steady_clock::now();
+std::atomic<bool> gFirstCreateViewRecorded{false};
+
+constexpr const char* kPopupName = "MessagePopup";
+constexpr int32_t kHostTypeCount = 47;
+
+// Reports its lifetime in milliseconds under its name ("timing").
+class ScopedViewTimer
+{
+public:
+    ScopedViewTimer(Performance::IPerformanceManager* manager, const char* name)
+        : manager(manager), name(name), start(std::chrono::steady_clock::now())
+    {
+    }
+    ~ScopedViewTimer() { Stop(); }
+    void Stop()
+    {
+        if (name == nullptr)
+            return;
+        const float ms =
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+        CLog::Log("timing", 2, name, ": ", ms, " ms");
+        if (manager != nullptr)
+            manager->Report(name, "ms", ms);
+        name = nullptr;
+    }
+
+private:
+    Performance::IPerformanceManager* manager;
+    const char* name;
+    std::chrono::steady_clock::time_point start;
+};
+
+} // namespace
+
+std::string BaseController::GetInstrumentVersion()
+{
+    return std::to_string(1) + "." + std::to_string(0) + "." + std::to_string(6) + "." + std::to_string(6366);
+}
+
+float BaseController::HostTypeParamValue(HostType type)
+{
+    return static_cast<float>(static_cast<int32_t>(type)) * (1.0f / static_cast<float>(kHostTypeCount));
+}
+
+bool BaseController::IsFirstCreateViewRecorded()
+{
+    return gFirstCreateViewRecorded.load();
+}
+
+std::optional<uint32_t> BaseController::FindReservedParamId(const char* name, uint32_t slot) const
+{
+    if (!mParameterRegistry)
+        return std::nullopt;
+    const std::string_view wanted(name);
+    const auto& wellKnown = ParameterRegistry::WellKnownNames();
+    if (auto found = std::find(wellKnown.begin(), wellKnown.end(), wanted); found != wellKnown.end())
+        return mParameterRegistry->GetWellKnownParamId(static_cast<size_t>(found - wellKnown.begin()), slot);
+    const auto& internal = ParameterRegistry::ReservedInternalNames();
+    if (auto found = std::find(internal.begin(), internal.end(), wanted); found != internal.end())
+        return mParameterRegistry->GetReservedInternalParamId(static_cast<size_t>(found - internal.begin()), slot);
+    return std::nullopt;
+}
+
+// ---- createView
+
+IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
+{
+    IPlugView* view = nullptr;
+    ModuleMessageLoop::RunHostCall("createView", [&] { view = CreateViewOnMessageThread(); });
+    return view;
+}
+
+IPlugView* BaseController::CreateViewOnMessageThread()
+{
+    ScopedViewTimer timer(mPerformanceManager.get(), "BaseController::createView");
+    CLog::Log("init", 2, "In : ", "BaseController::createView");
+    SetGuiLoading(true);
+    ZevevBaseView* view = nullptr;
+    try {
+        bool loaded = true;
+        if (!mRootComponent || !mSlotRecords[0].mUIBuilder)
+            loaded = LoadMainGui(false);
+        ZevevViewComp* root = mRootComponent.get();
+        // A view the host still holds gives the editor up to the new one.
+        if (mEditorView != nullptr)
+            mEditorView->ForgetEditorObjects();
+        if (root != nullptr) {
+            const ViewRect rect(0, 0, root->getWidth(), root->getHeight());
+            view = new ZevevBaseView(this, rect, mSlotRecords[0].mUIBuilder.get(), root, loaded);
+            mEditorView = view;
+            mPlugView = view;
+            root->StartSizeUpdater(view);
+            ApplyStartupGuiSize();
+            root->FitBaseViewToRoot();
+        }
+        RunDeferredTasks();
+    } catch (const std::exception& exception) {
+        CLog::Log("internal", 4, "exception caught when creating view :", exception.what());
+    } catch (...) {
+        CLog::Log("internal", 4, "non std exception caught when creating view");
+    }
+
+    if (view == nullptr) {
+        SetGuiLoading(false);
+        CLog::Log("gui", 4, "gui not loaded");
+        return nullptr;
+    }
+    CLog::Log("init", 2, "Out : ", "BaseController::createView");
+    SetGuiLoading(false);
+    if (!mSampleRateSupported)
+        ShowUnsupportedSampleRatePopup();
+    if (std::optional<uint32_t> hostTypeId = FindReservedParamId("PluginHostType", 0))
+        PerformEdit(ToInt(EditSource::Controller), *hostTypeId, ParamValue(HostTypeParamValue(mHostType)));
+    if (!gFirstCreateViewRecorded.exchange(true) && mPerformanceManager)
+        mPerformanceManager->Report(
+            "First CreateView finished", "s",
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - kModuleLoaded).count());
+    return view;
+}
+
+void BaseController::ApplyStartupGuiSize()
+{
+    // The saved size drives the "GUI Size" parameter, which the builder's
+    // resolution follows; without both, the screen decides.
+    std::string saved;
+    std::optional<uint32_t> sizeId = FindReservedParamId("GUI Size", 0);
+    if (sizeId && GetPrefString("GUI Size", saved, 0)) {
+        try {
+            PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(std::stof(saved)));
+            return;
+        } catch (const std::exception&) {
+            CLog::Log("gui", 3, "GUI Size preference is not a value: ", saved);
+        }
+    }
+    FitResolutionToScreen();
+}
+
+void BaseController::FitResolutionToScreen()
+{
+    DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get();
+    if (builder == nullptr || !mRootComponent || builder->shared.resolutions.empty())
+        return;
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    if (displays.displays.isEmpty())
+        return;
+    const juce::Displays::Display* display =
+        displays.getDisplayForRect(mRootComponent->getScreenBounds());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    // Caption and frame metrics belong to the window manager here: 0.
+    builder->SelectFittingResolution(display->userArea.getWidth(), display->userArea.getHeight(),
+                                     static_cast<float>(display->scale));
+}
+
+// ---- The main editor
+
+void BaseController::CreateRoot()
+{
+    std::shared_ptr<ZevevViewComp> previous = std::move(mRootComponent);
+    previous.reset();
+    mRootComponent = std::make_shared<ZevevViewComp>("ZEVEV_VIEW_COMP");
+}
+
+void BaseController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root)
+{
+    SlotRecord& record = mSlotRecords[static_cast<size_t>(slot)];
+    record.mUIBuilder.reset();
+    record.mUIBuilder = std::make_shared<DuveZezorizIdo::UIBuilder>(mPresetManager.get(), this, root, slot);
+}
+
+bool BaseController::LoadMainGui(bool checkCase)
+{
+    // The previous slot-0 builder points into the previous root: it goes first.
+    mSlotRecords[0].mUIBuilder.reset();
+    CreateRoot();
+    InstallUIBuilder(0, mRootComponent.get());
+    DuveZezorizIdo::UIBuilder& builder = *mSlotRecords[0].mUIBuilder;
+
+    std::string file = mGUIXML;
+    if (file.empty() || !juce::File(juce::String::fromUTF8(file.c_str())).existsAsFile())
+        CLog::Log("description", 4, "[XML] File not found ", file);
+
+    builder.SetBuildFlags(checkCase ? 6u : 2u);
+    builder.shared.standaloneHost = IsStandaloneHost();
+    builder.shared.samplesManager = mSlotRecords[0].mSamplesManager.get();
+    const bool result = builder.BuildUI(file, std::string(), std::string(), false, nullptr);
+    if (!result)
+        CLog::Log("gui", 4, "[XML] Error on parse file ", file, " : ", builder.lastError);
+
+    const std::string resourcesVersion = GetResourcesVersion();
+    if (!resourcesVersion.empty() && resourcesVersion != GetInstrumentVersion()) {
+        const std::string message =
+            "The instrument version (" + GetInstrumentVersion() + ") does not match its resources version ("
+            + resourcesVersion + ").\n\nTo resolve this issue:\n"
+            + "- Make sure the VST paths matches the plugin folder defined in your DAW.\n";
+        CLog::Log("init", 4, message);
+        if (!Vellmar::Resources::IsUnitTestHost())
+            builder.lastError = message;
+    }
+
+    if (mEditorView != nullptr) {
+        mEditorView->SetEditorObjects(&builder, mRootComponent.get());
+        mRootComponent->StartSizeUpdater(mEditorView);
+        mEditorView->setBounds(0, 0, mEditorView->getWidth(), mEditorView->getHeight());
+    }
+    mRootComponent->guiLoaded();
+    return result;
+}
+
+bool BaseController::RebuildGui()
+{
+    if (mEditorView == nullptr)
+        return false;
+    SetGuiLoading(true);
+    const bool result = mEditorView->ReloadGui();
+    SetGuiLoading(false);
+    return result;
+}
+
+bool BaseController::ReloadMainGuiInView(ZevevBaseView& view)
+{
+    SetGuiLoading(true);
+    // The preset browser's widgets go with the old GUI; without a browser
+    // controller there is nothing to detach (this no longer throws
+    // "The preset Browser Controller hasn't been created yet" into the host).
+    if (!HasPresetBrowserController())
+        CLog::Log("gui", 2, "No preset browser controller to detach before the GUI reload");
+    view.ForgetEditorObjects();
+    const bool result = LoadMainGui(false);
+    if (mEditorView != &view)
+        view.SetEditorObjects(mSlotRecords[0].mUIBuilder.get(), mRootComponent.get());
+    if (ZevevViewComp* root = mRootComponent.get()) {
+        view.ResizeHostWindow(true);
+        if (view.GetParentWindow() != nullptr)
+            root->AttachToParentRenderContext();
+        root->setAudioSettingsEnabled(view.IsStandaloneAttached() ? 1 : 0);
+    }
+    SetGuiLoading(false);
+    return result;
+}
+
+std::string BaseController::GetBuilderErrorText(int slot) const
+{
+    if (slot < 0 || slot >= kSlotCount || !mSlotRecords[static_cast<size_t>(slot)].mUIBuilder)
+        throw std::runtime_error("No UI builder available for this slot idx: " + std::to_string(slot));
+    return mSlotRecords[static_cast<size_t>(slot)].mUIBuilder->lastError;
+}
+
+void BaseController::SetGuiLoading(bool loading)
+{
+    mGuiLoadingDepth = std::max(0, mGuiLoadingDepth + (loading ? 1 : -1));
+}
+
+void BaseController::SetGuiVisible(bool visible)
+{
+    mGuiVisible[0].store(visible ? 1 : 0);
+    if (std::optional<uint32_t> id = FindReservedParamId("GUI Visible", 0))
+        PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(visible ? 1.0f : 0.0f));
+}
+
+void BaseController::ShowUnsupportedSampleRatePopup()
+{
+    if (mSampleRateSupported)
+        return;
+    // Called from createView and from the message listener: a GUI without
+    // the popup is logged, never thrown into the host or JUCE.
+    try {
+        if (DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get()) {
+            auto* popup = dynamic_cast<DuveZezorizIdo::MessagePopup*>(builder->FindNamedComponent(kPopupName));
+            if (popup == nullptr)
+                throw std::runtime_error(std::string("Mandatory component ") + kPopupName + " not found");
+            popup->Reset(4);
+            popup->SetTitle("Warning");
+            popup->SetMessage("This sample rate is not supported. Please select a sample rate between "
+                              + std::to_string(static_cast<int32_t>(mMinSampleRate)) + " Hz and "
+                              + std::to_string(static_cast<int32_t>(mMaxSampleRate)) + " Hz.");
+            popup->SetButton(0, "Ok", true, [] { return true; });
+            popup->Open();
+        }
+    } catch (const std::exception& exception) {
+        CLog::Log("gui", 4, exception.what());
+    }
+    if (Vst::IComponentHandler* handler = getComponentHandler())
+        handler->restartComponent(Vst::kLatencyChanged);
+}
+
+// ---- The view's end and the editor's release
+
+void BaseController::editorDestroyed(Vst::EditorView* editor)
+{
+    if (editor != nullptr && editor == static_cast<Vst::EditorView*>(mEditorView)) {
+        mEditorView = nullptr;
+        mPlugView = nullptr;
+    }
+}
+
+void BaseController::ReleaseEditor()
+{
+    if (mEditorView != nullptr)
+        mEditorView->ForgetEditorObjects();
+    for (SlotRecord& record : mSlotRecords)
+        record.mUIBuilder.reset();
+    mRootComponent.reset();
+}
+
+} // namespace Vellmar::WrapperLib
