@@ -20,10 +20,15 @@ std::shared_ptr<WrapperLib::IParamAction> KestrolynController::CreateProductActi
     return SyncChoiceInit::Create(element, context, resolver, this);
 }
 
-void KestrolynController::InstallUIBuilder(int slot, DuveZezorizIdo::ViewComp* /*root*/)
+void KestrolynController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root)
 {
-    mSlotRecords[0].mUIBuilder = std::make_shared<KestrolynUIBuilder>(
-        *this, GetPresetManager(), GetMidiAssignmentManager(), mEditorRoot, slot);
+    // Each slot's builder goes into its own record and builds on the root it
+    // is given: a part's builder must not replace the main editor's.
+    if (slot < 0 || static_cast<size_t>(slot) >= mSlotRecords.size())
+        return;
+    auto& builder = mSlotRecords[static_cast<size_t>(slot)].mUIBuilder;
+    builder.reset();
+    builder = std::make_shared<KestrolynUIBuilder>(*this, GetPresetManager(), GetMidiAssignmentManager(), root, slot);
 }
 
 } // namespace Vellmar::Kestrolyn

@@ -17,9 +17,9 @@ public:
     std::shared_ptr<WrapperLib::IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
                                                                   WrapperLib::ActionsContext& context,
                                                                   const WrapperLib::ParamNameResolver& resolver) override;
-    // The product's builder, on the editor's root, always into the first
-    // slot record whatever the slot (the previous builder there is deleted).
-    void InstallUIBuilder(int slot, DuveZezorizIdo::ViewComp* root) override;
+    // The product's builder on root, into the slot's record (the previous
+    // builder there is deleted).
+    void InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root) override;
 };
 
 } // namespace Vellmar::Kestrolyn

@@ -24,18 +24,21 @@ struct Releaser
     void operator()(ProductController* controller) const { controller->release(); }
 };
 
-TEST(KestrolynUIBuilder, InstallingAnySlotReplacesTheFirstRecordsBuilder)
+// A part slot's builder goes into that slot's record: storing every builder
+// in the first record would delete the main editor's builder under its widgets.
+TEST(KestrolynUIBuilder, EachSlotsBuilderGoesIntoItsOwnRecord)
 {
     std::unique_ptr<ProductController, Releaser> controller(new ProductController);
     controller->InstallUIBuilder(0, nullptr);
     const auto first = controller->mSlotRecords[0].mUIBuilder;
     ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(first.get()), nullptr);
     controller->InstallUIBuilder(2, nullptr);
-    const auto second = controller->mSlotRecords[0].mUIBuilder;
+    EXPECT_EQ(controller->mSlotRecords[0].mUIBuilder, first);
+    const auto second = controller->mSlotRecords[2].mUIBuilder;
     ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(second.get()), nullptr);
-    EXPECT_NE(second, first);
     EXPECT_EQ(second->GetSlot(), 2);
-    EXPECT_EQ(controller->mSlotRecords[2].mUIBuilder, nullptr);
+    controller->InstallUIBuilder(0, nullptr);
+    EXPECT_NE(controller->mSlotRecords[0].mUIBuilder, first);
 }
 
 TEST(KestrolynUIBuilder, UnknownTagsNeedATitle)

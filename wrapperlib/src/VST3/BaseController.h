@@ -439,12 +439,6 @@ public:
     // know (BaseControllerActions.cpp): none in the base.
     virtual std::shared_ptr<IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
                                                               ActionsContext& context, const ParamNameResolver& resolver);
-    // ---- Editor builders (wrapperlib/src/GUI/ZevevUIBuilderInstall.cpp) ----
-    // Creates the slot's UI builder on root and stores it in the slot's
-    // record, deleting the previous one. Message thread.
-    virtual void InstallUIBuilder(int slot, DuveZezorizIdo::ViewComp* root);
-    // The open editor's root component, null while none is open; not owned.
-    DuveZezorizIdo::ViewComp* mEditorRoot = nullptr;
     // The output manager's link to this controller (BaseControllerMidi.cpp).
     static std::unique_ptr<IOutputMidiCore> MakeOutputMidiCore(BaseController& controller);
     // After the output manager made a controller current, and at terminate.

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
+#include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
@@ -198,7 +199,7 @@ void BaseController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* 
 {
     SlotRecord& record = mSlotRecords[static_cast<size_t>(slot)];
     record.mUIBuilder.reset();
-    record.mUIBuilder = std::make_shared<DuveZezorizIdo::UIBuilder>(mPresetManager.get(), this, root, slot);
+    record.mUIBuilder = MakeZevevUIBuilder(*this, slot, root);
 }
 
 bool BaseController::LoadMainGui(bool checkCase)

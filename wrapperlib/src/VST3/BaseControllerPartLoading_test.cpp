@@ -57,10 +57,11 @@ class PartController : public TestController
 {
 public:
     using TestController::TestController;
-    std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId) override
+    std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId, bool processors,
+                                                       std::vector<std::string> controllerNames) override
     {
         ++loaderCount;
-        return BaseController::CreateContentLoader(instrumentId);
+        return BaseController::CreateContentLoader(instrumentId, processors, std::move(controllerNames));
     }
     void ClosePartSlotGui(uint32_t slot) override { closedGuis.push_back(slot); }
 
