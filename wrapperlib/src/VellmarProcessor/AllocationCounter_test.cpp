@@ -7,7 +7,17 @@ namespace testsupport {
 std::atomic<bool> AllocationCounter::armed{false};
 std::atomic<uint64_t> AllocationCounter::count{0};
 std::atomic<bool> AllocationCounter::threadScoped{false};
-thread_local bool AllocationCounter::countedThread = false;
+}  // namespace testsupport
+
+namespace {
+thread_local bool countedThread = false;
+}  // namespace
+
+namespace testsupport {
+void AllocationCounter::MarkCountedThread(bool counted)
+{
+    countedThread = counted;
+}
 }  // namespace testsupport
 
 // The C heap is counted too (engines and libraries call it directly), except
@@ -28,7 +38,7 @@ void CountHeapCall()
 {
     using testsupport::AllocationCounter;
     if (AllocationCounter::armed.load(std::memory_order_relaxed) &&
-        (!AllocationCounter::threadScoped.load(std::memory_order_relaxed) || AllocationCounter::countedThread))
+        (!AllocationCounter::threadScoped.load(std::memory_order_relaxed) || countedThread))
         AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
 }
 

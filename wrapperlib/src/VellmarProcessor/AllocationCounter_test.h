@@ -13,9 +13,11 @@ struct AllocationCounter
 {
     static std::atomic<bool> armed;
     static std::atomic<uint64_t> count;
-    // Set: only calls of threads whose own flag is set are counted.
+    // Set: only calls of the thread marked by MarkCountedThread are counted.
     static std::atomic<bool> threadScoped;
-    static thread_local bool countedThread;
+    // Marks or unmarks the calling thread (its flag lives beside the counting
+    // code, which reads it without a TLS wrapper).
+    static void MarkCountedThread(bool counted);
 };
 
 enum class AllocationScope
@@ -33,7 +35,7 @@ public:
     explicit ScopedAllocationCheck(AllocationScope scope = AllocationScope::AllThreads)
     {
         AllocationCounter::count.store(0);
-        AllocationCounter::countedThread = true;
+        AllocationCounter::MarkCountedThread(true);
         AllocationCounter::threadScoped.store(scope == AllocationScope::ThisThread);
         AllocationCounter::armed.store(true);
     }
@@ -41,7 +43,7 @@ public:
     {
         AllocationCounter::armed.store(false);
         AllocationCounter::threadScoped.store(false);
-        AllocationCounter::countedThread = false;
+        AllocationCounter::MarkCountedThread(false);
     }
     uint64_t Count() const { return AllocationCounter::count.load(); }
 };
