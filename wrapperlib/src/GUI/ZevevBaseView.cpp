@@ -1,5 +1,6 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
+#include "wrapperlib/src/GUI/EditorKeyHandler.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
@@ -37,6 +38,7 @@ ZevevBaseView::ZevevBaseView(BaseController* controllerIn, const ViewRect& rect,
     : EditorView(controllerIn, const_cast<ViewRect*>(&rect)), BaseView(builderIn, rootIn, loadedIn), root(rootIn)
 {
     setSize(rect.getWidth(), rect.getHeight());
+    CreateKeyHandling();
     startTimer(kPollIntervalMs);
 }
 
@@ -204,13 +206,6 @@ void ZevevBaseView::RemoveOnMessageThread()
     removedFromParent();
 }
 
-tresult PLUGIN_API ZevevBaseView::onKeyDown(char16, int16, int16)
-{
-    if (!keyHandled)
-        return kResultFalse;
-    keyHandled = false;
-    return kResultTrue;
-}
 
 tresult PLUGIN_API ZevevBaseView::getSize(ViewRect* size)
 {
@@ -320,19 +315,6 @@ void ZevevBaseView::PollWindowState()
     }
     if (focused != windowFocused)
         windowFocused = focused;
-}
-
-bool ZevevBaseView::HandleEditorKey(const juce::KeyPress& /*key*/)
-{
-    return false;
-}
-
-bool ZevevBaseView::keyPressed(const juce::KeyPress& key, juce::Component* /*origin*/)
-{
-    if (!HandleEditorKey(key))
-        return false;
-    keyHandled = true;
-    return true;
 }
 
 void ZevevBaseView::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener)

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace Steinberg::Linux {
 class IRunLoop;
@@ -19,6 +20,8 @@ class IRunLoop;
 namespace Vellmar::WrapperLib {
 
 class BaseController;
+class EditorKeyHandler;
+class IEditorKeyTarget;
 class ZevevViewComp;
 
 // The VST3 editor view, at the same time the top component of the
@@ -66,10 +69,8 @@ public:
     Steinberg::tresult PLUGIN_API onWheel(float) override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
                                             Steinberg::int16 modifiers) override;
-    Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16, Steinberg::int16, Steinberg::int16) override
-    {
-        return Steinberg::kResultFalse;
-    }
+    Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode,
+                                          Steinberg::int16 modifiers) override;
     Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
     Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
     Steinberg::tresult PLUGIN_API onFocus(Steinberg::TBool) override { return Steinberg::kResultFalse; }
@@ -88,10 +89,10 @@ public:
     // The 100 ms poll of the parent window's visibility and the editor's focus.
     void PollWindowState();
 
-    // The key handling of the editor, called for every key the view's
-    // listener sees while attached; true when it took the key (the next
-    // onKeyDown then reports it handled). The base takes none.
+    // The editor's key handling for a key press without scan code (the
+    // root's slots send keys this way); true when it took the key.
     virtual bool HandleEditorKey(const juce::KeyPress& key);
+    EditorKeyHandler& GetKeyHandler() { return *keys; }
     bool HasKeyHook() const { return keyHookInstalled; }
 
     // The controller forgets the root and the builder (it deletes them).
@@ -114,19 +115,25 @@ public:
     // resizing) or fits the root to the view.
     void UpdateChildrenBounds() override;
 
-    // juce::KeyListener
+    // juce::KeyListener: the editor's shortcuts and computer keyboard.
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged(bool isKeyDown, juce::Component* origin) override;
     using DuveZezorizIdo::BaseView::keyPressed;
+    using DuveZezorizIdo::BaseView::keyStateChanged;
+    // Losing the focus ends every held computer-keyboard note.
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
 private:
     void timerCallback() override { PollWindowState(); }
     void AttachOnMessageThread(void* parent);
+    // The key target and handler (ZevevBaseViewKeys.cpp).
+    void CreateKeyHandling();
     void RemoveOnMessageThread();
 
     ZevevViewComp* root = nullptr; // not owned
     void* parentWindow = nullptr;
     Steinberg::Linux::IRunLoop* hostRunLoop = nullptr; // referenced while attached
-    bool keyHandled = false;
     bool resizing = false;
     int32_t lastHeight = 0;
     bool windowVisible = true;
@@ -134,6 +141,9 @@ private:
     bool keyHookInstalled = false;
     bool standaloneAttached = false;
     float contentScale = 1.0f;
+    // Declared before the handler, which uses it until it is destroyed.
+    std::unique_ptr<IEditorKeyTarget> keyTarget;
+    std::unique_ptr<EditorKeyHandler> keys;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -143,6 +143,26 @@ TEST_F(View, TheContentScaleIsOfferedAndKept)
     scale->release();
 }
 
+TEST_F(View, KeysFromJuceAndFromTheHostReachTheEditorsShortcuts)
+{
+    ViewPtr view = Make(&root);
+    auto& zevev = static_cast<ZevevBaseView&>(*view);
+    int escapes = 0;
+    root.keyPressedEscape.connect([&] { ++escapes; });
+
+    // A key JUCE delivered and the view consumed is answered once to the host.
+    EXPECT_TRUE(zevev.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), &zevev));
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(view->onKeyDown(0, 6, 0), kResultTrue);
+    // Then the host's own key goes through the same rules.
+    EXPECT_EQ(view->onKeyDown(0, 6, 0), kResultTrue);
+    EXPECT_EQ(escapes, 2);
+    // A key no rule takes is left to the host.
+    EXPECT_EQ(view->onKeyDown('q', 0, 0), kResultFalse);
+    EXPECT_FALSE(zevev.keyPressed(juce::KeyPress('q'), &zevev));
+    EXPECT_EQ(view->onKeyUp('q', 0, 0), kResultFalse);
+}
+
 TEST(HostTypeParameter, TheHostTypeIsWrittenAsAFractionOf47)
 {
     EXPECT_FLOAT_EQ(BaseController::HostTypeParamValue(HostType::UnknownHost), 0.0f);

@@ -1,0 +1,177 @@
+#include "wrapperlib/src/GUI/ZevevBaseView.h"
+
+#include "wrapperlib/src/GUI/EditorKeyHandler.h"
+#include "wrapperlib/src/GUI/X11ScanCodes.h"
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/widgets/MessageManager.h"
+
+#include "basictools/log/CLog.h"
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+// What the key handling reaches through the view: its controller, builder
+// and root as they are at each key (a reload replaces them).
+class ViewKeyTarget : public IEditorKeyTarget
+{
+public:
+    explicit ViewKeyTarget(ZevevBaseView& view) : view(view) {}
+
+    bool HasPresetBrowser() const override
+    {
+        const BaseController* controller = view.GetBaseController();
+        return view.builder != nullptr && controller != nullptr && controller->HasPresetBrowserController();
+    }
+    // The browser's buttons, search field and lists are widgets of the preset
+    // browser views, which this editor does not build yet: nothing to press.
+    void FocusPresetSearch() override { CLog::Log("gui", 2, "No preset browser view to focus the search of"); }
+    void ShowPresetBrowserMode(int mode, int /*entry*/) override
+    {
+        CLog::Log("gui", 2, "No preset browser view for mode ", mode);
+    }
+    void LoadPresetAtIndex(int index) override { CLog::Log("gui", 2, "No preset browser view to load entry ", index); }
+
+    void ActivateLogs() override
+    {
+        const BaseController* controller = view.GetBaseController();
+        const std::string product =
+            controller != nullptr ? controller->GetInstrumentName(controller->GetProductInstrumentIndex(), false) : "";
+        ShowStatusText(ActivateSessionLogs(product), EditorKeyHandler::kStatusMilliseconds);
+    }
+    bool IsDebugMode() const override { return DuveZezorizIdo::UIBuilder::IsModeEnabled("debug"); }
+    // The live XML copy and the debug window belong to the authoring tools,
+    // which the debug mode alone enables.
+    void RebuildLiveXml() override {}
+    void ToggleDebugToolWindow(bool /*ctrl*/) override { view.grabKeyboardFocus(); }
+
+    void EmitRootSignal(const std::string& name) override
+    {
+        if (ZevevViewComp* root = view.GetRoot(); root != nullptr && name == "KeyPressedEchap")
+            root->keyPressedEscape();
+    }
+    bool IsStandalone() const override
+    {
+        const BaseController* controller = view.GetBaseController();
+        return controller != nullptr && controller->IsStandaloneHost();
+    }
+    bool IsEffect() const override
+    {
+        const BaseController* controller = view.GetBaseController();
+        return controller != nullptr && controller->IsEffect();
+    }
+    DuveZezorizIdo::IUndoSystem* GetUndoSystem() override
+    {
+        BaseController* controller = view.GetBaseController();
+        return controller != nullptr ? &controller->GetUndoSystem() : nullptr;
+    }
+    void ShowStatusText(const std::string& text, int durationMilliseconds) override
+    {
+        if (view.builder == nullptr)
+            return;
+        if (auto* manager = dynamic_cast<DuveZezorizIdo::MessageManager*>(view.builder->shared.tooltipDisplay)) {
+            manager->SetDescription(text);
+            manager->startTimer(DuveZezorizIdo::MessageManager::kTransientTimer, durationMilliseconds);
+        }
+    }
+    void ZoomIn() override
+    {
+        if (view.builder != nullptr)
+            view.builder->SelectNextResolution();
+    }
+    void ZoomOut() override
+    {
+        if (view.builder != nullptr)
+            view.builder->SelectPreviousResolution();
+    }
+
+private:
+    ZevevBaseView& view;
+};
+
+// The virtual key codes and modifier flags of the plug-in view interface.
+constexpr int16 kVirtualEscape = 6;
+constexpr int16 kVirtualAdd = 35;
+constexpr int16 kVirtualSubtract = 37;
+constexpr int16 kShiftKey = 1 << 0;
+constexpr int16 kAlternateKey = 1 << 1;
+constexpr int16 kCommandKey = 1 << 2;
+constexpr int16 kControlKey = 1 << 3;
+
+// A key the host delivers: its character, else the named keys the shortcuts
+// know; the host gives no scan code.
+EditorKeyEvent FromHostKey(char16 key, int16 keyCode, int16 modifiers)
+{
+    EditorKeyEvent event;
+    event.text = static_cast<juce::juce_wchar>(key);
+    if (key != 0)
+        event.keyCode = static_cast<int>(juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(key)));
+    else if (keyCode == kVirtualEscape)
+        event.keyCode = juce::KeyPress::escapeKey;
+    else if (keyCode == kVirtualAdd)
+        event.keyCode = juce::KeyPress::numberPadAdd;
+    else if (keyCode == kVirtualSubtract)
+        event.keyCode = juce::KeyPress::numberPadSubtract;
+    if ((modifiers & kShiftKey) != 0)
+        event.modifiers |= EditorKeyEvent::kShift;
+    if ((modifiers & (kCommandKey | kControlKey)) != 0)
+        event.modifiers |= EditorKeyEvent::kCtrl;
+    if ((modifiers & kAlternateKey) != 0)
+        event.modifiers |= EditorKeyEvent::kAlt;
+    return event;
+}
+
+} // namespace
+
+void ZevevBaseView::CreateKeyHandling()
+{
+    keyTarget = std::make_unique<ViewKeyTarget>(*this);
+    ComputerKeyboard::Environment keyboard;
+    if (BaseController* owner = GetBaseController())
+        keyboard = ComputerKeyboard::ForController(*owner);
+    keys = std::make_unique<EditorKeyHandler>(*keyTarget, std::move(keyboard), std::make_shared<X11ScanCodes>());
+}
+
+bool ZevevBaseView::HandleEditorKey(const juce::KeyPress& key)
+{
+    return keys->HandleKeyPress(EditorKeyHandler::FromKeyPress(key, -1));
+}
+
+bool ZevevBaseView::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+{
+    return keys->keyPressed(key, origin);
+}
+
+bool ZevevBaseView::keyStateChanged(bool isKeyDown, juce::Component* origin)
+{
+    return keys->keyStateChanged(isKeyDown, origin);
+}
+
+void ZevevBaseView::focusLost(FocusChangeType /*cause*/)
+{
+    keys->FocusLost();
+}
+
+void ZevevBaseView::focusOfChildComponentChanged(FocusChangeType /*cause*/)
+{
+    if (!hasKeyboardFocus(true))
+        keys->FocusLost();
+}
+
+tresult PLUGIN_API ZevevBaseView::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
+{
+    return keys->OnHostKeyDown(FromHostKey(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API ZevevBaseView::onKeyUp(char16 key, int16 keyCode, int16 modifiers)
+{
+    return keys->OnHostKeyUp(FromHostKey(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+}
+
+} // namespace Vellmar::WrapperLib
