@@ -1,7 +1,7 @@
 // The desktop the component tests run on: JUCE's GUI, initialised once for
 // the program, on the X display the caller names in DISPLAY. Without one the
-// program starts its own Xvfb on a free display for its run and stops it at
-// the end, so that it also passes when run directly.
+// program starts its own Xvfb on a free display for its run, which ends
+// after the program, so that it also passes when run directly.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,12 +38,11 @@ public:
     void TearDown() override
     {
         gui.reset();
+        // The own server ends by itself once its last client has gone (it runs
+        // with -terminate): connections JUCE or a driver still holds now close
+        // at exit, before the server, instead of breaking under it.
         if (atomsConnection != nullptr)
             closeDisplay(atomsConnection);
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
     }
 
 private:
@@ -96,8 +95,10 @@ private:
             std::string noTcpOption = "-nolisten";
             std::string tcp = "tcp";
             std::string screenOption = "-screen";
+            std::string terminateOption = "-terminate";
             char* arguments[] = {program.data(), const_cast<char*>(name.c_str()), noTcpOption.data(), tcp.data(),
-                                 screenOption.data(), screen.data(), geometry.data(), nullptr};
+                                 screenOption.data(), screen.data(), geometry.data(), terminateOption.data(),
+                                 nullptr};
             if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, arguments, environ) != 0) {
                 server = 0;
                 return;

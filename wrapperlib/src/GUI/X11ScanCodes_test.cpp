@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -37,25 +40,37 @@ TEST(X11ScanCodesTest, KeyCodesBecomeKeySyms)
     }
 }
 
-// A private Xvfb for the test's run; its display name, empty when it did not start.
+// A private Xvfb for the test's run; its display name, empty when it did not
+// start. Its number is picked far from the low ones, which programs without
+// DISPLAY fall back to.
 class PrivateXServer
 {
 public:
     PrivateXServer()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", nullptr};
-        if (posix_spawnp(&mServer, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            mServer = 0;
-        close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t count = mServer > 0 ? read(fds[0], buffer, sizeof(buffer) - 1) : 0;
-        close(fds[0]);
-        if (count > 0)
-            mDisplay = ":" + std::to_string(std::stoi(buffer));
+        for (int number = 600 + static_cast<int>(getpid() % 400); number < 1100; ++number) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock))
+                continue;
+            const std::string name = ":" + std::to_string(number);
+            const char* argv[] = {"Xvfb", name.c_str(), "-nolisten", "tcp", nullptr};
+            if (posix_spawnp(&mServer, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+                mServer = 0;
+                return;
+            }
+            for (int wait = 0; wait < 200 && !std::filesystem::exists(socket); ++wait) {
+                if (waitpid(mServer, nullptr, WNOHANG) == mServer) { // it lost the race for the number
+                    mServer = 0;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            if (mServer > 0) {
+                mDisplay = name;
+                return;
+            }
+        }
     }
     ~PrivateXServer()
     {
