@@ -3,7 +3,7 @@
 // accessibility-state file and the parameter-name dump.
 #include "wrapperlib/src/VST3/BaseController.h"
 
-#include "wrapperlib/src/Gui/AccessibilityState.h"
+#include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/BaseParameter.h"

@@ -3,7 +3,7 @@
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
-#include "wrapperlib/src/Gui/AccessibilityState.h"
+#include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 
 #include "duvezezorizido/src/Preset/PresetData.h"

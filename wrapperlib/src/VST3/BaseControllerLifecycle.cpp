@@ -7,7 +7,7 @@
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
-#include "wrapperlib/src/Gui/AccessibilityState.h"
+#include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"

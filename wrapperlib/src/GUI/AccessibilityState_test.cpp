@@ -1,4 +1,4 @@
-#include "wrapperlib/src/Gui/AccessibilityState.h"
+#include "wrapperlib/src/GUI/AccessibilityState.h"
 
 #include <gtest/gtest.h>
 
