@@ -1,7 +1,7 @@
 // The desktop the component tests run on: JUCE's GUI, initialised once for
-// the program, on the X display the caller names in DISPLAY. Without one the
-// program starts its own Xvfb on a free display for its run, which ends
-// after the program, so that it also passes when run directly.
+// the program, on an Xvfb of the program's own on a free display, which ends
+// after the program; the display the caller names in DISPLAY only when no
+// Xvfb can be started.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,9 +27,9 @@ class GuiTestEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0')
-            StartOwnServer();
+        // A display of its own: keyboard focus, pointer and windows are the
+        // server's, which other programs running at the same time would share.
+        StartOwnServer();
         InternWindowManagerAtoms();
         KeepSoftwareOpenGLDriverLoaded();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -58,7 +58,7 @@ private:
 
     // JUCE's windows name the window manager's atoms, which a bare X server
     // without a window manager lacks; they are made here and last while this
-    // connection stays open.
+    // connection stays open. X errors are passed over, as a host does.
     void InternWindowManagerAtoms()
     {
         void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
@@ -66,6 +66,13 @@ private:
             return;
         using OpenDisplay = void* (*)(const char*);
         using InternAtom = unsigned long (*)(void*, const char*, int);
+        // A plug-in's JUCE leaves X errors to its host's handler; without one
+        // Xlib ends the process at the first error, which windows of other
+        // programs on a shared display cause (a window queried as it goes).
+        using ErrorHandler = int (*)(void*, void*);
+        using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+        if (auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")))
+            setErrorHandler([](void*, void*) { return 0; });
         auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
         auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
         closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));

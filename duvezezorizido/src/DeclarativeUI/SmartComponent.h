@@ -230,7 +230,10 @@ public:
     // while hovered, else the main set.
     virtual ADrawable& GetCurrentDrawables();
     virtual std::string GetCurrentImageKey() const;
-    bool IsHovered() const { return isMouseOver(false) || forcedHover; }
+    // JUCE's hover test hit-tests the widget, and the hit test asks for the
+    // hovered image: while hit testing, hovered means under the mouse.
+    bool IsHovered() const { return forcedHover || (hitTesting ? IsUnderMouse() : isMouseOver(false)); }
+    bool IsUnderMouse() const;
     ADrawable& GetHoverSet() { return mHoverSet; }
     const ADrawable& GetHoverSet() const { return mHoverSet; }
     ADrawable& GetDisabledSet() { return mDisabledSet; }
@@ -378,6 +381,8 @@ public:
     int debugFlags = 0;
     // The widget's effects; null when it declares none.
     std::unique_ptr<ComponentFXStack> effectStack;
+    // Set for the duration of hitTest.
+    mutable bool hitTesting = false;
     bool repaintOnMouseActivity = false;
 
     // The built-in signals, created on first request (CreateSignal).

@@ -120,6 +120,14 @@ void SmartComponent::RestoreMousePosition(const juce::MouseEvent& e, std::option
 
 // ---- Hit test
 
+bool SmartComponent::IsUnderMouse() const
+{
+    for (const juce::MouseInputSource& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.getComponentUnderMouse() == this)
+            return true;
+    return false;
+}
+
 bool SmartComponent::hitTest(int x, int y)
 {
     if (!getLocalBounds().contains(x, y) || !juce::Component::hitTest(x, y))
@@ -127,8 +135,10 @@ bool SmartComponent::hitTest(int x, int y)
     if (noAlphaHitTest)
         return true;
     juce::Image image = explicitImage;
-    if (!image.isValid())
+    if (!image.isValid()) {
+        const juce::ScopedValueSetter<bool> testing(hitTesting, true);
         image = GetImageAttribute(GetCurrentImageKey());
+    }
     if (!image.isValid() || getWidth() <= 0 || getHeight() <= 0)
         return true;
     // The image is drawn stretched over the widget.

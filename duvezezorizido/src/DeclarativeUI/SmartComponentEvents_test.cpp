@@ -142,6 +142,21 @@ TEST(SmartComponentEvents, HitTestFollowsTheImageAlpha)
     EXPECT_TRUE(plain.hitTest(3, 3)); // no image: the whole area
 }
 
+// JUCE's hover test hit-tests the widget, whose hit test asks whether it is
+// hovered for its image: under the mouse this must not recurse.
+TEST(SmartComponentEvents, AWidgetUnderTheMouseHitTestsOnce)
+{
+    SmartComponent widget("W");
+    widget.setBounds(200, 200, 40, 40);
+    widget.addToDesktop(0);
+    widget.setVisible(true);
+    juce::Desktop::setMousePosition({220, 220});
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_TRUE(widget.contains(juce::Point<int>(20, 20)));
+    (void)widget.IsHovered();
+    widget.removeFromDesktop();
+}
+
 TEST(SmartComponentEvents, GeometryTrace)
 {
     SmartComponent parent("P");
