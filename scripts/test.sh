@@ -42,6 +42,10 @@ run_ctest() {
 test_programs() {
   find "$1" -name '*_tests' -type f -executable -not -path '*/CMakeFiles/*' | sort
 }
+# The test programs and the host-test programs, which load the built bundle.
+test_and_host_programs() {
+  find "$1" \( -name '*_tests' -o -name '*_hosttests' \) -type f -executable -not -path '*/CMakeFiles/*' | sort
+}
 
 # Runs one test program the way CTest runs its tests (working directory, data
 # root), with extra arguments; its output is shown only when it fails.
@@ -84,7 +88,7 @@ run_named_programs() {
   [ ${#names[@]} -gt 0 ] || return 0
   local pattern
   pattern="/($(IFS='|'; echo "${names[*]}"))\$"
-  test_programs "$dir" | grep -E "$pattern" | xargs -r -P "$jobs" -I{} bash -c 'run_program "$@"' _ {} "$@"
+  test_and_host_programs "$dir" | grep -E "$pattern" | xargs -r -P "$jobs" -I{} bash -c 'run_program "$@"' _ {} "$@"
 }
 
 "$root/scripts/setup.sh"
@@ -126,14 +130,15 @@ begin_step "Test programs as whole processes"
 run_whole_programs "$build_dir"
 end_step "tests (whole programs)"
 
-# The test programs that hold threaded tests, which the ThreadSanitizer step builds.
+# The test programs that hold threaded tests, which the ThreadSanitizer step
+# builds; the host tests too, which load the bundle from several threads.
 threaded_programs=()
 while read -r program; do
   listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
   if [[ $'\n'$listed == *$'\n  '* ]]; then
     threaded_programs+=("$(basename "$program")")
   fi
-done < <(test_programs "$build_dir")
+done < <(test_and_host_programs "$build_dir")
 
 # Again with only the baseline kernels, which processors without AVX2 run: the
 # kernels live in the engine, so the engine's test programs are what this build runs.
