@@ -1,6 +1,7 @@
 #include "basictools/log/CLog.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 
@@ -196,4 +197,17 @@ void CLog::RestoreStdout()
 void LogCategoryError(const std::string& category, const std::string& message)
 {
     CLog::Log(category, 4, message);
+}
+
+std::string CLog::GetLogFolder()
+{
+    std::filesystem::path folder;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!settings.outputFilePath.empty())
+            folder = std::filesystem::path(settings.outputFilePath).parent_path();
+    }
+    if (folder.empty())
+        folder = std::filesystem::temp_directory_path();
+    return folder.string();
 }

@@ -160,6 +160,9 @@ public:
     std::mutex& Mutex() { return mutex; }
     // The caller holds Mutex(); the category levels are read with GetCategoryLevels.
     const Settings& GetSettings() const { return settings; }
+    // The folder of the output file, else the system's temporary folder: where
+    // diagnostic dumps go. Takes Mutex() itself.
+    std::string GetLogFolder();
     // Snapshot of the category table (IsActive may extend it at any time).
     std::map<std::string, int, std::less<>> GetCategoryLevels() const;
 

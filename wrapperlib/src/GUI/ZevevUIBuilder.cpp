@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
-#include <mutex>
 #include <sstream>
 
 namespace Vellmar::WrapperLib {
@@ -94,17 +93,7 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWid
 
 std::string ZevevUIBuilder::DumpFolder()
 {
-    std::filesystem::path folder;
-    {
-        CLog& log = CLog::GetInstance();
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        const std::string& logFile = log.GetSettings().outputFilePath;
-        if (!logFile.empty())
-            folder = std::filesystem::path(logFile).parent_path();
-    }
-    if (folder.empty())
-        folder = std::filesystem::temp_directory_path();
-    return folder.string();
+    return CLog::GetInstance().GetLogFolder();
 }
 
 void ZevevUIBuilder::DumpParameters(bool includeMidiHelpers)

@@ -128,16 +128,7 @@ void PlugInHandler::DumpData(const uint8_t* data, uint64_t size)
     for (const char* c = stamp; *c != '\0'; ++c)
         if (*c != ' ' && *c != '\n')
             base += *c;
-    std::filesystem::path folder;
-    {
-        CLog& log = CLog::GetInstance();
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        const std::string& logFile = log.GetSettings().outputFilePath;
-        if (!logFile.empty())
-            folder = std::filesystem::path(logFile).parent_path();
-    }
-    if (folder.empty())
-        folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = CLog::GetInstance().GetLogFolder();
     std::filesystem::path file = folder / (base + ".dumplog");
     for (int n = 1; std::filesystem::exists(file); ++n)
         file = folder / (base + "_" + std::to_string(n) + ".dumplog");
