@@ -75,8 +75,10 @@ public:
     {
         if (view.builder == nullptr)
             return;
+        // A transient message: the notification is held while timer 1 runs.
         if (auto* manager = dynamic_cast<DuveZezorizIdo::MessageManager*>(view.builder->shared.tooltipDisplay)) {
-            manager->SetDescription(text);
+            manager->stopTimer(DuveZezorizIdo::MessageManager::kTransientTimer);
+            manager->ShowNotification(text);
             manager->startTimer(DuveZezorizIdo::MessageManager::kTransientTimer, durationMilliseconds);
         }
     }
