@@ -136,7 +136,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"window"}, CreateFromNode<AWindow>}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
     {{"curve-editor"}, CreateCurveEditor}, // CurveEditor
-    {{"message-popup"}, CreateNamed<MessagePopup>}, // MessagePopup
+    {{"message-popup"}, CreateFromNode<MessagePopup>}, // MessagePopup
     {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
     {{"textinputpopup"}, nullptr}, // TextInputPopup
     // Drawables and graphics effects

@@ -243,14 +243,14 @@ void IMessagePopup::OnButtonClicked(SmartComponent* component)
 
 void IMessagePopup::Open()
 {
-    GetPopupComponent().SetShown(true);
+    ShowPopupComponent(true);
     if (mResponder) {
         const Responder responder = mResponder;
         responder(*this);
     }
 }
 
-void IMessagePopup::Close() { GetPopupComponent().SetShown(false); }
+void IMessagePopup::Close() { ShowPopupComponent(false); }
 
 bool IMessagePopup::IsOpen() const { return const_cast<IMessagePopup*>(this)->GetPopupComponent().IsShown(); }
 

@@ -106,6 +106,8 @@ public:
 protected:
     // The listener that receives the buttons' clicks; none by default.
     virtual ISmartComponentListener* GetButtonListener() { return nullptr; }
+    // How Open and Close show and hide the popup's component; visibility here.
+    virtual void ShowPopupComponent(bool shown) { GetPopupComponent().SetShown(shown); }
     void SetFixedHeight(int height) { mFixedHeight = height; }
 
 private:

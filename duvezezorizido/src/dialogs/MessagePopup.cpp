@@ -7,12 +7,38 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-MessagePopup::MessagePopup(std::string name) : SmartComponent(name), ISmartComponentListener(name)
+std::unique_ptr<MessagePopup> MessagePopup::Create(const xml_tools::Node* node, const std::string& name,
+                                                   DeclarativeUI::SShared& shared)
+{
+    auto popup = std::make_unique<MessagePopup>(name);
+    popup->SetAttributesFromXML(node, name, shared);
+    return popup;
+}
+
+MessagePopup::MessagePopup(std::string name) : ATopLevelComponent(name, kInitialFlags)
 {
     Reset(6);
 }
 
 MessagePopup::~MessagePopup() = default;
+
+void MessagePopup::SetAttributesFromXML(const xml_tools::Node* node, const std::string& name,
+                                        DeclarativeUI::SShared& shared)
+{
+    ATopLevelComponent::SetAttributesFromXML(node, name, shared);
+    SetAutoResize(GetNodeAttributeAsBool("auto-resize", node, shared.GetStyleNode(node), IsAutoResize(),
+                                         shared.numericConstants));
+}
+
+void MessagePopup::ShowPopupComponent(bool shown)
+{
+    if (GetParentSmartComponent() == nullptr)
+        IMessagePopup::ShowPopupComponent(shown);
+    else if (shown)
+        ATopLevelComponent::Open();
+    else
+        ATopLevelComponent::Close();
+}
 
 void MessagePopup::FindComponents()
 {
@@ -35,7 +61,7 @@ void MessagePopup::Reset(int kind)
 
 void MessagePopup::UpdateAfterChildrenLoading()
 {
-    SmartComponent::UpdateAfterChildrenLoading();
+    ATopLevelComponent::UpdateAfterChildrenLoading();
     FindComponents();
 }
 
@@ -43,16 +69,9 @@ void MessagePopup::UpdateChildrenBounds()
 {
     if (IsResizing())
         return;
-    SmartComponent::UpdateChildrenBounds();
+    ATopLevelComponent::UpdateChildrenBounds();
     const SmartComponent* message = GetMessageComponent();
     SetFixedHeight(getHeight() - (message ? message->getHeight() : 0));
-}
-
-void MessagePopup::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                 DeclarativeUI::SShared& shared)
-{
-    SmartComponent::SetAttributes(node, styleNode, shared);
-    SetAutoResize(GetNodeAttributeAsBool("auto-resize", node, styleNode, IsAutoResize(), shared.numericConstants));
 }
 
 // ---- PopupsHelper

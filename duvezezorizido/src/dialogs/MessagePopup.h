@@ -1,8 +1,7 @@
 #pragma once
 
-#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
-#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/dialogs/IMessagePopup.h"
+#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 
 #include <string>
 
@@ -13,16 +12,25 @@ class UIBuilder;
 // The editor's plain message popup (tag "message-popup"), found by its
 // component name (the shared one is "MessagePopup"); its parts are found once
 // its children are built, and a details text N + "_Message_Details" is
-// optional. XML: "auto-resize" (bool, on when absent). Message thread.
-//
-// It stands on SmartComponent until the editor's top-level panel class is
-// part of this library, which then also brings its darkening, centring and
-// opening; the buttons' clicks reach it as their listener.
-class MessagePopup : public SmartComponent, public IMessagePopup, public ISmartComponentListener
+// optional. A top-level panel that darkens its parent and centres itself on
+// opening; made by code and never placed, it only shows and hides. Clicks of
+// its buttons reach it as their listener; a click on the transparent panel
+// does nothing. Message thread.
+class MessagePopup : public ATopLevelComponent, public IMessagePopup
 {
 public:
+    static constexpr uint8_t kInitialFlags = kDarkenParent | kCentreOnOpening;
+
+    // The "message-popup" widget: the initial flags, then the top-level
+    // attributes and "auto-resize" (bool, on when absent).
+    static std::unique_ptr<MessagePopup> Create(const xml_tools::Node* node, const std::string& name,
+                                                DeclarativeUI::SShared& shared);
+
     explicit MessagePopup(std::string name = "MessagePopup");
     ~MessagePopup() override;
+
+    void SetAttributesFromXML(const xml_tools::Node* node, const std::string& name,
+                              DeclarativeUI::SShared& shared) override;
 
     SmartComponent& GetPopupComponent() override { return *this; }
     void FindComponents() override;
@@ -32,11 +40,11 @@ public:
     // The popup's opening and closing, also when asked as a widget.
     void Open() override { IMessagePopup::Open(); }
     void Close() override { IMessagePopup::Close(); }
+    // The top-level panel's (which throws without a SmartComponent parent),
+    // then FindComponents.
     void UpdateAfterChildrenLoading() override;
     // Nothing while ShowMessage lays the popup out; afterwards measures the fixed height again.
     void UpdateChildrenBounds() override;
-    void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                       DeclarativeUI::SShared& shared) override;
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&) override
     {
         OnButtonClicked(component);
@@ -48,6 +56,8 @@ public:
 
 protected:
     ISmartComponentListener* GetButtonListener() override { return this; }
+    // Opens or closes the top-level panel once it is placed under a parent.
+    void ShowPopupComponent(bool shown) override;
 
 private:
     std::string mDetails;

@@ -20,11 +20,19 @@ struct Part
     juce::Rectangle<int> bounds;
 };
 
-// A 300 x 200 popup holding the parts named by the suffixes (after the popup's name).
-std::unique_ptr<MessagePopup> MakePopup(const std::string& name, const std::vector<Part>& parts)
+// The editor a popup opens over.
+struct Editor : SmartComponent
+{
+    Editor() : SmartComponent("Editor") { setSize(600, 400); }
+};
+
+// A 300 x 200 popup in the editor, holding the parts named by the suffixes
+// (after the popup's name).
+std::unique_ptr<MessagePopup> MakePopup(Editor& editor, const std::string& name, const std::vector<Part>& parts)
 {
     auto popup = std::make_unique<MessagePopup>(name);
     popup->setBounds(0, 0, 300, 200);
+    editor.addChildComponent(*popup);
     for (const Part& part : parts) {
         auto child = std::make_unique<SmartComponent>(name + part.suffix);
         child->setBounds(part.bounds);
@@ -75,7 +83,8 @@ TEST(MessagePopupParts, NameAndMandatoryParts)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<MessagePopup> popup = MakePopup(row.name, row.parts);
+        Editor editor;
+        std::unique_ptr<MessagePopup> popup = MakePopup(editor, row.name, row.parts);
         EXPECT_EQ(ErrorOf([&] { popup->UpdateAfterChildrenLoading(); }), row.error);
     }
 }
@@ -91,7 +100,8 @@ TEST(MessagePopupParts, KindsShowOnTheParts)
     const Row rows[] = {{0, "Save", "\xEE\xA8\x9C"}, {1, "Delete", "\xEE\xA8\x8A"}, {2, "Info", "\xEE\xA4\x8E"},
                         {3, "Info", "\xEE\xA4\x8E"}, {4, "Error", "\xEE\xA4\x8E"}, {5, "Warning", "\xEE\xA4\x8E"},
                         {6, "Info", "\xEE\xA4\x8E"}};
-    std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+    Editor editor;
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
     popup->UpdateAfterChildrenLoading();
     SmartComponent& first = *popup->GetButton(0).component;
     SmartComponent& third = *popup->GetButton(2).component;
@@ -140,7 +150,8 @@ TEST(MessagePopupParts, ClicksRunCallbacksAndTheCheckboxAction)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+        Editor editor;
+        std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
         popup->UpdateAfterChildrenLoading();
         popup->Open();
         bool actionRan = false;
@@ -159,7 +170,8 @@ TEST(MessagePopupParts, ClicksRunCallbacksAndTheCheckboxAction)
 
 TEST(MessagePopupParts, ShowMessageFitsThePopupToTheText)
 {
-    std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+    Editor editor;
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
     SmartComponent& first = *popup->FindChildByName("MessagePopup Buttons 1", false);
     SmartComponent& third = *popup->FindChildByName("MessagePopup Buttons 3", false);
     popup->UpdateAfterChildrenLoading();
@@ -193,7 +205,8 @@ TEST(MessagePopupParts, ResetHidesTheDetails)
 {
     std::vector<Part> parts = kParts;
     parts.push_back({"_Message_Details", {20, 95, 260, 40}});
-    std::unique_ptr<MessagePopup> popup = MakePopup("MessagePopup", parts);
+    Editor editor;
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", parts);
     popup->UpdateAfterChildrenLoading();
     ASSERT_NE(popup->GetDetailsComponent(), nullptr);
     popup->GetDetailsComponent()->setVisible(true);
@@ -216,10 +229,35 @@ TEST(MessagePopupParts, AutoResizeFromXml)
         xml_tools::Document document;
         std::string text = row.xml;
         document.parse<0>(text.data());
-        MessagePopup popup;
-        popup.SetAttributes(document.first_node(), nullptr, shared);
-        EXPECT_EQ(popup.IsAutoResize(), row.autoResize);
+        std::unique_ptr<MessagePopup> popup = MessagePopup::Create(document.first_node(), "MessagePopup", shared);
+        EXPECT_EQ(popup->IsAutoResize(), row.autoResize);
+        EXPECT_EQ(popup->GetFlags(), MessagePopup::kInitialFlags);
     }
+}
+
+TEST(MessagePopupParts, OpensAsATopLevelPanelOverTheEditor)
+{
+    Editor editor;
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
+    popup->UpdateAfterChildrenLoading();
+    SmartComponent& panel = popup->GetTransparentPanel();
+    ASSERT_EQ(panel.getParentComponent(), &editor);
+
+    popup->SetMessage("Preset saved.");
+    popup->Open();
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.getBounds(), editor.getLocalBounds());
+    EXPECT_EQ(popup->getBounds().getCentre(), editor.getLocalBounds().getCentre());
+    // A click beside the popup, on the darkened panel, leaves it open.
+    popup->onSmartComponentClicked(&panel, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {},
+                                                            {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &panel, &panel,
+                                                            juce::Time(), {}, juce::Time(), 1, false));
+    EXPECT_TRUE(popup->IsOpen());
+    // Its "Ok" button closes it, and the darkening with it.
+    popup->OnButtonClicked(popup->GetButton(0).component);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST(PopupsHelper, ShowsAMessageInTheSharedPopup)
@@ -228,6 +266,7 @@ TEST(PopupsHelper, ShowsAMessageInTheSharedPopup)
     {
     };
     // Without a popup, or with a component of another class under the name, nothing is shown.
+    Editor editor;
     Helped none;
     none.ShowPopup("Title", "Text");
     UIBuilder plainBuilder(nullptr, nullptr, nullptr, 0);
@@ -236,7 +275,7 @@ TEST(PopupsHelper, ShowsAMessageInTheSharedPopup)
     EXPECT_EQ(none.GetMessagePopup(), nullptr);
 
     UIBuilder builder(nullptr, nullptr, nullptr, 0);
-    std::shared_ptr<MessagePopup> popup = MakePopup("MessagePopup", kParts);
+    std::shared_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
     builder.AddNamedComponent(popup);
     popup->UpdateAfterChildrenLoading();
     popup->SetButton(2, "Later", true, {});
