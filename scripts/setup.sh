@@ -15,7 +15,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxtst-dev
   libfreetype-dev libfontconfig1-dev libgl-dev libglu1-mesa-dev libasound2-dev
   libflac-dev libvorbis-dev libcurl4-openssl-dev libpng-dev libjpeg-dev
-  xvfb xauth python3 python3-numpy python3-scipy python3-fonttools
+  xvfb xauth python3 python3-numpy python3-scipy python3-fonttools python3-fontforge python3-cairo
   fonts-inter fonts-font-awesome libgl1-mesa-dri libglx-mesa0
   locales
 )

@@ -2,11 +2,14 @@
 
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -78,6 +81,33 @@ TEST(AFont, GetFontNameGivesTheFirstNameThatProducedTheTypeface)
     EXPECT_EQ(fonts.GetFontName(second), "Vellmar.ttf");
     // A font the manager never produced keeps its typeface name.
     EXPECT_EQ(fonts.GetFontName(juce::Font("<Serif>", 12.0f, juce::Font::plain)), "<Serif>");
+}
+
+// The font files of the product's own resources tree, read as the editor reads
+// them, each with the glyphs the editor draws from it.
+TEST(AFont, TheProductsFontFilesLoadWithTheirFamiliesAndGlyphs)
+{
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
+    AFont::DestroyInstance();
+    const struct { const char* file; const char* family; std::vector<juce::juce_wchar> glyphs; } rows[] = {
+        {"Inter-Regular.ttf", "Inter", {'A', 'g', '0', '%', 0x00E9}},
+        {"fontawesome-webfont.ttf", "FontAwesome", {0xF077, 0xF078}},
+        {"Vellmar.ttf", "Vellmar", {0xE905, 0xE90E, 0xE913, 0xEA0A, 0xEA1C, 0xEA4A}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const juce::Font font = AFont::GetInstance().GetFont(row.file);
+        EXPECT_EQ(font.getTypefaceName(), row.family);
+        for (const juce::juce_wchar glyph : row.glyphs) {
+            SCOPED_TRACE(static_cast<int>(glyph));
+            juce::Path outline;
+            EXPECT_TRUE(font.getTypefacePtr()->getOutlineForGlyph(static_cast<int>(glyph), outline));
+            EXPECT_FALSE(outline.isEmpty());
+        }
+    }
+    AFont::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder(previous);
 }
 
 } // namespace

@@ -370,5 +370,45 @@ TEST(ImageTransparency, OnlyZeroAlphaEverywhereCounts)
     EXPECT_FALSE(IsImageFullyTransparent(juce::Image(juce::Image::RGB, 2, 2, true)));
 }
 
+// The knob strip of the product's resources tree, read through its ".astr"
+// companion at every resolution: frame 1 shows the pointer at -150 degrees
+// (down and to the left), frame 64 at +150 degrees (down and to the right).
+TEST(ImageManagerProductImages, TheKnobStripTurnsFromMinus150ToPlus150AtEveryResolution)
+{
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
+    VellmarImageManager::DestroyInstance();
+    VellmarImageManager& images = VellmarImageManager::GetInstance();
+    const struct { const char* size; int frameSize; } rows[] = {{"100%", 48}, {"150%", 72}, {"200%", 96}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        images.SetSizeFolder(row.size);
+        const std::string strip = "images/__SIZE__/knob_64.png";
+        images.ReloadImageStrip(strip);
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(images.GetStripImageSize(strip, 1, width, height));
+        EXPECT_EQ(width, row.frameSize);
+        EXPECT_EQ(height, row.frameSize);
+        const juce::Image first = images.GetImageFromStrip(strip, 1);
+        const juce::Image last = images.GetImageFromStrip(strip, 64);
+        ASSERT_TRUE(first.isValid());
+        ASSERT_TRUE(last.isValid());
+        EXPECT_EQ(first.getWidth(), row.frameSize);
+        // Points 12/48 of the frame from the centre along -150 and +150 degrees.
+        const float c = row.frameSize / 2.0f;
+        const float r = row.frameSize * 12.0f / 48.0f;
+        const int leftX = static_cast<int>(c - r * 0.5f);
+        const int rightX = static_cast<int>(c + r * 0.5f);
+        const int y = static_cast<int>(c + r * 0.866f);
+        EXPECT_GT(first.getPixelAt(leftX, y).getBrightness(), 0.8f);
+        EXPECT_LT(first.getPixelAt(rightX, y).getBrightness(), 0.4f);
+        EXPECT_GT(last.getPixelAt(rightX, y).getBrightness(), 0.8f);
+        EXPECT_LT(last.getPixelAt(leftX, y).getBrightness(), 0.4f);
+    }
+    VellmarImageManager::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder(previous);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
