@@ -16,6 +16,7 @@
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
+#include "duvezezorizido/src/widgets/buttons/Buttons.h"
 
 #include <array>
 #include <cassert>
@@ -108,6 +109,12 @@ std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools
     return OkCancelDialog::Create(node, name);
 }
 
+std::unique_ptr<SmartComponent> CreateIButton(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    return CreateButton(node, name, builder.shared);
+}
+
 std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
                                                   const std::string& name, bool&)
 {
@@ -148,7 +155,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"knob", "fader"}, nullptr}, // Slider
     {{"curve-small-view"}, nullptr}, // CurveSmallView
     {{"graduation"}, nullptr}, // GraduationComponent
-    {{"ibutton"}, nullptr}, // IButton
+    {{"ibutton"}, CreateIButton}, // IButton
     {{"joystick"}, nullptr}, // Joystick
     {{"matrixhighlight"}, nullptr}, // MatrixHighlight
     {{"matrixline"}, nullptr}, // MatrixLine
