@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/Joystick.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
@@ -156,7 +157,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"curve-small-view"}, nullptr}, // CurveSmallView
     {{"graduation"}, nullptr}, // GraduationComponent
     {{"ibutton"}, CreateIButton}, // IButton
-    {{"joystick"}, nullptr}, // Joystick
+    {{"joystick"}, CreateFromNode<Joystick>}, // Joystick
     {{"matrixhighlight"}, nullptr}, // MatrixHighlight
     {{"matrixline"}, nullptr}, // MatrixLine
     {{"xypad"}, nullptr}, // XYPad
