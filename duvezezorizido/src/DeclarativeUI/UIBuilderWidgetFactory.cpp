@@ -12,6 +12,7 @@
 #include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/Flex.h"
 #include "duvezezorizido/src/widgets/Joystick.h"
+#include "duvezezorizido/src/widgets/JoystickPath.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
@@ -165,7 +166,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"distortionscreen"}, nullptr}, // DistortionScreen
     {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
     {{"hoverableslider"}, nullptr}, // HoverableSlider
-    {{"joystickpath"}, nullptr}, // JoystickPath
+    {{"joystick-path", "joystickpath"}, CreateFromNode<JoystickPath>}, // JoystickPath
     {{"openglslider"}, nullptr}, // OpenGLSlider
     {{"vocalfiltercomponentxy"}, nullptr}, // VocalFilterComponentXY
     // General widgets, part 1
