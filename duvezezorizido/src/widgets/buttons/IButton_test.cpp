@@ -2,6 +2,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/graphics/IComponentFX.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+#include "basictools/resources/Resources.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +219,90 @@ TEST(IButton, TheOnStateShowsTheActiveSets)
     EXPECT_EQ(button.GetCurrentDrawables().GetBackgroundColour(), 0xFF000003u);
     button.setEnabled(false);
     EXPECT_EQ(button.GetCurrentDrawables().GetBackgroundColour(), 0xFF000004u);
+}
+
+// Image files in a temporary folder that is the resources folder meanwhile.
+struct ImageFiles
+{
+    ImageFiles()
+        : folder(juce::File::createTempFile("button_images")),
+          previousResources(Resources::GetInstance().GetResourcesFolder())
+    {
+        folder.createDirectory();
+        Resources::GetInstance().SetResourcesFolder(folder.getFullPathName().toStdString() + "/");
+        VellmarImageManager::DestroyInstance();
+    }
+    ~ImageFiles()
+    {
+        VellmarImageManager::DestroyInstance();
+        Resources::GetInstance().SetResourcesFolder(previousResources);
+        folder.deleteRecursively();
+    }
+    // An 8 x 8 picture: transparent left half, opaque right half.
+    void HalfOpaque(const std::string& name) const
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true);
+        image.clear({4, 0, 4, 8}, juce::Colours::red);
+        juce::FileOutputStream out(folder.getChildFile(name));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    juce::File folder;
+    const std::string previousResources;
+};
+
+TEST(IButton, TheStateImageFollowsStateHoverAndEnablement)
+{
+    struct Case
+    {
+        bool on;
+        bool hovered;
+        bool enabled;
+        const char* key;
+    };
+    const Case cases[] = {
+        {false, false, true, "bg-image"},
+        {false, true, true, "bg-image-hover"},
+        {false, false, false, "disable-bg-image"},
+        {true, false, true, "active-bg-image"},
+        {true, true, true, "hover-active-bg-image"},
+        {true, true, false, "disable-active-bg-image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Buttons buttons(R"(<ibutton title="b"/>)");
+        ASSERT_EQ(buttons.Build(), "");
+        IButton& button = buttons.Button();
+        for (const char* key : {"bg-image", "bg-image-hover", "disable-bg-image", "active-bg-image",
+                                "hover-active-bg-image", "disable-active-bg-image"})
+            button.imageNames[key] = key;
+        button.state = c.on;
+        button.forcedHover = c.hovered;
+        button.setEnabled(c.enabled);
+        EXPECT_EQ(button.GetCurrentImageKey(), c.key);
+    }
+}
+
+TEST(IButton, ATransparentPixelOfTheStateImageMisses)
+{
+    ImageFiles files;
+    files.HalfOpaque("off.png");
+    files.HalfOpaque("on.png");
+    Buttons buttons(R"(<ibutton title="b" x="0" y="0" w="80" h="80" bg-image="off.png" active-bg-image="on.png"/>)");
+    ASSERT_EQ(buttons.Build(), "");
+    IButton& button = buttons.Button();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        button.SetToggleState(on);
+        EXPECT_FALSE(button.hitTest(10, 10));
+        EXPECT_TRUE(button.hitTest(70, 10));
+    }
+}
+
+TEST(IButton, AMissingOnStateImageFailsTheBuild)
+{
+    ImageFiles files;
+    Buttons buttons(R"(<ibutton title="b" hover-active-bg-image="none.png"/>)");
+    EXPECT_EQ(buttons.Build(), "Can't find image none.png for component b");
 }
 
 TEST(IButton, WithoutAStateImageATransparentFillNeverHits)
