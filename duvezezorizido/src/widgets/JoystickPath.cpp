@@ -231,6 +231,17 @@ void JoystickPath::PlacePoint(int j)
 
 void JoystickPath::UpdateViewFromModel(int32_t paramId)
 {
+    // Called from the parameter notifications, often inside a JUCE callback.
+    try {
+        FollowModel(paramId);
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "[JoystickPath] ", GetComponentName(), " update failed: ", error.what());
+    }
+    repaint();
+}
+
+void JoystickPath::FollowModel(int32_t paramId)
+{
     const auto found = std::find(table.begin(), table.end(), paramId);
     if (paramId != -1 && found != table.end()) {
         const int k = static_cast<int>(found - table.begin());
@@ -293,7 +304,6 @@ void JoystickPath::UpdateViewFromModel(int32_t paramId)
                 Write(SingleIndex(mirror), Value(k), false);
         }
     }
-    repaint();
 }
 
 // ---- Mouse

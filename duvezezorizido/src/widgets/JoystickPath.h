@@ -113,6 +113,8 @@ private:
     // index / (n - 1), 0 when n is 1.
     float PointToValue(int index) const;
     void PlacePoint(int j);
+    // The steps of UpdateViewFromModel for the changed parameter.
+    void FollowModel(int32_t paramId);
 
     int n;
     int groupBase[4];

@@ -302,6 +302,25 @@ TEST(JoystickPath, TheFeedbackDotLiesOnTheCurrentSegment)
     }
 }
 
+TEST(JoystickPath, SegmentsAndTheFeedbackDotArePaintedInTheSegmentColour)
+{
+    Path p(1);
+    p.generator.model.Set(11, 0.0f); // point 1 at pixel (40, 40)
+    p.generator.model.Set(21, 1.0f);
+    p.generator.model.Set(PathParams::kNext, 1.0f / 8.0f);
+    p.generator.model.Set(PathParams::kPosition, 0.25f); // the dot at (190, 190)
+    juce::Image canvas(juce::Image::ARGB, 480, 480, true);
+    {
+        juce::Graphics g(canvas);
+        p.path->PaintDrawables(g);
+    }
+    const uint32_t segment = 0xff358abeu;
+    EXPECT_EQ(canvas.getPixelAt(100, 100).getARGB(), segment);  // on the segment
+    EXPECT_EQ(canvas.getPixelAt(195, 185).getARGB(), segment);  // inside the dot, off the segment
+    EXPECT_EQ(canvas.getPixelAt(100, 130).getAlpha(), 0);       // beside the segment
+    EXPECT_EQ(canvas.getPixelAt(240, 100).getAlpha(), 89);      // the translucent centre cross
+}
+
 TEST(JoystickPath, ResetPathGoesBackToTheMinimumAndResetsTheRates)
 {
     Path p(5);

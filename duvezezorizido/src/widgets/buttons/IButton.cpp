@@ -196,7 +196,11 @@ void IButton::UpdateViewFromModel(int32_t paramId)
     if (!IsBound())
         return;
     const juce::ScopedValueSetter<bool> following(updatingFromModel, true);
-    SetToggleState(GetStateFromModel(paramId));
+    try {
+        SetToggleState(GetStateFromModel(paramId));
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "[IButton] ", GetComponentName(), " update failed: ", error.what());
+    }
 }
 
 void IButton::InitAfterAllGUILoaded() { EmitStateSignals(); }
