@@ -84,9 +84,11 @@ std::unique_ptr<SmartComponent> Joystick::Create(const xml_tools::Node* node, co
     attributes.Read(node, shared);
     auto joystick = std::make_unique<Joystick>(name, shared.parameterControllerGenerator, ids, attributes);
     if (!attributes.imageName.empty()) {
-        joystick->LoadStateImage("image", attributes.imageName);
-        if (!joystick->HasImageAttribute("image"))
+        // The picture is usually a series of numbered frames or a strip file.
+        std::string path;
+        if (!VellmarImageManager::GetInstance().ResolveImagePath(attributes.imageName, path, true, true))
             THROW_CEXCEPTION("Can't find image " + attributes.imageName + " for joystick " + name);
+        joystick->imageNames["image"] = path;
     }
     joystick->FitToImage("image");
     BindParameterView(*joystick, *joystick, parameters);

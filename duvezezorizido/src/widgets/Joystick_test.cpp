@@ -1,7 +1,11 @@
 #include "duvezezorizido/src/widgets/Joystick.h"
 
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+
+#include "basictools/resources/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +207,77 @@ TEST(Joystick, TheBuilderBindsTheFirstTwoParameters)
     auto& joystick = tree.As<Joystick>("j");
     EXPECT_EQ(joystick.GetParamIdFromIdx(0), 7);
     EXPECT_EQ(joystick.GetParamIdFromIdx(1), 8);
+}
+
+// Frames stick_41.png .. stick_44.png of one colour each, in a temporary
+// folder that is the resources folder meanwhile.
+struct StickFrames
+{
+    StickFrames()
+        : folder(juce::File::createTempFile("stick_frames")),
+          previousResources(Resources::GetInstance().GetResourcesFolder())
+    {
+        folder.createDirectory();
+        Resources::GetInstance().SetResourcesFolder(folder.getFullPathName().toStdString() + "/");
+        VellmarImageManager::DestroyInstance();
+        for (int frame = 1; frame <= 4; ++frame) {
+            juce::Image image(juce::Image::ARGB, 10, 10, true);
+            image.clear(image.getBounds(), Colour(frame));
+            juce::FileOutputStream out(folder.getChildFile("stick_4" + juce::String(frame) + ".png"));
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+    }
+    ~StickFrames()
+    {
+        VellmarImageManager::DestroyInstance();
+        Resources::GetInstance().SetResourcesFolder(previousResources);
+        folder.deleteRecursively();
+    }
+    static juce::Colour Colour(int frame) { return juce::Colour(0xff000000u | static_cast<uint32_t>(frame * 40)); }
+    juce::File folder;
+    const std::string previousResources;
+};
+
+TEST(Joystick, PaintsTheFrameOfTheValues)
+{
+    StickFrames frames;
+    FakeGenerator generator;
+    generator.model.params[1] = {"X", 1.0f};
+    generator.model.params[2] = {"Y", 1.0f};
+    widgettest::Tree tree(R"(<joystick title="j" x="0" y="0" w="20" h="20" image="stick_4.png">)"
+                          R"(<multiple_params param="1"/><multiple_params param="2"/></joystick>)");
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_EQ(tree.Build(), "");
+    auto& joystick = tree.As<Joystick>("j");
+    struct Case
+    {
+        float x;
+        float y;
+        int frame;
+    };
+    const Case cases[] = {{1.0f, 1.0f, 2}, {0.0f, 0.0f, 3}, {0.0f, 1.0f, 1}, {0.9f, 0.1f, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        generator.model.Set(1, c.x);
+        generator.model.Set(2, c.y);
+        EXPECT_EQ(joystick.GetCurrentFrame(), c.frame);
+        juce::Image canvas(juce::Image::ARGB, 20, 20, true);
+        {
+            juce::Graphics g(canvas);
+            joystick.PaintDrawables(g);
+        }
+        EXPECT_EQ(canvas.getPixelAt(10, 10), StickFrames::Colour(c.frame));
+    }
+}
+
+TEST(Joystick, AMissingPictureFailsTheBuild)
+{
+    StickFrames frames;
+    FakeGenerator generator;
+    widgettest::Tree tree(R"(<joystick title="j" image="other_4.png">)"
+                          R"(<multiple_params param="1"/><multiple_params param="2"/></joystick>)");
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    EXPECT_EQ(tree.Build(), "Can't find image other_4.png for joystick j");
 }
 
 TEST(JoystickAttribute, ReadsTheFrameCountAndTheMapping)

@@ -18,7 +18,7 @@ std::string IButton::GetCurrentImageKey() const
     if (state) {
         if (IsDisabledLook() && HasImageAttribute("disable-active-bg-image"))
             return "disable-active-bg-image";
-        if (!IsDisabledLook() && IsHovered() && HasImageAttribute("hover-active-bg-image"))
+        if (IsHovered() && HasImageAttribute("hover-active-bg-image"))
             return "hover-active-bg-image";
         if (HasImageAttribute("active-bg-image"))
             return "active-bg-image";
