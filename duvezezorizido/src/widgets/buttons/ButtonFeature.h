@@ -27,6 +27,22 @@ public:
     static void DescribeFeatureAttributes(AttributesDescription&) {}
 };
 
+// An attribute-table entry reading and writing one field of a feature.
+template <typename Feature, typename T>
+AttributeEntry FeatureFieldEntry(int32_t kind, const AttributeValue& defaultValue, T Feature::*field)
+{
+    AttributeEntry entry;
+    entry.kind = kind;
+    entry.value = defaultValue;
+    entry.getter = [field](const AttributesHolder& holder) {
+        return AttributeValue(dynamic_cast<const Feature&>(holder).*field);
+    };
+    entry.setter = [field](AttributesHolder& holder, const AttributeValue& value) {
+        dynamic_cast<Feature&>(holder).*field = static_cast<T>(value);
+    };
+    return entry;
+}
+
 // A button joined with one feature; Tag names the composition and gives its
 // "type" (Tag::kType).
 template <typename Tag, typename Feature>

@@ -207,6 +207,15 @@ TEST(ButtonComposer, TheAttributeTableNamesTheType)
     EXPECT_EQ(static_cast<const std::string&>(composed.GetAttribute("type").getter(button)), "increment");
     EXPECT_EQ(static_cast<int>(composed.GetAttribute("increment").getter(button)), 2);
     EXPECT_TRUE(static_cast<bool>(composed.GetAttribute("monostable").getter(button)));
+
+    Buttons icons(R"(<ibutton title="b" type="icon" icon-auto-position="t" icon-auto-position-padding="4"/>)");
+    ASSERT_EQ(icons.Build(), "");
+    IButton& icon = icons.Button();
+    const AttributesDescription& iconTable = icon.DescribeAttributes();
+    EXPECT_EQ(static_cast<int>(iconTable.GetAttribute("icon-auto-position").getter(icon)), kSideTop);
+    EXPECT_DOUBLE_EQ(static_cast<double>(iconTable.GetAttribute("icon-auto-position-padding").getter(icon)), 4.0);
+    iconTable.GetAttribute("icon-auto-position").setter(icon, AttributeValue(kSideRight));
+    EXPECT_EQ(dynamic_cast<IconIButton&>(icon).autoPosition, kSideRight);
 }
 
 // ---- Group hover

@@ -10,6 +10,15 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+void WithIcon::DescribeFeatureAttributes(AttributesDescription& description)
+{
+    description.Add("icon-linked-text-colors",
+                    FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithIcon::linkedTextColours));
+    description.Add("icon-auto-position", FeatureFieldEntry(kAttributeInt, AttributeValue(4), &WithIcon::autoPosition));
+    description.Add("icon-auto-position-padding",
+                    FeatureFieldEntry(kAttributeDouble, AttributeValue(10.0), &WithIcon::autoPositionPadding));
+}
+
 void WithIcon::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                      DeclarativeUI::SShared& shared)
 {

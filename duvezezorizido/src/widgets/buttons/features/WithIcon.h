@@ -23,6 +23,9 @@ public:
     // Takes the text colour and lays out the text and icon rectangles.
     void BeforePaintFeature();
     void PaintFeature(juce::Graphics& g);
+    // "icon-linked-text-colors" (true), "icon-auto-position" (4, side
+    // flags) and "icon-auto-position-padding" (10).
+    static void DescribeFeatureAttributes(AttributesDescription& description);
 
     // The icon and text rectangles in a W x H button for the measured text
     // (tw x th) and icon (iw x ih) boxes, f pixels apart, at side (1 top,

@@ -47,26 +47,8 @@ void WithParamIncrement::ReadFeatureAttributes(const xml_tools::Node* node, cons
 
 void WithParamIncrement::DescribeFeatureAttributes(AttributesDescription& description)
 {
-    AttributeEntry step;
-    step.kind = kAttributeInt;
-    step.value = AttributeValue(1);
-    step.getter = [](const AttributesHolder& h) {
-        return AttributeValue(dynamic_cast<const WithParamIncrement&>(h).increment);
-    };
-    step.setter = [](AttributesHolder& h, const AttributeValue& v) {
-        dynamic_cast<WithParamIncrement&>(h).increment = static_cast<int>(v);
-    };
-    description.Add("increment", step);
-    AttributeEntry wraps;
-    wraps.kind = kAttributeBool;
-    wraps.value = AttributeValue(true);
-    wraps.getter = [](const AttributesHolder& h) {
-        return AttributeValue(dynamic_cast<const WithParamIncrement&>(h).wrap);
-    };
-    wraps.setter = [](AttributesHolder& h, const AttributeValue& v) {
-        dynamic_cast<WithParamIncrement&>(h).wrap = static_cast<bool>(v);
-    };
-    description.Add("wrap", wraps);
+    description.Add("increment", FeatureFieldEntry(kAttributeInt, AttributeValue(1), &WithParamIncrement::increment));
+    description.Add("wrap", FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithParamIncrement::wrap));
 }
 
 float WithParamIncrement::FeatureValueForState(bool forState)

@@ -32,6 +32,14 @@ juce::Point<float> WithToggleSwitch::KnobPosition(int side, float W, float H, fl
     }
 }
 
+void WithToggleSwitch::DescribeFeatureAttributes(AttributesDescription& description)
+{
+    description.Add("switch-pos",
+                    FeatureFieldEntry(kAttributeInt, AttributeValue(4), &WithToggleSwitch::switchPosition));
+    description.Add("switch-active-pos",
+                    FeatureFieldEntry(kAttributeInt, AttributeValue(8), &WithToggleSwitch::switchActivePosition));
+}
+
 void WithToggleSwitch::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                              DeclarativeUI::SShared& shared)
 {

@@ -22,6 +22,8 @@ public:
     void ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                DeclarativeUI::SShared& shared);
     void PaintFeature(juce::Graphics& g);
+    // "switch-pos" (4) and "switch-active-pos" (8), as side flags.
+    static void DescribeFeatureAttributes(AttributesDescription& description);
     void UpdateFeatureBounds();
 
     // The knob's top-left inside a W x H button for a knob of w x h at side
