@@ -211,6 +211,42 @@ TEST(JoystickPath, ADraggedPointSnapsOntoPointZero)
     }
 }
 
+TEST(JoystickPath, DraggingAPointHandleMovesItsParameters)
+{
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        float x;
+    };
+    // Point 1 starts at (0.75, 0.5), pixel (340, 240); the drag is 40 pixels right.
+    const Case cases[] = {
+        {"plain", kLeft, 0.85f},
+        {"with Ctrl a quarter as far", juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier
+                                                          | juce::ModifierKeys::ctrlModifier),
+         0.775f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path p(2);
+        p.generator.model.Set(11, 0.75f);
+        p.generator.model.Set(21, 0.5f);
+        DraggablePoint& point = p.path->GetPoint(1);
+        ASSERT_EQ(point.GetCentre(), juce::Point<int>(340, 240));
+        const juce::Point<float> down(40.0f, 40.0f);
+        const auto event = [&](juce::Point<float> at) {
+            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, c.mods, 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f, &point, &point, juce::Time::getCurrentTime(), down,
+                                    juce::Time::getCurrentTime(), 1, false);
+        };
+        point.mouseDown(event(down));
+        EXPECT_EQ(p.path->GetEditedPoint(), 1);
+        point.mouseDrag(event(down + juce::Point<float>(40.0f, 0.0f)));
+        EXPECT_NEAR(p.Value(11), c.x, 1e-6f);
+        EXPECT_NEAR(p.Value(21), 0.5f, 1e-6f);
+    }
+}
+
 TEST(JoystickPath, OnlyPointZeroIsRecentredByADoubleClick)
 {
     Path p(3);

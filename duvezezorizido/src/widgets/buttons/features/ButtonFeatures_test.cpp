@@ -37,6 +37,25 @@ TEST(WithToggleSwitch, KnobsArePlacedAtTheirSides)
     }
 }
 
+TEST(WithToggleSwitch, TheKnobIsPaintedAtTheSideOfTheState)
+{
+    Buttons buttons(R"(<ibutton title="b" x="0" y="0" w="60" h="20" type="toggle-switch" switch-w="20" )"
+                    R"(switch-h="20" switch-bg-color="FFFF0000"/>)");
+    ASSERT_EQ(buttons.Build(), "");
+    IButton& button = buttons.Button();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        button.SetToggleState(on);
+        juce::Image canvas(juce::Image::ARGB, 60, 20, true);
+        {
+            juce::Graphics g(canvas);
+            button.PaintDrawables(g);
+        }
+        EXPECT_EQ(canvas.getPixelAt(10, 10).getARGB(), on ? 0u : 0xFFFF0000u);
+        EXPECT_EQ(canvas.getPixelAt(50, 10).getARGB(), on ? 0xFFFF0000u : 0u);
+    }
+}
+
 TEST(WithToggleSwitch, AKnobLargerThanTheButtonGetsANegativeMargin)
 {
     EXPECT_EQ(WithToggleSwitch::KnobPosition(kSideLeft, 20.0f, 20.0f, 30.0f, 30.0f), juce::Point<float>(-5.0f, -5.0f));
