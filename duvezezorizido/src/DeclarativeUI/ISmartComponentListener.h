@@ -58,6 +58,8 @@ public:
     // Raised by derived widgets only.
     virtual void onSmartComponentNotification4(SmartComponent*) {}
     virtual void onSmartComponentMoved(SmartComponent*) {}
+    // Raised by buttons after each change of their toggle state.
+    virtual void OnButtonStateChanged(SmartComponent*) {}
     // False vetoes the visibility change.
     virtual bool onSmartComponentVisibilityRequest(SmartComponent*, bool /*visible*/) { return true; }
     virtual void onSmartComponentShowingChanged(SmartComponent*, bool /*showing*/) {}

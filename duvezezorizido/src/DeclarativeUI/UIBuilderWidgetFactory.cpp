@@ -11,11 +11,14 @@
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/Joystick.h"
+#include "duvezezorizido/src/widgets/JoystickPath.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
+#include "duvezezorizido/src/widgets/buttons/Buttons.h"
 
 #include <array>
 #include <cassert>
@@ -108,6 +111,12 @@ std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools
     return OkCancelDialog::Create(node, name);
 }
 
+std::unique_ptr<SmartComponent> CreateIButton(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    return CreateButton(node, name, builder.shared);
+}
+
 std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
                                                   const std::string& name, bool&)
 {
@@ -148,8 +157,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"knob", "fader"}, nullptr}, // Slider
     {{"curve-small-view"}, nullptr}, // CurveSmallView
     {{"graduation"}, nullptr}, // GraduationComponent
-    {{"ibutton"}, nullptr}, // IButton
-    {{"joystick"}, nullptr}, // Joystick
+    {{"ibutton"}, CreateIButton}, // IButton
+    {{"joystick"}, CreateFromNode<Joystick>}, // Joystick
     {{"matrixhighlight"}, nullptr}, // MatrixHighlight
     {{"matrixline"}, nullptr}, // MatrixLine
     {{"xypad"}, nullptr}, // XYPad
@@ -157,7 +166,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"distortionscreen"}, nullptr}, // DistortionScreen
     {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
     {{"hoverableslider"}, nullptr}, // HoverableSlider
-    {{"joystickpath"}, nullptr}, // JoystickPath
+    {{"joystick-path", "joystickpath"}, CreateFromNode<JoystickPath>}, // JoystickPath
     {{"openglslider"}, nullptr}, // OpenGLSlider
     {{"vocalfiltercomponentxy"}, nullptr}, // VocalFilterComponentXY
     // General widgets, part 1

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+// The last binding steps of a parameter-bound widget made by a factory: the
+// MIDI-learn records of its entries and the parameter tooltip settings.
+inline void BindParameterView(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes)
+{
+    InitMidiAssignable(view, nullptr, &component);
+    if (!attributes.paramTooltip)
+        return;
+    if (attributes.paramTooltipPopup != 2)
+        view.tooltipPopup = attributes.paramTooltipPopup == 1;
+    view.tooltipDescription = attributes.paramTooltipDescription;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,116 @@
+#include "duvezezorizido/src/widgets/buttons/features/WithIcon.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace Vellmar::DuveZezorizIdo {
+
+void WithIcon::DescribeFeatureAttributes(AttributesDescription& description)
+{
+    description.Add("icon-linked-text-colors",
+                    FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithIcon::linkedTextColours));
+    description.Add("icon-auto-position", FeatureFieldEntry(kAttributeInt, AttributeValue(4), &WithIcon::autoPosition));
+    description.Add("icon-auto-position-padding",
+                    FeatureFieldEntry(kAttributeDouble, AttributeValue(10.0), &WithIcon::autoPositionPadding));
+}
+
+void WithIcon::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                     DeclarativeUI::SShared& shared)
+{
+    IButton& button = GetButton();
+    icon.SetParent(&button.GetTextDrawable());
+    iconHover.SetParent(&icon);
+    iconDisable.SetParent(&icon);
+    iconActive.SetParent(&icon);
+    iconHoverActive.SetParent(&iconActive);
+    iconDisableActive.SetParent(&iconActive);
+    icon.SetRepaintHandler(&button);
+
+    const std::pair<TextDrawable*, const char*> sets[] = {
+        {&icon, "icon-"},
+        {&iconHover, "icon-hover-"},
+        {&iconDisable, "icon-disable-"},
+        {&iconActive, "icon-active-"},
+        {&iconHoverActive, "icon-hover-active-"},
+        {&iconDisableActive, "icon-disable-active-"},
+    };
+    for (const auto& [drawable, prefix] : sets)
+        drawable->InitFromXML(node, styleNode, shared, prefix, false);
+
+    linkedTextColours =
+        GetNodeAttributeAsBool("icon-linked-text-colors", node, styleNode, linkedTextColours, shared.numericConstants);
+    const std::string position = shared.GetAttributeWithConstants("icon-auto-position", node, styleNode, {});
+    if (!position.empty()) {
+        const int sides = ADrawable::GetSidesFromAttribute(position, button.GetComponentName(), 1);
+        if (sides == kSidesAll)
+            THROW_CEXCEPTION("[WithIcon] Cannot use '1' as a valid icon-auto-position. Must either be 't', 'b', 'l' "
+                             "or 'r'.");
+        autoPosition = sides;
+    }
+    autoPositionPadding = XMLUtils::GetAttributeWithMax<float>("icon-auto-position-padding", node, styleNode,
+                                                               autoPositionPadding, shared.numericConstants, FLT_MAX);
+}
+
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>>
+WithIcon::Layout(int side, float W, float H, juce::Rectangle<float> text, juce::Rectangle<float> iconBox, float f)
+{
+    const float tw = text.getWidth(), th = text.getHeight();
+    const float iw = iconBox.getWidth(), ih = iconBox.getHeight();
+    const float mh = std::max((W - (tw + iw + f)) / 2.0f, 0.0f);
+    const float mv = std::max((H - (th + ih + f)) / 2.0f, 0.0f);
+    switch (side) {
+    case kSideTop:
+        return {{0.0f, mv, W, ih}, {0.0f, ih + mv + f, W, std::min(H - (ih + mv + f), th)}};
+    case kSideBottom:
+        return {{0.0f, H - mv - ih, W, ih}, {0.0f, mv, W, std::min(H - 2.0f * mv - ih, th)}};
+    case kSideLeft:
+        return {{mh, 0.0f, iw, H}, {iw + mh + f, 0.0f, std::min(W - (iw + mh + f), tw), H}};
+    case kSideRight:
+        return {{W - mh - iw, 0.0f, iw, H}, {mh, 0.0f, std::min(W - 2.0f * mh - iw, tw), H}};
+    default:
+        return {iconBox, text};
+    }
+}
+
+TextDrawable& WithIcon::CurrentIcon()
+{
+    IButton& button = GetButton();
+    const bool on = button.GetToggleState();
+    if (button.IsDisabledForEvents())
+        return on ? iconDisableActive : iconDisable;
+    if (button.IsHovered())
+        return on ? iconHoverActive : iconHover;
+    return on ? iconActive : icon;
+}
+
+TextDrawable& WithIcon::CurrentText() { return GetButton().GetCurrentDrawables().GetTextDrawable(); }
+
+void WithIcon::BeforePaintFeature()
+{
+    IButton& button = GetButton();
+    TextDrawable& text = CurrentText();
+    TextDrawable& shownIcon = CurrentIcon();
+    if (linkedTextColours && shownIcon.GetTextColour() != text.GetTextColour())
+        shownIcon.SetTextColour(text.GetTextColour());
+    if (autoPosition == 0)
+        return;
+    const float W = static_cast<float>(button.getWidth());
+    const float H = static_cast<float>(button.getHeight());
+    text.SetSubBounds({0.0f, 0.0f, W, H});
+    shownIcon.SetSubBounds({0.0f, 0.0f, W, H});
+    const juce::Rectangle<float> textBox = text.GetTextWidth(text.GetDisplayText(), false);
+    const juce::Rectangle<float> iconBox = shownIcon.GetTextWidth(shownIcon.GetDisplayText(), false);
+    const float f = std::max(button.GetScale() * autoPositionPadding, 0.0f);
+    const auto [iconArea, textArea] = Layout(autoPosition, W, H, textBox, iconBox, f);
+    text.SetSubBounds(textArea);
+    shownIcon.SetSubBounds(iconArea);
+}
+
+void WithIcon::PaintFeature(juce::Graphics& g) { CurrentIcon().Draw(g); }
+
+} // namespace Vellmar::DuveZezorizIdo

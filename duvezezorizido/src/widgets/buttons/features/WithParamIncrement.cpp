@@ -1,0 +1,91 @@
+#include "duvezezorizido/src/widgets/buttons/features/WithParamIncrement.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
+#include "basictools/CException.h"
+#include "basictools/math/ArithmeticExpression.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Vellmar::DuveZezorizIdo {
+
+void WithParamIncrement::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                                               DeclarativeUI::SShared& shared)
+{
+    IButton& button = GetButton();
+    const std::string& name = button.GetComponentName();
+    if (!button.IsBound())
+        THROW_CEXCEPTION("[WithParamIncrement] " + name + " doesn't control any parameter.");
+    DeclarativeUI::IParameterController& controller = button.GetParameterController(-1);
+    if (!controller.IsDiscrete())
+        THROW_CEXCEPTION("[WithParamIncrement] " + name + " doesn't control a discrete parameter.");
+    button.monostable = true;
+    const int32_t count = controller.GetNbValues();
+    increment = XMLUtils::GetAttributeWithMax<int32_t>("increment", node, styleNode, increment,
+                                                       shared.numericConstants, INT_MAX);
+    if (count > 0)
+        increment %= count;
+    wrap = GetNodeAttributeAsBool("wrap", node, styleNode, wrap, shared.numericConstants);
+    const std::vector<std::string> values = shared.GetAttributeList("skip-values", node, styleNode, ",");
+    if (values.empty())
+        return;
+    skipped.assign(static_cast<size_t>(std::max(count, 0)), 0);
+    for (const std::string& text : values) {
+        const int64_t value =
+            static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(text, shared.numericConstants)));
+        if (value < 0 || value >= count)
+            THROW_CEXCEPTION("[WithParamIncrement] " + name + ": invalid skipped value " + std::to_string(value)
+                             + ". Parameter only has " + std::to_string(count) + " discrete values.");
+        skipped[static_cast<size_t>(value)] = 1;
+    }
+    if (std::all_of(skipped.begin(), skipped.end(), [](uint8_t s) { return s != 0; }))
+        THROW_CEXCEPTION("[WithParamIncrement] " + name + ": all its values are skipped, wtf bro ?");
+}
+
+void WithParamIncrement::DescribeFeatureAttributes(AttributesDescription& description)
+{
+    description.Add("increment", FeatureFieldEntry(kAttributeInt, AttributeValue(1), &WithParamIncrement::increment));
+    description.Add("wrap", FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithParamIncrement::wrap));
+}
+
+float WithParamIncrement::FeatureValueForState(bool forState)
+{
+    IButton& button = GetButton();
+    DeclarativeUI::IParameterController& controller = button.GetParameterController(-1);
+    const float current = controller.GetValue();
+    if (forState == !button.clickOnMouseDown)
+        return current;
+    const int32_t n = controller.GetNbValues();
+    if (n <= 0)
+        return 0.0f;
+    const int32_t i = DeclarativeUI::IParameterController::ItemIndexOf(current, n);
+    int32_t lo = 0;
+    int32_t hi = n - 1;
+    if (!skipped.empty()) {
+        const auto first = std::find(skipped.begin(), skipped.end(), 0);
+        const auto last = std::find(skipped.rbegin(), skipped.rend(), 0);
+        lo = static_cast<int32_t>(first - skipped.begin());
+        hi = static_cast<int32_t>(skipped.rend() - last) - 1;
+    }
+    const auto step = [&](int32_t from, int32_t by) {
+        const int32_t to = from + by;
+        return wrap ? ((n + to) % n + n) % n : std::clamp(to, lo, hi);
+    };
+    int32_t j = step(i, increment);
+    if (!skipped.empty()) {
+        const int32_t direction = increment > 0 ? 1 : -1;
+        // Bounded: each pass visits another value, or stops when the clamp holds it.
+        for (int32_t guard = 0; guard < n && skipped[static_cast<size_t>(j)] != 0; ++guard) {
+            const int32_t next = step(j, direction);
+            if (next == j)
+                break;
+            j = next;
+        }
+    }
+    return n - 1 == 0 ? 0.0f : static_cast<float>(j) / static_cast<float>(n - 1);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
