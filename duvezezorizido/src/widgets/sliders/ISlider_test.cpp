@@ -181,6 +181,22 @@ TEST(ISlider, MoveInParentPlacesTheComponentAtTheValue)
     }
 }
 
+TEST(ISlider, ShownParameterFollowsTheIndexSlot)
+{
+    Fixture fixture({1, 2});
+    fixture.params[2].value = 0.6f;
+    const auto show = fixture.slider->GetSlotAs<void(int)>("SetParamIdxToPaint");
+    ASSERT_TRUE(show);
+    (*show)(1);
+    EXPECT_EQ(fixture.slider->GetShownParamId(), 2);
+    EXPECT_FLOAT_EQ(fixture.slider->displayedValue, 0.6f);
+    // An index past the list is refused: the slider keeps showing parameter 2.
+    (*show)(5);
+    (*show)(-1);
+    EXPECT_EQ(fixture.slider->paramIdxToPaint, 1);
+    EXPECT_EQ(fixture.slider->GetShownParamId(), 2);
+}
+
 TEST(ISlider, DisableWheelSlotSwitchesTheWheel)
 {
     Fixture fixture;
