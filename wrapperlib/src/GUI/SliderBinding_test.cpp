@@ -82,18 +82,15 @@ TEST(SliderBinding, DoubleClickResetsAResettableParameter)
     GuiControllerPtr controller = MakeGuiController();
     Vellmar::WrapperLib::ParamDescriptor& descriptor =
         Vellmar::WrapperLib::InstrumentParamDescArray::GetInstance().Create(kGuiInstrument).mVstParamDescriptors[kAttack];
-    const bool wasResettable = descriptor.mResetable;
-    descriptor.mResetable = true;
-    {
-        BoundBar bound(*controller, kAttack);
-        ASSERT_EQ(controller->setParamNormalized(kAttack, 0.6), Steinberg::kResultOk);
-        controller->handler.calls.clear();
-        bound.bar.mouseDoubleClick(MouseAt(bound.bar, {10, 50}, {10, 50}));
-        EXPECT_FLOAT_EQ(bound.bar.displayedValue, 0.0f);
-        ASSERT_FALSE(controller->handler.calls.empty());
-        EXPECT_EQ(controller->handler.calls.back().rfind("perform 1 0.000000", 0), 0u) << controller->handler.calls.back();
-    }
-    descriptor.mResetable = wasResettable;
+    // The table is the process's: the flag is put back however the test ends.
+    const juce::ScopedValueSetter<bool> resettable(descriptor.mResetable, true);
+    BoundBar bound(*controller, kAttack);
+    ASSERT_EQ(controller->setParamNormalized(kAttack, 0.6), Steinberg::kResultOk);
+    controller->handler.calls.clear();
+    bound.bar.mouseDoubleClick(MouseAt(bound.bar, {10, 50}, {10, 50}));
+    EXPECT_FLOAT_EQ(bound.bar.displayedValue, 0.0f);
+    ASSERT_FALSE(controller->handler.calls.empty());
+    EXPECT_EQ(controller->handler.calls.back().rfind("perform 1 0.000000", 0), 0u) << controller->handler.calls.back();
 }
 
 // The audio thread renders blocks that carry host automation of the bound

@@ -264,3 +264,40 @@ TEST(ISlider, ValueRectangleAlongEachAxis)
 
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+TEST(ISlider, DescribesTheSliderSettings)
+{
+    slidertest::Fixture<ISlider> fixture;
+    const AttributesDescription& list = fixture.slider->DescribeAttributes();
+    EXPECT_EQ(list.className, "slider");
+    struct Row
+    {
+        const char* name;
+        AttributeValue defaultValue;
+    };
+    const Row rows[] = {
+        {"horizontal", AttributeValue(0)},           {"reverse", AttributeValue(false)},
+        {"mapping-precision-finetune", AttributeValue(-1)}, {"fine-tune", AttributeValue(true)},
+        {"show-standard-tooltip", AttributeValue("")}, {"unbounded-drag", AttributeValue(true)},
+        {"drag-release-pos", AttributeValue(0)},     {"wheel-nb-items-offset", AttributeValue(1)},
+        {"discrete-wheel-step-mapped", AttributeValue(0.1f)}, {"slider-tooltip", AttributeValue(true)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry* entry = list.FindAttribute(row.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->value == row.defaultValue);
+        EXPECT_TRUE(entry->getter(*fixture.slider) == row.defaultValue);
+    }
+    EXPECT_EQ(list.FindAttribute("sensitivity"), nullptr); // read from XML only
+    const AttributeEntry& release = list.GetAttribute("drag-release-pos");
+    release.setter(*fixture.slider, release.parser("middle", "slider"));
+    EXPECT_EQ(fixture.slider->dragReleasePos, DragReleasePos::Middle);
+    EXPECT_EQ(&list, &fixture.slider->DescribeAttributes()); // built once
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
