@@ -299,3 +299,30 @@ TEST(SoftBar, HoverBehaviourChoosesTheBarHoverColour)
 
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+TEST(SoftBar, DropShadowPositionChoosesTheRectangles)
+{
+    const std::string shadow = R"( bar-drop-shadow="1" bar-drop-shadow-radius="4" bar-drop-shadow-offset="4,0")";
+    struct Row
+    {
+        const char* position;
+        bool besideTheBar;
+    };
+    const Row rows[] = {{"foreground", true}, {"all", true}, {"background", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1" bar-drop-shadow-position=")"
+                               + std::string(row.position) + "\"" + shadow + "/>",
+                           100, 20, 0.25f);
+        ASSERT_EQ(fixture.error, "");
+        const juce::Image image = fixture.Paint();
+        EXPECT_EQ(image.getPixelAt(27, 10).getARGB() != kBackground, row.besideTheBar);
+        EXPECT_EQ(image.getPixelAt(80, 10).getARGB(), kBackground);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
