@@ -14,6 +14,7 @@
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
+#include "duvezezorizido/src/widgets/Slider.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 
@@ -114,6 +115,14 @@ std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_
     return CurveEditor::Create(node, name, builder.shared);
 }
 
+// The one-class sliders; MIDI learn registers them without a manager here.
+template <typename Widget>
+std::unique_ptr<SmartComponent> CreateLegacySlider(UIBuilder& builder, const xml_tools::Node* node,
+                                                   const std::string& name, bool&)
+{
+    return Widget::Create(node, name, nullptr, builder.shared);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -145,7 +154,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"openglrenderedsmartcomponent", "opengl-smartcomponent"},
      CreateNamed<OpenGLRenderedSmartComponent>}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
-    {{"knob", "fader"}, nullptr}, // Slider
+    {{"knob", "fader"}, CreateLegacySlider<Slider>}, // Slider
     {{"curve-small-view"}, nullptr}, // CurveSmallView
     {{"graduation"}, nullptr}, // GraduationComponent
     {{"ibutton"}, nullptr}, // IButton
