@@ -10,7 +10,9 @@
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
+#include "duvezezorizido/src/widgets/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/HoverableSlider.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
@@ -164,8 +166,9 @@ const WidgetEntry kWidgetEntries[] = {
     {{"xypad"}, nullptr}, // XYPad
     {{"xyparameterpin"}, nullptr}, // XYParameterPin
     {{"distortionscreen"}, nullptr}, // DistortionScreen
-    {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
-    {{"hoverableslider"}, nullptr}, // HoverableSlider
+    {{"doubleslider", "doubleslider-horizontal"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
+    {{"double_knob", "double_fader"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
+    {{"hoverableslider", "hoverable_knob"}, CreateLegacySlider<HoverableSlider>}, // HoverableSlider
     {{"joystickpath"}, nullptr}, // JoystickPath
     {{"openglslider"}, nullptr}, // OpenGLSlider
     {{"vocalfiltercomponentxy"}, nullptr}, // VocalFilterComponentXY
