@@ -120,6 +120,8 @@ public:
     std::string GetValueText(int32_t paramId) override;
 
     // ---- SmartComponent
+    // The base's attributes and the slider's (class name "knob"), built once.
+    const AttributesDescription& DescribeAttributes() const override;
     bool CreateSignal(const std::string& name) override;
     void UpdateAfterChildrenLoading() override;
     void PaintDrawables(juce::Graphics& g) override;
@@ -239,6 +241,7 @@ protected:
     DeclarativeUI::AssignmentOverlay assignmentOverlay;
 
 private:
+    friend struct SliderFields;
     bool forwardingSignal = false;
 };
 

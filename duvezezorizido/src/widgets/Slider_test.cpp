@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/widgets/SliderTestSupport_test.h"
 
+#include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,23 @@ TEST(Slider, TheKnobAndFaderTagsBuildTheSameClass)
         ASSERT_EQ(t.Build(), "");
         EXPECT_EQ(t.As<Slider>("K").GetStyle(), SliderStyle::kVerticalFader);
     }
+}
+
+TEST(Slider, TheAttributeTableReadsAndWritesTheSlider)
+{
+    SliderTree t(Knob(R"(circular="1" inner-width="0.25")"));
+    ASSERT_EQ(t.Build(), "");
+    auto& slider = t.As<Slider>("K");
+    const AttributesDescription& description = slider.DescribeAttributes();
+    EXPECT_EQ(description.className, "knob");
+    EXPECT_TRUE(static_cast<bool>(description.GetAttribute("circular").getter(slider)));
+    EXPECT_DOUBLE_EQ(static_cast<double>(description.GetAttribute("inner-width").getter(slider)), 0.25);
+    description.GetAttribute("inner-width").setter(slider, AttributeValue(1.5));
+    EXPECT_FLOAT_EQ(slider.GetInnerWidth(), 1.0f);
+    description.GetAttribute("style").setter(slider, AttributeValue(5));
+    EXPECT_EQ(slider.GetStyle(), SliderStyle::kHorizontalBar);
+    // The base's attributes stay in the table.
+    EXPECT_NE(description.FindAttribute("alpha-hit-test"), nullptr);
 }
 
 // ---- Value model
