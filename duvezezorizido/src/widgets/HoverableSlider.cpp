@@ -83,9 +83,18 @@ void HoverableSlider::PaintDrawables(juce::Graphics& g)
     });
 }
 
-void HoverableSlider::mouseEnter(const juce::MouseEvent&) { imageKey = kHoverKey; }
+// Repainted at once, so that the swap shows without waiting for another change.
+void HoverableSlider::mouseEnter(const juce::MouseEvent&)
+{
+    imageKey = kHoverKey;
+    repaint();
+}
 
-void HoverableSlider::mouseExit(const juce::MouseEvent&) { imageKey = "image"; }
+void HoverableSlider::mouseExit(const juce::MouseEvent&)
+{
+    imageKey = "image";
+    repaint();
+}
 
 bool HoverableSlider::hitTest(int x, int y)
 {

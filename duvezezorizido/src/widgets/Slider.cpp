@@ -204,6 +204,7 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
     croppingMax = attributes.croppingMax;
     clickOnMouseDown = true;
     assignmentOverlay.component = this;
+    assignmentOverlay.midiLearnEnabled = true;
 
     if (style == SliderStyle::kDraggableText) {
         setMouseCursor(juce::MouseCursor::UpDownResizeCursor);

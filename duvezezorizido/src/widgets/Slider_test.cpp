@@ -301,6 +301,8 @@ TEST(Slider, PaintedRegionsOfTheBarsAndTheVectorKnob)
         {R"(style="kRotaryKnob" w="30" h="100")", 0.25f, {{15, 0, kFg}, {15, 74, kFg}, {15, 75, 0u}}},
         // At v = 1 a rectangle of height 1.
         {R"(style="kRotaryKnob" w="30" h="100")", 1.0f, {{15, 0, kFg}, {15, 1, 0u}}},
+        // The icon style fills the component, then the value rectangle.
+        {R"(style="kDraggableIcon" w="30" h="100")", 0.25f, {{15, 74, kFg}, {15, 80, kBg}}},
         // Origin 1: (0, 75, w, 25).
         {R"(style="kRotaryKnob" w="30" h="100" origin="1")", 0.25f, {{15, 74, 0u}, {15, 75, kFg}, {15, 99, kFg}}},
     };
@@ -313,6 +315,20 @@ TEST(Slider, PaintedRegionsOfTheBarsAndTheVectorKnob)
         for (const Probe& probe : row.probes)
             EXPECT_EQ(Pixel(image, probe.x, probe.y), probe.argb) << probe.x << "," << probe.y;
     }
+}
+
+TEST(Slider, LearnModePaintsTheValueAgainInTheLearnColour)
+{
+    SliderTree t(Knob(R"(style="kVerticalBar" x="0" y="0" w="10" h="100" alpha-hit-test="0")" + kColours));
+    t.P(3).value = 0.5f;
+    ASSERT_EQ(t.Build(), "");
+    auto& slider = t.As<Slider>("K");
+    EXPECT_TRUE(slider.GetAssignmentOverlay().midiLearnEnabled);
+    EXPECT_EQ(Pixel(Render(slider), 5, 75), kFg);
+    slider.GetAssignmentOverlay().midiLearnActive = true;
+    const juce::Image learning = Render(slider);
+    EXPECT_NE(Pixel(learning, 5, 75), kFg);
+    EXPECT_EQ(Pixel(learning, 5, 25), kBg);
 }
 
 TEST(Slider, FaderCursorFollowsTheValueWithShiftAndCropping)
