@@ -212,7 +212,8 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
         valueEditor->setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(6, "-0.123456789"), true);
         valueEditor->setSelectAllWhenFocused(true);
         valueEditor->setColour(juce::TextEditor::textColourId, juce::Colour(0xFFFF0000u));
-        valueEditor->setColour(juce::TextEditor::highlightColourId, juce::Colour(0xFFFF9900u).withAlpha(juce::uint8(102)));
+        valueEditor->setColour(juce::TextEditor::highlightColourId,
+                               juce::Colour(0xFFFF9900u).withAlpha(juce::uint8(102)));
         valueEditor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFF808080u));
         addChildComponent(valueEditor.get());
     } else {
@@ -227,8 +228,8 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
 
     RegisterSlot<void(int)>("Reverse", [this](int value) { styleReverse = value > 0; });
     RegisterSlot<void(int)>("SetNbDiscretizationSteps", [this](int value) { discretizationSteps = value; });
-    RegisterSlot<void(const std::string&)>("SetImage",
-                                           [this](const std::string& image) { SetImageStripAttribute("image", image, true); });
+    RegisterSlot<void(const std::string&)>(
+        "SetImage", [this](const std::string& image) { SetImageStripAttribute("image", image, true); });
 
     if (const MappingTools::RangedPotardMapping* parameterMapping = controller.GetMapping())
         mapping = *parameterMapping;
@@ -239,8 +240,8 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
         mapping = attributes.nodeMapping;
     if (attributes.mappingPrecision != -1) {
         mapping.precision = attributes.mappingPrecision;
-        mapping.finePrecision =
-            attributes.mappingPrecisionFineTune == -1 ? attributes.mappingPrecision : attributes.mappingPrecisionFineTune;
+        const int fine = attributes.mappingPrecisionFineTune;
+        mapping.finePrecision = fine == -1 ? attributes.mappingPrecision : fine;
     }
     if (attributes.automaticResetMs != -1)
         resetTimer.durationMs = attributes.automaticResetMs;
@@ -338,9 +339,8 @@ void Slider::SetValue(const float& viewValue)
     if (stepCount < 1) {
         if (mapping.precision != -1) {
             const float plain = mapping.NormalizedToValue(x);
-            float rounded =
-                std::strtof(MappingTools::FloatToString(plain, fineMode ? mapping.finePrecision : mapping.precision).c_str(),
-                            nullptr);
+            const int precision = fineMode ? mapping.finePrecision : mapping.precision;
+            float rounded = std::strtof(MappingTools::FloatToString(plain, precision).c_str(), nullptr);
             if (!fineMode && precisionOffset != 0.0f)
                 rounded += precisionOffset;
             x = mapping.ValueToNormalized(rounded);
@@ -437,7 +437,8 @@ void TimerReset::timerCallback()
         const float target = owner->ViewValueOf(normalizedDefault);
         // The residue of the last press would move the end of the glide off the default.
         owner->SetPrecisionOffset(0.0f);
-        owner->SetValue(target + (startValue - target) * static_cast<float>(remainingTicks - 1) / static_cast<float>(ticks));
+        const float left = static_cast<float>(remainingTicks - 1) / static_cast<float>(ticks);
+        owner->SetValue(target + (startValue - target) * left);
     } catch (const std::exception& error) {
         CLog::Log("gui", 4, "Slider reset: ", error.what());
     }

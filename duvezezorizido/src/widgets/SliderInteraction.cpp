@@ -169,8 +169,12 @@ juce::Point<int> Slider::PointerRestorePosition(float v)
 {
     const int width = getWidth();
     const int height = getHeight();
-    const auto vertical = [&](int m) { return juce::Point<int>(width / 2, height - (static_cast<int>((height - 2 * m) * v) + m)); };
-    const auto horizontal = [&](int m) { return juce::Point<int>(m + static_cast<int>((width - 2 * m) * v), height / 2); };
+    const auto vertical = [&](int m) {
+        return juce::Point<int>(width / 2, height - (static_cast<int>((height - 2 * m) * v) + m));
+    };
+    const auto horizontal = [&](int m) {
+        return juce::Point<int>(m + static_cast<int>((width - 2 * m) * v), height / 2);
+    };
     const bool singleImage = imageCount == 0 && HasImageAttribute("image");
     switch (style) {
     case SliderStyle::kVerticalFader:
@@ -302,8 +306,9 @@ void Slider::ApplyTypedValue(const std::string& text)
     if (!typed)
         return;
     const long index = std::max(0L, *typed - discreteValueOffset);
-    SetValue(unmirrored(stepCount == 1 ? 0.0f
-                                       : std::min(1.0f, static_cast<float>(index) / static_cast<float>(stepCount - 1))));
+    const float fraction =
+        stepCount == 1 ? 0.0f : std::min(1.0f, static_cast<float>(index) / static_cast<float>(stepCount - 1));
+    SetValue(unmirrored(fraction));
 }
 
 void Slider::textEditorReturnKeyPressed(juce::TextEditor& editor)

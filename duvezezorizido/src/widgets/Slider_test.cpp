@@ -55,7 +55,8 @@ TEST(Slider, AttributesOfTheNode)
         {R"(<knob mapping="linear" mapping-min="0"/>)", SliderStyle::kRotaryKnob, 0,
          "Attribute (mapping-max) required not defined"},
         {R"(<knob circular="yes"/>)", SliderStyle::kRotaryKnob, 0,
-         "Invalid argument for attribute circular in node circular: required one of 0, false, 1, true instead of : yes"},
+         "Invalid argument for attribute circular in node circular: required one of 0, false, 1, true instead of "
+         ": yes"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -333,7 +334,8 @@ TEST(Slider, LearnModePaintsTheValueAgainInTheLearnColour)
 
 TEST(Slider, FaderCursorFollowsTheValueWithShiftAndCropping)
 {
-    SliderTree t(Knob(R"(style="kVerticalFader" image="cap.png" image-nb="1" x="0" y="0" w="20" h="100" alpha-hit-test="0")"));
+    SliderTree t(Knob(R"(style="kVerticalFader" image="cap.png" image-nb="1" x="0" y="0" w="20" h="100" )"
+                      R"(alpha-hit-test="0")"));
     t.WritePng("cap.png", 10, 5, juce::Colours::white);
     ASSERT_EQ(t.Build(), "");
     auto& slider = t.As<Slider>("K");
