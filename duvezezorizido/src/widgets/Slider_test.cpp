@@ -493,6 +493,42 @@ TEST(Slider, APressTakenByAnAssignmentModeLeavesTheValue)
     EXPECT_TRUE(t.P(3).writes.empty());
 }
 
+TEST(Slider, ADisabledSliderIgnoresTheMouseUnlessToldToReact)
+{
+    for (const bool react : {false, true}) {
+        SCOPED_TRACE(react);
+        SliderTree t(Knob(std::string(R"(w="40" h="100" react-to-mouse-when-disabled=")") + (react ? "1" : "0")
+                          + "\""));
+        t.P(3).value = 0.5f;
+        ASSERT_EQ(t.Build(), "");
+        auto& slider = t.As<Slider>("K");
+        slider.setEnabled(false);
+        const juce::Point<float> press{20, 60};
+        slider.mouseDown(Event(slider, press, kLeft));
+        slider.mouseDrag(Event(slider, {20, 35}, kLeft, press));
+        slider.mouseUp(Event(slider, {20, 35}, kLeft, press));
+        EXPECT_EQ(t.P(3).beginEdits, react ? 1 : 0);
+        EXPECT_NEAR(t.P(3).value, react ? 0.6f : 0.5f, 1e-5f);
+    }
+}
+
+TEST(Slider, SingleImageFadersAndBarsLeaveTheAlphaHitTest)
+{
+    struct Row
+    {
+        const char* style;
+        bool alphaHitTest;
+    };
+    const Row rows[] = {{"kVerticalFader", false}, {"kHorizontalBar", false}, {"kRotaryKnob", true},
+                        {"kDraggableText", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.style);
+        SliderTree t(Knob(std::string("style=\"") + row.style + "\""));
+        ASSERT_EQ(t.Build(), "");
+        EXPECT_EQ(!t.As<Slider>("K").noAlphaHitTest, row.alphaHitTest);
+    }
+}
+
 TEST(Slider, HitTestUsesTheAlphaOfTheKnobFrame)
 {
     struct Row
@@ -546,6 +582,7 @@ TEST(Slider, TypedValuesAreTakenAsTheyAreAndBadTextKeepsTheValue)
         slider.mouseDoubleClick(Event(slider, {5, 5}, kLeft, {}, 2));
         juce::TextEditor* editor = slider.GetValueEditor();
         ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getBounds(), slider.getLocalBounds());
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(slider.isCurrentlyModal(false));
         editor->setText(row.typed, false);
