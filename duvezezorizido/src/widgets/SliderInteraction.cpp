@@ -295,6 +295,8 @@ void Slider::ApplyTypedValue(const std::string& text)
     // A typed number is what the parameter is to hold: the style-reverse
     // mirror that SetValue applies to view values is undone here.
     const auto unmirrored = [this](float normalized) { return styleReverse ? 1.0f - normalized : normalized; };
+    // A typed number is exact: the fine residue of the press that opened the editor does not apply.
+    precisionOffset = 0.0f;
     if (stepCount < 1) {
         const std::optional<float> plain = LeadingFloat(text);
         if (!plain)

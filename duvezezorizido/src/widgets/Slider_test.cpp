@@ -560,10 +560,12 @@ TEST(Slider, TypedValuesAreTakenAsTheyAreAndBadTextKeepsTheValue)
         {R"(mapping-min="0" mapping-max="10")", false, "3", 0.3f},
         // Typing 3 on a mirrored 0..10 slider sets 3 (it used to set 7).
         {R"(mapping-min="0" mapping-max="10" style-reverse="1")", false, "3", 0.3f},
-        {R"(mapping-min="0" mapping-max="10")", false, "", 0.5f},
-        {R"(mapping-min="0" mapping-max="10")", false, "-", 0.5f},
-        {R"(mapping-min="0" mapping-max="10")", false, ".", 0.5f},
-        {R"(mapping-min="0" mapping-max="10")", false, "-.", 0.5f},
+        {R"(mapping-min="0" mapping-max="10")", false, "", 0.447f},
+        {R"(mapping-min="0" mapping-max="10")", false, "-", 0.447f},
+        {R"(mapping-min="0" mapping-max="10")", false, ".", 0.447f},
+        {R"(mapping-min="0" mapping-max="10")", false, "-.", 0.447f},
+        // The fine residue of the opening press (at 4.47, shown 4.5: -0.03) is not added to a typed value.
+        {R"(mapping-min="0" mapping-max="10" mapping-precision="1" mapping-precision-finetune="2")", false, "3", 0.3f},
         // Five steps, shown from 1: typing 4 selects step 3.
         {R"(discrete-value-offset="1")", true, "4", 0.75f},
         {R"(discrete-value-offset="1")", true, "-", 0.5f},
@@ -575,10 +577,13 @@ TEST(Slider, TypedValuesAreTakenAsTheyAreAndBadTextKeepsTheValue)
                           + row.attributes));
         if (row.discrete)
             t.P(3).items = {"a", "b", "c", "d", "e"};
-        t.P(3).value = 0.5f;
+        t.P(3).value = row.discrete ? 0.5f : 0.447f;
         ASSERT_EQ(t.Build(), "");
         t.tree.Show();
         auto& slider = t.As<Slider>("K");
+        slider.mouseDown(Event(slider, {5, 5}, kLeft));
+        slider.mouseUp(Event(slider, {5, 5}, kLeft));
+        t.P(3).value = row.discrete ? 0.5f : 0.447f;
         slider.mouseDoubleClick(Event(slider, {5, 5}, kLeft, {}, 2));
         juce::TextEditor* editor = slider.GetValueEditor();
         ASSERT_NE(editor, nullptr);
