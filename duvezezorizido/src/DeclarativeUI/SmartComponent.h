@@ -284,6 +284,16 @@ public:
     // The image's pixel size; false when absent, "NO_IMAGE" or unreadable.
     bool GetImageAttributeSize(const std::string& key, int& width, int& height) const;
     bool SetBackgroundAndHoverImage(const std::string& name);
+    // Image strips under a key: the name resolved as a strip (an ".astr"
+    // file or the first file of a numbered series) and stored as
+    // SetImageAttribute stores an image; false when it cannot be resolved.
+    bool SetImageStripAttribute(const std::string& key, const std::string& name, bool resourceFlag);
+    // Frame index (from 1) of the strip under the key; the null image when
+    // absent, "NO_IMAGE" or missing.
+    juce::Image GetAttributeImageFrame(const std::string& key, int index) const;
+    // The size of one frame of the strip under the key (read from frame 1);
+    // false when there is none.
+    bool GetImageAttributeFrameSize(const std::string& key, int& width, int& height) const;
     void FitSizeToImage(const std::string& key);
     void SetImage(const juce::Image& image) { explicitImage = image; }
 

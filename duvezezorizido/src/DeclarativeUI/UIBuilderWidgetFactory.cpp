@@ -10,12 +10,15 @@
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
+#include "duvezezorizido/src/widgets/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/HoverableSlider.h"
 #include "duvezezorizido/src/widgets/Joystick.h"
 #include "duvezezorizido/src/widgets/JoystickPath.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
+#include "duvezezorizido/src/widgets/Slider.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/buttons/Buttons.h"
@@ -123,6 +126,14 @@ std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_
     return CurveEditor::Create(node, name, builder.shared);
 }
 
+// The one-class sliders; MIDI learn registers them without a manager here.
+template <typename Widget>
+std::unique_ptr<SmartComponent> CreateLegacySlider(UIBuilder& builder, const xml_tools::Node* node,
+                                                   const std::string& name, bool&)
+{
+    return Widget::Create(node, name, nullptr, builder.shared);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -154,7 +165,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"openglrenderedsmartcomponent", "opengl-smartcomponent"},
      CreateNamed<OpenGLRenderedSmartComponent>}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
-    {{"knob", "fader"}, nullptr}, // Slider
+    {{"knob", "fader"}, CreateLegacySlider<Slider>}, // Slider
     {{"curve-small-view"}, nullptr}, // CurveSmallView
     {{"graduation"}, nullptr}, // GraduationComponent
     {{"ibutton"}, CreateIButton}, // IButton
@@ -164,8 +175,9 @@ const WidgetEntry kWidgetEntries[] = {
     {{"xypad"}, nullptr}, // XYPad
     {{"xyparameterpin"}, nullptr}, // XYParameterPin
     {{"distortionscreen"}, nullptr}, // DistortionScreen
-    {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
-    {{"hoverableslider"}, nullptr}, // HoverableSlider
+    {{"doubleslider", "doubleslider-horizontal"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
+    {{"double_knob", "double_fader"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
+    {{"hoverableslider", "hoverable_knob"}, CreateLegacySlider<HoverableSlider>}, // HoverableSlider
     {{"joystick-path", "joystickpath"}, CreateFromNode<JoystickPath>}, // JoystickPath
     {{"openglslider"}, nullptr}, // OpenGLSlider
     {{"vocalfiltercomponentxy"}, nullptr}, // VocalFilterComponentXY

@@ -108,7 +108,7 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"m@bel", 0, false, true, "product"},
         {"Knob", 0, false, true, "product"},
         // A kind of the table whose widget class the library does not hold yet.
-        {"knob", 0, false, true, ""},
+        {"smartcomponentover", 0, false, true, ""},
         {"icon-button", 0, false, true, ""},
         {"slider", 0, true, false, "slider"},
         {"", 0, false, true, "product"},
@@ -176,7 +176,8 @@ TEST(UIBuilderWidgetFactory, ComponentErrorsNameTheElement)
     const Row rows[] = {
         {R"(<components><label title="A"><label title="B"><Knob title="K"/></label></label></components>)",
          "[XML]         (2) Node not existing Knob title = K"},
-        {R"(<components><knob title="K"/></components>)", "[XML] (0) Node not existing knob title = K"},
+        {R"(<components><smartcomponentover title="K"/></components>)",
+         "[XML] (0) Node not existing smartcomponentover title = K"},
         {R"(<components><m@bel title="M"/></components>)", "[XML] (0) Node not existing m@bel title = M"},
         {R"(<components><label title="X"/><label title="Y"><label title="X"/></label></components>)",
          "Component X already found."},

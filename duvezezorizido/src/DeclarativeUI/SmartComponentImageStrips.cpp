@@ -1,0 +1,38 @@
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+bool SmartComponent::SetImageStripAttribute(const std::string& key, const std::string& name, bool resourceFlag)
+{
+    if (name.empty())
+        return false;
+    if (name == "NO_IMAGE") {
+        imageNames[key] = name;
+        return true;
+    }
+    std::string path;
+    if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, true, resourceFlag))
+        return false;
+    imageNames[key] = path;
+    return true;
+}
+
+juce::Image SmartComponent::GetAttributeImageFrame(const std::string& key, int index) const
+{
+    const auto found = imageNames.find(key);
+    if (found == imageNames.end() || found->second == "NO_IMAGE" || index < 1)
+        return {};
+    return VellmarImageManager::GetInstance().GetImageFromStrip(found->second, static_cast<uint32_t>(index));
+}
+
+bool SmartComponent::GetImageAttributeFrameSize(const std::string& key, int& width, int& height) const
+{
+    const auto found = imageNames.find(key);
+    if (found == imageNames.end() || found->second == "NO_IMAGE")
+        return false;
+    return VellmarImageManager::GetInstance().GetStripImageSize(found->second, 1, width, height);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,450 @@
+#include "duvezezorizido/src/widgets/Slider.h"
+
+#include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+
+#include "basictools/CException.h"
+#include "basictools/log/CLog.h"
+#include "basictools/math/mapping/MappingFunctions.h"
+#include "basictools/math/mapping/PotardMappingVariant.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+
+constexpr const char* kStyleNames[] = {"kRotaryKnob",      "kVerticalFader",        "kVerticalBar",
+                                       "kVerticalFaderAndBar", "kHorizontalFader",  "kHorizontalBar",
+                                       "kHorizontalFaderAndBar", "kDraggableText",  "kDraggableIcon"};
+
+std::string ValueOf(const xml_tools::Attribute* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+// A whole, optionally signed decimal integer.
+bool ParsePlainInt(const std::string& text, int& value)
+{
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+'))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The frame count a strip name ends with: "knob_64.png" holds 64 frames.
+bool CountFromImageName(const std::string& name, int& count)
+{
+    std::string stem = name;
+    const size_t slash = stem.find_last_of('/');
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem.erase(dot);
+    const size_t underscore = stem.rfind('_');
+    const std::string tail = underscore == std::string::npos ? stem : stem.substr(underscore + 1);
+    return ParsePlainInt(tail, count);
+}
+
+template <typename T>
+T ReadExpression(const char* name, const xml_tools::Node* node, const xml_tools::Node* styleNode, T defaultValue,
+                 const DeclarativeUI::SShared& shared)
+{
+    return XMLUtils::GetAttributeWithMax<T>(name, node, styleNode, defaultValue, shared.numericConstants,
+                                            std::numeric_limits<T>::max());
+}
+
+double ReadDecimal(const char* name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                   double defaultValue)
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    return attribute ? std::atof(ValueOf(attribute).c_str()) : defaultValue;
+}
+
+int ReadInt(const char* name, const xml_tools::Node* node, const xml_tools::Node* styleNode, int defaultValue)
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
+    return attribute ? std::atoi(ValueOf(attribute).c_str()) : defaultValue;
+}
+
+[[noreturn]] void ThrowMissing(const std::string& attribute)
+{
+    THROW_CEXCEPTION("Attribute (" + attribute + ") required not defined");
+}
+
+} // namespace
+
+// ---- Attributes
+
+SliderAttributes Slider::ReadAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    SliderAttributes attributes;
+
+    if (const xml_tools::Attribute* styleAttribute = GetNodeAttribute("style", node, styleNode)) {
+        const std::string name = ValueOf(styleAttribute);
+        const auto found = std::find(std::begin(kStyleNames), std::end(kStyleNames), name);
+        if (found == std::end(kStyleNames))
+            CLog::Log("description", 3, "unknown style :", name, ", set it to default value kRotaryKnob");
+        else
+            attributes.style = static_cast<SliderStyle>(found - std::begin(kStyleNames));
+    }
+    attributes.innerWidth = static_cast<float>(ReadDecimal("inner-width", node, styleNode, 1.0));
+    attributes.shiftPx = static_cast<int>(ReadDecimal("shift-px", node, styleNode, 0.0));
+    attributes.styleReverse = GetNodeAttributeAsBool("style-reverse", node, styleNode, false);
+    attributes.circular = GetNodeAttributeAsBool("circular", node, styleNode, false);
+    attributes.fineTune = GetNodeAttributeAsBool("fine-tune", node, styleNode, true);
+    attributes.followMouse = GetNodeAttributeAsBool("follow-mouse", node, styleNode, false);
+    attributes.unboundedDrag = GetNodeAttributeAsBool("unbounded-drag", node, styleNode, true, shared.numericConstants);
+    attributes.showGhost = GetNodeAttributeAsBool("show-ghost", node, styleNode, false, shared.numericConstants);
+
+    if (const xml_tools::Attribute* image = GetNodeAttribute("image", node, styleNode)) {
+        attributes.imageName = shared.ExpandTextConstants(ValueOf(image));
+        if (const xml_tools::Attribute* count = GetNodeAttribute("image-nb", node, styleNode)) {
+            std::string text = ValueOf(count);
+            if (!ParsePlainInt(text, attributes.imageCount)) {
+                text = shared.ExpandTextConstants(text);
+                if (!ParsePlainInt(text, attributes.imageCount))
+                    THROW_CEXCEPTION("Attribute (image-nb) is not an integer: " + text);
+            }
+        } else if (!CountFromImageName(attributes.imageName, attributes.imageCount)) {
+            attributes.imageCount = 0;
+            if (attributes.style == SliderStyle::kRotaryKnob)
+                ThrowMissing("image-nb");
+        }
+    }
+
+    const xml_tools::Attribute* mappingName = GetNodeAttribute("mapping", node, styleNode);
+    const xml_tools::Attribute* mappingMin = GetNodeAttribute("mapping-min", node, styleNode);
+    const xml_tools::Attribute* mappingMax = GetNodeAttribute("mapping-max", node, styleNode);
+    if (mappingName || mappingMin || mappingMax) {
+        if (!mappingMin)
+            ThrowMissing("mapping-min");
+        if (!mappingMax)
+            ThrowMissing("mapping-max");
+        const std::string kind = mappingName ? ValueOf(mappingName) : std::string("linear");
+        attributes.nodeMapping = MappingTools::RangedPotardMapping(
+            static_cast<float>(std::atof(ValueOf(mappingMin).c_str())),
+            static_cast<float>(std::atof(ValueOf(mappingMax).c_str())), MappingTools::CreatePotardMappingByName(kind));
+        attributes.nodeMappingDeclared = true;
+    }
+    attributes.mappingPrecision = ReadInt("mapping-precision", node, styleNode, -1);
+    attributes.mappingPrecisionFineTune = ReadInt("mapping-precision-finetune", node, styleNode, -1);
+    attributes.automaticResetMs = ReadExpression<int32_t>("automatic-reset-ms", node, styleNode, -1, shared);
+    attributes.faderCursorSize = ReadExpression<int32_t>("fader-cursor-size", node, styleNode, 0, shared);
+    attributes.discreteValueOffset = ReadExpression<int32_t>("discrete-value-offset", node, styleNode, 0, shared);
+    attributes.origin = ReadExpression<float>("origin", node, styleNode, 0.0f, shared);
+    attributes.croppingMin = ReadInt("cropping-min", node, styleNode, 0);
+    attributes.croppingMax = ReadInt("cropping-max", node, styleNode, 0);
+    return attributes;
+}
+
+// ---- Creation
+
+std::unique_ptr<Slider> Slider::Create(const xml_tools::Node* node, const std::string& name,
+                                       WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    const ParametersAttributes parameters(node, name, shared, "param");
+    const SliderAttributes attributes = ReadAttributes(node, shared);
+    auto slider = std::make_unique<Slider>(name, attributes, parameters.generator, parameters.paramId);
+
+    const std::string& image = attributes.imageName;
+    if (attributes.imageCount < 2 && !image.empty() && !slider->SetImageAttribute("image", image, true))
+        THROW_CEXCEPTION("Can't find image " + image + " for slider " + name);
+    if (attributes.imageCount >= 2 && !image.empty() && !slider->SetImageStripAttribute("image", image, true))
+        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + name);
+
+    const xml_tools::Attribute* focusedBackground = GetNodeAttribute("focused-bg-color", node, styleNode);
+    const xml_tools::Attribute* focusedBorder = GetNodeAttribute("focused-border-color", node, styleNode);
+    if (focusedBackground && focusedBorder) {
+        slider->focusedBackgroundColour = AColour::ReadColourAttribute(focusedBackground, shared).getARGB();
+        slider->focusedBorderColour = AColour::ReadColourAttribute(focusedBorder, shared).getARGB();
+    }
+    if (GetNodeAttribute("type-value", node, styleNode))
+        slider->typeValue = true;
+    slider->FitToImage("image");
+
+    ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
+    if (parameters.paramTooltipPopup != 2)
+        slider->tooltipPopup = parameters.paramTooltipPopup == 1;
+    InitMidiAssignable(*slider, midi, slider.get());
+    slider->AttachAssignmentOverlay();
+    return slider;
+}
+
+Slider::Slider(const std::string& name, const SliderAttributes& attributes,
+               DeclarativeUI::IParameterControllerGenerator* generator, int32_t paramId)
+    : SmartComponent(name), IViewControlled(generator, paramId, this), resetTimer(*this)
+{
+    imageCount = attributes.imageCount;
+    style = attributes.style;
+    styleReverse = attributes.styleReverse;
+    circular = attributes.circular;
+    faderCursorSize = attributes.faderCursorSize;
+    fineTune = attributes.fineTune;
+    discreteValueOffset = attributes.discreteValueOffset;
+    origin = attributes.origin;
+    showGhost = attributes.showGhost;
+    innerWidth = attributes.innerWidth > 1.0f || attributes.innerWidth < 0.0f ? 1.0f : attributes.innerWidth;
+    shift = attributes.shiftPx;
+    followMouse = attributes.followMouse;
+    unboundedDrag = attributes.unboundedDrag;
+    croppingMin = attributes.croppingMin;
+    croppingMax = attributes.croppingMax;
+    clickOnMouseDown = true;
+    assignmentOverlay.component = this;
+    assignmentOverlay.midiLearnEnabled = true;
+
+    if (style == SliderStyle::kDraggableText) {
+        setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+        valueEditor = std::make_unique<juce::TextEditor>();
+        valueEditor->setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(6, "-0.123456789"), true);
+        valueEditor->setSelectAllWhenFocused(true);
+        valueEditor->setColour(juce::TextEditor::textColourId, juce::Colour(0xFFFF0000u));
+        valueEditor->setColour(juce::TextEditor::highlightColourId,
+                               juce::Colour(0xFFFF9900u).withAlpha(juce::uint8(102)));
+        valueEditor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFF808080u));
+        addChildComponent(valueEditor.get());
+    } else {
+        tooltipPopup = true;
+    }
+
+    DeclarativeUI::IParameterController& controller = ActiveController();
+    if (controller.IsDiscrete())
+        stepCount = controller.GetNbValues();
+    else if (discreteValueOffset != 0)
+        THROW_CEXCEPTION("The slider attribute discrete-value-offset can be used only for discrete parameters.");
+
+    RegisterSlot<void(int)>("Reverse", [this](int value) { styleReverse = value > 0; });
+    RegisterSlot<void(int)>("SetNbDiscretizationSteps", [this](int value) { discretizationSteps = value; });
+    RegisterSlot<void(const std::string&)>(
+        "SetImage", [this](const std::string& image) { SetImageStripAttribute("image", image, true); });
+
+    if (const MappingTools::RangedPotardMapping* parameterMapping = controller.GetMapping())
+        mapping = *parameterMapping;
+    dragValue = GetViewValue();
+    precisionOffset = PrecisionOffsetOf(mapping.NormalizedToValue(dragValue));
+    UpdateViewFromModel(GetActiveParamId());
+    if (attributes.nodeMappingDeclared)
+        mapping = attributes.nodeMapping;
+    if (attributes.mappingPrecision != -1) {
+        mapping.precision = attributes.mappingPrecision;
+        const int fine = attributes.mappingPrecisionFineTune;
+        mapping.finePrecision = fine == -1 ? attributes.mappingPrecision : fine;
+    }
+    if (attributes.automaticResetMs != -1)
+        resetTimer.durationMs = attributes.automaticResetMs;
+}
+
+Slider::~Slider()
+{
+    resetTimer.stopTimer();
+    if (valueEditor) {
+        valueEditor->removeListener(this);
+        if (isCurrentlyModal(false))
+            exitModalState(0);
+    }
+    for (ParamEntry& entry : GetEntries())
+        if (entry.controller)
+            entry.controller->SetAssignmentOverlay(nullptr);
+}
+
+void Slider::AttachAssignmentOverlay()
+{
+    for (ParamEntry& entry : GetEntries())
+        if (entry.controller)
+            entry.controller->SetAssignmentOverlay(&assignmentOverlay);
+}
+
+bool Slider::CreateSignal(const std::string& name)
+{
+    if (name == "ValueScaledChanged") {
+        valueScaledChanged = std::make_unique<DeclarativeUI::Signal<void(double, double)>>();
+        RegisterSignal(name, valueScaledChanged.get());
+        return true;
+    }
+    // The component base asks the view part in turn, which is this override again.
+    if (forwardingSignal)
+        return IViewControlled::CreateSignal(name);
+    forwardingSignal = true;
+    bool created = false;
+    try {
+        created = SmartComponent::CreateSignal(name);
+    } catch (...) {
+        forwardingSignal = false;
+        throw;
+    }
+    forwardingSignal = false;
+    return created;
+}
+
+void Slider::FitToImage(const std::string& key)
+{
+    int width = 0;
+    int height = 0;
+    const bool found = imageCount < 2 ? GetImageAttributeSize(key, width, height)
+                                      : GetImageAttributeFrameSize(key, width, height);
+    if (!found)
+        return;
+    setBounds(getX(), getY(), getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);
+}
+
+// ---- Value model
+
+int32_t Slider::GetActiveParamId() const { return GetParamIdFromIdx(std::max(GetCurrentIndex(), 0)); }
+
+float Slider::ViewValueOf(float normalized)
+{
+    float value = normalized;
+    if (stepCount > 0) {
+        const int steps = ActiveController().GetNbValues();
+        const int step = steps <= 0 ? 0 : std::clamp(static_cast<int>(steps * normalized), 0, steps - 1);
+        value = stepCount == 1 ? 0.0f : static_cast<float>(step) / static_cast<float>(stepCount - 1);
+    }
+    return styleReverse ? 1.0f - value : value;
+}
+
+float Slider::GetViewValue() { return ViewValueOf(ActiveController().GetValue()); }
+
+float Slider::PrecisionOffsetOf(float plainValue) const { return mapping.PrecisionDifference(plainValue); }
+
+std::string Slider::GetValueText(int32_t paramId)
+{
+    DeclarativeUI::IParameterController& controller = GetParameterController(paramId);
+    if (stepCount < 1) {
+        const float plain = mapping.NormalizedToValue(controller.GetValue());
+        const int precision = PrecisionOffsetOf(plain) != 0.0f ? mapping.finePrecision : mapping.precision;
+        return MappingTools::FloatToString(plain, precision);
+    }
+    const int steps = controller.GetNbValues();
+    const float view = ViewValueOf(controller.GetValue());
+    const int step = steps <= 0 ? 0 : std::clamp(static_cast<int>(steps * view), 0, steps - 1);
+    return std::to_string(step + discreteValueOffset);
+}
+
+void Slider::SetValue(const float& viewValue)
+{
+    float x = styleReverse ? 1.0f - viewValue : viewValue;
+    if (stepCount < 1) {
+        if (mapping.precision != -1) {
+            const float plain = mapping.NormalizedToValue(x);
+            const int precision = fineMode ? mapping.finePrecision : mapping.precision;
+            float rounded = std::strtof(MappingTools::FloatToString(plain, precision).c_str(), nullptr);
+            if (!fineMode && precisionOffset != 0.0f)
+                rounded += precisionOffset;
+            x = mapping.ValueToNormalized(rounded);
+        }
+    } else {
+        const int n = stepCount;
+        const int step = std::clamp(static_cast<int>(n * x), 0, n - 1);
+        x = n == 1 ? 0.0f : static_cast<float>(step) / static_cast<float>(n - 1);
+        if (discreteParameterValueChangedSignal)
+            (*discreteParameterValueChangedSignal)(step);
+    }
+    const int32_t id = GetActiveParamId();
+    SetNotifiedParamsValue(x, true);
+    if (valueScaledChanged)
+        (*valueScaledChanged)(static_cast<double>(id), static_cast<double>(mapping.NormalizedToValue(x)));
+    if (parameterValueChangedSignal)
+        (*parameterValueChangedSignal)(static_cast<double>(x));
+    if (parameterValueChangedWithParamIdSignal)
+        (*parameterValueChangedWithParamIdSignal)(id, x);
+}
+
+void Slider::UpdateViewFromModel(int32_t /*paramId*/)
+{
+    const float v = GetViewValue();
+    if (style != SliderStyle::kDraggableText) {
+        if (imageCount != 0) {
+            const int frame = std::clamp(static_cast<int>(imageCount * v), 0, imageCount - 1) + 1;
+            if (frame == currentFrame)
+                return;
+            currentFrame = frame;
+        } else {
+            currentFrame = 1;
+        }
+        repaint();
+        return;
+    }
+    if (stepCount != -1) {
+        DeclarativeUI::IParameterController& controller = ActiveController();
+        const int steps = controller.GetNbValues();
+        const int step = std::clamp(static_cast<int>(steps * v), 0, std::max(steps - 1, 0));
+        const std::vector<std::string>& names = controller.GetTextArray();
+        // A text array shorter than the step count leaves the shown name as it is.
+        if (step < static_cast<int>(names.size())) {
+            if (GetText() != names[static_cast<size_t>(step)])
+                SetText(names[static_cast<size_t>(step)]);
+        } else {
+            CLog::Log("gui", 3, "Slider ", GetComponentName(), ": no name for step ", step, " (", names.size(),
+                      " names)");
+        }
+    }
+    repaint();
+}
+
+void Slider::UpdateGhostValue(int32_t /*paramId*/, float ghost)
+{
+    if (!showGhost)
+        return;
+    ghostValue = ghost;
+    if (!(ghost >= 0.0f) || style == SliderStyle::kDraggableText)
+        return;
+    if (imageCount != 0) {
+        const int frame = std::clamp(static_cast<int>(imageCount * ghost), 0, imageCount - 1) + 1;
+        if (frame == ghostFrame)
+            return;
+        ghostFrame = frame;
+    } else {
+        ghostFrame = 1;
+    }
+    repaint();
+}
+
+// ---- Automatic reset
+
+void TimerReset::Start(float startViewValue)
+{
+    stopTimer();
+    remainingTicks = static_cast<int>(std::ceil(durationMs * 0.1));
+    startValue = startViewValue;
+    if (durationMs > 0)
+        startTimer(std::min(durationMs, 10));
+}
+
+void TimerReset::timerCallback()
+{
+    if (owner == nullptr)
+        return;
+    stopTimer();
+    const int ticks = static_cast<int>(std::ceil(durationMs * 0.1));
+    if (ticks <= 0 || remainingTicks <= 0)
+        return;
+    try {
+        // The default as a view value, so that a mirrored slider lands on it too.
+        const float normalizedDefault = owner->GetParamDefaultValue(-1);
+        const float target = owner->ViewValueOf(normalizedDefault);
+        // The residue of the last press would move the end of the glide off the default.
+        owner->SetPrecisionOffset(0.0f);
+        const float left = static_cast<float>(remainingTicks - 1) / static_cast<float>(ticks);
+        owner->SetValue(target + (startValue - target) * left);
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "Slider reset: ", error.what());
+    }
+    if (remainingTicks >= 2)
+        startTimer(std::max(1, std::min(10, durationMs - 10 * remainingTicks)));
+    --remainingTicks;
+}
+
+} // namespace Vellmar::DuveZezorizIdo
