@@ -21,9 +21,10 @@ constexpr const char* kTitledParams =
 
 TEST(SliderFeatureSets, TheTypeNamesBuildTheirFeatureSets)
 {
+    for (const char* view : {"slider", "softbar"})
     for (const char* type : {"constrained", "customreset", "discretized", "discretizedmappedsensitivity", "highlight",
                              "mapped_sensitivity", "mousedownparam", "mouseupnotifier", "parametersum", "switch"}) {
-        SCOPED_TRACE(type);
+        SCOPED_TRACE(testing::Message() << view << " " << type);
         FakeBank bank;
         FakeGenerator generator(bank);
         bank[5].isData = true;
@@ -34,13 +35,13 @@ TEST(SliderFeatureSets, TheTypeNamesBuildTheirFeatureSets)
             return static_cast<uint32_t>(std::stoul(name));
         };
         const auto document = xml_tools::CreateDocumentFromString(
-            std::string(R"(<slider param="1" type=")") + type + R"(">)" + kTitledParams + "</slider>",
+            std::string(R"(<slider view=")") + view + R"(" param="1" type=")" + type + R"(">)" + kTitledParams + "</slider>",
             false);
         std::unique_ptr<ISlider> slider;
         ASSERT_NO_THROW(slider = CreateSlider(document->root, "s", nullptr, shared));
         ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->GetTypeName(), type);
-        EXPECT_EQ(slider->GetViewName(), "slider");
+        EXPECT_EQ(slider->GetViewName(), view);
     }
 }
 

@@ -153,16 +153,16 @@ struct StillPointer : ISliderPointerControl
     void RestorePointer(const juce::MouseEvent&, std::optional<juce::Point<int>>) override {}
 };
 
-// A plain-view slider composed with the features, built from one element
+// A slider of the view composed with the features, built from one element
 // whose parameter names are their ids ("param" and "multiple_params").
 // The bank's parameters are set up before Build; the slider is 20 x 200
 // (vertical) unless the test resizes it.
-template <typename... Features>
-struct ComposedSlider
+template <typename View, typename... Features>
+struct ComposedSliderOn
 {
-    using Slider = SliderComposer<ISlider, FeatureSet<Features...>>;
+    using Slider = SliderComposer<View, FeatureSet<Features...>>;
 
-    ComposedSlider()
+    ComposedSliderOn()
     {
         shared.parameterControllerGenerator = &generator;
         shared.getParamId = [](const std::string&, const std::string& name, bool&) {
@@ -203,6 +203,10 @@ struct ComposedSlider
     std::unique_ptr<xml_tools::XmlDocument> document;
     std::unique_ptr<ISlider> built;
 };
+
+// The plain view (which draws nothing) composed with the features.
+template <typename... Features>
+using ComposedSlider = ComposedSliderOn<ISlider, Features...>;
 
 // A mouse event on the component at a local point; dragged says the
 // pointer moved since the press at down.

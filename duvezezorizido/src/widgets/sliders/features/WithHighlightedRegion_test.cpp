@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion.h"
 
 #include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/views/SoftBar.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,35 @@ TEST_F(RegionFixture, RegionDataOfAnotherShapeLaterCountsAsNoRange)
         slider.bank[1].value = 0.5f;
         Drag(100.0f, {75.0f}); // no range to edit: the slider's own drag
         EXPECT_NEAR(slider.bank[1].value, 0.6f, 1e-5f);
+    }
+}
+
+TEST(WithHighlightedRegion, TheBarViewPaintsTheShownRange)
+{
+    struct Case
+    {
+        float on;
+        bool painted;
+    };
+    for (const Case& c : {Case{1.0f, true}, Case{0.0f, false}}) {
+        SCOPED_TRACE(c.on);
+        ComposedSliderOn<SoftBar, WithHighlightedRegion> slider;
+        slider.bank[5].isData = true;
+        slider.bank[5].data = RegionBytes(0.25f, 0.75f);
+        slider.bank[6].value = c.on;
+        ASSERT_EQ(slider.Build(RegionSlider(R"(<multiple_params param="6" title="highlight-on"/>)")), "");
+        juce::Image image(juce::Image::ARGB, 20, 200, true);
+        {
+            juce::Graphics g(image);
+            slider->PaintDrawables(g);
+        }
+        const auto isYellow = [](juce::Colour colour) {
+            return colour.getRed() > 200 && colour.getGreen() > 200 && colour.getBlue() < 60 && colour.getAlpha() > 200;
+        };
+        // The bar outlines the range 0.25..0.75: rows 50 to 150 of 200.
+        EXPECT_EQ(isYellow(image.getPixelAt(0, 100)), c.painted);
+        EXPECT_EQ(isYellow(image.getPixelAt(10, 50)), c.painted);
+        EXPECT_FALSE(isYellow(image.getPixelAt(0, 20))); // value 0.9
     }
 }
 
