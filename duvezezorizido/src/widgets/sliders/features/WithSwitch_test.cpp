@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithSwitch.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,34 @@ TEST_F(SwitchFixture, TheTooltipShowsTheTextOfTheSwitchState)
             EXPECT_EQ(lines[0].paramId, 1);
         }
     }
+}
+
+TEST(WithSwitch, TheSwitchImageCoversTheEngagedSlider)
+{
+    guitest::ResourcesFolder resources;
+    VellmarImageManager::DestroyInstance();
+    {
+        juce::Image image(juce::Image::ARGB, 4, 4, true);
+        image.clear(image.getBounds(), juce::Colour(0xFFFF0000u));
+        juce::FileOutputStream out(juce::File(resources.folder.path).getChildFile("switch-on.png"));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    {
+        ComposedSlider<WithSwitch> slider;
+        ASSERT_EQ(slider.Build(SwitchSlider(R"(switch-img="switch-on.png")")), "");
+        const auto render = [&slider] {
+            juce::Image image(juce::Image::ARGB, 20, 200, true);
+            juce::Graphics g(image);
+            slider->PaintDrawables(g);
+            return image;
+        };
+        EXPECT_EQ(render().getPixelAt(10, 100).getAlpha(), 0);
+        slider.bank.HostSet(2, 1.0f);
+        const juce::Image engaged = render();
+        EXPECT_EQ(engaged.getPixelAt(10, 100).getARGB(), 0xFFFF0000u);
+        EXPECT_EQ(engaged.getPixelAt(1, 198).getARGB(), 0xFFFF0000u); // scaled to the whole slider
+    }
+    VellmarImageManager::DestroyInstance();
 }
 
 TEST(WithSwitch, DeclarationErrorsAreReported)
