@@ -113,6 +113,29 @@ TEST_F(SwitchFixture, AtTheMaximumEndTheSwitchEngagesAbove)
     EXPECT_EQ(slider.bank[1].value, 1.0f);
 }
 
+TEST_F(SwitchFixture, AWheelPushingPastTheEndEngagesAndAnyOtherWheelStepReleases)
+{
+    Build();
+    // Wheel-driven drag steps: travel from the anchor (y 0), positive upwards.
+    const auto wheelStep = [this](float y) {
+        int32_t id = -1;
+        return slider->HandleMouseEvent(kSliderWheelDrag, MouseAt(*slider, {0.0f, y}, juce::ModifierKeys(), true,
+                                                                  juce::Point<float>()),
+                                        id);
+    };
+    slider->dragStartLocal = 0.0f;
+    EXPECT_FALSE(wheelStep(-20.0f)); // upwards, away from the end: the slider's own step
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_TRUE(wheelStep(20.0f)); // downwards past the minimum
+    EXPECT_TRUE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 1.0f);
+    EXPECT_FALSE(wheelStep(20.0f)); // engaged at the end: nothing to release
+    slider.bank[1].value = 0.3f;
+    EXPECT_TRUE(wheelStep(-20.0f));
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 0.0f);
+}
+
 TEST_F(SwitchFixture, ASwitchTurnedOnElsewherePinsTheValueAtTheEnd)
 {
     Build("", 0.6f);
