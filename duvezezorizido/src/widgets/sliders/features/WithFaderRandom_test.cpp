@@ -9,7 +9,7 @@ namespace {
 
 using namespace featuretest;
 
-// The fader-handle feature's part that the random features use: its
+// What the random features use of the fader-handle feature: its
 // attributes, its drawing (recorded) and its handle shape (recorded).
 struct RecordingFader : SliderFeature
 {
