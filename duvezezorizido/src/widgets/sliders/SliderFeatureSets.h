@@ -2,6 +2,15 @@
 
 #include "duvezezorizido/src/widgets/sliders/SliderComposer.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithCustomResetValue.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithDiscretization.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithMappedSensitivity.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithMouseDownParam.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithNotifyOnMouseUp.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithParamConstrainer.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithParamSum.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithSwitch.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,12 +28,12 @@ namespace Vellmar::DuveZezorizIdo {
 using NoFeature = FeatureSet<WithNoFeature>;
 // using AutoFade = FeatureSet<WithAutoFade>;
 // using AutoFold = FeatureSet<WithAutoFoldFader>;
-// using Constrained = FeatureSet<WithParamConstrainer>;
+using Constrained = FeatureSet<WithParamConstrainer>;
 // using ConstrainedFader = FeatureSet<WithParamConstrainer, WithFader>;
-// using CustomReset = FeatureSet<WithCustomResetValue>;
+using CustomReset = FeatureSet<WithCustomResetValue>;
 // using CustomResetFader = FeatureSet<WithCustomResetValue, WithFader>;
-// using Discretized = FeatureSet<WithDiscretization>;
-// using DiscretizedMappedSensitivity = FeatureSet<WithDiscretization, WithMappedSensitivity>;
+using Discretized = FeatureSet<WithDiscretization>;
+using DiscretizedMappedSensitivity = FeatureSet<WithDiscretization, WithMappedSensitivity>;
 // using Double = FeatureSet<WithSecondaryParam>;
 // using DoubleAndModulation = FeatureSet<WithModulationDisplay, WithSecondaryParam>;
 // using DoubleMagnetic = FeatureSet<WithSecondaryParam, WithMagnetism>;
@@ -35,7 +44,7 @@ using NoFeature = FeatureSet<WithNoFeature>;
 // using Ghost = FeatureSet<WithGhost>;
 // using GhostFader = FeatureSet<WithGhost, WithFader, WithDiscretization>;
 // using HiddenAndVarying = FeatureSet<WithHideOnDefaultValue, WithVaryingColor>;
-// using Highlight = FeatureSet<WithHighlightedRegion>;
+using Highlight = FeatureSet<WithHighlightedRegion>;
 // using Magnetic = FeatureSet<WithMagnetism>;
 // using MagneticConstrainedFader = FeatureSet<WithMagnetism, WithParamConstrainer, WithFader>;
 // using MagneticDiscretized = FeatureSet<WithMagnetism, WithDiscretization>;
@@ -52,18 +61,18 @@ using NoFeature = FeatureSet<WithNoFeature>;
 //     FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization, WithMagnetism>;
 // using MagneticRandomFader = FeatureSet<WithMagnetism, WithFaderRandom>;
 // using MagneticSwitch = FeatureSet<WithMagnetism, WithSwitch>;
-// using MappedSensitivity = FeatureSet<WithMappedSensitivity>;
+using MappedSensitivity = FeatureSet<WithMappedSensitivity>;
 // using ModulationFader = FeatureSet<WithModulationDisplay, WithFader>;
 // using Modulation = FeatureSet<WithModulationDisplay>;
 // using ModulationDiscretized = FeatureSet<WithModulationDisplay, WithDiscretization>;
 // using ModulationHighlight = FeatureSet<WithModulationDisplay, WithHighlightedRegion>;
 // using ModulationHighlightDiscretized = FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization>;
-// using MouseDownParam = FeatureSet<WithMouseDownParam>;
-// using MouseUpNotifier = FeatureSet<WithNotifyOnMouseUp>;
-// using ParameterSum = FeatureSet<WithParamSum>;
+using MouseDownParam = FeatureSet<WithMouseDownParam>;
+using MouseUpNotifier = FeatureSet<WithNotifyOnMouseUp>;
+using ParameterSum = FeatureSet<WithParamSum>;
 // using RandomFaderAndTooltip = FeatureSet<WithFaderRandomAndTooltip>;
 // using RandomFader = FeatureSet<WithFaderRandom>;
-// using Switch = FeatureSet<WithSwitch>;
+using Switch = FeatureSet<WithSwitch>;
 
 // One feature set of one view: its XML type name and the composed class's
 // create function.
@@ -88,12 +97,12 @@ std::span<const SliderTypeRow> FeatureSetRows()
         {"", &CreateComposed<View, NoFeature>},
         // {"autofade", &CreateComposed<View, AutoFade>}, // waits for WithAutoFade
         // {"autofold", &CreateComposed<View, AutoFold>}, // waits for WithAutoFoldFader
-        // {"constrained", &CreateComposed<View, Constrained>}, // waits for WithParamConstrainer
+        {"constrained", &CreateComposed<View, Constrained>},
         // {"constrainedfader", &CreateComposed<View, ConstrainedFader>}, // waits for WithParamConstrainer, WithFader
-        // {"customreset", &CreateComposed<View, CustomReset>}, // waits for WithCustomResetValue
+        {"customreset", &CreateComposed<View, CustomReset>},
         // {"customresetfader", &CreateComposed<View, CustomResetFader>}, // waits for WithCustomResetValue, WithFader
-        // {"discretized", &CreateComposed<View, Discretized>}, // waits for WithDiscretization
-        // {"discretizedmappedsensitivity", &CreateComposed<View, DiscretizedMappedSensitivity>}, // waits for WithDiscretization, WithMappedSensitivity
+        {"discretized", &CreateComposed<View, Discretized>},
+        {"discretizedmappedsensitivity", &CreateComposed<View, DiscretizedMappedSensitivity>},
         // {"double", &CreateComposed<View, Double>}, // waits for WithSecondaryParam
         // {"doubleandmod", &CreateComposed<View, DoubleAndModulation>}, // waits for WithModulationDisplay, WithSecondaryParam
         // {"doublemagnetic", &CreateComposed<View, DoubleMagnetic>}, // waits for WithSecondaryParam, WithMagnetism
@@ -104,7 +113,7 @@ std::span<const SliderTypeRow> FeatureSetRows()
         // {"ghost", &CreateComposed<View, Ghost>}, // waits for WithGhost
         // {"ghostfader", &CreateComposed<View, GhostFader>}, // waits for WithGhost, WithFader, WithDiscretization
         // {"hiddenandvarying", &CreateComposed<View, HiddenAndVarying>}, // waits for WithHideOnDefaultValue, WithVaryingColor
-        // {"highlight", &CreateComposed<View, Highlight>}, // waits for WithHighlightedRegion
+        {"highlight", &CreateComposed<View, Highlight>},
         // {"magnetic", &CreateComposed<View, Magnetic>}, // waits for WithMagnetism
         // {"magneticconstrainedfader", &CreateComposed<View, MagneticConstrainedFader>}, // waits for WithMagnetism, WithParamConstrainer, WithFader
         // {"magneticdiscretized", &CreateComposed<View, MagneticDiscretized>}, // waits for WithMagnetism, WithDiscretization
@@ -119,18 +128,18 @@ std::span<const SliderTypeRow> FeatureSetRows()
         // {"magneticmodulationhighlightdiscretized", &CreateComposed<View, MagneticModulationHighlightDiscretized>}, // waits for WithModulationDisplay, WithHighlightedRegion, WithDiscretization, WithMagnetism
         // {"magneticrandomfader", &CreateComposed<View, MagneticRandomFader>}, // waits for WithMagnetism, WithFaderRandom
         // {"magneticswitch", &CreateComposed<View, MagneticSwitch>}, // waits for WithMagnetism, WithSwitch
-        // {"mapped_sensitivity", &CreateComposed<View, MappedSensitivity>}, // waits for WithMappedSensitivity
+        {"mapped_sensitivity", &CreateComposed<View, MappedSensitivity>},
         // {"modfader", &CreateComposed<View, ModulationFader>}, // waits for WithModulationDisplay, WithFader
         // {"modulation", &CreateComposed<View, Modulation>}, // waits for WithModulationDisplay
         // {"modulationdiscretized", &CreateComposed<View, ModulationDiscretized>}, // waits for WithModulationDisplay, WithDiscretization
         // {"modulationhighlight", &CreateComposed<View, ModulationHighlight>}, // waits for WithModulationDisplay, WithHighlightedRegion
         // {"modulationhighlightdiscretized", &CreateComposed<View, ModulationHighlightDiscretized>}, // waits for WithModulationDisplay, WithHighlightedRegion, WithDiscretization
-        // {"mousedownparam", &CreateComposed<View, MouseDownParam>}, // waits for WithMouseDownParam
-        // {"mouseupnotifier", &CreateComposed<View, MouseUpNotifier>}, // waits for WithNotifyOnMouseUp
-        // {"parametersum", &CreateComposed<View, ParameterSum>}, // waits for WithParamSum
+        {"mousedownparam", &CreateComposed<View, MouseDownParam>},
+        {"mouseupnotifier", &CreateComposed<View, MouseUpNotifier>},
+        {"parametersum", &CreateComposed<View, ParameterSum>},
         // {"radomfaderandtooltip", &CreateComposed<View, RandomFaderAndTooltip>}, // waits for WithFaderRandomAndTooltip
         // {"randomfader", &CreateComposed<View, RandomFader>}, // waits for WithFaderRandom
-        // {"switch", &CreateComposed<View, Switch>}, // waits for WithSwitch
+        {"switch", &CreateComposed<View, Switch>},
     };
     return rows;
 }

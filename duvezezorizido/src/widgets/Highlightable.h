@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// A widget whose highlighted range a highlight container drives: it names
+// the data parameter that stores the range and adds or removes the range.
+// Message thread.
+class Highlightable
+{
+public:
+    virtual ~Highlightable() = default;
+
+    // The id of the parameter holding the range.
+    virtual int32_t GetHighlightParamId() = 0;
+    // Creates a default range when there is none.
+    virtual void AddHighlight() = 0;
+    virtual void RemoveHighlight() = 0;
+};
+
+} // namespace Vellmar::DuveZezorizIdo

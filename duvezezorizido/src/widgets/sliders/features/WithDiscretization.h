@@ -1,0 +1,35 @@
+#pragma once
+
+#include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+// Makes drags move in "steps" equal steps of the mapped value of the
+// slider's first parameter, from the range minimum to its maximum (both
+// reachable); with "apply-discretization-only-on" only while one of those
+// buttons or keys is held. Fewer than 2 steps: no snapping. Message thread.
+class WithDiscretization : public SliderFeature
+{
+public:
+    template <typename Feature>
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
+                                   const ConstFeatureAccess<Feature>& constAccess)
+    {
+        const FieldAccess<Feature> fields(access, constAccess);
+        AddIntAttribute(list, "steps", -1, fields, &WithDiscretization::steps);
+        AddEnumAttribute(list, "apply-discretization-only-on", int32_t{0}, fields, &WithDiscretization::applyOnlyOn,
+                         [](const std::string& text, const std::string&) { return ParseMouseModifiers(text); });
+    }
+
+    // Reads the attributes and registers "SetNbDiscretizationSteps" (int).
+    void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+    // The start value for a zero delta; else the nearest grid point (not
+    // clamped), re-anchoring when it is another step.
+    DragValue ComputeDragValue(float start, float delta, int32_t paramId);
+
+    int32_t steps = -1;
+    int32_t applyOnlyOn = 0; // ModifierKeys flags; 0: always
+};
+
+} // namespace Vellmar::DuveZezorizIdo

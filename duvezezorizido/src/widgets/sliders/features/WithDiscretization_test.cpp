@@ -1,0 +1,84 @@
+#include "duvezezorizido/src/widgets/sliders/features/WithDiscretization.h"
+
+#include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using namespace featuretest;
+
+struct DiscretizationCase
+{
+    float minimum, maximum;
+    int steps;
+    float start, delta;
+    float expected;
+    bool reanchor;
+};
+
+TEST(WithDiscretization, DragsSnapToEqualStepsOfTheMappedValue)
+{
+    const DiscretizationCase cases[] = {
+        {0.0f, 100.0f, 5, 0.5f, 0.1f, 0.5f, false},  // 60 -> 50
+        {0.0f, 100.0f, 5, 0.5f, 0.13f, 0.75f, true}, // 63 -> 75
+        {0.0f, 100.0f, 5, 0.5f, -0.4f, 0.0f, true},  // 10 -> 0
+        {0.0f, 100.0f, 5, 0.3f, 0.0f, 0.3f, false},  // no movement: unchanged, unsnapped
+        // Replaces the grid 0, 3, 6, 9 on 1..10 with 4 steps (10 out of reach):
+        // the grid starts at the minimum, 1, 4, 7, 10.
+        {1.0f, 10.0f, 4, 0.5f, 0.5f, 1.0f, true},    // 10
+        {1.0f, 10.0f, 4, 0.5f, -0.5f, 0.0f, true},   // 1
+        {1.0f, 10.0f, 4, 0.5f, 0.02f, 2.0f / 3.0f, true}, // 5.68 -> 7
+        {1.0f, 10.0f, 4, 0.1f, 0.1f, 1.0f / 3.0f, true},  // 2.8 -> 4
+        {-12.0f, 12.0f, 3, 0.5f, 0.3f, 1.0f, true},  // grid -12, 0, 12
+    };
+    for (const DiscretizationCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " steps " << c.steps << " from "
+                                        << c.start << " by " << c.delta);
+        ComposedSlider<WithDiscretization> slider;
+        slider.bank[1].mapping = Linear(c.minimum, c.maximum);
+        ASSERT_EQ(slider.Build(R"(<slider param="1" steps=")" + std::to_string(c.steps) + R"("/>)"), "");
+        const DragValue drag = slider->ComputeDragValue(c.start, c.delta, -1);
+        EXPECT_NEAR(drag.value, c.expected, 1e-5f);
+        EXPECT_EQ(drag.reanchor, c.reanchor);
+    }
+}
+
+TEST(WithDiscretization, ADragReachesEveryStepOfTheRange)
+{
+    ComposedSlider<WithDiscretization> slider;
+    slider.bank[1].mapping = Linear(1.0f, 10.0f);
+    slider.bank[1].value = 0.5f;
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="4" unbounded-drag="0"/>)"), "");
+    DragVertically(*slider, 150.0f, {100.0f, 0.0f}); // +0.2, then +0.6
+    EXPECT_FLOAT_EQ(slider.bank[1].mapping.NormalizedToValue(slider.bank[1].value), 10.0f);
+}
+
+TEST(WithDiscretization, FewerThanTwoStepsOrNoHeldModifierLeaveTheDragContinuous)
+{
+    ComposedSlider<WithDiscretization> slider;
+    slider.bank[1].mapping = Linear(0.0f, 100.0f);
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="5" apply-discretization-only-on="ctrl"/>)"), "");
+    EXPECT_EQ(slider.Get<WithDiscretization>().applyOnlyOn, juce::ModifierKeys::ctrlModifier);
+
+    const juce::ModifierKeys saved = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, -1).value, 0.63f, 1e-6f);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, -1).value, 0.75f, 1e-6f);
+
+    CallSlot<void(int)>(*slider, "SetNbDiscretizationSteps", 1);
+    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, -1).value, 0.63f, 1e-6f);
+    juce::ModifierKeys::currentModifiers = saved;
+}
+
+TEST(WithDiscretization, AnUnknownModifierIsRejected)
+{
+    ComposedSlider<WithDiscretization> slider;
+    EXPECT_EQ(slider.Build(R"(<slider param="1" steps="5" apply-discretization-only-on="ctrl+meta"/>)"),
+              "unknown mouse modifier 'meta'");
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,84 @@
+#include "duvezezorizido/src/widgets/sliders/features/WithParamConstrainer.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace Vellmar::DuveZezorizIdo {
+
+void WithParamConstrainer::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    const std::string componentName = GetSlider().getName().toStdString();
+    upperIndex = GetSlider().GetParamIndexByTitle("constrain-upper");
+    lowerIndex = GetSlider().GetParamIndexByTitle("constrain-lower");
+    if (upperIndex == -1 && lowerIndex == -1)
+        THROW_CEXCEPTION("(" + componentName
+                         + ") WithParamConstrainer requires at least a multiple-param with title \"constrain-upper\" "
+                           "or \"constrain-lower\"");
+    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    upperMargin = XMLUtils::GetAttributeWithMax<float>("constrain-upper-margin", node, styleNode, 0.0f,
+                                                       shared.numericConstants, FLT_MAX);
+    lowerMargin = XMLUtils::GetAttributeWithMax<float>("constrain-lower-margin", node, styleNode, 0.0f,
+                                                       shared.numericConstants, FLT_MAX);
+    // The constraint holds from the start, not only after a parameter change.
+    ReadUpperBound();
+    ReadLowerBound();
+}
+
+void WithParamConstrainer::OnParamChanged(int32_t paramId)
+{
+    const ISlider& slider = GetSlider();
+    if (upperIndex >= 0 && paramId == slider.GetParamIdFromIdx(upperIndex)) {
+        ReadUpperBound();
+    } else if (lowerIndex >= 0 && paramId == slider.GetParamIdFromIdx(lowerIndex)) {
+        ReadLowerBound();
+    } else if (IsPresetLoading()) {
+        // A preset may set the constraining parameters to the values they
+        // already had, which notifies nothing for them.
+        ReadUpperBound();
+        ReadLowerBound();
+    }
+}
+
+DragValue WithParamConstrainer::ComputeDragValue(float start, float delta, int32_t paramId)
+{
+    const ISlider& slider = GetSlider();
+    const int32_t id = slider.ResolveParamId(paramId);
+    if ((upperIndex >= 0 && id == slider.GetParamIdFromIdx(upperIndex))
+        || (lowerIndex >= 0 && id == slider.GetParamIdFromIdx(lowerIndex)))
+        return {};
+    return {std::max(std::min(start + delta, upperBound), lowerBound), false};
+}
+
+void WithParamConstrainer::ReadUpperBound()
+{
+    if (upperIndex < 0)
+        return;
+    ISlider& slider = GetSlider();
+    const int32_t id = slider.GetParamIdFromIdx(upperIndex);
+    if (id != -1)
+        upperBound = slider.GetDisplayedValue(id) - upperMargin;
+}
+
+void WithParamConstrainer::ReadLowerBound()
+{
+    if (lowerIndex < 0)
+        return;
+    ISlider& slider = GetSlider();
+    const int32_t id = slider.GetParamIdFromIdx(lowerIndex);
+    if (id != -1)
+        lowerBound = slider.GetDisplayedValue(id) + lowerMargin;
+}
+
+bool WithParamConstrainer::IsPresetLoading()
+{
+    ISlider& slider = GetSlider();
+    return !slider.GetEntries().empty() && slider.GetEntries().front().controller
+           && slider.GetEntries().front().controller->IsLoading();
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+// Keeps the dragged value between the values of the parameters titled
+// "constrain-lower" (plus "constrain-lower-margin") and "constrain-upper"
+// (minus "constrain-upper-margin"); the lower bound wins when they cross.
+// The bounds are read from the parameters when the slider is built, when
+// either parameter changes and on every change while a preset loads.
+// Normalized values, displayed sense. Message thread.
+class WithParamConstrainer : public SliderFeature
+{
+public:
+    template <typename Feature>
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
+                                   const ConstFeatureAccess<Feature>& constAccess)
+    {
+        const FieldAccess<Feature> fields(access, constAccess);
+        AddFloatAttribute(list, "constrain-upper-margin", 0.0f, fields, &WithParamConstrainer::upperMargin);
+        AddFloatAttribute(list, "constrain-lower-margin", 0.0f, fields, &WithParamConstrainer::lowerMargin);
+    }
+
+    // Throws "(<name>) WithParamConstrainer requires at least a
+    // multiple-param with title "constrain-upper" or "constrain-lower"" when
+    // neither title is declared.
+    void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+    void OnParamChanged(int32_t paramId);
+    // No opinion for a drag of a constraining parameter itself.
+    DragValue ComputeDragValue(float start, float delta, int32_t paramId);
+
+    float upperMargin = 0.0f;
+    float lowerMargin = 0.0f;
+    int32_t upperIndex = -1;
+    int32_t lowerIndex = -1;
+    float upperBound = 1.0f;
+    float lowerBound = 0.0f;
+
+private:
+    void ReadUpperBound();
+    void ReadLowerBound();
+    bool IsPresetLoading();
+};
+
+} // namespace Vellmar::DuveZezorizIdo

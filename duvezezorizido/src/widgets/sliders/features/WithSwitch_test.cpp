@@ -1,0 +1,229 @@
+#include "duvezezorizido/src/widgets/sliders/features/WithSwitch.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using namespace featuretest;
+
+// Parameter 1 is the slider's, 2 the switch; vertical, 0.004 per pixel.
+std::string SwitchSlider(const std::string& attributes = "")
+{
+    return R"(<slider param="1" unbounded-drag="0" )" + attributes
+           + R"(><multiple_params param="1" title="main"/><multiple_params param="2" title="Switch"/></slider>)";
+}
+
+struct SwitchFixture : ::testing::Test
+{
+    void Build(const std::string& attributes = "", float value = 0.0f)
+    {
+        slider.bank[1].value = value;
+        ASSERT_EQ(slider.Build(SwitchSlider(attributes)), "");
+    }
+    WithSwitch& Switch() { return slider.Get<WithSwitch>(); }
+    ComposedSlider<WithSwitch> slider;
+};
+
+TEST_F(SwitchFixture, PushingPastTheMinimumEngagesTheSwitch)
+{
+    Build();
+    const juce::Point<float> down{10.0f, 100.0f};
+    slider->mouseDown(MouseAt(*slider, down, kLeftButton));
+    slider->mouseDrag(MouseAt(*slider, {10.0f, 130.0f}, kLeftButton, true, down)); // 0.12 beyond the end
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 0.0f);
+    EXPECT_EQ(slider->viewPaintMode, 0);
+    slider->mouseDrag(MouseAt(*slider, {10.0f, 138.0f}, kLeftButton, true, down)); // 0.152
+    EXPECT_TRUE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 1.0f);
+    EXPECT_EQ(slider->viewPaintMode, 1);
+    EXPECT_EQ(slider.bank[1].value, 0.0f);
+    slider->mouseUp(MouseAt(*slider, {10.0f, 138.0f}, kLeftButton, true, down));
+    EXPECT_TRUE(Switch().engaged);
+    EXPECT_EQ(slider.bank.edits, (std::vector<std::string>{"begin 2", "begin 1", "end 2", "end 1"}));
+}
+
+TEST_F(SwitchFixture, DraggingBackFarEnoughReleasesTheSwitch)
+{
+    Build();
+    slider.bank.HostSet(2, 1.0f);
+    ASSERT_TRUE(Switch().engaged);
+    const juce::Point<float> down{10.0f, 100.0f};
+    slider->mouseDown(MouseAt(*slider, down, kLeftButton));
+    slider->mouseDrag(MouseAt(*slider, {10.0f, 70.0f}, kLeftButton, true, down)); // 0.12 up
+    EXPECT_TRUE(Switch().engaged);
+    EXPECT_EQ(slider.bank[1].value, 0.0f);
+    slider->mouseDrag(MouseAt(*slider, {10.0f, 60.0f}, kLeftButton, true, down)); // 0.16 up
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 0.0f);
+    EXPECT_EQ(slider->viewPaintMode, 0);
+    EXPECT_EQ(slider.bank[1].value, 0.0f); // the releasing step does not move the value
+    slider->mouseDrag(MouseAt(*slider, {10.0f, 35.0f}, kLeftButton, true, down)); // 25 px more
+    EXPECT_NEAR(slider.bank[1].value, 0.1f, 1e-5f);
+}
+
+TEST_F(SwitchFixture, AClickReleasesTheSwitchAndWritesTheEnd)
+{
+    Build();
+    slider.bank.HostSet(2, 1.0f);
+    ASSERT_TRUE(Switch().engaged);
+    slider->mouseDown(MouseAt(*slider, {10.0f, 100.0f}, kLeftButton));
+    slider->mouseUp(MouseAt(*slider, {10.0f, 100.0f}, kLeftButton));
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 0.0f);
+    EXPECT_EQ(slider->viewPaintMode, 0);
+}
+
+TEST_F(SwitchFixture, TheOnStateDecidesWhatOnAndOffWrite)
+{
+    struct Case
+    {
+        const char* attributes;
+        float on, off;
+    };
+    const Case cases[] = {{"", 1.0f, 0.0f}, {R"(switch-on-state="0.5")", 0.5f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ComposedSlider<WithSwitch> s;
+        ASSERT_EQ(s.Build(SwitchSlider(c.attributes)), "");
+        EXPECT_EQ(s.Get<WithSwitch>().offState, c.off);
+        const juce::Point<float> down{10.0f, 100.0f};
+        s->mouseDown(MouseAt(*s, down, kLeftButton));
+        s->mouseDrag(MouseAt(*s, {10.0f, 150.0f}, kLeftButton, true, down));
+        EXPECT_EQ(s.bank[2].value, c.on);
+        s->mouseDoubleClick(MouseAt(*s, down, kLeftButton, false, std::nullopt, 2));
+        EXPECT_EQ(s.bank[2].value, c.off);
+        EXPECT_FALSE(s.Get<WithSwitch>().engaged);
+    }
+}
+
+TEST_F(SwitchFixture, AtTheMaximumEndTheSwitchEngagesAbove)
+{
+    Build(R"(switch-on-max="1")", 1.0f);
+    EXPECT_FALSE(Switch().onMin);
+    const juce::Point<float> down{10.0f, 100.0f};
+    slider->mouseDown(MouseAt(*slider, down, kLeftButton));
+    slider->mouseDrag(MouseAt(*slider, {10.0f, 60.0f}, kLeftButton, true, down)); // 0.16 up
+    EXPECT_TRUE(Switch().engaged);
+    EXPECT_EQ(slider.bank[1].value, 1.0f);
+}
+
+TEST_F(SwitchFixture, AWheelPushingPastTheEndEngagesAndAnyOtherWheelStepReleases)
+{
+    Build();
+    // Wheel-driven drag steps: travel from the anchor (y 0), positive upwards.
+    const auto wheelStep = [this](float y) {
+        int32_t id = -1;
+        return slider->HandleMouseEvent(kSliderWheelDrag, MouseAt(*slider, {0.0f, y}, juce::ModifierKeys(), true,
+                                                                  juce::Point<float>()),
+                                        id);
+    };
+    slider->dragStartLocal = 0.0f;
+    EXPECT_FALSE(wheelStep(-20.0f)); // upwards, away from the end: the slider's own step
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_TRUE(wheelStep(20.0f)); // downwards past the minimum
+    EXPECT_TRUE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 1.0f);
+    EXPECT_FALSE(wheelStep(20.0f)); // engaged at the end: nothing to release
+    slider.bank[1].value = 0.3f;
+    EXPECT_TRUE(wheelStep(-20.0f));
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 0.0f);
+}
+
+TEST_F(SwitchFixture, ASwitchTurnedOnElsewherePinsTheValueAtTheEnd)
+{
+    Build("", 0.6f);
+    slider.bank.HostSet(2, 1.0f);
+    EXPECT_TRUE(Switch().engaged);
+    EXPECT_EQ(slider.bank[1].value, 0.0f);
+    EXPECT_EQ(slider->viewPaintMode, 1);
+    slider.bank.HostSet(2, 0.0f);
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_EQ(slider->viewPaintMode, 0);
+}
+
+TEST_F(SwitchFixture, TheTooltipShowsTheTextOfTheSwitchState)
+{
+    struct Case
+    {
+        const char* attributes;
+        float switchValue;
+        const char* expected; // empty: the standard line stays
+    };
+    const Case cases[] = {
+        {R"(tooltip-on="Held")", 1.0f, "Held"},
+        {R"(tooltip-on="Held")", 0.0f, ""},
+        {R"(tooltip-on="Held" tooltip-off="Free")", 0.0f, "Free"},
+        {R"(tooltip-on="Held" tooltip-off="Free")", 1.0f, "Held"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attributes << " " << c.switchValue);
+        ComposedSlider<WithSwitch> s;
+        s.bank[2].value = c.switchValue;
+        s.bank[2].name = "Hold";
+        ASSERT_EQ(s.Build(SwitchSlider(c.attributes)), "");
+        std::vector<ParamTooltipInfo> lines;
+        s->GetTooltipLines(lines);
+        ASSERT_EQ(lines.size(), 1u);
+        if (*c.expected) {
+            EXPECT_EQ(lines[0].paramId, 2);
+            EXPECT_EQ(lines[0].title, "Hold");
+            EXPECT_EQ(lines[0].text, c.expected);
+        } else {
+            EXPECT_EQ(lines[0].paramId, 1);
+        }
+    }
+}
+
+TEST(WithSwitch, TheSwitchImageCoversTheEngagedSlider)
+{
+    guitest::ResourcesFolder resources;
+    VellmarImageManager::DestroyInstance();
+    {
+        juce::Image image(juce::Image::ARGB, 4, 4, true);
+        image.clear(image.getBounds(), juce::Colour(0xFFFF0000u));
+        juce::FileOutputStream out(juce::File(resources.folder.path).getChildFile("switch-on.png"));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    {
+        ComposedSlider<WithSwitch> slider;
+        ASSERT_EQ(slider.Build(SwitchSlider(R"(switch-img="switch-on.png")")), "");
+        const auto render = [&slider] {
+            juce::Image image(juce::Image::ARGB, 20, 200, true);
+            juce::Graphics g(image);
+            slider->PaintDrawables(g);
+            return image;
+        };
+        EXPECT_EQ(render().getPixelAt(10, 100).getAlpha(), 0);
+        slider.bank.HostSet(2, 1.0f);
+        const juce::Image engaged = render();
+        EXPECT_EQ(engaged.getPixelAt(10, 100).getARGB(), 0xFFFF0000u);
+        EXPECT_EQ(engaged.getPixelAt(1, 198).getARGB(), 0xFFFF0000u); // scaled to the whole slider
+    }
+    VellmarImageManager::DestroyInstance();
+}
+
+TEST(WithSwitch, DeclarationErrorsAreReported)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {R"(<slider param="1"><multiple_params param="1" title="main"/></slider>)",
+         "Can't find switch parameter for component s"},
+        {SwitchSlider(R"(switch-on-min="1" switch-on-max="0")"),
+         "Can't have both switch-on-min & switch-on-max in Switch Slider s"},
+        {SwitchSlider(R"(switch-img="no-such-image.png")"), "Can't find switch image no-such-image.png for component s"},
+    };
+    for (const auto& [xml, message] : cases) {
+        SCOPED_TRACE(xml);
+        ComposedSlider<WithSwitch> slider;
+        EXPECT_EQ(slider.Build(xml), message);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
