@@ -102,13 +102,12 @@ public:
     // builder must not build.
     std::unique_ptr<SmartComponent> CreateWidget(const xml_tools::Node* node, const std::string& tag,
                                                  const std::string& name, bool& buildChildren);
-    // True, with the widget, when the tag is a slider tag; the base builds
-    // none yet.
-    virtual bool CreateSliderWidget(std::unique_ptr<SmartComponent>& /*widget*/, const xml_tools::Node* /*node*/,
-                                    const std::string& /*tag*/, const std::string& /*name*/)
-    {
-        return false;
-    }
+    // True, with the widget, when the tag is a slider tag ("slider",
+    // "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
+    // "textslider", "imagetextslider", "curveslopeslider"): the slider
+    // factory builds it. Throws what the factory throws.
+    virtual bool CreateSliderWidget(std::unique_ptr<SmartComponent>& widget, const xml_tools::Node* node,
+                                    const std::string& tag, const std::string& name);
     // Widgets of a hosted instrument's view; the base sets the flag and makes none.
     virtual std::unique_ptr<SmartComponent> CreateInstrumentWidget(const xml_tools::Node* node,
                                                                    const std::string& name, bool& buildChildren);

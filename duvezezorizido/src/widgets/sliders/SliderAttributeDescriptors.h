@@ -1,0 +1,118 @@
+#pragma once
+
+#include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+// Typed registration of attribute descriptors bound to a field of an
+// object inside the described holder (the slider itself, or one of its
+// features). The getter reads the field, the setter writes it; both do
+// nothing when the holder does not contain the object.
+
+namespace Vellmar::DuveZezorizIdo {
+
+template <typename Object>
+struct FieldAccess
+{
+    FieldAccess(std::function<Object*(AttributesHolder&)> mutableAccess,
+                std::function<const Object*(const AttributesHolder&)> constAccess)
+        : get(std::move(mutableAccess)), getConst(std::move(constAccess))
+    {
+    }
+
+    std::function<Object*(AttributesHolder&)> get;
+    std::function<const Object*(const AttributesHolder&)> getConst;
+};
+
+// One descriptor of the kind whose field is read and written through the
+// conversions toValue (field -> AttributeValue) and fromValue.
+template <typename Object, typename Owner, typename Field, typename ToValue, typename FromValue>
+void AddFieldAttribute(AttributesDescription& list, const std::string& name, int32_t kind,
+                       const AttributeValue& defaultValue, const FieldAccess<Object>& access, Field Owner::*field,
+                       ToValue toValue, FromValue fromValue)
+{
+    AttributeEntry entry;
+    entry.kind = kind;
+    entry.value = defaultValue;
+    entry.getter = [access, field, toValue, defaultValue](const AttributesHolder& holder) {
+        const Object* object = access.getConst(holder);
+        return object ? toValue(object->*field) : defaultValue;
+    };
+    entry.setter = [access, field, fromValue](AttributesHolder& holder, const AttributeValue& value) {
+        if (Object* object = access.get(holder))
+            object->*field = fromValue(value);
+    };
+    list.Add(name, std::move(entry));
+}
+
+template <typename Object, typename Owner>
+void AddBoolAttribute(AttributesDescription& list, const std::string& name, bool defaultValue,
+                      const FieldAccess<Object>& access, bool Owner::*field)
+{
+    AddFieldAttribute(
+        list, name, kAttributeBool, AttributeValue(defaultValue), access, field,
+        [](bool v) { return AttributeValue(v); }, [](const AttributeValue& v) { return static_cast<bool>(v); });
+}
+
+template <typename Object, typename Owner>
+void AddIntAttribute(AttributesDescription& list, const std::string& name, int32_t defaultValue,
+                     const FieldAccess<Object>& access, int32_t Owner::*field)
+{
+    AddFieldAttribute(
+        list, name, kAttributeInt, AttributeValue(static_cast<int>(defaultValue)), access, field,
+        [](int32_t v) { return AttributeValue(static_cast<int>(v)); },
+        [](const AttributeValue& v) { return static_cast<int32_t>(static_cast<int>(v)); });
+}
+
+template <typename Object, typename Owner>
+void AddFloatAttribute(AttributesDescription& list, const std::string& name, float defaultValue,
+                       const FieldAccess<Object>& access, float Owner::*field)
+{
+    AddFieldAttribute(
+        list, name, kAttributeDouble, AttributeValue(defaultValue), access, field,
+        [](float v) { return AttributeValue(v); }, [](const AttributeValue& v) { return static_cast<float>(v); });
+}
+
+template <typename Object, typename Owner>
+void AddStringAttribute(AttributesDescription& list, const std::string& name, const std::string& defaultValue,
+                        const FieldAccess<Object>& access, std::string Owner::*field)
+{
+    AddFieldAttribute(
+        list, name, kAttributeString, AttributeValue(defaultValue), access, field,
+        [](const std::string& v) { return AttributeValue(v); },
+        [](const AttributeValue& v) { return static_cast<std::string>(static_cast<const std::string&>(v)); });
+}
+
+template <typename Object, typename Owner>
+void AddColourAttribute(AttributesDescription& list, const std::string& name, juce::Colour defaultValue,
+                        const FieldAccess<Object>& access, juce::Colour Owner::*field)
+{
+    AddFieldAttribute(
+        list, name, kAttributeColour, AttributeValue(defaultValue), access, field,
+        [](juce::Colour v) { return AttributeValue(v); },
+        [](const AttributeValue& v) { return static_cast<juce::Colour>(v); });
+}
+
+// An int enumeration whose typed text the parser (text, holder name)
+// converts for the authoring tools.
+template <typename Object, typename Owner, typename Enum, typename Parser>
+void AddEnumAttribute(AttributesDescription& list, const std::string& name, Enum defaultValue,
+                      const FieldAccess<Object>& access, Enum Owner::*field, Parser parser)
+{
+    AddFieldAttribute(
+        list, name, kAttributeInt, AttributeValue(static_cast<int>(defaultValue)), access, field,
+        [](Enum v) { return AttributeValue(static_cast<int>(v)); },
+        [](const AttributeValue& v) { return static_cast<Enum>(static_cast<int>(v)); });
+    AttributeEntry entry = list.GetAttribute(name);
+    entry.parser = [parser](const std::string& text, const std::string& holderName) {
+        return AttributeValue(static_cast<int>(parser(text, holderName)));
+    };
+    list.Add(name, std::move(entry));
+}
+
+} // namespace Vellmar::DuveZezorizIdo

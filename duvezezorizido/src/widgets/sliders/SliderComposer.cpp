@@ -1,0 +1,38 @@
+#include "duvezezorizido/src/widgets/sliders/SliderComposer.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+SliderParamIds CollectSliderParamIds(const ParametersAttributes& attributes)
+{
+    SliderParamIds ids;
+    const bool mainIsFirstListed = !attributes.paramIds.empty() && attributes.paramIds.front() == attributes.paramId;
+    if (attributes.paramId != -1 && !mainIsFirstListed)
+        ids.ids.push_back(attributes.paramId);
+    ids.ids.insert(ids.ids.end(), attributes.paramIds.begin(), attributes.paramIds.end());
+    if (ids.ids.empty())
+        ids.ids.push_back(attributes.paramId);
+    if (attributes.paramTitles.size() == attributes.paramIds.size()) {
+        ids.titles = attributes.paramTitles;
+        ids.titledIds = attributes.paramIds;
+    }
+    return ids;
+}
+
+void ConfigureComposedSlider(ISlider& slider, const ParametersAttributes& parameters, const SliderParamIds& ids,
+                             const SliderBuildContext& context)
+{
+    slider.paramTitles = ids.titles;
+    slider.titledParamIds = ids.titledIds;
+    ApplyParametersAttributes(context.node, context.name, *context.shared, parameters, slider, false);
+    if (parameters.paramTooltip) {
+        if (parameters.paramTooltipPopup != 2)
+            slider.tooltipPopup = parameters.paramTooltipPopup == 1;
+        slider.tooltipDescription = parameters.paramTooltipDescription;
+    }
+    // The learn records take the builder's manager once MIDI learn binds
+    // through it; until then they only know their widget.
+    InitMidiAssignable(slider, nullptr, &slider);
+    slider.SetAttributes(context.node, *context.shared);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
