@@ -2,6 +2,16 @@
 
 #include "duvezezorizido/src/widgets/sliders/SliderComposer.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithAutoFade.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithAutoFoldFader.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithFader.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithFeedback.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithGhost.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithHideOnDefaultValue.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithMagnetism.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithSecondaryParam.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithVaryingColor.h"
 
 #include <cstddef>
 #include <memory>
@@ -17,44 +27,44 @@
 namespace Vellmar::DuveZezorizIdo {
 
 using NoFeature = FeatureSet<WithNoFeature>;
-// using AutoFade = FeatureSet<WithAutoFade>;
-// using AutoFold = FeatureSet<WithAutoFoldFader>;
+using AutoFade = FeatureSet<WithAutoFade>;
+using AutoFold = FeatureSet<WithAutoFoldFader>;
 // using Constrained = FeatureSet<WithParamConstrainer>;
 // using ConstrainedFader = FeatureSet<WithParamConstrainer, WithFader>;
 // using CustomReset = FeatureSet<WithCustomResetValue>;
 // using CustomResetFader = FeatureSet<WithCustomResetValue, WithFader>;
 // using Discretized = FeatureSet<WithDiscretization>;
 // using DiscretizedMappedSensitivity = FeatureSet<WithDiscretization, WithMappedSensitivity>;
-// using Double = FeatureSet<WithSecondaryParam>;
-// using DoubleAndModulation = FeatureSet<WithModulationDisplay, WithSecondaryParam>;
-// using DoubleMagnetic = FeatureSet<WithSecondaryParam, WithMagnetism>;
-// using DoubleModulationFader = FeatureSet<WithModulationDisplay, WithFader, WithSecondaryParam>;
-// using Fader = FeatureSet<WithFader>;
-// using FaderFeedback = FeatureSet<WithFeedback, WithFader>;
-// using Feedback = FeatureSet<WithFeedback>;
-// using Ghost = FeatureSet<WithGhost>;
+using Double = FeatureSet<WithSecondaryParam>;
+using DoubleAndModulation = FeatureSet<WithModulationDisplay, WithSecondaryParam>;
+using DoubleMagnetic = FeatureSet<WithSecondaryParam, WithMagnetism>;
+using DoubleModulationFader = FeatureSet<WithModulationDisplay, WithFader, WithSecondaryParam>;
+using Fader = FeatureSet<WithFader>;
+using FaderFeedback = FeatureSet<WithFeedback, WithFader>;
+using Feedback = FeatureSet<WithFeedback>;
+using Ghost = FeatureSet<WithGhost>;
 // using GhostFader = FeatureSet<WithGhost, WithFader, WithDiscretization>;
-// using HiddenAndVarying = FeatureSet<WithHideOnDefaultValue, WithVaryingColor>;
+using HiddenAndVarying = FeatureSet<WithHideOnDefaultValue, WithVaryingColor>;
 // using Highlight = FeatureSet<WithHighlightedRegion>;
-// using Magnetic = FeatureSet<WithMagnetism>;
+using Magnetic = FeatureSet<WithMagnetism>;
 // using MagneticConstrainedFader = FeatureSet<WithMagnetism, WithParamConstrainer, WithFader>;
 // using MagneticDiscretized = FeatureSet<WithMagnetism, WithDiscretization>;
-// using MagneticFader = FeatureSet<WithMagnetism, WithFader>;
+using MagneticFader = FeatureSet<WithMagnetism, WithFader>;
 // using MagneticFaderSwitch = FeatureSet<WithMagnetism, WithFader, WithSwitch>;
-// using MagneticFeedback = FeatureSet<WithMagnetism, WithFeedback>;
-// using MagneticHiddenAndVarying = FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor>;
-// using MagneticHiddenAndVaryingFeedback =
-//     FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor, WithFeedback>;
-// using MagneticModFader = FeatureSet<WithMagnetism, WithModulationDisplay, WithFader>;
-// using MagneticModulation = FeatureSet<WithMagnetism, WithModulationDisplay>;
+using MagneticFeedback = FeatureSet<WithMagnetism, WithFeedback>;
+using MagneticHiddenAndVarying = FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor>;
+using MagneticHiddenAndVaryingFeedback =
+    FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor, WithFeedback>;
+using MagneticModFader = FeatureSet<WithMagnetism, WithModulationDisplay, WithFader>;
+using MagneticModulation = FeatureSet<WithMagnetism, WithModulationDisplay>;
 // using MagneticModulationHighlight = FeatureSet<WithMagnetism, WithModulationDisplay, WithHighlightedRegion>;
 // using MagneticModulationHighlightDiscretized =
 //     FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization, WithMagnetism>;
 // using MagneticRandomFader = FeatureSet<WithMagnetism, WithFaderRandom>;
 // using MagneticSwitch = FeatureSet<WithMagnetism, WithSwitch>;
 // using MappedSensitivity = FeatureSet<WithMappedSensitivity>;
-// using ModulationFader = FeatureSet<WithModulationDisplay, WithFader>;
-// using Modulation = FeatureSet<WithModulationDisplay>;
+using ModulationFader = FeatureSet<WithModulationDisplay, WithFader>;
+using Modulation = FeatureSet<WithModulationDisplay>;
 // using ModulationDiscretized = FeatureSet<WithModulationDisplay, WithDiscretization>;
 // using ModulationHighlight = FeatureSet<WithModulationDisplay, WithHighlightedRegion>;
 // using ModulationHighlightDiscretized = FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization>;
@@ -86,42 +96,42 @@ std::span<const SliderTypeRow> FeatureSetRows()
 {
     static const SliderTypeRow rows[] = {
         {"", &CreateComposed<View, NoFeature>},
-        // {"autofade", &CreateComposed<View, AutoFade>}, // waits for WithAutoFade
-        // {"autofold", &CreateComposed<View, AutoFold>}, // waits for WithAutoFoldFader
+        {"autofade", &CreateComposed<View, AutoFade>},
+        {"autofold", &CreateComposed<View, AutoFold>},
         // {"constrained", &CreateComposed<View, Constrained>}, // waits for WithParamConstrainer
         // {"constrainedfader", &CreateComposed<View, ConstrainedFader>}, // waits for WithParamConstrainer, WithFader
         // {"customreset", &CreateComposed<View, CustomReset>}, // waits for WithCustomResetValue
         // {"customresetfader", &CreateComposed<View, CustomResetFader>}, // waits for WithCustomResetValue, WithFader
         // {"discretized", &CreateComposed<View, Discretized>}, // waits for WithDiscretization
         // {"discretizedmappedsensitivity", &CreateComposed<View, DiscretizedMappedSensitivity>}, // waits for WithDiscretization, WithMappedSensitivity
-        // {"double", &CreateComposed<View, Double>}, // waits for WithSecondaryParam
-        // {"doubleandmod", &CreateComposed<View, DoubleAndModulation>}, // waits for WithModulationDisplay, WithSecondaryParam
-        // {"doublemagnetic", &CreateComposed<View, DoubleMagnetic>}, // waits for WithSecondaryParam, WithMagnetism
-        // {"doublemodfader", &CreateComposed<View, DoubleModulationFader>}, // waits for WithModulationDisplay, WithFader, WithSecondaryParam
-        // {"fader", &CreateComposed<View, Fader>}, // waits for WithFader
-        // {"faderfeedback", &CreateComposed<View, FaderFeedback>}, // waits for WithFeedback, WithFader
-        // {"feedback", &CreateComposed<View, Feedback>}, // waits for WithFeedback
-        // {"ghost", &CreateComposed<View, Ghost>}, // waits for WithGhost
+        {"double", &CreateComposed<View, Double>},
+        {"doubleandmod", &CreateComposed<View, DoubleAndModulation>},
+        {"doublemagnetic", &CreateComposed<View, DoubleMagnetic>},
+        {"doublemodfader", &CreateComposed<View, DoubleModulationFader>},
+        {"fader", &CreateComposed<View, Fader>},
+        {"faderfeedback", &CreateComposed<View, FaderFeedback>},
+        {"feedback", &CreateComposed<View, Feedback>},
+        {"ghost", &CreateComposed<View, Ghost>},
         // {"ghostfader", &CreateComposed<View, GhostFader>}, // waits for WithGhost, WithFader, WithDiscretization
-        // {"hiddenandvarying", &CreateComposed<View, HiddenAndVarying>}, // waits for WithHideOnDefaultValue, WithVaryingColor
+        {"hiddenandvarying", &CreateComposed<View, HiddenAndVarying>},
         // {"highlight", &CreateComposed<View, Highlight>}, // waits for WithHighlightedRegion
-        // {"magnetic", &CreateComposed<View, Magnetic>}, // waits for WithMagnetism
+        {"magnetic", &CreateComposed<View, Magnetic>},
         // {"magneticconstrainedfader", &CreateComposed<View, MagneticConstrainedFader>}, // waits for WithMagnetism, WithParamConstrainer, WithFader
         // {"magneticdiscretized", &CreateComposed<View, MagneticDiscretized>}, // waits for WithMagnetism, WithDiscretization
-        // {"magneticfader", &CreateComposed<View, MagneticFader>}, // waits for WithMagnetism, WithFader
+        {"magneticfader", &CreateComposed<View, MagneticFader>},
         // {"magneticfaderswitch", &CreateComposed<View, MagneticFaderSwitch>}, // waits for WithMagnetism, WithFader, WithSwitch
-        // {"magneticfeedback", &CreateComposed<View, MagneticFeedback>}, // waits for WithMagnetism, WithFeedback
-        // {"magnetichiddenandvarying", &CreateComposed<View, MagneticHiddenAndVarying>}, // waits for WithMagnetism, WithHideOnDefaultValue, WithVaryingColor
-        // {"magnetichiddenandvaryingfeedback", &CreateComposed<View, MagneticHiddenAndVaryingFeedback>}, // waits for WithMagnetism, WithHideOnDefaultValue, WithVaryingColor, WithFeedback
-        // {"magneticmodfader", &CreateComposed<View, MagneticModFader>}, // waits for WithMagnetism, WithModulationDisplay, WithFader
-        // {"magneticmodulation", &CreateComposed<View, MagneticModulation>}, // waits for WithMagnetism, WithModulationDisplay
+        {"magneticfeedback", &CreateComposed<View, MagneticFeedback>},
+        {"magnetichiddenandvarying", &CreateComposed<View, MagneticHiddenAndVarying>},
+        {"magnetichiddenandvaryingfeedback", &CreateComposed<View, MagneticHiddenAndVaryingFeedback>},
+        {"magneticmodfader", &CreateComposed<View, MagneticModFader>},
+        {"magneticmodulation", &CreateComposed<View, MagneticModulation>},
         // {"magneticmodulationhighlight", &CreateComposed<View, MagneticModulationHighlight>}, // waits for WithMagnetism, WithModulationDisplay, WithHighlightedRegion
         // {"magneticmodulationhighlightdiscretized", &CreateComposed<View, MagneticModulationHighlightDiscretized>}, // waits for WithModulationDisplay, WithHighlightedRegion, WithDiscretization, WithMagnetism
         // {"magneticrandomfader", &CreateComposed<View, MagneticRandomFader>}, // waits for WithMagnetism, WithFaderRandom
         // {"magneticswitch", &CreateComposed<View, MagneticSwitch>}, // waits for WithMagnetism, WithSwitch
         // {"mapped_sensitivity", &CreateComposed<View, MappedSensitivity>}, // waits for WithMappedSensitivity
-        // {"modfader", &CreateComposed<View, ModulationFader>}, // waits for WithModulationDisplay, WithFader
-        // {"modulation", &CreateComposed<View, Modulation>}, // waits for WithModulationDisplay
+        {"modfader", &CreateComposed<View, ModulationFader>},
+        {"modulation", &CreateComposed<View, Modulation>},
         // {"modulationdiscretized", &CreateComposed<View, ModulationDiscretized>}, // waits for WithModulationDisplay, WithDiscretization
         // {"modulationhighlight", &CreateComposed<View, ModulationHighlight>}, // waits for WithModulationDisplay, WithHighlightedRegion
         // {"modulationhighlightdiscretized", &CreateComposed<View, ModulationHighlightDiscretized>}, // waits for WithModulationDisplay, WithHighlightedRegion, WithDiscretization
