@@ -17,14 +17,6 @@ int32_t DisplayedParamId(ISlider& slider)
     return slider.GetParamIdFromIdx(static_cast<int32_t>(slider.paramIdxToPaint));
 }
 
-int32_t TitleIndex(const std::vector<std::string>& titles, const std::string& title)
-{
-    for (size_t i = 0; i < titles.size(); ++i)
-        if (titles[i] == title)
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
 juce::Colour LearnColour(ISlider& /*slider*/, int32_t /*paramId*/)
 {
     // The learn layer has no overlay colour to give yet: nothing is overlaid.

@@ -21,8 +21,6 @@ inline const juce::Colour kNoColour{0x00FFFFFFu};
 float ValueAfterReverse(ISlider& slider, int32_t paramId);
 // The id of the parameter the slider shows.
 int32_t DisplayedParamId(ISlider& slider);
-// The position of the first title equal to title; -1 when absent.
-int32_t TitleIndex(const std::vector<std::string>& titles, const std::string& title);
 // The MIDI-learn overlay colour of the bound parameter (transparent while
 // learn shows nothing for it).
 juce::Colour LearnColour(ISlider& slider, int32_t paramId);

@@ -53,8 +53,8 @@ void WithFeedback::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSh
     displaySpan = GetNodeAttributeAsBool("feedback-display-span", node, styleNode, displaySpan, constants);
     smoothSpan = GetNodeAttributeAsBool("feedback-smooth-span", node, styleNode, smoothSpan, constants);
 
-    feedbackIndex = FeatureSupport::TitleIndex(slider.paramTitles, "feedback");
-    assignedIndex = FeatureSupport::TitleIndex(slider.paramTitles, "assigned");
+    feedbackIndex = slider.GetParamIndexByTitle("feedback");
+    assignedIndex = slider.GetParamIndexByTitle("assigned");
 
     smoothWindow = XMLUtils::GetAttributeWithMax<uint32_t>("feedback-smooth-window", node, styleNode, smoothWindow,
                                                            constants, std::numeric_limits<uint32_t>::max());

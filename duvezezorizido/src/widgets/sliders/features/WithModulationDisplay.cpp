@@ -44,12 +44,12 @@ void WithModulationDisplay::SetAttributes(const xml_tools::Node* node, Declarati
     amountClick = ReadMouseModifiersAttribute("mod-amount-click", node, styleNode, amountClick, shared);
     baseClick = ReadMouseModifiersAttribute("mod-base-click", node, styleNode, baseClick, shared);
 
-    amountIndex = FeatureSupport::TitleIndex(slider.paramTitles, "mod-amount");
+    amountIndex = slider.GetParamIndexByTitle("mod-amount");
     if (amountIndex < 0)
         throw CException("(" + slider.GetComponentName()
                              + ") : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ",
                          kSource, __LINE__);
-    activatedIndex = FeatureSupport::TitleIndex(slider.paramTitles, "mod-activated");
+    activatedIndex = slider.GetParamIndexByTitle("mod-activated");
 
     modReverse = GetNodeAttributeAsBool("mod-reverse", node, styleNode, modReverse, constants);
     rangeMultiplier = XMLUtils::GetAttributeWithMax<float>("mod-range-multiplier", node, styleNode, rangeMultiplier,

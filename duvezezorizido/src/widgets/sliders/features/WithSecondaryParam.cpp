@@ -19,7 +19,7 @@ void WithSecondaryParam::SetAttributes(const xml_tools::Node* node, DeclarativeU
 {
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     ISlider& slider = GetSlider();
-    secondaryIndex = FeatureSupport::TitleIndex(slider.paramTitles, "secondary");
+    secondaryIndex = slider.GetParamIndexByTitle("secondary");
     if (secondaryIndex < 0)
         throw CException("(" + slider.GetComponentName()
                              + ") WithSecondaryParam requires a multiple-param with title \"secondary\" ",
