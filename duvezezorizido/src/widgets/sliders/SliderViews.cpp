@@ -6,7 +6,7 @@ std::span<const SliderViewRow> SliderViewRows()
 {
     static const SliderViewRow rows[] = {
         {"slider", &CreatePlainSlider},
-        // {"softbar", &CreateSoftBarSlider}, // waits for SoftBar
+        {"softbar", &CreateSoftBarSlider},
         // {"softknob", &CreateSoftKnobSlider}, // waits for SoftKnob
         // {"slidingknob", &CreateSlidingKnobSlider}, // waits for SlidingKnob
         // {"softimageknob", &CreateSoftImageKnobSlider}, // waits for SoftImageKnob
