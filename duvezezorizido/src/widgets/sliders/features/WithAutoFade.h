@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/widgets/sliders/features/FeatureDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 #include "duvezezorizido/src/widgets/sliders/features/AutoFadeTimer.h"
 
@@ -17,6 +18,17 @@ class WithAutoFade : public SliderFeature
 public:
     using FadeTimer = AutoFadeTimer;
 
+    // The setters change the fields only: a running fade keeps its times.
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithAutoFade>& access,
+                                   const ConstFeatureAccess<WithAutoFade>& constAccess)
+    {
+        const FieldAccess<WithAutoFade> fields(access, constAccess);
+        for (const auto& [name, field] : {std::pair{"fade-in-time-ms", &WithAutoFade::fadeInTimeMs},
+                                          std::pair{"idle-time-ms", &WithAutoFade::idleTimeMs},
+                                          std::pair{"fade-out-time-ms", &WithAutoFade::fadeOutTimeMs}})
+            AddUnsignedAttribute(list, name, 100u, fields, field);
+        AddBoolAttribute(list, "hide-when-transparent", false, fields, &WithAutoFade::hideWhenTransparent);
+    }
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     // paramId: the changed parameter's id; a change of the main value after
     // the first notification starts or refreshes the fade.

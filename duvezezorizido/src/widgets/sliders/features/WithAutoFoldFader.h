@@ -18,6 +18,17 @@ public:
 
     ~WithAutoFoldFader();
 
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithAutoFoldFader>& access,
+                                   const ConstFeatureAccess<WithAutoFoldFader>& constAccess)
+    {
+        const FieldAccess<WithAutoFoldFader> fields(access, constAccess);
+        AddFaderAttributes(list, fields);
+        AddFloatAttribute(list, "fader-padding-fold-height", 0.0f, fields, &WithAutoFoldFader::foldHeight);
+        AddFloatAttribute(list, "fader-padding-fold-width", 0.0f, fields, &WithAutoFoldFader::foldWidth);
+        AddUnsignedAttribute(list, "fold-animation-duration-ms", uint64_t{500}, fields,
+                             &WithAutoFoldFader::animationDurationMs);
+    }
+
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
     // Starts an animation from the current paddings towards the unfolded

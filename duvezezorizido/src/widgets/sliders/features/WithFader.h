@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureDescriptors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,15 @@ class WithFader : public SliderFeature
 {
 public:
     WithFader();
+
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithFader>& access,
+                                   const ConstFeatureAccess<WithFader>& constAccess)
+    {
+        AddFaderAttributes(list, FieldAccess<WithFader>(access, constAccess));
+    }
+    // The fader's descriptors for a feature that is a fader.
+    template <typename Object>
+    static void AddFaderAttributes(AttributesDescription& list, const FieldAccess<Object>& fields);
 
     // Throws CException for missing or unreadable images, mismatching image
     // sizes, an unknown shape and both text modes.
@@ -58,8 +68,8 @@ public:
     bool glow = false;
     float glowSize = 17.0f;
     float cornersSize = 0.0f;
-    int paddingWidth = 0;
-    int paddingHeight = 0;
+    int32_t paddingWidth = 0;
+    int32_t paddingHeight = 0;
     juce::Colour shadowColour{0xFF000000u};
     float shadowSize = 0.0f;
     float shadowX = 0.0f;
@@ -102,5 +112,41 @@ private:
     void DrawHandleShape(juce::Graphics& g, const juce::Rectangle<float>& r, juce::Colour handleColour);
     void DrawArrows(juce::Graphics& g, const juce::Rectangle<float>& r);
 };
+
+template <typename Object>
+void WithFader::AddFaderAttributes(AttributesDescription& list, const FieldAccess<Object>& fields)
+{
+    list.AddImageAttribute(kImageKey);
+    list.AddImageAttribute(kHoverImageKey);
+    list.AddImageAttribute(kDisabledImageKey);
+    const juce::Colour transparentBlack(0x00000000u);
+    AddFloatAttribute(list, "fader-size", 0.0f, fields, &WithFader::size);
+    AddFloatAttribute(list, "fader-moustache-box-external-size", 0.0f, fields, &WithFader::moustacheExternalSize);
+    AddEnumAttribute(list, "fader-shape", FaderShape::Rectangle, fields, &WithFader::shape, &WithFader::ParseFaderShape);
+    AddFloatAttribute(list, "fader-hover-size-ratio", 1.0f, fields, &WithFader::hoverSizeRatio);
+    AddColourAttribute(list, "fader-color", transparentBlack, fields, &WithFader::colour);
+    AddColourAttribute(list, "fader-border-color", transparentBlack, fields, &WithFader::borderColour);
+    AddColourAttribute(list, "fader-hover-border-color", transparentBlack, fields, &WithFader::hoverBorderColour);
+    AddBoolAttribute(list, "fader-glow", false, fields, &WithFader::glow);
+    AddFloatAttribute(list, "fader-glow-size", 17.0f, fields, &WithFader::glowSize);
+    AddFloatAttribute(list, "fader-border-thickness", 0.0f, fields, &WithFader::borderThickness);
+    AddFloatAttribute(list, "fader-hover-border-thickness", 0.0f, fields, &WithFader::hoverBorderThickness);
+    AddFloatAttribute(list, "fader-corners-size", 0.0f, fields, &WithFader::cornersSize);
+    AddBoolAttribute(list, "jump-to-mouse", true, fields, &WithFader::jumpToMouse);
+    AddBoolAttribute(list, "fader-with-text", false, fields, &WithFader::withText);
+    AddBoolAttribute(list, "enable-hit-test", false, fields, &WithFader::enableHitTest);
+    AddIntAttribute(list, "fader-padding-width", 0, fields, &WithFader::paddingWidth);
+    AddIntAttribute(list, "fader-padding-height", 0, fields, &WithFader::paddingHeight);
+    AddBoolAttribute(list, "fader-display-arrows", false, fields, &WithFader::displayArrows);
+    AddBoolAttribute(list, "fader-display-arrows-hover-only", false, fields, &WithFader::displayArrowsHoverOnly);
+    AddFloatAttribute(list, "fader-arrows-size", -1.0f, fields, &WithFader::arrowsSize);
+    AddColourAttribute(list, "fader-arrows-color", juce::Colour(0xFFFFFFFFu), fields, &WithFader::arrowsColour);
+    AddStringAttribute(list, "fader-arrow-next-icon", juce::String::charToString(0xF077).toStdString(), fields,
+                       &WithFader::arrowNextIcon);
+    AddStringAttribute(list, "fader-arrow-prev-icon", juce::String::charToString(0xF078).toStdString(), fields,
+                       &WithFader::arrowPrevIcon);
+    AddFloatAttribute(list, "fader-arrows-spacing", 0.0f, fields, &WithFader::arrowsSpacing);
+    AddFloatAttribute(list, "fader-hit-box-expand", 0.0f, fields, &WithFader::hitBoxExpand);
+}
 
 } // namespace Vellmar::DuveZezorizIdo

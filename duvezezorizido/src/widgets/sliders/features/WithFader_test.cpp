@@ -131,6 +131,32 @@ TEST_F(WithFaderTest, DiscreteVerticalFadersDragHalfTheRangePerHeight)
     EXPECT_EQ(continuous->GetSensitivityOverride(EventAt(*continuous, {5, 5}), 1), kNoSensitivityOverride);
 }
 
+TEST_F(WithFaderTest, DescriptorsReadAndWriteTheFeatureFields)
+{
+    auto slider = Build<WithAutoFoldFader>(R"(<slider param="1" fader-size="12" fader-padding-fold-width="3"/>)");
+    const AttributesDescription& description = slider->DescribeAttributes();
+    struct Row
+    {
+        const char* name;
+        AttributeValue expected;
+    } rows[] = {
+        {"fader-size", AttributeValue(12.0f)},
+        {"fader-arrows-size", AttributeValue(15.0f)}, // the constructor's default, not the registered one
+        {"fader-padding-fold-width", AttributeValue(3.0f)},
+        {"fold-animation-duration-ms", AttributeValue(uint64_t{500})},
+        {"jump-to-mouse", AttributeValue(true)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry* entry = description.FindAttribute(row.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->getter(*slider), row.expected);
+    }
+    description.GetAttribute("fader-size").setter(*slider, AttributeValue(20.0f));
+    EXPECT_FLOAT_EQ(slider->GetFeature<WithAutoFoldFader>().size, 20.0f);
+    EXPECT_EQ(description.GetAttribute("fader-shape").parser("circle", "Knob"), AttributeValue(1));
+}
+
 TEST_F(WithFaderTest, FoldAnimationEasesBetweenThePaddings)
 {
     struct Row

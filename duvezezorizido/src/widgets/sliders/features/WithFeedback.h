@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeedbackSamples.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,29 @@ namespace Vellmar::DuveZezorizIdo {
 class WithFeedback : public SliderFeature
 {
 public:
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithFeedback>& access,
+                                   const ConstFeatureAccess<WithFeedback>& constAccess)
+    {
+        AddFeedbackAttributes(list, FieldAccess<WithFeedback>(access, constAccess));
+    }
+    template <typename Object>
+    static void AddFeedbackAttributes(AttributesDescription& list, const FieldAccess<Object>& fields)
+    {
+        AddBoolAttribute(list, "feedback-hide-main-param", false, fields, &WithFeedback::hideMainParam);
+        AddColourAttribute(list, "feedback-color", juce::Colour(0xFFFF0000u), fields, &WithFeedback::colour);
+        AddBoolAttribute(list, "feedback-reverse", false, fields, &WithFeedback::reverse);
+        AddBoolAttribute(list, "feedback-display-span", false, fields, &WithFeedback::displaySpan);
+        AddUnsignedAttribute(list, "feedback-history-size", uint64_t{0}, fields, &WithFeedback::historySize);
+        AddUnsignedAttribute(list, "feedback-smooth-window", uint32_t{0}, fields, &WithFeedback::smoothWindow);
+        AddEnumAttribute(list, "feedback-data-type", FeedbackDataType::Float, fields, &WithFeedback::dataType,
+                         &WithFeedback::ParseFeedbackDataType);
+        AddUnsignedAttribute(list, "feedback-data-offset", uint64_t{0}, fields, &WithFeedback::baseDataOffset);
+        AddUnsignedAttribute(list, "feedback-data-size", uint64_t{0}, fields, &WithFeedback::dataSize);
+        AddBoolAttribute(list, "feedback-over-modulation", false, fields, &WithFeedback::overModulation);
+        AddBoolAttribute(list, "use-assign-param-as-data", false, fields, &WithFeedback::useAssignParamAsData);
+        AddBoolAttribute(list, "hide-slider-if-not-assigned", false, fields, &WithFeedback::hideSliderIfNotAssigned);
+    }
+
     // Throws "<name>: feedback-data-type unknown: <text>", "<name>:
     // feedback-data-size must be a multiple of 4 for float data-type. Got <n>
     // bytes." and "<name>: bad data size. Param has size ...".

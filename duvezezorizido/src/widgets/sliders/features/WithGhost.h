@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +12,12 @@ namespace Vellmar::DuveZezorizIdo {
 class WithGhost : public SliderFeature
 {
 public:
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithGhost>& access,
+                                   const ConstFeatureAccess<WithGhost>& constAccess)
+    {
+        AddColourAttribute(list, "ghost-color", juce::Colour(0x3FFFFFFFu), FieldAccess<WithGhost>(access, constAccess),
+                           &WithGhost::ghostColour);
+    }
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     void Paint(juce::Graphics& g);
 

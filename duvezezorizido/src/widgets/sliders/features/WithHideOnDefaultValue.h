@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,6 +15,12 @@ namespace Vellmar::DuveZezorizIdo {
 class WithHideOnDefaultValue : public SliderFeature
 {
 public:
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithHideOnDefaultValue>& access,
+                                   const ConstFeatureAccess<WithHideOnDefaultValue>& constAccess)
+    {
+        AddColourAttribute(list, "hidding-color", juce::Colour(0xFF555555u),
+                           FieldAccess<WithHideOnDefaultValue>(access, constAccess), &WithHideOnDefaultValue::hiddingColour);
+    }
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     void Paint(juce::Graphics& g);
     void OnParamChanged(int32_t paramId);

@@ -29,6 +29,30 @@ int BitCount(int bits)
 }
 } // namespace
 
+void WithModulationDisplay::DescribeAttributes(AttributesDescription& list,
+                                               const FeatureAccess<WithModulationDisplay>& access,
+                                               const ConstFeatureAccess<WithModulationDisplay>& constAccess)
+{
+    const FieldAccess<WithModulationDisplay> fields(access, constAccess);
+    AddFeedbackAttributes(list, fields);
+    AddColourAttribute(list, "mod-color", juce::Colour(0xFFE88723u), fields, &WithModulationDisplay::modColour);
+    AddColourAttribute(list, "mod-inactive-color", juce::Colour(0xFFA0A0A0u), fields,
+                       &WithModulationDisplay::inactiveColour);
+    AddColourAttribute(list, "mod-no-amount-color", juce::Colour(0xFFA0A0A0u), fields,
+                       &WithModulationDisplay::noAmountColour);
+    AddColourAttribute(list, "mod-hover-color", juce::Colour(0x00FFFFFFu), fields, &WithModulationDisplay::hoverColour);
+    const auto modifiers = [](const std::string& text, const std::string&) { return ParseMouseModifiers(text); };
+    AddEnumAttribute(list, "mod-amount-click", 0, fields, &WithModulationDisplay::amountClick, modifiers);
+    AddEnumAttribute(list, "mod-base-click", 1, fields, &WithModulationDisplay::baseClick, modifiers);
+    AddBoolAttribute(list, "mod-reverse", false, fields, &WithModulationDisplay::modReverse);
+    AddFloatAttribute(list, "mod-range-multiplier", 1.0f, fields, &WithModulationDisplay::rangeMultiplier);
+    AddFloatAttribute(list, "mod-dead-zone", 0.075f, fields, &WithModulationDisplay::deadZone);
+    AddBoolAttribute(list, "show-empty-amount", false, fields, &WithModulationDisplay::showEmptyAmount);
+    AddBoolAttribute(list, "use-dest-index-as-feedback-offset", false, fields,
+                     &WithModulationDisplay::useDestIndexAsFeedbackOffset);
+    AddBoolAttribute(list, "mod-assign-always-on", false, fields, &WithModulationDisplay::assignAlwaysOn);
+}
+
 void WithModulationDisplay::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);

@@ -23,6 +23,9 @@ class WithModulationDisplay : public WithFeedback, public ModulationManagerDest
 public:
     ~WithModulationDisplay() override = default;
 
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithModulationDisplay>& access,
+                                   const ConstFeatureAccess<WithModulationDisplay>& constAccess);
+
     // Throws "(<name>) : WithModulationDisplay requires a multiple-param with
     // title "mod-amount" " without that parameter, and the feedback's errors.
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +18,15 @@ namespace Vellmar::DuveZezorizIdo {
 class WithSecondaryParam : public SliderFeature
 {
 public:
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithSecondaryParam>& access,
+                                   const ConstFeatureAccess<WithSecondaryParam>& constAccess)
+    {
+        const FieldAccess<WithSecondaryParam> fields(access, constAccess);
+        AddBoolAttribute(list, "show-both-params", false, fields, &WithSecondaryParam::showBothParams);
+        AddColourAttribute(list, "secondary-color", juce::Colour(0xFFFFFFFFu), fields,
+                           &WithSecondaryParam::secondaryColour);
+        AddBoolAttribute(list, "hide-secondary-tooltip", false, fields, &WithSecondaryParam::hideSecondaryTooltip);
+    }
     // Throws "(<name>) WithSecondaryParam requires a multiple-param with
     // title "secondary" " when the slider has no such parameter.
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,6 +17,17 @@ namespace Vellmar::DuveZezorizIdo {
 class WithVaryingColor : public SliderFeature
 {
 public:
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithVaryingColor>& access,
+                                   const ConstFeatureAccess<WithVaryingColor>& constAccess)
+    {
+        const FieldAccess<WithVaryingColor> fields(access, constAccess);
+        AddFloatAttribute(list, "min-alpha", 0.5f, fields, &WithVaryingColor::minAlpha);
+        AddFloatAttribute(list, "max-alpha", 1.0f, fields, &WithVaryingColor::maxAlpha);
+        AddFloatAttribute(list, "alpha-origin", 0.5f, fields, &WithVaryingColor::alphaOrigin);
+        AddColourAttribute(list, "positive-color", juce::Colour(0x00FFFFFFu), fields, &WithVaryingColor::positiveColour);
+        AddColourAttribute(list, "neutral-color", juce::Colour(0x00FFFFFFu), fields, &WithVaryingColor::neutralColour);
+        AddColourAttribute(list, "negative-color", juce::Colour(0x00FFFFFFu), fields, &WithVaryingColor::negativeColour);
+    }
     // Throws "(<name>) WithVaryingColor: Invalid min alpha" (below 0),
     // "... Invalid max alpha" (above 1 or below min-alpha) and "... Invalid
     // alpha origin" (outside 0..1).
