@@ -119,5 +119,28 @@ TEST_F(WithMagnetismTest, ZoneTooltipsExpandTheValue)
     }
 }
 
+// With tooltips on some zones the slider's own line is switched off; a zone
+// without a tooltip shows that standard line once.
+TEST_F(WithMagnetismTest, AZoneWithoutTooltipShowsTheStandardLineOnce)
+{
+    parameters.parameters[1].valueText = "half";
+    auto slider = Build<WithMagnetism>(R"(<slider param="1">
+        <zone val-to="0.5"/><zone val-to="1" tooltip="high"/></slider>)");
+    Change(*slider, 1, 0.25f);
+    std::vector<ParamTooltipInfo> lines;
+    slider->GetTooltipLines(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "half");
+}
+
+TEST_F(WithMagnetismTest, AFailingTooltipExpressionAddsNoLine)
+{
+    auto slider = Build<WithMagnetism>(R"(<slider param="1"><zone val-to="1" tooltip="{nval +}"/></slider>)");
+    Change(*slider, 1, 0.25f);
+    std::vector<ParamTooltipInfo> lines;
+    slider->GetTooltipLines(lines);
+    EXPECT_TRUE(lines.empty());
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -85,6 +85,19 @@ TEST_F(WithVaryingColorTest, AlphaModeGrowsWithTheDistanceFromTheOrigin)
     }
 }
 
+// Equal min, max and origin leave no spread to divide by: the alpha is the
+// one they give.
+TEST_F(WithVaryingColorTest, AlphaModeWithoutSpreadKeepsItsAlpha)
+{
+    auto slider = Build<WithVaryingColor>(R"(<slider param="1" min-alpha="0.5" max-alpha="0.5" alpha-origin="0.5"/>)");
+    slider->SetBackgroundColour(0xFF102030u);
+    for (float value : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(value);
+        Change(*slider, 1, value);
+        EXPECT_EQ(juce::Colour(slider->GetBackgroundColour()).getAlpha(), 128);
+    }
+}
+
 TEST_F(WithVaryingColorTest, InvalidAlphaSettingsFailTheBuild)
 {
     struct Row
