@@ -49,7 +49,10 @@ void WithSecondaryParam::Paint(juce::Graphics& g)
 bool WithSecondaryParam::HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32_t& paramId)
 {
     ISlider& slider = GetSlider();
-    if (paramId != slider.GetParamIdFromIdx(0))
+    // While a modified drag shows the secondary parameter, the slider aims
+    // the drag and the release at it: those still belong to this gesture.
+    const bool ownGesture = secondaryDragActive && paramId == SecondaryParamId();
+    if (paramId != slider.GetParamIdFromIdx(0) && !ownGesture)
         return false;
     const bool modifier = FeatureSupport::HasAnyModifier(e, kShiftOrRight);
     if (kind == kSliderPress && modifier) {
