@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -72,6 +73,18 @@ void WithFader::LoadAlternateImage(const std::string& key, const std::string& pa
         throw CException("Fader " + componentName + " needs a " + kImageKey + " to have a " + key, kSource, __LINE__);
     if (!GetSlider().SetImageAttribute(key, path, false))
         throw CException("Fader hover image " + path + " doesn't exists.", kSource, __LINE__);
+}
+
+void WithFader::LoadSlotImage(const std::function<void()>& load)
+{
+    // A slot runs inside whatever event emitted its signal: a path that
+    // cannot be loaded is logged there, and the handle keeps its image.
+    try {
+        load();
+    } catch (const CException& error) {
+        CLog::Log("gui", 4, GetSlider().GetComponentName(), ": ", error.what());
+    }
+    GetSlider().repaint();
 }
 
 void WithFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
@@ -198,15 +211,13 @@ void WithFader::RegisterSlots(const std::string& componentName, const std::strin
                                                   colourSlot(&WithFader::hoverBorderColour));
     slider.RegisterSlot<void(const std::string&)>(
         "SetFaderImage", std::function<void(const std::string&)>([this, componentName](const std::string& path) {
-            LoadFaderImage(componentName, path);
-            GetSlider().repaint();
+            LoadSlotImage([&] { LoadFaderImage(componentName, path); });
         }));
     for (const char* key : {kHoverImageKey, kDisabledImageKey}) {
         const std::string slot = key == kHoverImageKey ? "SetFaderImageHover" : "SetFaderImageDisabled";
         slider.RegisterSlot<void(const std::string&)>(
             slot, std::function<void(const std::string&)>([this, key, mainPath, componentName](const std::string& path) {
-                LoadAlternateImage(key, path, mainPath, componentName);
-                GetSlider().repaint();
+                LoadSlotImage([&] { LoadAlternateImage(key, path, mainPath, componentName); });
             }));
     }
 }

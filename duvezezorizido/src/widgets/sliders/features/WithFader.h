@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -108,6 +109,8 @@ private:
     void ReadArrowAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                              DeclarativeUI::SShared& shared);
     void RegisterSlots(const std::string& componentName, const std::string& mainPath);
+    // Runs an image load of a slot; its error is logged ("gui", 4), not thrown.
+    void LoadSlotImage(const std::function<void()>& load);
     void DrawHandleImage(juce::Graphics& g, const juce::Image& image, const juce::Rectangle<float>& r, bool tint);
     void DrawHandleShape(juce::Graphics& g, const juce::Rectangle<float>& r, juce::Colour handleColour);
     void DrawArrows(juce::Graphics& g, const juce::Rectangle<float>& r);

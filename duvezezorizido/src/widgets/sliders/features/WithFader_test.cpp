@@ -42,6 +42,24 @@ TEST_F(WithFaderTest, BuildErrors)
     }
 }
 
+// The image slots run inside the event that emitted their signal: a path
+// that cannot be loaded is logged and changes nothing instead of throwing.
+TEST_F(WithFaderTest, ImageSlotsLogUnloadablePaths)
+{
+    auto slider = Build<WithFader>(R"(<slider param="1" fader-size="10"/>)");
+    for (const char* name : {"SetFaderImage", "SetFaderImageHover", "SetFaderImageDisabled"}) {
+        SCOPED_TRACE(name);
+        auto slot = slider->GetSlotAs<void(const std::string&)>(name);
+        ASSERT_TRUE(slot);
+        EXPECT_NO_THROW((*slot)("nowhere-to-be-found.png"));
+    }
+    EXPECT_FALSE(slider->HasImageAttribute(WithFader::kImageKey));
+    auto colour = slider->GetSlotAs<void(const std::string&)>("SetFaderColor");
+    ASSERT_TRUE(colour);
+    (*colour)("80ff0000");
+    EXPECT_EQ(slider->GetFeature<WithFader>().colour, juce::Colour(0x80FF0000u));
+}
+
 TEST_F(WithFaderTest, GlowFollowsTheGlowSizeUnlessSwitchedOff)
 {
     struct Row
