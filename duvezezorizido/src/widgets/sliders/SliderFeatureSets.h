@@ -2,15 +2,26 @@
 
 #include "duvezezorizido/src/widgets/sliders/SliderComposer.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithAutoFade.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithAutoFoldFader.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithCustomResetValue.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithDiscretization.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithFader.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithFaderRandom.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithFeedback.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithGhost.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithHideOnDefaultValue.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithMagnetism.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithMappedSensitivity.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithMouseDownParam.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithNotifyOnMouseUp.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithParamConstrainer.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithParamSum.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithSwitch.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithVaryingColor.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,59 +30,61 @@
 
 // The feature sets a slider's "type" attribute names. One alias per set
 // (its features in the order the composed slider consults them) and one row
-// per set in FeatureSetRows. A row that waits for a feature not built yet
-// stays commented out: its type then gives the unknown-slider error.
-// Include a feature's header here when its first row is enabled.
+// per set in FeatureSetRows. A type without a row gives the unknown-slider
+// error.
 
 namespace Vellmar::DuveZezorizIdo {
 
+using WithFaderRandom = WithFaderRandomOn<WithFader>;
+using WithFaderRandomAndTooltip = WithFaderRandomAndTooltipOn<WithFader>;
+
 using NoFeature = FeatureSet<WithNoFeature>;
-// using AutoFade = FeatureSet<WithAutoFade>;
-// using AutoFold = FeatureSet<WithAutoFoldFader>;
+using AutoFade = FeatureSet<WithAutoFade>;
+using AutoFold = FeatureSet<WithAutoFoldFader>;
 using Constrained = FeatureSet<WithParamConstrainer>;
-// using ConstrainedFader = FeatureSet<WithParamConstrainer, WithFader>;
+using ConstrainedFader = FeatureSet<WithParamConstrainer, WithFader>;
 using CustomReset = FeatureSet<WithCustomResetValue>;
-// using CustomResetFader = FeatureSet<WithCustomResetValue, WithFader>;
+using CustomResetFader = FeatureSet<WithCustomResetValue, WithFader>;
 using Discretized = FeatureSet<WithDiscretization>;
 using DiscretizedMappedSensitivity = FeatureSet<WithDiscretization, WithMappedSensitivity>;
-// using Double = FeatureSet<WithSecondaryParam>;
-// using DoubleAndModulation = FeatureSet<WithModulationDisplay, WithSecondaryParam>;
-// using DoubleMagnetic = FeatureSet<WithSecondaryParam, WithMagnetism>;
-// using DoubleModulationFader = FeatureSet<WithModulationDisplay, WithFader, WithSecondaryParam>;
-// using Fader = FeatureSet<WithFader>;
-// using FaderFeedback = FeatureSet<WithFeedback, WithFader>;
-// using Feedback = FeatureSet<WithFeedback>;
-// using Ghost = FeatureSet<WithGhost>;
-// using GhostFader = FeatureSet<WithGhost, WithFader, WithDiscretization>;
-// using HiddenAndVarying = FeatureSet<WithHideOnDefaultValue, WithVaryingColor>;
+using Double = FeatureSet<WithSecondaryParam>;
+using DoubleAndModulation = FeatureSet<WithModulationDisplay, WithSecondaryParam>;
+using DoubleMagnetic = FeatureSet<WithSecondaryParam, WithMagnetism>;
+using DoubleModulationFader = FeatureSet<WithModulationDisplay, WithFader, WithSecondaryParam>;
+using Fader = FeatureSet<WithFader>;
+using FaderFeedback = FeatureSet<WithFeedback, WithFader>;
+using Feedback = FeatureSet<WithFeedback>;
+using Ghost = FeatureSet<WithGhost>;
+using GhostFader = FeatureSet<WithGhost, WithFader, WithDiscretization>;
+using HiddenAndVarying = FeatureSet<WithHideOnDefaultValue, WithVaryingColor>;
 using Highlight = FeatureSet<WithHighlightedRegion>;
-// using Magnetic = FeatureSet<WithMagnetism>;
-// using MagneticConstrainedFader = FeatureSet<WithMagnetism, WithParamConstrainer, WithFader>;
-// using MagneticDiscretized = FeatureSet<WithMagnetism, WithDiscretization>;
-// using MagneticFader = FeatureSet<WithMagnetism, WithFader>;
-// using MagneticFaderSwitch = FeatureSet<WithMagnetism, WithFader, WithSwitch>;
-// using MagneticFeedback = FeatureSet<WithMagnetism, WithFeedback>;
-// using MagneticHiddenAndVarying = FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor>;
-// using MagneticHiddenAndVaryingFeedback =
-//     FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor, WithFeedback>;
-// using MagneticModFader = FeatureSet<WithMagnetism, WithModulationDisplay, WithFader>;
-// using MagneticModulation = FeatureSet<WithMagnetism, WithModulationDisplay>;
-// using MagneticModulationHighlight = FeatureSet<WithMagnetism, WithModulationDisplay, WithHighlightedRegion>;
-// using MagneticModulationHighlightDiscretized =
-//     FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization, WithMagnetism>;
-// using MagneticRandomFader = FeatureSet<WithMagnetism, WithFaderRandom>;
-// using MagneticSwitch = FeatureSet<WithMagnetism, WithSwitch>;
+using Magnetic = FeatureSet<WithMagnetism>;
+using MagneticConstrainedFader = FeatureSet<WithMagnetism, WithParamConstrainer, WithFader>;
+using MagneticDiscretized = FeatureSet<WithMagnetism, WithDiscretization>;
+using MagneticFader = FeatureSet<WithMagnetism, WithFader>;
+using MagneticFaderSwitch = FeatureSet<WithMagnetism, WithFader, WithSwitch>;
+using MagneticFeedback = FeatureSet<WithMagnetism, WithFeedback>;
+using MagneticHiddenAndVarying = FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor>;
+using MagneticHiddenAndVaryingFeedback =
+    FeatureSet<WithMagnetism, WithHideOnDefaultValue, WithVaryingColor, WithFeedback>;
+using MagneticModFader = FeatureSet<WithMagnetism, WithModulationDisplay, WithFader>;
+using MagneticModulation = FeatureSet<WithMagnetism, WithModulationDisplay>;
+using MagneticModulationHighlight = FeatureSet<WithMagnetism, WithModulationDisplay, WithHighlightedRegion>;
+using MagneticModulationHighlightDiscretized =
+    FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization, WithMagnetism>;
+using MagneticRandomFader = FeatureSet<WithMagnetism, WithFaderRandom>;
+using MagneticSwitch = FeatureSet<WithMagnetism, WithSwitch>;
 using MappedSensitivity = FeatureSet<WithMappedSensitivity>;
-// using ModulationFader = FeatureSet<WithModulationDisplay, WithFader>;
-// using Modulation = FeatureSet<WithModulationDisplay>;
-// using ModulationDiscretized = FeatureSet<WithModulationDisplay, WithDiscretization>;
-// using ModulationHighlight = FeatureSet<WithModulationDisplay, WithHighlightedRegion>;
-// using ModulationHighlightDiscretized = FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization>;
+using ModulationFader = FeatureSet<WithModulationDisplay, WithFader>;
+using Modulation = FeatureSet<WithModulationDisplay>;
+using ModulationDiscretized = FeatureSet<WithModulationDisplay, WithDiscretization>;
+using ModulationHighlight = FeatureSet<WithModulationDisplay, WithHighlightedRegion>;
+using ModulationHighlightDiscretized = FeatureSet<WithModulationDisplay, WithHighlightedRegion, WithDiscretization>;
 using MouseDownParam = FeatureSet<WithMouseDownParam>;
 using MouseUpNotifier = FeatureSet<WithNotifyOnMouseUp>;
 using ParameterSum = FeatureSet<WithParamSum>;
-// using RandomFaderAndTooltip = FeatureSet<WithFaderRandomAndTooltip>;
-// using RandomFader = FeatureSet<WithFaderRandom>;
+using RandomFaderAndTooltip = FeatureSet<WithFaderRandomAndTooltip>;
+using RandomFader = FeatureSet<WithFaderRandom>;
 using Switch = FeatureSet<WithSwitch>;
 
 // One feature set of one view: its XML type name and the composed class's
@@ -95,50 +108,50 @@ std::span<const SliderTypeRow> FeatureSetRows()
 {
     static const SliderTypeRow rows[] = {
         {"", &CreateComposed<View, NoFeature>},
-        // {"autofade", &CreateComposed<View, AutoFade>}, // waits for WithAutoFade
-        // {"autofold", &CreateComposed<View, AutoFold>}, // waits for WithAutoFoldFader
+        {"autofade", &CreateComposed<View, AutoFade>},
+        {"autofold", &CreateComposed<View, AutoFold>},
         {"constrained", &CreateComposed<View, Constrained>},
-        // {"constrainedfader", &CreateComposed<View, ConstrainedFader>}, // waits for WithParamConstrainer, WithFader
+        {"constrainedfader", &CreateComposed<View, ConstrainedFader>},
         {"customreset", &CreateComposed<View, CustomReset>},
-        // {"customresetfader", &CreateComposed<View, CustomResetFader>}, // waits for WithCustomResetValue, WithFader
+        {"customresetfader", &CreateComposed<View, CustomResetFader>},
         {"discretized", &CreateComposed<View, Discretized>},
         {"discretizedmappedsensitivity", &CreateComposed<View, DiscretizedMappedSensitivity>},
-        // {"double", &CreateComposed<View, Double>}, // waits for WithSecondaryParam
-        // {"doubleandmod", &CreateComposed<View, DoubleAndModulation>}, // waits for WithModulationDisplay, WithSecondaryParam
-        // {"doublemagnetic", &CreateComposed<View, DoubleMagnetic>}, // waits for WithSecondaryParam, WithMagnetism
-        // {"doublemodfader", &CreateComposed<View, DoubleModulationFader>}, // waits for WithModulationDisplay, WithFader, WithSecondaryParam
-        // {"fader", &CreateComposed<View, Fader>}, // waits for WithFader
-        // {"faderfeedback", &CreateComposed<View, FaderFeedback>}, // waits for WithFeedback, WithFader
-        // {"feedback", &CreateComposed<View, Feedback>}, // waits for WithFeedback
-        // {"ghost", &CreateComposed<View, Ghost>}, // waits for WithGhost
-        // {"ghostfader", &CreateComposed<View, GhostFader>}, // waits for WithGhost, WithFader, WithDiscretization
-        // {"hiddenandvarying", &CreateComposed<View, HiddenAndVarying>}, // waits for WithHideOnDefaultValue, WithVaryingColor
+        {"double", &CreateComposed<View, Double>},
+        {"doubleandmod", &CreateComposed<View, DoubleAndModulation>},
+        {"doublemagnetic", &CreateComposed<View, DoubleMagnetic>},
+        {"doublemodfader", &CreateComposed<View, DoubleModulationFader>},
+        {"fader", &CreateComposed<View, Fader>},
+        {"faderfeedback", &CreateComposed<View, FaderFeedback>},
+        {"feedback", &CreateComposed<View, Feedback>},
+        {"ghost", &CreateComposed<View, Ghost>},
+        {"ghostfader", &CreateComposed<View, GhostFader>},
+        {"hiddenandvarying", &CreateComposed<View, HiddenAndVarying>},
         {"highlight", &CreateComposed<View, Highlight>},
-        // {"magnetic", &CreateComposed<View, Magnetic>}, // waits for WithMagnetism
-        // {"magneticconstrainedfader", &CreateComposed<View, MagneticConstrainedFader>}, // waits for WithMagnetism, WithParamConstrainer, WithFader
-        // {"magneticdiscretized", &CreateComposed<View, MagneticDiscretized>}, // waits for WithMagnetism, WithDiscretization
-        // {"magneticfader", &CreateComposed<View, MagneticFader>}, // waits for WithMagnetism, WithFader
-        // {"magneticfaderswitch", &CreateComposed<View, MagneticFaderSwitch>}, // waits for WithMagnetism, WithFader, WithSwitch
-        // {"magneticfeedback", &CreateComposed<View, MagneticFeedback>}, // waits for WithMagnetism, WithFeedback
-        // {"magnetichiddenandvarying", &CreateComposed<View, MagneticHiddenAndVarying>}, // waits for WithMagnetism, WithHideOnDefaultValue, WithVaryingColor
-        // {"magnetichiddenandvaryingfeedback", &CreateComposed<View, MagneticHiddenAndVaryingFeedback>}, // waits for WithMagnetism, WithHideOnDefaultValue, WithVaryingColor, WithFeedback
-        // {"magneticmodfader", &CreateComposed<View, MagneticModFader>}, // waits for WithMagnetism, WithModulationDisplay, WithFader
-        // {"magneticmodulation", &CreateComposed<View, MagneticModulation>}, // waits for WithMagnetism, WithModulationDisplay
-        // {"magneticmodulationhighlight", &CreateComposed<View, MagneticModulationHighlight>}, // waits for WithMagnetism, WithModulationDisplay, WithHighlightedRegion
-        // {"magneticmodulationhighlightdiscretized", &CreateComposed<View, MagneticModulationHighlightDiscretized>}, // waits for WithModulationDisplay, WithHighlightedRegion, WithDiscretization, WithMagnetism
-        // {"magneticrandomfader", &CreateComposed<View, MagneticRandomFader>}, // waits for WithMagnetism, WithFaderRandom
-        // {"magneticswitch", &CreateComposed<View, MagneticSwitch>}, // waits for WithMagnetism, WithSwitch
+        {"magnetic", &CreateComposed<View, Magnetic>},
+        {"magneticconstrainedfader", &CreateComposed<View, MagneticConstrainedFader>},
+        {"magneticdiscretized", &CreateComposed<View, MagneticDiscretized>},
+        {"magneticfader", &CreateComposed<View, MagneticFader>},
+        {"magneticfaderswitch", &CreateComposed<View, MagneticFaderSwitch>},
+        {"magneticfeedback", &CreateComposed<View, MagneticFeedback>},
+        {"magnetichiddenandvarying", &CreateComposed<View, MagneticHiddenAndVarying>},
+        {"magnetichiddenandvaryingfeedback", &CreateComposed<View, MagneticHiddenAndVaryingFeedback>},
+        {"magneticmodfader", &CreateComposed<View, MagneticModFader>},
+        {"magneticmodulation", &CreateComposed<View, MagneticModulation>},
+        {"magneticmodulationhighlight", &CreateComposed<View, MagneticModulationHighlight>},
+        {"magneticmodulationhighlightdiscretized", &CreateComposed<View, MagneticModulationHighlightDiscretized>},
+        {"magneticrandomfader", &CreateComposed<View, MagneticRandomFader>},
+        {"magneticswitch", &CreateComposed<View, MagneticSwitch>},
         {"mapped_sensitivity", &CreateComposed<View, MappedSensitivity>},
-        // {"modfader", &CreateComposed<View, ModulationFader>}, // waits for WithModulationDisplay, WithFader
-        // {"modulation", &CreateComposed<View, Modulation>}, // waits for WithModulationDisplay
-        // {"modulationdiscretized", &CreateComposed<View, ModulationDiscretized>}, // waits for WithModulationDisplay, WithDiscretization
-        // {"modulationhighlight", &CreateComposed<View, ModulationHighlight>}, // waits for WithModulationDisplay, WithHighlightedRegion
-        // {"modulationhighlightdiscretized", &CreateComposed<View, ModulationHighlightDiscretized>}, // waits for WithModulationDisplay, WithHighlightedRegion, WithDiscretization
+        {"modfader", &CreateComposed<View, ModulationFader>},
+        {"modulation", &CreateComposed<View, Modulation>},
+        {"modulationdiscretized", &CreateComposed<View, ModulationDiscretized>},
+        {"modulationhighlight", &CreateComposed<View, ModulationHighlight>},
+        {"modulationhighlightdiscretized", &CreateComposed<View, ModulationHighlightDiscretized>},
         {"mousedownparam", &CreateComposed<View, MouseDownParam>},
         {"mouseupnotifier", &CreateComposed<View, MouseUpNotifier>},
         {"parametersum", &CreateComposed<View, ParameterSum>},
-        // {"radomfaderandtooltip", &CreateComposed<View, RandomFaderAndTooltip>}, // waits for WithFaderRandomAndTooltip
-        // {"randomfader", &CreateComposed<View, RandomFader>}, // waits for WithFaderRandom
+        {"radomfaderandtooltip", &CreateComposed<View, RandomFaderAndTooltip>},
+        {"randomfader", &CreateComposed<View, RandomFader>},
         {"switch", &CreateComposed<View, Switch>},
     };
     return rows;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// A widget the modulation manager shows a source's amounts on: the manager
+// rebinds the parameters at the amount (and activation) index to the current
+// source's, tells the destination its position in registration order and
+// whether the current source modulates it. Message thread.
+class ModulationManagerDest
+{
+public:
+    virtual ~ModulationManagerDest() = default;
+
+    // Indexes in the widget's parameter list; -1 when it has none.
+    virtual int32_t GetAmountParamIndex() const = 0;
+    virtual int32_t GetActivatedParamIndex() const = 0;
+    virtual int32_t GetAssignedParamIndex() const = 0;
+    // The destination's position in registration order, from 0.
+    virtual void SetDestinationIndex(int32_t index) = 0;
+    // The normalized amount that means no modulation.
+    virtual float GetNeutralAmount() const = 0;
+    virtual void SetShown(bool shown) = 0;
+};
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,31 @@
+#include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
+
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
+
+#include <cstdlib>
+
+namespace Vellmar::DuveZezorizIdo::FeatureSupport {
+
+float ValueAfterReverse(ISlider& slider, int32_t paramId)
+{
+    const float value = slider.GetParameterController(paramId).GetValue();
+    return slider.reverse ? 1.0f - value : value;
+}
+
+int32_t DisplayedParamId(ISlider& slider)
+{
+    return slider.GetParamIdFromIdx(static_cast<int32_t>(slider.paramIdxToPaint));
+}
+
+juce::Colour LearnColour(ISlider& /*slider*/, int32_t /*paramId*/)
+{
+    // The learn layer has no overlay colour to give yet: nothing is overlaid.
+    return kNoColour;
+}
+
+juce::Colour ParseHexArgb(const std::string& text)
+{
+    return juce::Colour(static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 16) & 0xFFFFFFFFull));
+}
+
+} // namespace Vellmar::DuveZezorizIdo::FeatureSupport

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "duvezezorizido/src/widgets/sliders/features/MouseListener.h"
+#include "duvezezorizido/src/widgets/sliders/features/Timer.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithFader.h"
+
+#include <cstdint>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// A fader whose handle folds to small paddings and unfolds to the fader's
+// own paddings while the mouse is over the slider (or a child), with an
+// eased animation.
+class WithAutoFoldFader : public WithFader
+{
+public:
+    static constexpr int kAnimationIntervalMs = 10;
+
+    ~WithAutoFoldFader();
+
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithAutoFoldFader>& access,
+                                   const ConstFeatureAccess<WithAutoFoldFader>& constAccess)
+    {
+        const FieldAccess<WithAutoFoldFader> fields(access, constAccess);
+        AddFaderAttributes(list, fields);
+        AddFloatAttribute(list, "fader-padding-fold-height", 0.0f, fields, &WithAutoFoldFader::foldHeight);
+        AddFloatAttribute(list, "fader-padding-fold-width", 0.0f, fields, &WithAutoFoldFader::foldWidth);
+        AddUnsignedAttribute(list, "fold-animation-duration-ms", uint64_t{500}, fields,
+                             &WithAutoFoldFader::animationDurationMs);
+    }
+
+    void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+
+    // Starts an animation from the current paddings towards the unfolded
+    // (enter) or folded (exit) ones.
+    void StartAnimation(bool unfold, int64_t nowNs);
+    // One animation step at the time given.
+    void Animate(int64_t nowNs);
+    // 2t^2 below one half, (4 - 2t)t - 1 above.
+    static float Ease(float t);
+
+    MouseListener mouseListener;
+    Timer animationTimer;
+    int64_t animationStartNs = 0;
+    float foldHeight = 0.0f;
+    float foldWidth = 0.0f;
+    float unfoldedHeight = 0.0f;
+    float unfoldedWidth = 0.0f;
+    float targetHeight = 0.0f;
+    float targetWidth = 0.0f;
+    float startHeight = 0.0f;
+    float startWidth = 0.0f;
+    uint64_t animationDurationMs = 500;
+
+private:
+    juce::Component* listenedComponent = nullptr; // the slider; not owned
+};
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,66 @@
+#include "duvezezorizido/src/widgets/sliders/features/WithHideOnDefaultValue.h"
+
+#include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
+
+#include "basictools/xml/XMLUtils.h"
+
+#include <algorithm>
+
+namespace Vellmar::DuveZezorizIdo {
+
+void WithHideOnDefaultValue::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    hiddingColour = AColour::ReadColourAttributeOrDefault("hidding-color", node, styleNode, hiddingColour, shared);
+    hideComponentMode =
+        GetNodeAttributeAsBool("hide-component-mode", node, styleNode, false, shared.numericConstants);
+}
+
+bool WithHideOnDefaultValue::IsAtDefault()
+{
+    ISlider& slider = GetSlider();
+    const int32_t id = FeatureSupport::DisplayedParamId(slider);
+    float defaultValue = slider.GetParameterController(id).GetDefaultValue();
+    if (slider.reverse)
+        defaultValue = 1.0f - defaultValue;
+    return FeatureSupport::ValueAfterReverse(slider, id) == defaultValue;
+}
+
+void WithHideOnDefaultValue::OnParamChanged(int32_t /*paramId*/)
+{
+    if (!hideComponentMode)
+        return;
+    ISlider& slider = GetSlider();
+    const float alpha = IsAtDefault() ? 0.0f : 1.0f;
+    if (slider.getAlpha() != alpha)
+        slider.setAlpha(alpha);
+}
+
+void WithHideOnDefaultValue::Paint(juce::Graphics& g)
+{
+    if (hideComponentMode)
+        return;
+    ISlider& slider = GetSlider();
+    const bool pressed = slider.isMouseButtonDown(true);
+    const bool childFocused = slider.hasKeyboardFocus(true) && !slider.hasKeyboardFocus(false);
+    if (!IsAtDefault() || pressed || childFocused)
+        return;
+    float border = 0.0f;
+    if (slider.GetBorderEnabled()) {
+        border = slider.GetBorder().GetThickness();
+        if (border > 0.0f)
+            border = std::max(border, 0.1f);
+    }
+    const juce::Rectangle<float> mask = slider.getLocalBounds().toFloat().reduced(border);
+    const float corner = slider.GetRoundedCornersSize();
+    g.setColour(hiddingColour);
+    if (corner > 0.0f)
+        g.fillRoundedRectangle(mask, corner);
+    else
+        g.fillRect(mask);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
