@@ -6,7 +6,7 @@ std::span<const SliderViewRow> SliderViewRows()
 {
     static const SliderViewRow rows[] = {
         {"slider", &CreatePlainSlider},
-        // {"softbar", &CreateSoftBarSlider}, // waits for SoftBar
+        {"softbar", &CreateSoftBarSlider},
         {"softknob", &CreateSoftKnobSlider},
         {"slidingknob", &CreateSlidingKnobSlider},
         {"softimageknob", &CreateSoftImageKnobSlider},

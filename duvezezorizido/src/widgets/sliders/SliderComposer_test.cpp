@@ -1,0 +1,217 @@
+#include "duvezezorizido/src/widgets/sliders/SliderComposer.h"
+
+#include "duvezezorizido/src/widgets/sliders/SliderTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using slidertest::MouseAt;
+
+// Test features whose answers the test sets; each logs its calls.
+struct Answers
+{
+    float dragValue = kNoDragValue;
+    bool reanchor = false;
+    float sensitivity = kNoSensitivityOverride;
+    juce::Point<int> anchor = kNoAnchorPoint;
+    bool consumePress = false;
+    int32_t redirectTo = 0; // 0: leave the id
+    bool hit = true;
+    std::vector<std::string>* log = nullptr;
+};
+
+template <int N>
+class ProbeFeature : public SliderFeature
+{
+public:
+    DragValue ComputeDragValue(float, float, int32_t)
+    {
+        Log("drag");
+        return {answers.dragValue, answers.reanchor};
+    }
+    float GetSensitivity(const juce::MouseEvent&, int32_t) { return answers.sensitivity; }
+    juce::Point<int> GetAnchorPoint() const override { return answers.anchor; }
+    bool HandleMouseEvent(int32_t kind, const juce::MouseEvent&, int32_t& paramId)
+    {
+        Log("mouse" + std::to_string(kind));
+        if (kind == kSliderPress && answers.redirectTo != 0)
+            paramId = answers.redirectTo;
+        return kind == kSliderPress && answers.consumePress;
+    }
+    bool hitTest(int, int) { return answers.hit; }
+    void OnParamChanged(int32_t paramId) { Log("changed" + std::to_string(paramId)); }
+    void Paint(juce::Graphics&) { Log("paint"); }
+    void AddTooltipLines(std::vector<ParamTooltipInfo>& lines)
+    {
+        ParamTooltipInfo line;
+        line.paramId = 2;
+        line.title = "feature " + std::to_string(N);
+        lines.push_back(line);
+    }
+
+    Answers answers;
+
+private:
+    void Log(const std::string& what)
+    {
+        if (answers.log)
+            answers.log->push_back(std::to_string(N) + ":" + what);
+    }
+};
+
+using Composed = SliderComposer<ISlider, FeatureSet<ProbeFeature<1>, ProbeFeature<2>>>;
+
+struct ComposedFixture : ::testing::Test
+{
+    ComposedFixture()
+    {
+        params[1];
+        params[2];
+        slider = std::make_unique<Composed>("Slider", ISliderAttribute(), &generator, std::vector<int32_t>{1, 2},
+                                            "probe");
+        slider->pointerControl = &pointer;
+        slider->setBounds(0, 0, 20, 200);
+        First().log = &log;
+        Second().log = &log;
+    }
+    Answers& First() { return slider->GetFeature<ProbeFeature<1>>().answers; }
+    Answers& Second() { return slider->GetFeature<ProbeFeature<2>>().answers; }
+    void DragUp(float pixels)
+    {
+        slider->mouseDown(MouseAt(*slider, {10, 150}, {10, 150}));
+        slider->mouseDrag(MouseAt(*slider, {10, 150 - pixels}, {10, 150}));
+        slider->mouseUp(MouseAt(*slider, {10, 150 - pixels}, {10, 150}));
+    }
+
+    slidertest::FakeParams params;
+    slidertest::FakeGenerator generator{params};
+    slidertest::RecordingPointer pointer;
+    std::vector<std::string> log;
+    std::unique_ptr<Composed> slider;
+};
+
+TEST_F(ComposedFixture, FeaturesReachTheirSlider)
+{
+    EXPECT_EQ(&slider->GetFeature<ProbeFeature<1>>().GetSlider(), slider.get());
+    EXPECT_EQ(&slider->GetFeature<ProbeFeature<2>>().GetSlider(), slider.get());
+    EXPECT_EQ(slider->GetTypeName(), "probe");
+    EXPECT_EQ(slider->GetViewName(), "slider");
+}
+
+TEST_F(ComposedFixture, FirstDragAnswerWins)
+{
+    First().dragValue = 0.3f;
+    Second().dragValue = 0.7f;
+    DragUp(10);
+    EXPECT_FLOAT_EQ(params[1].value, 0.3f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "2:drag"), 0);
+}
+
+TEST_F(ComposedFixture, SecondAnswersWhenTheFirstHasNoOpinion)
+{
+    Second().dragValue = 0.7f;
+    DragUp(10);
+    EXPECT_FLOAT_EQ(params[1].value, 0.7f);
+}
+
+TEST_F(ComposedFixture, SensitivityOverrides)
+{
+    struct Row
+    {
+        const char* name;
+        float answer;
+        float expected;
+    };
+    const Row rows[] = {
+        {"none", kNoSensitivityOverride, 0.04f},
+        {"inverted", kNoSensitivityOverrideInverted, 0.0f}, // 10 px up, inverted, clamps at 0
+        {"frozen", 0.0f, 0.0f},
+        {"own", 0.01f, 0.1f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        params[1].value = 0.0f;
+        First().sensitivity = row.answer;
+        DragUp(10);
+        EXPECT_NEAR(params[1].value, row.expected, 1e-5f);
+    }
+    params[1].value = 0.5f;
+    First().sensitivity = kNoSensitivityOverrideInverted;
+    DragUp(10);
+    EXPECT_NEAR(params[1].value, 0.46f, 1e-5f); // the same speed, the other way
+}
+
+TEST_F(ComposedFixture, LaterAnchorWins)
+{
+    EXPECT_EQ(slider->GetAnchorPoint(), kNoAnchorPoint);
+    First().anchor = {1, 2};
+    EXPECT_EQ(slider->GetAnchorPoint(), juce::Point<int>(1, 2));
+    Second().anchor = {3, 4};
+    EXPECT_EQ(slider->GetAnchorPoint(), juce::Point<int>(3, 4));
+}
+
+TEST_F(ComposedFixture, ConsumedPressOpensNoGesture)
+{
+    First().consumePress = true;
+    slider->mouseDown(MouseAt(*slider, {10, 150}, {10, 150}));
+    EXPECT_EQ(params[1].begins, 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "2:mouse0"), 0); // the chain stopped
+}
+
+TEST_F(ComposedFixture, RedirectedPressMovesTheOtherParameter)
+{
+    First().redirectTo = 2;
+    slider->mouseDown(MouseAt(*slider, {10, 150}, {10, 150}));
+    EXPECT_EQ(params[2].begins, 1);
+    EXPECT_EQ(slider->activeParamId, 2);
+    // The drag acts on the parameter its hook names; the test's hook leaves
+    // the drag id, so a redirect of every event is what a feature writes.
+    First().redirectTo = 0;
+    slider->mouseUp(MouseAt(*slider, {10, 150}, {10, 150}));
+    // Replaces the case where the release closed the main parameter's gesture
+    // although the press opened the other's: the opened gesture is closed.
+    EXPECT_EQ(params[2].ends, 1);
+    EXPECT_EQ(params[1].ends, 0);
+}
+
+TEST_F(ComposedFixture, HitTestNeedsEveryFeature)
+{
+    EXPECT_TRUE(slider->hitTest(5, 5));
+    Second().hit = false;
+    EXPECT_FALSE(slider->hitTest(5, 5));
+    slider->acceptAllPoints = true;
+    EXPECT_TRUE(slider->hitTest(5, 5));
+}
+
+TEST_F(ComposedFixture, UpdatesAndPaintingReachEveryFeatureInOrder)
+{
+    params[1].value = 0.4f;
+    slider->UpdateViewFromModel(1);
+    juce::Image image(juce::Image::ARGB, 20, 200, true);
+    juce::Graphics g(image);
+    slider->PaintDrawables(g);
+    const std::vector<std::string> expected = {"1:changed1", "2:changed1", "1:paint", "2:paint"};
+    EXPECT_EQ(log, expected);
+    log.clear();
+    slider->viewPaintMode = 1; // the features still paint
+    slider->PaintDrawables(g);
+    EXPECT_EQ(log, (std::vector<std::string>{"1:paint", "2:paint"}));
+}
+
+TEST_F(ComposedFixture, TooltipLinesMarkTheActiveParameter)
+{
+    params[1].valueText = "0.5";
+    slider->activeParamId = 2;
+    std::vector<ParamTooltipInfo> lines;
+    slider->GetTooltipLines(lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].title, "feature 1");
+    EXPECT_EQ(lines[0].flags & kTooltipLineActive, 0);
+    EXPECT_NE(lines[1].flags & kTooltipLineActive, 0);
+    EXPECT_NE(lines[2].flags & kTooltipLineActive, 0);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

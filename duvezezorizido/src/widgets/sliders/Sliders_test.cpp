@@ -1,0 +1,127 @@
+#include "duvezezorizido/src/widgets/sliders/Sliders.h"
+
+#include "duvezezorizido/src/widgets/sliders/SliderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/views/SoftBar.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// A GUI built by the builder over fake parameters 1 and 2.
+struct Gui
+{
+    explicit Gui(const std::string& components) : tree(components)
+    {
+        params[1];
+        params[2];
+        tree.builder.shared.parameterControllerGenerator = &generator;
+    }
+    std::string Build() { return tree.Build(); }
+    ISlider& Slider(const std::string& name = "S") { return tree.As<ISlider>(name); }
+
+    slidertest::FakeParams params;
+    slidertest::FakeGenerator generator{params};
+    widgettest::Tree tree;
+};
+
+TEST(Sliders, ViewAndTypeSelectTheComposedClass)
+{
+    struct Row
+    {
+        const char* xml;
+        const char* view;
+        const char* type;
+        bool isBar;
+    };
+    const Row rows[] = {
+        {R"(<softbar title="S" param="1"/>)", "softbar", "", true},
+        {R"(<softbar title="S" param="1" view="slider"/>)", "softbar", "", true}, // view ignored here
+        {R"(<slider title="S" param="1" view="softbar"/>)", "softbar", "", true},
+        {R"(<slider title="S" param="1" view="softbar" type="slider"/>)", "softbar", "", true},
+        {R"(<slider title="S" param="1"/>)", "slider", "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        Gui gui(row.xml);
+        ASSERT_EQ(gui.Build(), "");
+        ISlider& slider = gui.Slider();
+        EXPECT_EQ(slider.GetViewName(), row.view);
+        EXPECT_EQ(slider.GetTypeName(), row.type);
+        EXPECT_EQ(dynamic_cast<SoftBar*>(&slider) != nullptr, row.isBar);
+    }
+}
+
+TEST(Sliders, UnknownNamesThrowTheirTexts)
+{
+    struct Row
+    {
+        const char* xml;
+        const char* message;
+    };
+    const Row rows[] = {
+        {R"(<slider title="S" param="1" view="SoftBar"/>)", "ISlider: view unknown:'SoftBar'"},
+        {R"(<softbar title="S" param="1" type="rnadomfaderandtooltip"/>)",
+         "ISlider: slider unknown. view:'softbar', type='rnadomfaderandtooltip'"},
+        {R"(<softbar title="S" param="1" type="Fader"/>)", "ISlider: slider unknown. view:'softbar', type='Fader'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        Gui gui(row.xml);
+        EXPECT_EQ(gui.Build(), row.message);
+    }
+}
+
+TEST(Sliders, StyleNodeGivesViewAndType)
+{
+    Gui gui(R"(<slider title="S" param="1" predefined-style="bar"/>)");
+    auto style = xml_tools::CreateDocumentFromString(R"(<style view="softbar" type="slider"/>)", false);
+    gui.tree.builder.shared.predefinedStyles["bar"] = style->root;
+    ASSERT_EQ(gui.Build(), "");
+    EXPECT_EQ(gui.Slider().GetViewName(), "softbar");
+}
+
+TEST(Sliders, RecordsTheComponentsItBuilds)
+{
+    Gui gui(R"(<slider title="S" param="1" view="softbar" type="slider"/>)");
+    gui.tree.builder.shared.recordUsedComponents = true;
+    ASSERT_EQ(gui.Build(), "");
+    EXPECT_EQ(gui.tree.builder.shared.usedComponents.count("ISlider"), 1u);
+    EXPECT_EQ(gui.tree.builder.shared.usedComponents.count("slider_softbar"), 1u);
+}
+
+TEST(Sliders, BindsTheDeclaredParametersMainFirst)
+{
+    Gui gui(R"(<softbar title="S" param="2"><multiple_params title="Other" param="1"/></softbar>)");
+    ASSERT_EQ(gui.Build(), "");
+    ISlider& slider = gui.Slider();
+    EXPECT_EQ(slider.GetParamIdFromIdx(0), 2);
+    EXPECT_EQ(slider.GetParamIdFromIdx(1), 1);
+    EXPECT_EQ(slider.GetParamIdByTitle("Other"), 1);
+    EXPECT_EQ(slider.GetParamIndexByTitle("Other"), 1);
+    EXPECT_EQ(slider.GetParamIndexByTitle("Missing"), -1);
+}
+
+TEST(Sliders, SliderTagsAreTheNineViews)
+{
+    for (const char* tag : {"slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
+                            "textslider", "imagetextslider", "curveslopeslider"})
+        EXPECT_TRUE(IsSliderTag(tag)) << tag;
+    EXPECT_FALSE(IsSliderTag("knob"));
+    EXPECT_FALSE(IsSliderTag("Slider"));
+}
+
+TEST(Sliders, BuiltSliderFollowsItsParameter)
+{
+    Gui gui(R"(<softbar title="S" param="1" sensitivity="0.01"/>)");
+    ASSERT_EQ(gui.Build(), "");
+    ISlider& slider = gui.Slider();
+    slidertest::RecordingPointer pointer;
+    slider.pointerControl = &pointer;
+    slidertest::Drag(slider, {5, 8}, {{5, 3}});
+    EXPECT_NEAR(gui.params[1].value, 0.05f, 1e-5f);
+    EXPECT_FLOAT_EQ(slider.displayedValue, gui.params[1].value);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,235 @@
+#include "duvezezorizido/src/widgets/sliders/views/SoftBar.h"
+
+#include "duvezezorizido/src/widgets/sliders/SliderTestSupport_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// The colour within one step of antialiasing.
+::testing::AssertionResult Near(juce::Colour actual, uint32_t expected)
+{
+    const juce::Colour wanted(expected);
+    const auto close = [](juce::uint8 a, juce::uint8 b) { return std::abs(int(a) - int(b)) <= 2; };
+    if (close(actual.getAlpha(), wanted.getAlpha()) && close(actual.getRed(), wanted.getRed())
+        && close(actual.getGreen(), wanted.getGreen()) && close(actual.getBlue(), wanted.getBlue()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.toDisplayString(true) << " instead of " << wanted.toDisplayString(true);
+}
+
+constexpr uint32_t kBackground = 0xFF102030u;
+constexpr uint32_t kForeground = 0xFFE0C010u;
+
+// A bar built from its element over fake parameter 1.
+struct BarFixture
+{
+    explicit BarFixture(const std::string& element, int width = 100, int height = 20, float value = 0.0f)
+        : tree(element)
+    {
+        params[1].value = value;
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        error = tree.Build();
+        if (error.empty()) {
+            bar = &tree.As<SoftBar>("B");
+            bar->setBounds(0, 0, width, height);
+            bar->innerWidth = 1.0f;
+            bar->innerHeight = 1.0f;
+            bar->SetAttributes(tree.document->root->first_node(), tree.builder.shared);
+            bar->UpdateAfterChildrenLoading();
+            bar->SetBackgroundColour(kBackground);
+            bar->GetForeground().SetColour(kForeground);
+            bar->disabledOverlayColour = 0x00FFFFFFu;
+        }
+    }
+    juce::Image Paint()
+    {
+        juce::Image image(juce::Image::ARGB, bar->getWidth(), bar->getHeight(), true);
+        juce::Graphics g(image);
+        bar->PaintDrawables(g);
+        return image;
+    }
+
+    slidertest::FakeParams params;
+    slidertest::FakeGenerator generator{params};
+    widgettest::Tree tree;
+    std::string error;
+    SoftBar* bar = nullptr;
+};
+
+TEST(SoftBar, InnerRectangleFromSizesAndMargins)
+{
+    struct Row
+    {
+        const char* element;
+        juce::Rectangle<float> inner;
+    };
+    const Row rows[] = {
+        {R"(<softbar title="B" param="1" horizontal="1"/>)", {0, 0, 100, 20}},
+        {R"(<softbar title="B" param="1" horizontal="1" margin-width="10"/>)", {5, 0, 90, 20}},
+        {R"(<softbar title="B" param="1" horizontal="1" inner-width="1"/>)", {0, 0, 100, 20}},
+        {R"(<softbar title="B" param="1" horizontal="1" inner-width="50" margin-height="4"/>)", {25, 2, 50, 16}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        BarFixture fixture(row.element);
+        ASSERT_EQ(fixture.error, "");
+        EXPECT_EQ(fixture.bar->GetInnerRect(), row.inner);
+    }
+}
+
+TEST(SoftBar, MalformedAttributesThrowTheirTexts)
+{
+    struct Row
+    {
+        const char* element;
+        const char* message;
+    };
+    const Row rows[] = {
+        {R"(<softbar title="B" param="1" inner-width="5" margin-width="2"/>)",
+         "Can't have both inner-width and margin-width for slider B"},
+        {R"(<softbar title="B" param="1" inner-height="5" margin-height="2"/>)",
+         "Can't have both inner-height and margin-height for slider B"},
+        {R"(<softbar title="B" param="1" bar-drop-shadow-position="middle"/>)",
+         "softbar: unknown shadow position : 'middle'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        BarFixture fixture(row.element);
+        EXPECT_EQ(fixture.error, row.message);
+    }
+    EXPECT_EQ(ParseShadowPosition("foreground", "x"), BarShadowPosition::Foreground);
+    EXPECT_EQ(ParseShadowPosition("background", "x"), BarShadowPosition::Background);
+}
+
+TEST(SoftBar, BarRectangles)
+{
+    BarFixture horizontal(R"(<softbar title="B" param="1" horizontal="1"/>)");
+    EXPECT_EQ(horizontal.bar->GetBarRect(0.25f), juce::Rectangle<float>(0, 0, 25, 20));
+    horizontal.bar->reverseBarDrawing = true;
+    EXPECT_EQ(horizontal.bar->GetBarRect(0.25f), juce::Rectangle<float>(25, 0, 75, 20));
+
+    BarFixture bipolar(R"(<softbar title="B" param="1" horizontal="1" bipolar="1"/>)");
+    EXPECT_EQ(bipolar.bar->GetBarRect(0.5f).getWidth(), 0.0f);
+    EXPECT_EQ(bipolar.bar->GetBarRect(0.75f), juce::Rectangle<float>(50, 0, 25, 20));
+    EXPECT_EQ(bipolar.bar->GetBarRect(0.25f), juce::Rectangle<float>(25, 0, 25, 20));
+
+    BarFixture vertical(R"(<softbar title="B" param="1"/>)", 20, 100);
+    EXPECT_EQ(vertical.bar->GetBarRect(0.25f), juce::Rectangle<float>(0, 75, 20, 25));
+}
+
+TEST(SoftBar, ShortSpansAreDrawnOneHundredthLong)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1"/>)");
+    const juce::Rectangle<float> span = fixture.bar->GetSpanRect(0.5f, 0.004f, 1.0f);
+    EXPECT_FLOAT_EQ(span.getX(), 50.0f);
+    EXPECT_FLOAT_EQ(span.getWidth(), 1.0f); // 0.01 of 100 px
+    const juce::Rectangle<float> half = fixture.bar->GetSpanRect(0.5f, -0.2f, 0.5f);
+    EXPECT_NEAR(half.getX(), 30.0f, 1e-4f);
+    EXPECT_NEAR(half.getWidth(), 20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(half.getY(), 5.0f);
+    EXPECT_FLOAT_EQ(half.getHeight(), 10.0f);
+}
+
+TEST(SoftBar, ValueBandsUseTheWholeComponentOrTheInnerRectangle)
+{
+    BarFixture full(R"(<softbar title="B" param="1" horizontal="1" margin-width="20"/>)");
+    EXPECT_EQ(full.bar->GetValueRect(0.5f, 10.0f), juce::Rectangle<float>(45, 0, 10, 20));
+    full.bar->fullPosition = false;
+    EXPECT_EQ(full.bar->GetValueRect(0.5f, 10.0f), juce::Rectangle<float>(45, 0, 10, 20));
+    EXPECT_EQ(full.bar->GetValueRect(1.0f, 10.0f), juce::Rectangle<float>(80, 0, 10, 20));
+    EXPECT_EQ(full.bar->GetMarkerRect(1.0f), juce::Rectangle<float>(89, 0, 1, 20));
+}
+
+TEST(SoftBar, PaintsBackgroundAndValueBarRegions)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1"/>)", 100, 20, 0.25f);
+    const juce::Image image = fixture.Paint();
+    EXPECT_EQ(image.getPixelAt(10, 10).getARGB(), kForeground);
+    EXPECT_EQ(image.getPixelAt(24, 10).getARGB(), kForeground);
+    EXPECT_EQ(image.getPixelAt(26, 10).getARGB(), kBackground);
+    EXPECT_EQ(image.getPixelAt(90, 10).getARGB(), kBackground);
+}
+
+TEST(SoftBar, PaintModeTwoLeavesOutTheValueBar)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1"/>)", 100, 20, 0.5f);
+    fixture.bar->centerColour = juce::Colour(0xFFFF0000u);
+    fixture.bar->centerThickness = 2.0f;
+    fixture.bar->viewPaintMode = 2;
+    const juce::Image image = fixture.Paint();
+    EXPECT_EQ(image.getPixelAt(10, 10).getARGB(), kBackground);
+    EXPECT_EQ(image.getPixelAt(50, 10).getARGB(), 0xFFFF0000u); // centre line still drawn
+}
+
+TEST(SoftBar, DisabledOverlayCoversTheInnerRectangle)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1"/>)", 100, 20, 0.0f);
+    fixture.bar->disabledOverlayColour = 0xFF00FF00u;
+    fixture.bar->setEnabled(false);
+    const juce::Image image = fixture.Paint();
+    EXPECT_EQ(image.getPixelAt(50, 10).getARGB(), 0xFF00FF00u);
+}
+
+TEST(SoftBar, MarkerAndSpanPainting)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1" marker-size="4"/>)");
+    juce::Image image(juce::Image::ARGB, 100, 20, true);
+    {
+        juce::Graphics g(image);
+        fixture.bar->PaintValueSpan(g, 0.5f, 0.0f, juce::Colour(0xFF0000FFu), juce::Colour(0x00000000u), false);
+    }
+    EXPECT_TRUE(Near(image.getPixelAt(49, 10), 0xFF0000FFu)); // zero length: the marker at 48..52
+    EXPECT_EQ(image.getPixelAt(60, 10).getAlpha(), 0);
+    {
+        juce::Graphics g(image);
+        fixture.bar->PaintValueSpan(g, 0.7f, 0.2f, juce::Colour(0x00000000u), juce::Colour(0xFFFF00FFu), false);
+    }
+    EXPECT_TRUE(Near(image.getPixelAt(80, 10), 0xFFFF00FFu)); // transparent base: the overlay alone
+}
+
+TEST(SoftBar, HoverZoneFollowsThePointer)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1"/>)");
+    fixture.bar->mouseMove(slidertest::MouseAt(*fixture.bar, {50, 10}, {50, 10}));
+    EXPECT_EQ(fixture.bar->hoverZone, 1);
+    EXPECT_EQ(fixture.bar->activeParamId, 1);
+    fixture.bar->mouseExit(slidertest::MouseAt(*fixture.bar, {150, 10}, {150, 10}));
+    EXPECT_EQ(fixture.bar->hoverZone, 0);
+}
+
+TEST(SoftBar, SlotsChangeColoursAndOutline)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1"/>)");
+    const auto centre = fixture.bar->GetSlotAs<void(const std::string&)>("SetCenterColor");
+    ASSERT_TRUE(centre);
+    (*centre)("FF112233");
+    EXPECT_EQ(fixture.bar->centerColour.getARGB(), 0xFF112233u);
+    const auto outline = fixture.bar->GetSlotAs<void(int)>("ShowSpanOutline");
+    ASSERT_TRUE(outline);
+    (*outline)(1);
+    EXPECT_TRUE(fixture.bar->showSpanOutline);
+    const auto gradient = fixture.bar->GetSlotAs<void(const std::string&)>("SetForegroundGradientColor");
+    ASSERT_TRUE(gradient);
+    (*gradient)("0,FF000000;1,FFFFFFFF");
+    EXPECT_EQ(fixture.bar->GetForeground().FindGradient().stops.size(), 2u);
+    EXPECT_TRUE(fixture.bar->GetSlotAs<void(int)>("DisableWheel")); // the slider's slots stay reachable
+}
+
+TEST(SoftBar, DescribesItsAttributesAfterTheSlider)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1"/>)");
+    const AttributesDescription& list = fixture.bar->DescribeAttributes();
+    EXPECT_EQ(list.className, "softbar");
+    ASSERT_NE(list.FindAttribute("reverse"), nullptr);
+    ASSERT_NE(list.FindAttribute("bar-drop-shadow"), nullptr);
+    const AttributeEntry& bipolar = list.GetAttribute("bipolar");
+    bipolar.setter(*fixture.bar, AttributeValue(true));
+    EXPECT_TRUE(fixture.bar->bipolar);
+    EXPECT_TRUE(static_cast<bool>(bipolar.getter(*fixture.bar)));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
