@@ -66,22 +66,24 @@ void CurveSlopeSlider::enablementChanged()
 
 void CurveSlopeSlider::PaintDrawables(juce::Graphics& g)
 {
-    SmartComponent::PaintDrawables(g);
-    const float k = GetScale();
-    const float width = static_cast<float>(getWidth());
-    const float height = static_cast<float>(getHeight());
-    const float side = std::min(width, height) - 2.0f * k * margin;
-    if (side <= 0.0f)
-        return;
-    const float left = (width - side) / 2.0f;
-    const float top = (height - side) / 2.0f;
-    const float value = GetParameterController(kSliderMainParamId).GetValue();
-    const CurvePoints points = PointsFor(left, top, side, value, rising, reverse);
-    juce::Path curve;
-    curve.startNewSubPath(points.start);
-    curve.quadraticTo(points.control, points.end);
-    g.setColour(juce::Colour(GetTextColour()));
-    g.strokePath(curve, juce::PathStrokeType(k * curveSize, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    RunGuarded("paint", [&] {
+        SmartComponent::PaintDrawables(g);
+        const float k = GetScale();
+        const float width = static_cast<float>(getWidth());
+        const float height = static_cast<float>(getHeight());
+        const float side = std::min(width, height) - 2.0f * k * margin;
+        if (side <= 0.0f)
+            return;
+        const float left = (width - side) / 2.0f;
+        const float top = (height - side) / 2.0f;
+        const float value = ShownValue(*this);
+        const CurvePoints points = PointsFor(left, top, side, value, rising, reverse);
+        juce::Path curve;
+        curve.startNewSubPath(points.start);
+        curve.quadraticTo(points.control, points.end);
+        g.setColour(juce::Colour(GetTextColour()));
+        g.strokePath(curve, juce::PathStrokeType(k * curveSize, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -137,7 +137,7 @@ void ImageSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSha
 
 int ImageSlider::ComputeFrame()
 {
-    float value = GetParameterController(GetShownParamId()).GetValue();
+    float value = ShownValue(*this);
     if (reverse)
         value = 1.0f - value;
     return ImageStripFrames::FrameForValue(value, imageCount, imageMappingTable.get());
@@ -190,16 +190,18 @@ void ImageSlider::DrawWithOverlays(juce::Graphics& g, const juce::Image& frame, 
 
 void ImageSlider::PaintDrawables(juce::Graphics& g)
 {
-    if (imageCount <= 0)
-        return;
-    const std::string key = hasHoverImage && mouseOver ? "hover-image" : "image";
-    juce::Image frame = GetStripFrame(key, currentFrame);
-    if (!frame.isValid() && imageCount < 2)
-        frame = GetImageAttribute(key); // a single picture is its own frame
-    if (!frame.isValid())
-        return;
-    const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
-    DrawWithOverlays(g, frame, getLocalBounds().toFloat(), juce::Colours::white, learn);
+    RunGuarded("paint", [&] {
+        if (imageCount <= 0)
+            return;
+        const std::string key = hasHoverImage && mouseOver ? "hover-image" : "image";
+        juce::Image frame = GetStripFrame(key, currentFrame);
+        if (!frame.isValid() && imageCount < 2)
+            frame = GetImageAttribute(key); // a single picture is its own frame
+        if (!frame.isValid())
+            return;
+        const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
+        DrawWithOverlays(g, frame, getLocalBounds().toFloat(), juce::Colours::white, learn);
+    });
 }
 
 juce::Rectangle<int> ImageSlider::ScaledMarkerBounds() const

@@ -59,15 +59,17 @@ void ImageTextSlider::enablementChanged()
 
 DigitReadout ImageTextSlider::ComputeReadout()
 {
-    DeclarativeUI::IParameterController& controller = GetParameterController(GetShownParamId());
-    const std::vector<std::string>& items = controller.GetTextArray();
+    const DeclarativeUI::IParameterController* controller = ShownController(*this);
+    if (controller == nullptr)
+        return {};
+    const std::vector<std::string>& items = controller->GetTextArray();
     if (!items.empty()) {
-        const int index = controller.GetItemIndex();
+        const int index = controller->GetItemIndex();
         return DigitReadout::FromItem(index >= 0 && static_cast<size_t>(index) < items.size()
                                           ? items[static_cast<size_t>(index)]
                                           : std::string());
     }
-    const float mapped = GetParamMapping(GetShownParamId()).NormalizedToValue(controller.GetValue());
+    const float mapped = GetParamMapping(GetShownParamId()).NormalizedToValue(controller->GetValue());
     return DigitReadout::FromValue(mapped, readout);
 }
 
@@ -108,9 +110,11 @@ std::vector<std::pair<int, juce::Rectangle<int>>> ImageTextSlider::LayOut()
 
 void ImageTextSlider::PaintDrawables(juce::Graphics& g)
 {
-    g.setOpacity(1.0f);
-    for (const auto& [frame, area] : LayOut())
-        DrawImageInto(g, GetStripFrame("image", frame), area.toFloat(), juce::Colours::white, false);
+    RunGuarded("paint", [&] {
+        g.setOpacity(1.0f);
+        for (const auto& [frame, area] : LayOut())
+            DrawImageInto(g, GetStripFrame("image", frame), area.toFloat(), juce::Colours::white, false);
+    });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
@@ -76,6 +77,29 @@ std::string ViewAttributeReader::Text(std::string_view name, const std::string& 
 double ViewAttributeReader::Evaluate(const std::string& expression) const
 {
     return ArithmeticExpression::Evaluate(expression, shared.numericConstants);
+}
+
+DeclarativeUI::IParameterController* ShownController(ISlider& slider)
+{
+    const auto& entries = slider.GetEntries();
+    if (slider.paramIdxToPaint < 0 || static_cast<size_t>(slider.paramIdxToPaint) >= entries.size())
+        return nullptr;
+    return entries[static_cast<size_t>(slider.paramIdxToPaint)].controller.get();
+}
+
+float ShownValue(ISlider& slider)
+{
+    const DeclarativeUI::IParameterController* controller = ShownController(slider);
+    return controller ? controller->GetValue() : 0.0f;
+}
+
+void RunGuarded(const char* what, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "[slider view] ", what, ": ", error.what());
+    }
 }
 
 juce::Colour LearnColourOf(ISlider& slider, int32_t /*paramId*/)

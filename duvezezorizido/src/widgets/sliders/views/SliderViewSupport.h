@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <climits>
+#include <functional>
 #include <cstdint>
 #include <type_traits>
 #include <string>
@@ -16,6 +17,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace DeclarativeUI {
 class SShared;
+class IParameterController;
 }
 class ISlider;
 class SmartComponent;
@@ -56,6 +58,16 @@ public:
     const xml_tools::Node* styleNode;
     DeclarativeUI::SShared& shared;
 };
+
+// The controller of the parameter the slider shows; null when that entry
+// has none (a parameter that could not be bound).
+DeclarativeUI::IParameterController* ShownController(ISlider& slider);
+// Its normalized value, 0 without a controller.
+float ShownValue(ISlider& slider);
+
+// Runs a paint or mouse step of a view; an exception is logged ("gui") and
+// goes no further, so none reaches the JUCE callback.
+void RunGuarded(const char* what, const std::function<void()>& step);
 
 // The MIDI-learn overlay colour of the bound parameter; transparent white
 // while learn shows no overlay, and when the slider is inactive.

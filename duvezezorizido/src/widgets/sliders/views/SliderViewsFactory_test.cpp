@@ -53,3 +53,23 @@ TEST(SliderViewsFactory, EachViewBuildsFromItsElementOrTheViewAttribute)
         EXPECT_TRUE(row.is(slider));
     }
 }
+
+TEST(SliderViewsFactory, UnboundParameterPaintsNothingAndThrowsNothing)
+{
+    viewtest::Generator generator;
+    const std::vector<int32_t> unbound{-1};
+    std::vector<std::unique_ptr<ISlider>> views;
+    views.push_back(std::make_unique<SoftKnob>("K", ISliderAttribute(), &generator, unbound));
+    views.push_back(std::make_unique<SlidingKnob>("L", ISliderAttribute(), &generator, unbound));
+    views.push_back(std::make_unique<CurveSlopeSlider>("C", ISliderAttribute(), &generator, unbound));
+    views.push_back(std::make_unique<TextSlider>("T", ISliderAttribute(), &generator, unbound));
+    views.push_back(std::make_unique<ImageTextSlider>("D", ISliderAttribute(), &generator, unbound));
+    for (auto& view : views) {
+        SCOPED_TRACE(view->GetViewName());
+        view->setBounds(0, 0, 40, 40);
+        juce::Image image(juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g(image);
+        EXPECT_NO_THROW(view->UpdateAfterChildrenLoading());
+        EXPECT_NO_THROW(view->PaintDrawables(g));
+    }
+}

@@ -69,7 +69,7 @@ void SlidingKnob::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSha
 
 std::pair<float, float> SlidingKnob::ThumbSpan()
 {
-    float value = GetParameterController(GetShownParamId()).GetValue();
+    float value = ShownValue(*this);
     if (reverse)
         value = 1.0f - value;
     const float sweep = angle + leftAngle;
@@ -79,16 +79,18 @@ std::pair<float, float> SlidingKnob::ThumbSpan()
 
 void SlidingKnob::PaintDrawables(juce::Graphics& g)
 {
-    const float t = Geometry().ringThickness;
-    RingArc ring{0.0f, 1.0f, BackgroundColour(), 1.0f, t, bipolar, true, 1.0f, 0.0f, true};
-    PaintRingArc(g, ring);
-    const auto [start, length] = ThumbSpan();
-    PaintRingArc(g, {start, length, ForegroundColour(), 1.0f, t, bipolar, true, 1.0f, 0.0f, true});
-    const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
-    if (learn.getAlpha() != 0) {
-        ring.colour = learn;
+    RunGuarded("paint", [&] {
+        const float t = Geometry().ringThickness;
+        RingArc ring{0.0f, 1.0f, BackgroundColour(), 1.0f, t, bipolar, true, 1.0f, 0.0f, true};
         PaintRingArc(g, ring);
-    }
+        const auto [start, length] = ThumbSpan();
+        PaintRingArc(g, {start, length, ForegroundColour(), 1.0f, t, bipolar, true, 1.0f, 0.0f, true});
+        const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
+        if (learn.getAlpha() != 0) {
+            ring.colour = learn;
+            PaintRingArc(g, ring);
+        }
+    });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

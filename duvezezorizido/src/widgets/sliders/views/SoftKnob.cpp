@@ -88,7 +88,7 @@ SoftKnobGeometry SoftKnob::Geometry() const
 
 float SoftKnob::GetPaintedValue()
 {
-    float value = GetParameterController(GetShownParamId()).GetValue();
+    float value = ShownValue(*this);
     if (reverse)
         value = 1.0f - value;
     return std::clamp(value, 0.0f, 1.0f);
@@ -146,7 +146,8 @@ void SoftKnob::PaintRingArc(juce::Graphics& g, const RingArc& arc)
     if (ringDiscrete) {
         int count = ringDiscreteNbValues;
         if (count == 0)
-            count = GetParameterController(GetShownParamId()).GetNbValues();
+            if (const auto* controller = ShownController(*this))
+                count = controller->GetNbValues();
         const float diameter = HeightRatio() * ringDiscreteValuesRadius;
         juce::Path dots;
         for (float u : DiscreteDotValues(count, start + extent)) {
@@ -220,67 +221,69 @@ void SoftKnob::PaintBackgroundLayer(juce::Graphics& g)
 
 void SoftKnob::PaintDrawables(juce::Graphics& g)
 {
-    const SoftKnobGeometry geometry = Geometry();
-    const float t = geometry.ringThickness;
-    const float value = GetPaintedValue();
-    const bool active = IsActive();
+    RunGuarded("paint", [&] {
+        const SoftKnobGeometry geometry = Geometry();
+        const float t = geometry.ringThickness;
+        const float value = GetPaintedValue();
+        const bool active = IsActive();
 
-    PaintBackgroundLayer(g);
-    if (maxAngleColour.getAlpha() != 0) {
-        RingArc mark{0.0f, 0.016f, maxAngleColour, 1.5f * t + 1.15f, 1.5f * t, true, true, 1.0f, 0.0f, false};
-        PaintRingArc(g, mark);
-        mark.start = 0.984f;
-        PaintRingArc(g, mark);
-    }
-    const bool hovered = IsKnobHovered();
-    const bool centreHovered = active && hovered && hoverZone != 1;
-    const juce::Colour cc = hovered ? centerHoverColour : centerColour;
-
-    if (centerShadowPosition == CenterLayerPosition::UnderEverything)
-        PaintCenterShadow(g, hovered);
-    if (centerPosition == CenterLayerPosition::UnderEverything)
-        PaintCenterLayer(g, centreHovered);
-    PaintCenterOutlines(g, hovered, cc);
-    if (centerShadowPosition == CenterLayerPosition::OverOutlines)
-        PaintCenterShadow(g, hovered);
-    if (centerPosition == CenterLayerPosition::OverOutlines)
-        PaintCenterLayer(g, centreHovered);
-    PaintRingBackground(g);
-
-    if (GetBorderEnabled()) {
-        float thickness = GetBorder().GetThickness();
-        if (thickness > 0.0f)
-            thickness = std::max(thickness, 0.1f);
-        juce::Colour colour(GetBorderColour());
-        if (active && hovered && hoverZone != 0 && !IsNoColour(borderHoverColour))
-            colour = borderHoverColour;
-        if (colour.getAlpha() != 0)
-            PaintRingArc(g, {0.0f, 1.0f, colour, 1.0f, t, bipolar, false, thickness, 0.0f, true});
-    }
-
-    if (viewPaintMode != 2) {
-        const juce::Colour colour = hovered && !IsNoColour(ringHoverColour) ? ringHoverColour : ForegroundColour();
-        const auto [start, extent] = ValueArcSpan(value, bipolar, reverseRingDrawing);
-        RingArc arc{start, extent, colour, 1.0f, t, bipolar, true, 1.0f, spanGlow, true};
-        if (GetForeground().GetGradientEnabled()) {
-            arc.gradient = &ringGradient;
-            arc.fitGradient = ringGradientFit;
+        PaintBackgroundLayer(g);
+        if (maxAngleColour.getAlpha() != 0) {
+            RingArc mark{0.0f, 0.016f, maxAngleColour, 1.5f * t + 1.15f, 1.5f * t, true, true, 1.0f, 0.0f, false};
+            PaintRingArc(g, mark);
+            mark.start = 0.984f;
+            PaintRingArc(g, mark);
         }
-        PaintRingArc(g, arc);
-    }
+        const bool hovered = IsKnobHovered();
+        const bool centreHovered = active && hovered && hoverZone != 1;
+        const juce::Colour cc = hovered ? centerHoverColour : centerColour;
 
-    juce::Colour overlay = LearnColourOf(*this, GetShownParamId());
-    if (active && hovered && (hoverZone == 2 || (hoverZone == 1 && hoverColourOnRing)))
-        overlay = Overlaid(juce::Colour(GetHoverSet().GetBackgroundColour()), overlay);
-    if (IsDisabled() && juce::Colour(disabledOverlayColour).getAlpha() != 0)
-        overlay = Overlaid(overlay, juce::Colour(disabledOverlayColour));
-    if (overlay.getAlpha() != 0 && (ForegroundColour().getAlpha() != 0 || BackgroundColour().getAlpha() != 0))
-        PaintRingArc(g, {0.0f, 1.0f, overlay, 1.0f, t, bipolar, true, 1.0f, 0.0f, true});
+        if (centerShadowPosition == CenterLayerPosition::UnderEverything)
+            PaintCenterShadow(g, hovered);
+        if (centerPosition == CenterLayerPosition::UnderEverything)
+            PaintCenterLayer(g, centreHovered);
+        PaintCenterOutlines(g, hovered, cc);
+        if (centerShadowPosition == CenterLayerPosition::OverOutlines)
+            PaintCenterShadow(g, hovered);
+        if (centerPosition == CenterLayerPosition::OverOutlines)
+            PaintCenterLayer(g, centreHovered);
+        PaintRingBackground(g);
 
-    if (centerShadowPosition == CenterLayerPosition::OverOutlinesRing)
-        PaintCenterShadow(g, hovered);
-    if (centerPosition == CenterLayerPosition::OverOutlinesRing)
-        PaintCenterLayer(g, centreHovered);
+        if (GetBorderEnabled()) {
+            float thickness = GetBorder().GetThickness();
+            if (thickness > 0.0f)
+                thickness = std::max(thickness, 0.1f);
+            juce::Colour colour(GetBorderColour());
+            if (active && hovered && hoverZone != 0 && !IsNoColour(borderHoverColour))
+                colour = borderHoverColour;
+            if (colour.getAlpha() != 0)
+                PaintRingArc(g, {0.0f, 1.0f, colour, 1.0f, t, bipolar, false, thickness, 0.0f, true});
+        }
+
+        if (viewPaintMode != 2) {
+            const juce::Colour colour = hovered && !IsNoColour(ringHoverColour) ? ringHoverColour : ForegroundColour();
+            const auto [start, extent] = ValueArcSpan(value, bipolar, reverseRingDrawing);
+            RingArc arc{start, extent, colour, 1.0f, t, bipolar, true, 1.0f, spanGlow, true};
+            if (GetForeground().GetGradientEnabled()) {
+                arc.gradient = &ringGradient;
+                arc.fitGradient = ringGradientFit;
+            }
+            PaintRingArc(g, arc);
+        }
+
+        juce::Colour overlay = LearnColourOf(*this, GetShownParamId());
+        if (active && hovered && (hoverZone == 2 || (hoverZone == 1 && hoverColourOnRing)))
+            overlay = Overlaid(juce::Colour(GetHoverSet().GetBackgroundColour()), overlay);
+        if (IsDisabled() && juce::Colour(disabledOverlayColour).getAlpha() != 0)
+            overlay = Overlaid(overlay, juce::Colour(disabledOverlayColour));
+        if (overlay.getAlpha() != 0 && (ForegroundColour().getAlpha() != 0 || BackgroundColour().getAlpha() != 0))
+            PaintRingArc(g, {0.0f, 1.0f, overlay, 1.0f, t, bipolar, true, 1.0f, 0.0f, true});
+
+        if (centerShadowPosition == CenterLayerPosition::OverOutlinesRing)
+            PaintCenterShadow(g, hovered);
+        if (centerPosition == CenterLayerPosition::OverOutlinesRing)
+            PaintCenterLayer(g, centreHovered);
+    });
 }
 
 void SoftKnob::PaintRingBackground(juce::Graphics& g)
@@ -685,9 +688,11 @@ void SoftKnob::UpdateZone(const juce::MouseEvent& e)
 
 void SoftKnob::mouseMove(const juce::MouseEvent& e)
 {
-    ISlider::mouseMove(e);
-    if (hasCenter)
-        UpdateZone(e);
+    RunGuarded("mouse move", [&] {
+        ISlider::mouseMove(e);
+        if (hasCenter)
+            UpdateZone(e);
+    });
 }
 
 void SoftKnob::mouseEnter(const juce::MouseEvent& e)

@@ -154,7 +154,10 @@ bool TextSlider::CreateSlot(const std::string& name)
 std::string TextSlider::BuildDisplayedText()
 {
     const int32_t id = GetShownParamId();
-    DeclarativeUI::IParameterController& controller = GetParameterController(id);
+    DeclarativeUI::IParameterController* shown = ShownController(*this);
+    if (shown == nullptr)
+        return textPrefix;
+    DeclarativeUI::IParameterController& controller = *shown;
     float value = controller.GetValue();
     if (reverse)
         value = 1.0f - value;
@@ -201,7 +204,7 @@ void TextSlider::UpdateViewFromModel(int32_t paramId)
         return;
     const float before = displayedValue;
     ISlider::UpdateViewFromModel(paramId);
-    float value = GetParameterController(id).GetValue();
+    float value = ShownValue(*this);
     if (reverse)
         value = 1.0f - value;
     if (value == before && !GetTextDrawable().GetText().empty())
@@ -221,8 +224,8 @@ void TextSlider::SetMainParamId(int32_t index)
 void TextSlider::AnalyseItems()
 {
     items = {};
-    if (HasController())
-        items = TextSliderEntry::AnalyseItems(GetParameterController(GetShownParamId()).GetTextArray());
+    if (const auto* controller = ShownController(*this))
+        items = TextSliderEntry::AnalyseItems(controller->GetTextArray());
 }
 
 void TextSlider::UpdateCursor()
@@ -279,44 +282,46 @@ int TextSlider::TextAreaHeight() const
 
 void TextSlider::PaintDrawables(juce::Graphics& g)
 {
-    SmartComponent::PaintDrawables(g);
-    const float h = static_cast<float>(TextAreaHeight());
-    const float width = static_cast<float>(getWidth());
-    const juce::Colour textColour(GetTextColour());
-    if (hasKeyboardFocus(false) && !editing && GetRoundedCorners() == 0) {
-        const float c = 0.15f * h;
-        juce::Path marks;
-        const auto bracket = [&](juce::Point<float> a, juce::Point<float> b, juce::Point<float> d) {
-            marks.startNewSubPath(a);
-            marks.lineTo(b);
-            marks.lineTo(d);
-        };
-        bracket({0, c}, {0, 0}, {c, 0});
-        bracket({width - c, 0}, {width, 0}, {width, c});
-        bracket({width, h - c}, {width, h}, {width - c, h});
-        bracket({c, h}, {0, h}, {0, h - c});
-        g.setColour(textColour);
-        g.strokePath(marks, juce::PathStrokeType(1.0f));
-    }
-    const juce::Colour arrows = IsHovered() && !IsNoColour(arrowsHoverColour) ? arrowsHoverColour : arrowsColour;
-    if (displayArrows && arrows.getAlpha() != 0) {
-        const float e = arrowsSize >= 0.0f ? arrowsSize * GetScale() : static_cast<float>(getHeight());
-        const float ascent = arrowsFont.getAscent() / std::max(arrowsFont.getHeight(), 1e-3f);
-        const juce::Font font = arrowsFont.withHeight(e / std::max(ascent, 1e-3f));
-        const juce::String icon = juce::String::fromUTF8(arrowIcon.c_str());
-        const float m = std::max(e, font.getStringWidthFloat(icon));
-        g.setFont(font);
-        g.setColour(arrows);
-        g.drawText(icon, juce::Rectangle<float>(width - std::trunc(m), 0.0f, std::trunc(m), static_cast<float>(getHeight())),
-                   juce::Justification::centredLeft, false);
-    }
-    if (isEnabled() || reactToMouseWhenDisabled) {
-        const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
-        if (learn.getAlpha() != 0) {
-            g.setColour(learn);
-            g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, width, h));
+    RunGuarded("paint", [&] {
+        SmartComponent::PaintDrawables(g);
+        const float h = static_cast<float>(TextAreaHeight());
+        const float width = static_cast<float>(getWidth());
+        const juce::Colour textColour(GetTextColour());
+        if (hasKeyboardFocus(false) && !editing && GetRoundedCorners() == 0) {
+            const float c = 0.15f * h;
+            juce::Path marks;
+            const auto bracket = [&](juce::Point<float> a, juce::Point<float> b, juce::Point<float> d) {
+                marks.startNewSubPath(a);
+                marks.lineTo(b);
+                marks.lineTo(d);
+            };
+            bracket({0, c}, {0, 0}, {c, 0});
+            bracket({width - c, 0}, {width, 0}, {width, c});
+            bracket({width, h - c}, {width, h}, {width - c, h});
+            bracket({c, h}, {0, h}, {0, h - c});
+            g.setColour(textColour);
+            g.strokePath(marks, juce::PathStrokeType(1.0f));
         }
-    }
+        const juce::Colour arrows = IsHovered() && !IsNoColour(arrowsHoverColour) ? arrowsHoverColour : arrowsColour;
+        if (displayArrows && arrows.getAlpha() != 0) {
+            const float e = arrowsSize >= 0.0f ? arrowsSize * GetScale() : static_cast<float>(getHeight());
+            const float ascent = arrowsFont.getAscent() / std::max(arrowsFont.getHeight(), 1e-3f);
+            const juce::Font font = arrowsFont.withHeight(e / std::max(ascent, 1e-3f));
+            const juce::String icon = juce::String::fromUTF8(arrowIcon.c_str());
+            const float m = std::max(e, font.getStringWidthFloat(icon));
+            g.setFont(font);
+            g.setColour(arrows);
+            g.drawText(icon, juce::Rectangle<float>(width - std::trunc(m), 0.0f, std::trunc(m), static_cast<float>(getHeight())),
+                       juce::Justification::centredLeft, false);
+        }
+        if (isEnabled() || reactToMouseWhenDisabled) {
+            const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
+            if (learn.getAlpha() != 0) {
+                g.setColour(learn);
+                g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, width, h));
+            }
+        }
+    });
 }
 
 // ---- Services of the features
@@ -550,9 +555,11 @@ bool TextSlider::ApplyTypedValue()
     if (!parsed)
         return false;
     const double typed = *parsed;
-    const int32_t id = GetShownParamId();
     try {
-        const std::vector<std::string>& names = GetParameterController(id).GetTextArray();
+        const DeclarativeUI::IParameterController* controller = ShownController(*this);
+        if (controller == nullptr)
+            return false;
+        const std::vector<std::string>& names = controller->GetTextArray();
         float normalized = 0.0f;
         if (!names.empty()) {
             const std::optional<int> index = TextSliderEntry::ItemForTypedValue(typed, names, items);
