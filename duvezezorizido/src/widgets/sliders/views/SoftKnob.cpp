@@ -103,7 +103,8 @@ void SoftKnob::PaintRingArc(juce::Graphics& g, const RingArc& arc)
     const SoftKnobGeometry geometry = Geometry();
     float start = arc.start;
     float extent = arc.extent;
-    if (extent < 0.0f) {
+    const bool reversed = extent < 0.0f;
+    if (reversed) {
         start += extent;
         extent = -extent;
     }
@@ -122,11 +123,14 @@ void SoftKnob::PaintRingArc(juce::Graphics& g, const RingArc& arc)
     const juce::Rectangle<float> bounds(geometry.cx - ro, geometry.cy - ro, 2.0f * ro, 2.0f * ro);
     const bool foreground = arc.colour == ForegroundColour();
     const bool hasGradient = arc.gradient != nullptr && !arc.gradient->stops.empty();
+    Gradient laid = hasGradient ? *arc.gradient : Gradient();
+    if (hasGradient && arc.fitGradient)
+        FitGradientToArc(laid, geometry, ro, a0, a1, reversed);
     const auto fill = [&](const juce::Path& path) {
         if (path.isEmpty() || g.getClipBounds().isEmpty())
             return;
         if (hasGradient) {
-            arc.gradient->FillPath(g, path, getLocalBounds().toFloat(), arc.colour);
+            laid.FillPath(g, path, getLocalBounds().toFloat(), arc.colour);
         } else {
             g.setColour(arc.colour);
             g.fillPath(path);
@@ -197,6 +201,38 @@ void SoftKnob::PaintRingArc(juce::Graphics& g, const RingArc& arc)
             PaintRingArc(g, rest);
         }
     }
+}
+
+void SoftKnob::FitGradientToArc(Gradient& gradient, const SoftKnobGeometry& geometry, float arcRadius, float a0,
+                                float a1, bool reversed) const
+{
+    const float width = static_cast<float>(std::max(1, getWidth()));
+    const float height = static_cast<float>(std::max(1, getHeight()));
+    const auto first = geometry.PointAt(arcRadius, reversed ? a1 : a0);
+    const auto last = geometry.PointAt(arcRadius, reversed ? a0 : a1);
+    if (gradient.type != Gradient::kAngular) {
+        gradient.x0 = first.x / width;
+        gradient.y0 = first.y / height;
+        gradient.x1 = last.x / width;
+        gradient.y1 = last.y / height;
+        return;
+    }
+    // A sweep about the centre from the arc's start, its stops squeezed into
+    // the arc (mirrored for a reversed arc); the last colour fills the turn.
+    const auto start = geometry.PointAt(arcRadius, a0);
+    gradient.x0 = geometry.cx / width;
+    gradient.y0 = geometry.cy / height;
+    gradient.x1 = start.x / width;
+    gradient.y1 = start.y / height;
+    if (reversed) {
+        std::reverse(gradient.stops.begin(), gradient.stops.end());
+        for (Gradient::Stop& stop : gradient.stops)
+            stop.position = 1.0f - stop.position;
+    }
+    const float share = std::abs(a1 - a0) / kTwoPi;
+    for (Gradient::Stop& stop : gradient.stops)
+        stop.position *= share;
+    gradient.stops.push_back({1.0f, gradient.stops.back().colour});
 }
 
 void SoftKnob::PaintPathShadow(juce::Graphics& g, const ShadowEffect& shadow, const juce::Path& path, float width,

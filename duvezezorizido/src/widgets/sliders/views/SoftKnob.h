@@ -230,6 +230,9 @@ protected:
     void PaintOutlineRing(juce::Graphics& g, float width, const CenterOutline& outline, juce::Colour baseColour,
                           bool hovered);
     void PaintSpanOutlineArc(juce::Graphics& g, juce::Colour colour, float from, float to, float glow);
+    // Lays the gradient along an arc from a0 to a1 at that radius.
+    void FitGradientToArc(Gradient& gradient, const SoftKnobGeometry& geometry, float arcRadius, float a0, float a1,
+                          bool reversed) const;
     void UpdateZone(const juce::MouseEvent& e);
 
 private:

@@ -266,3 +266,61 @@ TEST(SoftKnobHover, UnclaimedPointerIsInNoZone)
     EXPECT_EQ(knob.hoverZone, 2);
     EXPECT_EQ(knob.activeParamId, 1);
 }
+
+TEST_F(SoftKnobTest, FullTurnWithValueWrapContinuesPastTheBottom)
+{
+    ISliderAttribute attributes;
+    attributes.valueWrap = true;
+    test.Build("<softknob angle='3.14159265' left-angle='3.14159265'/>", 100, 100, attributes);
+    juce::Image image(juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g(image);
+        // 0.9 .. 1.1 crosses the bottom (value 1 = 180 degrees).
+        test.view->PaintValueSpan(g, 0.9f, 0.2f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), false);
+    }
+    // The span band lies between 36.7 and 43.3 pixels from the centre.
+    const auto at = [&](float degrees) {
+        const float radians = degrees * juce::MathConstants<float>::pi / 180.0f;
+        return image.getPixelAt(static_cast<int>(std::lround(50.0f + 40.0f * std::sin(radians))),
+                                static_cast<int>(std::lround(50.0f - 40.0f * std::cos(radians))))
+            .getARGB();
+    };
+    EXPECT_EQ(at(170.0f), kGreen);
+    EXPECT_EQ(at(-170.0f), kGreen); // past the end, continued from the other side
+    EXPECT_EQ(at(120.0f), 0u);
+}
+
+TEST_F(SoftKnobTest, MarkerAndRangeOnTheRing)
+{
+    Build("<softknob value-marker-width='0.1'/>");
+    juce::Image image(juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g(image);
+        test.view->PaintValueMarker(g, 0.5f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), false);
+    }
+    EXPECT_EQ(RingAt(image, 0.0f), kGreen);
+    EXPECT_EQ(RingAt(image, 30.0f), 0u);
+
+    juce::Image range(juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g(range);
+        // Without a centre the band is t / 2 thick inside 1 - t - 0.02.
+        test.view->PaintValueRange(g, 0.25f, 0.75f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), {});
+        test.view->PaintValueRange(g, 0.9f, 0.8f, juce::Colour(kRed), juce::Colour(kTransparentWhite), {});
+    }
+    EXPECT_EQ(range.getPixelAt(50, 50 - 24).getARGB(), kGreen); // top, radius 24 (between 19 and 29)
+    EXPECT_EQ(range.getPixelAt(50, 10).getAlpha(), 0);          // not on the ring itself
+    EXPECT_EQ(range.getPixelAt(26, 50).getAlpha(), 0);          // -90 degrees: value 0.2, outside the range
+}
+
+TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
+{
+    Build("<softknob/>");
+    const AttributesDescription& description = test.view->DescribeAttributes();
+    EXPECT_EQ(description.className, "softknob");
+    const AttributeEntry& radius = description.GetAttribute("radius");
+    radius.setter(*test.view, AttributeValue(0.5));
+    EXPECT_FLOAT_EQ(test.view->radius, 0.5f);
+    EXPECT_DOUBLE_EQ(static_cast<double>(radius.getter(*test.view)), 0.5);
+    EXPECT_NE(description.FindAttribute("center-value-color"), nullptr);
+}
