@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/sliders/views/SoftKnob.h"
 
+#include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include <algorithm>
@@ -164,6 +165,9 @@ void SoftKnob::PaintRingArc(juce::Graphics& g, const RingArc& arc)
         juce::Path centred;
         centred.addCentredArc(geometry.cx, geometry.cy, centreRadius, centreRadius, 0.0f, a0, a1, true);
         const float width = ro * arc.thickness;
+        if (arc.glow > 0.0f)
+            if (BaseLookAndFeel* look = GlowLook())
+                look->StrokeWithGlow(g, centred, width, width + arc.glow * HeightRatio(), arc.colour);
         juce::Path stroked;
         juce::PathStrokeType(width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded)
             .createStrokedPath(stroked, centred);
@@ -172,9 +176,14 @@ void SoftKnob::PaintRingArc(juce::Graphics& g, const RingArc& arc)
     } else {
         juce::Path segment;
         segment.addPieSegment(bounds, a0, a1, std::clamp(1.0f - arc.thickness / arc.outer, 0.0f, 1.0f));
+        BaseLookAndFeel* look = arc.glow > 0.0f ? GlowLook() : nullptr;
         if (arc.filled) {
+            if (look)
+                look->FillWithGlow(g, segment, arc.glow * HeightRatio(), arc.colour);
             fill(segment);
         } else {
+            if (look)
+                look->StrokeWithGlow(g, segment, arc.outlineThickness, arc.glow * HeightRatio(), arc.colour);
             juce::Path outline;
             juce::PathStrokeType(arc.outlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
                 .createStrokedPath(outline, segment);
@@ -624,13 +633,24 @@ void SoftKnob::PaintValueSpan(juce::Graphics& g, float start, float extent, juce
     }
 }
 
-void SoftKnob::PaintSpanOutlineArc(juce::Graphics& g, juce::Colour colour, float from, float to, float /*glow*/)
+BaseLookAndFeel* SoftKnob::GlowLook()
+{
+    return dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel());
+}
+
+void SoftKnob::PaintSpanOutlineArc(juce::Graphics& g, juce::Colour colour, float from, float to, float glow)
 {
     const SoftKnobGeometry geometry = Geometry();
     const float r = geometry.RingCentreLine();
     juce::Path arc;
     arc.addCentredArc(geometry.cx, geometry.cy, r, r, 0.0f, geometry.ClampedTheta(from), geometry.ClampedTheta(to),
                       true);
+    if (glow > 0.0f) {
+        if (BaseLookAndFeel* look = GlowLook()) {
+            look->StrokeWithGlow(g, arc, 1.0f, HeightRatio() * glow, colour);
+            return;
+        }
+    }
     juce::Path stroked;
     juce::PathStrokeType(1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath(stroked, arc);
     g.setColour(colour);

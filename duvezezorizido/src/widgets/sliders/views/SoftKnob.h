@@ -7,6 +7,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+class BaseLookAndFeel;
 class ViewAttributeReader;
 
 // When a centre layer is drawn among the knob's layers.
@@ -234,6 +235,8 @@ protected:
     void FitGradientToArc(Gradient& gradient, const SoftKnobGeometry& geometry, float arcRadius, float a0, float a1,
                           bool reversed) const;
     void UpdateZone(const juce::MouseEvent& e);
+    // The look-and-feel that draws glows; null when the component has another.
+    BaseLookAndFeel* GlowLook();
 
 private:
     static ShadowEffect DisabledShadow(bool inner);

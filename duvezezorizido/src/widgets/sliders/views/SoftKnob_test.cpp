@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/sliders/views/SoftKnob.h"
 
+#include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -323,4 +324,21 @@ TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
     EXPECT_FLOAT_EQ(test.view->radius, 0.5f);
     EXPECT_DOUBLE_EQ(static_cast<double>(radius.getter(*test.view)), 0.5);
     EXPECT_NE(description.FindAttribute("center-value-color"), nullptr);
+}
+
+TEST_F(SoftKnobTest, SpanGlowSpillsPastTheRing)
+{
+    for (const bool glowing : {false, true}) {
+        SCOPED_TRACE(glowing);
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.generator.params.values[1] = 1.0f;
+        knob.Build(glowing ? "<softknob radius='0.8' span-glow='6'/>" : "<softknob radius='0.8'/>");
+        BaseLookAndFeel look("knob");
+        knob.view->setLookAndFeel(&look);
+        knob.view->GetForeground().SetColour(kRed);
+        const juce::Image image = knob.Render();
+        knob.view->setLookAndFeel(nullptr);
+        // R = 40: two pixels outside the ring, straight up.
+        EXPECT_EQ(image.getPixelAt(50, 8).getAlpha() > 0, glowing);
+    }
 }
