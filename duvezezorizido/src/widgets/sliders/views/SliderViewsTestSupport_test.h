@@ -31,6 +31,7 @@ struct Params
     std::map<int32_t, std::string> units;
     std::map<int32_t, std::string> valueTexts;
     std::vector<std::pair<int32_t, float>> writes;
+    int gestures = 0; // edit gestures opened
 };
 
 struct Controller : DeclarativeUI::IParameterController
@@ -49,6 +50,12 @@ struct Controller : DeclarativeUI::IParameterController
         return found == params.units.end() ? std::string() : found->second;
     }
     std::string GetValueText() const override { return params.valueTexts[id]; }
+    bool BeginEdit() override
+    {
+        ++params.gestures;
+        return true;
+    }
+    bool EndEdit() override { return true; }
     bool SetValue(float value, bool) override
     {
         params.values[id] = value;

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/sliders/views/TextSlider.h"
 
+#include "duvezezorizido/src/widgets/sliders/SliderTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +216,32 @@ TEST_F(TextSliderTest, OnlyALongPressOpensTheEditor)
             viewtest::MouseAt(*slider.view, {5.0f, 5.0f}, juce::Time(1000), juce::Time(1000 + row.heldMs)));
         EXPECT_EQ(slider.view->IsEditing(), row.opens);
     }
+}
+
+TEST_F(TextSliderTest, PressesFromTheEditorNeverDrag)
+{
+    TextSlider& slider = Build("<textslider/>", 0.4f);
+    slidertest::RecordingPointer pointer;
+    slider.pointerControl = &pointer;
+    slider.mouseDown(viewtest::MouseAt(slider.GetEditor(), {2.0f, 2.0f}));
+    slider.mouseDrag(viewtest::MouseAt(slider.GetEditor(), {2.0f, 30.0f}));
+    EXPECT_EQ(test.generator.params.gestures, 0);
+    EXPECT_TRUE(test.generator.params.writes.empty());
+    slider.mouseDown(viewtest::MouseAt(slider, {2.0f, 2.0f}));
+    EXPECT_EQ(test.generator.params.gestures, 1);
+    slider.mouseUp(viewtest::MouseAt(slider, {2.0f, 2.0f}));
+}
+
+TEST_F(TextSliderTest, SpanAlongTheBottom)
+{
+    TextSlider& slider = Build("<textslider/>");
+    juce::Image image(juce::Image::ARGB, 100, 20, true);
+    {
+        juce::Graphics g(image);
+        // 0.2 of 20: 4 pixels high above the last row, from the middle to the right.
+        slider.PaintValueSpan(g, 0.0f, 1.0f, juce::Colours::red, juce::Colour(kTransparentWhite), false);
+    }
+    EXPECT_EQ(image.getPixelAt(75, 17).getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(image.getPixelAt(25, 17).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(75, 10).getAlpha(), 0);
 }
