@@ -342,3 +342,20 @@ TEST_F(SoftKnobTest, SpanGlowSpillsPastTheRing)
         EXPECT_EQ(image.getPixelAt(50, 8).getAlpha() > 0, glowing);
     }
 }
+
+TEST_F(SoftKnobTest, HitTestRadiusDoesNotChangeTheDrawing)
+{
+    const auto render = [](const char* element) {
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.generator.params.values[1] = 0.7f;
+        knob.Build(element);
+        knob.view->GetForeground().SetColour(kRed);
+        knob.view->SetBackgroundColour(kBlue);
+        return knob.Render();
+    };
+    const juce::Image plain = render("<softknob center-color='FF102030'/>");
+    const juce::Image limited = render("<softknob center-color='FF102030' hittest-radius='0.3'/>");
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ(plain.getPixelAt(x, y), limited.getPixelAt(x, y)) << x << "," << y;
+}
