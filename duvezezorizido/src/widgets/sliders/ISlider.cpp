@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 
+#include "basictools/log/CLog.h"
+
 #include <juce_events/juce_events.h>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -145,6 +147,12 @@ void ISlider::PaintDrawables(juce::Graphics&) {}
 
 void ISlider::SetMainParamId(int32_t index)
 {
+    // An index outside the list would leave the slider showing nothing.
+    if (index < 0 || static_cast<size_t>(index) >= GetEntries().size()) {
+        CLog::Log("gui", 4, "ISlider ", GetComponentName(), ": no parameter at index ", index, " (size:",
+                  GetEntries().size(), ")");
+        return;
+    }
     paramIdxToPaint = index;
     UpdateViewFromModel(GetParamIdFromIdx(index));
 }

@@ -125,6 +125,30 @@ TEST(ISliderInteraction, PointerGoesBackByTheReleasePosition)
     }
 }
 
+TEST(ISliderInteraction, ValueReleasePutsThePointerOnTheValueBand)
+{
+    ISliderAttribute attributes;
+    attributes.dragReleasePos = DragReleasePos::Value;
+    Fixture fixture({1}, attributes);
+    fixture.slider->initialHeight = 200;
+    fixture.params[1].value = 0.0f;
+    Drag(*fixture.slider, {10, 150}, {{10, 100}}); // value 0.2: band y = 192 x 0.8 = 153.6, 8 high
+    ASSERT_TRUE(fixture.pointer.target.has_value());
+    EXPECT_EQ(*fixture.pointer.target, juce::Point<int>(10, 157));
+    Drag(*fixture.slider, {10, 150}, {{10, 148}}); // moved less than 4 px: the press point
+    EXPECT_EQ(fixture.pointer.target, juce::Point<int>(10, 150));
+}
+
+TEST(ISliderInteraction, LearnClaimedParameterIsNotDragged)
+{
+    Fixture fixture;
+    fixture.slider->GetMidiAssignable(1).learnMode = true;
+    Drag(*fixture.slider, {10, 150}, {{10, 100}});
+    EXPECT_TRUE(fixture.params[1].writes.empty());
+    fixture.slider->mouseDoubleClick(MouseAt(*fixture.slider, {5, 5}, {5, 5}));
+    EXPECT_TRUE(fixture.params[1].writes.empty());
+}
+
 TEST(ISliderInteraction, AutomaticResetGlidesToTheDefaultInTenSteps)
 {
     ISliderAttribute attributes;

@@ -181,6 +181,22 @@ TEST(ISlider, MoveInParentPlacesTheComponentAtTheValue)
     }
 }
 
+TEST(ISlider, ShownParameterFollowsTheIndexSlot)
+{
+    Fixture fixture({1, 2});
+    fixture.params[2].value = 0.6f;
+    const auto show = fixture.slider->GetSlotAs<void(int)>("SetParamIdxToPaint");
+    ASSERT_TRUE(show);
+    (*show)(1);
+    EXPECT_EQ(fixture.slider->GetShownParamId(), 2);
+    EXPECT_FLOAT_EQ(fixture.slider->displayedValue, 0.6f);
+    // An index past the list is refused: the slider keeps showing parameter 2.
+    (*show)(5);
+    (*show)(-1);
+    EXPECT_EQ(fixture.slider->paramIdxToPaint, 1);
+    EXPECT_EQ(fixture.slider->GetShownParamId(), 2);
+}
+
 TEST(ISlider, DisableWheelSlotSwitchesTheWheel)
 {
     Fixture fixture;
@@ -244,6 +260,43 @@ TEST(ISlider, ValueRectangleAlongEachAxis)
     horizontal.orientation = 1;
     Fixture across({1}, horizontal, {0, 0, 108, 20});
     EXPECT_EQ(across.slider->GetValueRect(0.5f, 8.0f), juce::Rectangle<float>(50.0f, 0.0f, 8.0f, 20.0f));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+TEST(ISlider, DescribesTheSliderSettings)
+{
+    slidertest::Fixture<ISlider> fixture;
+    const AttributesDescription& list = fixture.slider->DescribeAttributes();
+    EXPECT_EQ(list.className, "slider");
+    struct Row
+    {
+        const char* name;
+        AttributeValue defaultValue;
+    };
+    const Row rows[] = {
+        {"horizontal", AttributeValue(0)},           {"reverse", AttributeValue(false)},
+        {"mapping-precision-finetune", AttributeValue(-1)}, {"fine-tune", AttributeValue(true)},
+        {"show-standard-tooltip", AttributeValue("")}, {"unbounded-drag", AttributeValue(true)},
+        {"drag-release-pos", AttributeValue(0)},     {"wheel-nb-items-offset", AttributeValue(1)},
+        {"discrete-wheel-step-mapped", AttributeValue(0.1f)}, {"slider-tooltip", AttributeValue(true)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry* entry = list.FindAttribute(row.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->value == row.defaultValue);
+        EXPECT_TRUE(entry->getter(*fixture.slider) == row.defaultValue);
+    }
+    EXPECT_EQ(list.FindAttribute("sensitivity"), nullptr); // read from XML only
+    const AttributeEntry& release = list.GetAttribute("drag-release-pos");
+    release.setter(*fixture.slider, release.parser("middle", "slider"));
+    EXPECT_EQ(fixture.slider->dragReleasePos, DragReleasePos::Middle);
+    EXPECT_EQ(&list, &fixture.slider->DescribeAttributes()); // built once
 }
 
 } // namespace

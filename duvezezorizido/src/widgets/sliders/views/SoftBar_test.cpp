@@ -233,3 +233,96 @@ TEST(SoftBar, DescribesItsAttributesAfterTheSlider)
 
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
+
+#include "duvezezorizido/src/widgets/sliders/SliderComposer.h"
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// Claims the pointer for parameter 2 on moves, as a secondary handle does.
+class ClaimsMoves : public SliderFeature
+{
+public:
+    bool HandleMouseEvent(int32_t kind, const juce::MouseEvent&, int32_t& paramId)
+    {
+        if (kind == kSliderMove && claim)
+            paramId = 2;
+        return false;
+    }
+    bool claim = true;
+};
+
+TEST(SoftBar, FeatureZoneAndMainHandleHover)
+{
+    slidertest::FakeParams params;
+    slidertest::FakeGenerator generator(params);
+    params[1].value = 0.5f;
+    params[2];
+    ISliderAttribute attributes;
+    attributes.orientation = 1;
+    SliderComposer<SoftBar, FeatureSet<ClaimsMoves>> bar("B", attributes, &generator, {1, 2}, "probe");
+    bar.setBounds(0, 0, 100, 20);
+    bar.mouseMove(slidertest::MouseAt(bar, {10, 10}, {10, 10}));
+    EXPECT_EQ(bar.hoverZone, 2);
+    EXPECT_EQ(bar.activeParamId, 2);
+    EXPECT_TRUE(bar.IsPointerInValueZone());
+    EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor));
+    bar.mainParamHandleSize = 10.0f; // the main value's handle: 45..55
+    bar.mouseMove(slidertest::MouseAt(bar, {50, 10}, {50, 10}));
+    EXPECT_EQ(bar.hoverZone, 1);
+    EXPECT_EQ(bar.activeParamId, 1);
+    bar.GetFeature<ClaimsMoves>().claim = false;
+    bar.mouseMove(slidertest::MouseAt(bar, {10, 10}, {10, 10}));
+    EXPECT_EQ(bar.hoverZone, 1);
+    EXPECT_EQ(bar.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+TEST(SoftBar, HoverBehaviourChoosesTheBarHoverColour)
+{
+    struct Row
+    {
+        int behaviour;
+        int zone;
+        bool hovered;
+    };
+    const Row rows[] = {{0, 1, true}, {0, 2, false}, {1, 2, true}, {1, 1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.behaviour) + " in zone " + std::to_string(row.zone));
+        BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1"/>)", 100, 20, 1.0f);
+        fixture.bar->barHoverColour = juce::Colour(0xFF00FF00u);
+        fixture.bar->hoverBehavior = row.behaviour;
+        fixture.bar->hoverZone = row.zone;
+        const juce::Image image = fixture.Paint();
+        EXPECT_EQ(image.getPixelAt(50, 10).getARGB(), row.hovered ? 0xFF00FF00u : kForeground);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+TEST(SoftBar, DropShadowPositionChoosesTheRectangles)
+{
+    const std::string shadow = R"( bar-drop-shadow="1" bar-drop-shadow-radius="4" bar-drop-shadow-offset="4,0")";
+    struct Row
+    {
+        const char* position;
+        bool besideTheBar;
+    };
+    const Row rows[] = {{"foreground", true}, {"all", true}, {"background", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1" bar-drop-shadow-position=")"
+                               + std::string(row.position) + "\"" + shadow + "/>",
+                           100, 20, 0.25f);
+        ASSERT_EQ(fixture.error, "");
+        const juce::Image image = fixture.Paint();
+        EXPECT_EQ(image.getPixelAt(27, 10).getARGB() != kBackground, row.besideTheBar);
+        EXPECT_EQ(image.getPixelAt(80, 10).getARGB(), kBackground);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
