@@ -7,13 +7,13 @@ std::span<const SliderViewRow> SliderViewRows()
     static const SliderViewRow rows[] = {
         {"slider", &CreatePlainSlider},
         {"softbar", &CreateSoftBarSlider},
-        // {"softknob", &CreateSoftKnobSlider}, // waits for SoftKnob
-        // {"slidingknob", &CreateSlidingKnobSlider}, // waits for SlidingKnob
-        // {"softimageknob", &CreateSoftImageKnobSlider}, // waits for SoftImageKnob
-        // {"imageslider", &CreateImageSliderSlider}, // waits for ImageSlider
-        // {"textslider", &CreateTextSliderSlider}, // waits for TextSlider
-        // {"imagetextslider", &CreateImageTextSliderSlider}, // waits for ImageTextSlider
-        // {"curveslopeslider", &CreateCurveSlopeSliderSlider}, // waits for CurveSlopeSlider
+        {"softknob", &CreateSoftKnobSlider},
+        {"slidingknob", &CreateSlidingKnobSlider},
+        {"softimageknob", &CreateSoftImageKnobSlider},
+        {"imageslider", &CreateImageSliderSlider},
+        {"textslider", &CreateTextSliderSlider},
+        {"imagetextslider", &CreateImageTextSliderSlider},
+        {"curveslopeslider", &CreateCurveSlopeSliderSlider},
     };
     return rows;
 }

@@ -26,14 +26,14 @@ struct SliderViewRow
 
 std::unique_ptr<ISlider> CreatePlainSlider(const SliderBuildContext& context, const std::string& typeName);
 std::unique_ptr<ISlider> CreateSoftBarSlider(const SliderBuildContext& context, const std::string& typeName);
-// Waiting for their views:
-// std::unique_ptr<ISlider> CreateSoftKnobSlider(const SliderBuildContext& context, const std::string& typeName);
-// std::unique_ptr<ISlider> CreateSlidingKnobSlider(const SliderBuildContext& context, const std::string& typeName);
-// std::unique_ptr<ISlider> CreateSoftImageKnobSlider(const SliderBuildContext& context, const std::string& typeName);
-// std::unique_ptr<ISlider> CreateImageSliderSlider(const SliderBuildContext& context, const std::string& typeName);
-// std::unique_ptr<ISlider> CreateTextSliderSlider(const SliderBuildContext& context, const std::string& typeName);
-// std::unique_ptr<ISlider> CreateImageTextSliderSlider(const SliderBuildContext& context, const std::string& typeName);
-// std::unique_ptr<ISlider> CreateCurveSlopeSliderSlider(const SliderBuildContext& context, const std::string& typeName);
+// Views not built yet:
+std::unique_ptr<ISlider> CreateSoftKnobSlider(const SliderBuildContext& context, const std::string& typeName);
+std::unique_ptr<ISlider> CreateSlidingKnobSlider(const SliderBuildContext& context, const std::string& typeName);
+std::unique_ptr<ISlider> CreateSoftImageKnobSlider(const SliderBuildContext& context, const std::string& typeName);
+std::unique_ptr<ISlider> CreateImageSliderSlider(const SliderBuildContext& context, const std::string& typeName);
+std::unique_ptr<ISlider> CreateTextSliderSlider(const SliderBuildContext& context, const std::string& typeName);
+std::unique_ptr<ISlider> CreateImageTextSliderSlider(const SliderBuildContext& context, const std::string& typeName);
+std::unique_ptr<ISlider> CreateCurveSlopeSliderSlider(const SliderBuildContext& context, const std::string& typeName);
 
 // The rows of the built views (exact, case-sensitive names).
 std::span<const SliderViewRow> SliderViewRows();

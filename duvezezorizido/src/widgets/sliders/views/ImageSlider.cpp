@@ -1,0 +1,262 @@
+#include "duvezezorizido/src/widgets/sliders/views/ImageSlider.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/sliders/views/ImageStripFrames.h"
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <cmath>
+
+namespace Vellmar::DuveZezorizIdo {
+
+ImageSlider::ImageSlider(const std::string& name, const ISliderAttribute& attributes,
+                         DeclarativeUI::IParameterControllerGenerator* generator,
+                         const std::vector<int32_t>& paramIds)
+    : ISlider(name, attributes, generator, paramIds)
+{
+}
+
+ImageSlider::~ImageSlider() = default;
+
+const AttributesDescription& ImageSlider::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription list = ISlider::DescribeAttributes();
+        list.className = "imageslider";
+        list.Add("image-nb", ViewAttributes::Field(kAttributeInt, 1, &ImageSlider::imageCount));
+        list.Add("marker-image-nb", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerImageCount));
+        list.Add("marker-x", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerX));
+        list.Add("marker-y", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerY));
+        list.Add("marker-w", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerW));
+        list.Add("marker-h", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerH));
+        return list;
+    }();
+    return description;
+}
+
+// ---- Strips
+
+bool ImageSlider::LoadStrip(const std::string& key, const std::string& imageName)
+{
+    if (imageName.empty())
+        return false;
+    std::string path;
+    if (!VellmarImageManager::GetInstance().ResolveImagePath(imageName, path, true, true))
+        return false;
+    imageNames[key] = path;
+    return true;
+}
+
+juce::Image ImageSlider::GetStripFrame(const std::string& key, int index) const
+{
+    const auto found = imageNames.find(key);
+    if (found == imageNames.end() || found->second == "NO_IMAGE" || index < 1)
+        return {};
+    return VellmarImageManager::GetInstance().GetImageFromStrip(found->second, static_cast<uint32_t>(index));
+}
+
+bool ImageSlider::GetStripFrameSize(const std::string& key, int& width, int& height) const
+{
+    const auto found = imageNames.find(key);
+    if (found == imageNames.end() || found->second == "NO_IMAGE")
+        return false;
+    return VellmarImageManager::GetInstance().GetStripImageSize(found->second, 1, width, height);
+}
+
+int ImageSlider::ReadCount(const ViewAttributeReader& read, const std::string& attribute,
+                           const std::string& imageName) const
+{
+    if (read.Has(attribute))
+        return read.Int(attribute, 0);
+    if (const std::optional<int> count = ImageStripFrames::CountFromName(imageName))
+        return *count;
+    const std::string title = Title();
+    THROW_CEXCEPTION((title.empty() ? std::string() : title + ": ") + "Attribute (" + attribute
+                     + ") required not defined");
+}
+
+// ---- Attributes
+
+void ImageSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    const ViewAttributeReader read(node, shared);
+    const std::string title = Title();
+
+    const std::string image = XMLUtils::GetRequiredAttribute(shared, "image", node, read.styleNode, title);
+    imageCount = ReadCount(read, "image-nb", image);
+    if (!LoadStrip("image", image))
+        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
+    if (getWidth() <= 0 || getHeight() <= 0) {
+        int width = 0;
+        int height = 0;
+        const bool found = imageCount < 2 ? GetImageAttributeSize("image", width, height)
+                                          : GetStripFrameSize("image", width, height);
+        if (found)
+            setSize(getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);
+    }
+
+    if (const std::string hover = read.Text("hover-image", {}); !hover.empty()) {
+        if (!LoadStrip("hover-image", hover))
+            THROW_CEXCEPTION("Can't find (hover) image strip " + hover + " for slider " + title);
+        hasHoverImage = true;
+    }
+
+    if (const std::string marker = read.Text("marker-image", {}); !marker.empty()) {
+        if (!LoadStrip("marker-image", marker))
+            THROW_CEXCEPTION("Can't find marker image strip " + marker + " for slider " + title);
+        markerImageCount = ReadCount(read, "marker-image-nb", marker);
+        markerX = read.Int("marker-x", 0);
+        markerY = read.Int("marker-y", 0);
+        int width = 0;
+        int height = 0;
+        std::string firstFrame;
+        VellmarImageManager& images = VellmarImageManager::GetInstance();
+        if (images.ResolveImagePath(ImageStripFrames::FirstFrameFileName(marker), firstFrame, false, false))
+            images.GetImageSize(images.GetImagePath(firstFrame), width, height, true);
+        markerW = read.Int("marker-w", width);
+        markerH = read.Int("marker-h", height);
+    }
+
+    if (read.Has("image-mapping-table")) {
+        const std::string text = read.Text("image-mapping-table", {});
+        std::vector<float> values =
+            ImageStripFrames::ParseTableText(text, [&](const std::string& piece) { return read.Evaluate(piece); });
+        // The table refuses an empty or not increasing list itself.
+        auto table = std::make_unique<MappingTools::TablePotardMapping>(values);
+        if (values.front() < 0.0f || values.back() > 1.0f)
+            THROW_CEXCEPTION("Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider "
+                             + title);
+        imageMappingTable = std::move(table);
+    }
+}
+
+// ---- Value to frame
+
+int ImageSlider::ComputeFrame()
+{
+    float value = ShownValue(*this);
+    if (reverse)
+        value = 1.0f - value;
+    return ImageStripFrames::FrameForValue(value, imageCount, imageMappingTable.get());
+}
+
+void ImageSlider::UpdateFrame()
+{
+    if (imageCount == 0) {
+        currentFrame = 1;
+        repaint();
+        return;
+    }
+    const int frame = ComputeFrame();
+    if (frame != currentFrame && frame != 0) {
+        currentFrame = frame;
+        repaint();
+    }
+}
+
+void ImageSlider::SetMainParamId(int32_t index)
+{
+    ISlider::SetMainParamId(index);
+    UpdateFrame();
+}
+
+void ImageSlider::UpdateViewFromModel(int32_t paramId)
+{
+    ISlider::UpdateViewFromModel(paramId);
+    if (paramId == GetShownParamId() || paramId == kSliderMainParamId)
+        UpdateFrame();
+}
+
+// ---- Painting
+
+void ImageSlider::DrawWithOverlays(juce::Graphics& g, const juce::Image& frame, juce::Rectangle<float> area,
+                                   juce::Colour colour, juce::Colour overlayColour)
+{
+    DrawImageInto(g, frame, area, colour, false);
+    const auto tint = [&](juce::Colour colour) {
+        if (colour.getAlpha() != 0)
+            DrawImageInto(g, frame, area, colour, true);
+    };
+    tint(overlayColour);
+    if (isEnabled() && mouseOver)
+        tint(juce::Colour(GetHoverSet().GetBackgroundColour()));
+    tint(juce::Colour(GetForeground().GetColour()));
+    if (!isEnabled())
+        tint(juce::Colour(disabledOverlayColour));
+}
+
+void ImageSlider::PaintDrawables(juce::Graphics& g)
+{
+    RunGuarded("paint", [&] {
+        if (imageCount <= 0)
+            return;
+        const std::string key = hasHoverImage && mouseOver ? "hover-image" : "image";
+        juce::Image frame = GetStripFrame(key, currentFrame);
+        if (!frame.isValid() && imageCount < 2)
+            frame = GetImageAttribute(key); // a single picture is its own frame
+        if (!frame.isValid())
+            return;
+        const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
+        DrawWithOverlays(g, frame, getLocalBounds().toFloat(), juce::Colours::white, learn);
+    });
+}
+
+juce::Rectangle<int> ImageSlider::ScaledMarkerBounds() const
+{
+    const double ratio = initialHeight > 0 ? static_cast<double>(getHeight()) / initialHeight : 1.0;
+    const auto scaled = [ratio](int v) { return static_cast<int>(std::trunc(v * ratio)); };
+    return {scaled(markerX), scaled(markerY), scaled(markerW), scaled(markerH)};
+}
+
+void ImageSlider::PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
+                                   bool /*flag*/)
+{
+    if (markerImageCount < 1)
+        return;
+    const juce::Image frame = GetStripFrame("marker-image", ImageStripFrames::FrameForValue(value, markerImageCount));
+    if (!frame.isValid())
+        return;
+    DrawWithOverlays(g, frame, ScaledMarkerBounds().toFloat(), colour, overlayColour);
+}
+
+void ImageSlider::RepaintValueArea(float /*a*/, float /*b*/)
+{
+    repaint(ScaledMarkerBounds());
+}
+
+// ---- Mouse
+
+bool ImageSlider::hitTest(int x, int y)
+{
+    if (!juce::Component::hitTest(x, y))
+        return false;
+    if (noAlphaHitTest)
+        return true;
+    juce::Image frame = GetStripFrame("image", currentFrame);
+    if (!frame.isValid() && imageCount < 2)
+        frame = GetImageAttribute("image");
+    if (!frame.isValid())
+        return true;
+    int px = 0;
+    int py = 0;
+    if (!ImageStripFrames::FramePixelAt(x, y, getWidth(), getHeight(), frame.getWidth(), frame.getHeight(), px, py))
+        return false;
+    return frame.getPixelAt(px, py).getAlpha() > ImageStripFrames::kHitAlphaThreshold;
+}
+
+void ImageSlider::mouseEnter(const juce::MouseEvent& e)
+{
+    mouseOver = true;
+    ISlider::mouseEnter(e);
+}
+
+void ImageSlider::mouseExit(const juce::MouseEvent& e)
+{
+    mouseOver = false;
+    ISlider::mouseExit(e);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

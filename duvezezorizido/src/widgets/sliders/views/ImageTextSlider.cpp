@@ -1,0 +1,120 @@
+#include "duvezezorizido/src/widgets/sliders/views/ImageTextSlider.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace Vellmar::DuveZezorizIdo {
+
+ImageTextSlider::ImageTextSlider(const std::string& name, const ISliderAttribute& attributes,
+                                 DeclarativeUI::IParameterControllerGenerator* generator,
+                                 const std::vector<int32_t>& paramIds)
+    : ImageSlider(name, attributes, generator, paramIds)
+{
+}
+
+void ImageTextSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    const ViewAttributeReader read(node, shared);
+    const std::string title = Title();
+    const std::string image = XMLUtils::GetRequiredAttribute(shared, "image", node, read.styleNode, title);
+    if (!LoadStrip("image", image))
+        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
+    horizontalSpacing = read.Float("image-horizontal-spacing", horizontalSpacing);
+    readout.digitCount = static_cast<int>(
+        std::min<uint32_t>(read.Unsigned("nb-digits", static_cast<uint32_t>(readout.digitCount)), 64u));
+    readout.signedDigits = read.Bool("signed-digits", readout.signedDigits);
+    readout.zeroWithMinusSign = read.Bool("display-zero-with-minus-sign", readout.zeroWithMinusSign);
+    readout.floatPrecision = read.Int("float-precision", readout.floatPrecision);
+}
+
+void ImageTextSlider::UpdateAfterChildrenLoading()
+{
+    ImageSlider::UpdateAfterChildrenLoading();
+    SetDragCursor(*this, isEnabled() || reactToMouseWhenDisabled);
+    const juce::Image minus = GetStripFrame("image", readout.minusFrame);
+    if (minus.isValid() && getHeight() > 0)
+        digitScale = static_cast<float>(minus.getHeight()) / static_cast<float>(getHeight());
+}
+
+void ImageTextSlider::UpdateViewFromModel(int32_t paramId)
+{
+    const float before = displayedValue;
+    ISlider::UpdateViewFromModel(paramId);
+    if (displayedValue != before)
+        repaint();
+}
+
+void ImageTextSlider::enablementChanged()
+{
+    ImageSlider::enablementChanged();
+    SetDragCursor(*this, isEnabled() || reactToMouseWhenDisabled);
+    repaint();
+}
+
+DigitReadout ImageTextSlider::ComputeReadout()
+{
+    const DeclarativeUI::IParameterController* controller = ShownController(*this);
+    if (controller == nullptr)
+        return {};
+    const std::vector<std::string>& items = controller->GetTextArray();
+    if (!items.empty()) {
+        const int index = controller->GetItemIndex();
+        return DigitReadout::FromItem(index >= 0 && static_cast<size_t>(index) < items.size()
+                                          ? items[static_cast<size_t>(index)]
+                                          : std::string());
+    }
+    const float mapped = GetParamMapping(GetShownParamId()).NormalizedToValue(controller->GetValue());
+    return DigitReadout::FromValue(mapped, readout);
+}
+
+std::vector<std::pair<int, juce::Rectangle<int>>> ImageTextSlider::LayOut()
+{
+    std::vector<std::pair<int, juce::Rectangle<int>>> placed;
+    const DigitReadout shown = ComputeReadout();
+    const std::vector<int> frames = shown.Frames(readout);
+    const int positions = readout.digitCount;
+    if (frames.empty() || positions <= 0)
+        return placed;
+    const int width = getWidth();
+    const int height = getHeight();
+    const int rowWidth = static_cast<int>(std::trunc(horizontalSpacing * width));
+    const int left = static_cast<int>(std::trunc((1.0f - horizontalSpacing) * width * 0.5f));
+    const int digitHeight = static_cast<int>(std::trunc(height * digitScale));
+    const auto widthOf = [&](const juce::Image& frame) {
+        return frame.getHeight() > 0 ? static_cast<int>(std::trunc(static_cast<double>(digitHeight) * frame.getWidth()
+                                                                   / frame.getHeight()))
+                                     : 0;
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const juce::Image frame = GetStripFrame("image", frames[i]);
+        const int u = widthOf(frame);
+        // One position is centred: there is no spacing to divide.
+        const int x = positions > 1 ? left + ((rowWidth - u) * static_cast<int>(i)) / (positions - 1)
+                                    : left + (rowWidth - u) / 2;
+        placed.emplace_back(frames[i], juce::Rectangle<int>(x, (height - digitHeight) / 2, u, digitHeight));
+    }
+    if (shown.pointShown && shown.pointPosition < positions) {
+        const juce::Image point = GetStripFrame("image", readout.pointFrame);
+        const int u = widthOf(point);
+        const int x = (shown.pointPosition * rowWidth) / positions + left - u / 2;
+        placed.emplace_back(readout.pointFrame, juce::Rectangle<int>(x, (height - digitHeight) / 2, u, digitHeight));
+    }
+    return placed;
+}
+
+void ImageTextSlider::PaintDrawables(juce::Graphics& g)
+{
+    RunGuarded("paint", [&] {
+        g.setOpacity(1.0f);
+        for (const auto& [frame, area] : LayOut())
+            DrawImageInto(g, GetStripFrame("image", frame), area.toFloat(), juce::Colours::white, false);
+    });
+}
+
+} // namespace Vellmar::DuveZezorizIdo

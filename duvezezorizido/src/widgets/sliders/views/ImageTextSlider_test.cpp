@@ -1,0 +1,100 @@
+#include "duvezezorizido/src/widgets/sliders/views/ImageTextSlider.h"
+
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vellmar::DuveZezorizIdo;
+using viewtest::PngBytes;
+using viewtest::StripBytes;
+
+namespace {
+constexpr int kBlank = 12, kPoint = 13;
+
+// "digits.astr": 13 frames of 10 x 20, digit d in grey level 10 d, then the
+// minus (red), blank (transparent) and point (blue) frames.
+struct ImageTextSliderTest : ::testing::Test
+{
+    ImageTextSliderTest()
+    {
+        std::vector<std::string> frames;
+        for (int digit = 0; digit < 10; ++digit)
+            frames.push_back(PngBytes(10, 20, juce::Colour::greyLevel(static_cast<float>(digit) / 10.0f)));
+        frames.push_back(PngBytes(10, 20, juce::Colours::red));
+        frames.push_back(PngBytes(10, 20, juce::Colours::transparentBlack));
+        frames.push_back(PngBytes(10, 20, juce::Colours::blue));
+        images.Make("digits.astr", StripBytes(frames, 10, 20));
+    }
+    viewtest::ImageFolder images;
+    viewtest::ViewUnderTest<ImageTextSlider> test;
+};
+
+std::vector<int> FramesOf(const std::vector<std::pair<int, juce::Rectangle<int>>>& placed)
+{
+    std::vector<int> frames;
+    for (const auto& entry : placed)
+        frames.push_back(entry.first);
+    return frames;
+}
+} // namespace
+
+TEST_F(ImageTextSliderTest, AttributesAndErrors)
+{
+    ImageTextSlider& view = test.Build("<imagetextslider image='digits.astr' nb-digits='4' signed-digits='false' "
+                                       "display-zero-with-minus-sign='0' float-precision='2' "
+                                       "image-horizontal-spacing='0.5'/>");
+    EXPECT_EQ(view.readout.digitCount, 4);
+    EXPECT_FALSE(view.readout.signedDigits);
+    EXPECT_FALSE(view.readout.zeroWithMinusSign);
+    EXPECT_EQ(view.readout.floatPrecision, 2);
+    EXPECT_FLOAT_EQ(view.horizontalSpacing, 0.5f);
+
+    viewtest::ViewUnderTest<ImageTextSlider> missing;
+    EXPECT_EQ(missing.Error("<imagetextslider/>"), "View: Attribute (image) required not defined");
+    viewtest::ViewUnderTest<ImageTextSlider> absent;
+    EXPECT_EQ(absent.Error("<imagetextslider image='none.astr'/>"), "Can't find image strip none.astr for slider View");
+}
+
+TEST_F(ImageTextSliderTest, DigitsAndPointArePlacedAlongTheRow)
+{
+    // Mapping 0..200 linear: 0.025 shows 5.0.
+    test.generator.params.mappings[1] = Vellmar::MappingTools::RangedPotardMapping(0.0f, 200.0f, 1, 1.0f);
+    test.generator.params.values[1] = 0.025f;
+    ImageTextSlider& view = test.Build("<imagetextslider image='digits.astr'/>", 100, 20);
+    EXPECT_FLOAT_EQ(view.digitScale, 1.0f);
+    const auto placed = view.LayOut();
+    EXPECT_EQ(FramesOf(placed), (std::vector<int>{kBlank, 6, 1, kPoint}));
+    // Row 85 wide from 7; digits 10 wide at 7 + (75 i) / 2; the point at (2 x 85) / 3 + 7 - 5.
+    const int expectedX[] = {7, 44, 82, 58};
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(placed[i].second, juce::Rectangle<int>(expectedX[i], 0, 10, 20));
+    }
+    const juce::Image image = test.Render();
+    EXPECT_EQ(image.getPixelAt(48, 10), juce::Colour::greyLevel(0.5f));
+    EXPECT_EQ(image.getPixelAt(60, 10), juce::Colours::blue);
+}
+
+TEST_F(ImageTextSliderTest, ZeroShowsAMinusInTheMiddle)
+{
+    test.generator.params.values[1] = 0.0f;
+    test.Build("<imagetextslider image='digits.astr'/>", 100, 20);
+    EXPECT_EQ(FramesOf(test.view->LayOut()), (std::vector<int>{kBlank, 11, kBlank, kPoint}));
+}
+
+TEST_F(ImageTextSliderTest, ItemNamesOfADiscreteParameter)
+{
+    test.generator.params.items[1] = {"0", "12", "7"};
+    test.generator.params.values[1] = 0.5f;
+    test.Build("<imagetextslider image='digits.astr'/>", 100, 20);
+    EXPECT_EQ(FramesOf(test.view->LayOut()), (std::vector<int>{kBlank, 2, 3}));
+}
+
+TEST_F(ImageTextSliderTest, OneDigitIsCentred)
+{
+    test.generator.params.items[1] = {"4"};
+    test.Build("<imagetextslider image='digits.astr' nb-digits='1' signed-digits='false'/>", 100, 20);
+    const auto placed = test.view->LayOut();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].second.getX(), 7 + (85 - 10) / 2);
+}

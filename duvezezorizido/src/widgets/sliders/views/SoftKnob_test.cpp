@@ -1,0 +1,361 @@
+#include "duvezezorizido/src/widgets/sliders/views/SoftKnob.h"
+
+#include "duvezezorizido/src/BaseLookAndFeel.h"
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Vellmar::DuveZezorizIdo;
+
+namespace {
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u;
+
+// A 100 x 100 knob (R 50, ring band 30..50 by default) with a red
+// foreground and a blue background.
+struct SoftKnobTest : ::testing::Test
+{
+    SoftKnob& Build(const std::string& element)
+    {
+        SoftKnob& knob = test.Build(element);
+        knob.GetForeground().SetColour(kRed);
+        knob.SetBackgroundColour(kBlue);
+        return knob;
+    }
+    // The colour on the ring's centre line at that angle (degrees, clockwise from the top).
+    uint32_t RingAt(const juce::Image& image, float degrees) const
+    {
+        const float radians = degrees * juce::MathConstants<float>::pi / 180.0f;
+        const int x = static_cast<int>(std::lround(50.0f + 40.0f * std::sin(radians)));
+        const int y = static_cast<int>(std::lround(50.0f - 40.0f * std::cos(radians)));
+        return image.getPixelAt(x, y).getARGB();
+    }
+    viewtest::ViewUnderTest<SoftKnob> test;
+};
+} // namespace
+
+TEST_F(SoftKnobTest, SizeRuleOfTheAttributes)
+{
+    struct Row
+    {
+        const char* attributes;
+        float centre, ring, hoverCentre, hoverRing;
+    } rows[] = {
+        {"", 0.54f, 0.4f, 0.54f, 0.4f},
+        {"ring-thickness='0.3'", 0.64f, 0.3f, 0.64f, 0.3f},
+        {"center-size='0.6'", 0.6f, 0.4f, 0.6f, 0.4f},
+        {"ring-thickness='0' center-size='0.5'", 0.5f, 0.44f, 0.5f, 0.44f},
+        {"ring-thickness='0' center-size='0'", 0.54f, 0.4f, 0.54f, 0.4f},
+        {"ring-thickness='0.3' hover-ring-thickness='0.2'", 0.64f, 0.3f, 0.74f, 0.2f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.Build(std::string("<softknob ") + row.attributes + "/>");
+        EXPECT_NEAR(knob.view->centerSize, row.centre, 1e-6f);
+        EXPECT_NEAR(knob.view->ringThickness, row.ring, 1e-6f);
+        EXPECT_NEAR(knob.view->hoverCenterSize, row.hoverCentre, 1e-6f);
+        EXPECT_NEAR(knob.view->hoverRingThickness, row.hoverRing, 1e-6f);
+    }
+}
+
+TEST_F(SoftKnobTest, DefaultsThatFollowOtherAttributes)
+{
+    SoftKnob& knob = Build("<softknob angle='2.0' center-color='FF102030' center-value-color='FF00FF00'/>");
+    EXPECT_FLOAT_EQ(knob.leftAngle, 2.0f);
+    EXPECT_FLOAT_EQ(knob.Geometry().Theta(0.0f), -2.0f);
+    EXPECT_FLOAT_EQ(knob.Geometry().Theta(1.0f), 2.0f);
+    EXPECT_EQ(knob.centerHoverColour, knob.centerColour);
+    EXPECT_EQ(knob.centerValueMinColour, juce::Colour(kGreen));
+    EXPECT_EQ(knob.centerValueMaxColour, juce::Colour(kGreen));
+    EXPECT_TRUE(knob.hasCenter);
+    EXPECT_FALSE(test.view->IsBipolar());
+}
+
+TEST_F(SoftKnobTest, AttributeErrorsNameTheNode)
+{
+    struct Row
+    {
+        const char* attributes;
+        const char* message;
+    } rows[] = {
+        {"bipolar='1' reverse-ring-drawing='1'",
+         "softknob: bipolar and reverse-ring-drawing can't be used at the same time."},
+        {"background-value-span-min='1.0'", "softknob: value of background-value-span-min should be in [0;1["},
+        {"background-value-span-max='0'", "softknob: value of background-value-span-max should be in ]0;1]"},
+        {"background-value-span-min='0.6' background-value-span-max='0.4'",
+         "softknob: value of background-value-span-min should be strictly less than value of "
+         "background-value-span-max"},
+        {"center-position='over-ring'", "softknob: unknown center-position : 'over-ring'"},
+        {"center-shadow-position='top'", "softknob: unknown center-shadow-position : 'top'"},
+        {"ring-drop-shadow-position='inside'", "softknob: unknown ring shadow position : 'inside'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        EXPECT_EQ(knob.Error(std::string("<softknob ") + row.attributes + "/>"), row.message);
+    }
+    viewtest::ViewUnderTest<SoftKnob> outline;
+    const std::string message =
+        outline.Error("<softknob ring-outline-3D='1' background-value-span-min='0.2'/>");
+    EXPECT_NE(message.find("ring-outline-3D"), std::string::npos);
+    EXPECT_NE(message.find("background-value-span-min"), std::string::npos);
+}
+
+TEST_F(SoftKnobTest, CentreValueColourSlotColoursEveryValue)
+{
+    SoftKnob& knob = Build("<softknob center-value-color='FF000000' center-value-min-color='FF0000FF'/>");
+    const auto slot = knob.GetSlotAs<void(const std::string&)>("SetCenterValueColor");
+    ASSERT_TRUE(slot.has_value());
+    (*slot)("FF112233");
+    EXPECT_EQ(knob.centerValueColour.getARGB(), 0xFF112233u);
+    EXPECT_EQ(knob.centerValueMinColour.getARGB(), 0xFF112233u);
+    EXPECT_EQ(knob.centerValueMaxColour.getARGB(), 0xFF112233u);
+}
+
+TEST_F(SoftKnobTest, ValueArcForEachMode)
+{
+    struct Row
+    {
+        const char* attributes;
+        float value;
+        std::vector<std::pair<float, uint32_t>> ring; // degrees, colour
+    } rows[] = {
+        // Value 0 draws no arc: the track only.
+        {"", 0.0f, {{-150.0f, kBlue}, {0.0f, kBlue}, {150.0f, kBlue}, {180.0f, 0u}}},
+        {"", 1.0f, {{-150.0f, kRed}, {0.0f, kRed}, {150.0f, kRed}, {180.0f, 0u}}},
+        // 0.5 ends straight up.
+        {"", 0.5f, {{-90.0f, kRed}, {-5.0f, kRed}, {5.0f, kBlue}, {90.0f, kBlue}}},
+        // Bipolar 0.3: from the top counter-clockwise to theta(0.3), about -61 degrees.
+        {"bipolar='1'", 0.3f, {{-30.0f, kRed}, {-55.0f, kRed}, {-70.0f, kBlue}, {30.0f, kBlue}}},
+        // Reverse drawing 0.8: the last fifth, from about 92 degrees to the maximum.
+        {"reverse-ring-drawing='1'", 0.8f, {{120.0f, kRed}, {150.0f, kRed}, {80.0f, kBlue}, {0.0f, kBlue}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.attributes << " v=" << row.value);
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.generator.params.values[1] = row.value;
+        knob.Build(std::string("<softknob ") + row.attributes + "/>");
+        knob.view->GetForeground().SetColour(kRed);
+        knob.view->SetBackgroundColour(kBlue);
+        const juce::Image image = knob.Render();
+        for (const auto& [degrees, colour] : row.ring) {
+            SCOPED_TRACE(degrees);
+            EXPECT_EQ(RingAt(image, degrees), colour);
+        }
+    }
+}
+
+TEST_F(SoftKnobTest, DiscreteRingDrawsDotsUpToTheValue)
+{
+    test.generator.params.values[1] = 0.6f;
+    Build("<softknob ring-discrete='1' ring-discrete-nb-values='5' ring-discrete-values-radius='6'/>");
+    test.view->SetBackgroundColour(0u);
+    const juce::Image image = test.Render();
+    // Dots at 0, 0.25 and 0.5 on the outer rim (radius 50), none at 0.75.
+    const auto dotAt = [&](float value) {
+        const float a = test.view->Geometry().Theta(value);
+        const auto p = test.view->Geometry().PointAt(50.0f, a);
+        return image.getPixelAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))).getARGB();
+    };
+    EXPECT_EQ(dotAt(0.0f), kRed);
+    EXPECT_EQ(dotAt(0.25f), kRed);
+    EXPECT_EQ(dotAt(0.5f), kRed);
+    EXPECT_EQ(dotAt(0.75f), 0u);
+}
+
+TEST_F(SoftKnobTest, CentreDiscPointerAndDisabledColour)
+{
+    test.generator.params.values[1] = 0.5f;
+    // No centre colour: no disc, but the pointer (straight up, from 28.35 to 11.3 px above the centre).
+    Build("<softknob center-value-color='FF00FF00'/>");
+    juce::Image image = test.Render();
+    EXPECT_EQ(image.getPixelAt(50, 50).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(50, 30).getARGB(), kGreen);
+
+    viewtest::ViewUnderTest<SoftKnob> disc;
+    disc.generator.params.values[1] = 0.5f;
+    disc.Build("<softknob center-color='FF102030'/>");
+    disc.view->GetForeground().SetColour(kRed);
+    disc.view->SetBackgroundColour(kBlue);
+    EXPECT_EQ(disc.Render().getPixelAt(50, 50).getARGB(), 0xFF102030u);
+
+    // Disabled with a disable colour: it is composed over the ring and the centre.
+    disc.view->disabledOverlayColour = 0xFFFFFF00u;
+    disc.view->setEnabled(false);
+    image = disc.Render();
+    EXPECT_EQ(image.getPixelAt(50, 50).getARGB(), 0xFFFFFF00u);
+    EXPECT_EQ(RingAt(image, -90.0f), 0xFFFFFF00u);
+}
+
+TEST_F(SoftKnobTest, HitTestRadiusLeavesTheDrawingAlone)
+{
+    test.Build("<softknob hittest-radius='0.5'/>", 100, 60);
+    EXPECT_TRUE(test.view->hitTest(65, 30));
+    EXPECT_FALSE(test.view->hitTest(66, 30));
+    EXPECT_FALSE(test.view->hitTest(50, 46));
+    viewtest::ViewUnderTest<SoftKnob> whole;
+    whole.Build("<softknob/>", 100, 60);
+    EXPECT_TRUE(whole.view->hitTest(0, 0));
+}
+
+namespace {
+// A knob whose feature claims the pointer for parameter 2 wherever it is.
+struct ClaimedKnob : SoftKnob
+{
+    using SoftKnob::SoftKnob;
+    bool HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32_t& paramId) override
+    {
+        if (FeaturesHandleMouse() && claims)
+            paramId = 2;
+        return SoftKnob::HandleMouseEvent(kind, e, paramId);
+    }
+    bool claims = true;
+};
+} // namespace
+
+TEST(SoftKnobHover, ZonesOfAClaimingFeature)
+{
+    viewtest::ViewUnderTest<ClaimedKnob> test({1, 2});
+    ClaimedKnob& knob = test.Build("<softknob center-color='FF202020'/>");
+    struct Row
+    {
+        float x, y;
+        int zone;
+        int32_t active;
+        bool featuresHandle, inValueZone;
+    } rows[] = {
+        {50.0f, 50.0f, 0, 1, false, false}, // over the centre: the main parameter keeps it
+        {50.0f, 8.0f, 1, 2, true, true},    // on the ring
+        {50.0f, 95.0f, 0, 1, false, false}, // on the ring band but beyond the travel + 0.1
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.x << "," << row.y);
+        knob.mouseMove(viewtest::MouseAt(knob, {row.x, row.y}));
+        EXPECT_EQ(knob.hoverZone, row.zone);
+        EXPECT_EQ(knob.activeParamId, row.active);
+        EXPECT_EQ(knob.FeaturesHandleMouse(), row.featuresHandle);
+        EXPECT_EQ(knob.IsPointerInValueZone(), row.inValueZone);
+        int32_t id = 7;
+        knob.SoftKnob::HandleMouseEvent(kSliderPress, viewtest::MouseAt(knob, {row.x, row.y}), id);
+        EXPECT_EQ(id, row.zone == 0 ? 1 : 7);
+    }
+    knob.mouseExit(viewtest::MouseAt(knob, {0.0f, 0.0f}));
+    EXPECT_EQ(knob.hoverZone, 2);
+
+    knob.featuresInterceptCenter = true;
+    knob.mouseMove(viewtest::MouseAt(knob, {50.0f, 50.0f}));
+    EXPECT_TRUE(knob.FeaturesHandleMouse());
+}
+
+TEST(SoftKnobHover, NoCentreMeansNoZoneTracking)
+{
+    viewtest::ViewUnderTest<ClaimedKnob> test({1, 2});
+    ClaimedKnob& knob = test.Build("<softknob/>");
+    knob.mouseMove(viewtest::MouseAt(knob, {50.0f, 50.0f}));
+    EXPECT_EQ(knob.hoverZone, 2);
+    EXPECT_TRUE(knob.FeaturesHandleMouse());
+}
+
+TEST(SoftKnobHover, UnclaimedPointerIsInNoZone)
+{
+    viewtest::ViewUnderTest<ClaimedKnob> test({1, 2});
+    ClaimedKnob& knob = test.Build("<softknob center-color='FF202020'/>");
+    knob.claims = false;
+    knob.mouseMove(viewtest::MouseAt(knob, {50.0f, 8.0f}));
+    EXPECT_EQ(knob.hoverZone, 2);
+    EXPECT_EQ(knob.activeParamId, 1);
+}
+
+TEST_F(SoftKnobTest, FullTurnWithValueWrapContinuesPastTheBottom)
+{
+    ISliderAttribute attributes;
+    attributes.valueWrap = true;
+    test.Build("<softknob angle='3.14159265' left-angle='3.14159265'/>", 100, 100, attributes);
+    juce::Image image(juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g(image);
+        // 0.9 .. 1.1 crosses the bottom (value 1 = 180 degrees).
+        test.view->PaintValueSpan(g, 0.9f, 0.2f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), false);
+    }
+    // The span band lies between 36.7 and 43.3 pixels from the centre.
+    const auto at = [&](float degrees) {
+        const float radians = degrees * juce::MathConstants<float>::pi / 180.0f;
+        return image.getPixelAt(static_cast<int>(std::lround(50.0f + 40.0f * std::sin(radians))),
+                                static_cast<int>(std::lround(50.0f - 40.0f * std::cos(radians))))
+            .getARGB();
+    };
+    EXPECT_EQ(at(170.0f), kGreen);
+    EXPECT_EQ(at(-170.0f), kGreen); // past the end, continued from the other side
+    EXPECT_EQ(at(120.0f), 0u);
+}
+
+TEST_F(SoftKnobTest, MarkerAndRangeOnTheRing)
+{
+    Build("<softknob value-marker-width='0.1'/>");
+    juce::Image image(juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g(image);
+        test.view->PaintValueMarker(g, 0.5f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), false);
+    }
+    EXPECT_EQ(RingAt(image, 0.0f), kGreen);
+    EXPECT_EQ(RingAt(image, 30.0f), 0u);
+
+    juce::Image range(juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g(range);
+        // Without a centre the band is t / 2 thick inside 1 - t - 0.02.
+        test.view->PaintValueRange(g, 0.25f, 0.75f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), {});
+        test.view->PaintValueRange(g, 0.9f, 0.8f, juce::Colour(kRed), juce::Colour(kTransparentWhite), {});
+    }
+    EXPECT_EQ(range.getPixelAt(50, 50 - 24).getARGB(), kGreen); // top, radius 24 (between 19 and 29)
+    EXPECT_EQ(range.getPixelAt(50, 10).getAlpha(), 0);          // not on the ring itself
+    EXPECT_EQ(range.getPixelAt(26, 50).getAlpha(), 0);          // -90 degrees: value 0.2, outside the range
+}
+
+TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
+{
+    Build("<softknob/>");
+    const AttributesDescription& description = test.view->DescribeAttributes();
+    EXPECT_EQ(description.className, "softknob");
+    const AttributeEntry& radius = description.GetAttribute("radius");
+    radius.setter(*test.view, AttributeValue(0.5));
+    EXPECT_FLOAT_EQ(test.view->radius, 0.5f);
+    EXPECT_DOUBLE_EQ(static_cast<double>(radius.getter(*test.view)), 0.5);
+    EXPECT_NE(description.FindAttribute("center-value-color"), nullptr);
+}
+
+TEST_F(SoftKnobTest, SpanGlowSpillsPastTheRing)
+{
+    for (const bool glowing : {false, true}) {
+        SCOPED_TRACE(glowing);
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.generator.params.values[1] = 1.0f;
+        knob.Build(glowing ? "<softknob radius='0.8' span-glow='6'/>" : "<softknob radius='0.8'/>");
+        BaseLookAndFeel look("knob");
+        knob.view->setLookAndFeel(&look);
+        knob.view->GetForeground().SetColour(kRed);
+        const juce::Image image = knob.Render();
+        knob.view->setLookAndFeel(nullptr);
+        // R = 40: two pixels outside the ring, straight up.
+        EXPECT_EQ(image.getPixelAt(50, 8).getAlpha() > 0, glowing);
+    }
+}
+
+TEST_F(SoftKnobTest, HitTestRadiusDoesNotChangeTheDrawing)
+{
+    const auto render = [](const char* element) {
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.generator.params.values[1] = 0.7f;
+        knob.Build(element);
+        knob.view->GetForeground().SetColour(kRed);
+        knob.view->SetBackgroundColour(kBlue);
+        return knob.Render();
+    };
+    const juce::Image plain = render("<softknob center-color='FF102030'/>");
+    const juce::Image limited = render("<softknob center-color='FF102030' hittest-radius='0.3'/>");
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ(plain.getPixelAt(x, y), limited.getPixelAt(x, y)) << x << "," << y;
+}
