@@ -10,12 +10,18 @@
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
+#include "duvezezorizido/src/widgets/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/GraduationComponent.h"
+#include "duvezezorizido/src/widgets/MatrixLine.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
+#include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
+#include "duvezezorizido/src/widgets/XYPad.h"
+#include "duvezezorizido/src/widgets/XYParameterPin.h"
 
 #include <array>
 #include <cassert>
@@ -146,20 +152,20 @@ const WidgetEntry kWidgetEntries[] = {
      CreateNamed<OpenGLRenderedSmartComponent>}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
     {{"knob", "fader"}, nullptr}, // Slider
-    {{"curve-small-view"}, nullptr}, // CurveSmallView
-    {{"graduation"}, nullptr}, // GraduationComponent
+    {{"curve-small-view"}, CreateFromNode<CurveSmallView>}, // CurveSmallView
+    {{"graduation"}, CreateFromNode<GraduationComponent>}, // GraduationComponent
     {{"ibutton"}, nullptr}, // IButton
     {{"joystick"}, nullptr}, // Joystick
-    {{"matrixhighlight"}, nullptr}, // MatrixHighlight
-    {{"matrixline"}, nullptr}, // MatrixLine
-    {{"xypad"}, nullptr}, // XYPad
-    {{"xyparameterpin"}, nullptr}, // XYParameterPin
-    {{"distortionscreen"}, nullptr}, // DistortionScreen
+    {{"matrixhighlight"}, CreateFromNode<MatrixHighlight>}, // MatrixHighlight
+    {{"matrixline"}, CreateFromNode<MatrixLine>}, // MatrixLine
+    {{"xypad"}, CreateFromNode<XYPad>}, // XYPad
+    {{"xyparameterpin"}, CreateFromNode<XYParameterPin>}, // XYParameterPin
+    {{"distortionscreen", "distortion-screen"}, CreateFromNode<DistortionScreen>}, // DistortionScreen
     {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
     {{"hoverableslider"}, nullptr}, // HoverableSlider
     {{"joystickpath"}, nullptr}, // JoystickPath
     {{"openglslider"}, nullptr}, // OpenGLSlider
-    {{"vocalfiltercomponentxy"}, nullptr}, // VocalFilterComponentXY
+    {{"vocalfiltercomponentxy", "vocalfilter"}, CreateFromNode<VocalFilterComponentXY>}, // VocalFilterComponentXY
     // General widgets, part 1
     {{"button", "icon-button"}, nullptr}, // Button
     {{"buttoncontrolled", "icon-buttoncontrolled"}, nullptr}, // ButtonControlled
