@@ -65,5 +65,15 @@ TEST(DistortionScreen, ANarrowScreenShowsOnlyTheBackground)
     }
 }
 
+TEST(DistortionScreen, BothTagSpellingsBuildIt)
+{
+    for (const char* tag : {"distortion-screen", "distortionscreen"}) {
+        SCOPED_TRACE(tag);
+        BoundTree tree(std::string("<") + tag + R"( title="Screen" x="0" y="0" w="50" h="50" param="1"/>)");
+        ASSERT_EQ(tree.Build(), "");
+        EXPECT_NE(dynamic_cast<DistortionScreen*>(&tree.Widget("Screen")), nullptr);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -114,5 +114,16 @@ TEST(VocalFilterComponentXY, ResetSetsTheParametersToTheirDefaults)
     EXPECT_FLOAT_EQ(tree.parameters.params[2].value, 0.7f);
 }
 
+TEST(VocalFilterComponentXY, BothTagSpellingsBuildIt)
+{
+    for (const char* tag : {"vocalfilter", "vocalfiltercomponentxy"}) {
+        SCOPED_TRACE(tag);
+        BoundTree tree(std::string("<") + tag + R"( title="Vocal" x="0" y="0" w="50" h="50"><multiple_params param="1"/></)"
+                       + tag + ">");
+        ASSERT_EQ(tree.Build(), "");
+        EXPECT_NE(dynamic_cast<VocalFilterComponentXY*>(&tree.Widget("Vocal")), nullptr);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
