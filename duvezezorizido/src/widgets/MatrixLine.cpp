@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/CallbackGuard.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -176,30 +177,34 @@ void MatrixLine::ToggleColumn(int column)
 
 void MatrixLine::PaintDrawables(juce::Graphics& g)
 {
-    const uint32_t value = ReadBits();
-    const juce::Image on = GetImageAttribute("img-on");
-    const juce::Image off = GetImageAttribute("img-off");
-    const int usable = std::min(attributes.columnCount, MatrixLineAttributes::kMaxColumns);
-    for (int i = 0; i < usable; ++i) {
-        if ((attributes.mask & (1u << i)) == 0)
-            continue;
-        const juce::Image& image = (value & (1u << i)) != 0 ? on : off;
-        if (!image.isValid())
-            continue;
-        const int x = static_cast<int>(columnSpacing * static_cast<float>(i));
-        g.drawImage(image, x, 0, std::min(cellHeight, getWidth() - x), cellHeight, 0, 0, image.getWidth(),
-                    image.getHeight());
-    }
+    GuardCallback(*this, "PaintDrawables", [&] {
+        const uint32_t value = ReadBits();
+        const juce::Image on = GetImageAttribute("img-on");
+        const juce::Image off = GetImageAttribute("img-off");
+        const int usable = std::min(attributes.columnCount, MatrixLineAttributes::kMaxColumns);
+        for (int i = 0; i < usable; ++i) {
+            if ((attributes.mask & (1u << i)) == 0)
+                continue;
+            const juce::Image& image = (value & (1u << i)) != 0 ? on : off;
+            if (!image.isValid())
+                continue;
+            const int x = static_cast<int>(columnSpacing * static_cast<float>(i));
+            g.drawImage(image, x, 0, std::min(cellHeight, getWidth() - x), cellHeight, 0, 0, image.getWidth(),
+                        image.getHeight());
+        }
+    });
 }
 
 bool MatrixLine::IsActiveForMouse() const { return reactToMouseWhenDisabled || !IsDisabledForEvents(); }
 
 void MatrixLine::mouseDown(const juce::MouseEvent& e)
 {
-    if (!IsActiveForMouse())
-        return;
-    ToggleColumn(ColumnAt(e.position.x));
-    SmartComponent::mouseDown(e);
+    GuardCallback(*this, "mouseDown", [&] {
+        if (!IsActiveForMouse())
+            return;
+        ToggleColumn(ColumnAt(e.position.x));
+        SmartComponent::mouseDown(e);
+    });
 }
 
 void MatrixLine::mouseMove(const juce::MouseEvent& e)

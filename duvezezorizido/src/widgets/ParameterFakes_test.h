@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,15 @@ struct FakeParameters : DeclarativeUI::IParameterControllerGenerator
     std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
                                                                                     IViewControlled*) override
     {
+        if (missing.count(id) != 0)
+            return nullptr;
         return std::make_unique<FakeController>(id, params[id]);
     }
     IPresetManager* GetPresetManager() const override { return presetManager; }
 
     std::map<int32_t, FakeParameter> params;
+    // Ids whose controller cannot be made (the parameter does not exist).
+    std::set<int32_t> missing;
     IPresetManager* presetManager = nullptr;
 };
 

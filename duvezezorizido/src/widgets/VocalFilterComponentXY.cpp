@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/BoundController.h"
+#include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 
 #include <cmath>
@@ -27,15 +29,16 @@ std::unique_ptr<VocalFilterComponentXY> VocalFilterComponentXY::Create(const xml
 
 float VocalFilterComponentXY::ReadParam(size_t index, float fallback)
 {
-    const int32_t id = index < paramIds.size() ? paramIds[index] : -1;
-    return id == -1 ? fallback : GetParameterController(id).GetValue();
+    const DeclarativeUI::IParameterController* controller =
+        FindBoundController(*this, index < paramIds.size() ? paramIds[index] : -1);
+    return controller ? controller->GetValue() : fallback;
 }
 
 void VocalFilterComponentXY::WriteParam(size_t index, float value)
 {
-    const int32_t id = index < paramIds.size() ? paramIds[index] : -1;
-    if (id != -1)
-        SetParamValueById(id, value, false);
+    if (DeclarativeUI::IParameterController* controller =
+            FindBoundController(*this, index < paramIds.size() ? paramIds[index] : -1))
+        controller->SetValue(value, false);
 }
 
 float VocalFilterComponentXY::SizeScale() const
@@ -96,21 +99,23 @@ void VocalFilterComponentXY::ResetToDefaults(bool update)
 
 void VocalFilterComponentXY::PaintDrawables(juce::Graphics& g)
 {
-    const float c = SizeScale();
-    const float diameter = kPinDiameter * c;
-    const float radius = diameter / 2.0f;
-    const float cx = static_cast<float>(getWidth() / 2);
-    const float cy = static_cast<float>(getHeight() / 2);
-    const float px = (static_cast<float>(getWidth()) - diameter) * x;
-    const float py = (static_cast<float>(getHeight()) - diameter) * y;
-    const float ring = std::hypot(px + radius - cx, py + radius - cy);
-    const juce::Colour colour(GetForeground().GetColour());
-    g.setColour(colour);
-    g.drawEllipse(cx - ring, cy - ring, 2.0f * ring, 2.0f * ring, kRingWidth * c);
-    g.setColour(colour.withAlpha(static_cast<juce::uint8>(51)));
-    g.fillEllipse(cx - ring, cy - ring, 2.0f * ring, 2.0f * ring);
-    g.setColour(colour.withAlpha(static_cast<juce::uint8>(204)));
-    g.fillEllipse(px, py, diameter, diameter);
+    GuardCallback(*this, "PaintDrawables", [&] {
+        const float c = SizeScale();
+        const float diameter = kPinDiameter * c;
+        const float radius = diameter / 2.0f;
+        const float cx = static_cast<float>(getWidth() / 2);
+        const float cy = static_cast<float>(getHeight() / 2);
+        const float px = (static_cast<float>(getWidth()) - diameter) * x;
+        const float py = (static_cast<float>(getHeight()) - diameter) * y;
+        const float ring = std::hypot(px + radius - cx, py + radius - cy);
+        const juce::Colour colour(GetForeground().GetColour());
+        g.setColour(colour);
+        g.drawEllipse(cx - ring, cy - ring, 2.0f * ring, 2.0f * ring, kRingWidth * c);
+        g.setColour(colour.withAlpha(static_cast<juce::uint8>(51)));
+        g.fillEllipse(cx - ring, cy - ring, 2.0f * ring, 2.0f * ring);
+        g.setColour(colour.withAlpha(static_cast<juce::uint8>(204)));
+        g.fillEllipse(px, py, diameter, diameter);
+    });
 }
 
 void VocalFilterComponentXY::mouseDown(const juce::MouseEvent& e)
@@ -127,28 +132,30 @@ void VocalFilterComponentXY::mouseUp(const juce::MouseEvent& e)
 
 void VocalFilterComponentXY::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!dragging)
-        return;
-    const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
-    if (w <= 0.0f || h <= 0.0f)
-        return;
-    float px = static_cast<float>(e.x);
-    float py = static_cast<float>(e.y);
-    const float hw = w / 2.0f;
-    const float hh = h / 2.0f;
-    const float g = (py - hh) * (py - hh) + (px - hw) * (px - hw);
-    if (g > hh * hw) {
-        const float k = 1.0f / std::sqrt(g / (hh * hw));
-        px = k * (px - hw) + hw;
-        py = k * (py - hh) + hh;
-    }
-    x = px / w;
-    y = py / h;
-    WriteParam(0, x);
-    WriteParam(1, 1.0f - y);
-    UpdateViewFromModel(-1);
-    SmartComponent::mouseDrag(e);
+    GuardCallback(*this, "mouseDrag", [&] {
+        if (!dragging)
+            return;
+        const float w = static_cast<float>(getWidth());
+        const float h = static_cast<float>(getHeight());
+        if (w <= 0.0f || h <= 0.0f)
+            return;
+        float px = static_cast<float>(e.x);
+        float py = static_cast<float>(e.y);
+        const float hw = w / 2.0f;
+        const float hh = h / 2.0f;
+        const float g = (py - hh) * (py - hh) + (px - hw) * (px - hw);
+        if (g > hh * hw) {
+            const float k = 1.0f / std::sqrt(g / (hh * hw));
+            px = k * (px - hw) + hw;
+            py = k * (py - hh) + hh;
+        }
+        x = px / w;
+        y = py / h;
+        WriteParam(0, x);
+        WriteParam(1, 1.0f - y);
+        UpdateViewFromModel(-1);
+        SmartComponent::mouseDrag(e);
+    });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/widgets/XYPad.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/BoundController.h"
+#include "duvezezorizido/src/widgets/CallbackGuard.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -98,10 +100,15 @@ void XYPad::UpdateChildrenBounds()
     UpdatePinPosition();
 }
 
+DeclarativeUI::IParameterController* XYPad::RoleController(Role role) const
+{
+    return FindBoundController(*this, paramList.size() > static_cast<size_t>(role) ? paramList[role] : -1);
+}
+
 float XYPad::ReadRole(Role role, float fallback)
 {
-    const int32_t id = paramList.size() > static_cast<size_t>(role) ? paramList[role] : -1;
-    return id == -1 ? fallback : GetParameterController(id).GetValue();
+    const DeclarativeUI::IParameterController* controller = RoleController(role);
+    return controller ? controller->GetValue() : fallback;
 }
 
 bool XYPad::IsLocked() { return ReadRole(kLock, 0.0f) != 0.0f; }
@@ -138,10 +145,10 @@ void XYPad::ComputeXY(float px, float py, float& outX, float& outY) const
 void XYPad::MoveTo(float px, float py)
 {
     ComputeXY(px, py, x, y);
-    if (paramList[kX] != -1)
-        SetParamValueById(paramList[kX], x, false);
-    if (paramList[kY] != -1)
-        SetParamValueById(paramList[kY], y, false);
+    if (DeclarativeUI::IParameterController* controller = RoleController(kX))
+        controller->SetValue(x, false);
+    if (DeclarativeUI::IParameterController* controller = RoleController(kY))
+        controller->SetValue(y, false);
     UpdatePinPosition();
 }
 
@@ -196,60 +203,72 @@ void XYPad::SetForceLock(bool on)
 
 void XYPad::mouseMove(const juce::MouseEvent& e)
 {
-    const bool over = IsOverPin(e.getPosition());
-    if (over == hover || pin == nullptr)
-        return;
-    SetHover(over);
-    const juce::MouseEvent onPin = e.getEventRelativeTo(pin);
-    if (hover)
-        pin->mouseEnter(onPin);
-    else
-        pin->mouseExit(onPin);
+    GuardCallback(*this, "mouseMove", [&] {
+        const bool over = IsOverPin(e.getPosition());
+        if (over == hover || pin == nullptr)
+            return;
+        SetHover(over);
+        const juce::MouseEvent onPin = e.getEventRelativeTo(pin);
+        if (hover)
+            pin->mouseEnter(onPin);
+        else
+            pin->mouseExit(onPin);
+    });
 }
 
 void XYPad::mouseEnter(const juce::MouseEvent& e)
 {
-    const bool over = IsOverPin(e.getPosition());
-    if (over != hover)
-        SetHover(over);
-    SmartComponent::mouseEnter(e);
+    GuardCallback(*this, "mouseEnter", [&] {
+        const bool over = IsOverPin(e.getPosition());
+        if (over != hover)
+            SetHover(over);
+        SmartComponent::mouseEnter(e);
+    });
 }
 
 void XYPad::mouseExit(const juce::MouseEvent& e)
 {
-    if (hover && !dragFromPin)
-        SetHover(false);
-    SmartComponent::mouseExit(e);
+    GuardCallback(*this, "mouseExit", [&] {
+        if (hover && !dragFromPin)
+            SetHover(false);
+        SmartComponent::mouseExit(e);
+    });
 }
 
 void XYPad::mouseDown(const juce::MouseEvent& e)
 {
-    if (pin)
-        pin->setVisible(true);
-    if (jumpToMouse)
-        MoveTo(e.position.x, e.position.y);
-    SmartComponent::mouseDown(e);
-    const bool over = IsOverPin(e.getPosition());
-    if (over != hover)
-        SetHover(over);
-    dragFromPin = over;
+    GuardCallback(*this, "mouseDown", [&] {
+        if (pin)
+            pin->setVisible(true);
+        if (jumpToMouse)
+            MoveTo(e.position.x, e.position.y);
+        SmartComponent::mouseDown(e);
+        const bool over = IsOverPin(e.getPosition());
+        if (over != hover)
+            SetHover(over);
+        dragFromPin = over;
+    });
 }
 
 void XYPad::mouseDrag(const juce::MouseEvent& e)
 {
-    if (jumpToMouse || dragFromPin)
-        MoveTo(e.position.x, e.position.y);
-    SmartComponent::mouseDrag(e);
+    GuardCallback(*this, "mouseDrag", [&] {
+        if (jumpToMouse || dragFromPin)
+            MoveTo(e.position.x, e.position.y);
+        SmartComponent::mouseDrag(e);
+    });
 }
 
 void XYPad::mouseUp(const juce::MouseEvent& e)
 {
-    ClosePin();
-    SmartComponent::mouseUp(e);
-    const bool over = IsOverPin(e.getPosition());
-    if (over != hover)
-        SetHover(over);
-    dragFromPin = false;
+    GuardCallback(*this, "mouseUp", [&] {
+        ClosePin();
+        SmartComponent::mouseUp(e);
+        const bool over = IsOverPin(e.getPosition());
+        if (over != hover)
+            SetHover(over);
+        dragFromPin = false;
+    });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -66,6 +66,7 @@ public:
 private:
     bool HasLock() const { return paramList.size() > kLock && paramList[kLock] != -1; }
     bool IsLocked();
+    DeclarativeUI::IParameterController* RoleController(Role role) const;
     float ReadRole(Role role, float fallback);
 
     bool jumpToMouse = true;

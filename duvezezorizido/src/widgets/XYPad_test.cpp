@@ -170,6 +170,19 @@ TEST(XYPad, HoverFollowsThePinAndShowsItsOverlay)
     EXPECT_FALSE(pad.IsOverPin({0, 100}));
 }
 
+TEST(XYPad, AParameterWithoutControllerIsSkipped)
+{
+    BoundTree tree(PadXml("", false));
+    tree.parameters.missing.insert(2);
+    ASSERT_EQ(tree.Build(), "");
+    XYPad& pad = tree.As<XYPad>("Pad");
+    EXPECT_NO_THROW(pad.mouseDown(EventAt(pad, 100, 50)));
+    EXPECT_NO_THROW(pad.mouseDrag(widgettest::DragEventAt(pad, 100, 50, 190, 50)));
+    EXPECT_NO_THROW(pad.mouseUp(EventAt(pad, 190, 50)));
+    EXPECT_EQ(tree.parameters.params[1].writes, (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(tree.parameters.params.count(2), 0u);
+}
+
 TEST(XYPad, BuildErrorsNameThePad)
 {
     struct Row

@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/widgets/XYParameterPin.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/BoundController.h"
+#include "duvezezorizido/src/widgets/CallbackGuard.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -94,17 +96,21 @@ void XYParameterPin::InitAfterAllGUILoaded()
     }
 }
 
+DeclarativeUI::IParameterController* XYParameterPin::ControllerAt(size_t index) const
+{
+    return FindBoundController(*this, index < paramList.size() ? paramList[index] : -1);
+}
+
 float XYParameterPin::ReadParam(size_t index, float fallback)
 {
-    const int32_t id = index < paramList.size() ? paramList[index] : -1;
-    return id == -1 ? fallback : GetParameterController(id).GetValue();
+    const DeclarativeUI::IParameterController* controller = ControllerAt(index);
+    return controller ? controller->GetValue() : fallback;
 }
 
 void XYParameterPin::WriteParam(size_t index, float value)
 {
-    const int32_t id = index < paramList.size() ? paramList[index] : -1;
-    if (id != -1)
-        SetParamValueById(id, value, false);
+    if (DeclarativeUI::IParameterController* controller = ControllerAt(index))
+        controller->SetValue(value, false);
 }
 
 void XYParameterPin::UpdateViewFromModel(int32_t) { UpdatePosition(true); }
@@ -196,39 +202,44 @@ void XYParameterPin::mouseDown(const juce::MouseEvent& e)
 
 void XYParameterPin::mouseDrag(const juce::MouseEvent& e)
 {
-    const int dx = static_cast<int>(std::lround(e.position.x - e.mouseDownPosition.x));
-    const int dy = static_cast<int>(std::lround(e.position.y - e.mouseDownPosition.y));
-    const auto limit = [](int value, int minimum, int maximum) {
-        if (minimum != -1 && value < minimum)
-            value = minimum;
-        if (maximum != -1 && value > maximum)
-            value = maximum;
-        return value;
-    };
-    const int left = limit(pressPosition.x + dx, limits[0], limits[1]);
-    const int top = limit(pressPosition.y + dy, limits[2], limits[3]);
-    if (parent) {
-        x = Fraction(left, parent->getWidth() - getWidth());
-        y = 1.0f - Fraction(top, parent->getHeight() - getHeight());
-    }
-    WriteParam(0, x);
-    WriteParam(1, y);
-    UpdatePosition(false);
-    SmartComponent::mouseDrag(e);
+    GuardCallback(*this, "mouseDrag", [&] {
+        const int dx = static_cast<int>(std::lround(e.position.x - e.mouseDownPosition.x));
+        const int dy = static_cast<int>(std::lround(e.position.y - e.mouseDownPosition.y));
+        const auto limit = [](int value, int minimum, int maximum) {
+            if (minimum != -1 && value < minimum)
+                value = minimum;
+            if (maximum != -1 && value > maximum)
+                value = maximum;
+            return value;
+        };
+        const int left = limit(pressPosition.x + dx, limits[0], limits[1]);
+        const int top = limit(pressPosition.y + dy, limits[2], limits[3]);
+        if (parent) {
+            x = Fraction(left, parent->getWidth() - getWidth());
+            y = 1.0f - Fraction(top, parent->getHeight() - getHeight());
+        }
+        WriteParam(0, x);
+        WriteParam(1, y);
+        UpdatePosition(false);
+        SmartComponent::mouseDrag(e);
+    });
 }
 
 void XYParameterPin::HandleDoubleClick(const juce::MouseEvent& e)
 {
-    for (const ParamEntry& entry : GetEntries())
-        if (entry.midiAssignable.learnMode)
-            return;
-    if (!paramList.empty() && paramList[0] != -1 && GetParameterController(paramList[0]).IsResetable()) {
-        for (size_t i = 0; i < 2 && i < paramList.size(); ++i)
-            if (paramList[i] != -1)
-                WriteParam(i, GetParameterController(paramList[i]).GetDefaultValue());
-        UpdatePosition(false);
-    }
-    SmartComponent::mouseDoubleClick(e);
+    GuardCallback(*this, "HandleDoubleClick", [&] {
+        for (const ParamEntry& entry : GetEntries())
+            if (entry.midiAssignable.learnMode)
+                return;
+        const DeclarativeUI::IParameterController* main = ControllerAt(0);
+        if (main && main->IsResetable()) {
+            for (size_t i = 0; i < 2; ++i)
+                if (const DeclarativeUI::IParameterController* controller = ControllerAt(i))
+                    WriteParam(i, controller->GetDefaultValue());
+            UpdatePosition(false);
+        }
+        SmartComponent::mouseDoubleClick(e);
+    });
 }
 
 void XYParameterPin::mouseDoubleClick(const juce::MouseEvent& e) { HandleDoubleClick(e); }

@@ -80,6 +80,7 @@ public:
 
 private:
     void FindParent();
+    DeclarativeUI::IParameterController* ControllerAt(size_t index) const;
     float ReadParam(size_t index, float fallback);
     void WriteParam(size_t index, float value);
     void HandleDoubleClick(const juce::MouseEvent& e);
