@@ -43,12 +43,9 @@ XYParameterPin::XYParameterPin(const std::string& name, DeclarativeUI::IParamete
     paramList = paramIds;
 }
 
-XYParameterPin::~XYParameterPin()
-{
-    if (listening && parent)
-        SmartComponent::RemoveListener(parent, this);
-    timer.reset();
-}
+// The listener base leaves the widgets it still listens to (a parent being
+// destroyed has let it go already).
+XYParameterPin::~XYParameterPin() { timer.reset(); }
 
 std::unique_ptr<XYParameterPin> XYParameterPin::Create(const xml_tools::Node* node, const std::string& name,
                                                        DeclarativeUI::SShared& shared)
