@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/CurveSmallView.h"
 
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
@@ -389,6 +391,23 @@ void CurveSmallView::PaintDrawables(juce::Graphics& g)
         g.setGradientFill(trackingGradient);
         g.strokePath(curvePath, juce::PathStrokeType(1.0f));
     }
+}
+
+const AttributesDescription& CurveSmallView::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription built = WidgetDescription(*this, "curve-small-view");
+        built.Add("color", WidgetAttributeEntry<CurveSmallView>(
+                               kAttributeColour, juce::Colour(0xFFFFFFFFu),
+                               [](const CurveSmallView& view) { return AttributeValue(view.curveColour); },
+                               [](CurveSmallView& view, const AttributeValue& value) {
+                                   view.curveColour = static_cast<juce::Colour>(value);
+                                   view.lightColour = Lighter(view.curveColour);
+                                   view.repaint();
+                               }));
+        return built;
+    }();
+    return description;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -47,6 +47,8 @@ public:
     // (node, then its predefined style). Throws CException.
     static std::unique_ptr<CurveSmallView> Create(const xml_tools::Node* node, const std::string& name,
                                                   DeclarativeUI::SShared& shared);
+    // The shared widget attributes and the class's own, built on first use.
+    const AttributesDescription& DescribeAttributes() const override;
 
     // Binds the controller under its role title; another title is logged and dropped.
     void BindParameter(const std::string& title, int32_t paramId, std::unique_ptr<Controller> controller);

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/GraduationComponent.h"
 
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -251,6 +255,47 @@ void GraduationComponent::PaintDrawables(juce::Graphics& g)
         PaintVertical(g);
     else
         PaintHorizontal(g);
+}
+
+const AttributesDescription& GraduationComponent::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription built = WidgetDescription(*this, "graduation");
+        // Each change lays the ruler out again.
+        const auto relaid = [](auto GraduationComponent::*field, int32_t kind, auto defaultValue) {
+            using Field = std::remove_reference_t<decltype(std::declval<GraduationComponent&>().*field)>;
+            return WidgetAttributeEntry<GraduationComponent>(
+                kind, AttributeValue(defaultValue),
+                [field](const GraduationComponent& ruler) { return AttributeValue(ruler.*field); },
+                [field](GraduationComponent& ruler, const AttributeValue& value) {
+                    ruler.*field = static_cast<Field>(value);
+                    ruler.Layout();
+                    ruler.repaint();
+                });
+        };
+        built.Add("padding", relaid(&GraduationComponent::padding, kAttributeInt, 0));
+        built.Add("factor", relaid(&GraduationComponent::factor, kAttributeDouble, 1.0f));
+        built.Add("min-distance", relaid(&GraduationComponent::minDistance, kAttributeInt, 15));
+        built.Add("sub-graduation-min-distance", relaid(&GraduationComponent::subMinDistance, kAttributeInt, 5));
+        built.Add("draw-text", relaid(&GraduationComponent::drawText, kAttributeBool, true));
+        built.Add("graduation-line-width", relaid(&GraduationComponent::lineWidth, kAttributeDouble, 8.0f));
+        built.Add("sub-graduation-line-width", relaid(&GraduationComponent::subLineWidth, kAttributeDouble, 6.0f));
+        built.Add("graduation-line-distance", relaid(&GraduationComponent::lineDistance, kAttributeDouble, 4.0f));
+        built.Add("graduation-step",
+                  WidgetAttributeEntry<GraduationComponent>(
+                      kAttributeDouble, 0.1f, [](const GraduationComponent& ruler) { return AttributeValue(ruler.graduationStep); },
+                      [](GraduationComponent& ruler, const AttributeValue& value) {
+                          // A zero step would never advance: it is not taken.
+                          const float step = static_cast<float>(value);
+                          if (step != 0.0f && std::isfinite(step)) {
+                              ruler.graduationStep = step;
+                              ruler.Layout();
+                              ruler.repaint();
+                          }
+                      }));
+        return built;
+    }();
+    return description;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -38,6 +38,8 @@ public:
 
     static std::unique_ptr<GraduationComponent> Create(const xml_tools::Node* node, const std::string& name,
                                                        DeclarativeUI::SShared& shared);
+    // The shared widget attributes and the class's own, built on first use.
+    const AttributesDescription& DescribeAttributes() const override;
 
     // Reads the ruler's attributes; throws CException for "param" with a
     // mapping attribute, an unknown "style" and a zero step.

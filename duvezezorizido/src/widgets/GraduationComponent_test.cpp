@@ -131,5 +131,21 @@ TEST(GraduationComponent, TicksAreDrawnInTheGraduationColour)
     EXPECT_EQ(image.getPixelAt(3, 40).getAlpha(), 0);
 }
 
+TEST(GraduationComponent, AuthoringToolsEditItsAttributesThroughItsTable)
+{
+    BoundTree tree(R"(<graduation title="G" x="0" y="0" w="40" h="100" graduation-step="0.5"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& ruler = tree.As<GraduationComponent>("G");
+    const AttributesDescription& table = ruler.DescribeAttributes();
+    EXPECT_EQ(table.className, "graduation");
+    EXPECT_NE(table.FindAttribute("bg-color"), nullptr);
+    table.GetAttribute("padding").setter(ruler, AttributeValue(10));
+    EXPECT_EQ(static_cast<int>(table.GetAttribute("padding").getter(ruler)), 10);
+    ExpectNear(Positions(ruler.GetMajors()), {90, 50, 10});
+    // A zero step is not taken.
+    table.GetAttribute("graduation-step").setter(ruler, AttributeValue(0.0f));
+    EXPECT_FLOAT_EQ(static_cast<float>(table.GetAttribute("graduation-step").getter(ruler)), 0.5f);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -336,6 +337,45 @@ void MatrixHighlight::onSmartComponentMouseMove(SmartComponent* row, const juce:
         repaint();
     }
     SmartComponent::mouseMove(e);
+}
+
+const AttributesDescription& MatrixLine::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription built = WidgetDescription(*this, "matrixline");
+        built.Add("mask", WidgetAttributeEntry<MatrixLine>(
+                              kAttributeUnsigned, 0u, [](const MatrixLine& row) { return AttributeValue(row.attributes.mask); },
+                              [](MatrixLine& row, const AttributeValue& value) {
+                                  row.attributes.mask = static_cast<unsigned int>(value) & ColumnBits(row.attributes.columnCount);
+                                  row.repaint();
+                              }));
+        built.Add("mouse-to-parent",
+                  WidgetAttributeEntry<MatrixLine>(
+                      kAttributeBool, true, [](const MatrixLine& row) { return AttributeValue(row.attributes.mouseToParent); },
+                      [](MatrixLine& row, const AttributeValue& value) { row.attributes.mouseToParent = static_cast<bool>(value); }));
+        return built;
+    }();
+    return description;
+}
+
+const AttributesDescription& MatrixHighlight::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription built = WidgetDescription(*this, "matrixhighlight");
+        const auto colourEntry = [](juce::Colour MatrixHighlight::*field) {
+            return WidgetAttributeEntry<MatrixHighlight>(
+                kAttributeColour, juce::Colour(0x00000000u),
+                [field](const MatrixHighlight& grid) { return AttributeValue(grid.*field); },
+                [field](MatrixHighlight& grid, const AttributeValue& value) {
+                    grid.*field = static_cast<juce::Colour>(value);
+                    grid.repaint();
+                });
+        };
+        built.Add("color", colourEntry(&MatrixHighlight::gridColour));
+        built.Add("hl-color", colourEntry(&MatrixHighlight::highlightColour));
+        return built;
+    }();
+    return description;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -45,6 +45,8 @@ public:
     // <name>") and binds the row. Throws CException.
     static std::unique_ptr<MatrixLine> Create(const xml_tools::Node* node, const std::string& name,
                                               DeclarativeUI::SShared& shared);
+    // The shared widget attributes and the class's own, built on first use.
+    const AttributesDescription& DescribeAttributes() const override;
 
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
@@ -93,6 +95,8 @@ public:
     // Throws CException.
     static std::unique_ptr<MatrixHighlight> Create(const xml_tools::Node* node, const std::string& name,
                                                    DeclarativeUI::SShared& shared);
+    // The shared widget attributes and the class's own, built on first use.
+    const AttributesDescription& DescribeAttributes() const override;
 
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;

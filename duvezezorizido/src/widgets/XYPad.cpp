@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/widgets/BoundController.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -269,6 +270,21 @@ void XYPad::mouseUp(const juce::MouseEvent& e)
             SetHover(over);
         dragFromPin = false;
     });
+}
+
+const AttributesDescription& XYPad::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription built = WidgetDescription(*this, "xypad");
+        built.Add("force-lock", WidgetAttributeEntry<XYPad>(
+                                    kAttributeInt, 1, [](const XYPad& pad) { return AttributeValue(pad.forceLock ? 1 : 0); },
+                                    [](XYPad& pad, const AttributeValue& value) { pad.SetForceLock(static_cast<int>(value) != 0); }));
+        built.Add("jump-to-mouse", WidgetAttributeEntry<XYPad>(
+                                       kAttributeBool, true, [](const XYPad& pad) { return AttributeValue(pad.jumpToMouse); },
+                                       [](XYPad& pad, const AttributeValue& value) { pad.jumpToMouse = static_cast<bool>(value); }));
+        return built;
+    }();
+    return description;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -33,6 +33,8 @@ public:
     // true). Throws CException.
     static std::unique_ptr<XYPad> Create(const xml_tools::Node* node, const std::string& name,
                                          DeclarativeUI::SShared& shared);
+    // The shared widget attributes and the class's own, built on first use.
+    const AttributesDescription& DescribeAttributes() const override;
 
     // Finds the pin (throws without one) and its optional hover overlay.
     void UpdateAfterChildrenLoading() override;

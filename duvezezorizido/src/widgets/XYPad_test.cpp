@@ -183,6 +183,18 @@ TEST(XYPad, AParameterWithoutControllerIsSkipped)
     EXPECT_EQ(tree.parameters.params.count(2), 0u);
 }
 
+TEST(XYPad, AuthoringToolsSetForceLockThroughItsTable)
+{
+    BoundTree tree(PadXml("", true));
+    ASSERT_EQ(tree.Build(), "");
+    XYPad& pad = tree.As<XYPad>("Pad");
+    const AttributesDescription& table = pad.DescribeAttributes();
+    EXPECT_EQ(table.className, "xypad");
+    table.GetAttribute("force-lock").setter(pad, AttributeValue(0));
+    EXPECT_FALSE(pad.GetPin()->isVisible());
+    EXPECT_EQ(static_cast<int>(table.GetAttribute("force-lock").getter(pad)), 0);
+}
+
 TEST(XYPad, BuildErrorsNameThePad)
 {
     struct Row

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/widgets/BoundController.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -257,6 +258,22 @@ void XYParameterPin::onSmartComponentDoubleClicked(SmartComponent* widget, const
 {
     if (widget != nullptr && widget == parent)
         HandleDoubleClick(e);
+}
+
+const AttributesDescription& XYParameterPin::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription built = WidgetDescription(*this, "xyparameterpin");
+        built.Add("time-ms", WidgetAttributeEntry<XYParameterPin>(
+                                 kAttributeInt, 0, [](const XYParameterPin& pin) { return AttributeValue(pin.glideTimeMs); },
+                                 [](XYParameterPin& pin, const AttributeValue& value) { pin.SetGlideTimeMs(static_cast<int>(value)); }));
+        built.Add("reset-from-parent",
+                  WidgetAttributeEntry<XYParameterPin>(
+                      kAttributeBool, false, [](const XYParameterPin& pin) { return AttributeValue(pin.resetFromParent); },
+                      [](XYParameterPin& pin, const AttributeValue& value) { pin.resetFromParent = static_cast<bool>(value); }));
+        return built;
+    }();
+    return description;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

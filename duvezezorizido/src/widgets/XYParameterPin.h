@@ -45,6 +45,8 @@ public:
     // value not above 0 means no glide) and "reset-from-parent". Throws CException.
     static std::unique_ptr<XYParameterPin> Create(const xml_tools::Node* node, const std::string& name,
                                                   DeclarativeUI::SShared& shared);
+    // The shared widget attributes and the class's own, built on first use.
+    const AttributesDescription& DescribeAttributes() const override;
 
     void InitAfterAllGUILoaded() override;
     void UpdateViewFromModel(int32_t paramId) override;
