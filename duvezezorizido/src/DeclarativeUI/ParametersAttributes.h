@@ -69,6 +69,9 @@ std::pair<bool, size_t> ReadMultipleParamsNode(const xml_tools::Node* child, con
 void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& componentName,
                                DeclarativeUI::SShared& shared, const ParametersAttributes& attributes,
                                IViewControlled& view, bool rebind);
+// With "param-tooltip" on, the view takes the node's tooltip-popup flag (when
+// given) and description flag.
+void BindViewToParameters(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes);
 // Gives every entry of the view that owns a controller the manager and the
 // widget; a null widget throws "Cannot have a parent null".
 void InitMidiAssignable(IViewControlled& view, WrapperLib::MidiConfigManager* manager, SmartComponent* component);

@@ -10,17 +10,23 @@
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
+#include "duvezezorizido/src/widgets/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/HoverableSlider.h"
 #include "duvezezorizido/src/widgets/Joystick.h"
 #include "duvezezorizido/src/widgets/JoystickPath.h"
+#include "duvezezorizido/src/widgets/MatrixLine.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 #include "duvezezorizido/src/widgets/Slider.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
+#include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
+#include "duvezezorizido/src/widgets/XYPad.h"
+#include "duvezezorizido/src/widgets/XYParameterPin.h"
 #include "duvezezorizido/src/widgets/buttons/Buttons.h"
 
 #include <array>
@@ -166,21 +172,21 @@ const WidgetEntry kWidgetEntries[] = {
      CreateNamed<OpenGLRenderedSmartComponent>}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
     {{"knob", "fader"}, CreateLegacySlider<Slider>}, // Slider
-    {{"curve-small-view"}, nullptr}, // CurveSmallView
-    {{"graduation"}, nullptr}, // GraduationComponent
+    {{"curve-small-view"}, CreateFromNode<CurveSmallView>}, // CurveSmallView
+    {{"graduation"}, CreateFromNode<GraduationComponent>}, // GraduationComponent
     {{"ibutton"}, CreateIButton}, // IButton
     {{"joystick"}, CreateFromNode<Joystick>}, // Joystick
-    {{"matrixhighlight"}, nullptr}, // MatrixHighlight
-    {{"matrixline"}, nullptr}, // MatrixLine
-    {{"xypad"}, nullptr}, // XYPad
-    {{"xyparameterpin"}, nullptr}, // XYParameterPin
-    {{"distortionscreen"}, nullptr}, // DistortionScreen
+    {{"matrixhighlight"}, CreateFromNode<MatrixHighlight>}, // MatrixHighlight
+    {{"matrixline"}, CreateFromNode<MatrixLine>}, // MatrixLine
+    {{"xypad"}, CreateFromNode<XYPad>}, // XYPad
+    {{"xyparameterpin"}, CreateFromNode<XYParameterPin>}, // XYParameterPin
+    {{"distortionscreen", "distortion-screen"}, CreateFromNode<DistortionScreen>}, // DistortionScreen
     {{"doubleslider", "doubleslider-horizontal"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
     {{"double_knob", "double_fader"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
     {{"hoverableslider", "hoverable_knob"}, CreateLegacySlider<HoverableSlider>}, // HoverableSlider
     {{"joystick-path", "joystickpath"}, CreateFromNode<JoystickPath>}, // JoystickPath
     {{"openglslider"}, nullptr}, // OpenGLSlider
-    {{"vocalfiltercomponentxy"}, nullptr}, // VocalFilterComponentXY
+    {{"vocalfiltercomponentxy", "vocalfilter"}, CreateFromNode<VocalFilterComponentXY>}, // VocalFilterComponentXY
     // General widgets, part 1
     {{"button", "icon-button"}, nullptr}, // Button
     {{"buttoncontrolled", "icon-buttoncontrolled"}, nullptr}, // ButtonControlled

@@ -12,6 +12,8 @@ GLAnimatedImage::~GLAnimatedImage() { ClearTextures(); }
 
 void GLAnimatedImage::ClearTextures()
 {
+    for (auto& [pixels, entry] : textures)
+        ReleaseTexture(entry.texture);
     textures.clear();
     recentlyShown.clear();
 }
@@ -39,6 +41,8 @@ juce::OpenGLTexture& GLAnimatedImage::TextureFor(const juce::Image& image)
         return *found->second.texture;
     }
     while (textures.size() >= kMaxTextures) {
+        if (auto oldest = textures.find(recentlyShown.back()); oldest != textures.end())
+            ReleaseTexture(oldest->second.texture);
         textures.erase(recentlyShown.back());
         recentlyShown.pop_back();
     }

@@ -36,6 +36,11 @@ public:
     // image clears it. Repaints nothing.
     void SetImage(const juce::Image& image, bool resetTextures);
 
+    // Destroys the texture (nothing for none). Its GL name is deleted only
+    // where the OpenGL context that owns it is current; elsewhere the name is
+    // left to be reclaimed with that context. Any thread.
+    static void ReleaseTexture(std::unique_ptr<juce::OpenGLTexture>& texture);
+
     size_t GetCachedTextureCount() const { return textures.size(); }
     // Textures uploaded since construction.
     int GetUploadCount() const { return uploads; }

@@ -1,11 +1,17 @@
 #include "duvezezorizido/src/widgets/CurveSmallView.h"
 
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+
+#include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -23,22 +29,59 @@ juce::Colour Lighter(juce::Colour colour)
 }
 } // namespace
 
-CurveSmallView::CurveSmallView(const std::string& name, juce::Colour colour)
-    : SmartComponent(name), curveColour(colour), lightColour(Lighter(colour))
+CurveSmallView::CurveSmallView(const std::string& name, juce::Colour colour,
+                               DeclarativeUI::IParameterControllerGenerator* generator,
+                               const std::vector<int32_t>& ids, const std::vector<std::string>& titles)
+    : SmartComponent(name), IViewControlled(generator, ids, this), curveColour(colour), lightColour(Lighter(colour))
 {
+    for (size_t i = 0; i < titles.size() && i < ids.size(); ++i)
+        AssignRole(titles[i], ids[i], i);
 }
 
 CurveSmallView::~CurveSmallView() = default;
 
-void CurveSmallView::BindParameter(const std::string& title, int32_t paramId, std::unique_ptr<Controller> controller)
+std::unique_ptr<CurveSmallView> CurveSmallView::Create(const xml_tools::Node* node, const std::string& name,
+                                                       DeclarativeUI::SShared& shared)
+{
+    const ParametersAttributes parameters(node, name, shared, "param");
+    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    const juce::Colour colour =
+        AColour::ReadColourAttributeOrDefault("color", node, styleNode, juce::Colour(0xFFFFFFFFu), shared);
+    return std::make_unique<CurveSmallView>(name, colour, shared.parameterControllerGenerator, parameters.paramIds,
+                                            parameters.paramTitles);
+}
+
+void CurveSmallView::AssignRole(const std::string& title, int32_t paramId, size_t entryIndex)
 {
     for (int role = 0; role < kRoleCount; ++role)
         if (title == kRoleTitles[role]) {
             paramIds[role] = paramId;
-            controllers[role] = std::move(controller);
+            roleEntries[role] = static_cast<int>(entryIndex);
             return;
         }
     CLog::Log("parameters", 4, "Invalid param name for curve view");
+}
+
+void CurveSmallView::BindParameter(const std::string& title, int32_t paramId, std::unique_ptr<Controller> controller)
+{
+    if (std::find(std::begin(kRoleTitles), std::end(kRoleTitles), title) == std::end(kRoleTitles)) {
+        CLog::Log("parameters", 4, "Invalid param name for curve view");
+        return;
+    }
+    ParamEntry entry;
+    entry.controller = std::move(controller);
+    entry.paramId = paramId;
+    IViewControlled::entries.push_back(std::move(entry));
+    UpdateHasController();
+    AssignRole(title, paramId, IViewControlled::entries.size() - 1);
+}
+
+CurveSmallView::Controller* CurveSmallView::GetController(Role role) const
+{
+    const int index = roleEntries[role];
+    if (index < 0 || static_cast<size_t>(index) >= IViewControlled::entries.size())
+        return nullptr;
+    return IViewControlled::entries[static_cast<size_t>(index)].controller.get();
 }
 
 void CurveSmallView::UpdateAfterChildrenLoading()
@@ -50,10 +93,14 @@ void CurveSmallView::UpdateAfterChildrenLoading()
     sampleCount = static_cast<int>(size / 4);
     half = (sampleCount - 1) * 0.5f;
     curve.assign(static_cast<size_t>(sampleCount), 0.0f);
-    if (Controller* remanence = controllers[kRemanence].get()) {
+    if (Controller* remanence = GetController(kRemanence)) {
         size_t bytes = 0;
         remanence->GetData(bytes);
         remanenceStride = static_cast<int>(bytes * 0.0078125);
+    }
+    if (GetController(kTracking)) {
+        trackingAges.assign(static_cast<size_t>(sampleCount), 0);
+        trackingPosition = 0;
     }
     loadedHeight = getHeight();
     loaded = true;
@@ -95,7 +142,7 @@ void CurveSmallView::SendCurve(bool notify)
 
 void CurveSmallView::UpdateQuantization()
 {
-    const Controller* quantization = controllers[kQuantization].get();
+    const Controller* quantization = GetController(kQuantization);
     if (quantization == nullptr)
         return;
     static constexpr int kSteps[] = {0, 16, 12, 8, 6, 4, 3, 2};
@@ -120,13 +167,21 @@ float CurveSmallView::RowOf(float value) const
     return static_cast<float>(std::min<double>(height, std::max(0.0, row)));
 }
 
+std::optional<int> CurveSmallView::PointOf(float sample) const
+{
+    if (std::isnan(sample) || sampleCount <= 0)
+        return std::nullopt;
+    return static_cast<int>(std::clamp(sample, 0.0f, static_cast<float>(sampleCount - 1)));
+}
+
 void CurveSmallView::UpdateRemanence()
 {
-    Controller* remanence = controllers[kRemanence].get();
+    Controller* remanence = GetController(kRemanence);
     if (remanence == nullptr)
         return;
     for (juce::Path& path : remanencePaths)
         path.clear();
+    headDotsPath.clear();
     if (remanenceStride == 0 || sampleCount == 0 || curve.empty())
         return;
     size_t bytes = 0;
@@ -141,17 +196,25 @@ void CurveSmallView::UpdateRemanence()
     std::vector<float> samples(needed / sizeof(float));
     std::memcpy(samples.data(), raw, needed);
     remanencePaths.resize(static_cast<size_t>(remanenceStride));
+    const float xs = static_cast<float>(getWidth()) / static_cast<float>(sampleCount);
+    const float c = loadedHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(loadedHeight) : 1.0f;
     // Trace samples name curve points; one outside the curve is held at its edge.
-    const auto point = [this](float sample) { return std::clamp(static_cast<int>(sample), 0, sampleCount - 1); };
     const auto rowAt = [this](int k) { return RowOf(curve[static_cast<size_t>(QuantizedIndex(k))]); };
     for (int j = 0; j < kRemanenceRows; ++j) {
         const float* row = &samples[static_cast<size_t>(j * remanenceStride)];
-        const int head = static_cast<int>(row[0]);
-        if (head == -1 || head == 0)
+        // A head of -1 or 0 (as truncated) marks an empty trace.
+        if (!(row[0] >= 1.0f || row[0] <= -2.0f))
             continue;
-        int k = point(row[0]);
+        std::optional<int> head = PointOf(row[0]);
+        if (!head)
+            continue;
+        int k = *head;
+        headDotsPath.addEllipse(static_cast<float>(k) * xs - 8.0f * c, rowAt(k) - 8.0f * c, 16.0f * c, 16.0f * c);
         for (int l = 1; l < remanenceStride; ++l) {
-            const int t = point(row[l]);
+            const std::optional<int> next = PointOf(row[l]);
+            if (!next)
+                break;
+            const int t = *next;
             juce::Path& path = remanencePaths[static_cast<size_t>(l)];
             if (t > k) {
                 path.startNewSubPath(static_cast<float>(t), rowAt(t));
@@ -163,9 +226,135 @@ void CurveSmallView::UpdateRemanence()
             k = t;
         }
     }
-    const float xs = static_cast<float>(getWidth()) / static_cast<float>(sampleCount);
     for (juce::Path& path : remanencePaths)
         path.applyTransform(juce::AffineTransform::scale(xs, 1.0f));
+}
+
+void CurveSmallView::UpdateTrackingAges()
+{
+    Controller* tracking = GetController(kTracking);
+    if (tracking == nullptr || trackingAges.empty())
+        return;
+    for (int& age : trackingAges)
+        age = std::min(age + 1, kFullyFaded);
+    const float v = tracking->GetValue();
+    if (!std::isfinite(v))
+        return;
+    float positionValue = v;
+    trackingDirection = 0;
+    if (v > 50.0f) {
+        trackingDirection = 1;
+        positionValue = v - 100.0f;
+    } else if (v < -50.0f) {
+        trackingDirection = -1;
+        positionValue = v + 100.0f;
+    }
+    const int last = static_cast<int>(trackingAges.size()) - 1;
+    // A position outside the curve is held at its edge.
+    const double scaled = std::clamp(std::round((static_cast<double>(positionValue) + 1.0) * half), 0.0,
+                                     static_cast<double>(last));
+    const int p = static_cast<int>(scaled);
+    const int o = std::clamp(trackingPosition, 0, last);
+    const auto light = [this](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            trackingAges[static_cast<size_t>(i)] = 0;
+    };
+    if (trackingDirection == 0)
+        light(0, last);
+    else if (p == o)
+        light(p, p);
+    else if (trackingDirection > 0 && o < p)
+        light(o, p);
+    else if (trackingDirection > 0) {
+        light(o, last);
+        light(0, p);
+    } else if (o > p)
+        light(p, o);
+    else {
+        light(0, o - 1);
+        light(p, last);
+    }
+    trackingPosition = p;
+}
+
+int CurveSmallView::AlphaOfAge(int age)
+{
+    const double fraction = age * 0.01;
+    if (fraction >= 1.0)
+        return 0;
+    if (fraction <= 0.0)
+        return 255;
+    return static_cast<int>(std::lround(255.0 - age * 2.55));
+}
+
+void CurveSmallView::AddStop(int index, int age)
+{
+    trackingGradient.addColour(static_cast<double>(index) / static_cast<double>(sampleCount),
+                               curveColour.withAlpha(static_cast<juce::uint8>(AlphaOfAge(age))));
+}
+
+void CurveSmallView::UpdateTracking()
+{
+    if (GetController(kTracking) == nullptr)
+        return;
+    if (Controller* active = GetController(kActive))
+        trackingActive = active->GetValue() > 0.0f;
+    if (!trackingActive)
+        return;
+    UpdateTrackingAges();
+    const int n = static_cast<int>(trackingAges.size());
+    if (n == 0)
+        return;
+    const float width = static_cast<float>(getWidth());
+    if (trackingDirection == 0) {
+        trackingGradient = juce::ColourGradient(curveColour.withAlpha(static_cast<juce::uint8>(255)), 0.0f, 0.0f,
+                                                curveColour.withAlpha(static_cast<juce::uint8>(255)), width, 0.0f,
+                                                false);
+        return;
+    }
+    const auto age = [this](int i) { return trackingAges[static_cast<size_t>(i)]; };
+    trackingGradient = juce::ColourGradient(curveColour.withAlpha(static_cast<juce::uint8>(AlphaOfAge(age(0)))), 0.0f,
+                                            0.0f, curveColour.withAlpha(static_cast<juce::uint8>(AlphaOfAge(age(n - 1)))),
+                                            width, 0.0f, false);
+    bool freshRun = false;
+    int counter = 0;
+    if (trackingDirection > 0) {
+        for (int i = 0; i <= n - 2; ++i) {
+            if (!freshRun && age(i + 1) < age(i)) {
+                AddStop(i, age(i));
+                freshRun = true;
+                counter = 0;
+            } else if (counter > 10 && age(i + 1) < age(i)) {
+                AddStop(i, age(i + 1));
+                counter = 0;
+            }
+            if (age(i + 1) > age(i)) {
+                AddStop(i, age(i));
+                AddStop(i + 1, age(i + 1));
+                freshRun = false;
+                counter = 0;
+            }
+            ++counter;
+        }
+    } else {
+        for (int i = n - 2; i >= 0; --i) {
+            if (!freshRun && age(i) < age(i + 1)) {
+                AddStop(i + 1, age(i + 1));
+                freshRun = true;
+                counter = 0;
+            } else if (counter > 10 && age(i) < age(i + 1)) {
+                AddStop(i + 1, age(i));
+                counter = 0;
+            }
+            if (age(i) > age(i + 1)) {
+                AddStop(i + 1, age(i + 1));
+                AddStop(i, age(i));
+                freshRun = false;
+                counter = 0;
+            }
+            ++counter;
+        }
+    }
 }
 
 void CurveSmallView::UpdateViewFromModel(int32_t /*paramId*/)
@@ -180,20 +369,45 @@ void CurveSmallView::UpdateViewFromModel(int32_t /*paramId*/)
         curvePath.applyTransform(
             juce::AffineTransform::scale(static_cast<float>(getWidth()) / static_cast<float>(sampleCount), 1.0f));
         UpdateRemanence();
+        UpdateTracking();
     }
     repaint();
 }
 
 void CurveSmallView::PaintDrawables(juce::Graphics& g)
 {
-    juce::Colour trace = lightColour.withAlpha(static_cast<juce::uint8>(255));
-    for (const juce::Path& path : remanencePaths) {
-        g.setColour(trace);
-        g.strokePath(path, juce::PathStrokeType(1.5f));
-        trace = trace.withAlpha(static_cast<juce::uint8>(std::min(255L, std::lround(trace.getAlpha() * 0.8))));
+    if (GetController(kRemanence)) {
+        juce::Colour trace = lightColour.withAlpha(static_cast<juce::uint8>(255));
+        for (const juce::Path& path : remanencePaths) {
+            g.setColour(trace);
+            g.strokePath(path, juce::PathStrokeType(1.5f));
+            trace = trace.withAlpha(static_cast<juce::uint8>(std::min(255L, std::lround(trace.getAlpha() * 0.8))));
+        }
     }
-    g.setColour(curveColour);
-    g.strokePath(curvePath, juce::PathStrokeType(1.0f));
+    if (GetController(kTracking) == nullptr) {
+        g.setColour(curveColour);
+        g.strokePath(curvePath, juce::PathStrokeType(1.0f));
+    } else if (trackingActive) {
+        g.setGradientFill(trackingGradient);
+        g.strokePath(curvePath, juce::PathStrokeType(1.0f));
+    }
+}
+
+const AttributesDescription& CurveSmallView::DescribeAttributes() const
+{
+    static const AttributesDescription description = [this] {
+        AttributesDescription built = WidgetDescription(*this, "curve-small-view");
+        built.Add("color", WidgetAttributeEntry<CurveSmallView>(
+                               kAttributeColour, juce::Colour(0xFFFFFFFFu),
+                               [](const CurveSmallView& view) { return AttributeValue(view.curveColour); },
+                               [](CurveSmallView& view, const AttributeValue& value) {
+                                   view.curveColour = static_cast<juce::Colour>(value);
+                                   view.lightColour = Lighter(view.curveColour);
+                                   view.repaint();
+                               }));
+        return built;
+    }();
+    return description;
 }
 
 } // namespace Vellmar::DuveZezorizIdo
