@@ -103,6 +103,12 @@ public:
     void SetSaveIndicator(bool on) { mSaveIndicator = on; }
     uint8_t GetCurrentPresetModifiedByte() const;
 
+    // Message thread (PresetManagerParts.cpp). Makes part (0 main, 1 or 2)
+    // the edited part; a part's editor is then built by the controller.
+    void SelectPartToEdit(int32_t part);
+    // The edited part, 0 when the main instrument is edited.
+    int32_t GetEditedPart() const { return mPartMode; }
+
     // Members the controller reads and writes.
     std::filesystem::path mPresetRootPath;     // set by the controller
     std::atomic<bool> mPresetLoading{false};   // a preset load is in progress

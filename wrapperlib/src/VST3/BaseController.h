@@ -1054,8 +1054,8 @@ public:
     // are then exchanged with the alternate record's.
     void SwapPartTables(uint32_t slot);
     // The editor side of SwapPartTables: closes the slot's editor without
-    // notification. None in the base.
-    virtual void ClosePartSlotGui(uint32_t slot) { (void)slot; }
+    // notification (CloseSlotGui, BaseControllerSlotGuis.cpp).
+    virtual void ClosePartSlotGui(uint32_t slot);
 
 private:
     // The steps of LoadInstrumentIntoSlot, in order, over one load's facts.
@@ -1346,6 +1346,38 @@ public:
     bool ReloadMainGuiInView(ZevevBaseView& view);
     // Throws std::runtime_error "No UI builder available for this slot idx: <slot>".
     std::string GetBuilderErrorText(int slot) const;
+
+    // ---- Part-slot editors (BaseControllerSlotGuis.cpp) ----
+    // Message thread. A part instrument's editor is built from
+    // "<instrument>_gui.xml" into the main editor's "Slot <n> View"; its
+    // toolbars and settings panel move into the main editor's placeholders.
+    // Builds slot n's editor (light: its side panel from
+    // "BuildSidePanel_gui.xml"); false when it failed or was incomplete.
+    bool BuildSlotGui(int slot, const std::string& instrumentName, bool light, bool checkCase);
+    // Takes slot n's editor down and deletes its builder; notify sets the
+    // slot's "GUI Visible" to 0 (edit source 2).
+    void CloseSlotGui(int slot, bool notify);
+    // The side-panel editor of part slot n; true when nothing had to be built.
+    bool BuildLightSlotGui(int slot);
+    // The edited part (1..2) changed: its editor is rebuilt when its
+    // instrument is not the one built; "CurrentSlotEdited", "SlotLoaded" and
+    // after a failure "CurrentGuiBuildInvalid" are emitted by the root.
+    void OnPartInstrumentChanged(int slot);
+    // After a preset was applied to the slot (message thread).
+    void OnPresetLoaded(int slot);
+    // Closes the editors of part slots 1 and 2 (rebuild, terminate).
+    void ClosePartGuis();
+    // The name of the instrument whose editor slot n shows (empty: none).
+    const std::string& GetSlotGuiInstrumentName(int slot) const;
+    // Whether slot n's full editor is built (any thread).
+    bool IsSlotGuiBuilt(int slot) const;
+    // Whether part slots get side-panel editors; none in this product.
+    virtual bool LightSidePanelsEnabled() const { return false; }
+    // Hook after a preset that does not use part slot n was applied; empty.
+    virtual void OnPartUnusedByPreset(int slot) { (void)slot; }
+    // The splash picture of an instrument for the part editor; the preset
+    // browser controller's, whose absence throws std::runtime_error.
+    virtual std::string GetPartSplashName(uint32_t instrumentId) const;
     static std::string GetInstrumentVersion();
     // The version of the installed resources (empty when unknown: no check).
     virtual std::string GetResourcesVersion() const { return mContentVersionLabel; }
@@ -1377,6 +1409,22 @@ protected:
     std::shared_ptr<ZevevViewComp> mRootComponent;
     ZevevBaseView* mEditorView = nullptr; // not referenced: the host owns it
     int32_t mGuiLoadingDepth = 0;
+    // Per slot, message thread unless noted: the instrument whose editor is
+    // built, the building mark, and the GUI-built flag (read by other threads).
+    std::array<std::string, kSlotCount> mSlotGuiInstrumentNames;
+    std::array<bool, kSlotCount> mSlotGuiBuilding{};
+    std::array<std::atomic<uint8_t>, kSlotCount> mSlotGuiBuilt{};
+    // Set by a preset applied to slot 0 while presets load into the parts.
+    bool mPartsNeedRefresh = false;
+
+private:
+    // The steps of BuildSlotGui and LoadMainGui after the build.
+    bool TransferTopToolbar(int slot, DuveZezorizIdo::UIBuilder& part, DuveZezorizIdo::UIBuilder& main);
+    bool TransferBottomToolbar(int slot, DuveZezorizIdo::UIBuilder& part, DuveZezorizIdo::UIBuilder& main);
+    void TransferSettingsPanel(int slot, DuveZezorizIdo::UIBuilder& part, DuveZezorizIdo::UIBuilder& main);
+    void ReturnSlotTransfers(int slot, DuveZezorizIdo::UIBuilder& part);
+    void SetSlotGuiVisibleParam(int slot, float value);
+    void ConnectSlotEditorsAfterMainBuild();
 };
 
 // GUI start and stop counted over the controllers between their initialize

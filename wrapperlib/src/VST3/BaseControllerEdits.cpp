@@ -587,6 +587,8 @@ void BaseController::RestorePresetLocks(uint32_t slot)
     if (slot == 0)
         for (uint32_t part = 1; part < kControllerSlotCount; ++part)
             restore(part);
+    // The load's last step on the message thread: the part editors follow.
+    OnPresetLoaded(static_cast<int>(slot));
 }
 
 void BaseController::PostRenotifyAllSlots(int32_t notificationType)

@@ -204,7 +204,9 @@ void BaseController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* 
 
 bool BaseController::LoadMainGui(bool checkCase)
 {
-    // The previous slot-0 builder points into the previous root: it goes first.
+    // The part editors and the previous slot-0 builder point into the
+    // previous root: they go first.
+    ClosePartGuis();
     mSlotRecords[0].mUIBuilder.reset();
     CreateRoot();
     InstallUIBuilder(0, mRootComponent.get());
@@ -238,7 +240,11 @@ bool BaseController::LoadMainGui(bool checkCase)
         mEditorView->setBounds(0, 0, mEditorView->getWidth(), mEditorView->getHeight());
     }
     mRootComponent->guiLoaded();
-    return result;
+    ConnectSlotEditorsAfterMainBuild();
+    const bool firstPart = BuildLightSlotGui(1);
+    const bool secondPart = BuildLightSlotGui(2);
+    // The preset manager keeps no pending-GUI mark yet: nothing to clear.
+    return result && firstPart && secondPart;
 }
 
 bool BaseController::RebuildGui()
@@ -332,6 +338,10 @@ void BaseController::ReleaseEditor()
 {
     if (mEditorView != nullptr)
         mEditorView->ForgetEditorObjects();
+    // The parts' widgets go back to their builders before the root goes.
+    for (int slot = 1; slot < kSlotCount; ++slot)
+        if (mSlotRecords[static_cast<size_t>(slot)].mUIBuilder)
+            CloseSlotGui(slot, false);
     for (SlotRecord& record : mSlotRecords)
         record.mUIBuilder.reset();
     mRootComponent.reset();

@@ -666,6 +666,7 @@ tresult BaseController::TerminateOnMessageThread()
             SavePrefFileParams(slot);
 
         // The editor's objects before the slots' objects they show.
+        ClosePartGuis();
         ReleaseEditor();
         // 15-17: the slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)

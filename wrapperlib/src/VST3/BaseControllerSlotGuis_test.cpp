@@ -1,0 +1,305 @@
+// Part editors built into a main editor of the test's own: a main GUI with the
+// slot view and its placeholders, a part GUI "<instrument>_gui.xml" with its
+// toolbars and settings panel, in a temporary resources folder.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vellmar::Resources;
+using Vellmar::DuveZezorizIdo::SmartComponent;
+using Vellmar::DuveZezorizIdo::UIBuilder;
+using namespace Vellmar::WrapperLib;
+
+constexpr uint32_t kPartInstrument = 9330;
+constexpr const char* kPartName = "Skellig Part";
+
+void FillPartInstrument()
+{
+    InstrumentParamDescArray& tables = InstrumentParamDescArray::GetInstance();
+    tables.SetInstrumentName(kPartInstrument, kPartName);
+    InstrumentParamDesc& table = tables.Create(kPartInstrument);
+    if (table.GetVstParamCount() > 0)
+        return;
+    for (const char* name : {"Level", "GUI Visible"}) {
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = name;
+        d.mDefaultValue = ParamValue(0.0f);
+        table.AddParamDescriptor(true, d, static_cast<uint32_t>(table.GetVstParamCount()));
+    }
+}
+
+constexpr const char* kMainGui = R"(<rootnode>
+  <resolutions><resolution name="100%" w="800" h="600"/></resolutions>
+  <components x="0" y="0" w="800" h="600">
+    <smartcomponent title="Slot 1 View" x="0" y="100" w="10" h="10"/>
+    <smartcomponent title="Slot 1 Toolbar_Specific" x="0" y="0" w="600" h="40"/>
+    <smartcomponent title="Slot 1 Toolbar_bottom_Specific" x="0" y="560" w="600" h="40"/>
+    <smartcomponent title="Settings Slot 1 Content" x="0" y="300" w="300" h="10"/>
+    <smartcomponent title="Close Instrument View 1" x="700" y="0" w="20" h="20"/>
+  </components>
+</rootnode>)";
+
+// The part's toolbar is toolbarWidth wide; its children end at x = 200.
+std::string PartGui(int toolbarWidth)
+{
+    return R"(<rootnode>
+  <constants>
+    <color name="BROWSER_SPEC_COLOR_1" value="FF112233"/>
+    <color name="BROWSER_SPEC_COLOR_2" value="FF445566"/>
+  </constants>
+  <resolutions><resolution name="100%" w="800" h="400"/></resolutions>
+  <components x="0" y="0" w="800" h="400">
+    <smartcomponent title="toolbarfile" x="0" y="0" w="800" h="40">
+      <smartcomponent title="Toolbar_Specific" x="0" y="0" w=")"
+           + std::to_string(toolbarWidth) + R"(" h="32">
+        <smartcomponent title="Tool A" x="10" y="0" w="40" h="32"/>
+        <smartcomponent title="Tool B" x="150" y="0" w="50" h="32"/>
+      </smartcomponent>
+    </smartcomponent>
+    <smartcomponent title="bottomtoolbarfile" x="0" y="200" w="500" h="40">
+      <smartcomponent title="Toolbar_bottom_BG" x="0" y="0" w="500" h="40">
+        <smartcomponent title="Toolbar_bottom_Specific" x="0" y="0" w="100" h="24">
+          <smartcomponent title="Tool C" x="0" y="0" w="80" h="24"/>
+        </smartcomponent>
+      </smartcomponent>
+    </smartcomponent>
+    <smartcomponent title="Settings_Content_Fixed" x="0" y="250" w="200" h="120">
+      <smartcomponent title="settingsPanel" x="0" y="0" w="200" h="120"/>
+    </smartcomponent>
+  </components>
+</rootnode>)";
+}
+
+constexpr const char* kSidePanelGui = R"(<rootnode>
+  <resolutions><resolution name="100%" w="200" h="300"/></resolutions>
+  <components x="0" y="0" w="200" h="300"><smartcomponent title="Side Panel" x="0" y="0" w="200" h="300"/></components>
+</rootnode>)";
+
+class SlotGuiController : public BaseController
+{
+public:
+    explicit SlotGuiController(const std::string& gui)
+    {
+        FillPartInstrument();
+        mGUIXML = gui;
+        mSlotRecords[1].mInstrumentId = kPartInstrument;
+        mParameterRegistry->CreateVstParameters(1, static_cast<int32_t>(kPartInstrument));
+        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+        mInitialized = true;
+    }
+    bool LightSidePanelsEnabled() const override { return lightPanels; }
+    void MakePresetManager() { mPresetManager = std::make_shared<PresetManager>(*this); }
+    PresetManager* Presets() const { return mPresetManager.get(); }
+    float GuiVisible(uint32_t slot)
+    {
+        const std::optional<uint32_t> id = FindReservedParamId("GUI Visible", slot);
+        return id ? GetParamValue(*id) : -1.0f;
+    }
+    UIBuilder* Builder(int slot) const { return mSlotRecords[static_cast<size_t>(slot)].mUIBuilder.get(); }
+
+    bool lightPanels = false;
+};
+
+struct ControllerReleaser
+{
+    void operator()(BaseController* controller) const { controller->release(); }
+};
+
+struct SlotGuis : testing::Test
+{
+    SlotGuis()
+    {
+        juce::MessageManager::getInstance();
+        savedResources = Resources::GetInstance().GetResourcesFolder();
+        Resources::GetInstance().SetResourcesFolder(folder.path);
+        mainGui = folder.MakeFile("main_gui.xml", kMainGui);
+    }
+    ~SlotGuis() override { Resources::GetInstance().SetResourcesFolder(savedResources); }
+
+    void Open(int toolbarWidth = 250)
+    {
+        folder.MakeFile(std::string(kPartName) + "_gui.xml", PartGui(toolbarWidth));
+        controller.reset(new SlotGuiController(mainGui));
+        ASSERT_TRUE(controller->LoadMainGui(false));
+        root = controller->GetRootComponent();
+        ASSERT_NE(root, nullptr);
+    }
+    SmartComponent* Main(const std::string& name) const { return controller->Builder(0)->FindNamedComponent(name); }
+
+    testsupport::TempFolder folder;
+    std::string savedResources;
+    std::string mainGui;
+    std::unique_ptr<SlotGuiController, ControllerReleaser> controller;
+    ZevevViewComp* root = nullptr;
+};
+
+TEST_F(SlotGuis, AFullBuildMovesTheToolbarsAndSettingsPanelIntoTheMainEditor)
+{
+    // The toolbar's children end at x = 200 in a placeholder 600 x 40 and the
+    // toolbar is 32 high: (600 - 8 - 200, 4, 200, 32). A toolbar wider than
+    // its placeholder is placed the same way but fails the build.
+    struct Row
+    {
+        int toolbarWidth;
+        bool expected;
+        size_t widthErrors;
+    };
+    for (const Row& row : {Row{250, true, 0}, Row{700, false, 1}}) {
+        SCOPED_TRACE(row.toolbarWidth);
+        testsupport::LogCapture log("gui debug\n");
+        Open(row.toolbarWidth);
+        EXPECT_EQ(controller->BuildSlotGui(1, kPartName, false, false), row.expected);
+        EXPECT_EQ(log.Matching(4, "Error when loading specific toolbar - w:" + std::to_string(row.toolbarWidth)
+                                      + " must be < 600").size(),
+                  row.widthErrors);
+
+        SmartComponent* placeholder = Main("Slot 1 Toolbar_Specific");
+        ASSERT_NE(placeholder, nullptr);
+        SmartComponent* toolbar = placeholder->FindChildByName("Toolbar_Specific", false);
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->getBounds(), juce::Rectangle<int>(392, 4, 200, 32));
+        EXPECT_EQ(toolbar->getParentComponent(), placeholder);
+        EXPECT_TRUE(toolbar->isVisible());
+
+        // Bottom: children end at 80 in 600 x 40, toolbar 24 high.
+        SmartComponent* bottom = Main("Slot 1 Toolbar_bottom_Specific")->FindChildByName("Toolbar_bottom_Specific", false);
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_EQ(bottom->getBounds(), juce::Rectangle<int>(600 - 80 - 6, 8, 80, 24));
+
+        SmartComponent* area = Main("Settings Slot 1 Content");
+        SmartComponent* panel = area->FindChildByName("settingsPanel", false);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(area->getHeight(), 120);
+        EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(0, 0, 300, 120));
+
+        SmartComponent* close = Main("Close Instrument View 1");
+        EXPECT_EQ(close->GetBackgroundColour(), 0xFF112233u);
+
+        SmartComponent* view = Main("Slot 1 View");
+        ASSERT_NE(view->FindChildByName("Slot 1 View Comp", false), nullptr);
+        EXPECT_EQ(view->getBounds(), juce::Rectangle<int>(0, 100, 800, 400));
+        EXPECT_TRUE(controller->IsSlotGuiBuilt(1));
+        EXPECT_FLOAT_EQ(controller->GuiVisible(1), 1.0f);
+    }
+}
+
+TEST_F(SlotGuis, ANotifiedCloseReturnsTheTransfersAndClearsGuiVisible)
+{
+    Open();
+    ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
+    controller->CloseSlotGui(1, true);
+    EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->FindChildByName("Toolbar_Specific", false), nullptr);
+    EXPECT_EQ(Main("Settings Slot 1 Content")->FindChildByName("settingsPanel", false), nullptr);
+    EXPECT_EQ(Main("Slot 1 View")->GetSmartChildren().size(), 0u);
+    EXPECT_FALSE(controller->IsSlotGuiBuilt(1));
+    EXPECT_FLOAT_EQ(controller->GuiVisible(1), 0.0f);
+    try {
+        controller->GetBuilderErrorText(1);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "No UI builder available for this slot idx: 1");
+    }
+}
+
+TEST_F(SlotGuis, BuildsFailWithoutTheirFileOrTheSlotView)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Open();
+    EXPECT_FALSE(controller->BuildSlotGui(1, "No Such Instrument", false, false));
+    EXPECT_FALSE(controller->BuildSlotGui(2, kPartName, false, false));
+    EXPECT_EQ(log.Matching(4, "The GUI file does not contain any instrument View").size(), 1u);
+    EXPECT_FALSE(controller->IsSlotGuiBuilt(2));
+}
+
+TEST_F(SlotGuis, ChangingTheEditedPartBuildsOnceAndSignalsEachTime)
+{
+    Open();
+    std::vector<std::string> heard;
+    root->currentSlotEdited.connect([&](int slot) { heard.push_back("edited " + std::to_string(slot)); });
+    root->slotLoaded.connect([&] { heard.push_back("loaded"); });
+    root->currentGuiBuildInvalid.connect([&] { heard.push_back("invalid"); });
+
+    controller->OnPartInstrumentChanged(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"edited 1", "loaded"}));
+    EXPECT_EQ(controller->GetSlotGuiInstrumentName(1), kPartName);
+    UIBuilder* built = controller->Builder(1);
+    ASSERT_NE(built, nullptr);
+
+    // The same instrument again: no rebuild, the same two signals.
+    heard.clear();
+    controller->OnPartInstrumentChanged(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"edited 1", "loaded"}));
+    EXPECT_EQ(controller->Builder(1), built);
+
+    // A part whose GUI file is missing: closed, and the build is invalid.
+    testsupport::LogCapture log("gui debug\n");
+    std::filesystem::remove(folder / (std::string(kPartName) + "_gui.xml"));
+    controller->CloseSlotGui(1, true);
+    heard.clear();
+    controller->OnPartInstrumentChanged(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"edited 1", "loaded", "invalid"}));
+    EXPECT_EQ(log.Matching(4, std::string("Building gui failed for ") + kPartName).size(), 1u);
+    EXPECT_EQ(controller->Builder(1), nullptr);
+}
+
+TEST_F(SlotGuis, LightBuildsNeedTheSidePanelFile)
+{
+    Open();
+    controller->lightPanels = true;
+    // Without a preset manager nothing is built.
+    EXPECT_TRUE(controller->BuildLightSlotGui(1));
+    EXPECT_EQ(controller->Builder(1), nullptr);
+
+    controller->MakePresetManager();
+    {
+        testsupport::LogCapture log("gui debug\n");
+        EXPECT_FALSE(controller->BuildLightSlotGui(1));
+        EXPECT_EQ(log.Matching(4, std::string("Building light gui failed for ") + kPartName).size(), 1u);
+        EXPECT_EQ(controller->Builder(1), nullptr);
+    }
+    // An empty part needs nothing.
+    EXPECT_TRUE(controller->BuildLightSlotGui(2));
+
+    folder.MakeFile("BuildSidePanel_gui.xml", kSidePanelGui);
+    EXPECT_TRUE(controller->BuildLightSlotGui(1));
+    EXPECT_NE(Main("Slot 1 View")->FindChildByName("Side Panel", true), nullptr);
+    // A light editor is not the full one.
+    EXPECT_FALSE(controller->IsSlotGuiBuilt(1));
+
+    // A preset without an edited part rebuilds the light editors; the closes
+    // of a rebuild remove them again.
+    controller->OnPresetLoaded(0);
+    EXPECT_NE(controller->Builder(1), nullptr);
+    controller->ClosePartGuis();
+    EXPECT_EQ(controller->Builder(1), nullptr);
+}
+
+TEST_F(SlotGuis, APresetWithAnEditedPartSelectsThePartThatHasAnInstrument)
+{
+    Open();
+    controller->MakePresetManager();
+    controller->Presets()->mPartMode = 2; // part 2 is empty, part 1 holds the instrument
+    controller->OnPresetLoaded(0);
+    EXPECT_EQ(controller->Presets()->GetEditedPart(), 1);
+    EXPECT_TRUE(controller->IsSlotGuiBuilt(1));
+    EXPECT_EQ(controller->GetSlotGuiInstrumentName(1), kPartName);
+}
+
+} // namespace
