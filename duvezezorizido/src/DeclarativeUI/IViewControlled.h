@@ -88,11 +88,9 @@ public:
 
     // The widget shows the current value of the bound parameter.
     virtual void UpdateViewFromModel(int32_t paramId) = 0;
-    // A value-only notification of the parameter controller.
+    // The parameter manager's ghost value of a bound parameter, a
+    // value-only notification (normalized; negative: none).
     virtual void OnParamValueNotified(int32_t /*paramId*/, float /*value*/) {}
-    // The parameter manager's ghost value of a bound parameter (normalized;
-    // negative: none).
-    virtual void UpdateGhostValue(int32_t /*paramId*/, float /*ghostValue*/) {}
 
     // Forwarded to the controller of the id.
     virtual int32_t GetParamPlugInsBinding(int32_t paramId);

@@ -220,6 +220,11 @@ void SmartComponent::SetRepaintsOnMouseActivity(bool repaint)
 
 bool SmartComponent::SetImageAttribute(const std::string& key, const std::string& name, bool resourceFlag)
 {
+    return StoreImageName(key, name, false, resourceFlag);
+}
+
+bool SmartComponent::StoreImageName(const std::string& key, const std::string& name, bool strip, bool resourceFlag)
+{
     if (name.empty())
         return false;
     if (name == "NO_IMAGE") {
@@ -227,7 +232,7 @@ bool SmartComponent::SetImageAttribute(const std::string& key, const std::string
         return true;
     }
     std::string path;
-    if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, false, resourceFlag))
+    if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, strip, resourceFlag))
         return false;
     imageNames[key] = path;
     return true;

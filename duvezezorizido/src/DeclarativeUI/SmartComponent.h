@@ -418,6 +418,9 @@ public:
     std::unique_ptr<Signal<void(const std::string&)>> newTooltipMessage;
 
 private:
+    // Stores the resolved path of an image or strip name under the key;
+    // "NO_IMAGE" is stored as it is. False for an empty or unresolved name.
+    bool StoreImageName(const std::string& key, const std::string& name, bool strip, bool resourceFlag);
     template <typename Signature, typename... Args>
     static void Emit(const std::unique_ptr<Signal<Signature>>& signal, Args&&... args)
     {

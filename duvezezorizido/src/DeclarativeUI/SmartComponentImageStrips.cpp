@@ -6,17 +6,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 bool SmartComponent::SetImageStripAttribute(const std::string& key, const std::string& name, bool resourceFlag)
 {
-    if (name.empty())
-        return false;
-    if (name == "NO_IMAGE") {
-        imageNames[key] = name;
-        return true;
-    }
-    std::string path;
-    if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, true, resourceFlag))
-        return false;
-    imageNames[key] = path;
-    return true;
+    return StoreImageName(key, name, true, resourceFlag);
 }
 
 juce::Image SmartComponent::GetAttributeImageFrame(const std::string& key, int index) const

@@ -11,11 +11,7 @@ namespace Vellmar::DuveZezorizIdo {
 inline void BindParameterView(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes)
 {
     InitMidiAssignable(view, nullptr, &component);
-    if (!attributes.paramTooltip)
-        return;
-    if (attributes.paramTooltipPopup != 2)
-        view.tooltipPopup = attributes.paramTooltipPopup == 1;
-    view.tooltipDescription = attributes.paramTooltipDescription;
+    BindViewToParameters(component, view, attributes);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -394,7 +394,7 @@ void Slider::UpdateViewFromModel(int32_t /*paramId*/)
     repaint();
 }
 
-void Slider::UpdateGhostValue(int32_t /*paramId*/, float ghost)
+void Slider::OnParamValueNotified(int32_t /*paramId*/, float ghost)
 {
     if (!showGhost)
         return;

@@ -116,7 +116,7 @@ public:
 
     // ---- IViewControlled
     void UpdateViewFromModel(int32_t paramId) override;
-    void UpdateGhostValue(int32_t paramId, float ghostValue) override;
+    void OnParamValueNotified(int32_t paramId, float ghostValue) override;
     std::string GetValueText(int32_t paramId) override;
 
     // ---- SmartComponent

@@ -247,9 +247,9 @@ TEST(Slider, GhostValuesPickAFrameAndANegativeOneHidesIt)
     t.WriteStrip("ring_4.png", 4, 20, 20, juce::Colours::white);
     ASSERT_EQ(t.Build(), "");
     auto& slider = t.As<Slider>("K");
-    slider.UpdateGhostValue(-1, 0.6f);
+    slider.OnParamValueNotified(-1, 0.6f);
     EXPECT_EQ(slider.GetGhostFrame(), 3);
-    slider.UpdateGhostValue(-1, -1.0f);
+    slider.OnParamValueNotified(-1, -1.0f);
     EXPECT_EQ(slider.GetGhostValue(), -1.0f);
     EXPECT_EQ(slider.GetGhostFrame(), 3);
 }

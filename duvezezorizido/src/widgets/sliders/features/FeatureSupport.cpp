@@ -1,8 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
+#include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
-
-#include <cstdlib>
 
 namespace Vellmar::DuveZezorizIdo::FeatureSupport {
 
@@ -25,7 +24,7 @@ juce::Colour LearnColour(ISlider& /*slider*/, int32_t /*paramId*/)
 
 juce::Colour ParseHexArgb(const std::string& text)
 {
-    return juce::Colour(static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 16) & 0xFFFFFFFFull));
+    return AColour::ParseHexColour(text).value_or(juce::Colour());
 }
 
 } // namespace Vellmar::DuveZezorizIdo::FeatureSupport

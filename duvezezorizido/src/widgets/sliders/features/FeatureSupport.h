@@ -24,8 +24,8 @@ int32_t DisplayedParamId(ISlider& slider);
 // The MIDI-learn overlay colour of the bound parameter (transparent while
 // learn shows nothing for it).
 juce::Colour LearnColour(ISlider& slider, int32_t paramId);
-// The text as an unsigned hexadecimal number, its low 32 bits as ARGB
-// (0 when the text holds no hexadecimal digits).
+// A colour as the colour table reads hexadecimal text (six digits opaque,
+// eight ARGB); transparent black for anything else.
 juce::Colour ParseHexArgb(const std::string& text);
 // Whether the event's modifiers hold any of the bits (JUCE ModifierKeys flags).
 inline bool HasAnyModifier(const juce::MouseEvent& e, int bits)

@@ -37,35 +37,6 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
     return description;
 }
 
-// ---- Strips
-
-bool ImageSlider::LoadStrip(const std::string& key, const std::string& imageName)
-{
-    if (imageName.empty())
-        return false;
-    std::string path;
-    if (!VellmarImageManager::GetInstance().ResolveImagePath(imageName, path, true, true))
-        return false;
-    imageNames[key] = path;
-    return true;
-}
-
-juce::Image ImageSlider::GetStripFrame(const std::string& key, int index) const
-{
-    const auto found = imageNames.find(key);
-    if (found == imageNames.end() || found->second == "NO_IMAGE" || index < 1)
-        return {};
-    return VellmarImageManager::GetInstance().GetImageFromStrip(found->second, static_cast<uint32_t>(index));
-}
-
-bool ImageSlider::GetStripFrameSize(const std::string& key, int& width, int& height) const
-{
-    const auto found = imageNames.find(key);
-    if (found == imageNames.end() || found->second == "NO_IMAGE")
-        return false;
-    return VellmarImageManager::GetInstance().GetStripImageSize(found->second, 1, width, height);
-}
-
 int ImageSlider::ReadCount(const ViewAttributeReader& read, const std::string& attribute,
                            const std::string& imageName) const
 {
@@ -87,25 +58,25 @@ void ImageSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSha
 
     const std::string image = XMLUtils::GetRequiredAttribute(shared, "image", node, read.styleNode, title);
     imageCount = ReadCount(read, "image-nb", image);
-    if (!LoadStrip("image", image))
+    if (!SetImageStripAttribute("image", image, true))
         THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
     if (getWidth() <= 0 || getHeight() <= 0) {
         int width = 0;
         int height = 0;
         const bool found = imageCount < 2 ? GetImageAttributeSize("image", width, height)
-                                          : GetStripFrameSize("image", width, height);
+                                          : GetImageAttributeFrameSize("image", width, height);
         if (found)
             setSize(getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);
     }
 
     if (const std::string hover = read.Text("hover-image", {}); !hover.empty()) {
-        if (!LoadStrip("hover-image", hover))
+        if (!SetImageStripAttribute("hover-image", hover, true))
             THROW_CEXCEPTION("Can't find (hover) image strip " + hover + " for slider " + title);
         hasHoverImage = true;
     }
 
     if (const std::string marker = read.Text("marker-image", {}); !marker.empty()) {
-        if (!LoadStrip("marker-image", marker))
+        if (!SetImageStripAttribute("marker-image", marker, true))
             THROW_CEXCEPTION("Can't find marker image strip " + marker + " for slider " + title);
         markerImageCount = ReadCount(read, "marker-image-nb", marker);
         markerX = read.Int("marker-x", 0);
@@ -194,7 +165,7 @@ void ImageSlider::PaintDrawables(juce::Graphics& g)
         if (imageCount <= 0)
             return;
         const std::string key = hasHoverImage && mouseOver ? "hover-image" : "image";
-        juce::Image frame = GetStripFrame(key, currentFrame);
+        juce::Image frame = GetAttributeImageFrame(key, currentFrame);
         if (!frame.isValid() && imageCount < 2)
             frame = GetImageAttribute(key); // a single picture is its own frame
         if (!frame.isValid())
@@ -216,7 +187,7 @@ void ImageSlider::PaintValueMarker(juce::Graphics& g, float value, juce::Colour 
 {
     if (markerImageCount < 1)
         return;
-    const juce::Image frame = GetStripFrame("marker-image", ImageStripFrames::FrameForValue(value, markerImageCount));
+    const juce::Image frame = GetAttributeImageFrame("marker-image", ImageStripFrames::FrameForValue(value, markerImageCount));
     if (!frame.isValid())
         return;
     DrawWithOverlays(g, frame, ScaledMarkerBounds().toFloat(), colour, overlayColour);
@@ -235,7 +206,7 @@ bool ImageSlider::hitTest(int x, int y)
         return false;
     if (noAlphaHitTest)
         return true;
-    juce::Image frame = GetStripFrame("image", currentFrame);
+    juce::Image frame = GetAttributeImageFrame("image", currentFrame);
     if (!frame.isValid() && imageCount < 2)
         frame = GetImageAttribute("image");
     if (!frame.isValid())

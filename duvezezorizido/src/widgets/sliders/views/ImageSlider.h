@@ -31,15 +31,6 @@ public:
     int ComputeFrame();
     int GetCurrentFrame() const { return currentFrame; }
 
-    // ---- Strip access ----
-    // Resolves the strip name and stores it under the key; false when it
-    // cannot be found.
-    bool LoadStrip(const std::string& key, const std::string& imageName);
-    // Frame `index` (from 1) of the strip under the key; null when absent.
-    juce::Image GetStripFrame(const std::string& key, int index) const;
-    // The size of frame 1 of the strip under the key; false when none.
-    bool GetStripFrameSize(const std::string& key, int& width, int& height) const;
-
     // ---- ISlider ----
     void SetMainParamId(int32_t index) override;
     void UpdateViewFromModel(int32_t paramId) override;

@@ -84,28 +84,31 @@ void SetDragCursor(SmartComponent& component, bool active);
 // Attribute descriptor entries bound to a field of a view class V: the
 // setter stores a changed value and, with repaint, repaints the component.
 namespace ViewAttributes {
-template <typename V, typename T>
-AttributeEntry Field(int32_t kind, AttributeValue defaultValue, T V::*field, bool repaint = true)
+// The field is reached through access, called with a V& or a const V& and
+// answering a reference to a T inside it (a member of a member, say).
+template <typename V, typename T, typename Access>
+AttributeEntry FieldAt(int32_t kind, AttributeValue defaultValue, Access access, bool repaint = true)
 {
     AttributeEntry entry;
     entry.kind = kind;
     entry.value = std::move(defaultValue);
-    entry.getter = [field](const AttributesHolder& holder) -> AttributeValue {
+    entry.getter = [access](const AttributesHolder& holder) -> AttributeValue {
         if (auto* view = dynamic_cast<const V*>(&holder)) {
+            const T& field = access(*view);
             if constexpr (std::is_same_v<T, juce::Colour>)
-                return AttributeValue(view->*field);
+                return AttributeValue(field);
             else if constexpr (std::is_same_v<T, std::string>)
-                return AttributeValue(view->*field);
+                return AttributeValue(field);
             else if constexpr (std::is_same_v<T, bool>)
-                return AttributeValue(static_cast<bool>(view->*field));
+                return AttributeValue(static_cast<bool>(field));
             else if constexpr (std::is_floating_point_v<T>)
-                return AttributeValue(static_cast<double>(view->*field));
+                return AttributeValue(static_cast<double>(field));
             else
-                return AttributeValue(static_cast<int64_t>(view->*field));
+                return AttributeValue(static_cast<int64_t>(field));
         }
         return {};
     };
-    entry.setter = [field, repaint](AttributesHolder& holder, const AttributeValue& value) {
+    entry.setter = [access, repaint](AttributesHolder& holder, const AttributeValue& value) {
         auto* view = dynamic_cast<V*>(&holder);
         if (!view)
             return;
@@ -120,13 +123,29 @@ AttributeEntry Field(int32_t kind, AttributeValue defaultValue, T V::*field, boo
             next = static_cast<T>(static_cast<double>(value));
         else
             next = static_cast<T>(static_cast<int64_t>(value));
-        if (next == view->*field)
+        T& field = access(*view);
+        if (next == field)
             return;
-        view->*field = next;
+        field = next;
         if (repaint)
             view->repaint();
     };
     return entry;
+}
+
+template <typename V, typename T>
+AttributeEntry Field(int32_t kind, AttributeValue defaultValue, T V::*field, bool repaint = true)
+{
+    return FieldAt<V, T>(kind, std::move(defaultValue), [field](auto& view) -> auto& { return view.*field; },
+                         repaint);
+}
+
+// A field of a member record of V: view.*record.*field.
+template <typename V, typename R, typename T>
+AttributeEntry Field(int32_t kind, AttributeValue defaultValue, R V::*record, T R::*field, bool repaint = true)
+{
+    return FieldAt<V, T>(kind, std::move(defaultValue),
+                         [record, field](auto& view) -> auto& { return (view.*record).*field; }, repaint);
 }
 } // namespace ViewAttributes
 

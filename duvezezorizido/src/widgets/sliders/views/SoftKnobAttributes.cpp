@@ -318,6 +318,30 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
         add("rounded-center-value", ViewAttributes::Field(kAttributeBool, false, &V::roundedCenterValue));
         add("center-shadow", ViewAttributes::Field(kAttributeBool, false, &V::centerShadow));
         add("center-hover-shadow", ViewAttributes::Field(kAttributeBool, false, &V::centerHoverShadow));
+        add("center-shadow-position", ViewAttributes::Field(kAttributeInt, 0, &V::centerShadowPosition));
+        add("center-position", ViewAttributes::Field(kAttributeInt, 2, &V::centerPosition));
+        const auto addOutline = [&](const std::string& prefix, CenterOutline V::*outline, bool gradient) {
+            using O = CenterOutline;
+            add(prefix.c_str(), ViewAttributes::Field(kAttributeDouble, 0.0, outline, &O::width));
+            add((prefix + "-contrast").c_str(), ViewAttributes::Field(kAttributeDouble, 0.1, outline, &O::contrast));
+            add((prefix + "-gradient").c_str(), ViewAttributes::Field(kAttributeBool, gradient, outline, &O::gradient));
+            add((prefix + "-gradient-angle").c_str(),
+                ViewAttributes::Field(kAttributeDouble, 0.0, outline, &O::gradientAngle));
+            add((prefix + "-gradient-follow-value").c_str(),
+                ViewAttributes::Field(kAttributeBool, false, outline, &O::gradientFollowValue));
+            add((prefix + "-gradient-size").c_str(),
+                ViewAttributes::Field(kAttributeDouble, 1.0, outline, &O::gradientSize));
+            add((prefix + "-gradient-start-color").c_str(),
+                ViewAttributes::Field(kAttributeColour, none, outline, &O::gradientStartColour));
+            add((prefix + "-gradient-end-color").c_str(),
+                ViewAttributes::Field(kAttributeColour, none, outline, &O::gradientEndColour));
+            add((prefix + "-color").c_str(), ViewAttributes::Field(kAttributeColour, none, outline, &O::colour));
+            add((prefix + "-hover-color").c_str(),
+                ViewAttributes::Field(kAttributeColour, none, outline, &O::hoverColour));
+        };
+        addOutline("center-outline", &V::centerOutline, true);
+        addOutline("center-outer-outline", &V::centerOuterOutline, false);
+        addOutline("center-extra-outline", &V::centerExtraOutline, false);
         add("border-hover-color", ViewAttributes::Field(kAttributeColour, none, &V::borderHoverColour));
         add("hover-color-on-ring", ViewAttributes::Field(kAttributeBool, true, &V::hoverColourOnRing));
         add("max-angle-color", ViewAttributes::Field(kAttributeColour, none, &V::maxAngleColour));
@@ -327,6 +351,17 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
         add("shadow-offset-y-factor", ViewAttributes::Field(kAttributeDouble, 4.0, &V::shadowOffsetYFactor));
         add("shadow-hover-color",
             ViewAttributes::Field(kAttributeColour, juce::Colour(0x90000000u), &V::shadowHoverColour));
+        add("ring-inner-shadow-position", ViewAttributes::Field(kAttributeInt, 0, &V::ringInnerShadowPosition));
+        add("ring-drop-shadow-position", ViewAttributes::Field(kAttributeInt, 0, &V::ringDropShadowPosition));
+        const auto addShadow = [&](const std::string& prefix, ShadowEffect V::*shadow, bool enabled) {
+            add((prefix + "shadow").c_str(), ViewAttributes::Field(kAttributeBool, enabled, shadow, &ShadowEffect::enabled));
+            add((prefix + "shadow-color").c_str(),
+                ViewAttributes::Field(kAttributeColour, juce::Colour(0xFF000000u), shadow, &ShadowEffect::colour));
+            add((prefix + "shadow-radius").c_str(),
+                ViewAttributes::Field(kAttributeDouble, 0.0, shadow, &ShadowEffect::radius));
+        };
+        addShadow("ring-inner-", &V::ringInnerShadow, false);
+        addShadow("ring-drop-", &V::ringDropShadow, false);
         return list;
     }();
     return description;

@@ -324,6 +324,29 @@ TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
     EXPECT_FLOAT_EQ(test.view->radius, 0.5f);
     EXPECT_DOUBLE_EQ(static_cast<double>(radius.getter(*test.view)), 0.5);
     EXPECT_NE(description.FindAttribute("center-value-color"), nullptr);
+
+    // Members of the outline records and of the ring shadows are reached too.
+    struct Row
+    {
+        const char* name;
+        AttributeValue value;
+    };
+    const Row rows[] = {{"center-outer-outline-contrast", AttributeValue(0.25)},
+                        {"center-extra-outline-gradient", AttributeValue(true)},
+                        {"center-outline-hover-color", AttributeValue(juce::Colour(0xFF102030u))},
+                        {"ring-drop-shadow-radius", AttributeValue(3.0)},
+                        {"center-position", AttributeValue(int64_t{1})}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry* entry = description.FindAttribute(row.name);
+        ASSERT_NE(entry, nullptr);
+        entry->setter(*test.view, row.value);
+        EXPECT_EQ(entry->getter(*test.view), row.value);
+    }
+    EXPECT_FLOAT_EQ(test.view->centerOuterOutline.contrast, 0.25f);
+    EXPECT_TRUE(test.view->centerExtraOutline.gradient);
+    EXPECT_FLOAT_EQ(test.view->ringDropShadow.radius, 3.0f);
+    EXPECT_EQ(test.view->centerPosition, CenterLayerPosition::OverOutlines);
 }
 
 TEST_F(SoftKnobTest, SpanGlowSpillsPastTheRing)
