@@ -197,6 +197,7 @@ TEST(OpenGLSlider, ParameterChangesRepaintTheWholeKnob)
     attributes.imageCount = 4; // a change within one frame leaves a plain slider unpainted
     CountingKnob knob("K", attributes, &generator, 3, {});
     generator.params[3].value = 0.30f;
+    knob.UpdateViewFromModel(3); // frame 2 of 4
     juce::Component window;
     window.setBounds(0, 0, 40, 40);
     knob.setBounds(0, 0, 40, 40);
