@@ -5,7 +5,9 @@
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
+#include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
+#include "duvezezorizido/src/graphics/OpenGLSlider.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
@@ -167,7 +169,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"textinputpopup"}, nullptr}, // TextInputPopup
     // Drawables and graphics effects
     {{"glanimatedimage"}, CreateNamed<GLAnimatedImage>}, // GLAnimatedImage
-    {{"opengloscilloscope"}, nullptr}, // OpenGLOscilloscope
+    {{"opengloscilloscope", "opengl_oscilloscope"}, CreateFromNode<OpenGLOscilloscope>}, // OpenGLOscilloscope
     {{"openglrenderedsmartcomponent", "opengl-smartcomponent"},
      CreateNamed<OpenGLRenderedSmartComponent>}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
@@ -185,7 +187,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"double_knob", "double_fader"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
     {{"hoverableslider", "hoverable_knob"}, CreateLegacySlider<HoverableSlider>}, // HoverableSlider
     {{"joystick-path", "joystickpath"}, CreateFromNode<JoystickPath>}, // JoystickPath
-    {{"openglslider"}, nullptr}, // OpenGLSlider
+    {{"openglslider", "opengl_knob"}, CreateLegacySlider<OpenGLSlider>}, // OpenGLSlider
     {{"vocalfiltercomponentxy", "vocalfilter"}, CreateFromNode<VocalFilterComponentXY>}, // VocalFilterComponentXY
     // General widgets, part 1
     {{"button", "icon-button"}, nullptr}, // Button

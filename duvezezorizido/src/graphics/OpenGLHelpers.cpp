@@ -306,6 +306,23 @@ void DrawRingSector(int n, Point centre, float r1, juce::Colour c1, float r2, ju
     glEnd();
 }
 
+void DrawGradientStrip(const PointList& outer, juce::Colour outerColour, const PointList& inner,
+                       juce::Colour innerColour)
+{
+    if (outer.size() != inner.size() || outer.size() < 2)
+        return;
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i + 1 < outer.size(); ++i) {
+        SetColour(outerColour);
+        glVertex2f(outer[i + 1].x, outer[i + 1].y);
+        glVertex2f(outer[i].x, outer[i].y);
+        SetColour(innerColour);
+        glVertex2f(inner[i].x, inner[i].y);
+        glVertex2f(inner[i + 1].x, inner[i + 1].y);
+    }
+    glEnd();
+}
+
 void DrawGlowBand(const PointList& p, juce::Colour onOutline, juce::Colour outerEdge)
 {
     const size_t m = p.size();

@@ -90,6 +90,11 @@ void DrawEllipseRing(juce::Point<float> centre, float radiusX, float radiusY, ju
 // sector when r2 is 0, nothing when a0 >= a1.
 void DrawRingSector(int n, juce::Point<float> centre, float r1, juce::Colour c1, float r2, juce::Colour c2, float a0,
                     float a1);
+// A band of quads between two lists of equal length (at least 2): outer[i+1],
+// outer[i] in the outer colour, inner[i], inner[i+1] in the inner colour.
+// Nothing for lists of different length or shorter than 2.
+void DrawGradientStrip(const PointList& outer, juce::Colour outerColour, const PointList& inner,
+                       juce::Colour innerColour);
 // A band 3 units wide on the right of a closed outline, colour A on it and B
 // at its outer edge. Nothing for fewer than 3 points.
 void DrawGlowBand(const PointList& closedPoints, juce::Colour onOutline, juce::Colour outerEdge);

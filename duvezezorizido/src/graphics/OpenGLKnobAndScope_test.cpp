@@ -2,8 +2,13 @@
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 
 #include "duvezezorizido/src/graphics/DrawableTestSupport_test.h"
+#include "duvezezorizido/src/widgets/OscilloscopeTestSupport_test.h"
+#include "duvezezorizido/src/widgets/SliderTestSupport_test.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -132,6 +137,105 @@ TEST(OpenGLScope, BlocksAndLineWidth)
     EXPECT_EQ(w.envelopeCentre[1].x, 0.0f);
     EXPECT_EQ(w.envelopeCentre[2].x, 2.0f);
     EXPECT_NEAR(w.line[10].y, 20.0f + 20.0f * 0.5f * 10.0f / 30.0f, 1e-4f);
+}
+
+
+// ---- The widgets
+
+TEST(OpenGLSlider, MadeByTheFactoryUnderBothTags)
+{
+    const struct { const char* xml; uint32_t disc; bool bipolar; } rows[] = {
+        {R"(<opengl_knob title="K" param="3" disc_color="FF20A0F0" bipolar="1"/>)", 0xFF20A0F0u, true},
+        {R"(<openglslider title="K" param="3"/>)", 0x00000000u, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.xml);
+        slidertest::SliderTree t(row.xml);
+        ASSERT_EQ(t.Build(), "");
+        OpenGLSlider& knob = t.As<OpenGLSlider>("K");
+        EXPECT_TRUE(knob.IsOpenGLRendered());
+        EXPECT_EQ(knob.GetActiveParamId(), 3);
+        EXPECT_EQ(knob.GetKnobAttributes().discColour.getARGB(), row.disc);
+        EXPECT_EQ(knob.GetKnobAttributes().bipolar, row.bipolar);
+    }
+}
+
+TEST(OpenGLSlider, KeepsTheSliderBehaviour)
+{
+    slidertest::SliderTree t(R"(<opengl_knob title="K" param="3" unbounded-drag="0"/>)");
+    ASSERT_EQ(t.Build(), "");
+    OpenGLSlider& knob = t.As<OpenGLSlider>("K");
+    knob.SetValue(0.25f);
+    ASSERT_FALSE(t.P(3).writes.empty());
+    EXPECT_FLOAT_EQ(t.P(3).writes.back(), 0.25f);
+    EXPECT_FLOAT_EQ(knob.GetViewValue(), 0.25f);
+}
+
+// Counts the software paints of the knob.
+struct CountingKnob : OpenGLSlider
+{
+    using OpenGLSlider::OpenGLSlider;
+    void PaintDrawables(juce::Graphics& g) override
+    {
+        ++paints;
+        OpenGLSlider::PaintDrawables(g);
+    }
+    std::atomic<int> paints{0};
+};
+
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000 && !condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    return condition();
+}
+
+TEST(OpenGLSlider, ParameterChangesRepaintTheWholeKnob)
+{
+    slidertest::Generator generator;
+    SliderAttributes attributes;
+    attributes.imageCount = 4; // a change within one frame leaves a plain slider unpainted
+    CountingKnob knob("K", attributes, &generator, 3, {});
+    generator.params[3].value = 0.30f;
+    knob.UpdateViewFromModel(3); // frame 2 of 4
+    juce::Component window;
+    window.setBounds(0, 0, 40, 40);
+    knob.setBounds(0, 0, 40, 40);
+    window.addAndMakeVisible(knob);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(PumpUntil([&] { return knob.paints.load() > 0; })) << "the test desktop shows no window";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    const int before = knob.paints.load();
+    generator.params[3].value = 0.31f;
+    knob.UpdateViewFromModel(3);
+    EXPECT_TRUE(PumpUntil([&] { return knob.paints.load() > before; }));
+    EXPECT_EQ(knob.GetCurrentFrame(), 2);
+    window.removeChildComponent(&knob);
+    window.removeFromDesktop();
+}
+
+TEST(OpenGLOscilloscope, MadeByTheFactoryWithItsZoom)
+{
+    const struct { const char* xml; float zoom; const char* error; } rows[] = {
+        {R"(<opengl_oscilloscope title="S" param="5" zoom="2.5"/>)", 2.5f, ""},
+        {R"(<opengloscilloscope title="S" param="5"/>)", 1.0f, ""},
+        {R"(<opengl_oscilloscope title="S" param="6"/>)", 0.0f,
+         "[Oscilloscope] Paremeter used for frequencies data is not a data."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.xml);
+        scopetest::DataGenerator generator;
+        generator.params[6].isData = false;
+        widgettest::Tree tree(row.xml);
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        ASSERT_EQ(tree.Build(), row.error);
+        if (*row.error)
+            continue;
+        OpenGLOscilloscope& scope = tree.As<OpenGLOscilloscope>("S");
+        EXPECT_TRUE(scope.IsOpenGLRendered());
+        EXPECT_EQ(scope.GetZoom(), row.zoom);
+    }
 }
 
 } // namespace

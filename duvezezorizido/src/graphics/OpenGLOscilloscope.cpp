@@ -1,35 +1,17 @@
 #include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
+#include "basictools/log/CLog.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo::OpenGLScope {
 
 using namespace juce::gl;
-
-namespace {
-void SetColour(juce::Colour colour)
-{
-    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
-}
-} // namespace
-
-void DrawGradientStrip(const OpenGLHelpers::PointList& outer, juce::Colour outerColour,
-                       const OpenGLHelpers::PointList& inner, juce::Colour innerColour)
-{
-    if (outer.size() != inner.size() || outer.size() < 2)
-        return;
-    glBegin(GL_QUADS);
-    for (size_t i = 0; i + 1 < outer.size(); ++i) {
-        SetColour(outerColour);
-        glVertex2f(outer[i + 1].x, outer[i + 1].y);
-        glVertex2f(outer[i].x, outer[i].y);
-        SetColour(innerColour);
-        glVertex2f(inner[i].x, inner[i].y);
-        glVertex2f(inner[i + 1].x, inner[i + 1].y);
-    }
-    glEnd();
-}
 
 Waveform BuildWaveform(const std::vector<float>& s, int height, float zoom, float guiScale)
 {
@@ -88,12 +70,44 @@ void Draw(const std::vector<float>& samples, int width, int height, float zoom, 
     const Waveform w = BuildWaveform(samples, height, zoom, guiScale);
     const juce::Colour t(0xFF46FFC6u);
     const auto alpha = [&t](int a) { return t.withAlpha(static_cast<juce::uint8>(a)); };
-    DrawGradientStrip(w.envelopeUp, alpha(0), w.envelopeCentre, alpha(20));
-    DrawGradientStrip(w.envelopeDown, alpha(0), w.envelopeCentre, alpha(20));
-    DrawGradientStrip(w.glowUp, alpha(0), w.line, alpha(51));
-    DrawGradientStrip(w.glowDown, alpha(0), w.line, alpha(51));
-    DrawGradientStrip(w.edgeUp, alpha(13), w.line, alpha(255));
-    DrawGradientStrip(w.edgeDown, alpha(13), w.line, alpha(255));
+    OpenGLHelpers::DrawGradientStrip(w.envelopeUp, alpha(0), w.envelopeCentre, alpha(20));
+    OpenGLHelpers::DrawGradientStrip(w.envelopeDown, alpha(0), w.envelopeCentre, alpha(20));
+    OpenGLHelpers::DrawGradientStrip(w.glowUp, alpha(0), w.line, alpha(51));
+    OpenGLHelpers::DrawGradientStrip(w.glowDown, alpha(0), w.line, alpha(51));
+    OpenGLHelpers::DrawGradientStrip(w.edgeUp, alpha(13), w.line, alpha(255));
+    OpenGLHelpers::DrawGradientStrip(w.edgeDown, alpha(13), w.line, alpha(255));
 }
 
 } // namespace Vellmar::DuveZezorizIdo::OpenGLScope
+
+namespace Vellmar::DuveZezorizIdo {
+
+std::unique_ptr<OpenGLOscilloscope> OpenGLOscilloscope::Create(const xml_tools::Node* node, const std::string& name,
+                                                               DeclarativeUI::SShared& shared)
+{
+    const ParametersAttributes parameters(node, name, shared, "param");
+    auto scope = std::make_unique<OpenGLOscilloscope>(name, parameters.generator, parameters.paramId);
+    if (const xml_tools::Attribute* zoom = node->first_attribute("zoom"))
+        scope->SetZoom(std::strtof(std::string(zoom->value(), zoom->value_size()).c_str(), nullptr));
+    return scope;
+}
+
+OpenGLOscilloscope::OpenGLOscilloscope(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                                       int32_t paramId)
+    : Oscilloscope(name, generator, paramId)
+{
+    openGLRendered = true;
+}
+
+void OpenGLOscilloscope::PaintDrawables(juce::Graphics& g) { SmartComponent::PaintDrawables(g); }
+
+void OpenGLOscilloscope::RenderOwnOpenGL()
+{
+    try {
+        OpenGLScope::Draw(samples, getWidth(), getHeight(), zoom, GetScale());
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "OpenGLOscilloscope ", GetComponentName(), ": ", error.what());
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
+#include "duvezezorizido/src/widgets/Oscilloscope.h"
+
+#include "basictools/xml/xml_tools.h"
 
 #include <vector>
 
@@ -11,11 +14,6 @@ namespace Vellmar::DuveZezorizIdo {
 // column, under an orthographic projection of x 0..W, y 0..H (y up).
 // Render thread.
 namespace OpenGLScope {
-
-// A band of quads between two lists of equal length (at least 2): outer[i+1],
-// outer[i] in the outer colour, inner[i], inner[i+1] in the inner colour.
-void DrawGradientStrip(const OpenGLHelpers::PointList& outer, juce::Colour outerColour,
-                       const OpenGLHelpers::PointList& inner, juce::Colour innerColour);
 
 // The point lists of one frame: line, glow above and below, line edges, and
 // the envelope's upper, lower and centre lists (one point per block of
@@ -32,5 +30,29 @@ Waveform BuildWaveform(const std::vector<float>& samples, int height, float zoom
 void Draw(const std::vector<float>& samples, int width, int height, float zoom, float guiScale);
 
 } // namespace OpenGLScope
+
+namespace DeclarativeUI {
+class SShared;
+}
+
+// The oscilloscope with its waveform drawn by the OpenGL pass instead of
+// software; the samples, zoom and refresh are the base's. RenderOwnOpenGL
+// runs on the render thread with the message manager locked.
+class OpenGLOscilloscope : public Oscilloscope
+{
+public:
+    // Reads the parameter attributes and the node's own "zoom" (a decimal
+    // number; absent: 1). Throws CException as the base does.
+    static std::unique_ptr<OpenGLOscilloscope> Create(const xml_tools::Node* node, const std::string& name,
+                                                      DeclarativeUI::SShared& shared);
+
+    OpenGLOscilloscope(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                       int32_t paramId);
+
+    // ---- SmartComponent
+    // Only the drawable set: the waveform is drawn by RenderOwnOpenGL.
+    void PaintDrawables(juce::Graphics& g) override;
+    void RenderOwnOpenGL() override;
+};
 
 } // namespace Vellmar::DuveZezorizIdo

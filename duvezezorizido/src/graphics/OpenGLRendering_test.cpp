@@ -4,7 +4,11 @@
 
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
+#include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
+#include "duvezezorizido/src/graphics/OpenGLSlider.h"
+#include "duvezezorizido/src/widgets/OscilloscopeTestSupport_test.h"
+#include "duvezezorizido/src/widgets/SliderTestSupport_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -490,6 +494,129 @@ TEST_F(OpenGLRendering, RenderedComponentKeepsATexture)
         panel.OnOpenGLContextClosing();
     });
     EXPECT_EQ(panel.GetCachedTexture(), nullptr);
+}
+
+
+TEST_F(OpenGLRendering, GradientStripNeedsListsOfOneLength)
+{
+    const PointList two = {{0, 40}, {64, 40}}, three = {{0, 40}, {32, 40}, {64, 40}};
+    const PointList inner = {{0, 20}, {64, 20}}, one = {{0, 20}};
+    const struct { const PointList* outer; const PointList* inner; bool drawn; } rows[] = {
+        {&two, &inner, true},
+        {&three, &inner, false},
+        {&one, &one, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.outer->size());
+        RunGL([&] {
+            BeginDrawing();
+            DrawGradientStrip(*row.outer, juce::Colour(0xFFFF0000u), *row.inner, juce::Colour(0xFF0000FFu));
+            const juce::Colour nearInner(ReadPixel(32, 20)), nearOuter(ReadPixel(32, 39));
+            if (row.drawn) {
+                EXPECT_GT(nearInner.getBlue(), 240);
+                EXPECT_GT(nearOuter.getRed(), 240);
+                EXPECT_EQ(ReadPixel(32, 45), 0u);
+            } else {
+                EXPECT_EQ(nearInner.getARGB(), 0u);
+                EXPECT_EQ(nearOuter.getARGB(), 0u);
+            }
+        });
+    }
+}
+
+// A 64 x 64 knob: centre (32, 34.25), ring 12.5 to 23.5, value arc 18.75 to
+// 23.5 (its outer part from 20.5), pointer 16.25 to 23.5, dots at y 58.75.
+TEST_F(OpenGLRendering, KnobRegions)
+{
+    constexpr uint32_t kBase = 0xFF252525u, kGap = 0xFF373737u, kDisc = 0xFF20A0F0u;
+    const struct {
+        const char* what;
+        float value;
+        bool bipolar;
+        uint32_t disc;
+        int x, y;
+        uint32_t expected;
+    } rows[] = {
+        {"centre", 0.0f, false, kDisc, 32, 34, 0u},
+        {"ring at angle 0, v = 0", 0.0f, false, kDisc, 54, 34, kBase},
+        {"ring at angle 0 under the value arc, v = 1", 1.0f, false, kDisc, 54, 34, kDisc},
+        {"gap at the top", 0.5f, false, kDisc, 32, 52, kGap},
+        {"left dot", 0.0f, false, kDisc, 15, 58, kDisc},
+        {"pointer ending at 7 pi / 3", 1.0f, false, kDisc, 41, 48, kDisc},
+        {"past the pointer's end, v = 1", 1.0f, false, kDisc, 38, 49, kGap},
+        {"value arc up to 3 pi / 2", 0.5f, false, kDisc, 27, 12, kDisc},
+        {"bipolar at v = 0.5: no arc", 0.5f, true, kDisc, 27, 12, kBase},
+        {"bipolar centre dot", 0.5f, true, kDisc, 31, 2, kDisc},
+        {"bipolar at v = 0.25: arc from 13 pi / 12", 0.25f, true, kDisc, 27, 12, kDisc},
+        {"unset disc: no dot", 0.0f, false, 0u, 15, 58, 0u},
+        {"unset disc: no value arc", 1.0f, false, 0u, 54, 34, kBase},
+    };
+    slidertest::Generator generator;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        OpenGLKnob::Attributes knobAttributes;
+        knobAttributes.discColour = juce::Colour(row.disc);
+        knobAttributes.bipolar = row.bipolar;
+        OpenGLSlider knob("K", SliderAttributes{}, &generator, 3, knobAttributes);
+        knob.setBounds(0, 0, kSize, kSize);
+        generator.params[3].value = row.value;
+        RunGL([&] {
+            BeginDrawing();
+            knob.RenderOwnOpenGL();
+            EXPECT_EQ(ReadPixel(row.x, row.y), row.expected);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        });
+    }
+}
+
+TEST_F(OpenGLRendering, KnobUnderMidiLearnIsMixedAndOutlined)
+{
+    slidertest::Generator generator;
+    OpenGLKnob::Attributes knobAttributes;
+    knobAttributes.discColour = juce::Colour(0xFF20A0F0u);
+    OpenGLSlider knob("K", SliderAttributes{}, &generator, 3, knobAttributes);
+    knob.setBounds(0, 0, kSize, kSize);
+    knob.GetAssignmentOverlay().midiLearnActive = true;
+    const juce::Colour learn(0xFFFF9900u); // the learn colour, opaque
+    RunGL([&] {
+        BeginDrawing();
+        knob.RenderOwnOpenGL();
+        EXPECT_EQ(ReadPixel(1, 32), 0xFF000000u);
+        EXPECT_EQ(ReadPixel(32, 62), 0xFF000000u);
+        EXPECT_EQ(ReadPixel(54, 34), juce::Colour(0xFF252525u).interpolatedWith(learn, 0.5f).getARGB());
+    });
+    knob.setEnabled(false); // a disabled knob keeps the mix but loses the outline
+    RunGL([&] {
+        BeginDrawing();
+        knob.RenderOwnOpenGL();
+        EXPECT_EQ(ReadPixel(1, 32), 0u);
+        EXPECT_EQ(ReadPixel(54, 34), juce::Colour(0xFF252525u).interpolatedWith(learn, 0.5f).getARGB());
+    });
+}
+
+TEST_F(OpenGLRendering, SilentOscilloscopeShowsTheCentreLine)
+{
+    scopetest::DataGenerator generator;
+    OpenGLOscilloscope scope("S", &generator, 5);
+    scope.setBounds(0, 0, kSize, kSize);
+    scope.RefreshSamples(); // no data: 64 silent columns
+    RunGL([&] {
+        BeginDrawing();
+        scope.RenderOwnOpenGL();
+        // y0 = 32: the line and its glow, a faint envelope out to +-9.6, nothing beyond.
+        for (int x : {4, 32, 60}) {
+            SCOPED_TRACE(x);
+            const juce::Colour line(ReadPixel(x, 32)), envelope(ReadPixel(x, 38)), below(ReadPixel(x, 26));
+            EXPECT_GT(line.getGreen(), 180);
+            EXPECT_LT(line.getRed(), 80);
+            EXPECT_GT(envelope.getGreen(), 0);
+            EXPECT_LT(envelope.getGreen(), 30);
+            EXPECT_GT(below.getGreen(), 0);
+            EXPECT_EQ(ReadPixel(x, 45), 0u);
+            EXPECT_EQ(ReadPixel(x, 18), 0u);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -85,3 +86,48 @@ void Draw(float v, float width, float height, const Attributes& attributes, juce
 }
 
 } // namespace Vellmar::DuveZezorizIdo::OpenGLKnob
+
+namespace Vellmar::DuveZezorizIdo {
+
+std::unique_ptr<OpenGLSlider> OpenGLSlider::Create(const xml_tools::Node* node, const std::string& name,
+                                                   WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared)
+{
+    const ParametersAttributes parameters(node, name, shared, "param");
+    const SliderAttributes attributes = ReadAttributes(node, shared);
+    const OpenGLKnob::Attributes knob = OpenGLKnob::ReadAttributes(node, shared.GetStyleNode(node), shared);
+    auto slider = std::make_unique<OpenGLSlider>(name, attributes, parameters.generator, parameters.paramId, knob);
+    ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
+    InitMidiAssignable(*slider, midi, slider.get());
+    BindViewToParameters(*slider, *slider, parameters);
+    slider->AttachAssignmentOverlay();
+    return slider;
+}
+
+OpenGLSlider::OpenGLSlider(const std::string& name, const SliderAttributes& attributes,
+                           DeclarativeUI::IParameterControllerGenerator* generator, int32_t paramId,
+                           const OpenGLKnob::Attributes& knob)
+    : Slider(name, attributes, generator, paramId), knob(knob)
+{
+    openGLRendered = true;
+}
+
+void OpenGLSlider::SetValue(const float& viewValue) { Slider::SetValue(viewValue); }
+
+void OpenGLSlider::UpdateViewFromModel(int32_t paramId)
+{
+    Slider::UpdateViewFromModel(paramId);
+    repaint();
+    TriggerOpenGLRepaint(this);
+}
+
+void OpenGLSlider::RenderOwnOpenGL()
+{
+    Guarded("OpenGL render", [this] {
+        const bool learnOutline =
+            GetAssignmentOverlay().midiLearnActive && (!IsDisabledForEvents() || reactToMouseWhenDisabled);
+        OpenGLKnob::Draw(GetViewValue(), static_cast<float>(getWidth()), static_cast<float>(getHeight()), knob,
+                         GetMidiLearnColour(), learnOutline);
+    });
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
+#include "duvezezorizido/src/widgets/Slider.h"
 
 #include "basictools/xml/xml_tools.h"
 
@@ -52,5 +53,38 @@ void Draw(float v, float width, float height, const Attributes& attributes, juce
           bool learnOutline);
 
 } // namespace OpenGLKnob
+
+// The legacy slider with the knob drawn over it by the OpenGL pass; binding,
+// mouse handling and the slider's own painting are the base's. Message
+// thread, but RenderOwnOpenGL runs on the render thread with the message
+// manager locked.
+class OpenGLSlider : public Slider
+{
+public:
+    // Reads the parameter, slider and knob attributes, builds the knob and
+    // binds it as Slider::Create does. Throws CException.
+    static std::unique_ptr<OpenGLSlider> Create(const xml_tools::Node* node, const std::string& name,
+                                                WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared);
+
+    OpenGLSlider(const std::string& name, const SliderAttributes& attributes,
+                 DeclarativeUI::IParameterControllerGenerator* generator, int32_t paramId,
+                 const OpenGLKnob::Attributes& knob);
+
+    const OpenGLKnob::Attributes& GetKnobAttributes() const { return knob; }
+
+    // ---- Slider
+    void SetValue(const float& viewValue) override;
+    // The base's update, then the whole widget repainted (in both passes).
+    void UpdateViewFromModel(int32_t paramId) override;
+
+    // ---- SmartComponent
+    // The knob at the slider's display position; the learn colour mixes in
+    // while MIDI learn shows the parameter, with a black outline unless the
+    // widget is disabled.
+    void RenderOwnOpenGL() override;
+
+private:
+    OpenGLKnob::Attributes knob;
+};
 
 } // namespace Vellmar::DuveZezorizIdo

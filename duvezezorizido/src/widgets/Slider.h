@@ -182,6 +182,8 @@ protected:
     // Sets the learn colour and answers true while MIDI learn is on for the
     // active parameter.
     bool PaintMidiLearnOverlay(juce::Graphics& g);
+    // The colour of the MIDI learn overlay; transparent while learn is off.
+    juce::Colour GetMidiLearnColour() const;
     // Draws the image stretched into r (with the current colour's opacity),
     // or its alpha channel filled with the current colour.
     static void DrawImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> r, bool tint);

@@ -20,8 +20,15 @@ bool Slider::PaintMidiLearnOverlay(juce::Graphics& g)
 {
     if (!assignmentOverlay.midiLearnActive)
         return false;
-    g.setColour(juce::Colour(assignmentOverlay.selectedForMidiLearn ? kLearnSelectedColour : kLearnColour));
+    g.setColour(GetMidiLearnColour());
     return true;
+}
+
+juce::Colour Slider::GetMidiLearnColour() const
+{
+    if (!assignmentOverlay.midiLearnActive)
+        return juce::Colour(0x00000000u);
+    return juce::Colour(assignmentOverlay.selectedForMidiLearn ? kLearnSelectedColour : kLearnColour);
 }
 
 void Slider::DrawImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> r, bool tint)
