@@ -155,7 +155,7 @@ def add_control(panel, parameters, name, label, x, y, width):
     kind, _ = parameters[name]
     cell = sub(panel, "label", title="cell_" + name, x=px(x), y=px(y), w=px(width), h=px(CELL_H))
     sub(cell, "label", title="label_" + name, x="0", y="0", w=px(width), h=px(LABEL_H), text=label,
-        **text_attributes(10, TEXT_DIM))
+        text_auto_reduce_fontsize="1", **text_attributes(11, TEXT_DIM))
     if kind == "continuous":
         sub(cell, "softknob", title=name, param=name, x=px((width - KNOB) // 2), y=px(LABEL_H + 4), w=px(KNOB),
             h=px(KNOB), fg_color=ACCENT, bg_color=TRACK, ring_outline_thickness="0",
@@ -166,7 +166,7 @@ def add_control(panel, parameters, name, label, x, y, width):
         field_y = LABEL_H + 4 + (KNOB - FIELD_H) // 2
         if kind == "items":
             sub(cell, "textslider", title=name, param=name, x=px(4), y=px(field_y), w=px(field_w),
-                h=px(FIELD_H), bg_color=RECESS, rounded_corners_size=px(4),
+                h=px(FIELD_H), bg_color=RECESS, rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
                 **text_attributes(10, TEXT))
         else:
             sub(cell, "ibutton", title=name, param=name, x=px(4 + (field_w - 40) // 2), y=px(field_y), w=px(40),
@@ -210,7 +210,7 @@ def build(parameters):
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
     main = sub(components, "label", title="Main", x="0", y="0", w=px(width), h=px(height), bg_color=BACKGROUND)
     header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color=PANEL)
-    sub(header, "label", title="ProductName", x=px(16), y="0", w=px(300), h=px(HEADER_H), text="KESTROLYN ONE",
+    sub(header, "label", title="ProductName", x=px(16), y="0", w=px(300), h=px(HEADER_H - 2), text="KESTROLYN ONE",
         **text_attributes(16, ACCENT, "l"))
     sub(header, "label", title="HeaderRule", x="0", y=px(HEADER_H - 2), w=px(width), h=px(2), bg_color=ACCENT)
 
@@ -219,7 +219,7 @@ def build(parameters):
         panel = sub(main, "label", title="Panel" + key, x=px(x), y=px(y), w=px(panel_w), h=px(panel_h),
                     bg_color=PANEL, rounded_corners_size=px(6))
         sub(panel, "label", title="Title" + key, x=px(PANEL_PAD), y="0", w=px(panel_w - 2 * PANEL_PAD),
-            h=px(PANEL_TITLE_H), text=title, **text_attributes(11, TEXT, "l"))
+            h=px(PANEL_TITLE_H), text=title, **text_attributes(12, TEXT, "l"))
         cols = len(grid[0])
         # Whole pixels: the cells of a grid share the panel's width, the rest centres them.
         cell_w = (panel_w - 2 * PANEL_PAD) // cols
@@ -228,6 +228,23 @@ def build(parameters):
             for c, (name, label) in enumerate(controls):
                 add_control(panel, parameters, name, label, left + c * cell_w, PANEL_TITLE_H + r * CELL_H, cell_w)
     return root
+
+
+def check_bounds(element, path="components"):
+    """Every widget lies inside its parent and overlaps none of its siblings."""
+    children = [child for child in element if child.get("w") is not None]
+    width, height = int(element.get("w")), int(element.get("h"))
+    boxes = []
+    for child in children:
+        name = path + "/" + child.get("title")
+        x, y, w, h = (int(child.get(key)) for key in ("x", "y", "w", "h"))
+        if x < 0 or y < 0 or x + w > width or y + h > height:
+            raise SystemExit("%s lies outside its parent" % name)
+        for other, (ox, oy, ow, oh) in boxes:
+            if x < ox + ow and ox < x + w and y < oy + oh and oy < y + h:
+                raise SystemExit("%s overlaps %s" % (name, other))
+        boxes.append((name, (x, y, w, h)))
+        check_bounds(child, name)
 
 
 def serialise(root):
@@ -241,7 +258,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    text = serialise(build(read_parameters()))
+    root = build(read_parameters())
+    check_bounds(root.find("components"))
+    text = serialise(root)
     if args.check:
         current = OUTPUT.read_text(encoding="utf-8") if OUTPUT.exists() else ""
         if current != text:
