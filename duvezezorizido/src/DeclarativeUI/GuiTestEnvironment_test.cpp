@@ -98,7 +98,8 @@ private:
                 continue;
             std::string program = "Xvfb";
             std::string screen = "0";
-            std::string geometry = "1280x1024x24";
+            // Large enough for the editor at its largest size.
+            std::string geometry = "2048x1536x24";
             std::string noTcpOption = "-nolisten";
             std::string tcp = "tcp";
             std::string screenOption = "-screen";

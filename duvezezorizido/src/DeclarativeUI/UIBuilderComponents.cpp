@@ -117,6 +117,8 @@ void UIBuilder::AttachAndRegister(SmartComponent& parent, std::unique_ptr<SmartC
                                   const xml_tools::Node* node)
 {
     parent.addAndMakeVisible(child.get());
+    // The child's drawables scale with the GUI (text sizes, strokes) from here on.
+    child->AttachToParentRenderContext();
     ResetLayoutConstants();
     SmartComponent::GetSmartComponentAttribute(node, *child, shared);
     const std::string name = child->GetComponentName();

@@ -189,11 +189,13 @@ void ViewComp::renderOpenGL()
                         / 1.0e6f;
     lastFrame = now;
     openGLState.transform = juce::AffineTransform();
+    // The displays' scale is the desktop scale; the GUI scale stays the one the
+    // resolution set (overwriting it drew every size's text at the largest size).
     float largest = 1.0f;
     for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
         largest = std::max(largest, static_cast<float>(display.scale));
-    if (largest > 0.0f && largest != renderContext.scale)
-        renderContext.scale = largest;
+    if (largest > 0.0f && largest != renderContext.desktopScale)
+        renderContext.desktopScale = largest;
     openGLState.pixelScale = static_cast<float>(openGLContext != nullptr ? openGLContext->getRenderingScale() : 1.0);
 
     glClear(GL_DEPTH_BUFFER_BIT);
