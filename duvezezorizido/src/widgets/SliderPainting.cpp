@@ -8,20 +8,13 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-// The learn highlight colours: learn mode on, and this parameter selected for it.
-constexpr uint32_t kLearnColour = 0x80FF9900u;
-constexpr uint32_t kLearnSelectedColour = 0xC0FF5000u;
-
 bool HasAlpha(uint32_t argb) { return (argb >> 24) != 0; }
 
 } // namespace
 
 bool Slider::PaintMidiLearnOverlay(juce::Graphics& g)
 {
-    if (!assignmentOverlay.midiLearnActive)
-        return false;
-    g.setColour(juce::Colour(assignmentOverlay.selectedForMidiLearn ? kLearnSelectedColour : kLearnColour));
-    return true;
+    return PaintLearnOverlayOf(g, GetActiveParamId());
 }
 
 void Slider::DrawImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> r, bool tint)
