@@ -13,35 +13,11 @@ class RangedPotardMapping;
 namespace Vellmar::DuveZezorizIdo {
 class IPresetManager;
 class IViewControlled;
+class MidiAssignable;
 class SmartComponent;
 } // namespace Vellmar::DuveZezorizIdo
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
-
-// What a widget shows over its parameter to mark the assignment modes. Owned
-// by the widget; the parameter controller only writes it and asks the
-// component to repaint.
-struct AssignmentOverlay
-{
-    // Which overlays the widget draws.
-    bool midiLearnEnabled = false;
-    bool mapAssignEnabled = false;
-    bool macroEnabled = false;
-    bool transferEnabled = false;
-
-    bool midiLearnActive = false;
-    bool selectedForMidiLearn = false;
-    bool mapAssignMode = false;
-    bool mapAssignSelectable = false;
-    bool macroAssigned = false;
-    bool currentMapTarget = false;
-    bool transferMode = false;
-    bool transferTarget = false;
-    // The MIDI assignment shown: controller number and channel (-1: none).
-    int32_t assignedController = -1;
-    int32_t assignedChannel = -1;
-    SmartComponent* component = nullptr; // repainted after each change; not owned
-};
 
 // One parameter seen from a view: its value (normalized float, 0 to 1) or
 // data bytes, its description, its value text, and the edits a widget makes
@@ -71,6 +47,8 @@ public:
     }
 
     // ---- Description ----
+    // The bound parameter's id (-1: unknown).
+    virtual int32_t GetBoundParamId() const { return -1; }
     virtual bool HasName() const { return !GetName().empty(); }
     virtual bool IsDiscrete() const { return !GetTextArray().empty(); }
     // The number of item texts (0 for a continuous parameter).
@@ -98,6 +76,11 @@ public:
     // The engine binding index of the parameter (-1: none).
     virtual int32_t GetPlugInsBinding() const { return -1; }
     virtual bool IsMidiAssignable() const { return false; }
+    // The assignability answers of the parameter mapping: as a mapping
+    // destination, as a macro target and as a second-mapping target.
+    virtual bool IsMappingAssignable() const { return false; }
+    virtual bool IsMacroAssignable() const { return false; }
+    virtual bool IsSecondMappingAssignable() const { return false; }
     virtual bool IsMappable() const { return false; }
     // Automatable with fewer than two mappings.
     virtual bool IsAutomatableSingleMapping() const { return false; }
@@ -132,8 +115,9 @@ public:
     // True while an editor is being built or a load runs.
     virtual bool IsLoading() const { return false; }
     virtual int32_t GetPresetManagerState() const { return 0; }
-    // The widget's overlay state (null: none); not owned.
-    virtual void SetAssignmentOverlay(AssignmentOverlay* /*overlay*/) {}
+    // The learn record of the view's entry, kept current from the core's
+    // learn parameters (null: none); not owned.
+    virtual void SetMidiAssignable(MidiAssignable* /*record*/) {}
 
     // The item index rule of GetItemIndex.
     static int32_t ItemIndexOf(float value, int32_t count);

@@ -275,6 +275,10 @@ void IViewControlled::InitParameterControllers(const std::vector<int32_t>& param
         firstValid = false;
         entry.controller = generator->CreateParameterController(id, component, this);
     }
+    // Appending may have moved the records: point every controller at its own.
+    for (ParamEntry& entry : entries)
+        if (entry.controller)
+            entry.controller->SetMidiAssignable(&entry.midiAssignable);
     UpdateHasController();
 }
 
@@ -345,11 +349,21 @@ void IViewControlled::ResetParamIds(const std::vector<int32_t>& paramIds)
 {
     const bool hadEntries = !entries.empty();
     const int32_t previousFirst = hadEntries ? entries.front().paramId : -1;
+    // The new entries keep the learn records' manager and view.
+    IMidiAssignmentLookup* const manager = hadEntries ? entries.front().midiAssignable.manager : nullptr;
+    SmartComponent* const learnView = hadEntries ? entries.front().midiAssignable.view : nullptr;
     for (ParamEntry& entry : entries)
         if (entry.controller && generator)
             generator->RebindParameterController(entry.controller.get(), -1, this);
     entries.clear();
     InitParameterControllers(paramIds);
+    if (learnView)
+        for (ParamEntry& entry : entries)
+            if (entry.controller) {
+                entry.midiAssignable.manager = manager;
+                entry.midiAssignable.view = learnView;
+                entry.midiAssignable.RefreshAssignment(entry.controller.get());
+            }
     int32_t target = 0;
     if (hadEntries)
         target = std::max(GetParamIdxFromId(previousFirst), 0);
@@ -372,6 +386,7 @@ void IViewControlled::SetParamIdForIndex(size_t index, int32_t paramId)
     } else if (generator) {
         entry.controller = generator->CreateParameterController(paramId, component, this);
     }
+    entry.midiAssignable.RefreshAssignment(entry.controller.get());
 }
 
 void IViewControlled::RefreshAllParams()

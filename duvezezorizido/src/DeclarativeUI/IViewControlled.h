@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 
@@ -8,26 +9,66 @@
 #include <string>
 #include <vector>
 
-namespace Vellmar::WrapperLib {
-class MidiConfigManager;
-} // namespace Vellmar::WrapperLib
+namespace juce {
+class Colour;
+class Graphics;
+} // namespace juce
 
 namespace Vellmar::DuveZezorizIdo {
 
 class SmartComponent;
 
-// The MIDI-learn state of one binding: the manager and widget it belongs
-// to, the assigned controller and channel (-1: none) and the display flags.
-struct MidiAssignable
+// The MIDI-learn record of one bound parameter: whether it can be learned,
+// which learn modes are on, whether it is the learn target, and the
+// controller and channel it is assigned to (-1: none). The parameter's
+// controller keeps the flags current between refreshes; the view paints the
+// overlay from it. Message thread, no lock.
+class MidiAssignable
 {
-    WrapperLib::MidiConfigManager* manager = nullptr; // not owned
-    SmartComponent* component = nullptr;              // not owned
-    int32_t controller = -1;
-    int32_t channel = -1;
-    bool learnMode = false;
-    bool assigned = false;
-    bool selected = false;
-    bool hovered = false;
+public:
+    // Colours of the overlay (ARGB).
+    static constexpr uint32_t kNoOverlayColour = 0x00FFFFFFu;
+    static constexpr uint32_t kAssignedColour = 0x80FF0000u;
+    static constexpr uint32_t kUnassignedColour = 0x808A2BE2u;
+    static constexpr uint32_t kFrameColour = 0xFF000000u;
+
+    virtual ~MidiAssignable() = default;
+
+    // Re-reads assignability and the assignment from the manager, links the
+    // controller back to this record and clears the selection flags; a null
+    // controller leaves the record unassignable.
+    void RefreshAssignment(DeclarativeUI::IParameterController* paramController);
+    // The overlay colour for the current learn state; the no-overlay colour
+    // when the view is disabled (without react-to-mouse-when-disabled) or no
+    // learn mode is on.
+    juce::Colour GetMidiLearnColour() const;
+    // With a manager, a view showing as enabled and a learn mode on: draws
+    // the 2-pixel black frame of a selected target, sets the learn colour on
+    // g and answers true (the caller fills or tints its area). Else false.
+    bool PaintMidiLearnOverlay(juce::Graphics& g) const;
+    // Any of the four learn modes is on.
+    bool IsLearnModeOn() const { return midiLearnOn || mappingLearnOn || macroLearnOn || secondMappingLearnOn; }
+
+    bool assignable = false;
+    bool mappingAssignable = false;
+    bool macroAssignable = false;
+    bool macroSelected = false;
+    bool macroAssigned = false;
+    bool secondMappingAssignable = false;
+    bool secondMappingSelected = false;
+    IMidiAssignmentLookup* manager = nullptr; // not owned
+    SmartComponent* view = nullptr;           // not owned
+    bool selectedForLearn = false;
+    bool midiLearnOn = false;
+    bool mappingLearnOn = false;
+    bool macroLearnOn = false;
+    bool secondMappingLearnOn = false;
+    int32_t controller = -1; // 0..129
+    int32_t channel = -1;    // 0..15
+
+private:
+    // The view or an ancestor is disabled and it does not react when disabled.
+    bool IsViewInactive() const;
 };
 
 // One tooltip line of a parameter-bound view.
@@ -159,6 +200,9 @@ public:
     int32_t CheckDiscrete(int32_t paramId);
     int32_t CheckDiscreteCount(int32_t paramId, int32_t expected);
     MidiAssignable& GetMidiAssignable(int32_t paramId);
+    // The learn overlay of the parameter's record (MidiAssignable::
+    // PaintMidiLearnOverlay); false for a view without parameters.
+    bool PaintLearnOverlayOf(juce::Graphics& g, int32_t paramId);
 
     const std::vector<ParamEntry>& GetEntries() const { return entries; }
     std::vector<ParamEntry>& GetEntries() { return entries; }

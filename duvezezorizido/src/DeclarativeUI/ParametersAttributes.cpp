@@ -178,7 +178,7 @@ void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& c
     view.tooltipColour = colour ? AColour::ParseColour(shared, ValueOf(colour)).getARGB() : 0x00FFFFFFu;
 }
 
-void InitMidiAssignable(IViewControlled& view, WrapperLib::MidiConfigManager* manager, SmartComponent* component)
+void InitMidiAssignable(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component)
 {
     for (IViewControlled::ParamEntry& entry : view.GetEntries()) {
         if (!entry.controller)
@@ -186,7 +186,8 @@ void InitMidiAssignable(IViewControlled& view, WrapperLib::MidiConfigManager* ma
         if (!component)
             THROW_CEXCEPTION("Cannot have a parent null");
         entry.midiAssignable.manager = manager;
-        entry.midiAssignable.component = component;
+        entry.midiAssignable.view = component;
+        entry.midiAssignable.RefreshAssignment(entry.controller.get());
     }
 }
 

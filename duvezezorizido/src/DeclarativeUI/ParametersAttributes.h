@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include <cstdint>
@@ -7,10 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace Vellmar::WrapperLib {
-class MidiConfigManager;
-} // namespace Vellmar::WrapperLib
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -73,7 +71,8 @@ void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& c
 // given) and description flag.
 void BindViewToParameters(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes);
 // Gives every entry of the view that owns a controller the manager and the
-// widget; a null widget throws "Cannot have a parent null".
-void InitMidiAssignable(IViewControlled& view, WrapperLib::MidiConfigManager* manager, SmartComponent* component);
+// widget and refreshes its record; a null widget throws "Cannot have a
+// parent null".
+void InitMidiAssignable(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component);
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -153,7 +153,7 @@ TEST_F(ParametersAttributesTest, ApplyingRebindsTheViewAndSetsItsTooltip)
     EXPECT_EQ(view.tooltipColour, 0xFF102030u);
 
     InitMidiAssignable(view, nullptr, &widget);
-    EXPECT_EQ(view.GetEntries()[1].midiAssignable.component, &widget);
+    EXPECT_EQ(view.GetEntries()[1].midiAssignable.view, &widget);
     try {
         InitMidiAssignable(view, nullptr, nullptr);
         ADD_FAILURE() << "no throw";

@@ -4,6 +4,7 @@
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/xml/xml_tools.h"
 #include "duvezezorizido/src/DeclarativeUI/ComponentTemplate.h"
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 
 #include <cstddef>
@@ -184,6 +185,8 @@ public:
     // bound values, to refuse a cycle.
     std::vector<std::string> templateExpansions;
     IParameterControllerGenerator* parameterControllerGenerator = nullptr;
+    // The MIDI assignments the learn records read (null: none); not owned.
+    IMidiAssignmentLookup* midiAssignments = nullptr;
     bool recordUsedComponents = false;
     std::set<std::string> usedComponents;
     // Parameter text to id (component name, text, internal flag set by it).

@@ -5,7 +5,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midiAssignments,
+UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiAssignments,
                      SmartComponent* rootComponent, int slot)
     : accessibilityLayers(std::make_unique<AccessibilityLayersManager>()),
       mPresetManager(presetManager),
@@ -15,6 +15,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
 {
     shared.slotIndex = static_cast<uint32_t>(slot);
     shared.rootComponent = rootComponent;
+    shared.midiAssignments = midiAssignments;
     shared.getParamId = [this](const std::string& componentName, const std::string& text, bool& internal) {
         return GetParamId(componentName, text, internal);
     };

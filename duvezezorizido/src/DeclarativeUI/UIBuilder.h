@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/widgets/IWindowResizer.h"
@@ -12,10 +14,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace Vellmar::WrapperLib {
-class IMidiAssignmentManager;
-} // namespace Vellmar::WrapperLib
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -35,7 +33,7 @@ class UIBuilder
 {
 public:
     // presetManager may be null; nothing is owned but the named components.
-    UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midiAssignments,
+    UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiAssignments,
               SmartComponent* rootComponent, int slot);
     virtual ~UIBuilder();
     UIBuilder(const UIBuilder&) = delete;
@@ -48,7 +46,7 @@ public:
     SmartComponent* FindNamedComponent(const std::string& name) const;
 
     IPresetManager* GetPresetManager() const { return mPresetManager; }
-    WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignments; }
+    IMidiAssignmentLookup* GetMidiAssignmentManager() const { return mMidiAssignments; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }
     int GetSlot() const { return mSlot; }
 
@@ -347,7 +345,7 @@ private:
     std::string RelativeToResources(const std::string& path) const;
 
     IPresetManager* mPresetManager;
-    WrapperLib::IMidiAssignmentManager* mMidiAssignments;
+    IMidiAssignmentLookup* mMidiAssignments;
     SmartComponent* mRootComponent;
     int mSlot;
     std::map<std::string, std::shared_ptr<SmartComponent>> mNamedComponents;

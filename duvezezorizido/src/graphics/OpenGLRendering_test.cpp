@@ -576,8 +576,11 @@ TEST_F(OpenGLRendering, KnobUnderMidiLearnIsMixedAndOutlined)
     knobAttributes.discColour = juce::Colour(0xFF20A0F0u);
     OpenGLSlider knob("K", SliderAttributes{}, &generator, 3, knobAttributes);
     knob.setBounds(0, 0, kSize, kSize);
-    knob.GetAssignmentOverlay().midiLearnActive = true;
-    const juce::Colour learn(0xFFFF9900u); // the learn colour, opaque
+    MidiAssignable& record = knob.GetMidiAssignable(3);
+    record.view = &knob;
+    record.assignable = true;
+    record.midiLearnOn = true;
+    const juce::Colour learn(0xFF8A2BE2u); // the unassigned learn colour, opaque
     RunGL([&] {
         BeginDrawing();
         knob.RenderOwnOpenGL();
@@ -585,12 +588,13 @@ TEST_F(OpenGLRendering, KnobUnderMidiLearnIsMixedAndOutlined)
         EXPECT_EQ(ReadPixel(32, 62), 0xFF000000u);
         EXPECT_EQ(ReadPixel(54, 34), juce::Colour(0xFF252525u).interpolatedWith(learn, 0.5f).getARGB());
     });
-    knob.setEnabled(false); // a disabled knob keeps the mix but loses the outline
+    // A disabled knob shows neither: its learn record gives no colour.
+    knob.setEnabled(false);
     RunGL([&] {
         BeginDrawing();
         knob.RenderOwnOpenGL();
         EXPECT_EQ(ReadPixel(1, 32), 0u);
-        EXPECT_EQ(ReadPixel(54, 34), juce::Colour(0xFF252525u).interpolatedWith(learn, 0.5f).getARGB());
+        EXPECT_EQ(ReadPixel(54, 34), 0xFF252525u);
     });
 }
 

@@ -99,7 +99,6 @@ std::unique_ptr<OpenGLSlider> OpenGLSlider::Create(const xml_tools::Node* node, 
     ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
     InitMidiAssignable(*slider, midi, slider.get());
     BindViewToParameters(*slider, *slider, parameters);
-    slider->AttachAssignmentOverlay();
     return slider;
 }
 
@@ -124,7 +123,7 @@ void OpenGLSlider::RenderOwnOpenGL()
 {
     Guarded("OpenGL render", [this] {
         const bool learnOutline =
-            GetAssignmentOverlay().midiLearnActive && (!IsDisabledForEvents() || reactToMouseWhenDisabled);
+            IsMidiLearnShown() && (!IsDisabledForEvents() || reactToMouseWhenDisabled);
         OpenGLKnob::Draw(GetViewValue(), static_cast<float>(getWidth()), static_cast<float>(getHeight()), knob,
                          GetMidiLearnColour(), learnOutline);
     });

@@ -72,6 +72,10 @@ void CurveSmallView::BindParameter(const std::string& title, int32_t paramId, st
     entry.controller = std::move(controller);
     entry.paramId = paramId;
     IViewControlled::entries.push_back(std::move(entry));
+    // The append may have moved the learn records their controllers point at.
+    for (ParamEntry& bound : IViewControlled::entries)
+        if (bound.controller)
+            bound.controller->SetMidiAssignable(&bound.midiAssignable);
     UpdateHasController();
     AssignRole(title, paramId, IViewControlled::entries.size() - 1);
 }

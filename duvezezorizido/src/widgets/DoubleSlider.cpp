@@ -7,7 +7,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 std::unique_ptr<DoubleSlider> DoubleSlider::Create(const xml_tools::Node* node, const std::string& name,
-                                                   WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared)
+                                                   IMidiAssignmentLookup* midi, DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     const SliderAttributes attributes = ReadAttributes(node, shared);
@@ -22,7 +22,6 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const xml_tools::Node* node, 
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;
     InitMidiAssignable(*slider, midi, slider.get());
-    slider->AttachAssignmentOverlay();
     return slider;
 }
 

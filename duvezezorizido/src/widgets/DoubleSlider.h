@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "duvezezorizido/src/widgets/Slider.h"
 
 namespace Vellmar::DuveZezorizIdo {
@@ -12,7 +14,7 @@ class DoubleSlider : public Slider
 public:
     // Throws CException as Slider::Create does ("... for double slider <name>").
     static std::unique_ptr<DoubleSlider> Create(const xml_tools::Node* node, const std::string& name,
-                                                WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared);
+                                                IMidiAssignmentLookup* midi, DeclarativeUI::SShared& shared);
     using Slider::Slider;
 
     // Makes parameter index (0 or 1) the one the slider reads and writes and

@@ -14,7 +14,7 @@ constexpr const char* kHoverKey = "hover-image";
 }
 
 std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* node, const std::string& name,
-                                                         WrapperLib::MidiConfigManager* midi,
+                                                         IMidiAssignmentLookup* midi,
                                                          DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
@@ -26,7 +26,6 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* 
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;
     InitMidiAssignable(*slider, midi, slider.get());
-    slider->AttachAssignmentOverlay();
 
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     const xml_tools::Attribute* hover = GetNodeAttribute(kHoverKey, node, styleNode);

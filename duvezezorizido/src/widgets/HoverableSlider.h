@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "duvezezorizido/src/widgets/Slider.h"
 
 namespace Vellmar::DuveZezorizIdo {
@@ -14,7 +16,7 @@ public:
     // Throws CException as Slider::Create does, and "Attribute (hover-image)
     // required not defined".
     static std::unique_ptr<HoverableSlider> Create(const xml_tools::Node* node, const std::string& name,
-                                                   WrapperLib::MidiConfigManager* midi,
+                                                   IMidiAssignmentLookup* midi,
                                                    DeclarativeUI::SShared& shared);
     using Slider::Slider;
 

@@ -91,7 +91,7 @@ std::unique_ptr<SmartComponent> Joystick::Create(const xml_tools::Node* node, co
         joystick->imageNames["image"] = path;
     }
     joystick->FitToImage("image");
-    BindParameterView(*joystick, *joystick, parameters);
+    BindParameterView(*joystick, *joystick, parameters, shared.midiAssignments);
     return joystick;
 }
 
@@ -234,7 +234,7 @@ void Joystick::WriteXY(float x, float y, bool notify)
 
 // ---- Mouse
 
-bool Joystick::IsAssignModeActive() { return GetMidiAssignable(-1).learnMode; }
+bool Joystick::IsAssignModeActive() { return GetMidiAssignable(-1).IsLearnModeOn(); }
 
 void Joystick::mouseDown(const juce::MouseEvent& e)
 {
@@ -346,6 +346,8 @@ void Joystick::PaintDrawables(juce::Graphics& g)
             g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, true);
         }
     }
+    if (PaintLearnOverlayOf(g, -1))
+        g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, true);
 }
 
 void Joystick::FitToImage(const std::string& key)

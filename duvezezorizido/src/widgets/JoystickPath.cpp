@@ -138,7 +138,7 @@ std::unique_ptr<SmartComponent> JoystickPath::Create(const xml_tools::Node* node
     const std::string colour = shared.GetAttributeWithConstants("segment-color", node, style, {});
     if (!colour.empty())
         path->segmentColour = AColour::ParseColour(shared, colour).getARGB();
-    BindParameterView(*path, *path, parameters);
+    BindParameterView(*path, *path, parameters, shared.midiAssignments);
     return path;
 }
 

@@ -170,7 +170,7 @@ TEST(Joystick, DoubleClickRecentresUnlessCtrlOrNotResettable)
 TEST(Joystick, APressDuringMidiLearnOpensAndClosesTheGesturesOnly)
 {
     Stick stick(25, false, 0.2f, 0.2f);
-    stick.joystick->GetMidiAssignable(-1).learnMode = true;
+    stick.joystick->GetMidiAssignable(-1).midiLearnOn = true;
     stick.Drag({100.0f, -100.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ(stick.generator.model.journal, (std::vector<std::string>{"begin 1", "begin 2", "end 1", "end 2"}));
 }

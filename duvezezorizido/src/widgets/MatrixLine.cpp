@@ -93,7 +93,7 @@ std::unique_ptr<MatrixLine> MatrixLine::Create(const xml_tools::Node* node, cons
     for (const auto& [key, image] : {std::pair{"img-on", attributes.imageOn}, std::pair{"img-off", attributes.imageOff}})
         if (image && !row->SetImageAttribute(key, *image, true))
             THROW_CEXCEPTION("Can't find image " + *image + " for matrixline " + name);
-    InitMidiAssignable(*row, nullptr, row.get());
+    InitMidiAssignable(*row, shared.midiAssignments, row.get());
     BindViewToParameters(*row, *row, parameters);
     return row;
 }
@@ -193,6 +193,8 @@ void MatrixLine::PaintDrawables(juce::Graphics& g)
             g.drawImage(image, x, 0, std::min(cellHeight, getWidth() - x), cellHeight, 0, 0, image.getWidth(),
                         image.getHeight());
         }
+        if (PaintLearnOverlayOf(g, -1))
+            g.fillRect(getLocalBounds());
     });
 }
 

@@ -8,9 +8,10 @@ namespace Vellmar::DuveZezorizIdo {
 
 // The last binding steps of a parameter-bound widget made by a factory: the
 // MIDI-learn records of its entries and the parameter tooltip settings.
-inline void BindParameterView(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes)
+inline void BindParameterView(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes,
+                              IMidiAssignmentLookup* midiAssignments)
 {
-    InitMidiAssignable(view, nullptr, &component);
+    InitMidiAssignable(view, midiAssignments, &component);
     BindViewToParameters(component, view, attributes);
 }
 

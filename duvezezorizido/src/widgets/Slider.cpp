@@ -152,7 +152,7 @@ SliderAttributes Slider::ReadAttributes(const xml_tools::Node* node, Declarative
 // ---- Creation
 
 std::unique_ptr<Slider> Slider::Create(const xml_tools::Node* node, const std::string& name,
-                                       WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared)
+                                       IMidiAssignmentLookup* midi, DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     const ParametersAttributes parameters(node, name, shared, "param");
@@ -179,7 +179,6 @@ std::unique_ptr<Slider> Slider::Create(const xml_tools::Node* node, const std::s
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;
     InitMidiAssignable(*slider, midi, slider.get());
-    slider->AttachAssignmentOverlay();
     return slider;
 }
 
@@ -203,8 +202,6 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
     croppingMin = attributes.croppingMin;
     croppingMax = attributes.croppingMax;
     clickOnMouseDown = true;
-    assignmentOverlay.component = this;
-    assignmentOverlay.midiLearnEnabled = true;
 
     if (style == SliderStyle::kDraggableText) {
         setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
@@ -255,16 +252,6 @@ Slider::~Slider()
         if (isCurrentlyModal(false))
             exitModalState(0);
     }
-    for (ParamEntry& entry : GetEntries())
-        if (entry.controller)
-            entry.controller->SetAssignmentOverlay(nullptr);
-}
-
-void Slider::AttachAssignmentOverlay()
-{
-    for (ParamEntry& entry : GetEntries())
-        if (entry.controller)
-            entry.controller->SetAssignmentOverlay(&assignmentOverlay);
 }
 
 bool Slider::CreateSignal(const std::string& name)

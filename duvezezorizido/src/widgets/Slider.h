@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
@@ -13,10 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace Vellmar::WrapperLib {
-class MidiConfigManager;
-} // namespace Vellmar::WrapperLib
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -91,7 +89,7 @@ public:
     // Reads the parameter attributes, the slider attributes, builds the
     // slider, registers its images and binds it. Throws CException.
     static std::unique_ptr<Slider> Create(const xml_tools::Node* node, const std::string& name,
-                                          WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared);
+                                          IMidiAssignmentLookup* midi, DeclarativeUI::SShared& shared);
     // The attributes of a node (then of its predefined style). Throws CException.
     static SliderAttributes ReadAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
@@ -171,19 +169,18 @@ public:
     const MappingTools::RangedPotardMapping& GetMapping() const { return mapping; }
     juce::TextEditor* GetValueEditor() const { return valueEditor.get(); }
     TimerReset& GetResetTimer() { return resetTimer; }
-    DeclarativeUI::AssignmentOverlay& GetAssignmentOverlay() { return assignmentOverlay; }
-    // Points every bound controller at the slider's assignment overlay.
-    void AttachAssignmentOverlay();
 
 protected:
     // Enabled with all parents, or reacting to the mouse while disabled.
     bool IsActiveForMouse() const;
     bool IsHorizontal() const;
-    // Sets the learn colour and answers true while MIDI learn is on for the
-    // active parameter.
+    // The active parameter's learn overlay: sets the learn colour and answers
+    // true while a learn mode is on.
     bool PaintMidiLearnOverlay(juce::Graphics& g);
     // The colour of the MIDI learn overlay; transparent while learn is off.
-    juce::Colour GetMidiLearnColour() const;
+    juce::Colour GetMidiLearnColour();
+    // A learn mode is on for the shown parameter's learn record.
+    bool IsMidiLearnShown();
     // Draws the image stretched into r (with the current colour's opacity),
     // or its alpha channel filled with the current colour.
     static void DrawImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> r, bool tint);
@@ -240,7 +237,6 @@ protected:
     // The last press was taken by an assignment mode: its drags and double
     // click leave the value alone.
     bool pressClaimed = false;
-    DeclarativeUI::AssignmentOverlay assignmentOverlay;
 
 private:
     friend struct SliderFields;

@@ -8,27 +8,25 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-// The learn highlight colours: learn mode on, and this parameter selected for it.
-constexpr uint32_t kLearnColour = 0x80FF9900u;
-constexpr uint32_t kLearnSelectedColour = 0xC0FF5000u;
-
 bool HasAlpha(uint32_t argb) { return (argb >> 24) != 0; }
 
 } // namespace
 
 bool Slider::PaintMidiLearnOverlay(juce::Graphics& g)
 {
-    if (!assignmentOverlay.midiLearnActive)
-        return false;
-    g.setColour(GetMidiLearnColour());
-    return true;
+    return PaintLearnOverlayOf(g, GetActiveParamId());
 }
 
-juce::Colour Slider::GetMidiLearnColour() const
+juce::Colour Slider::GetMidiLearnColour()
 {
-    if (!assignmentOverlay.midiLearnActive)
-        return juce::Colour(0x00000000u);
-    return juce::Colour(assignmentOverlay.selectedForMidiLearn ? kLearnSelectedColour : kLearnColour);
+    if (GetEntries().empty())
+        return juce::Colour(kTransparentWhite);
+    return GetMidiAssignable(GetActiveParamId()).GetMidiLearnColour();
+}
+
+bool Slider::IsMidiLearnShown()
+{
+    return !GetEntries().empty() && GetMidiAssignable(GetActiveParamId()).IsLearnModeOn();
 }
 
 void Slider::DrawImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> r, bool tint)

@@ -318,15 +318,24 @@ TEST(Slider, PaintedRegionsOfTheBarsAndTheVectorKnob)
     }
 }
 
+// An assignment model with no assignment at all.
+struct NoMidiAssignments : IMidiAssignmentLookup
+{
+    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+};
+
 TEST(Slider, LearnModePaintsTheValueAgainInTheLearnColour)
 {
     SliderTree t(Knob(R"(style="kVerticalBar" x="0" y="0" w="10" h="100" alpha-hit-test="0")" + kColours));
     t.P(3).value = 0.5f;
     ASSERT_EQ(t.Build(), "");
     auto& slider = t.As<Slider>("K");
-    EXPECT_TRUE(slider.GetAssignmentOverlay().midiLearnEnabled);
     EXPECT_EQ(Pixel(Render(slider), 5, 75), kFg);
-    slider.GetAssignmentOverlay().midiLearnActive = true;
+    NoMidiAssignments assignments;
+    MidiAssignable& record = slider.GetMidiAssignable(3);
+    record.manager = &assignments;
+    record.assignable = true;
+    record.midiLearnOn = true;
     const juce::Image learning = Render(slider);
     EXPECT_NE(Pixel(learning, 5, 75), kFg);
     EXPECT_EQ(Pixel(learning, 5, 25), kBg);

@@ -73,7 +73,15 @@ std::unique_ptr<XYPad> XYPad::Create(const xml_tools::Node* node, const std::str
         pad->SetForceLock(true);
     }
     pad->jumpToMouse = GetNodeAttributeAsBool("jump-to-mouse", node, style, true);
+    InitMidiAssignable(*pad, shared.midiAssignments, pad.get());
     return pad;
+}
+
+void XYPad::PaintDrawables(juce::Graphics& g)
+{
+    SmartComponent::PaintDrawables(g);
+    if (PaintLearnOverlayOf(g, -1))
+        g.fillRect(getLocalBounds());
 }
 
 void XYPad::UpdateAfterChildrenLoading()

@@ -40,6 +40,8 @@ public:
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
     void UpdateViewFromModel(int32_t paramId) override;
+    // The drawables, with the X parameter's learn overlay over the pad.
+    void PaintDrawables(juce::Graphics& g) override;
     // The pin's right edge, level with its middle.
     std::pair<int, int> GetPopupPosition() const override;
 

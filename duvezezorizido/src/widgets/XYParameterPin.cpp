@@ -227,7 +227,7 @@ void XYParameterPin::HandleDoubleClick(const juce::MouseEvent& e)
 {
     GuardCallback(*this, "HandleDoubleClick", [&] {
         for (const ParamEntry& entry : GetEntries())
-            if (entry.midiAssignable.learnMode)
+            if (entry.midiAssignable.IsLearnModeOn())
                 return;
         const DeclarativeUI::IParameterController* main = ControllerAt(0);
         if (main && main->IsResetable()) {

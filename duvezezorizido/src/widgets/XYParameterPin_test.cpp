@@ -137,7 +137,7 @@ TEST(XYParameterPin, ADoubleClickDoesNothingInLearnModeOrWhenNotResettable)
     pin.mouseDoubleClick(EventAt(pin, 5, 5, 2));
     EXPECT_FLOAT_EQ(tree.parameters.params[1].value, 0.9f);
     tree.parameters.params[1].resettable = true;
-    pin.GetEntries()[0].midiAssignable.learnMode = true;
+    pin.GetEntries()[0].midiAssignable.midiLearnOn = true;
     pin.mouseDoubleClick(EventAt(pin, 5, 5, 2));
     EXPECT_FLOAT_EQ(tree.parameters.params[1].value, 0.9f);
 }

@@ -307,8 +307,8 @@ int32_t ZevevGuiParamController::GetPresetManagerState() const
 
 void ZevevGuiParamController::ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin)
 {
-    if (mOverlay && origin != kOriginMidiPosition)
-        UpdateOverlay(id, value);
+    if (mRecord && origin != kOriginMidiPosition)
+        UpdateLearnRecord(id, value);
     const int32_t mainParam = mView ? mView->GetMainParamId() : -1;
     if (origin == kOriginMidiController && mainParam != -1 && id == static_cast<uint32_t>(mainParam)) {
         for (const DuveZezorizIdo::IViewControlled::ParamEntry& entry : mView->GetEntries())
@@ -344,34 +344,32 @@ std::vector<int32_t> ZevevGuiParamController::PayloadInts(const ::ParamValue& va
     return ints;
 }
 
-void ZevevGuiParamController::UpdateOverlay(uint32_t id, const ::ParamValue& value)
+void ZevevGuiParamController::UpdateLearnRecord(uint32_t id, const ::ParamValue& value)
 {
-    DuveZezorizIdo::DeclarativeUI::AssignmentOverlay& overlay = *mOverlay;
+    DuveZezorizIdo::MidiAssignable& record = *mRecord;
     const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
     const int32_t self = static_cast<int32_t>(mParamId);
     const int32_t mainParam = mView ? mView->GetMainParamId() : -1;
     // The mapping manager's mapping-source queries are not wired: this
     // parameter counts as no mapping destination.
     if (id == mReserved.midiAssign) {
-        if (overlay.midiLearnEnabled)
-            overlay.midiLearnActive = number > 0.0f;
-        RepaintOverlay();
+        if (record.assignable)
+            record.midiLearnOn = number > 0.0f;
+        RepaintLearnView();
     } else if (id == mReserved.selectedForLearn) {
         const int32_t selected = static_cast<int32_t>(number);
-        if (overlay.midiLearnEnabled || overlay.mapAssignEnabled)
-            overlay.selectedForMidiLearn = IsMapAssignModeOn() ? false : selected == self;
-        RepaintOverlay();
+        if (record.assignable || record.mappingAssignable)
+            record.selectedForLearn = IsMapAssignModeOn() ? false : selected == self;
+        RepaintLearnView();
     } else if (id == mReserved.assignmentChanged) {
         if (value.GetSize() != kAssignmentPayloadSize || value.IsFloat())
             CLog::Log("gui", 4, "ParamIdMidiAssignmentChanged data value size is wrong for param :", id, ", is ",
                       value.GetSize(), " should be :", kAssignmentPayloadSize);
         const std::vector<int32_t> ints = PayloadInts(value);
         if (!ints.empty() && (ints[0] == -1 || ints[0] == self || (mainParam != -1 && ints[0] == mainParam))) {
-            if (overlay.midiLearnEnabled) {
-                overlay.assignedController = ints.size() > 1 ? ints[1] : -1;
-                overlay.assignedChannel = ints.size() > 2 ? ints[2] : -1;
-            }
-            RepaintOverlay();
+            record.controller = ints.size() > 1 ? ints[1] : -1;
+            record.channel = ints.size() > 2 ? ints[2] : -1;
+            RepaintLearnView();
             if (mView)
                 mView->OnParamValueNotified(self, -1.0f);
         }
@@ -380,36 +378,36 @@ void ZevevGuiParamController::UpdateOverlay(uint32_t id, const ::ParamValue& val
             CLog::Log("gui", 4, "MacroAssignedParamIdChanged data value size is wrong for param :", id, ", is ",
                       value.GetSize(), " should be :", kMacroPayloadSize);
         const std::vector<int32_t> ints = PayloadInts(value);
-        if (!ints.empty() && overlay.macroEnabled) {
+        if (!ints.empty() && record.macroAssignable) {
             if (ints[0] == self)
-                overlay.macroAssigned = ints.size() > 1 && ints[1] != 0;
+                record.macroAssigned = ints.size() > 1 && ints[1] != 0;
             else if (ints[0] == -1)
-                overlay.macroAssigned = false;
+                record.macroAssigned = false;
         }
-        RepaintOverlay();
+        RepaintLearnView();
     } else if (id == mReserved.currentMapTarget) {
-        if (overlay.macroEnabled)
-            overlay.currentMapTarget = static_cast<int32_t>(number) == self;
-        RepaintOverlay();
+        if (record.macroAssignable)
+            record.macroSelected = static_cast<int32_t>(number) == self;
+        RepaintLearnView();
     } else if (id == mReserved.mapAssignModeOn) {
-        if (overlay.mapAssignEnabled || overlay.macroEnabled)
-            overlay.mapAssignSelectable = number > 0.0f;
-        if (overlay.macroEnabled)
-            overlay.mapAssignMode = number > 0.0f;
-        RepaintOverlay();
+        if (record.mappingAssignable || record.macroAssignable)
+            record.mappingLearnOn = number > 0.0f;
+        if (record.macroAssignable)
+            record.macroLearnOn = number > 0.0f;
+        RepaintLearnView();
     } else if (id == mReserved.transferModeOn) {
-        if (overlay.transferEnabled) {
-            overlay.transferMode = number > 0.0f;
-            overlay.transferTarget = false;
+        if (record.secondMappingAssignable) {
+            record.secondMappingLearnOn = number > 0.0f;
+            record.secondMappingSelected = false;
         }
-        RepaintOverlay();
+        RepaintLearnView();
     }
 }
 
-void ZevevGuiParamController::RepaintOverlay() const
+void ZevevGuiParamController::RepaintLearnView() const
 {
-    if (mOverlay && mOverlay->component)
-        mOverlay->component->repaint();
+    if (mRecord && mRecord->view)
+        mRecord->view->repaint();
 }
 
 } // namespace Vellmar::WrapperLib

@@ -63,6 +63,12 @@ public:
     bool IsMappable() const override;
     bool IsAutomatableSingleMapping() const override;
     bool IsTransferTarget() const override;
+    int32_t GetBoundParamId() const override { return static_cast<int32_t>(mParamId); }
+    // Mapping destination: mappable. Macro target: mappable or automatable
+    // with a single mapping. Second mapping: a transfer target.
+    bool IsMappingAssignable() const override { return IsMappable(); }
+    bool IsMacroAssignable() const override { return IsMappable() || IsAutomatableSingleMapping(); }
+    bool IsSecondMappingAssignable() const override { return IsTransferTarget(); }
     bool IsModifiedOnChange() const override;
     bool IsBypass() const override;
     bool IsDataParameter() const override;
@@ -80,7 +86,7 @@ public:
     void ClearMidiLearnSelection() override;
     bool IsLoading() const override;
     int32_t GetPresetManagerState() const override;
-    void SetAssignmentOverlay(DuveZezorizIdo::DeclarativeUI::AssignmentOverlay* overlay) override { mOverlay = overlay; }
+    void SetMidiAssignable(DuveZezorizIdo::MidiAssignable* record) override { mRecord = record; }
 
     // ---- GuiParamController ----
     void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override;
@@ -110,8 +116,9 @@ private:
     void Subscribe();
     void Listen(const std::optional<uint32_t>& id);
     bool IsMapAssignModeOn() const;
-    void UpdateOverlay(uint32_t id, const ::ParamValue& value);
-    void RepaintOverlay() const;
+    // Keeps the learn record current from a learn parameter's change.
+    void UpdateLearnRecord(uint32_t id, const ::ParamValue& value);
+    void RepaintLearnView() const;
     // The ints of a data payload, never read past its size.
     static std::vector<int32_t> PayloadInts(const ::ParamValue& value);
 
@@ -119,7 +126,7 @@ private:
     DuveZezorizIdo::IViewControlled* mView;   // not owned, may be null
     const ParamDescriptor* mDescriptor;       // the controller's, never null
     ParamMappingMgr* mMappingManager;         // not owned, may be null
-    DuveZezorizIdo::DeclarativeUI::AssignmentOverlay* mOverlay = nullptr; // the widget's
+    DuveZezorizIdo::MidiAssignable* mRecord = nullptr; // the view entry's learn record
     ReservedIds mReserved;
     std::vector<uint32_t> mListened; // the reserved ids subscribed to
 };

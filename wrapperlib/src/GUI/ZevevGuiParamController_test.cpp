@@ -9,7 +9,7 @@
 #include <cstring>
 
 using namespace GuiBindingTesting;
-using Vellmar::DuveZezorizIdo::DeclarativeUI::AssignmentOverlay;
+using LearnRecord = Vellmar::DuveZezorizIdo::MidiAssignable;
 
 namespace {
 
@@ -118,12 +118,11 @@ TEST(ZevevGuiParamController, AssignmentPayloadsAreReadWithinTheirSize)
         testsupport::LogCapture log("gui error\n");
         RecordingView view;
         ZevevGuiParamController bridge(*controller, kLevel, nullptr, &view, nullptr);
-        AssignmentOverlay overlay;
-        overlay.midiLearnEnabled = true;
-        bridge.SetAssignmentOverlay(&overlay);
+        LearnRecord record;
+        bridge.SetMidiAssignable(&record);
         bridge.ParamChangedNotification(changed, Ints(row.payload), 2);
-        EXPECT_EQ(overlay.assignedController, row.assignedController);
-        EXPECT_EQ(overlay.assignedChannel, row.assignedChannel);
+        EXPECT_EQ(record.controller, row.assignedController);
+        EXPECT_EQ(record.channel, row.assignedChannel);
         EXPECT_EQ(view.notified.size(), row.assignedController != -1 ? 1u : 0u);
         if (testsupport::LogCapture::Active("gui", 4)) {
             const std::string text = "ParamIdMidiAssignmentChanged data value size is wrong for param :"

@@ -10,6 +10,7 @@
 namespace Vellmar::WrapperLib {
 
 class BaseController;
+class IMidiAssignmentManager;
 class ParamMappingMgr;
 
 // The plug-in's builder of one slot's editor: a UIBuilder that binds the

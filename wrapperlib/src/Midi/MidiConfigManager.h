@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 #include "wrapperlib/src/ParamNameResolver.h"
 
@@ -47,7 +48,7 @@ struct TakeoverState
 // one thread per bank; they read an immutable snapshot of the two working
 // copies that the message thread publishes after each change, allocate
 // nothing and take no lock.
-class MidiConfigManager
+class MidiConfigManager : public DuveZezorizIdo::IMidiAssignmentLookup
 {
 public:
     static constexpr int kNbTakeoverBanks = 2;
@@ -131,7 +132,8 @@ public:
 
     void MarkCurrentMidiConfigModified(bool side);
     void CommitCurrentMidiConfig(bool side);
-    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t paramId, bool side, bool nonExclusiveOnly) const;
+    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t paramId, bool side,
+                                                            bool nonExclusiveOnly) const override;
     void SelectMidiConfigForController(const std::string& controllerName);
     static std::size_t GetControllerIndex(const std::string& controllerName);
     static std::size_t GetControllerFamilyIndex(const std::string& controllerName);

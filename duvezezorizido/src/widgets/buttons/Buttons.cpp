@@ -19,7 +19,7 @@ std::unique_ptr<SmartComponent> Build(const xml_tools::Node* node, const std::st
         return std::make_unique<Button>(name);
     auto button = std::make_unique<Button>(name, shared.parameterControllerGenerator, attributes.paramId);
     ApplyParametersAttributes(node, name, shared, attributes, *button, false);
-    BindParameterView(*button, *button, attributes);
+    BindParameterView(*button, *button, attributes, shared.midiAssignments);
     return button;
 }
 

@@ -28,9 +28,9 @@ std::string IButton::GetCurrentImageKey() const
 
 void IButton::PaintDrawables(juce::Graphics& g)
 {
-    // The MIDI-learn tint of the shape joins here once the learn overlay is
-    // drawn by the parameter bindings.
     SmartComponent::PaintDrawables(g);
+    if (PaintLearnOverlayOf(g, -1))
+        g.fillRect(getLocalBounds());
 }
 
 void IButton::BeforePaintDrawables(juce::Graphics&)

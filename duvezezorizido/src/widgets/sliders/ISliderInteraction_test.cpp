@@ -142,7 +142,7 @@ TEST(ISliderInteraction, ValueReleasePutsThePointerOnTheValueBand)
 TEST(ISliderInteraction, LearnClaimedParameterIsNotDragged)
 {
     Fixture fixture;
-    fixture.slider->GetMidiAssignable(1).learnMode = true;
+    fixture.slider->GetMidiAssignable(1).midiLearnOn = true;
     Drag(*fixture.slider, {10, 150}, {{10, 100}});
     EXPECT_TRUE(fixture.params[1].writes.empty());
     fixture.slider->mouseDoubleClick(MouseAt(*fixture.slider, {5, 5}, {5, 5}));

@@ -67,7 +67,7 @@ bool ISlider::IsLearnClaimed(int32_t paramId)
 {
     if (GetEntries().empty())
         return false;
-    return GetMidiAssignable(ResolveParamId(paramId)).learnMode;
+    return GetMidiAssignable(ResolveParamId(paramId)).IsLearnModeOn();
 }
 
 // ---- Value model ----

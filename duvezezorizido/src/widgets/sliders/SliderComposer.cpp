@@ -29,9 +29,7 @@ void ConfigureComposedSlider(ISlider& slider, const ParametersAttributes& parame
             slider.tooltipPopup = parameters.paramTooltipPopup == 1;
         slider.tooltipDescription = parameters.paramTooltipDescription;
     }
-    // The learn records take the builder's manager once MIDI learn binds
-    // through it; until then they only know their widget.
-    InitMidiAssignable(slider, nullptr, &slider);
+    InitMidiAssignable(slider, context.manager, &slider);
     slider.SetAttributes(context.node, *context.shared);
 }
 

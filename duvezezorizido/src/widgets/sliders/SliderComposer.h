@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
@@ -10,10 +12,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-namespace Vellmar::WrapperLib {
-class IMidiAssignmentManager;
-} // namespace Vellmar::WrapperLib
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -29,7 +27,7 @@ struct SliderBuildContext
 {
     const xml_tools::Node* node = nullptr;
     std::string name;
-    WrapperLib::IMidiAssignmentManager* manager = nullptr; // not owned
+    IMidiAssignmentLookup* manager = nullptr; // not owned
     DeclarativeUI::SShared* shared = nullptr;         // not owned
 };
 

@@ -20,7 +20,7 @@ SliderViewCreate FindView(const std::string& viewName)
 
 std::unique_ptr<ISlider> CreateComposedSlider(const std::string& viewName, const std::string& typeName,
                                               const xml_tools::Node* node, const std::string& name,
-                                              WrapperLib::IMidiAssignmentManager* manager,
+                                              IMidiAssignmentLookup* manager,
                                               DeclarativeUI::SShared& shared)
 {
     const SliderViewCreate create = FindView(viewName);
@@ -33,7 +33,7 @@ std::unique_ptr<ISlider> CreateComposedSlider(const std::string& viewName, const
 } // namespace
 
 std::unique_ptr<ISlider> CreateSliderWithoutFeature(const std::string& viewName, const xml_tools::Node* node,
-                                                    const std::string& name, WrapperLib::IMidiAssignmentManager* manager,
+                                                    const std::string& name, IMidiAssignmentLookup* manager,
                                                     DeclarativeUI::SShared& shared)
 {
     return CreateComposedSlider(viewName, "", node, name, manager, shared);
@@ -41,14 +41,14 @@ std::unique_ptr<ISlider> CreateSliderWithoutFeature(const std::string& viewName,
 
 std::unique_ptr<ISlider> CreateSliderWithFeature(const std::string& viewName, const std::string& typeName,
                                                  const xml_tools::Node* node, const std::string& name,
-                                                 WrapperLib::IMidiAssignmentManager* manager,
+                                                 IMidiAssignmentLookup* manager,
                                                  DeclarativeUI::SShared& shared)
 {
     return CreateComposedSlider(viewName, typeName, node, name, manager, shared);
 }
 
 std::unique_ptr<ISlider> CreateSlider(const xml_tools::Node* node, const std::string& name,
-                                      WrapperLib::IMidiAssignmentManager* manager, DeclarativeUI::SShared& shared)
+                                      IMidiAssignmentLookup* manager, DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     const xml_tools::Attribute* type = GetNodeAttribute("type", node, styleNode);

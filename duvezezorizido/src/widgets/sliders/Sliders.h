@@ -1,14 +1,12 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 #include "duvezezorizido/src/widgets/sliders/SliderComposer.h"
 
 #include <memory>
 #include <string>
-
-namespace Vellmar::WrapperLib {
-class IMidiAssignmentManager;
-} // namespace Vellmar::WrapperLib
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -18,16 +16,16 @@ namespace Vellmar::DuveZezorizIdo {
 // CException "ISlider: view unknown:'<view>'" or "ISlider: slider unknown.
 // view:'<view>', type='<type>'", and what the readers throw.
 std::unique_ptr<ISlider> CreateSlider(const xml_tools::Node* node, const std::string& name,
-                                      WrapperLib::IMidiAssignmentManager* manager, DeclarativeUI::SShared& shared);
+                                      IMidiAssignmentLookup* manager, DeclarativeUI::SShared& shared);
 
 // The composed slider of the view without features, or of the view and the
 // feature set named typeName; null when no composed class matches.
 std::unique_ptr<ISlider> CreateSliderWithoutFeature(const std::string& viewName, const xml_tools::Node* node,
-                                                    const std::string& name, WrapperLib::IMidiAssignmentManager* manager,
+                                                    const std::string& name, IMidiAssignmentLookup* manager,
                                                     DeclarativeUI::SShared& shared);
 std::unique_ptr<ISlider> CreateSliderWithFeature(const std::string& viewName, const std::string& typeName,
                                                  const xml_tools::Node* node, const std::string& name,
-                                                 WrapperLib::IMidiAssignmentManager* manager,
+                                                 IMidiAssignmentLookup* manager,
                                                  DeclarativeUI::SShared& shared);
 
 // Whether the tag is one the builder routes to CreateSlider.

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 namespace Vellmar::DuveZezorizIdo::FeatureSupport {
 
@@ -16,11 +17,7 @@ int32_t DisplayedParamId(ISlider& slider)
     return slider.GetParamIdFromIdx(static_cast<int32_t>(slider.paramIdxToPaint));
 }
 
-juce::Colour LearnColour(ISlider& /*slider*/, int32_t /*paramId*/)
-{
-    // The learn layer has no overlay colour to give yet: nothing is overlaid.
-    return kNoColour;
-}
+juce::Colour LearnColour(ISlider& slider, int32_t paramId) { return LearnColourOf(slider, paramId); }
 
 juce::Colour ParseHexArgb(const std::string& text)
 {

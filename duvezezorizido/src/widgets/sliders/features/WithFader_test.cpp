@@ -117,7 +117,7 @@ TEST_F(WithFaderTest, APressOutsideTheHandleJumpsToThePointer)
         EXPECT_EQ(parameters.parameters[1].beginEdits, edits + (row.jumps ? 1 : 0));
     }
     // MIDI learn claims the press: no jump.
-    slider->GetMidiAssignable(1).learnMode = true;
+    slider->GetMidiAssignable(1).midiLearnOn = true;
     int32_t paramId = 1;
     EXPECT_FALSE(slider->HandleMouseEvent(kSliderPress, EventAt(*slider, {10.0f, 20.0f}), paramId));
 }

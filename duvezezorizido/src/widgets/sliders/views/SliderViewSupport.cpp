@@ -102,13 +102,11 @@ void RunGuarded(const char* what, const std::function<void()>& step)
     }
 }
 
-juce::Colour LearnColourOf(ISlider& slider, int32_t /*paramId*/)
+juce::Colour LearnColourOf(ISlider& slider, int32_t paramId)
 {
-    // MIDI learn draws no overlay colour of its own yet; the calls stay so
-    // that the overlay shows once learn provides one.
-    if (slider.IsInactive())
+    if (slider.IsInactive() || slider.GetEntries().empty())
         return juce::Colour(kTransparentWhite);
-    return juce::Colour(kTransparentWhite);
+    return slider.GetMidiAssignable(paramId).GetMidiLearnColour();
 }
 
 void DrawImageInto(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, juce::Colour colour,

@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/widgets/sliders/views/SoftBar.h"
 
 #include "duvezezorizido/src/widgets/sliders/SliderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -322,6 +324,37 @@ TEST(SoftBar, DropShadowPositionChoosesTheRectangles)
         EXPECT_EQ(image.getPixelAt(27, 10).getARGB() != kBackground, row.besideTheBar);
         EXPECT_EQ(image.getPixelAt(80, 10).getARGB(), kBackground);
     }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+struct NoAssignments : IMidiAssignmentLookup
+{
+    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+};
+
+TEST(SoftBar, TheLearnColourFollowsTheRecordOfTheParameter)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1"/>)");
+    ASSERT_EQ(fixture.error, "");
+    EXPECT_EQ(LearnColourOf(*fixture.bar, 1).getARGB(), 0x00FFFFFFu);
+    NoAssignments assignments;
+    MidiAssignable& record = fixture.bar->GetMidiAssignable(1);
+    record.manager = &assignments;
+    record.assignable = true;
+    record.midiLearnOn = true;
+    EXPECT_EQ(LearnColourOf(*fixture.bar, 1).getARGB(), 0x808A2BE2u);
+    EXPECT_EQ(FeatureSupport::LearnColour(*fixture.bar, 1).getARGB(), 0x808A2BE2u);
+    // The next MIDI controller assigned to it.
+    record.controller = 74;
+    record.channel = 0;
+    EXPECT_EQ(LearnColourOf(*fixture.bar, 1).getARGB(), 0x80FF0000u);
+    fixture.bar->setEnabled(false);
+    EXPECT_EQ(LearnColourOf(*fixture.bar, 1).getARGB(), 0x00FFFFFFu);
 }
 
 } // namespace
