@@ -139,7 +139,7 @@ template <typename Widget>
 std::unique_ptr<SmartComponent> CreateLegacySlider(UIBuilder& builder, const xml_tools::Node* node,
                                                    const std::string& name, bool&)
 {
-    return Widget::Create(node, name, nullptr, builder.shared);
+    return Widget::Create(node, name, builder.shared.midiAssignments, builder.shared);
 }
 
 // Grouped by the library area that owns the widget class (named after each row).

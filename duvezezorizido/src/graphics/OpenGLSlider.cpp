@@ -90,7 +90,7 @@ void Draw(float v, float width, float height, const Attributes& attributes, juce
 namespace Vellmar::DuveZezorizIdo {
 
 std::unique_ptr<OpenGLSlider> OpenGLSlider::Create(const xml_tools::Node* node, const std::string& name,
-                                                   WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared)
+                                                   IMidiAssignmentLookup* midi, DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     const SliderAttributes attributes = ReadAttributes(node, shared);

@@ -64,7 +64,7 @@ public:
     // Reads the parameter, slider and knob attributes, builds the knob and
     // binds it as Slider::Create does. Throws CException.
     static std::unique_ptr<OpenGLSlider> Create(const xml_tools::Node* node, const std::string& name,
-                                                WrapperLib::MidiConfigManager* midi, DeclarativeUI::SShared& shared);
+                                                IMidiAssignmentLookup* midi, DeclarativeUI::SShared& shared);
 
     OpenGLSlider(const std::string& name, const SliderAttributes& attributes,
                  DeclarativeUI::IParameterControllerGenerator* generator, int32_t paramId,
