@@ -41,6 +41,19 @@ struct AttributeEntry
     int32_t flags = 0;
 };
 
+// An entry whose getter and setter are written out.
+inline AttributeEntry MakeAttributeEntry(int32_t kind, AttributeValue defaultValue, AttributeEntry::Getter getter,
+                                         AttributeEntry::Setter setter, int32_t flags = 0)
+{
+    AttributeEntry entry;
+    entry.kind = kind;
+    entry.value = std::move(defaultValue);
+    entry.getter = std::move(getter);
+    entry.setter = std::move(setter);
+    entry.flags = flags;
+    return entry;
+}
+
 // The attribute table of a class. Each class keeps one (built on first use)
 // and hands it out by reference, so tables compare by identity.
 class AttributesDescription

@@ -38,18 +38,6 @@ AttributeEntry FieldEntry(int32_t kind, const AttributeValue& defaultValue, Fiel
     return entry;
 }
 
-// An entry whose getter and setter are written out.
-AttributeEntry Entry(int32_t kind, const AttributeValue& defaultValue, AttributeEntry::Getter getter,
-                     AttributeEntry::Setter setter, int32_t flags = 0)
-{
-    AttributeEntry entry;
-    entry.kind = kind;
-    entry.value = defaultValue;
-    entry.getter = std::move(getter);
-    entry.setter = std::move(setter);
-    entry.flags = flags;
-    return entry;
-}
 
 // The entries of a drawable set again under the prefix, acting on the set
 // that `set` picks from the widget.
@@ -72,7 +60,7 @@ void AddPrefixedSet(AttributesDescription& description, const std::string& prefi
 AttributeEntry SetColourEntry(ADrawable& (SmartComponent::*set)(), uint32_t (ADrawable::*get)() const,
                               void (ADrawable::*put)(uint32_t))
 {
-    return Entry(
+    return MakeAttributeEntry(
         kAttributeColour, juce::Colour(kTransparentWhite),
         [set, get](const AttributesHolder& holder) {
             return AttributeValue(juce::Colour(((const_cast<SmartComponent&>(Widget(holder)).*set)().*get)()));
@@ -84,7 +72,7 @@ AttributeEntry SetColourEntry(ADrawable& (SmartComponent::*set)(), uint32_t (ADr
 
 AttributeEntry FlexEntry(int defaultValue, int FlexItemAttributes::*field)
 {
-    return Entry(
+    return MakeAttributeEntry(
         kAttributeInt, defaultValue,
         [field](const AttributesHolder& holder) { return AttributeValue(Widget(holder).flexItem.*field); },
         [field](AttributesHolder& holder, const AttributeValue& value) {
@@ -94,7 +82,7 @@ AttributeEntry FlexEntry(int defaultValue, int FlexItemAttributes::*field)
 
 AttributeEntry ResizeModeEntry(int mode)
 {
-    return Entry(
+    return MakeAttributeEntry(
         kAttributeBool, false, [mode](const AttributesHolder& holder) { return AttributeValue(Widget(holder).resizeMode == mode); },
         [mode](AttributesHolder& holder, const AttributeValue& value) {
             if (static_cast<bool>(value))
@@ -110,7 +98,7 @@ AttributesDescription BuildDescription()
     AddPrefixedSet(description, "disable-",
                    [](SmartComponent& widget) -> ADrawable& { return widget.GetDisabledSet(); });
 
-    description.Add("title", Entry(
+    description.Add("title", MakeAttributeEntry(
                                  kAttributeString, std::string(),
                                  [](const AttributesHolder& holder) {
                                      return AttributeValue::Referencing(Widget(holder).GetName());
@@ -119,25 +107,25 @@ AttributesDescription BuildDescription()
                                      Widget(holder).SetComponentName(static_cast<const std::string&>(value));
                                  },
                                  kAttributeNotCopied));
-    description.Add("x", Entry(
+    description.Add("x", MakeAttributeEntry(
                              kAttributeInt, 0, [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getX()); },
                              [](AttributesHolder& holder, const AttributeValue& value) {
                                  SmartComponent& widget = Widget(holder);
                                  widget.setTopLeftPosition(static_cast<int>(value), widget.getY());
                              }));
-    description.Add("y", Entry(
+    description.Add("y", MakeAttributeEntry(
                              kAttributeInt, 0, [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getY()); },
                              [](AttributesHolder& holder, const AttributeValue& value) {
                                  SmartComponent& widget = Widget(holder);
                                  widget.setTopLeftPosition(widget.getX(), static_cast<int>(value));
                              }));
-    description.Add("w", Entry(
+    description.Add("w", MakeAttributeEntry(
                              kAttributeInt, 0,
                              [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getWidth()); },
                              [](AttributesHolder& holder, const AttributeValue& value) {
                                  Widget(holder).SetWidth(static_cast<int>(value));
                              }));
-    description.Add("h", Entry(
+    description.Add("h", MakeAttributeEntry(
                              kAttributeInt, 0,
                              [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).getHeight()); },
                              [](AttributesHolder& holder, const AttributeValue& value) {
@@ -147,7 +135,7 @@ AttributesDescription BuildDescription()
     description.Add("bg-image-margin-x", FieldEntry(kAttributeDouble, 0.0, &SmartComponent::imageMarginX));
     description.Add("bg-image-margin-y", FieldEntry(kAttributeDouble, 0.0, &SmartComponent::imageMarginY));
     description.Add("bg-image-corners", FieldEntry(kAttributeBool, false, &SmartComponent::clipImageToOutline));
-    description.Add("hover-color", Entry(
+    description.Add("hover-color", MakeAttributeEntry(
                                        kAttributeColour, juce::Colour(kTransparentWhite),
                                        [](const AttributesHolder& holder) {
                                            return AttributeValue(juce::Colour(Widget(holder).GetHoverSet().GetBackgroundColour()));
@@ -155,7 +143,7 @@ AttributesDescription BuildDescription()
                                        [](AttributesHolder& holder, const AttributeValue& value) {
                                            Widget(holder).SetHoverColour(static_cast<juce::Colour>(value).getARGB());
                                        }));
-    description.Add("disable", Entry(
+    description.Add("disable", MakeAttributeEntry(
                                    kAttributeBool, false,
                                    [](const AttributesHolder& holder) {
                                        return AttributeValue(!Widget(holder).isEnabled());
@@ -173,7 +161,7 @@ AttributesDescription BuildDescription()
                                                          &ADrawable::SetTextColour));
     description.Add("border-disable-color", SetColourEntry(&SmartComponent::GetDisabledSet,
                                                            &ADrawable::GetBorderColour, &ADrawable::SetBorderColour));
-    description.Add("url", Entry(
+    description.Add("url", MakeAttributeEntry(
                                kAttributeString, std::string(),
                                [](const AttributesHolder& holder) {
                                    return AttributeValue::Referencing(Widget(holder).GetURL());
@@ -183,7 +171,7 @@ AttributesDescription BuildDescription()
                                }));
     description.Add("tooltip-delay-ms", FieldEntry(kAttributeInt, 350, &SmartComponent::tooltipDelayMs));
     description.Add("check-bounds", FieldEntry(kAttributeBool, true, &SmartComponent::checkBounds));
-    description.Add("should-save-bounds", Entry(
+    description.Add("should-save-bounds", MakeAttributeEntry(
                                               kAttributeBool, true,
                                               [](const AttributesHolder& holder) {
                                                   return AttributeValue(Widget(holder).GetShouldSaveBounds());
@@ -191,7 +179,7 @@ AttributesDescription BuildDescription()
                                               [](AttributesHolder& holder, const AttributeValue& value) {
                                                   Widget(holder).SetShouldSaveBounds(static_cast<bool>(value));
                                               }));
-    description.Add("alpha-hit-test", Entry(
+    description.Add("alpha-hit-test", MakeAttributeEntry(
                                           kAttributeBool, true,
                                           [](const AttributesHolder& holder) {
                                               return AttributeValue(!Widget(holder).noAlphaHitTest);
@@ -201,7 +189,7 @@ AttributesDescription BuildDescription()
                                           }));
     description.Add("alpha-hit-test-threshold",
                     FieldEntry(kAttributeDouble, 64.0 / 255.0, &SmartComponent::alphaHitTestThreshold));
-    description.Add("intercept-mouse", Entry(
+    description.Add("intercept-mouse", MakeAttributeEntry(
                                            kAttributeBool, true,
                                            [](const AttributesHolder& holder) {
                                                bool self = false;
@@ -216,7 +204,7 @@ AttributesDescription BuildDescription()
                                                widget.getInterceptsMouseClicks(self, children);
                                                widget.setInterceptsMouseClicks(static_cast<bool>(value), children);
                                            }));
-    description.Add("allow-click-on-children", Entry(
+    description.Add("allow-click-on-children", MakeAttributeEntry(
                                                    kAttributeBool, false,
                                                    [](const AttributesHolder& holder) {
                                                        bool self = false;
@@ -231,13 +219,13 @@ AttributesDescription BuildDescription()
                                                        widget.getInterceptsMouseClicks(self, children);
                                                        widget.setInterceptsMouseClicks(self, static_cast<bool>(value));
                                                    }));
-    description.Add("hide", Entry(
+    description.Add("hide", MakeAttributeEntry(
                                 kAttributeBool, false,
                                 [](const AttributesHolder& holder) { return AttributeValue(!Widget(holder).IsShown()); },
                                 [](AttributesHolder& holder, const AttributeValue& value) {
                                     Widget(holder).CloseOrOpen(static_cast<bool>(value) ? 1 : 0);
                                 }));
-    description.Add("is-resizing", Entry(
+    description.Add("is-resizing", MakeAttributeEntry(
                                        kAttributeBool, true,
                                        [](const AttributesHolder& holder) {
                                            return AttributeValue(Widget(holder).resizeMode != 0);
@@ -247,7 +235,7 @@ AttributesDescription BuildDescription()
                                        }));
     description.Add("using-scale", ResizeModeEntry(2));
     description.Add("using-desktop-scale", ResizeModeEntry(3));
-    description.Add("save-buffer-to-image", Entry(
+    description.Add("save-buffer-to-image", MakeAttributeEntry(
                                                 kAttributeBool, false,
                                                 [](const AttributesHolder& holder) {
                                                     return AttributeValue(Widget(holder).IsBufferedToImage());
@@ -255,13 +243,13 @@ AttributesDescription BuildDescription()
                                                 [](AttributesHolder& holder, const AttributeValue& value) {
                                                     Widget(holder).setBufferedToImage(static_cast<bool>(value));
                                                 }));
-    description.Add("is-opaque", Entry(
+    description.Add("is-opaque", MakeAttributeEntry(
                                      kAttributeBool, false,
                                      [](const AttributesHolder& holder) { return AttributeValue(Widget(holder).isOpaque()); },
                                      [](AttributesHolder& holder, const AttributeValue& value) {
                                          Widget(holder).setOpaque(static_cast<bool>(value));
                                      }));
-    description.Add("fit-height-to-text", Entry(
+    description.Add("fit-height-to-text", MakeAttributeEntry(
                                               kAttributeBool, false,
                                               [](const AttributesHolder& holder) {
                                                   return AttributeValue(Widget(holder).fitHeightToText);
@@ -272,7 +260,7 @@ AttributesDescription BuildDescription()
                                                   if (widget.fitHeightToText)
                                                       widget.fitWidthToText = false;
                                               }));
-    description.Add("fit-width-to-text", Entry(
+    description.Add("fit-width-to-text", MakeAttributeEntry(
                                              kAttributeBool, false,
                                              [](const AttributesHolder& holder) {
                                                  return AttributeValue(Widget(holder).fitWidthToText);
@@ -295,7 +283,7 @@ AttributesDescription BuildDescription()
     description.Add("min-height", FlexEntry(0, &FlexItemAttributes::minHeight));
     description.Add("max-height", FlexEntry(-1, &FlexItemAttributes::maxHeight));
     description.Add("align-self", FlexEntry(0, &FlexItemAttributes::alignSelf));
-    description.Add("force-scale-resize", Entry(
+    description.Add("force-scale-resize", MakeAttributeEntry(
                                               kAttributeBool, true,
                                               [](const AttributesHolder& holder) {
                                                   return AttributeValue(Widget(holder).flexItem.forceScaleResize);
@@ -303,7 +291,7 @@ AttributesDescription BuildDescription()
                                               [](AttributesHolder& holder, const AttributeValue& value) {
                                                   Widget(holder).flexItem.forceScaleResize = static_cast<bool>(value);
                                               }));
-    description.Add("bring-to-front-on-click", Entry(
+    description.Add("bring-to-front-on-click", MakeAttributeEntry(
                                                    kAttributeBool, false,
                                                    [](const AttributesHolder& holder) {
                                                        return AttributeValue(Widget(holder).isBroughtToFrontOnMouseClick());
@@ -311,7 +299,7 @@ AttributesDescription BuildDescription()
                                                    [](AttributesHolder& holder, const AttributeValue& value) {
                                                        Widget(holder).setBroughtToFrontOnMouseClick(static_cast<bool>(value));
                                                    }));
-    description.Add("juceRepaintOnMouseActivity", Entry(
+    description.Add("juceRepaintOnMouseActivity", MakeAttributeEntry(
                                                       kAttributeBool, false,
                                                       [](const AttributesHolder& holder) {
                                                           return AttributeValue(Widget(holder).GetRepaintsOnMouseActivity());

@@ -80,19 +80,10 @@ const Flex& Container(const AttributesHolder& holder)
     return static_cast<const Flex&>(static_cast<const SmartComponent&>(holder));
 }
 
-AttributeEntry Entry(int32_t kind, AttributeValue value, AttributeEntry::Getter getter, AttributeEntry::Setter setter)
-{
-    AttributeEntry entry;
-    entry.kind = kind;
-    entry.value = std::move(value);
-    entry.getter = std::move(getter);
-    entry.setter = std::move(setter);
-    return entry;
-}
 
 AttributeEntry BoolEntry(bool defaultValue, bool Flex::*field)
 {
-    return Entry(
+    return MakeAttributeEntry(
         kAttributeBool, defaultValue,
         [field](const AttributesHolder& holder) { return AttributeValue(Container(holder).*field); },
         [field](AttributesHolder& holder, const AttributeValue& value) {
@@ -102,7 +93,7 @@ AttributeEntry BoolEntry(bool defaultValue, bool Flex::*field)
 
 AttributeEntry CodeEntry(int32_t (Flex::*get)() const, std::function<void(Flex&, int32_t)> set)
 {
-    return Entry(
+    return MakeAttributeEntry(
         kAttributeInt, 0, [get](const AttributesHolder& holder) { return AttributeValue((Container(holder).*get)()); },
         [set](AttributesHolder& holder, const AttributeValue& value) { set(Container(holder), static_cast<int>(value)); });
 }
@@ -135,21 +126,21 @@ AttributesDescription BuildDescription(const Flex& first)
     description.Add("adapt-to-children-length", BoolEntry(false, &Flex::fitToContent));
     description.Add("animate-resize", BoolEntry(false, &Flex::animateResize));
     description.Add("animation-duration",
-                    Entry(
+                    MakeAttributeEntry(
                         kAttributeInt, 500,
                         [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationDuration); },
                         [](AttributesHolder& holder, const AttributeValue& value) {
                             Container(holder).SetAnimationDuration(static_cast<int>(value));
                         }));
     description.Add("easing-type",
-                    Entry(
+                    MakeAttributeEntry(
                         kAttributeInt, 2,
                         [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationEasing); },
                         [](AttributesHolder& holder, const AttributeValue& value) {
                             Container(holder).animationEasing = static_cast<int>(value);
                         }));
     description.Add("animation-frames-per-second",
-                    Entry(
+                    MakeAttributeEntry(
                         kAttributeInt, 1000,
                         [](const AttributesHolder& holder) {
                             return AttributeValue(Container(holder).animationFramesPerSecond);

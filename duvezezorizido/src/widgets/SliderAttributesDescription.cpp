@@ -12,16 +12,6 @@ const Slider& Of(const AttributesHolder& holder)
     return static_cast<const Slider&>(static_cast<const SmartComponent&>(holder));
 }
 
-AttributeEntry Entry(int32_t kind, AttributeValue value, AttributeEntry::Getter getter, AttributeEntry::Setter setter)
-{
-    AttributeEntry entry;
-    entry.kind = kind;
-    entry.value = std::move(value);
-    entry.getter = std::move(getter);
-    entry.setter = std::move(setter);
-    return entry;
-}
-
 } // namespace
 
 // The members the table reads and writes.
@@ -30,7 +20,7 @@ struct SliderFields
     template <typename Field>
     static AttributeEntry Of(int32_t kind, AttributeValue defaultValue, Field Slider::*field)
     {
-        return Entry(
+        return MakeAttributeEntry(
             kind, std::move(defaultValue),
             [field](const AttributesHolder& holder) { return AttributeValue(DuveZezorizIdo::Of(holder).*field); },
             [field](AttributesHolder& holder, const AttributeValue& value) {
@@ -42,7 +32,7 @@ struct SliderFields
     {
         AttributesDescription description = first.SmartComponent::DescribeAttributes();
         description.className = "knob";
-        description.Add("style", Entry(
+        description.Add("style", MakeAttributeEntry(
                                      kAttributeInt, 0,
                                      [](const AttributesHolder& holder) {
                                          return AttributeValue(static_cast<int>(DuveZezorizIdo::Of(holder).style));
@@ -65,7 +55,7 @@ struct SliderFields
         description.Add("cropping-min", Of(kAttributeInt, 0, &Slider::croppingMin));
         description.Add("cropping-max", Of(kAttributeInt, 0, &Slider::croppingMax));
         description.Add("origin", Of(kAttributeDouble, 0.0, &Slider::origin));
-        description.Add("inner-width", Entry(
+        description.Add("inner-width", MakeAttributeEntry(
                                            kAttributeDouble, 1.0,
                                            [](const AttributesHolder& holder) {
                                                return AttributeValue(DuveZezorizIdo::Of(holder).innerWidth);
@@ -75,7 +65,7 @@ struct SliderFields
                                                DuveZezorizIdo::Of(holder).innerWidth =
                                                    width > 1.0f || width < 0.0f ? 1.0f : width;
                                            }));
-        description.Add("automatic-reset-ms", Entry(
+        description.Add("automatic-reset-ms", MakeAttributeEntry(
                                                   kAttributeInt, -1,
                                                   [](const AttributesHolder& holder) {
                                                       return AttributeValue(
