@@ -12,11 +12,7 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const xml_tools::Node* node, 
     const ParametersAttributes parameters(node, name, shared, "param");
     const SliderAttributes attributes = ReadAttributes(node, shared);
     auto slider = std::make_unique<DoubleSlider>(name, attributes, parameters.generator, parameters.paramId);
-    const std::string& image = attributes.imageName;
-    if (attributes.imageCount < 2 && !image.empty() && !slider->SetImageAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image " + image + " for double slider " + name);
-    if (attributes.imageCount >= 2 && !image.empty() && !slider->SetImageStripAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image strip " + image + " for double slider " + name);
+    slider->LoadImage(attributes, "double slider");
     slider->FitToImage("image");
     ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
     if (parameters.paramTooltipPopup != 2)

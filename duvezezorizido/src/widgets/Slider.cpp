@@ -159,11 +159,7 @@ std::unique_ptr<Slider> Slider::Create(const xml_tools::Node* node, const std::s
     const SliderAttributes attributes = ReadAttributes(node, shared);
     auto slider = std::make_unique<Slider>(name, attributes, parameters.generator, parameters.paramId);
 
-    const std::string& image = attributes.imageName;
-    if (attributes.imageCount < 2 && !image.empty() && !slider->SetImageAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image " + image + " for slider " + name);
-    if (attributes.imageCount >= 2 && !image.empty() && !slider->SetImageStripAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + name);
+    slider->LoadImage(attributes, "slider");
 
     const xml_tools::Attribute* focusedBackground = GetNodeAttribute("focused-bg-color", node, styleNode);
     const xml_tools::Attribute* focusedBorder = GetNodeAttribute("focused-border-color", node, styleNode);
@@ -274,6 +270,17 @@ bool Slider::CreateSignal(const std::string& name)
     }
     forwardingSignal = false;
     return created;
+}
+
+void Slider::LoadImage(const SliderAttributes& attributes, const std::string& kind)
+{
+    const std::string& image = attributes.imageName;
+    if (image.empty())
+        return;
+    if (attributes.imageCount < 2 && !SetImageAttribute("image", image, true))
+        THROW_CEXCEPTION("Can't find image " + image + " for " + kind + " " + GetComponentName());
+    if (attributes.imageCount >= 2 && !SetImageStripAttribute("image", image, true))
+        THROW_CEXCEPTION("Can't find image strip " + image + " for " + kind + " " + GetComponentName());
 }
 
 void Slider::FitToImage(const std::string& key)
