@@ -13,6 +13,7 @@ std::unique_ptr<MessagePopup> MessagePopup::Create(const xml_tools::Node* node, 
                                                    DeclarativeUI::SShared& shared)
 {
     auto popup = std::make_unique<MessagePopup>(name);
+    popup->resizeMode = 2;
     popup->SetAttributesFromXML(node, name, shared);
     return popup;
 }

@@ -23,8 +23,8 @@ class MessagePopup : public ATopLevelComponent, public IMessagePopup
 public:
     static constexpr uint8_t kInitialFlags = kDarkenParent | kCentreOnOpening;
 
-    // The "message-popup" widget: the initial flags, then the top-level
-    // attributes and "auto-resize" (bool, on when absent).
+    // The "message-popup" widget: the initial flags, scaled bounds, then the
+    // top-level attributes and "auto-resize" (bool, on when absent).
     static std::unique_ptr<MessagePopup> Create(const xml_tools::Node* node, const std::string& name,
                                                 DeclarativeUI::SShared& shared);
 
