@@ -5,6 +5,7 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <climits>
+#include <type_traits>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
