@@ -83,8 +83,7 @@ public:
     void SetButtonClosesPopup(int index, bool closes);
     // Keeps the cancel action (empty: none) and, when button 2 is present,
     // makes it "Cancel", shown, closing the popup after running the action.
-    virtual void SetOkCancelCallbacks(std::function<void()> cancelAction);
-    const std::function<void()>& GetCancelAction() const { return mCancelAction; }
+    void SetOkCancelCallbacks(std::function<void()> cancelAction);
     // Put before the names of parts the popup finds by a fixed name; empty by default.
     void SetNamePrefix(const std::string& prefix) { mNamePrefix = prefix; }
     const std::string& GetNamePrefix() const { return mNamePrefix; }
