@@ -304,7 +304,7 @@ TabbedGroupControlled::TabbedGroupControlled(const std::string& name,
     : TabbedGroup(name), IViewControlled(generator, paramId, nullptr), boundParamId(paramId)
 {
     if (!Controller())
-        CLog::Log("gui", 3, "[TabbedGroup] Group ", name, " has no parameter: it stays on its first page");
+        CLog::Log("gui", 3, "[TabbedGroup] Group ", name, " has no parameter: it follows clicks only");
     RegisterSlot<void(int)>("ActivateParameter", [this](int page) {
         Guarded(GetName(), "ActivateParameter", [&] {
             if (GetPageFromParameter() == page)

@@ -473,6 +473,18 @@ TEST(TabbedGroupControlled, StrictBuildsCheckTheItemsAgainstThePages)
     }
 }
 
+// A name the build does not know (outside strict builds) binds nothing: the
+// group opens on its first page, and a click switches pages writing nothing.
+TEST(TabbedGroupControlled, AnUnknownParameterBindsNothing)
+{
+    Gui gui(kFourTabs, FourPageGroup("Unknown"));
+    ASSERT_EQ(gui.Build(), "");
+    EXPECT_EQ(gui.Visible(kFourPages), Strings{"A"});
+    gui.Click("T2");
+    EXPECT_EQ(gui.Visible(kFourPages), Strings{"C"});
+    EXPECT_EQ(gui.Journal(), Strings{});
+}
+
 TEST(TabbedGroupControlled, OnePageWritesTheToggleState)
 {
     Gui gui(R"(<label title="A"/><ibutton title="T0"/>)",
