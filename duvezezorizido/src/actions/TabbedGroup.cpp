@@ -127,7 +127,8 @@ void TabbedGroup::AddConnection(ButtonBase* control, const std::vector<SmartComp
 void TabbedGroup::RegisterPageSlots(int page)
 {
     const std::string index = std::to_string(page);
-    RegisterSlot<void()>("HidePage_" + index, [this, page] { Guarded(GetName(), "HidePage", [&] { HidePage(page); }); });
+    RegisterSlot<void()>("HidePage_" + index,
+                         [this, page] { Guarded(GetName(), "HidePage", [&] { HidePage(page); }); });
     RegisterSlot<void()>("SetActivePage_" + index, [this, page] {
         Guarded(GetName(), "SetActivePage", [&] { SetActivePage(page, false); });
     });

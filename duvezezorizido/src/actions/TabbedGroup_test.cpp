@@ -488,7 +488,8 @@ TEST(TabbedGroupControlled, AnUnknownParameterBindsNothing)
 TEST(TabbedGroupControlled, OnePageWritesTheToggleState)
 {
     Gui gui(R"(<label title="A"/><ibutton title="T0"/>)",
-            R"(<tabbed_group title="G"><controller control="T0" component="A"/><default param="Pair"/></tabbed_group>)");
+            R"(<tabbed_group title="G"><controller control="T0" component="A"/>
+               <default param="Pair"/></tabbed_group>)");
     ASSERT_EQ(gui.Build(), "");
     EXPECT_EQ(gui.Visible({"A"}), Strings{});
     gui.Journal().clear();
