@@ -281,6 +281,12 @@ void BrowserToolbarPreset::HandOverPreset(const std::string& path, int target)
 
 // ---- Mouse and keys
 
+void BrowserToolbarPreset::OnPresetButtonClicked()
+{
+    if (presetButton != nullptr)
+        presetButton->SetToggleState(false);
+}
+
 void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)
 {
     try {
@@ -288,6 +294,8 @@ void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* widget, const
             Step(true);
         else if (widget != nullptr && widget == previousButton)
             Step(false);
+        else if (widget != nullptr && widget == presetButton)
+            OnPresetButtonClicked();
     } catch (const std::exception& error) {
         CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " step failed: ", error.what());
     }

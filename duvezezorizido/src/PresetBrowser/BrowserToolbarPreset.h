@@ -50,6 +50,9 @@ public:
     // current preset is not in it, nothing when the bank is empty.
     void LoadNextPreset();
     void LoadPreviousPreset();
+    // The preset button's click; the quick menu is not part of this toolbar
+    // yet, so the button only returns to its off state.
+    virtual void OnPresetButtonClicked();
     // A derived toolbar takes a step over by returning true.
     virtual bool HandleNext() { return false; }
     virtual bool HandlePrevious() { return false; }
