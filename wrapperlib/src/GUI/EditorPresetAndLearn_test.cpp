@@ -151,7 +151,10 @@ protected:
     std::unique_ptr<IPlugView, ViewReleaser> view;
 };
 
-TEST_F(EditorPresetAndLearn, TheToolbarShowsInitAndItsNextButtonLoadsTheBanksNextPreset)
+// The loads run on the asynchronous loader's worker.
+using EditorPresetToolbarThreaded = EditorPresetAndLearn;
+
+TEST_F(EditorPresetToolbarThreaded, TheToolbarShowsInitAndItsNextButtonLoadsTheBanksNextPreset)
 {
     Dz::IButton& name = Widget<Dz::IButton>("Toolbar_Preset_Preset");
     EXPECT_EQ(CurrentName(), "Init");
