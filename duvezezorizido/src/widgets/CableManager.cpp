@@ -351,4 +351,15 @@ void CableManager::onSmartComponentShowingChanged(SmartComponent* jack, bool sho
     });
 }
 
+void CableManager::onSmartComponentDestroyed(SmartComponent* jack)
+{
+    GuardCallback(*this, "onSmartComponentDestroyed", [&] {
+        std::replace(inputJacks.begin(), inputJacks.end(), static_cast<CableInput*>(jack), static_cast<CableInput*>(nullptr));
+        std::replace(outputJacks.begin(), outputJacks.end(), static_cast<CableOutput*>(jack),
+                     static_cast<CableOutput*>(nullptr));
+        for (size_t position = 0; position < cables.size(); ++position)
+            RefreshCable(position);
+    });
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -116,6 +116,8 @@ public:
     void onSmartComponentMouseDrag(SmartComponent* jack, const juce::MouseEvent& e) override;
     void onSmartComponentMouseUp(SmartComponent* jack, const juce::MouseEvent& e) override;
     void onSmartComponentShowingChanged(SmartComponent* jack, bool showing) override;
+    // A jack removed from the GUI is forgotten; its cables hide.
+    void onSmartComponentDestroyed(SmartComponent* jack) override;
 
     // ---- juce::Timer ----
     void timerCallback() override;

@@ -648,6 +648,26 @@ TEST(CableManager, ItemsBeforeTheOutputsPlaceEachOutputAtItsItem)
     bay.DragAndDrop("In 1", {200, 150});
 }
 
+TEST(CableManager, AJackRemovedFromTheGuiIsForgotten)
+{
+    Bay bay;
+    bay.model().params[101].value = 1.0f;
+    ASSERT_EQ(bay.Build(), "");
+    CableManager& manager = bay.Manager();
+    ASSERT_TRUE(manager.GetCable(0)->GetStyle().isVisible());
+    bay.builder.shared.components.erase("Bay Out 2");
+    manager.RemoveSmartChildByName("Bay Out 2", true).reset();
+    EXPECT_EQ(manager.GetOutputJack(2), nullptr);
+    EXPECT_FALSE(manager.GetCable(0)->GetStyle().isVisible());
+    bay.model().Set(101, 0.99f);
+    EXPECT_FALSE(manager.GetCable(0)->GetStyle().isVisible());
+    // Its input now counts as unconnected: a drag draws a new cable from it.
+    SmartComponent& in1 = bay.Jack("In 1");
+    in1.mouseDrag(DragEventAt(in1, 10, 10, 30, 30));
+    EXPECT_EQ(manager.GetDragState(), CableManager::DragState::FromInput);
+    in1.mouseUp(EventAt(in1, 30, 30));
+}
+
 TEST(CableManager, ResizingRelaysEveryCableStraightThenItSagsAgain)
 {
     Bay bay(BayXml({{"ATTRS", R"(finger_active="0")"}}));
