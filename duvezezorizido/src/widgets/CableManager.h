@@ -95,7 +95,7 @@ public:
 
     // The display order lists input positions (output indexes) joined by "_".
     // Throws CException when it is malformed or names an entry that does not
-    // exist; std::invalid_argument for a piece that is not a number.
+    // exist; std::invalid_argument for a token that is not a number.
     void AddInputSubMenu(const std::string& title, const std::string& displayOrder);
     void AddOutputSubMenu(const std::string& title, const std::string& displayOrder);
 

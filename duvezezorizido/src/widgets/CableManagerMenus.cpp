@@ -21,12 +21,12 @@ std::string OrderError(const std::string& order, const std::string& widget, cons
     return "display-order " + order + " attribute on component " + widget + " " + problem;
 }
 
-// The pieces of a display order as numbers (std::stoi's errors propagate).
+// The tokens of a display order as numbers (std::stoi's errors propagate).
 std::vector<int> ParseDisplayOrder(const std::string& order)
 {
     std::vector<int> indexes;
-    for (const std::string& piece : stlutils::Split(order, "_"))
-        indexes.push_back(std::stoi(piece));
+    for (const std::string& token : stlutils::Split(order, "_"))
+        indexes.push_back(std::stoi(token));
     return indexes;
 }
 

@@ -79,7 +79,7 @@ const juce::Point<int> kIn1{50, 250}, kIn2{350, 250}, kOut1{50, 50}, kOut2{350, 
 
 // A 400 x 300 bay with inputs 1 and 2 on routing parameters 101 and 102
 // (items "item0" .. "item<n-1>", none index 0) and outputs 1 ("item1", red)
-// and 2 ("item2", blue), each jack 20 x 20. Each replacement swaps one piece
+// and 2 ("item2", blue), each jack 20 x 20. Each replacement swaps one token
 // of the document text.
 std::string BayXml(const std::vector<std::pair<std::string, std::string>>& replacements = {},
                    const std::string& children = "")
@@ -92,7 +92,7 @@ std::string BayXml(const std::vector<std::pair<std::string, std::string>>& repla
         <cableoutput title="OUT2" x="340" y="40" w="20" h="20" out-target="TARGET2" cable-color="FF0000FF"/>
         CHILDREN
       </cablemanager>)";
-    std::vector<std::pair<std::string, std::string>> pieces = {{"NB_INPUTS", R"(nb-inputs="2")"},
+    std::vector<std::pair<std::string, std::string>> tokens = {{"NB_INPUTS", R"(nb-inputs="2")"},
                                                                {"NONE", R"(none-index="0")"},
                                                                {"PARAM1", R"(<multiple_params param="101"/>)"},
                                                                {"IN2", "Bay In 2"},
@@ -102,10 +102,10 @@ std::string BayXml(const std::vector<std::pair<std::string, std::string>>& repla
                                                                {"ATTRS", ""},
                                                                {"CHILDREN", children}};
     for (const auto& [key, value] : replacements)
-        for (auto& piece : pieces)
-            if (piece.first == key)
-                piece.second = value;
-    for (const auto& [key, value] : pieces)
+        for (auto& token : tokens)
+            if (token.first == key)
+                token.second = value;
+    for (const auto& [key, value] : tokens)
         xml.replace(xml.find(key), key.size(), value);
     return xml;
 }
@@ -493,7 +493,7 @@ TEST(CableManager, MenuSlotsCountItemsAcrossSubMenus)
     EXPECT_EQ(state(), "[10][1]");
 }
 
-TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedPiece)
+TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedDeclaration)
 {
     const struct
     {
