@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
@@ -53,6 +54,11 @@ PresetManager::PresetManager(BaseController& controller)
 {
     mPresetParamWrapper = std::make_unique<PresetParamWrapper>(*this, controller);
     mPresetLoader = std::make_unique<AsyncPresetLoader>(*this, controller);
+}
+
+DuveZezorizIdo::IUndoSystem* PresetManager::GetUndoSystem() const
+{
+    return &mController.GetUndoSystem();
 }
 
 PresetManager::~PresetManager()

@@ -38,6 +38,9 @@ public:
     void Stop();
     bool IsStopping() const { return mStopping.load(); }
 
+    // The controller's undo system.
+    DuveZezorizIdo::IUndoSystem* GetUndoSystem() const override;
+
     // ---- Loading state ----
     // mPresetLoading or mSlotLoading.
     bool IsPresetLoading() const override;

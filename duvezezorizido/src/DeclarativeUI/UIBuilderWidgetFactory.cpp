@@ -14,6 +14,9 @@
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/AboutPanel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
+#include "duvezezorizido/src/widgets/CableInput.h"
+#include "duvezezorizido/src/widgets/CableManager.h"
+#include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/DistortionScreen.h"
@@ -225,7 +228,7 @@ const WidgetEntry kWidgetEntries[] = {
     // General widgets, part 1
     {{"button", "icon-button"}, nullptr}, // Button
     {{"buttoncontrolled", "icon-buttoncontrolled"}, nullptr}, // ButtonControlled
-    {{"cablemanager"}, nullptr}, // CableManager
+    {{"cablemanager"}, CreateFromNode<CableManager>}, // CableManager
     {{"circularbutton"}, nullptr}, // CircularButton
     {{"codebox"}, nullptr}, // CodeBox
     {{"combobox"}, nullptr}, // Combobox
@@ -341,8 +344,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"trance-gate-sequencer-editor"}, nullptr}, // TranceGateSequencerEditor
     {{"paramdatafunctioneditor"}, nullptr}, // ParamDataFunctionEditor
     // Keyboards, modulation and patching widgets
-    {{"cableinput"}, nullptr}, // CableInput
-    {{"cableoutput"}, nullptr}, // CableOutput
+    {{"cableinput"}, CreateFromNode<CableInput>}, // CableInput
+    {{"cableoutput"}, CreateFromNode<CableOutput>}, // CableOutput
     {{"keyboard"}, nullptr}, // Keyboard
     {{"keyboardselector"}, nullptr}, // KeyboardSelector
     {{"modulemanager"}, nullptr}, // ModuleManager

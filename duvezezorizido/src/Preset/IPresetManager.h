@@ -17,6 +17,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class IPresetParamWrapper;
+class IUndoSystem;
 class PresetBrowserController;
 
 // The preset interface that editor components, the browser and the plug-in
@@ -130,6 +131,11 @@ public:
                              const std::string& /*jsonContent*/, int32_t /*revision*/)
     {
     }
+
+    // ---- Edit history ----
+    // The instrument's undo system; null when no controller stands behind the
+    // manager (the base has none).
+    virtual IUndoSystem* GetUndoSystem() const { return nullptr; }
 
     // ---- Modes ----
     virtual bool IsSoundDesignMode() const { return mSoundDesignMode; }

@@ -130,6 +130,19 @@ void Cable::Reset(double startX, double startY, double endX, double endY)
     }
 }
 
+void Cable::MoveEndTo(double x, double y)
+{
+    CablePoint& last = points.back();
+    const double dx = std::trunc(x - last.x), dy = std::trunc(y - last.y);
+    for (int i = 1; i < kPointCount - 1; ++i) {
+        const double f = static_cast<double>(i) / (kPointCount - 1);
+        points[static_cast<size_t>(i)].x += dx * f;
+        points[static_cast<size_t>(i)].y += dy * f;
+    }
+    last.x = x;
+    last.y = y;
+}
+
 int Cable::IterationsFor(int elapsedMs)
 {
     return std::clamp(static_cast<int>(elapsedMs * 0.1), 1, 100);

@@ -13,6 +13,7 @@ namespace Vellmar::DuveZezorizIdo {
 struct CablePhysics
 {
     double gravity = 0.0;
+    double springDamping = 0.0; // kept with the settings; the step does not use it
     double airDamping = 0.0;
     double springStrength = 0.0;
     double deltaTime = 0.0;
@@ -22,6 +23,7 @@ struct CablePhysics
     double fingerY = 0.0;
     double fingerStrength = 0.0;
     double fingerSize = 0.0;
+    double cableTension = 0.0; // kept with the settings; no effect on the motion
 };
 
 class Cable;
@@ -103,6 +105,10 @@ public:
 
     // Lays the chain on the straight line between the ends, at rest.
     void Reset(double startX, double startY, double endX, double endY);
+    // Follows a dragging pointer: the last point goes to (x, y) and every inner
+    // point i of N moves by the whole-unit displacement of the last point
+    // times i / (N - 1). The first point stays.
+    void MoveEndTo(double x, double y);
     // Advances by trunc(elapsed ms / 10) iterations, 1 to 100, and fades.
     void Step(int nowMs);
     // Hands the chain to the style once it moved by more than the threshold.
@@ -111,8 +117,10 @@ public:
     static int IterationsFor(int elapsedMs);
 
     CableStyle& GetStyle() { return style; }
+    const CableStyle& GetStyle() const { return style; }
     const std::vector<CablePoint>& GetPoints() const { return points; }
     void SetDragged(bool dragged) { dragFlag = dragged; }
+    bool IsDragged() const { return dragFlag; }
 
 private:
     void Accelerate(CablePoint& point) const;
