@@ -5,7 +5,7 @@
 #include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 
-#include "wrapperlib/src/Params/IUndoSystem.h"
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
 
 namespace Vellmar::DuveZezorizIdo {
 

@@ -7,7 +7,7 @@
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
-#include "wrapperlib/src/Params/IUndoSystem.h"
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/GUI/EditorKeyHandler.h"
 
 #include "wrapperlib/src/GUI/X11ScanCodes.h"
-#include "wrapperlib/src/Params/IUndoSystem.h"
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/system/KnownFolders.h"

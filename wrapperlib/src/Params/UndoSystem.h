@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/Params/IUndoSystem.h"
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "wrapperlib/src/Params/UndoTransaction.h"
 
 #include <cstdint>
