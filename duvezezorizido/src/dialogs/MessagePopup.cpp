@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
+#include "duvezezorizido/src/dialogs/PopupCreation.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
@@ -12,10 +13,7 @@ namespace Vellmar::DuveZezorizIdo {
 std::unique_ptr<MessagePopup> MessagePopup::Create(const xml_tools::Node* node, const std::string& name,
                                                    DeclarativeUI::SShared& shared)
 {
-    auto popup = std::make_unique<MessagePopup>(name);
-    popup->resizeMode = 2;
-    popup->SetAttributesFromXML(node, name, shared);
-    return popup;
+    return CreatePopupFromNode<MessagePopup>(node, name, shared);
 }
 
 MessagePopup::MessagePopup(std::string name) : ATopLevelComponent(name, kInitialFlags)

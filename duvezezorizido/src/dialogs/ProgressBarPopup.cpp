@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
 
+#include "duvezezorizido/src/dialogs/PopupCreation.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/IStatusBar.h"
 
@@ -10,10 +11,7 @@ namespace Vellmar::DuveZezorizIdo {
 std::unique_ptr<ProgressBarPopup> ProgressBarPopup::Create(const xml_tools::Node* node, const std::string& name,
                                                            DeclarativeUI::SShared& shared)
 {
-    auto popup = std::make_unique<ProgressBarPopup>(name);
-    popup->resizeMode = 2;
-    popup->SetAttributesFromXML(node, name, shared);
-    return popup;
+    return CreatePopupFromNode<ProgressBarPopup>(node, name, shared);
 }
 
 ProgressBarPopup::ProgressBarPopup(const std::string& name) : ATopLevelComponent(name, kInitialFlags)

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 
+#include "duvezezorizido/src/dialogs/PopupCreation.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 
@@ -28,10 +29,7 @@ std::string TrimSpaces(const std::string& text)
 std::unique_ptr<TextInputPopup> TextInputPopup::Create(const xml_tools::Node* node, const std::string& name,
                                                        DeclarativeUI::SShared& shared)
 {
-    auto popup = std::make_unique<TextInputPopup>(name);
-    popup->resizeMode = 2;
-    popup->SetAttributesFromXML(node, name, shared);
-    return popup;
+    return CreatePopupFromNode<TextInputPopup>(node, name, shared);
 }
 
 TextInputPopup::TextInputPopup(const std::string& name) : ATopLevelComponent(name, kInitialFlags)
