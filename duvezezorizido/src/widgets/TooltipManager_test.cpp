@@ -245,6 +245,20 @@ TEST(ParamTooltipManager, AWidgetDeletedWhileHoveredHidesItsTooltipAndLeavesTheM
     EXPECT_EQ(editor.Status(), "");
 }
 
+TEST(ParamTooltipManager, AHoveredViewThatDiesStopsBeingAskedFor)
+{
+    Editor editor(R"(<messagemanager show-description="2" multiple_params="1" param="90,91"/>)", Components(kKnob));
+    ASSERT_EQ(editor.Build(), "");
+    auto& manager = dynamic_cast<MessageManagerControlled&>(editor.Widget("Message Manager"));
+    SmartComponent* knob = &editor.Widget("Knob");
+    editor.Enter("Knob");
+    ASSERT_EQ(manager.GetHoveredIndex(), 1);
+    editor.tree.builder.shared.components.erase("Knob");
+    editor.tree.root.RemoveAndDeleteSmartChild(knob);
+    EXPECT_EQ(manager.GetHoveredIndex(), -1);
+    EXPECT_FALSE(manager.isTimerRunning(MessageManager::kRequestTimer));
+}
+
 TEST(TextTooltipManager, AWidgetsTooltipTextShowsInTheStatusLine)
 {
     Editor editor(R"(<messagemanager/>)",
