@@ -354,9 +354,13 @@ void CableManager::onSmartComponentShowingChanged(SmartComponent* jack, bool sho
 void CableManager::onSmartComponentDestroyed(SmartComponent* jack)
 {
     GuardCallback(*this, "onSmartComponentDestroyed", [&] {
-        std::replace(inputJacks.begin(), inputJacks.end(), static_cast<CableInput*>(jack), static_cast<CableInput*>(nullptr));
-        std::replace(outputJacks.begin(), outputJacks.end(), static_cast<CableOutput*>(jack),
-                     static_cast<CableOutput*>(nullptr));
+        // The jack is being destroyed: only its base may be compared, never cast down to.
+        for (CableInput*& input : inputJacks)
+            if (input && static_cast<SmartComponent*>(input) == jack)
+                input = nullptr;
+        for (CableOutput*& output : outputJacks)
+            if (output && static_cast<SmartComponent*>(output) == jack)
+                output = nullptr;
         for (size_t position = 0; position < cables.size(); ++position)
             RefreshCable(position);
     });
