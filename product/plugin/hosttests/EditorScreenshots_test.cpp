@@ -23,10 +23,10 @@ using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
 // The editor's sizes at its resolutions "100%" and "200%".
-constexpr int kWidth100 = 936;
-constexpr int kHeight100 = 546;
-constexpr int kWidth200 = 1872;
-constexpr int kHeight200 = 1092;
+constexpr int kWidth100 = 1000;
+constexpr int kHeight100 = 680;
+constexpr int kWidth200 = 2000;
+constexpr int kHeight200 = 1360;
 
 // The palette's panel and accent colours (RGB).
 constexpr juce::uint32 kPanel = 0x2A2E35;
@@ -138,8 +138,8 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtTheLargestSizeTheScreenFitsWithItsPa
 }
 
 // The "Cutoff" knob's square in the editor at "100%".
-constexpr int kCutoffX = 369;
-constexpr int kCutoffY = 84;
+constexpr int kCutoffX = 405;
+constexpr int kCutoffY = 91;
 constexpr int kKnobSize = 46;
 
 // The innermost window under a point of the window (the plug-in's own).
