@@ -180,9 +180,9 @@ FX_TYPES = [
 ]
 # The slot's own controls, in the slot strip: (name after "FX<n>_", label).
 FX_SLOT_CONTROLS = [
-    ("Bypass", "Bypass"), ("Dry_Wet", "Dry/Wet"), ("Dry_Wet_Internal", "Dry/Wet Now"),
-    ("RoutingMode", "Routing"), ("SendLevel", "Send"), ("CopyOnBypass", "Copy Bypass"),
-    ("CrossfadeOnBypass", "Fade Bypass"), ("FadeOnModuleChange", "Fade Change"),
+    ("Bypass", "Bypass"), ("Dry_Wet", "Dry/Wet"), ("Dry_Wet_Internal", "Mix Now"),
+    ("RoutingMode", "Routing"), ("SendLevel", "Send"), ("CopyOnBypass", "Copy Byp"),
+    ("CrossfadeOnBypass", "XFade Byp"), ("FadeOnModuleChange", "Fade Type"),
     ("TranceGate_RateType", "Gate Rate"), ("BypassUselessParam", "Unused"),
 ]
 FX_GLOBAL_CONTROLS = [("FX_Enable", "Effects"), ("FX_Routing", "Routing"), ("FX_Bus1_Volume", "Bus 1"),
@@ -288,6 +288,7 @@ def cell_templates(templates):
         if label_h > LABEL_H:
             label.set("text-fitted", "1")
             label.set("text-fitted-max-lines", "2")
+            label.set("text-fitted-max-amount", "0.92")  # wrap rather than squeeze
         else:
             label.set("text-auto-reduce-fontsize", "1")
         body(element)
@@ -410,7 +411,46 @@ def fx_label(parameter, slot, type_title):
         if text.lower().startswith(word.lower() + " "):
             text = text[len(word) + 1:]
             break
-    return text.replace("(Current)", "Now").strip()
+    text = text.replace("(Current)", "Now")
+    for word, short in LABEL_WORDS:
+        text = re.sub(r"\b%s\b" % re.escape(word), short, text)
+    return text.strip()
+
+
+# Shorter words for the effect pages' labels.
+LABEL_WORDS = [("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
+               ("Envelope", "Env"), ("Compensated", "Comp."), ("Compensation", "Comp."), ("Crossover", "X-Over"),
+               ("Release", "Rel"), ("Attack", "Att"), ("Output", "Out"), ("Input", "In"), ("Stereo", "St."),
+               ("Synced", "Sync"), ("Amount", "Amt"), ("Multi Distortion", "Multi"), ("Overdrive", "OD"),
+               ("Waveshaper", "Shaper"), ("Wavefolder", "Folder"), ("Octaver Delay", ""), ("Delay Line", "Line"),
+               ("High-Pass", "HP"), ("Low-Pass", "LP"), ("Configuration", "Conf")]
+
+
+def sub_module(parameter, type_name):
+    """The order of a parameter's group on its page: the type's own
+    parameters first, then those of each inner module ("CompressorLow_...",
+    "LFO_..."), in the order the parameters of the inner modules appear."""
+    rest = parameter.name.split("_", 1)[1][len(type_name) + 1:]
+    parts = rest.split("_")
+    return parts[0] if len(parts) > 1 else ""
+
+
+def grid_places(controls, type_name, columns, rows):
+    """(column, row) of each control: each group starts a row when the page
+    has room for that, otherwise the controls simply follow each other."""
+    places, column, row, group = [], 0, 0, None
+    for parameter in controls:
+        key = sub_module(parameter, type_name)
+        if group is not None and key != group and column:
+            column, row = 0, row + 1
+        group = key
+        places.append((column, row))
+        column += 1
+        if column == columns:
+            column, row = 0, row + 1
+    if places and max(r for _, r in places) < rows:
+        return places
+    return [(i % columns, i // columns) for i in range(len(controls))]
 
 
 def fx_type_parameters(parameters, slot, type_name):
@@ -430,13 +470,19 @@ def build_fx_templates(templates, parameters, bound, page_w, page_h):
             w=px(page_w - 2 * PANEL_PAD), h=px(PANEL_TITLE_H), text=type_title,
             **text_attributes(12, "TEXT", "l"))
         controls = fx_type_parameters(parameters, 1, type_name)
+        groups = [""]
+        for parameter in controls:
+            if sub_module(parameter, type_name) not in groups:
+                groups.append(sub_module(parameter, type_name))
+        controls.sort(key=lambda p: groups.index(sub_module(p, type_name)))
         if len(controls) > columns * rows:
             raise SystemExit("the %s page holds %d controls, room for %d" % (type_name, len(controls),
                                                                          columns * rows))
-        for index, parameter in enumerate(controls):
+        places = grid_places(controls, type_name, columns, rows)
+        for parameter, (column, row) in zip(controls, places):
             tail = parameter.name[len("FX1_"):]
-            x = left + (index % columns) * FX_CELL_W
-            y = PANEL_TITLE_H + (index // columns) * FX_CELL_H
+            x = left + column * FX_CELL_W
+            y = PANEL_TITLE_H + row * FX_CELL_H
             for slot in FX_SLOTS:
                 bound.add("FX%d_%s" % (slot, tail))
             sub(element, "template:" + cell_kind(parameter, "fx"), p="FX${n}_" + tail,
@@ -513,7 +559,8 @@ def build_matrix_page(page, parameters, bound, width, height):
     per_group = (MATRIX_DESTINATIONS + MATRIX_GROUPS - 1) // MATRIX_GROUPS
     head_h = PANEL_TITLE_H + 16
     row_h = (height - 2 * MARGIN - head_h - PANEL_PAD) // per_group
-    name_w = group_w - 2 * PANEL_PAD - 2 * 56
+    source_w = 60
+    name_w = group_w - 2 * PANEL_PAD - 2 * source_w
     for g in range(MATRIX_GROUPS):
         first = g * per_group + 1
         last = min(MATRIX_DESTINATIONS, first + per_group - 1)
@@ -521,14 +568,15 @@ def build_matrix_page(page, parameters, bound, width, height):
         element = panel(page, "MatrixGroup%d" % (g + 1), "DESTINATIONS %d-%d" % (first, last), x, MARGIN, group_w,
                         height - 2 * MARGIN)
         for s, (source, title) in enumerate(MATRIX_SOURCES):
-            sub(element, "label", title="MatrixHead%d_%d" % (g + 1, source), x=px(PANEL_PAD + name_w + s * 56),
-                y=px(PANEL_TITLE_H), w=px(56), h=px(14), text=title, **text_attributes(9, "TEXT_DIM"))
+            sub(element, "label", title="MatrixHead%d_%d" % (g + 1, source), x=px(PANEL_PAD + name_w + s * source_w),
+                y=px(PANEL_TITLE_H), w=px(source_w), h=px(14), text=title, **text_attributes(9, "TEXT_DIM"))
         for d in range(first, last + 1):
             y = head_h + (d - first) * row_h
             amount = "Modulations_Dst%d_Src1_Amount" % d
             destination = parameters[amount].display.split(" > ", 1)[-1]
             sub(element, "label", title="MatrixDst%d" % d, x=px(PANEL_PAD), y=px(y), w=px(name_w - 4), h=px(row_h),
-                text=destination, text_fitted="1", text_fitted_max_lines="2", **text_attributes(10, "TEXT", "l"))
+                text=destination, text_fitted="1", text_fitted_max_lines="2", text_fitted_max_amount="0.92",
+                **text_attributes(10, "TEXT", "l"))
             for s, (source, _) in enumerate(MATRIX_SOURCES):
                 on = "Modulations_Dst%d_Src%d_Activated" % (d, source)
                 amount = "Modulations_Dst%d_Src%d_Amount" % (d, source)
@@ -536,9 +584,9 @@ def build_matrix_page(page, parameters, bound, width, height):
                     if name not in parameters:
                         raise SystemExit("parameter %s is not in the description" % name)
                     bound.add(name)
-                cx = PANEL_PAD + name_w + s * 56
-                knob = min(row_h - 4, 30)
-                sub(element, "template:matrixcell", on=on, amount=amount, cx=px(cx), cy=px(y),
+                cx = PANEL_PAD + name_w + s * source_w + 4
+                knob = min(row_h - 6, 34)
+                sub(element, "template:matrixcell", on=on, amount=amount, cx=px(cx), cy=px(y + (row_h - knob - 2) // 2),
                     k=px(knob))
 
 
