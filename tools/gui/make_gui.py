@@ -314,8 +314,8 @@ def cell_templates(templates):
 
     def items(cell_w, field_y, read_only=False):
         def body(element):
-            field = sub(element, "textslider", title="${p}", param="${p}", x="cx+%s" % px(3), y="cy+%s" % px(field_y),
-                        w=px(cell_w - 6), h=px(FIELD_H), bg_color="RECESS", rounded_corners_size=px(4),
+            field = sub(element, "textslider", title="${p}", param="${p}", x="cx+%s" % px(1), y="cy+%s" % px(field_y),
+                        w=px(cell_w - 2), h=px(FIELD_H), bg_color="RECESS", rounded_corners_size=px(4),
                         text_auto_reduce_fontsize="1",
                         **text_attributes(10, "DISPLAY" if read_only else "TEXT"))
             if read_only:
@@ -324,11 +324,14 @@ def cell_templates(templates):
 
     def switch(cell_w, field_y, read_only=False):
         def body(element):
-            button = sub(element, "ibutton", title="${p}", param="${p}", x="cx+%s" % px((cell_w - 36) / 2),
-                         y="cy+%s" % px(field_y), w=px(36), h=px(FIELD_H - 2), bg_color="RECESS",
-                         active_bg_color="DISPLAY" if read_only else "ACCENT", rounded_corners_size=px(9))
+            x, y = "cx+%s" % px((cell_w - 40) / 2), "cy+%s" % px(field_y + 1)
             if read_only:
-                button.set("intercept-mouse", "0")
+                sub(element, "ibutton", title="${p}", param="${p}", x=x, y=y, w=px(40), h=px(18), bg_color="RECESS",
+                    active_bg_color="DISPLAY", rounded_corners_size=px(9), intercept_mouse="0")
+            else:
+                # The slide switch strip: frame 1 off, frame 2 on.
+                sub(element, "ibutton", title="${p}", param="${p}", x=x, y=y, w=px(40), h=px(18),
+                    bg_image="images/__SIZE__/switch_2.png[1]", active_bg_image="images/__SIZE__/switch_2.png[2]")
         return body
 
     main_field_y = LABEL_H + 4 + (KNOB - FIELD_H) // 2
