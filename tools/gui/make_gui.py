@@ -426,7 +426,9 @@ LABEL_WORDS = [("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thres
                ("Release", "Rel"), ("Attack", "Att"), ("Output", "Out"), ("Input", "In"), ("Stereo", "St."),
                ("Synced", "Sync"), ("Amount", "Amt"), ("Multi Distortion", "Multi"), ("Overdrive", "OD"),
                ("Waveshaper", "Shaper"), ("Wavefolder", "Folder"), ("Octaver Delay", ""), ("Delay Line", "Line"),
-               ("High-Pass", "HP"), ("Low-Pass", "LP"), ("Configuration", "Conf")]
+               ("High-Pass", "HP"), ("Low-Pass", "LP"), ("Configuration", "Conf"), ("Connected", "On"),
+               ("Module Change", "Type Chg"), ("Crossfade", "XFade"), ("Upsampling", "Upsmp"),
+               ("Anti-Aliasing", "Anti-Alias"), ("Gain Staging", "Staging"), ("Mode Change", "Mode Chg")]
 
 
 def sub_module(parameter, type_name):
@@ -439,12 +441,18 @@ def sub_module(parameter, type_name):
 
 
 def grid_places(controls, type_name, columns, rows):
-    """(column, row) of each control: each group starts a row when the page
-    has room for that, otherwise the controls simply follow each other."""
+    """(column, row) of each control: a group that does not fit in the rest
+    of a row starts the next one when the page has room for that; otherwise
+    the controls simply follow each other."""
+    sizes = {}
+    for parameter in controls:
+        key = sub_module(parameter, type_name)
+        sizes[key] = sizes.get(key, 0) + 1
     places, column, row, group = [], 0, 0, None
     for parameter in controls:
         key = sub_module(parameter, type_name)
-        if group is not None and key != group and column:
+        # A new group starts a row unless it fits in what is left of this one.
+        if group is not None and key != group and column and column + sizes[key] > columns:
             column, row = 0, row + 1
         group = key
         places.append((column, row))
