@@ -22,6 +22,7 @@ class BaseView;
 class AccessibilityLayersManager;
 class ISmartComponentListener;
 class Layout;
+class TabbedGroup;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -271,6 +272,24 @@ public:
     // is made.
     std::unique_ptr<ISmartComponentListener> CreateAction(const xml_tools::Node* node, const std::string& tag,
                                                           const std::string& name);
+    // ---- Tabbed groups ----
+    // "tabbed_group": bound to the parameter of the first "default" child
+    // when that child carries "param" (read as a parameter attribute), else
+    // plain; then the group's attributes and its controllers. Throws CException.
+    std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const xml_tools::Node* node, const std::string& name);
+    // For a tabbed group (other actions are left alone): one page per
+    // "controller" child (generated ones included), then the first "default"
+    // child applied (its "component" or its "idx", honouring
+    // set-active-on-show), then, in strict-parameter builds (flag 2),
+    // CheckParameter. Throws CException.
+    void SetupTabbedGroupControllers(ISmartComponentListener* action, const xml_tools::Node* node,
+                                     const std::string& groupName);
+    // One "controller" child: its optional "control" (a ButtonBase, else
+    // "Controller (<name>) on group <group> should be a ButtonBase object
+    // (button, ibutton)"), the widgets of every "component" attribute (a
+    // comma-separated list, constants expanded, each required) and the
+    // optional "component_off", given to TabbedGroup::AddConnection.
+    void AddTabbedGroupController(TabbedGroup& group, const xml_tools::Node* controller, const std::string& groupName);
     // The product's own actions; the base makes none.
     virtual std::unique_ptr<ISmartComponentListener> CreateProductAction(const xml_tools::Node* /*node*/,
                                                                          const std::string& /*name*/)
