@@ -194,9 +194,6 @@ MATRIX_SOURCES = [(1, "PRESSURE"), (2, "BRIGHTNESS")]
 MATRIX_GROUPS = 4    # columns of destinations
 
 PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX")]
-# Whether the builder has the "tabbed_group" action; without it only the
-# main page is written.
-HAVE_TABBED_GROUPS = False
 
 # Display names of engine-written parameters.
 READ_ONLY = re.compile(r"\bCurrent\b|Meter|Clipping Light|Gain Reduction|Out (Input|Output) Level")
@@ -668,13 +665,7 @@ def build(parameters):
     build_main_page(pages["PageMain"], parameters, bound, width)
     build_effects_page(pages["PageEffects"], parameters, bound, width, page_h, actions)
     build_matrix_page(pages["PageMatrix"], parameters, bound, width, page_h)
-    if HAVE_TABBED_GROUPS:
-        root.append(actions)
-    else:
-        for page_name, _ in PAGES[1:]:
-            main.remove(pages[page_name])
-        for index in range(1, len(PAGES)):
-            header.remove(header.find("ibutton[@title='Tab%s']" % PAGES[index][0][len("Page"):]))
+    root.append(actions)
     return root, bound
 
 
