@@ -133,7 +133,7 @@ MAIN_LAYOUT = [
         ("AMP ENVELOPE", [
             [("AmpEnvs_Attack", "Attack"), ("AmpEnvs_Decay", "Decay"),
              ("AmpEnvs_Sustain", "Sustain"), ("AmpEnvs_Release", "Release"),
-             ("AmpEnvs_VelocityAmount", "Velocity")],
+             ("AmpEnvs_VelocityAmount", "Velocity"), ("EnvelopeLink", "Link")],
         ]),
         ("GLIDE & PLAY", [
             [("Glider_On", "Glide"), ("Glider_Time", "Time"), ("PlayMode", "Play Mode"),
@@ -183,15 +183,16 @@ FX_SLOT_CONTROLS = [
     ("Bypass", "Bypass"), ("Dry_Wet", "Dry/Wet"), ("Dry_Wet_Internal", "Mix Now"),
     ("RoutingMode", "Routing"), ("SendLevel", "Send"), ("CopyOnBypass", "Copy Byp"),
     ("CrossfadeOnBypass", "XFade Byp"), ("FadeOnModuleChange", "Fade Type"),
-    ("TranceGate_RateType", "Gate Rate"), ("BypassUselessParam", "Unused"),
+    ("TranceGate_RateType", "Gate Rate"),
 ]
+# A slot parameter that holds no setting of any effect: no control.
+FX_PLACEHOLDER = "_BypassUselessParam"
 FX_GLOBAL_CONTROLS = [("FX_Enable", "Effects"), ("FX_Routing", "Routing"), ("FX_Bus1_Volume", "Bus 1"),
                       ("FX_Bus2_Volume", "Bus 2")]
 
-# Modulation matrix: destinations 1..40, sources 1 and 2.
-MATRIX_DESTINATIONS = 40
-MATRIX_SOURCES = [(1, "PRESSURE"), (2, "BRIGHTNESS")]
-MATRIX_GROUPS = 4    # columns of destinations
+# Modulation matrix: rows (each a source) and columns (each a destination).
+MATRIX_ROWS = [1, 2]
+MATRIX_COLUMNS = list(range(1, 9))
 
 PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX")]
 
@@ -200,7 +201,7 @@ READ_ONLY = re.compile(r"\bCurrent\b|Meter|Clipping Light|Gain Reduction|Out (In
 
 
 class Parameter:
-    def __init__(self, element):
+    def __init__(self, element, internal=False):
         self.name = element.get("name")
         self.display = element.get("display_name") or self.name
         items = [item.get("text") for item in element.findall("item")]
@@ -212,12 +213,19 @@ class Parameter:
             self.kind = "continuous"
         self.items = items
         self.read_only = bool(READ_ONLY.search(self.display))
+        low, high = element.get("mapping-min"), element.get("mapping-max")
+        self.bipolar = low is not None and high is not None and float(low) < 0 < float(high)
+        self.internal = internal
 
 
 def read_parameters():
-    """Name -> Parameter of the description's <vst> parameters, in order."""
+    """Name -> Parameter of the description's <vst> parameters, in order,
+    then of its <internal> ones (bound with the attribute "internal")."""
     root = ET.parse(DESCRIPTION).getroot()
-    return {param.get("name"): Parameter(param) for param in root.find("vst").findall("param")}
+    parameters = {param.get("name"): Parameter(param) for param in root.find("vst").findall("param")}
+    for param in root.find("internal").iter("param"):
+        parameters.setdefault(param.get("name"), Parameter(param, internal=True))
+    return parameters
 
 
 def preset_parameter_names():
@@ -266,16 +274,43 @@ def panel(parent, title, caption, x, y, w, h):
 
 # --- Templates -------------------------------------------------------------
 
-def cell_templates(templates):
-    """The control cells: a label over the control bound to parameter p.
+class CellTemplates:
+    """The control cells, made on first use: a label over the control bound
+    to parameter p.
 
     Arguments: p (parameter), t (label), cx, cy (the cell's corner, written
-    size). Cells of the main page are "knob", "items", "switch", "stripknob";
-    cells of the effect pages are "fxknob", "fxitems", "fxswitch"; the
-    "...display" variants show an engine-written value and take no mouse.
+    size). A cell's id names its family ("main", "fx": smaller knobs and
+    two-line labels), its widget ("knob", "stripknob", "items", "switch") and
+    its options: "bi" (a bipolar knob, its arc from the top), "ro" (an
+    engine-written value: shown in the display colour, no mouse), "int" (an
+    internal parameter of the product).
     """
-    def template(name, cell_w, label_h, label_size, body):
-        element = sub(templates, "template", id=name)
+
+    def __init__(self, templates):
+        self.templates = templates
+        self.made = set()
+
+    def id_of(self, parameter, family):
+        widget = {"continuous": "knob", "items": "items", "switch": "switch"}[parameter.kind]
+        if parameter.name in STRIP_KNOBS:
+            widget = "stripknob"
+        options = [family, widget]
+        if widget == "knob" and parameter.bipolar:
+            options.append("bi")
+        if parameter.read_only:
+            options.append("ro")
+        if parameter.internal:
+            options.append("int")
+        name = "-".join(options)
+        if name not in self.made:
+            self.made.add(name)
+            self.make(name, family, widget, "bi" in options, "ro" in options, "int" in options)
+        return name
+
+    def make(self, name, family, widget, bipolar, read_only, internal):
+        cell_w, label_h, label_size, knob = (CELL_W, LABEL_H, 11, KNOB) if family == "main" else \
+            (FX_CELL_W, FX_LABEL_H, 10, FX_KNOB)
+        element = sub(self.templates, "template", id=name)
         for attribute in ("p", "t"):
             sub(element, "attribute", type="string", name=attribute)
         for attribute in ("cx", "cy"):
@@ -288,82 +323,51 @@ def cell_templates(templates):
             label.set("text-fitted-max-amount", "0.92")  # wrap rather than squeeze
         else:
             label.set("text-auto-reduce-fontsize", "1")
-        body(element)
-
-    def knob(size, cell_w, label_h, read_only=False):
-        def body(element):
-            knob_element = sub(element, "softknob", title="${p}", param="${p}", x="cx+%s" % px((cell_w - size) / 2),
-                               y="cy+%s" % px(label_h + 2), w=px(size), h=px(size),
-                               fg_color="DISPLAY" if read_only else "ACCENT", bg_color="TRACK",
-                               ring_outline_thickness="0", ring_thickness="0.22", center_size="0.62",
-                               center_color="KNOB_CENTER", center_hover_color="KNOB_HOVER",
-                               center_value_color="TEXT", value_marker_width="0.02")
-            if read_only:
-                knob_element.set("intercept-mouse", "0")
-        return body
-
-    def strip_knob(size, cell_w, label_h):
-        def body(element):
-            sub(element, "imageslider", title="${p}", param="${p}", x="cx+%s" % px((cell_w - size) / 2),
-                y="cy+%s" % px(label_h + 2), w=px(size), h=px(size), image="images/__SIZE__/knob_64.astr",
-                image_nb="64")
-        return body
-
-    def items(cell_w, field_y, read_only=False):
-        def body(element):
-            field = sub(element, "textslider", title="${p}", param="${p}", x="cx+%s" % px(1), y="cy+%s" % px(field_y),
-                        w=px(cell_w - 2), h=px(FIELD_H), bg_color="RECESS", rounded_corners_size=px(4),
-                        text_auto_reduce_fontsize="1",
-                        **text_attributes(10, "DISPLAY" if read_only else "TEXT"))
-            if read_only:
-                field.set("intercept-mouse", "0")
-        return body
-
-    def switch(cell_w, field_y, read_only=False):
-        def body(element):
-            x, y = "cx+%s" % px((cell_w - 40) / 2), "cy+%s" % px(field_y + 1)
-            if read_only:
-                sub(element, "ibutton", title="${p}", param="${p}", x=x, y=y, w=px(40), h=px(18), bg_color="RECESS",
-                    active_bg_color="DISPLAY", rounded_corners_size=px(9), intercept_mouse="0")
-            else:
-                # The slide switch strip: frame 1 off, frame 2 on.
-                sub(element, "ibutton", title="${p}", param="${p}", x=x, y=y, w=px(40), h=px(18),
-                    bg_image="images/__SIZE__/switch_2.png[1]", active_bg_image="images/__SIZE__/switch_2.png[2]")
-        return body
-
-    main_field_y = LABEL_H + 4 + (KNOB - FIELD_H) // 2
-    fx_field_y = FX_LABEL_H + 2 + (FX_KNOB - FIELD_H) // 2
-    template("knob", CELL_W, LABEL_H, 11, knob(KNOB, CELL_W, LABEL_H))
-    template("stripknob", CELL_W, LABEL_H, 11, strip_knob(48, CELL_W, LABEL_H))
-    template("items", CELL_W, LABEL_H, 11, items(CELL_W, main_field_y))
-    template("switch", CELL_W, LABEL_H, 11, switch(CELL_W, main_field_y))
-    for suffix, read_only in (("", False), ("display", True)):
-        template("fxknob" + suffix, FX_CELL_W, FX_LABEL_H, 10, knob(FX_KNOB, FX_CELL_W, FX_LABEL_H, read_only))
-        template("fxitems" + suffix, FX_CELL_W, FX_LABEL_H, 10, items(FX_CELL_W, fx_field_y, read_only))
-        template("fxswitch" + suffix, FX_CELL_W, FX_LABEL_H, 10, switch(FX_CELL_W, fx_field_y, read_only))
+        field_y = label_h + 2 + (knob - FIELD_H) // 2
+        bound = {"title": "${p}", "param": "${p}"}
+        if widget == "knob":
+            control = sub(element, "softknob", x="cx+%s" % px((cell_w - knob) / 2), y="cy+%s" % px(label_h + 2),
+                          w=px(knob), h=px(knob), fg_color="DISPLAY" if read_only else "ACCENT", bg_color="TRACK",
+                          ring_outline_thickness="0", ring_thickness="0.22", center_size="0.62",
+                          center_color="KNOB_CENTER", center_hover_color="KNOB_HOVER", center_value_color="TEXT",
+                          value_marker_width="0.02", **bound)
+            if bipolar:
+                control.set("bipolar", "1")
+        elif widget == "stripknob":
+            control = sub(element, "imageslider", x="cx+%s" % px((cell_w - 48) / 2), y="cy+%s" % px(label_h + 2),
+                          w=px(48), h=px(48), image="images/__SIZE__/knob_64.astr", image_nb="64", **bound)
+        elif widget == "items":
+            control = sub(element, "textslider", x="cx+%s" % px(1), y="cy+%s" % px(field_y), w=px(cell_w - 2),
+                          h=px(FIELD_H), bg_color="RECESS", rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
+                          **text_attributes(10, "DISPLAY" if read_only else "TEXT"), **bound)
+        elif read_only:
+            control = sub(element, "ibutton", x="cx+%s" % px((cell_w - 40) / 2), y="cy+%s" % px(field_y + 1),
+                          w=px(40), h=px(18), bg_color="RECESS", active_bg_color="DISPLAY",
+                          rounded_corners_size=px(9), **bound)
+        else:
+            # The slide switch strip: frame 1 off, frame 2 on.
+            control = sub(element, "ibutton", x="cx+%s" % px((cell_w - 40) / 2), y="cy+%s" % px(field_y + 1),
+                          w=px(40), h=px(18), bg_image="images/__SIZE__/switch_2.png[1]",
+                          active_bg_image="images/__SIZE__/switch_2.png[2]", **bound)
+        if read_only:
+            control.set("intercept-mouse", "0")
+        if internal:
+            control.set("internal", "1")
 
 
-def cell_kind(parameter, family):
-    """The cell template of a parameter in the family "" (main) or "fx"."""
-    kind = {"continuous": "knob", "items": "items", "switch": "switch"}[parameter.kind]
-    if parameter.name in STRIP_KNOBS:
-        kind = "stripknob"
-    return family + kind + ("display" if parameter.read_only and family else "")
-
-
-def add_cell(parent, parameters, bound, name, label, x, y, family="", written_name=None):
+def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main", written_name=None):
     """One cell at (x, y) (100 % units); written_name is the parameter name
     as written in the GUI file (with the slot constant in effect templates)."""
     if name not in parameters:
         raise SystemExit("parameter %s is not in the description" % name)
     bound.add(name)
-    sub(parent, "template:" + cell_kind(parameters[name], family), p=written_name or name, t=label,
+    sub(parent, "template:" + cells.id_of(parameters[name], family), p=written_name or name, t=label,
         cx=px(x), cy=px(y))
 
 
 # --- Pages -----------------------------------------------------------------
 
-def build_main_page(page, parameters, bound, width):
+def build_main_page(page, cells, parameters, bound, width):
     fixed = MARGIN + sum(PANEL_TITLE_H + PANEL_PAD + MARGIN for row in MAIN_LAYOUT)
     control_rows = sum(len(row[0][1]) for row in MAIN_LAYOUT)
     pitch = (PAGE_H - fixed) // control_rows
@@ -392,7 +396,7 @@ def build_main_page(page, parameters, bound, width):
             left = PANEL_PAD + (panel_w - 2 * PANEL_PAD - cols * cell_w) // 2 + (cell_w - CELL_W) // 2
             for r, controls in enumerate(grid):
                 for c, (name, label) in enumerate(controls):
-                    add_cell(element, parameters, bound, name, label, left + c * cell_w,
+                    add_cell(element, cells, parameters, bound, name, label, left + c * cell_w,
                              PANEL_TITLE_H + r * pitch + (pitch - CELL_H) // 2)
             x += panel_w + MARGIN
         y += height + MARGIN
@@ -466,7 +470,7 @@ def fx_type_parameters(parameters, slot, type_name):
     return [p for name, p in parameters.items() if name.startswith(prefix)]
 
 
-def build_fx_templates(templates, parameters, bound, page_w, page_h):
+def build_fx_templates(templates, cells, parameters, bound, page_w, page_h):
     """One template per effect type: its controls, for the slot "n"."""
     columns = (page_w - 2 * PANEL_PAD) // FX_CELL_W
     rows = (page_h - PANEL_TITLE_H - PANEL_PAD) // FX_CELL_H
@@ -493,11 +497,11 @@ def build_fx_templates(templates, parameters, bound, page_w, page_h):
             y = PANEL_TITLE_H + row * FX_CELL_H
             for slot in FX_SLOTS:
                 bound.add("FX%d_%s" % (slot, tail))
-            sub(element, "template:" + cell_kind(parameter, "fx"), p="FX${n}_" + tail,
+            sub(element, "template:" + cells.id_of(parameter, "fx"), p="FX${n}_" + tail,
                 t=fx_label(parameter, 1, type_title), cx=px(x), cy=px(y))
 
 
-def build_effects_page(page, parameters, bound, width, height, actions):
+def build_effects_page(page, cells, parameters, bound, width, height, actions):
     strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
     # The page's own strip: slot tabs and the controls of all slots.
     top = panel(page, "FXGlobal", "EFFECTS", MARGIN, MARGIN, width - 2 * MARGIN, strip_h)
@@ -510,7 +514,7 @@ def build_effects_page(page, parameters, bound, width, height, actions):
             active_text_color="RECESS", **text_attributes(12, "TEXT"))
     x = PANEL_PAD + len(FX_SLOTS) * 76 + 24
     for name, label in FX_GLOBAL_CONTROLS:
-        add_cell_fx(top, parameters, bound, name, label, x, PANEL_TITLE_H)
+        add_cell(top, cells, parameters, bound, name, label, x, PANEL_TITLE_H, "fx")
         x += FX_CELL_W
     slot_y = MARGIN + strip_h + MARGIN
     slot_h = height - slot_y - MARGIN
@@ -519,18 +523,14 @@ def build_effects_page(page, parameters, bound, width, height, actions):
         slot_page = sub(page, "label", title="FXSlot%d" % slot, x=px(MARGIN), y=px(slot_y),
                         w=px(width - 2 * MARGIN), h=px(slot_h))
         slot_pages.append(slot_page.get("title"))
-        build_slot(slot_page, parameters, bound, slot, width - 2 * MARGIN, slot_h, actions)
+        build_slot(slot_page, cells, parameters, bound, slot, width - 2 * MARGIN, slot_h, actions)
     group = sub(actions, "tabbed_group", title="FXSlotTabs")
     for tab, slot_page in zip(slot_tabs, slot_pages):
         sub(group, "controller", control=tab, component=slot_page)
     sub(group, "default", idx="0")
 
 
-def add_cell_fx(parent, parameters, bound, name, label, x, y):
-    add_cell(parent, parameters, bound, name, label, x, y, family="fx")
-
-
-def build_slot(slot_page, parameters, bound, slot, width, height, actions):
+def build_slot(slot_page, cells, parameters, bound, slot, width, height, actions):
     strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
     strip = panel(slot_page, "FXSlotStrip%d" % slot, "FX %d" % slot, 0, 0, width, strip_h)
     type_name = "FX%d_ModuleType" % slot
@@ -541,7 +541,7 @@ def build_slot(slot_page, parameters, bound, slot, width, height, actions):
         w=px(160), h=px(26), bg_color="RECESS", rounded_corners_size=px(4), **text_attributes(12, "ACCENT"))
     x = PANEL_PAD + 180
     for tail, label in FX_SLOT_CONTROLS:
-        add_cell_fx(strip, parameters, bound, "FX%d_%s" % (slot, tail), label, x, PANEL_TITLE_H)
+        add_cell(strip, cells, parameters, bound, "FX%d_%s" % (slot, tail), label, x, PANEL_TITLE_H, "fx")
         x += FX_CELL_W
     types_y = strip_h + MARGIN
     types_h = height - types_y
@@ -562,55 +562,54 @@ def build_slot(slot_page, parameters, bound, slot, width, height, actions):
     sub(group, "default", param=type_name)
 
 
-def build_matrix_page(page, parameters, bound, width, height):
-    group_w = (width - MARGIN * (MATRIX_GROUPS + 1)) // MATRIX_GROUPS
-    per_group = (MATRIX_DESTINATIONS + MATRIX_GROUPS - 1) // MATRIX_GROUPS
-    head_h = PANEL_TITLE_H + 16
-    row_h = (height - 2 * MARGIN - head_h - PANEL_PAD) // per_group
-    source_w = 60
-    name_w = group_w - 2 * PANEL_PAD - 2 * source_w
-    for g in range(MATRIX_GROUPS):
-        first = g * per_group + 1
-        last = min(MATRIX_DESTINATIONS, first + per_group - 1)
-        x = MARGIN + g * (group_w + MARGIN)
-        element = panel(page, "MatrixGroup%d" % (g + 1), "DESTINATIONS %d-%d" % (first, last), x, MARGIN, group_w,
-                        height - 2 * MARGIN)
-        for s, (source, title) in enumerate(MATRIX_SOURCES):
-            sub(element, "label", title="MatrixHead%d_%d" % (g + 1, source), x=px(PANEL_PAD + name_w + s * source_w),
-                y=px(PANEL_TITLE_H), w=px(source_w), h=px(14), text=title, **text_attributes(9, "TEXT_DIM"))
-        for d in range(first, last + 1):
-            y = head_h + (d - first) * row_h
-            amount = "Modulations_Dst%d_Src1_Amount" % d
-            destination = parameters[amount].display.split(" > ", 1)[-1]
-            sub(element, "label", title="MatrixDst%d" % d, x=px(PANEL_PAD), y=px(y), w=px(name_w - 4), h=px(row_h),
-                text=destination, text_fitted="1", text_fitted_max_lines="2", text_fitted_max_amount="0.92",
-                **text_attributes(10, "TEXT", "l"))
-            for s, (source, _) in enumerate(MATRIX_SOURCES):
-                on = "Modulations_Dst%d_Src%d_Activated" % (d, source)
-                amount = "Modulations_Dst%d_Src%d_Amount" % (d, source)
-                for name in (on, amount):
-                    if name not in parameters:
-                        raise SystemExit("parameter %s is not in the description" % name)
-                    bound.add(name)
-                cx = PANEL_PAD + name_w + s * source_w + 4
-                knob = min(row_h - 6, 34)
-                sub(element, "template:matrixcell", on=on, amount=amount, cx=px(cx), cy=px(y + (row_h - knob - 2) // 2),
-                    k=px(knob))
+def build_matrix_page(page, cells, parameters, bound, width, height):
+    """The modulation matrix: a source per row, a destination per column and
+    the amount of each row's source on each column's destination."""
+    names = ["ModMatrix_Source%d" % r for r in MATRIX_ROWS] \
+        + ["ModMatrix_Destination%d" % c for c in MATRIX_COLUMNS] \
+        + ["ModMatrix_Row%d_Col%d_Amount" % (r, c) for r in MATRIX_ROWS for c in MATRIX_COLUMNS]
+    for name in names:
+        if name not in parameters:
+            raise SystemExit("parameter %s is not in the description" % name)
+        bound.add(name)
+    panel_w = width - 2 * MARGIN
+    head_w = 150
+    column_w = (panel_w - 2 * PANEL_PAD - head_w) // len(MATRIX_COLUMNS)
+    head_h = 56
+    row_h = 150
+    knob = 60
+    panel_h = PANEL_TITLE_H + head_h + len(MATRIX_ROWS) * row_h + PANEL_PAD
+    element = panel(page, "PanelMatrix", "MODULATION MATRIX", MARGIN, MARGIN, panel_w, panel_h)
 
+    def selector(name, caption, x, y, w):
+        sub(element, "label", title="L_" + name, x=px(x), y=px(y), w=px(w), h=px(LABEL_H), text=caption,
+            **text_attributes(10, "TEXT_DIM"))
+        sub(element, "textslider", title=name, param=name, internal="1", x=px(x), y=px(y + LABEL_H + 4), w=px(w),
+            h=px(24), bg_color="RECESS", rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
+            **text_attributes(11, "ACCENT"))
 
-def matrix_template(templates):
-    """One matrix cell: the on switch left of the amount knob."""
-    element = sub(templates, "template", id="matrixcell")
-    for attribute in ("on", "amount"):
-        sub(element, "attribute", type="string", name=attribute)
-    for attribute in ("cx", "cy", "k"):
-        sub(element, "attribute", type="double", name=attribute)
-    sub(element, "ibutton", title="${on}", param="${on}", x="cx", y="cy+(k-%s)/2" % px(14), w=px(18), h=px(14),
-        bg_color="RECESS", active_bg_color="ACCENT", rounded_corners_size=px(7))
-    sub(element, "softknob", title="${amount}", param="${amount}", x="cx+%s" % px(22), y="cy+%s" % px(2), w="k",
-        h="k", fg_color="ACCENT", bg_color="TRACK", ring_outline_thickness="0", ring_thickness="0.24",
-        center_size="0.58", center_color="KNOB_CENTER", center_hover_color="KNOB_HOVER",
-        center_value_color="TEXT", value_marker_width="0.03")
+    left = PANEL_PAD + head_w
+    for c in MATRIX_COLUMNS:
+        selector("ModMatrix_Destination%d" % c, "DESTINATION %d" % c, left + (c - 1) * column_w + 3,
+                 PANEL_TITLE_H + 8, column_w - 6)
+    for r in MATRIX_ROWS:
+        y = PANEL_TITLE_H + head_h + (r - 1) * row_h
+        sub(element, "label", title="MatrixRule%d" % r, x=px(PANEL_PAD), y=px(y), w=px(panel_w - 2 * PANEL_PAD),
+            h=px(1), bg_color="TRACK")
+        selector("ModMatrix_Source%d" % r, "SOURCE %d" % r, PANEL_PAD, y + 1 + (row_h - LABEL_H - 28) // 2,
+                 head_w - 16)
+        for c in MATRIX_COLUMNS:
+            name = "ModMatrix_Row%d_Col%d_Amount" % (r, c)
+            sub(element, "softknob", title=name, param=name, internal="1", bipolar="1",
+                x=px(left + (c - 1) * column_w + (column_w - knob) // 2), y=px(y + 1 + (row_h - knob) // 2),
+                w=px(knob), h=px(knob), fg_color="ACCENT", bg_color="TRACK", ring_outline_thickness="0",
+                ring_thickness="0.2", center_size="0.64", center_color="KNOB_CENTER",
+                center_hover_color="KNOB_HOVER", center_value_color="TEXT", value_marker_width="0.02")
+    hint_y = MARGIN + panel_h + MARGIN
+    sub(page, "label", title="MatrixHint", x=px(MARGIN + PANEL_PAD), y=px(hint_y), w=px(panel_w - 2 * PANEL_PAD),
+        h=px(40), text="Each row takes a source, each column a destination: a knob sets how far its row's source "
+        "moves its column's destination, either way from the centre.", text_fitted="1", text_fitted_max_lines="2",
+        **text_attributes(11, "TEXT_DIM", "l"))
 
 
 # --- The document ----------------------------------------------------------
@@ -635,13 +634,12 @@ def build(parameters):
             h=str(int(round(height * factor))))
 
     templates = sub(root, "templates")
-    cell_templates(templates)
-    matrix_template(templates)
+    cells = CellTemplates(templates)
     fx_page_w = width - 2 * MARGIN
     fx_strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
     fx_slot_h = page_h - (MARGIN + fx_strip_h + MARGIN) - MARGIN
     fx_types_h = fx_slot_h - fx_strip_h - MARGIN
-    build_fx_templates(templates, parameters, bound, fx_page_w, fx_types_h)
+    build_fx_templates(templates, cells, parameters, bound, fx_page_w, fx_types_h)
 
     actions = ET.Element("actions")
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
@@ -662,9 +660,9 @@ def build(parameters):
     pages = {}
     for page_name, _ in PAGES:
         pages[page_name] = sub(main, "label", title=page_name, x="0", y=px(HEADER_H), w=px(width), h=px(page_h))
-    build_main_page(pages["PageMain"], parameters, bound, width)
-    build_effects_page(pages["PageEffects"], parameters, bound, width, page_h, actions)
-    build_matrix_page(pages["PageMatrix"], parameters, bound, width, page_h)
+    build_main_page(pages["PageMain"], cells, parameters, bound, width)
+    build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
+    build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
     root.append(actions)
     return root, bound
 
@@ -673,7 +671,7 @@ def check_coverage(parameters, bound):
     """Every parameter a factory preset sets, and every parameter of an
     effect slot, has a control."""
     wanted = preset_parameter_names()
-    wanted |= {name for name in parameters if re.match(r"FX\d_", name)}
+    wanted |= {name for name in parameters if re.match(r"FX\d_", name) and not name.endswith(FX_PLACEHOLDER)}
     missing = sorted(wanted - bound)
     if missing:
         raise SystemExit("no control for %s" % ", ".join(missing))
@@ -717,17 +715,10 @@ def expand_page_templates(element, templates):
             yield child
 
 
-CELL_SIZES = {"knob": (CELL_W, CELL_H), "stripknob": (CELL_W, CELL_H), "items": (CELL_W, CELL_H),
-              "switch": (CELL_W, CELL_H)}
-
-
 def cell_box(instance):
     kind = instance.tag[len("template:"):]
     x, y = int(instance.get("cx")), int(instance.get("cy"))
-    if kind == "matrixcell":
-        k = int(instance.get("k"))
-        return x, y, int(px(22)) + k, int(px(2)) + k
-    w, h = CELL_SIZES.get(kind, (FX_CELL_W, FX_CELL_H))
+    w, h = (CELL_W, CELL_H) if kind.startswith("main-") else (FX_CELL_W, FX_CELL_H)
     return x, y, int(px(w)), int(px(h))
 
 
