@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
@@ -142,6 +143,17 @@ std::unique_ptr<SmartComponent> CreateLegacySlider(UIBuilder& builder, const xml
     return Widget::Create(node, name, builder.shared.midiAssignments, builder.shared);
 }
 
+// The main slot asks the product's widget hook first.
+std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, const xml_tools::Node* node,
+                                                           const std::string& name, bool&)
+{
+    if (builder.shared.slotIndex == 0)
+        if (std::unique_ptr<SmartComponent> product = builder.CreateProductWidget(node, name))
+            return product;
+    return std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(), builder.shared.standaloneHost, 0,
+                                                  builder.shared.slotIndex);
+}
+
 // Grouped by the library area that owns the widget class (named after each row).
 const WidgetEntry kWidgetEntries[] = {
     // Declarative UI core
@@ -273,7 +285,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"presetloader"}, nullptr}, // PresetLoaderComponent
     {{"smartsearchbarpresetbrowser"}, nullptr}, // SmartSearchBarPresetBrowser
     {{"tagslistcomponent"}, nullptr}, // TagsListComponent
-    {{"browsertoolbarpreset"}, nullptr}, // BrowserToolbarPreset
+    {{"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset}, // BrowserToolbarPreset
     {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
     {{"presetsavepopup"}, nullptr}, // PresetSavePopup
     {{"searchresultdialog"}, nullptr}, // SearchResultDialog
