@@ -297,6 +297,10 @@ public:
         return nullptr;
     }
 
+    // Opens the widget named "AboutPanel" when it is an AboutPanel; otherwise
+    // logs "No component called AboutPanel" ("gui", 4).
+    void OpenAboutBox();
+
     // The relative folder of skin files.
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
     // The product's display name ("PRODUCT_NAME").

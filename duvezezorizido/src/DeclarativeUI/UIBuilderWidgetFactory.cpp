@@ -5,11 +5,14 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
+#include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/AboutPanel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
@@ -27,10 +30,13 @@
 #include "duvezezorizido/src/widgets/Slider.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/XYPad.h"
 #include "duvezezorizido/src/widgets/XYParameterPin.h"
 #include "duvezezorizido/src/widgets/buttons/Buttons.h"
+
+#include "basictools/CException.h"
 
 #include <array>
 #include <cassert>
@@ -129,6 +135,21 @@ std::unique_ptr<SmartComponent> CreateIButton(UIBuilder& builder, const xml_tool
     return CreateButton(node, name, builder.shared);
 }
 
+// A free text box; the parameter-bound form is not part of this library yet.
+std::unique_ptr<SmartComponent> CreateTextBox(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    if (GetNodeAttribute("param", node, builder.shared.GetStyleNode(node)) != nullptr)
+        THROW_CEXCEPTION(name + ": a textbox bound to a parameter cannot be built: its class is not available");
+    return TextBox::Create(node, name, builder.shared);
+}
+
+// Its options are fixed: the node's top-level attributes are not read.
+std::unique_ptr<SmartComponent> CreateAboutPanel(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
+{
+    return std::make_unique<AboutPanel>(name);
+}
+
 std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
                                                   const std::string& name, bool&)
 {
@@ -177,8 +198,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
     {{"curve-editor"}, CreateCurveEditor}, // CurveEditor
     {{"message-popup"}, CreateFromNode<MessagePopup>}, // MessagePopup
-    {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
-    {{"textinputpopup"}, nullptr}, // TextInputPopup
+    {{"progressbarpopup", "progressbar-popup"}, CreateFromNode<ProgressBarPopup>}, // ProgressBarPopup
+    {{"textinputpopup", "text-input-popup"}, CreateFromNode<TextInputPopup>}, // TextInputPopup
     // Drawables and graphics effects
     {{"glanimatedimage"}, CreateNamed<GLAnimatedImage>}, // GLAnimatedImage
     {{"opengloscilloscope", "opengl_oscilloscope"}, CreateFromNode<OpenGLOscilloscope>}, // OpenGLOscilloscope
@@ -213,7 +234,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"pianoroll"}, nullptr}, // PianoRoll
     {{"sample-missing-popup"}, nullptr}, // SampleMissingPopup
     {{"sclist"}, nullptr}, // SCList
-    {{"textbox", "textboxcontrolled"}, nullptr}, // TextBoxControlled
+    {{"textbox", "textboxcontrolled"}, CreateTextBox}, // TextBoxControlled (the free TextBox only)
     {{"vumeterclip"}, nullptr}, // VuMeterClip
     {{"combobox-custom"}, nullptr}, // ComboboxCustom
     {{"paramtext"}, nullptr}, // ParamTextDisplay
@@ -221,7 +242,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"vumeterpeak"}, nullptr}, // VuMeterPeakDisplay
     {{"blurablecomponent"}, nullptr}, // BlurableComponent
     // General widgets, part 2
-    {{"aboutpanel"}, nullptr}, // AboutPanel
+    {{"aboutpanel"}, CreateAboutPanel}, // AboutPanel
     {{"confirmationbutton"}, nullptr}, // ConfirmationButton
     {{"copyicon"}, nullptr}, // CopyIcon
     {{"cpumeter"}, nullptr}, // CpuMeter

@@ -264,10 +264,8 @@ tresult PLUGIN_API ZevevBaseView::checkSizeConstraint(ViewRect* rect)
 void ZevevBaseView::OpenAboutBox()
 {
     // The About panel is a widget of the builder's GUI.
-    if (builder == nullptr)
-        return;
-    if (DuveZezorizIdo::SmartComponent* panel = builder->FindNamedComponent("AboutPanel"))
-        panel->Open();
+    if (builder != nullptr)
+        builder->OpenAboutBox();
 }
 
 bool ZevevBaseView::ReloadGui()
