@@ -23,6 +23,7 @@ class AccessibilityLayersManager;
 class ISmartComponentListener;
 class Layout;
 class TabbedGroup;
+class Tooltip;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -223,8 +224,12 @@ public:
     // A shared component tag the builder does not know: true ignores it,
     // false throws "sharedcomponent - Node not existing <tag>".
     virtual bool AcceptUnknownSharedComponent(const xml_tools::Node* /*element*/) { return true; }
-    // The "messagemanager" shared component, pending until PlaceMessageManager.
+    // The "messagemanager" shared component, pending until PlaceMessageManager,
+    // with its parameter and text tooltip managers. Throws "Can't have both
+    // \"text_tooltip\" and \"messagemanager\"." after a "text_tooltip".
     void BuildMessageManager(const xml_tools::Node* element);
+    // The "text_tooltip" bubble and its text tooltip manager.
+    void BuildTextTooltip();
     // At the end of the document build: the pending message manager becomes an
     // owned child of the widget named by its "parent" (the root without one).
     void PlaceMessageManager();
@@ -339,6 +344,12 @@ public:
     std::unique_ptr<SmartComponent> pendingMessageManager;
     // Its "parent" attribute as written; empty: the root.
     std::string messageManagerParent;
+    // The "text_tooltip" bubble; declared before the managers, which use it
+    // while they are destroyed.
+    std::unique_ptr<Tooltip> textTooltip;
+    // Made by "messagemanager" (both) or "text_tooltip" (text only).
+    std::unique_ptr<ParamTooltipManager> paramTooltipManager;
+    std::unique_ptr<TextTooltipManager> textTooltipManager;
     // The "layout" and "animated-layout" actions of the document in creation
     // order (owned as actions); emptied by each actions pass.
     std::vector<Layout*> layouts;

@@ -13,6 +13,7 @@
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/AboutPanel.h"
+#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
@@ -24,6 +25,7 @@
 #include "duvezezorizido/src/widgets/Joystick.h"
 #include "duvezezorizido/src/widgets/JoystickPath.h"
 #include "duvezezorizido/src/widgets/MatrixLine.h"
+#include "duvezezorizido/src/widgets/ParamTextDisplay.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
@@ -237,7 +239,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"textbox", "textboxcontrolled"}, CreateTextBox}, // TextBoxControlled (the free TextBox only)
     {{"vumeterclip"}, nullptr}, // VuMeterClip
     {{"combobox-custom"}, nullptr}, // ComboboxCustom
-    {{"paramtext"}, nullptr}, // ParamTextDisplay
+    {{"paramtext"}, CreateFromNode<ParamTextDisplay>}, // ParamTextDisplay
     {{"velocityroll"}, nullptr}, // VelocityRollWithFloatParams
     {{"vumeterpeak"}, nullptr}, // VuMeterPeakDisplay
     {{"blurablecomponent"}, nullptr}, // BlurableComponent
@@ -269,7 +271,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"windowresizerbuttoncontrolled"}, nullptr}, // WindowResizerButtonControlled
     {{"zoomablecomponent"}, nullptr}, // ZoomableComponent
     {{"zoomableheader"}, nullptr}, // ZoomableHeader
-    {{"autoscroll-label"}, nullptr}, // AutoScrollLabel
+    {{"autoscroll-label"}, CreateFromNode<AutoScrollLabel>}, // AutoScrollLabel
     {{"custom-shaped-component"}, nullptr}, // CustomShapedComponent
     {{"dispersion_panel"}, nullptr}, // DispersionPanel
     {{"draggable_slot"}, nullptr}, // DraggableSlot
