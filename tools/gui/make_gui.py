@@ -2,15 +2,18 @@
 """Writes the editor's GUI files: resources/Kestrolyn One_gui.xml and the
 skin files under resources/gui_xml/skins/.
 
-The editor has three pages, chosen by the tabs of its header:
+The editor has three pages, chosen by the tabs of its header ("tabbed_group"
+actions); the header also holds the preset toolbar, the MIDI learn switch and
+the about button, and the popups and the about panel lie over the editor,
+hidden until opened:
 
   MAIN      oscillator, filter, envelopes, LFO, vibrato, glide, unison,
             arpeggiator, master and macros, as rows of titled panels
   EFFECTS   the four effect slots, one shown at a time; per slot its type,
             its common controls and one page of controls per effect type,
             the page following the slot's type parameter
-  MATRIX    the modulation matrix: per destination, the on switch and the
-            amount of each source
+  MATRIX    the modulation matrix (internal parameters): a source per row, a
+            destination per column, a bipolar amount per cell
 
 Every control is bound to a parameter of the product description
 (resources/Kestrolyn One.xml, its <vst> section) by name, and its widget
@@ -633,6 +636,9 @@ def build(parameters):
         sub(resolutions, "resolution", name=name, w=str(int(round(width * factor))),
             h=str(int(round(height * factor))))
 
+    shared = sub(root, "sharedcomponents")
+    # Shows the hovered control's parameter as "<name>: <value text>".
+    sub(shared, "messagemanager", show_description="2")
     templates = sub(root, "templates")
     cells = CellTemplates(templates)
     fx_page_w = width - 2 * MARGIN
@@ -656,6 +662,7 @@ def build(parameters):
             **text_attributes(12, "TEXT"))
         sub(tabs, "controller", control=tab, component=page_name)
     sub(tabs, "default", idx="0")
+    build_header_tools(header, actions)
 
     pages = {}
     for page_name, _ in PAGES:
@@ -663,8 +670,96 @@ def build(parameters):
     build_main_page(pages["PageMain"], cells, parameters, bound, width)
     build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
     build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
+    build_popups(components, width, height)
     root.append(actions)
     return root, bound
+
+
+def header_button(parent, title, x, w, text, **extra):
+    return sub(parent, "ibutton", title=title, x=px(x), y=px(8), w=px(w), h=px(24), text=text, bg_color="TAB",
+               hover_bg_color="KNOB_HOVER", rounded_corners_size=px(4), **text_attributes(11, "TEXT"), **extra)
+
+
+def build_header_tools(header, actions):
+    """Right of the tabs: the preset toolbar (previous, name, next), the MIDI
+    learn switch, the about button and the status line."""
+    toolbar = sub(header, "browser_toolbar_preset", title="PresetToolbar", x=px(476), y="0", w=px(230),
+                  h=px(HEADER_H - 2))
+    header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
+    name = header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")
+    name.set("text-color", "ACCENT")
+    header_button(toolbar, "Toolbar_Preset_Next", 206, 24, ">", monostable="1")
+    # The reserved internal parameter "MIDI Assign": on, a click on a control
+    # selects it for the next MIDI controller.
+    header_button(header, "MidiLearn", 714, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
+                  active_bg_color="ACCENT", active_text_color="RECESS")
+    header_button(header, "AboutButton", 798, 52, "ABOUT", monostable="1")
+    # The message manager's status line: the hovered control's name and value.
+    sub(header, "autoscroll-label", title="Toolbar_bottom_Description", x=px(860), y=px(8), w=px(EDITOR_W - 868),
+        h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
+    sub(actions, "connect", src="AboutButton", signal="MouseUpVoid", dest="View Component", slot="OpenAbout")
+
+
+# Popups, drawn above the editor and hidden until code opens them. The names
+# of their parts are looked up by code, which fills their texts.
+POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"}
+
+
+def build_popups(components, width, height):
+    """The message, text input and progress popups and the about panel, as
+    the last children of the components, centred over the editor."""
+    def popup(tag, title, w, h):
+        element = sub(components, tag, title=title, x=px((width - w) // 2), y=px((height - h) // 2), w=px(w),
+                      h=px(h), hide="1", bg_color="PANEL", rounded_corners_size=px(6), border="1",
+                      border_color="TRACK")
+        if tag != "message-popup":
+            element.set("center-on-opening", "1")
+        sub(element, "label", title=title + " Title", x=px(16), y=px(8), w=px(w - 32), h=px(28),
+            **text_attributes(14, "ACCENT", "l"))
+        return element
+
+    def buttons(element, title, w, y, count):
+        for index in range(count):
+            sub(element, "ibutton", title="%s Buttons %d" % (title, index + 1), x=px(w - 76 - index * 70), y=px(y),
+                w=px(60), h=px(28), monostable="1", bg_color="TRACK", hover_bg_color="KNOB_HOVER",
+                rounded_corners_size=px(4), **text_attributes(11, "TEXT"))
+
+    message = popup("message-popup", "MessagePopup", 320, 170)
+    sub(message, "label", title="MessagePopup Message", x=px(16), y=px(44), w=px(288), h=px(60),
+        text_multiline="1", **text_attributes(11, "TEXT", "l"))
+    buttons(message, "MessagePopup", 320, 130, 2)
+
+    entry = popup("textinputpopup", "TextInputPopup", 320, 180)
+    sub(entry, "label", title="TextInputPopup Message", x=px(16), y=px(40), w=px(288), h=px(30),
+        **text_attributes(11, "TEXT", "l"))
+    sub(entry, "textbox", title="TextInputPopup Text Entry", x=px(16), y=px(80), w=px(288), h=px(32), editable="1",
+        max_length="64", empty_text="Name", bg_color="BACKGROUND", border="1", border_color="TRACK",
+        rounded_corners_size=px(3), **text_attributes(12, "TEXT", "l"))
+    buttons(entry, "TextInputPopup", 320, 136, 2)
+
+    progress = popup("progressbarpopup", "ProgressBarPopup", 320, 140)
+    sub(progress, "label", title="ProgressBarPopup Message", x=px(16), y=px(40), w=px(288), h=px(24),
+        **text_attributes(11, "TEXT", "l"))
+    sub(progress, "progressbar", title="ProgressBarPopup ProgressBar", x=px(16), y=px(72), w=px(288), h=px(10),
+        fg_color="ACCENT", bg_color="BACKGROUND")
+    buttons(progress, "ProgressBarPopup", 320, 100, 1)
+
+    about_w, about_h = 400, 250
+    about = sub(components, "aboutpanel", title="AboutPanel", x=px((width - about_w) // 2),
+                y=px((height - about_h) // 2), w=px(about_w), h=px(about_h), hide="1", bg_color="PANEL",
+                rounded_corners_size=px(6), border="1", border_color="ACCENT")
+    content = sub(about, "label", title="AboutPanel_Content", x="0", y="0", w=px(about_w), h=px(about_h))
+    sub(content, "label", title="AboutPanel_Name", x=px(20), y=px(20), w=px(360), h=px(36),
+        **text_attributes(20, "ACCENT", "l"))
+    sub(content, "label", title="AboutPanel_Version", x=px(20), y=px(60), w=px(200), h=px(20),
+        **text_attributes(12, "TEXT", "l"))
+    sub(content, "label", title="AboutPanel_BuildArch", x=px(220), y=px(60), w=px(100), h=px(20),
+        **text_attributes(12, "TEXT_DIM", "l"))
+    sub(content, "label", title="AboutPanel_BuildTime", x=px(20), y=px(84), w=px(360), h=px(18),
+        **text_attributes(10, "TEXT_DIM", "l"))
+    sub(content, "label", title="AboutPanel_Licences", x=px(20), y=px(120), w=px(360), h=px(100), text_multiline="1",
+        text="Built with JUCE, Boost and the VST 3 SDK under their own licences. Click anywhere to close.",
+        **text_attributes(10, "TEXT_DIM", "l"))
 
 
 def check_coverage(parameters, bound):
@@ -723,6 +818,8 @@ def cell_box(instance):
 
 
 def is_page_pair(title, other_title):
+    if {title, other_title} & POPUPS:
+        return True  # popups lie over the editor, hidden until opened
     pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page))$")
     return bool(pages.match(title)) and bool(pages.match(other_title))
 
