@@ -358,13 +358,12 @@ class CellTemplates:
             control.set("internal", "1")
 
 
-def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main", written_name=None):
-    """One cell at (x, y) (100 % units); written_name is the parameter name
-    as written in the GUI file (with the slot constant in effect templates)."""
+def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main"):
+    """One cell of parameter name at (x, y), in 100 % units."""
     if name not in parameters:
         raise SystemExit("parameter %s is not in the description" % name)
     bound.add(name)
-    sub(parent, "template:" + cells.id_of(parameters[name], family), p=written_name or name, t=label,
+    sub(parent, "template:" + cells.id_of(parameters[name], family), p=name, t=label,
         cx=px(x), cy=px(y))
 
 
@@ -409,9 +408,9 @@ def build_main_page(page, cells, parameters, bound, width):
 def fx_label(parameter, slot, type_title):
     """The control's label: its display name without the slot and type."""
     text = parameter.display
-    for prefix in ("FX %d " % slot,):
-        if text.startswith(prefix):
-            text = text[len(prefix):]
+    prefix = "FX %d " % slot
+    if text.startswith(prefix):
+        text = text[len(prefix):]
     words = [type_title.title(), type_title.title().replace(" ", ""), "Multi Mode Filter", "Parametric EQ",
              "Jet Flanger Lite", "Param Eq"]
     for word in words:
@@ -795,7 +794,7 @@ def check_bounds(element, templates, path="components"):
         if x < 0 or y < 0 or x + w > width or y + h > height:
             raise SystemExit("%s lies outside its parent" % name)
         for other, (ox, oy, ow, oh), other_title in boxes:
-            if x < ox + ow and ox < x + w and y < oy + oh and oy < y + h and not is_page_pair(title, other_title):
+            if x < ox + ow and ox < x + w and y < oy + oh and oy < y + h and not may_overlap(title, other_title):
                 raise SystemExit("%s overlaps %s" % (name, other))
         boxes.append((name, box, title))
         if not child.tag.startswith("template:"):
@@ -817,9 +816,11 @@ def cell_box(instance):
     return x, y, int(px(w)), int(px(h))
 
 
-def is_page_pair(title, other_title):
+def may_overlap(title, other_title):
+    """Pages of one group (shown one at a time) and the popups (over the
+    editor, hidden until opened) may overlap."""
     if {title, other_title} & POPUPS:
-        return True  # popups lie over the editor, hidden until opened
+        return True
     pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page))$")
     return bool(pages.match(title)) and bool(pages.match(other_title))
 
