@@ -127,7 +127,8 @@ void TabbedGroup::AddConnection(ButtonBase* control, const std::vector<SmartComp
 void TabbedGroup::RegisterPageSlots(int page)
 {
     const std::string index = std::to_string(page);
-    RegisterSlot<void()>("HidePage_" + index, [this, page] { Guarded(GetName(), "HidePage", [&] { HidePage(page); }); });
+    RegisterSlot<void()>("HidePage_" + index,
+                         [this, page] { Guarded(GetName(), "HidePage", [&] { HidePage(page); }); });
     RegisterSlot<void()>("SetActivePage_" + index, [this, page] {
         Guarded(GetName(), "SetActivePage", [&] { SetActivePage(page, false); });
     });
@@ -304,7 +305,7 @@ TabbedGroupControlled::TabbedGroupControlled(const std::string& name,
     : TabbedGroup(name), IViewControlled(generator, paramId, nullptr), boundParamId(paramId)
 {
     if (!Controller())
-        CLog::Log("gui", 3, "[TabbedGroup] Group ", name, " has no parameter: it stays on its first page");
+        CLog::Log("gui", 3, "[TabbedGroup] Group ", name, " has no parameter: it follows clicks only");
     RegisterSlot<void(int)>("ActivateParameter", [this](int page) {
         Guarded(GetName(), "ActivateParameter", [&] {
             if (GetPageFromParameter() == page)

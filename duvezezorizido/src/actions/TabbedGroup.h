@@ -136,8 +136,9 @@ private:
 //
 // Slots added: "ActivateParameter" (int), "ActivateParameterIdx_<i>" for
 // every item i, "ResetParameter" and "RefreshParameter". The view has no
-// component; an unresolved parameter (-1) leaves the group on page 0 and
-// writing nothing. Message thread.
+// component; with an unresolved parameter (-1) the group reads page 0 and
+// writes nothing, its clicks switching pages as a plain group's. Message
+// thread.
 class TabbedGroupControlled : public TabbedGroup, public IViewControlled
 {
 public:

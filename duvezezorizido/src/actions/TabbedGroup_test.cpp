@@ -473,10 +473,23 @@ TEST(TabbedGroupControlled, StrictBuildsCheckTheItemsAgainstThePages)
     }
 }
 
+// A name the build does not know (outside strict builds) binds nothing: the
+// group opens on its first page, and a click switches pages writing nothing.
+TEST(TabbedGroupControlled, AnUnknownParameterBindsNothing)
+{
+    Gui gui(kFourTabs, FourPageGroup("Unknown"));
+    ASSERT_EQ(gui.Build(), "");
+    EXPECT_EQ(gui.Visible(kFourPages), Strings{"A"});
+    gui.Click("T2");
+    EXPECT_EQ(gui.Visible(kFourPages), Strings{"C"});
+    EXPECT_EQ(gui.Journal(), Strings{});
+}
+
 TEST(TabbedGroupControlled, OnePageWritesTheToggleState)
 {
     Gui gui(R"(<label title="A"/><ibutton title="T0"/>)",
-            R"(<tabbed_group title="G"><controller control="T0" component="A"/><default param="Pair"/></tabbed_group>)");
+            R"(<tabbed_group title="G"><controller control="T0" component="A"/>
+               <default param="Pair"/></tabbed_group>)");
     ASSERT_EQ(gui.Build(), "");
     EXPECT_EQ(gui.Visible({"A"}), Strings{});
     gui.Journal().clear();
