@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/TooltipComponent.h"
 
 #include <juce_events/juce_events.h>
@@ -17,7 +18,6 @@ namespace DeclarativeUI {
 class IParameterController;
 class SShared;
 }
-class AutoScrollLabel;
 
 // The GUI's single host of tooltips and of the bottom toolbar's description:
 // the tooltip managers hand it lines and the hovered widget; it shows them in
@@ -67,8 +67,8 @@ public:
     void timerCallback(int timerId) override;
 
     TooltipComponent& GetPopup() { return popup; }
-    AutoScrollLabel* GetDescriptionLabel() const { return descriptionLabel; }
-    SmartComponent* GetTooltipRoot() const { return tooltipRoot; }
+    AutoScrollLabel* GetDescriptionLabel() const { return descriptionLabel.getComponent(); }
+    SmartComponent* GetTooltipRoot() const { return tooltipRoot.getComponent(); }
 
     MessageManager* redirect = nullptr; // non-owning
     bool popupActive = true;
@@ -92,8 +92,10 @@ private:
     void ClearDescription();
 
     SmartComponent* parent = nullptr;           // non-owning
-    AutoScrollLabel* descriptionLabel = nullptr; // non-owning
-    SmartComponent* tooltipRoot = nullptr;       // non-owning
+    // Non-owning; null once the widget is gone (the GUI's widgets may go
+    // before the tooltip managers stop talking to this manager).
+    juce::Component::SafePointer<AutoScrollLabel> descriptionLabel;
+    juce::Component::SafePointer<SmartComponent> tooltipRoot;
     TooltipComponent popup;
     Signal<void(int)> showingTooltip;
 };

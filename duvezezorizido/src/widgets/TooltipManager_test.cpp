@@ -245,6 +245,23 @@ TEST(ParamTooltipManager, AWidgetDeletedWhileHoveredHidesItsTooltipAndLeavesTheM
     EXPECT_EQ(editor.Status(), "");
 }
 
+// The GUI going away while a control is hovered: its status line may go first.
+TEST(ParamTooltipManager, AStatusLineThatIsGoneIsNoLongerWritten)
+{
+    Editor editor(R"(<messagemanager show-description="2"/>)", Components(kKnob));
+    ASSERT_EQ(editor.Build(), "");
+    auto& manager = dynamic_cast<MessageManager&>(editor.Widget("Message Manager"));
+    editor.Enter("Knob");
+    SmartComponent* label = &editor.Widget("Toolbar_bottom_Description");
+    editor.tree.builder.shared.components.erase("Toolbar_bottom_Description");
+    editor.tree.root.RemoveAndDeleteSmartChild(label);
+    EXPECT_EQ(manager.GetDescriptionLabel(), nullptr);
+    SmartComponent* knob = &editor.Widget("Knob");
+    editor.tree.builder.shared.components.erase("Knob");
+    editor.tree.root.RemoveAndDeleteSmartChild(knob);
+    EXPECT_EQ(editor.ParamManager().GetCurrent(), nullptr);
+}
+
 TEST(ParamTooltipManager, AHoveredViewThatDiesStopsBeingAskedFor)
 {
     Editor editor(R"(<messagemanager show-description="2" multiple_params="1" param="90,91"/>)", Components(kKnob));
