@@ -179,7 +179,10 @@ void ViewComp::renderOpenGL()
         contextCreatedPending = false;
         OnOpenGLContextCreated();
     }
-    if (!ShouldRenderOpenGL() || !renderFrames.load() || !isVisible() || paintFromCache)
+    if (!ShouldRenderOpenGL())
+        return;
+    openGLFrames.fetch_add(1);
+    if (!renderFrames.load() || !isVisible() || paintFromCache)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (frameClockRestarted.exchange(false))

@@ -83,6 +83,9 @@ public:
     // Frames per second of the continuous drawing of an OpenGL background.
     int32_t frameRate = 50;
     std::atomic<bool> hasRenderedFrame{false};
+    // Frames drawn since the context was made: renderOpenGL calls for which
+    // ShouldRenderOpenGL answered true (render thread writes).
+    std::atomic<uint64_t> openGLFrames{0};
     std::atomic<IOpenGLBackground*> openGLBackground{nullptr}; // non-owning
     bool resizing = false;
     float initialWidth = 0.0f;

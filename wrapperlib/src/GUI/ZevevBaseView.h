@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Steinberg::Linux {
 class IRunLoop;
@@ -125,7 +126,15 @@ public:
     void focusOfChildComponentChanged(FocusChangeType cause) override;
 
 private:
-    void timerCallback() override { PollWindowState(); }
+    void timerCallback() override
+    {
+        PollWindowState();
+        WriteEditorMapIfChanged();
+    }
+    // With KESTROLYN_EDITOR_MAP naming a file, writes the bound views and
+    // buttons of the editor there whenever they changed (ZevevBaseViewMap.cpp),
+    // for inspection tools; nothing otherwise.
+    void WriteEditorMapIfChanged();
     void AttachOnMessageThread(void* parent);
     // The key target and handler (ZevevBaseViewKeys.cpp).
     void CreateKeyHandling();
@@ -141,6 +150,8 @@ private:
     bool keyHookInstalled = false;
     bool standaloneAttached = false;
     float contentScale = 1.0f;
+    std::string editorMapPath; // empty: no map is written
+    std::string lastEditorMap;
     // Declared before the handler, which uses it until it is destroyed.
     std::unique_ptr<IEditorKeyTarget> keyTarget;
     std::unique_ptr<EditorKeyHandler> keys;
