@@ -86,7 +86,11 @@ public:
     // Frames drawn since the context was made: renderOpenGL calls for which
     // ShouldRenderOpenGL answered true (render thread writes).
     std::atomic<uint64_t> openGLFrames{0};
-    std::atomic<IOpenGLBackground*> openGLBackground{nullptr}; // non-owning
+    std::atomic<IOpenGLBackground*> openGLBackground{nullptr}; // non-owning; set through SetOpenGLBackground
+    // The widget drawing the background continuously (null: none); the frame
+    // clock runs only while there is one and a context.
+    void SetOpenGLBackground(IOpenGLBackground* background);
+    bool IsFrameClockRunning() const { return isTimerRunning(); }
     bool resizing = false;
     float initialWidth = 0.0f;
     int32_t requestedHeight = 0;
@@ -99,6 +103,7 @@ public:
 
 private:
     void timerCallback() override;
+    void StartFrameClockIfNeeded();
     void RestartFrameClock();
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;
