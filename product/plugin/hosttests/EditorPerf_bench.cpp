@@ -180,9 +180,9 @@ private:
 };
 
 // 1500 real-time blocks with the editor closed, then 1500 with it open.
-// Counters in milliseconds: "closed_worst_ms", "closed_mean_ms",
-// "open_worst_ms", "open_mean_ms"; "open_worst_over_closed" is the ratio of
-// the worst blocks (goal: at most 1.1).
+// Counters in milliseconds: "closed_worst_ms", "closed_p99_ms",
+// "closed_mean_ms" and the same for "open_"; "open_worst_over_closed" is the
+// ratio of the worst blocks (goal: at most 1.1).
 void BM_AudioBlocksEditorOpenVersusClosed(benchmark::State& state)
 {
     constexpr int kBlocks = 1500;
@@ -210,6 +210,12 @@ void BM_AudioBlocksEditorOpenVersusClosed(benchmark::State& state)
     const auto mean = [](const std::vector<double>& ms) {
         return std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
     };
+    const auto p99 = [](std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() * 99 / 100];
+    };
+    state.counters["closed_p99_ms"] = p99(closed);
+    state.counters["open_p99_ms"] = p99(open);
     state.counters["closed_worst_ms"] = worst(closed);
     state.counters["closed_mean_ms"] = mean(closed);
     state.counters["open_worst_ms"] = worst(open);
@@ -222,7 +228,8 @@ BENCHMARK(BM_AudioBlocksEditorOpenVersusClosed)->Unit(benchmark::kMillisecond)->
 // for three seconds after one to settle: "idle_cpu_percent" is the process's
 // processor time over the wall time in percent of one core (goal: under 2),
 // "closed_cpu_percent" the same with the instance's editor closed (the
-// host's loop and the module alone). Then the editor opened again with its
+// host's loop and the module alone) and "editor_cpu_percent" the difference,
+// the editor's own share. Then the editor opened again with its
 // map, which tells "idle_frames", the frames its renderer drew in three idle
 // seconds (goal: 0).
 void BM_IdleEditor(benchmark::State& state)
@@ -268,6 +275,7 @@ void BM_IdleEditor(benchmark::State& state)
     }
     state.counters["closed_cpu_percent"] = closed;
     state.counters["idle_cpu_percent"] = open;
+    state.counters["editor_cpu_percent"] = open - closed;
     state.counters["idle_frames"] = frames;
     session.Close();
 }
