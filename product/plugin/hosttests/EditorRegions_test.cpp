@@ -6,6 +6,7 @@
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,14 +88,15 @@ bool Overlap(const EditorMapView& a, const EditorMapView& b)
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// The shown controls of the page: drawn, apart from each other.
-void ExpectControlsDrawnApart(const EditorMap& map, const Snapshot& picture)
+// The shown controls of the page: drawn, apart from each other. The number
+// of shown bound controls.
+size_t ExpectControlsDrawnApart(const EditorMap& map, const Snapshot& picture)
 {
     std::vector<size_t> shown;
     for (size_t i = 0; i < map.views.size(); ++i)
         if (map.views[i].showing && map.views[i].w > 0 && map.views[i].h > 0)
             shown.push_back(i);
-    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown.empty());
 
     std::vector<std::string> blank;
     size_t boundShown = 0;
@@ -116,8 +118,6 @@ void ExpectControlsDrawnApart(const EditorMap& map, const Snapshot& picture)
                 continue;
             overlapping.push_back(Describe(map.views[i]) + " / " + Describe(map.views[j]));
         }
-    // Every page holds a panel's worth of controls at least.
-    EXPECT_GE(boundShown, 8u);
     const auto first = [](const std::vector<std::string>& lines) {
         std::string text;
         for (size_t i = 0; i < lines.size() && i < 8; ++i)
@@ -126,6 +126,46 @@ void ExpectControlsDrawnApart(const EditorMap& map, const Snapshot& picture)
     };
     EXPECT_TRUE(blank.empty()) << blank.size() << " controls not drawn:\n" << first(blank);
     EXPECT_TRUE(overlapping.empty()) << overlapping.size() << " overlapping pairs:\n" << first(overlapping);
+    return boundShown;
+}
+
+// The checks on a made-up page: a 40 x 20 picture of the panel colour with
+// the controls' regions painted where a row says.
+struct MadeUpPage
+{
+    static Snapshot Picture(const std::vector<EditorMapView>& painted)
+    {
+        Snapshot picture{40, 20, std::vector<uint32_t>(800, 0x2A2E35)};
+        for (const EditorMapView& view : painted)
+            for (int y = view.y; y < view.y + view.h; ++y)
+                for (int x = view.x + 1; x < view.x + view.w - 1; ++x)
+                    picture.rgb[static_cast<size_t>(y * 40 + x)] = 0xF2A03D;
+        return picture;
+    }
+    static EditorMapView Control(const std::string& name, int x, int w, int parent = -1)
+    {
+        return EditorMapView{name, x, 5, w, 10, true, parent, {name + "_Param"}};
+    }
+    static inline EditorMap map;
+    static inline Snapshot picture;
+};
+
+TEST(EditorRegionChecks, ABlankControlAndTwoOverlappingControlsAreReportedAComposedOneIsNot)
+{
+    MadeUpPage::map.views = {MadeUpPage::Control("A", 2, 10), MadeUpPage::Control("B", 20, 10)};
+    MadeUpPage::picture = MadeUpPage::Picture(MadeUpPage::map.views);
+    ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture);
+
+    MadeUpPage::picture = MadeUpPage::Picture({MadeUpPage::map.views[0]});
+    EXPECT_NONFATAL_FAILURE(ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture), "1 controls not drawn");
+
+    MadeUpPage::map.views[1].x = 8;
+    MadeUpPage::picture = MadeUpPage::Picture(MadeUpPage::map.views);
+    EXPECT_NONFATAL_FAILURE(ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture), "1 overlapping pairs");
+
+    // A control inside another in the widget tree is part of it.
+    MadeUpPage::map.views[1] = MadeUpPage::Control("Inner", 4, 4, 0);
+    ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture);
 }
 
 class PlainHostEditorRegions : public ::testing::TestWithParam<int>
@@ -173,9 +213,64 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
         const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
         ASSERT_TRUE(picture.IsValid()) << "the screen could not be read";
         EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + "-" + std::to_string(percent) + ".png"));
-        ExpectControlsDrawnApart(session.Map(), picture);
+        // Every page holds a panel's worth of controls at least.
+        EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
         if (!paged)
             break;
+    }
+    session.Close();
+}
+
+// Each effect type's page of the first slot, switched by the host's setting
+// of the slot's type (the other slots' pages are laid out alike).
+TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFromTheOthers)
+{
+    const int percent = GetParam();
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session.Open(), "");
+    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
+    const ViewRect size = session.Zoom(key, 3);
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) { return map.width == size.getWidth(); }));
+    const EditorMapView* tab = PageTab(session.Map(), "EFFECTS");
+    if (tab == nullptr)
+        GTEST_SKIP() << "the editor has no effects page yet";
+    Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    session.Run(300ms);
+
+    Vst::IEditController& controller = *session.Instance().Controller();
+    Vst::ParamID type = session.Instance().FindParameter(u"FX 1 Module Type");
+    if (type == Vst::kNoParamId)
+        type = session.Instance().FindParameter(u"FX1_ModuleType");
+    ASSERT_NE(type, Vst::kNoParamId);
+    int32 steps = 0;
+    for (int32 index = 0; index < controller.getParameterCount(); ++index) {
+        Vst::ParameterInfo info{};
+        if (controller.getParameterInfo(index, info) == kResultOk && info.id == type)
+            steps = info.stepCount;
+    }
+    ASSERT_GT(steps, 1);
+    for (int32 item = 1; item <= steps; ++item) {
+        SCOPED_TRACE("type " + std::to_string(item));
+        const EditorMap before = session.Map();
+        controller.setParamNormalized(type, static_cast<double>(item) / steps);
+        // The type's page replaces the previous one.
+        EXPECT_TRUE(session.WaitForMap([&](const EditorMap& map) {
+            for (size_t i = 0; i < map.views.size() && i < before.views.size(); ++i)
+                if (map.views[i].showing != before.views[i].showing)
+                    return true;
+            return false;
+        })) << "the page did not change";
+        session.Run(300ms);
+        ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        ASSERT_TRUE(picture.IsValid());
+        EXPECT_TRUE(WriteScreenshot(picture, "regions-EFFECTS-type" + std::to_string(item) + "-"
+                                                 + std::to_string(percent) + ".png"));
+        // The slot's own controls and the type's.
+        EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
     }
     session.Close();
 }
