@@ -182,7 +182,10 @@ private:
 // 1500 real-time blocks with the editor closed, then 1500 with it open.
 // Counters in milliseconds: "closed_worst_ms", "closed_p99_ms",
 // "closed_mean_ms" and the same for "open_"; "open_worst_over_closed" is the
-// ratio of the worst blocks (goal: at most 1.1).
+// ratio of the worst blocks (goal: at most 1.1). The audio thread waits on
+// no lock of the editor's; on a machine without a graphics processor the
+// software rasteriser's threads (one per core) take the processor from it
+// while the editor redraws: LP_NUM_THREADS=1 shows the editor's own share.
 void BM_AudioBlocksEditorOpenVersusClosed(benchmark::State& state)
 {
     constexpr int kBlocks = 1500;
