@@ -89,6 +89,11 @@ public:
     void ResizeHostWindow(bool force);
     // The 100 ms poll of the parent window's visibility and the editor's focus.
     void PollWindowState();
+    // With KESTROLYN_EDITOR_MAP naming a file when the view was made, writes
+    // the bound views and buttons of the editor there (ZevevBaseViewMap.cpp),
+    // for inspection tools, when they changed since the last write; run at
+    // each poll. Nothing otherwise.
+    void WriteEditorMapIfChanged();
 
     // The editor's key handling for a key press without scan code (the
     // root's slots send keys this way); true when it took the key.
@@ -131,10 +136,7 @@ private:
         PollWindowState();
         WriteEditorMapIfChanged();
     }
-    // With KESTROLYN_EDITOR_MAP naming a file, writes the bound views and
-    // buttons of the editor there whenever they changed (ZevevBaseViewMap.cpp),
-    // for inspection tools; nothing otherwise.
-    void WriteEditorMapIfChanged();
+
     void AttachOnMessageThread(void* parent);
     // The key target and handler (ZevevBaseViewKeys.cpp).
     void CreateKeyHandling();
