@@ -2,8 +2,9 @@
 """Checks the resource tree of the bundle laid out by the build.
 
 The bundle's Contents/Resources must hold the editor's fonts with their
-licences and every image of resources/images/, each file identical to the
-one in the source tree's resources/ (the build copies that tree).
+licences, every image of resources/images/ and every GUI file of
+resources/gui_xml/ (the skins among them), each file identical to the one in
+the source tree's resources/ (the build copies that tree).
 
   check_bundle_resources.py --resources <source>/resources --bundle <bundle>/Contents/Resources
 """
@@ -18,6 +19,8 @@ RESOLUTIONS = ["100%", "150%", "200%"]
 IMAGE_FILES = ["knob_64.png", "knob_64.astr", "knob_small_64.png", "knob_small_64.astr", "fader_track.png",
                "fader_handle.png", "button_2.png", "button_2.astr", "switch_2.png", "switch_2.astr",
                "switch_3.png", "switch_3.astr", "panel_tile.png"]
+# At least the default skin, which the editor's GUI file names.
+GUI_FILES = ["Kestrolyn One_gui.xml", "gui_xml/skins/default.xml"]
 
 
 def main():
@@ -26,10 +29,10 @@ def main():
     parser.add_argument("--bundle", required=True)
     args = parser.parse_args()
     source, bundle = pathlib.Path(args.resources), pathlib.Path(args.bundle)
-    expected = set(FONT_FILES) | {f"images/{r}/{name}" for r in RESOLUTIONS for name in IMAGE_FILES}
-    images = source / "images"
-    if images.is_dir():
-        expected |= {str(path.relative_to(source)) for path in images.rglob("*") if path.is_file()}
+    expected = set(FONT_FILES) | set(GUI_FILES) | {f"images/{r}/{name}" for r in RESOLUTIONS for name in IMAGE_FILES}
+    for folder in ("images", "gui_xml"):
+        if (source / folder).is_dir():
+            expected |= {str(path.relative_to(source)) for path in (source / folder).rglob("*") if path.is_file()}
     failures = []
     for relative in sorted(expected):
         if not (source / relative).is_file():

@@ -2,6 +2,8 @@
 #include "product/plugin/KestrolynUIBuilder.h"
 #include "product/plugin/KestrolynController.h"
 
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
@@ -64,6 +66,21 @@ TEST(KestrolynUIBuilder, UnknownTagsNeedATitle)
             EXPECT_NE(std::string(exception.what()).find("src/controller/KestrolynUIBuilder:14"), std::string::npos);
         }
     }
+}
+
+// The product has no toolbar of its own: the main editor gets the library's.
+TEST(KestrolynUIBuilder, TheMainEditorsPresetToolbarIsTheLibrarys)
+{
+    std::unique_ptr<ProductController, Releaser> controller(new ProductController);
+    KestrolynUIBuilder builder(*controller, nullptr, nullptr, nullptr, 0);
+    xml_tools::Document document;
+    std::string buffer = "<browser_toolbar_preset title=\"Bar\"/>";
+    document.parse<0>(buffer.data());
+    bool buildChildren = true;
+    const std::unique_ptr<Vellmar::DuveZezorizIdo::SmartComponent> widget =
+        builder.CreateWidget(document.first_node(), "browser_toolbar_preset", "Bar", buildChildren);
+    EXPECT_NE(dynamic_cast<Vellmar::DuveZezorizIdo::BrowserToolbarPreset*>(widget.get()), nullptr);
+    EXPECT_TRUE(buildChildren);
 }
 
 } // namespace

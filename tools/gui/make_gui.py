@@ -1,70 +1,114 @@
 #!/usr/bin/python3
-"""Writes the editor's GUI file, resources/Kestrolyn One_gui.xml.
+"""Writes the editor's GUI files: resources/Kestrolyn One_gui.xml and the
+skin files under resources/gui_xml/skins/.
 
-The editor is laid out from the recipes below: rows of titled panels, each
-panel a grid of labelled controls bound to the instrument's parameters by
-name. The parameter names, and whether a parameter is continuous, an item
-list or an on/off switch, come from the product description
-(resources/Kestrolyn One.xml, its <vst> section); a recipe naming a parameter
-the description lacks fails the run.
+The editor has three pages, chosen by the tabs of its header ("tabbed_group"
+actions); the header also holds the preset toolbar, the MIDI learn switch and
+the about button, and the popups and the about panel lie over the editor,
+hidden until opened:
+
+  MAIN      oscillator, filter, envelopes, LFO, vibrato, glide, unison,
+            arpeggiator, master and macros, as rows of titled panels
+  EFFECTS   the four effect slots, one shown at a time; per slot its type,
+            its common controls and one page of controls per effect type,
+            the page following the slot's type parameter
+  MATRIX    the modulation matrix (internal parameters): a source per row, a
+            destination per column, a bipolar amount per cell
+
+Every control is bound to a parameter of the product description
+(resources/Kestrolyn One.xml, its <vst> section) by name, and its widget
+follows the parameter's kind:
 
   continuous parameter   "softknob", a vector knob (ring track, accent arc)
   item list              "textslider" showing the item's text
   on/off switch          "ibutton" toggling the parameter
+
+A parameter the engine writes (its display name tells: a current value, a
+meter, a light, a gain reduction or a level) is shown by the same widget
+with the mouse switched off ("intercept-mouse" 0): it shows, it never writes.
+
+The cells are component templates of the GUI file, so each control is one
+line; the effect pages are templates too, written once and instantiated
+for each slot. Colours are the skin's colour constants (the skin in force
+is the text constant "__SKIN__"). A recipe naming a parameter the
+description lacks fails the run, and so does a parameter that a factory
+preset sets or an effect slot has but no control is bound to.
 
 The editor has the resolutions "100%", "150%" and "200%". The builder scales
 the components by the resolution's percentage over the largest one's, so
 every coordinate and size is written at 200 %: the recipes use 100 % units
 and the writer doubles them.
 
-Run with --check to compare with the committed file instead of writing it.
+Run with --check to compare with the committed files instead of writing them.
 """
 import argparse
 import pathlib
+import re
 import sys
 import xml.etree.ElementTree as ET
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-DESCRIPTION = ROOT / "resources" / "Kestrolyn One.xml"
-OUTPUT = ROOT / "resources" / "Kestrolyn One_gui.xml"
+RESOURCES = ROOT / "resources"
+DESCRIPTION = RESOURCES / "Kestrolyn One.xml"
+PRESETS = RESOURCES / "presets" / "Kestrolyn One" / "Factory"
+OUTPUT = RESOURCES / "Kestrolyn One_gui.xml"
+SKINS = RESOURCES / "gui_xml" / "skins"
 
+SYNTAX_VERSION = "2"
 # Percentage names of the resolutions; the last is the one written at scale 1.
 RESOLUTIONS = ["100%", "150%", "200%"]
 WRITE_SCALE = 2  # 200 % over 100 %
 
-# The instrument's palette (ARGB as the builder reads it).
-BACKGROUND = "FF1E2126"
-PANEL = "FF2A2E35"
-ACCENT = "FFF2A03D"
-TEXT = "FFE6E6E6"
-TEXT_DIM = "FFA9AEB6"
-TRACK = "FF3A3F48"
-RECESS = "FF16181C"
+# The skins: name -> (display name, colour constants). Every colour of the
+# editor is one of these names.
+SKIN_COLOURS = {
+    "default": ("Default", [
+        ("BACKGROUND", "FF1E2126"),   # behind the panels
+        ("PANEL", "FF2A2E35"),        # panels and header
+        ("ACCENT", "FFF2A03D"),       # value arcs, active switches, rules
+        ("TEXT", "FFE6E6E6"),         # titles and values
+        ("TEXT_DIM", "FFA9AEB6"),     # control labels
+        ("TRACK", "FF3A3F48"),        # knob ring track
+        ("RECESS", "FF16181C"),       # fields and switch wells
+        ("KNOB_CENTER", "FF3D434D"),
+        ("KNOB_HOVER", "FF474E59"),
+        ("DISPLAY", "FF6FB3D2"),      # engine-written values
+        ("TAB", "FF23272D"),          # inactive tab
+    ]),
+}
+DEFAULT_SKIN = "default"
 FONT = "Inter-Regular.ttf"
 
 # Geometry at 100 %, in pixels.
+EDITOR_W = 1000
+PAGE_H = 640         # below the header; the main page's rows spread over it
 MARGIN = 8           # around and between panels
-HEADER_H = 36        # title bar at the top
+HEADER_H = 40        # header with the page tabs
 PANEL_TITLE_H = 22   # panel caption band
 PANEL_PAD = 8        # inside a panel, below the caption and at the sides
-CELL_W = 64          # one control with its label
+CELL_W = 58          # one control with its label (main page)
 CELL_H = 70
 LABEL_H = 14
 KNOB = 46            # knob square
 FIELD_H = 20         # text slider and switch height
+FX_CELL_W = 60       # effect pages: smaller knobs, two-line labels
+FX_CELL_H = 62
+FX_LABEL_H = 24
+FX_KNOB = 36
 
-# Layout recipes: rows of panels; a panel is (title, rows of controls); a
+# Main page recipes: rows of panels; a panel is (title, rows of controls); a
 # control is (parameter name, label). Panels of a row share the editor's
-# width in proportion to their columns.
-LAYOUT = [
+# width in proportion to their columns; the panels of a row have as many
+# control rows.
+MAIN_LAYOUT = [
     [
         ("OSCILLATOR", [
             [("KestrolynVCO_VolumeSaw", "Saw"), ("KestrolynVCO_VolumeSquare", "Pulse"),
-             ("KestrolynVCO_PulseWidth", "Width"), ("KestrolynVCO_VolumeSubOsc", "Sub"),
-             ("KestrolynVCO_SubOscOctave", "Sub Oct")],
+             ("KestrolynVCO_PulseWidth", "Width"), ("KestrolynVCO_AmtEnvPW", "PW Env"),
+             ("KestrolynVCO_VolumeSubOsc", "Sub"), ("KestrolynVCO_SubOscOctave", "Sub Oct")],
             [("KestrolynVCO_VolumeTriangle", "Triangle"), ("KestrolynVCO_VolumeNoise", "Noise"),
              ("KestrolynVCO_Metalizer", "Metalizer"), ("KestrolynVCO_UltrasawAmount", "Ultrasaw"),
-             ("KestrolynVCO_UltrasawRate", "Ultra Rate")],
+             ("KestrolynVCO_UltrasawRate", "Ultra Rate"), ("KestrolynVCO_SubOscWave", "Sub Wave")],
         ]),
         ("FILTER", [
             [("Cutoff", "Cutoff"), ("KestrolynVCF_Resonance", "Resonance"),
@@ -73,8 +117,10 @@ LAYOUT = [
              ("KestrolynVCF_Mode", "Mode")],
         ]),
         ("LFO", [
-            [("RateUnSynced", "Rate"), ("Waveform", "Wave"), ("LFORateType", "Sync")],
-            [("AmtLfoPitch", "Pitch"), ("AmtLfoCutoff", "Cutoff"), ("AmtLfoPWMet", "Width")],
+            [("RateUnSynced", "Rate"), ("RateSynced", "Sync Rate"), ("LFORateType", "Sync"),
+             ("Waveform", "Wave")],
+            [("AmtLfoPitch", "Pitch"), ("AmtLfoCutoff", "Cutoff"), ("AmtLfoPWMet", "Width"),
+             ("AmtLfoAmp", "Amp")],
         ]),
         ("VIBRATO", [
             [("KestrolynVibrato_RateUnSynced", "Rate"), ("VibratoAmount", "Amount")],
@@ -90,23 +136,29 @@ LAYOUT = [
         ("AMP ENVELOPE", [
             [("AmpEnvs_Attack", "Attack"), ("AmpEnvs_Decay", "Decay"),
              ("AmpEnvs_Sustain", "Sustain"), ("AmpEnvs_Release", "Release"),
-             ("AmpEnvs_VelocityAmount", "Velocity")],
+             ("AmpEnvs_VelocityAmount", "Velocity"), ("EnvelopeLink", "Link")],
         ]),
         ("GLIDE & PLAY", [
-            [("Glider_On", "Glide"), ("Glider_Time", "Time"), ("PlayMode", "Play Mode")],
+            [("Glider_On", "Glide"), ("Glider_Time", "Time"), ("PlayMode", "Play Mode"),
+             ("MonoPriority", "Priority")],
         ]),
     ],
     [
         ("UNISON", [
-            [("UnisonOn", "Unison"), ("UnisonVoiceNb", "Voices"), ("Detune", "Detune")],
+            [("UnisonOn", "Unison"), ("UnisonVoiceNb", "Voices")],
+            [("Detune", "Detune"), ("UnisonLegato", "Legato")],
         ]),
         ("ARPEGGIATOR", [
             [("Arp_OffOn", "Arp"), ("Arp_Pattern", "Pattern"), ("Arp_RateSynced", "Rate"),
-             ("Arp_Spread", "Octaves"), ("Arp_Hold", "Latch"), ("Arp_Gate", "Gate"),
-             ("Arp_Swing", "Swing")],
+             ("Arp_RateUnSynced", "Free Rate"), ("Arp_Spread", "Octaves"), ("Arp_Hold", "Latch"),
+             ("Arp_Mode", "Mode")],
+            [("Arp_Gate", "Gate"), ("Arp_Swing", "Swing"), ("Arp_MelodicPattern", "Melodic"),
+             ("Arp_RandomAmount", "Random"), ("Arp_VelocityAmount", "Velocity"),
+             ("Arp_Transpose", "Transpose"), ("Arp_RepeatNote", "Repeat")],
         ]),
         ("MASTER", [
-            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune"), ("BendRange", "Bend")],
+            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune")],
+            [("BendRange", "Bend"), ("VintageAmount", "Vintage")],
         ]),
     ],
     [
@@ -115,22 +167,86 @@ LAYOUT = [
         ]),
     ],
 ]
+# Macro knobs are drawn from the knob image strip.
+STRIP_KNOBS = {"__Macro%d" % n for n in range(1, 9)}
+
+# Effect slots and the types of their "FX<n>_ModuleType" parameter, in its
+# item order after "Off": (name part of the parameters, page title).
+FX_SLOTS = [1, 2, 3, 4]
+FX_TYPES = [
+    ("Reverb", "REVERB"), ("Delay", "DELAY"), ("TapeEcho", "TAPE ECHO"),
+    ("OctaverDelay", "OCTAVER DELAY"), ("Chorus", "CHORUS"), ("EnsembleChorus", "ENSEMBLE CHORUS"),
+    ("Flanger", "FLANGER"), ("Phaser", "PHASER"), ("Compressor", "COMPRESSOR"),
+    ("MultibandCompressor", "MULTIBAND COMPRESSOR"), ("BitCrusher", "BIT CRUSHER"),
+    ("MultiModeFilter", "MULTIMODE FILTER"), ("ParamEq", "PARAMETRIC EQ"), ("StereoPan", "STEREO PAN"),
+    ("Distortion", "DISTORTION"), ("JetFlangerLite", "JET FLANGER"), ("SuperUnison", "SUPER UNISON"),
+]
+# The slot's own controls, in the slot strip: (name after "FX<n>_", label).
+FX_SLOT_CONTROLS = [
+    ("Bypass", "Bypass"), ("Dry_Wet", "Dry/Wet"), ("Dry_Wet_Internal", "Mix Now"),
+    ("RoutingMode", "Routing"), ("SendLevel", "Send"), ("CopyOnBypass", "Copy Byp"),
+    ("CrossfadeOnBypass", "XFade Byp"), ("FadeOnModuleChange", "Fade Type"),
+    ("TranceGate_RateType", "Gate Rate"),
+]
+# A slot parameter that holds no setting of any effect: no control.
+FX_PLACEHOLDER = "_BypassUselessParam"
+FX_GLOBAL_CONTROLS = [("FX_Enable", "Effects"), ("FX_Routing", "Routing"), ("FX_Bus1_Volume", "Bus 1"),
+                      ("FX_Bus2_Volume", "Bus 2")]
+
+# Modulation matrix: rows (each a source) and columns (each a destination).
+MATRIX_ROWS = [1, 2]
+MATRIX_COLUMNS = list(range(1, 9))
+
+PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX")]
+
+# Display names of engine-written parameters.
+READ_ONLY = re.compile(r"\bCurrent\b|Meter|Clipping Light|Gain Reduction|Out (Input|Output) Level")
+
+
+class Parameter:
+    def __init__(self, element, internal=False):
+        self.name = element.get("name")
+        self.display = element.get("display_name") or self.name
+        items = [item.get("text") for item in element.findall("item")]
+        if items == ["Off", "On"]:
+            self.kind = "switch"
+        elif items and all(text is not None for text in items):
+            self.kind = "items"
+        else:
+            self.kind = "continuous"
+        self.items = items
+        self.read_only = bool(READ_ONLY.search(self.display))
+        low, high = element.get("mapping-min"), element.get("mapping-max")
+        self.bipolar = low is not None and high is not None and float(low) < 0 < float(high)
+        self.internal = internal
 
 
 def read_parameters():
-    """Name -> (kind, display name) of the description's <vst> parameters."""
+    """Name -> Parameter of the description's <vst> parameters, in order,
+    then of its <internal> ones (bound with the attribute "internal")."""
     root = ET.parse(DESCRIPTION).getroot()
-    parameters = {}
-    for param in root.find("vst").findall("param"):
-        items = [item.get("text") for item in param.findall("item")]
-        if items == ["Off", "On"]:
-            kind = "switch"
-        elif items and all(text is not None for text in items):
-            kind = "items"
-        else:
-            kind = "continuous"
-        parameters[param.get("name")] = (kind, param.get("display_name"))
+    parameters = {param.get("name"): Parameter(param) for param in root.find("vst").findall("param")}
+    for param in root.find("internal").iter("param"):
+        parameters.setdefault(param.get("name"), Parameter(param, internal=True))
     return parameters
+
+
+def preset_parameter_names():
+    """The names of the parameters that the factory presets set.
+
+    A preset is a text archive; each parameter is written as the length of
+    its name, the name and its value in exponent form.
+    """
+    names = set()
+    number = re.compile(r"^-?\d\.\d+e[+-]\d+$")
+    for path in PRESETS.rglob("*"):
+        if not path.is_file():
+            continue
+        words = path.read_text(encoding="utf-8", errors="replace").split()
+        for i in range(len(words) - 2):
+            if words[i].isdigit() and len(words[i + 1]) == int(words[i]) and number.match(words[i + 2]):
+                names.add(words[i + 1])
+    return names
 
 
 def px(value):
@@ -149,46 +265,126 @@ def text_attributes(size, colour, justify="c"):
     return {"font": FONT, "text_fontsize": px(size), "text_color": colour, "text_justify": justify}
 
 
-def add_control(panel, parameters, name, label, x, y, width):
+def panel(parent, title, caption, x, y, w, h):
+    """A titled panel; its controls go below the caption band."""
+    element = sub(parent, "label", title=title, x=px(x), y=px(y), w=px(w), h=px(h), bg_color="PANEL",
+                  rounded_corners_size=px(6))
+    if caption:
+        sub(element, "label", title=title + "Title", x=px(PANEL_PAD), y="0", w=px(w - 2 * PANEL_PAD),
+            h=px(PANEL_TITLE_H), text=caption, **text_attributes(12, "TEXT", "l"))
+    return element
+
+
+# --- Templates -------------------------------------------------------------
+
+class CellTemplates:
+    """The control cells, made on first use: a label over the control bound
+    to parameter p.
+
+    Arguments: p (parameter), t (label), cx, cy (the cell's corner, written
+    size). A cell's id names its family ("main", "fx": smaller knobs and
+    two-line labels), its widget ("knob", "stripknob", "items", "switch") and
+    its options: "bi" (a bipolar knob, its arc from the top), "ro" (an
+    engine-written value: shown in the display colour, no mouse), "int" (an
+    internal parameter of the product).
+    """
+
+    def __init__(self, templates):
+        self.templates = templates
+        self.made = set()
+
+    def id_of(self, parameter, family):
+        widget = {"continuous": "knob", "items": "items", "switch": "switch"}[parameter.kind]
+        if parameter.name in STRIP_KNOBS:
+            widget = "stripknob"
+        options = [family, widget]
+        if widget == "knob" and parameter.bipolar:
+            options.append("bi")
+        if parameter.read_only:
+            options.append("ro")
+        if parameter.internal:
+            options.append("int")
+        name = "-".join(options)
+        if name not in self.made:
+            self.made.add(name)
+            self.make(name, family, widget, "bi" in options, "ro" in options, "int" in options)
+        return name
+
+    def make(self, name, family, widget, bipolar, read_only, internal):
+        cell_w, label_h, label_size, knob = (CELL_W, LABEL_H, 11, KNOB) if family == "main" else \
+            (FX_CELL_W, FX_LABEL_H, 10, FX_KNOB)
+        element = sub(self.templates, "template", id=name)
+        for attribute in ("p", "t"):
+            sub(element, "attribute", type="string", name=attribute)
+        for attribute in ("cx", "cy"):
+            sub(element, "attribute", type="double", name=attribute)
+        label = sub(element, "label", title="L_${p}", x="cx", y="cy", w=px(cell_w), h=px(label_h), text="${t}",
+                    **text_attributes(label_size, "TEXT_DIM"))
+        if label_h > LABEL_H:
+            label.set("text-fitted", "1")
+            label.set("text-fitted-max-lines", "2")
+            label.set("text-fitted-max-amount", "0.92")  # wrap rather than squeeze
+        else:
+            label.set("text-auto-reduce-fontsize", "1")
+        field_y = label_h + 2 + (knob - FIELD_H) // 2
+        bound = {"title": "${p}", "param": "${p}"}
+        if widget == "knob":
+            control = sub(element, "softknob", x="cx+%s" % px((cell_w - knob) / 2), y="cy+%s" % px(label_h + 2),
+                          w=px(knob), h=px(knob), fg_color="DISPLAY" if read_only else "ACCENT", bg_color="TRACK",
+                          ring_outline_thickness="0", ring_thickness="0.22", center_size="0.62",
+                          center_color="KNOB_CENTER", center_hover_color="KNOB_HOVER", center_value_color="TEXT",
+                          value_marker_width="0.02", **bound)
+            if bipolar:
+                control.set("bipolar", "1")
+        elif widget == "stripknob":
+            control = sub(element, "imageslider", x="cx+%s" % px((cell_w - 48) / 2), y="cy+%s" % px(label_h + 2),
+                          w=px(48), h=px(48), image="images/__SIZE__/knob_64.astr", image_nb="64", **bound)
+        elif widget == "items":
+            control = sub(element, "textslider", x="cx+%s" % px(1), y="cy+%s" % px(field_y), w=px(cell_w - 2),
+                          h=px(FIELD_H), bg_color="RECESS", rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
+                          **text_attributes(10, "DISPLAY" if read_only else "TEXT"), **bound)
+        elif read_only:
+            control = sub(element, "ibutton", x="cx+%s" % px((cell_w - 40) / 2), y="cy+%s" % px(field_y + 1),
+                          w=px(40), h=px(18), bg_color="RECESS", active_bg_color="DISPLAY",
+                          rounded_corners_size=px(9), **bound)
+        else:
+            # The slide switch strip: frame 1 off, frame 2 on.
+            control = sub(element, "ibutton", x="cx+%s" % px((cell_w - 40) / 2), y="cy+%s" % px(field_y + 1),
+                          w=px(40), h=px(18), bg_image="images/__SIZE__/switch_2.png[1]",
+                          active_bg_image="images/__SIZE__/switch_2.png[2]", **bound)
+        if read_only:
+            control.set("intercept-mouse", "0")
+        if internal:
+            control.set("internal", "1")
+
+
+def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main", written_name=None):
+    """One cell at (x, y) (100 % units); written_name is the parameter name
+    as written in the GUI file (with the slot constant in effect templates)."""
     if name not in parameters:
         raise SystemExit("parameter %s is not in the description" % name)
-    kind, _ = parameters[name]
-    cell = sub(panel, "label", title="cell_" + name, x=px(x), y=px(y), w=px(width), h=px(CELL_H))
-    sub(cell, "label", title="label_" + name, x="0", y="0", w=px(width), h=px(LABEL_H), text=label,
-        text_auto_reduce_fontsize="1", **text_attributes(11, TEXT_DIM))
-    if kind == "continuous":
-        sub(cell, "softknob", title=name, param=name, x=px((width - KNOB) // 2), y=px(LABEL_H + 4), w=px(KNOB),
-            h=px(KNOB), fg_color=ACCENT, bg_color=TRACK, ring_outline_thickness="0",
-            ring_thickness="0.22", center_size="0.62", center_color="FF3D434D", center_hover_color="FF474E59",
-            center_value_color=TEXT, value_marker_width="0.02")
-    else:
-        field_w = width - 8
-        field_y = LABEL_H + 4 + (KNOB - FIELD_H) // 2
-        if kind == "items":
-            sub(cell, "textslider", title=name, param=name, x=px(4), y=px(field_y), w=px(field_w),
-                h=px(FIELD_H), bg_color=RECESS, rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
-                **text_attributes(10, TEXT))
-        else:
-            sub(cell, "ibutton", title=name, param=name, x=px(4 + (field_w - 40) // 2), y=px(field_y), w=px(40),
-                h=px(FIELD_H), bg_color=RECESS, active_bg_color=ACCENT, rounded_corners_size=px(4))
+    bound.add(name)
+    sub(parent, "template:" + cells.id_of(parameters[name], family), p=written_name or name, t=label,
+        cx=px(x), cy=px(y))
 
 
-def build(parameters):
-    width = MARGIN + sum(len(panel[1][0]) * CELL_W + 2 * PANEL_PAD for panel in LAYOUT[0]) \
-        + MARGIN * len(LAYOUT[0])
-    root = ET.Element("rootnode")
-    existing = ET.parse(OUTPUT).getroot() if OUTPUT.exists() else None
-    database = existing.find("database") if existing is not None else None
-    root.append(database if database is not None else ET.Element("database", instruments="Kestrolyn One"))
+# --- Pages -----------------------------------------------------------------
 
-    y = HEADER_H + MARGIN
-    placed = []
-    for row in LAYOUT:
-        columns = sum(len(panel[1][0]) for panel in row)
+def build_main_page(page, cells, parameters, bound, width):
+    fixed = MARGIN + sum(PANEL_TITLE_H + PANEL_PAD + MARGIN for row in MAIN_LAYOUT)
+    control_rows = sum(len(row[0][1]) for row in MAIN_LAYOUT)
+    pitch = (PAGE_H - fixed) // control_rows
+    if pitch < CELL_H:
+        raise SystemExit("the main page is higher than the editor")
+    y = MARGIN
+    for row in MAIN_LAYOUT:
+        columns = sum(len(p[1][0]) for p in row)
         spare = width - MARGIN * (len(row) + 1) - sum(2 * PANEL_PAD + len(p[1][0]) * CELL_W for p in row)
-        height = PANEL_TITLE_H + len(row[0][1]) * CELL_H + PANEL_PAD
-        for panel in row[1:]:
-            assert len(panel[1]) == len(row[0][1]), "the panels of a row have as many control rows"
+        if spare < 0:
+            raise SystemExit("the main page's row %s is wider than the editor" % row[0][0])
+        height = PANEL_TITLE_H + len(row[0][1]) * pitch + PANEL_PAD
+        for other in row[1:]:
+            assert len(other[1]) == len(row[0][1]), "the panels of a row have as many control rows"
         x = MARGIN
         given = 0
         for index, (title, grid) in enumerate(row):
@@ -196,10 +392,243 @@ def build(parameters):
             extra = spare - given if index == len(row) - 1 else spare * cols // columns
             given += extra
             panel_w = 2 * PANEL_PAD + cols * CELL_W + extra
-            placed.append((title, grid, x, y, panel_w, height))
+            key = title.title().replace(" ", "").replace("&", "And")
+            element = panel(page, "Panel" + key, title, x, y, panel_w, height)
+            # Whole pixels: the cells of a grid share the panel's width, the rest centres them.
+            cell_w = (panel_w - 2 * PANEL_PAD) // cols
+            left = PANEL_PAD + (panel_w - 2 * PANEL_PAD - cols * cell_w) // 2 + (cell_w - CELL_W) // 2
+            for r, controls in enumerate(grid):
+                for c, (name, label) in enumerate(controls):
+                    add_cell(element, cells, parameters, bound, name, label, left + c * cell_w,
+                             PANEL_TITLE_H + r * pitch + (pitch - CELL_H) // 2)
             x += panel_w + MARGIN
         y += height + MARGIN
-    height = y
+    return y
+
+
+def fx_label(parameter, slot, type_title):
+    """The control's label: its display name without the slot and type."""
+    text = parameter.display
+    for prefix in ("FX %d " % slot,):
+        if text.startswith(prefix):
+            text = text[len(prefix):]
+    words = [type_title.title(), type_title.title().replace(" ", ""), "Multi Mode Filter", "Parametric EQ",
+             "Jet Flanger Lite", "Param Eq"]
+    for word in words:
+        if text.lower().startswith(word.lower() + " "):
+            text = text[len(word) + 1:]
+            break
+    text = text.replace("(Current)", "Now")
+    for word, short in LABEL_WORDS:
+        text = re.sub(r"\b%s\b" % re.escape(word), short, text)
+    return text.strip()
+
+
+# Shorter words for the effect pages' labels.
+LABEL_WORDS = [("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
+               ("Envelope", "Env"), ("Compensated", "Comp."), ("Compensation", "Comp."), ("Crossover", "X-Over"),
+               ("Release", "Rel"), ("Attack", "Att"), ("Output", "Out"), ("Input", "In"), ("Stereo", "St."),
+               ("Synced", "Sync"), ("Amount", "Amt"), ("Multi Distortion", "Multi"), ("Overdrive", "OD"),
+               ("Waveshaper", "Shaper"), ("Wavefolder", "Folder"), ("Octaver Delay", ""), ("Delay Line", "Line"),
+               ("High-Pass", "HP"), ("Low-Pass", "LP"), ("Configuration", "Conf"), ("Connected", "On"),
+               ("Module Change", "Type Chg"), ("Crossfade", "XFade"), ("Upsampling", "Upsmp"),
+               ("Anti-Aliasing", "Anti-Alias"), ("Gain Staging", "Staging"), ("Mode Change", "Mode Chg")]
+
+
+def sub_module(parameter, type_name):
+    """The order of a parameter's group on its page: the type's own
+    parameters first, then those of each inner module ("CompressorLow_...",
+    "LFO_..."), in the order the parameters of the inner modules appear."""
+    rest = parameter.name.split("_", 1)[1][len(type_name) + 1:]
+    parts = rest.split("_")
+    return parts[0] if len(parts) > 1 else ""
+
+
+def grid_places(controls, type_name, columns, rows):
+    """(column, row) of each control: a group that does not fit in the rest
+    of a row starts the next one when the page has room for that; otherwise
+    the controls simply follow each other."""
+    sizes = {}
+    for parameter in controls:
+        key = sub_module(parameter, type_name)
+        sizes[key] = sizes.get(key, 0) + 1
+    places, column, row, group = [], 0, 0, None
+    for parameter in controls:
+        key = sub_module(parameter, type_name)
+        # A new group starts a row unless it fits in what is left of this one.
+        if group is not None and key != group and column and column + sizes[key] > columns:
+            column, row = 0, row + 1
+        group = key
+        places.append((column, row))
+        column += 1
+        if column == columns:
+            column, row = 0, row + 1
+    if places and max(r for _, r in places) < rows:
+        return places
+    return [(i % columns, i // columns) for i in range(len(controls))]
+
+
+def fx_type_parameters(parameters, slot, type_name):
+    prefix = "FX%d_%s_" % (slot, type_name)
+    return [p for name, p in parameters.items() if name.startswith(prefix)]
+
+
+def build_fx_templates(templates, cells, parameters, bound, page_w, page_h):
+    """One template per effect type: its controls, for the slot "n"."""
+    columns = (page_w - 2 * PANEL_PAD) // FX_CELL_W
+    rows = (page_h - PANEL_TITLE_H - PANEL_PAD) // FX_CELL_H
+    left = PANEL_PAD + (page_w - 2 * PANEL_PAD - columns * FX_CELL_W) // 2
+    for type_name, type_title in FX_TYPES:
+        element = sub(templates, "template", id="fx" + type_name)
+        sub(element, "attribute", type="string", name="n")
+        sub(element, "label", title="FX${n}_%sTitle" % type_name, x=px(PANEL_PAD), y="0",
+            w=px(page_w - 2 * PANEL_PAD), h=px(PANEL_TITLE_H), text=type_title,
+            **text_attributes(12, "TEXT", "l"))
+        controls = fx_type_parameters(parameters, 1, type_name)
+        groups = [""]
+        for parameter in controls:
+            if sub_module(parameter, type_name) not in groups:
+                groups.append(sub_module(parameter, type_name))
+        controls.sort(key=lambda p: groups.index(sub_module(p, type_name)))
+        if len(controls) > columns * rows:
+            raise SystemExit("the %s page holds %d controls, room for %d" % (type_name, len(controls),
+                                                                         columns * rows))
+        places = grid_places(controls, type_name, columns, rows)
+        for parameter, (column, row) in zip(controls, places):
+            tail = parameter.name[len("FX1_"):]
+            x = left + column * FX_CELL_W
+            y = PANEL_TITLE_H + row * FX_CELL_H
+            for slot in FX_SLOTS:
+                bound.add("FX%d_%s" % (slot, tail))
+            sub(element, "template:" + cells.id_of(parameter, "fx"), p="FX${n}_" + tail,
+                t=fx_label(parameter, 1, type_title), cx=px(x), cy=px(y))
+
+
+def build_effects_page(page, cells, parameters, bound, width, height, actions):
+    strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
+    # The page's own strip: slot tabs and the controls of all slots.
+    top = panel(page, "FXGlobal", "EFFECTS", MARGIN, MARGIN, width - 2 * MARGIN, strip_h)
+    slot_tabs = []
+    for index, slot in enumerate(FX_SLOTS):
+        name = "FXSlotTab%d" % slot
+        slot_tabs.append(name)
+        sub(top, "ibutton", title=name, x=px(PANEL_PAD + index * 76), y=px(PANEL_TITLE_H + 16), w=px(70),
+            h=px(26), text="FX %d" % slot, bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4),
+            active_text_color="RECESS", **text_attributes(12, "TEXT"))
+    x = PANEL_PAD + len(FX_SLOTS) * 76 + 24
+    for name, label in FX_GLOBAL_CONTROLS:
+        add_cell(top, cells, parameters, bound, name, label, x, PANEL_TITLE_H, "fx")
+        x += FX_CELL_W
+    slot_y = MARGIN + strip_h + MARGIN
+    slot_h = height - slot_y - MARGIN
+    slot_pages = []
+    for slot in FX_SLOTS:
+        slot_page = sub(page, "label", title="FXSlot%d" % slot, x=px(MARGIN), y=px(slot_y),
+                        w=px(width - 2 * MARGIN), h=px(slot_h))
+        slot_pages.append(slot_page.get("title"))
+        build_slot(slot_page, cells, parameters, bound, slot, width - 2 * MARGIN, slot_h, actions)
+    group = sub(actions, "tabbed_group", title="FXSlotTabs")
+    for tab, slot_page in zip(slot_tabs, slot_pages):
+        sub(group, "controller", control=tab, component=slot_page)
+    sub(group, "default", idx="0")
+
+
+def build_slot(slot_page, cells, parameters, bound, slot, width, height, actions):
+    strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
+    strip = panel(slot_page, "FXSlotStrip%d" % slot, "FX %d" % slot, 0, 0, width, strip_h)
+    type_name = "FX%d_ModuleType" % slot
+    bound.add(type_name)
+    sub(strip, "label", title="L_" + type_name, x=px(PANEL_PAD), y=px(PANEL_TITLE_H), w=px(160),
+        h=px(FX_LABEL_H), text="Type", **text_attributes(10, "TEXT_DIM", "l"))
+    sub(strip, "textslider", title=type_name, param=type_name, x=px(PANEL_PAD), y=px(PANEL_TITLE_H + FX_LABEL_H + 4),
+        w=px(160), h=px(26), bg_color="RECESS", rounded_corners_size=px(4), **text_attributes(12, "ACCENT"))
+    x = PANEL_PAD + 180
+    for tail, label in FX_SLOT_CONTROLS:
+        add_cell(strip, cells, parameters, bound, "FX%d_%s" % (slot, tail), label, x, PANEL_TITLE_H, "fx")
+        x += FX_CELL_W
+    types_y = strip_h + MARGIN
+    types_h = height - types_y
+    types = panel(slot_page, "FXTypes%d" % slot, None, 0, types_y, width, types_h)
+    pages = []
+    off = sub(types, "label", title="FX%dOff" % slot, x="0", y="0", w=px(width), h=px(types_h))
+    sub(off, "label", title="FX%dOffText" % slot, x="0", y=px(types_h // 2 - 20), w=px(width), h=px(40),
+        text="FX %d is off: choose an effect type to use this slot" % slot, **text_attributes(13, "TEXT_DIM"))
+    pages.append(off.get("title"))
+    for type_name_part, _ in FX_TYPES:
+        page = sub(types, "label", title="FX%d_%sPage" % (slot, type_name_part), x="0", y="0", w=px(width),
+                   h=px(types_h))
+        sub(page, "template:fx" + type_name_part, n=str(slot))
+        pages.append(page.get("title"))
+    group = sub(actions, "tabbed_group", title="FX%dTypePages" % slot)
+    for name in pages:
+        sub(group, "controller", component=name)
+    sub(group, "default", param=type_name)
+
+
+def build_matrix_page(page, cells, parameters, bound, width, height):
+    """The modulation matrix: a source per row, a destination per column and
+    the amount of each row's source on each column's destination."""
+    names = ["ModMatrix_Source%d" % r for r in MATRIX_ROWS] \
+        + ["ModMatrix_Destination%d" % c for c in MATRIX_COLUMNS] \
+        + ["ModMatrix_Row%d_Col%d_Amount" % (r, c) for r in MATRIX_ROWS for c in MATRIX_COLUMNS]
+    for name in names:
+        if name not in parameters:
+            raise SystemExit("parameter %s is not in the description" % name)
+        bound.add(name)
+    panel_w = width - 2 * MARGIN
+    head_w = 150
+    column_w = (panel_w - 2 * PANEL_PAD - head_w) // len(MATRIX_COLUMNS)
+    head_h = 56
+    row_h = 150
+    knob = 60
+    panel_h = PANEL_TITLE_H + head_h + len(MATRIX_ROWS) * row_h + PANEL_PAD
+    element = panel(page, "PanelMatrix", "MODULATION MATRIX", MARGIN, MARGIN, panel_w, panel_h)
+
+    def selector(name, caption, x, y, w):
+        sub(element, "label", title="L_" + name, x=px(x), y=px(y), w=px(w), h=px(LABEL_H), text=caption,
+            **text_attributes(10, "TEXT_DIM"))
+        sub(element, "textslider", title=name, param=name, internal="1", x=px(x), y=px(y + LABEL_H + 4), w=px(w),
+            h=px(24), bg_color="RECESS", rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
+            **text_attributes(11, "ACCENT"))
+
+    left = PANEL_PAD + head_w
+    for c in MATRIX_COLUMNS:
+        selector("ModMatrix_Destination%d" % c, "DESTINATION %d" % c, left + (c - 1) * column_w + 3,
+                 PANEL_TITLE_H + 8, column_w - 6)
+    for r in MATRIX_ROWS:
+        y = PANEL_TITLE_H + head_h + (r - 1) * row_h
+        sub(element, "label", title="MatrixRule%d" % r, x=px(PANEL_PAD), y=px(y), w=px(panel_w - 2 * PANEL_PAD),
+            h=px(1), bg_color="TRACK")
+        selector("ModMatrix_Source%d" % r, "SOURCE %d" % r, PANEL_PAD, y + 1 + (row_h - LABEL_H - 28) // 2,
+                 head_w - 16)
+        for c in MATRIX_COLUMNS:
+            name = "ModMatrix_Row%d_Col%d_Amount" % (r, c)
+            sub(element, "softknob", title=name, param=name, internal="1", bipolar="1",
+                x=px(left + (c - 1) * column_w + (column_w - knob) // 2), y=px(y + 1 + (row_h - knob) // 2),
+                w=px(knob), h=px(knob), fg_color="ACCENT", bg_color="TRACK", ring_outline_thickness="0",
+                ring_thickness="0.2", center_size="0.64", center_color="KNOB_CENTER",
+                center_hover_color="KNOB_HOVER", center_value_color="TEXT", value_marker_width="0.02")
+    hint_y = MARGIN + panel_h + MARGIN
+    sub(page, "label", title="MatrixHint", x=px(MARGIN + PANEL_PAD), y=px(hint_y), w=px(panel_w - 2 * PANEL_PAD),
+        h=px(40), text="Each row takes a source, each column a destination: a knob sets how far its row's source "
+        "moves its column's destination, either way from the centre.", text_fitted="1", text_fitted_max_lines="2",
+        **text_attributes(11, "TEXT_DIM", "l"))
+
+
+# --- The document ----------------------------------------------------------
+
+def build(parameters):
+    width = EDITOR_W
+    root = ET.Element("rootnode", syntax_version=SYNTAX_VERSION)
+    sub(root, "database", instruments="Kestrolyn One")
+
+    constants = sub(root, "constants")
+    sub(constants, "string", name="__SKIN__", value=DEFAULT_SKIN)
+    sub(constants, "xmlfile", filename="gui_xml/skins/${__SKIN__}.xml")
+
+    bound = set()
+    page_h = PAGE_H
+    height = HEADER_H + page_h
 
     resolutions = sub(root, "resolutions")
     for name in RESOLUTIONS:
@@ -207,44 +636,192 @@ def build(parameters):
         sub(resolutions, "resolution", name=name, w=str(int(round(width * factor))),
             h=str(int(round(height * factor))))
 
+    shared = sub(root, "sharedcomponents")
+    # Shows the hovered control's parameter as "<name>: <value text>".
+    sub(shared, "messagemanager", show_description="2")
+    templates = sub(root, "templates")
+    cells = CellTemplates(templates)
+    fx_page_w = width - 2 * MARGIN
+    fx_strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
+    fx_slot_h = page_h - (MARGIN + fx_strip_h + MARGIN) - MARGIN
+    fx_types_h = fx_slot_h - fx_strip_h - MARGIN
+    build_fx_templates(templates, cells, parameters, bound, fx_page_w, fx_types_h)
+
+    actions = ET.Element("actions")
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
-    main = sub(components, "label", title="Main", x="0", y="0", w=px(width), h=px(height), bg_color=BACKGROUND)
-    header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color=PANEL)
-    sub(header, "label", title="ProductName", x=px(16), y="0", w=px(300), h=px(HEADER_H - 2), text="KESTROLYN ONE",
-        **text_attributes(16, ACCENT, "l"))
-    sub(header, "label", title="HeaderRule", x="0", y=px(HEADER_H - 2), w=px(width), h=px(2), bg_color=ACCENT)
+    main = sub(components, "label", title="Main", x="0", y="0", w=px(width), h=px(height), bg_color="BACKGROUND")
+    header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color="PANEL")
+    sub(header, "label", title="ProductName", x=px(16), y="0", w=px(160), h=px(HEADER_H - 2), text="KESTROLYN ONE",
+        **text_attributes(16, "ACCENT", "l"))
+    sub(header, "label", title="HeaderRule", x="0", y=px(HEADER_H - 2), w=px(width), h=px(2), bg_color="ACCENT")
+    tabs = sub(actions, "tabbed_group", title="PageTabs")
+    for index, (page_name, caption) in enumerate(PAGES):
+        tab = "Tab" + page_name[len("Page"):]
+        sub(header, "ibutton", title=tab, x=px(190 + index * 92), y=px(7), w=px(86), h=px(24), text=caption,
+            bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4), active_text_color="RECESS",
+            **text_attributes(12, "TEXT"))
+        sub(tabs, "controller", control=tab, component=page_name)
+    sub(tabs, "default", idx="0")
+    build_header_tools(header, actions)
 
-    for title, grid, x, y, panel_w, panel_h in placed:
-        key = title.title().replace(" ", "").replace("&", "And")
-        panel = sub(main, "label", title="Panel" + key, x=px(x), y=px(y), w=px(panel_w), h=px(panel_h),
-                    bg_color=PANEL, rounded_corners_size=px(6))
-        sub(panel, "label", title="Title" + key, x=px(PANEL_PAD), y="0", w=px(panel_w - 2 * PANEL_PAD),
-            h=px(PANEL_TITLE_H), text=title, **text_attributes(12, TEXT, "l"))
-        cols = len(grid[0])
-        # Whole pixels: the cells of a grid share the panel's width, the rest centres them.
-        cell_w = (panel_w - 2 * PANEL_PAD) // cols
-        left = PANEL_PAD + (panel_w - 2 * PANEL_PAD - cols * cell_w) // 2
-        for r, controls in enumerate(grid):
-            for c, (name, label) in enumerate(controls):
-                add_control(panel, parameters, name, label, left + c * cell_w, PANEL_TITLE_H + r * CELL_H, cell_w)
-    return root
+    pages = {}
+    for page_name, _ in PAGES:
+        pages[page_name] = sub(main, "label", title=page_name, x="0", y=px(HEADER_H), w=px(width), h=px(page_h))
+    build_main_page(pages["PageMain"], cells, parameters, bound, width)
+    build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
+    build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
+    build_popups(components, width, height)
+    root.append(actions)
+    return root, bound
 
 
-def check_bounds(element, path="components"):
-    """Every widget lies inside its parent and overlaps none of its siblings."""
-    children = [child for child in element if child.get("w") is not None]
+def header_button(parent, title, x, w, text, **extra):
+    return sub(parent, "ibutton", title=title, x=px(x), y=px(8), w=px(w), h=px(24), text=text, bg_color="TAB",
+               hover_bg_color="KNOB_HOVER", rounded_corners_size=px(4), **text_attributes(11, "TEXT"), **extra)
+
+
+def build_header_tools(header, actions):
+    """Right of the tabs: the preset toolbar (previous, name, next), the MIDI
+    learn switch, the about button and the status line."""
+    toolbar = sub(header, "browser_toolbar_preset", title="PresetToolbar", x=px(476), y="0", w=px(230),
+                  h=px(HEADER_H - 2))
+    header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
+    name = header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")
+    name.set("text-color", "ACCENT")
+    header_button(toolbar, "Toolbar_Preset_Next", 206, 24, ">", monostable="1")
+    # The reserved internal parameter "MIDI Assign": on, a click on a control
+    # selects it for the next MIDI controller.
+    header_button(header, "MidiLearn", 714, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
+                  active_bg_color="ACCENT", active_text_color="RECESS")
+    header_button(header, "AboutButton", 798, 52, "ABOUT", monostable="1")
+    # The message manager's status line: the hovered control's name and value.
+    sub(header, "autoscroll-label", title="Toolbar_bottom_Description", x=px(860), y=px(8), w=px(EDITOR_W - 868),
+        h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
+    sub(actions, "connect", src="AboutButton", signal="MouseUpVoid", dest="View Component", slot="OpenAbout")
+
+
+# Popups, drawn above the editor and hidden until code opens them. The names
+# of their parts are looked up by code, which fills their texts.
+POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"}
+
+
+def build_popups(components, width, height):
+    """The message, text input and progress popups and the about panel, as
+    the last children of the components, centred over the editor."""
+    def popup(tag, title, w, h):
+        element = sub(components, tag, title=title, x=px((width - w) // 2), y=px((height - h) // 2), w=px(w),
+                      h=px(h), hide="1", bg_color="PANEL", rounded_corners_size=px(6), border="1",
+                      border_color="TRACK")
+        if tag != "message-popup":
+            element.set("center-on-opening", "1")
+        sub(element, "label", title=title + " Title", x=px(16), y=px(8), w=px(w - 32), h=px(28),
+            **text_attributes(14, "ACCENT", "l"))
+        return element
+
+    def buttons(element, title, w, y, count):
+        for index in range(count):
+            sub(element, "ibutton", title="%s Buttons %d" % (title, index + 1), x=px(w - 76 - index * 70), y=px(y),
+                w=px(60), h=px(28), monostable="1", bg_color="TRACK", hover_bg_color="KNOB_HOVER",
+                rounded_corners_size=px(4), **text_attributes(11, "TEXT"))
+
+    message = popup("message-popup", "MessagePopup", 320, 170)
+    sub(message, "label", title="MessagePopup Message", x=px(16), y=px(44), w=px(288), h=px(60),
+        text_multiline="1", **text_attributes(11, "TEXT", "l"))
+    buttons(message, "MessagePopup", 320, 130, 2)
+
+    entry = popup("textinputpopup", "TextInputPopup", 320, 180)
+    sub(entry, "label", title="TextInputPopup Message", x=px(16), y=px(40), w=px(288), h=px(30),
+        **text_attributes(11, "TEXT", "l"))
+    sub(entry, "textbox", title="TextInputPopup Text Entry", x=px(16), y=px(80), w=px(288), h=px(32), editable="1",
+        max_length="64", empty_text="Name", bg_color="BACKGROUND", border="1", border_color="TRACK",
+        rounded_corners_size=px(3), **text_attributes(12, "TEXT", "l"))
+    buttons(entry, "TextInputPopup", 320, 136, 2)
+
+    progress = popup("progressbarpopup", "ProgressBarPopup", 320, 140)
+    sub(progress, "label", title="ProgressBarPopup Message", x=px(16), y=px(40), w=px(288), h=px(24),
+        **text_attributes(11, "TEXT", "l"))
+    sub(progress, "progressbar", title="ProgressBarPopup ProgressBar", x=px(16), y=px(72), w=px(288), h=px(10),
+        fg_color="ACCENT", bg_color="BACKGROUND")
+    buttons(progress, "ProgressBarPopup", 320, 100, 1)
+
+    about_w, about_h = 400, 250
+    about = sub(components, "aboutpanel", title="AboutPanel", x=px((width - about_w) // 2),
+                y=px((height - about_h) // 2), w=px(about_w), h=px(about_h), hide="1", bg_color="PANEL",
+                rounded_corners_size=px(6), border="1", border_color="ACCENT")
+    content = sub(about, "label", title="AboutPanel_Content", x="0", y="0", w=px(about_w), h=px(about_h))
+    sub(content, "label", title="AboutPanel_Name", x=px(20), y=px(20), w=px(360), h=px(36),
+        **text_attributes(20, "ACCENT", "l"))
+    sub(content, "label", title="AboutPanel_Version", x=px(20), y=px(60), w=px(200), h=px(20),
+        **text_attributes(12, "TEXT", "l"))
+    sub(content, "label", title="AboutPanel_BuildArch", x=px(220), y=px(60), w=px(100), h=px(20),
+        **text_attributes(12, "TEXT_DIM", "l"))
+    sub(content, "label", title="AboutPanel_BuildTime", x=px(20), y=px(84), w=px(360), h=px(18),
+        **text_attributes(10, "TEXT_DIM", "l"))
+    sub(content, "label", title="AboutPanel_Licences", x=px(20), y=px(120), w=px(360), h=px(100), text_multiline="1",
+        text="Built with JUCE, Boost and the VST 3 SDK under their own licences. Click anywhere to close.",
+        **text_attributes(10, "TEXT_DIM", "l"))
+
+
+def check_coverage(parameters, bound):
+    """Every parameter a factory preset sets, and every parameter of an
+    effect slot, has a control."""
+    wanted = preset_parameter_names()
+    wanted |= {name for name in parameters if re.match(r"FX\d_", name) and not name.endswith(FX_PLACEHOLDER)}
+    missing = sorted(wanted - bound)
+    if missing:
+        raise SystemExit("no control for %s" % ", ".join(missing))
+    unknown = sorted(bound - set(parameters))
+    if unknown:
+        raise SystemExit("controls for unknown parameters %s" % ", ".join(unknown))
+
+
+def check_bounds(element, templates, path="components"):
+    """Every widget lies inside its parent and overlaps none of its siblings
+    (pages, which the tabs show one at a time, excepted). A cell counts as its
+    template's box; a page template's body counts as its instance's place."""
     width, height = int(element.get("w")), int(element.get("h"))
     boxes = []
-    for child in children:
-        name = path + "/" + child.get("title")
-        x, y, w, h = (int(child.get(key)) for key in ("x", "y", "w", "h"))
+    for child in expand_page_templates(element, templates):
+        if child.tag.startswith("template:"):
+            title = child.get("p") or child.get("amount")
+            box = cell_box(child)
+        elif child.get("w") is not None:
+            title = child.get("title")
+            box = tuple(int(child.get(key)) for key in ("x", "y", "w", "h"))
+        else:
+            continue
+        name = path + "/" + title
+        x, y, w, h = box
         if x < 0 or y < 0 or x + w > width or y + h > height:
             raise SystemExit("%s lies outside its parent" % name)
-        for other, (ox, oy, ow, oh) in boxes:
-            if x < ox + ow and ox < x + w and y < oy + oh and oy < y + h:
+        for other, (ox, oy, ow, oh), other_title in boxes:
+            if x < ox + ow and ox < x + w and y < oy + oh and oy < y + h and not is_page_pair(title, other_title):
                 raise SystemExit("%s overlaps %s" % (name, other))
-        boxes.append((name, (x, y, w, h)))
-        check_bounds(child, name)
+        boxes.append((name, box, title))
+        if not child.tag.startswith("template:"):
+            check_bounds(child, templates, name)
+
+
+def expand_page_templates(element, templates):
+    for child in element:
+        if child.tag.startswith("template:") and child.get("cx") is None:
+            yield from expand_page_templates(templates[child.tag[len("template:"):]], templates)
+        elif child.tag != "attribute":
+            yield child
+
+
+def cell_box(instance):
+    kind = instance.tag[len("template:"):]
+    x, y = int(instance.get("cx")), int(instance.get("cy"))
+    w, h = (CELL_W, CELL_H) if kind.startswith("main-") else (FX_CELL_W, FX_CELL_H)
+    return x, y, int(px(w)), int(px(h))
+
+
+def is_page_pair(title, other_title):
+    if {title, other_title} & POPUPS:
+        return True  # popups lie over the editor, hidden until opened
+    pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page))$")
+    return bool(pages.match(title)) and bool(pages.match(other_title))
 
 
 def serialise(root):
@@ -254,20 +831,44 @@ def serialise(root):
         + ET.tostring(root, encoding="unicode") + "\n"
 
 
+def skin_files():
+    """File path -> text of every skin file."""
+    files = {}
+    for name, (display, colours) in SKIN_COLOURS.items():
+        root = ET.Element("rootnode", syntax_version=SYNTAX_VERSION)
+        sub(root, "skin", display_name=display)
+        constants = sub(root, "constants")
+        for colour, value in colours:
+            sub(constants, "color", name=colour, value=value)
+        look = sub(root, "lookandfeel")
+        for entry, colour in (("popupmenu-bg", "PANEL"), ("popupmenu-active-bg", "ACCENT"),
+                              ("popupmenu-text", "TEXT"), ("popupmenu-active-text", "RECESS"),
+                              ("popupmenu-header-color", "TEXT_DIM"), ("popupmenu-separator-color", "TRACK"),
+                              ("scrollbar-thumb", "TRACK")):
+            sub(look, "colour", name=entry, value=colour)
+        files[SKINS / (name + ".xml")] = serialise(root)
+    return files
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    root = build(read_parameters())
-    check_bounds(root.find("components"))
-    text = serialise(root)
+    parameters = read_parameters()
+    root, bound = build(parameters)
+    check_coverage(parameters, bound)
+    check_bounds(root.find("components"), {t.get("id"): t for t in root.find("templates")})
+    outputs = {OUTPUT: serialise(root)}
+    outputs.update(skin_files())
     if args.check:
-        current = OUTPUT.read_text(encoding="utf-8") if OUTPUT.exists() else ""
-        if current != text:
-            print("%s differs from its recipes: run tools/gui/make_gui.py" % OUTPUT, file=sys.stderr)
-            return 1
-        return 0
-    OUTPUT.write_text(text, encoding="utf-8")
+        different = [path for path, text in outputs.items()
+                     if not path.exists() or path.read_text(encoding="utf-8") != text]
+        for path in different:
+            print("%s differs from its recipes: run tools/gui/make_gui.py" % path, file=sys.stderr)
+        return 1 if different else 0
+    for path, text in outputs.items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
     return 0
 
 

@@ -180,6 +180,11 @@ bool PresetManager::ApplyLoadedPreset(const PresetData& preset, const PresetLoad
     return loader->LoadPreset(preset, request.slot, mPresetParamWrapper.get(), mode, request.async);
 }
 
+DuveZezorizIdo::BankPresets PresetManager::GetCurrentBankPresets() const
+{
+    return mController.GetCurrentBankPresets();
+}
+
 void PresetManager::MarkPresetModified(int32_t /*paramId*/, int32_t slot, int32_t singleId)
 {
     bool present = false;

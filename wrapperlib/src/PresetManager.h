@@ -76,6 +76,10 @@ public:
     // number applied.
     size_t ApplyKeptAutomation();
 
+    // ---- Current bank ----
+    // The controller's preset database answers.
+    DuveZezorizIdo::BankPresets GetCurrentBankPresets() const override;
+
     // ---- Modified mark ----
     // Marks the current preset of the slot modified (-1, 0, -1: without a
     // parameter); with a current preset the listeners hear kPresetIdentityChanged.

@@ -62,7 +62,7 @@ void WalkChildren(const xml_tools::Node* node, const std::string& componentName,
 
 ParametersAttributes::ParametersAttributes(const xml_tools::Node* node, const std::string& componentName,
                                            DeclarativeUI::SShared& shared, std::string_view mainAttribute)
-    : generator(shared.parameterControllerGenerator)
+    : generator(shared.parameterControllerGenerator), tooltipManager(shared.paramTooltipManager)
 {
     if (const xml_tools::Attribute* range = node->first_attribute("multi-param")) {
         const int32_t first = ReadRangeBound(node, "param-idx-min", "PARAM_MIN", shared);

@@ -13,6 +13,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class IViewControlled;
+class ParamTooltipManager;
 class SmartComponent;
 
 // One parameter named by an attribute: its name after constant expansion,
@@ -42,6 +43,8 @@ struct ParametersAttributes
     int32_t paramTooltipPopup = 2; // 0 or 1; 2: not given
     bool paramTooltipDescription = true;
     DeclarativeUI::IParameterControllerGenerator* generator = nullptr;
+    // The build's parameter tooltip manager when the record was read; null: none.
+    ParamTooltipManager* tooltipManager = nullptr;
 };
 
 // The parameter the attribute names; a null attribute throws "No parameter
@@ -67,8 +70,12 @@ std::pair<bool, size_t> ReadMultipleParamsNode(const xml_tools::Node* child, con
 void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& componentName,
                                DeclarativeUI::SShared& shared, const ParametersAttributes& attributes,
                                IViewControlled& view, bool rebind);
-// With "param-tooltip" on, the view takes the node's tooltip-popup flag (when
-// given) and description flag.
+// With a manager and "param-tooltip" on, the view takes the node's
+// tooltip-popup flag (when given) and description flag, and the manager
+// enters component -> view once and listens to the component.
+void RegisterParamTooltip(SmartComponent* component, IViewControlled& view, ParamTooltipManager* manager,
+                          const ParametersAttributes& attributes);
+// RegisterParamTooltip with the manager of the attributes' build.
 void BindViewToParameters(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes);
 // Gives every entry of the view that owns a controller the manager and the
 // widget and refreshes its record; a null widget throws "Cannot have a

@@ -22,7 +22,7 @@ namespace Vellmar::DuveZezorizIdo {
 class SmartComponent;
 class ISmartComponentListener;
 class ParamTooltipManager;
-class TooltipManager;
+class TextTooltipManager;
 class MultiSampleMemory;
 } // namespace Vellmar::DuveZezorizIdo
 
@@ -171,7 +171,7 @@ public:
     SmartComponent* rootComponent = nullptr;
     SmartComponent* tooltipDisplay = nullptr;
     ParamTooltipManager* paramTooltipManager = nullptr;
-    TooltipManager* tooltipManager = nullptr;
+    TextTooltipManager* tooltipManager = nullptr;
     WrapperLib::SamplesManager* samplesManager = nullptr;
     std::map<std::string, const xml_tools::Node*> predefinedStyles;
     // Named widgets of the build; a null entry counts as absent.

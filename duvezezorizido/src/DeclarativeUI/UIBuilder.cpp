@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/Tooltip.h"
+#include "duvezezorizido/src/widgets/TooltipManager.h"
 
 namespace Vellmar::DuveZezorizIdo {
 

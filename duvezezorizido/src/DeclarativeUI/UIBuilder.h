@@ -22,6 +22,8 @@ class BaseView;
 class AccessibilityLayersManager;
 class ISmartComponentListener;
 class Layout;
+class TabbedGroup;
+class Tooltip;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -222,8 +224,12 @@ public:
     // A shared component tag the builder does not know: true ignores it,
     // false throws "sharedcomponent - Node not existing <tag>".
     virtual bool AcceptUnknownSharedComponent(const xml_tools::Node* /*element*/) { return true; }
-    // The "messagemanager" shared component, pending until PlaceMessageManager.
+    // The "messagemanager" shared component, pending until PlaceMessageManager,
+    // with its parameter and text tooltip managers. Throws "Can't have both
+    // \"text_tooltip\" and \"messagemanager\"." after a "text_tooltip".
     void BuildMessageManager(const xml_tools::Node* element);
+    // The "text_tooltip" bubble and its text tooltip manager.
+    void BuildTextTooltip();
     // At the end of the document build: the pending message manager becomes an
     // owned child of the widget named by its "parent" (the root without one).
     void PlaceMessageManager();
@@ -271,12 +277,34 @@ public:
     // is made.
     std::unique_ptr<ISmartComponentListener> CreateAction(const xml_tools::Node* node, const std::string& tag,
                                                           const std::string& name);
+    // ---- Tabbed groups ----
+    // "tabbed_group": bound to the parameter of the first "default" child
+    // when that child carries "param" (read as a parameter attribute), else
+    // plain; then the group's attributes and its controllers. Throws CException.
+    std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const xml_tools::Node* node, const std::string& name);
+    // For a tabbed group (other actions are left alone): one page per
+    // "controller" child (generated ones included), then the first "default"
+    // child applied (its "component" or its "idx", honouring
+    // set-active-on-show), then, in strict-parameter builds (flag 2),
+    // CheckParameter. Throws CException.
+    void SetupTabbedGroupControllers(ISmartComponentListener* action, const xml_tools::Node* node,
+                                     const std::string& groupName);
+    // One "controller" child: its optional "control" (a ButtonBase, else
+    // "Controller (<name>) on group <group> should be a ButtonBase object
+    // (button, ibutton)"), the widgets of every "component" attribute (a
+    // comma-separated list, constants expanded, each required) and the
+    // optional "component_off", given to TabbedGroup::AddConnection.
+    void AddTabbedGroupController(TabbedGroup& group, const xml_tools::Node* controller, const std::string& groupName);
     // The product's own actions; the base makes none.
     virtual std::unique_ptr<ISmartComponentListener> CreateProductAction(const xml_tools::Node* /*node*/,
                                                                          const std::string& /*name*/)
     {
         return nullptr;
     }
+
+    // Opens the widget named "AboutPanel" when it is an AboutPanel; otherwise
+    // logs "No component called AboutPanel" ("gui", 4).
+    void OpenAboutBox();
 
     // The relative folder of skin files.
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
@@ -316,6 +344,12 @@ public:
     std::unique_ptr<SmartComponent> pendingMessageManager;
     // Its "parent" attribute as written; empty: the root.
     std::string messageManagerParent;
+    // The "text_tooltip" bubble; declared before the managers, which use it
+    // while they are destroyed.
+    std::unique_ptr<Tooltip> textTooltip;
+    // Made by "messagemanager" (both) or "text_tooltip" (text only).
+    std::unique_ptr<ParamTooltipManager> paramTooltipManager;
+    std::unique_ptr<TextTooltipManager> textTooltipManager;
     // The "layout" and "animated-layout" actions of the document in creation
     // order (owned as actions); emptied by each actions pass.
     std::vector<Layout*> layouts;

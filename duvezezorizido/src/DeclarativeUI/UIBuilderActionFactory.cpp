@@ -32,6 +32,12 @@ std::unique_ptr<ISmartComponentListener> CreateFromNode(UIBuilder& builder, cons
     return Action::Create(node, name, builder.shared);
 }
 
+std::unique_ptr<ISmartComponentListener> MakeTabbedGroup(UIBuilder& builder, const xml_tools::Node* node,
+                                                         const std::string& name)
+{
+    return builder.CreateTabbedGroup(node, name);
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -76,7 +82,7 @@ const ActionEntry kActionEntries[] = {
     {"resizable_tabbed_group", nullptr},            // ResizableTabbedGroup, ResizableTabbedGroupControlled
     {"signal_dispatcher", nullptr},                 // SignalDispatcher
     {"sliding_tabbed_group", nullptr},              // SlidingTabbedGroupControlled
-    {"tabbed_group", nullptr},                      // TabbedGroup, TabbedGroupControlled
+    {"tabbed_group", MakeTabbedGroup},              // TabbedGroup, TabbedGroupControlled
     {"unisonpolyconstrainer", nullptr},             // UnisonPolyConstrainer
     {"view_linked", nullptr},                       // ViewLinked
     {"view_linked_controlled", nullptr},            // ViewLinkedControlled

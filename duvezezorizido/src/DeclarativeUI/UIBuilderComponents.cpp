@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/widgets/TooltipManager.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -121,6 +122,8 @@ void UIBuilder::AttachAndRegister(SmartComponent& parent, std::unique_ptr<SmartC
     child->AttachToParentRenderContext();
     ResetLayoutConstants();
     SmartComponent::GetSmartComponentAttribute(node, *child, shared);
+    if (textTooltipManager && !child->tooltip.empty())
+        textTooltipManager->Register(child.get(), child.get());
     const std::string name = child->GetComponentName();
     parent.AddSmartChild(std::move(child));
     SmartComponent* found = parent.FindChildByName(name, false);

@@ -113,6 +113,12 @@ bool UIBuilder::BuildResolutionsNode(const xml_tools::Node* element)
         shared.resolutions.push_back(std::move(resolution));
     }
 
+    // Without a size parameter no resolution is chosen before the widgets
+    // load their images: until one is, "__SIZE__" names the largest size's
+    // folder, so that images named through it are found.
+    if (shared.sizeParamId == -1 && !shared.resolutions.empty()
+        && VellmarImageManager::GetInstance().GetSizeFolder().empty())
+        VellmarImageManager::GetInstance().SetSizeFolder(shared.resolutions.back().path);
     if (shared.sizeParamId != -1) {
         DeclarativeUI::IParameterController& controller = SizeParamController();
         if (!shared.resolutions.empty())

@@ -120,6 +120,25 @@ TEST(UIBuilderResolutions, DeclaredSizesAndTheSizeParameter)
     }
 }
 
+// Without a size parameter the widgets of a first build load their images
+// before any resolution is set: "__SIZE__" then names the largest size's
+// folder; a folder already chosen stays.
+TEST(UIBuilderResolutions, WithoutASizeParameterTheImageFolderStartsAtTheLargestSize)
+{
+    struct Row
+    {
+        const char* before;
+        const char* after;
+    };
+    for (const Row& row : {Row{"", "100%"}, Row{"50%", "50%"}}) {
+        SCOPED_TRACE(row.before);
+        Resolutions r(false);
+        VellmarImageManager::GetInstance().SetSizeFolder(row.before);
+        ASSERT_TRUE(r.Read(kResolutions));
+        EXPECT_EQ(VellmarImageManager::GetInstance().GetSizeFolder(), row.after);
+    }
+}
+
 // A name divides the scale: "0%" and names that are no percentage fail when
 // they are declared instead of when the editor switches to them.
 TEST(UIBuilderResolutions, NamesAndAttributesAreChecked)

@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/widgets/MessageManager.h"
+#include "duvezezorizido/src/widgets/Tooltip.h"
+#include "duvezezorizido/src/widgets/TooltipManager.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -72,6 +74,16 @@ bool UIBuilder::BuildSharedComponentsNode(const xml_tools::Node* element)
     shared.tooltipDisplay = nullptr;
     shared.paramTooltipManager = nullptr;
     shared.tooltipManager = nullptr;
+    paramTooltipManager.reset();
+    textTooltipManager.reset();
+    textTooltip.reset();
+    if (pendingMessageManager) {
+        const auto registered = shared.components.find(pendingMessageManager->GetComponentName());
+        if (registered != shared.components.end() && registered->second == pendingMessageManager.get())
+            shared.components.erase(registered);
+        pendingMessageManager.reset();
+    }
+    messageManagerParent.clear();
     if (element)
         DeclarativeUI::ForEachChildNodeWithCallback(
             element, shared, [this](const xml_tools::Node* child) { BuildSharedComponent(child); }, 0);
@@ -93,7 +105,9 @@ void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
         // Accepted; the MIDI assignment dialog is made by the editor.
     } else if (tag == "messagemanager") {
         BuildMessageManager(element);
-    } else if (tag == "text_tooltip" || tag == "color_selector"
+    } else if (tag == "text_tooltip") {
+        BuildTextTooltip();
+    } else if (tag == "color_selector"
                || tag == "multi_sample_memory" || tag == "swappable_sample_memory") {
         // Known shared objects whose widget classes this library does not
         // have yet: a GUI that needs one cannot be built without it.
@@ -106,13 +120,28 @@ void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
 void UIBuilder::BuildMessageManager(const xml_tools::Node* element)
 {
     static const std::string kName = "Message Manager";
+    if (textTooltipManager)
+        THROW_CEXCEPTION("Can't have both \"text_tooltip\" and \"messagemanager\".");
     std::unique_ptr<MessageManager> manager = MessageManager::Create(element, kName, shared);
     manager->SetRenderContext(mRootComponent != nullptr ? mRootComponent->GetRenderContext() : nullptr);
     shared.tooltipDisplay = manager.get();
     shared.components.emplace(kName, manager.get());
-    pendingMessageManager = std::move(manager);
     if (const xml_tools::Attribute* parent = xml_tools::FindAttribute(element, "parent"))
         messageManagerParent.assign(parent->value(), parent->value_size());
+
+    paramTooltipManager = std::make_unique<ParamTooltipManager>(manager.get());
+    shared.paramTooltipManager = paramTooltipManager.get();
+    textTooltipManager = std::make_unique<TextTooltipManager>(manager.get());
+    shared.tooltipManager = textTooltipManager.get();
+    pendingMessageManager = std::move(manager);
+}
+
+void UIBuilder::BuildTextTooltip()
+{
+    textTooltipManager.reset();
+    textTooltip = std::make_unique<Tooltip>();
+    textTooltipManager = std::make_unique<TextTooltipManager>(textTooltip.get());
+    shared.tooltipManager = textTooltipManager.get();
 }
 
 void UIBuilder::PlaceMessageManager()

@@ -248,7 +248,7 @@ TEST(UIBuilderSharedComponents, Failures)
     };
     const Row rows[] = {
         {"<something_else/>", false, "sharedcomponent - Node not existing something_else"},
-        {"<text_tooltip/>", true, "sharedcomponent - text_tooltip cannot be built: its class is not available"},
+        {"<text_tooltip/><messagemanager/>", true, "Can't have both \"text_tooltip\" and \"messagemanager\"."},
         {R"(<template-xml-file filename="gui_xml/notemplates.xml"/>)", true,
          "template-xml-file: No node templates found"},
         {R"(<predefined-style title="A:Missing"/>)", true,

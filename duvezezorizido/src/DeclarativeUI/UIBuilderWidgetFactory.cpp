@@ -2,13 +2,18 @@
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
+#include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/AboutPanel.h"
+#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
@@ -20,16 +25,20 @@
 #include "duvezezorizido/src/widgets/Joystick.h"
 #include "duvezezorizido/src/widgets/JoystickPath.h"
 #include "duvezezorizido/src/widgets/MatrixLine.h"
+#include "duvezezorizido/src/widgets/ParamTextDisplay.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 #include "duvezezorizido/src/widgets/Slider.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/XYPad.h"
 #include "duvezezorizido/src/widgets/XYParameterPin.h"
 #include "duvezezorizido/src/widgets/buttons/Buttons.h"
+
+#include "basictools/CException.h"
 
 #include <array>
 #include <cassert>
@@ -128,6 +137,21 @@ std::unique_ptr<SmartComponent> CreateIButton(UIBuilder& builder, const xml_tool
     return CreateButton(node, name, builder.shared);
 }
 
+// A free text box; the parameter-bound form is not part of this library yet.
+std::unique_ptr<SmartComponent> CreateTextBox(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    if (GetNodeAttribute("param", node, builder.shared.GetStyleNode(node)) != nullptr)
+        THROW_CEXCEPTION(name + ": a textbox bound to a parameter cannot be built: its class is not available");
+    return TextBox::Create(node, name, builder.shared);
+}
+
+// Its options are fixed: the node's top-level attributes are not read.
+std::unique_ptr<SmartComponent> CreateAboutPanel(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
+{
+    return std::make_unique<AboutPanel>(name);
+}
+
 std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
                                                   const std::string& name, bool&)
 {
@@ -140,6 +164,17 @@ std::unique_ptr<SmartComponent> CreateLegacySlider(UIBuilder& builder, const xml
                                                    const std::string& name, bool&)
 {
     return Widget::Create(node, name, builder.shared.midiAssignments, builder.shared);
+}
+
+// The main slot asks the product's widget hook first.
+std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, const xml_tools::Node* node,
+                                                           const std::string& name, bool&)
+{
+    if (builder.shared.slotIndex == 0)
+        if (std::unique_ptr<SmartComponent> product = builder.CreateProductWidget(node, name))
+            return product;
+    return std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(), builder.shared.standaloneHost, 0,
+                                                  builder.shared.slotIndex);
 }
 
 // Grouped by the library area that owns the widget class (named after each row).
@@ -165,8 +200,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
     {{"curve-editor"}, CreateCurveEditor}, // CurveEditor
     {{"message-popup"}, CreateFromNode<MessagePopup>}, // MessagePopup
-    {{"progressbarpopup"}, nullptr}, // ProgressBarPopup
-    {{"textinputpopup"}, nullptr}, // TextInputPopup
+    {{"progressbarpopup", "progressbar-popup"}, CreateFromNode<ProgressBarPopup>}, // ProgressBarPopup
+    {{"textinputpopup", "text-input-popup"}, CreateFromNode<TextInputPopup>}, // TextInputPopup
     // Drawables and graphics effects
     {{"glanimatedimage"}, CreateNamed<GLAnimatedImage>}, // GLAnimatedImage
     {{"opengloscilloscope", "opengl_oscilloscope"}, CreateFromNode<OpenGLOscilloscope>}, // OpenGLOscilloscope
@@ -201,15 +236,15 @@ const WidgetEntry kWidgetEntries[] = {
     {{"pianoroll"}, nullptr}, // PianoRoll
     {{"sample-missing-popup"}, nullptr}, // SampleMissingPopup
     {{"sclist"}, nullptr}, // SCList
-    {{"textbox", "textboxcontrolled"}, nullptr}, // TextBoxControlled
+    {{"textbox", "textboxcontrolled"}, CreateTextBox}, // TextBoxControlled (the free TextBox only)
     {{"vumeterclip"}, nullptr}, // VuMeterClip
     {{"combobox-custom"}, nullptr}, // ComboboxCustom
-    {{"paramtext"}, nullptr}, // ParamTextDisplay
+    {{"paramtext"}, CreateFromNode<ParamTextDisplay>}, // ParamTextDisplay
     {{"velocityroll"}, nullptr}, // VelocityRollWithFloatParams
     {{"vumeterpeak"}, nullptr}, // VuMeterPeakDisplay
     {{"blurablecomponent"}, nullptr}, // BlurableComponent
     // General widgets, part 2
-    {{"aboutpanel"}, nullptr}, // AboutPanel
+    {{"aboutpanel"}, CreateAboutPanel}, // AboutPanel
     {{"confirmationbutton"}, nullptr}, // ConfirmationButton
     {{"copyicon"}, nullptr}, // CopyIcon
     {{"cpumeter"}, nullptr}, // CpuMeter
@@ -236,7 +271,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"windowresizerbuttoncontrolled"}, nullptr}, // WindowResizerButtonControlled
     {{"zoomablecomponent"}, nullptr}, // ZoomableComponent
     {{"zoomableheader"}, nullptr}, // ZoomableHeader
-    {{"autoscroll-label"}, nullptr}, // AutoScrollLabel
+    {{"autoscroll-label"}, CreateFromNode<AutoScrollLabel>}, // AutoScrollLabel
     {{"custom-shaped-component"}, nullptr}, // CustomShapedComponent
     {{"dispersion_panel"}, nullptr}, // DispersionPanel
     {{"draggable_slot"}, nullptr}, // DraggableSlot
@@ -273,7 +308,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"presetloader"}, nullptr}, // PresetLoaderComponent
     {{"smartsearchbarpresetbrowser"}, nullptr}, // SmartSearchBarPresetBrowser
     {{"tagslistcomponent"}, nullptr}, // TagsListComponent
-    {{"browsertoolbarpreset"}, nullptr}, // BrowserToolbarPreset
+    {{"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset}, // BrowserToolbarPreset
     {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
     {{"presetsavepopup"}, nullptr}, // PresetSavePopup
     {{"searchresultdialog"}, nullptr}, // SearchResultDialog

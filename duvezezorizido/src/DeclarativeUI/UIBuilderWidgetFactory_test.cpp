@@ -122,6 +122,12 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"openglrenderedsmartcomponent", 0, true, true, ""},
         {"curve-editor", 0, true, true, ""},
         {"message-popup", 0, true, true, ""},
+        {"textinputpopup", 0, true, true, ""},
+        {"text-input-popup", 0, true, true, ""},
+        {"progressbarpopup", 0, true, true, ""},
+        {"progressbar-popup", 0, true, true, ""},
+        {"aboutpanel", 0, true, true, ""},
+        {"textbox", 0, true, true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.tag) + " slot " + std::to_string(row.slot));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/Preset/BankPresets.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 
@@ -111,6 +112,10 @@ public:
     // Forgets the current preset: an empty record, not modified.
     void ClearCurrentPreset();
     bool IsCurrentPresetModified() const;
+
+    // ---- Current bank (message thread) ----
+    // The current preset's bank; empty in the base, which has no preset database.
+    virtual BankPresets GetCurrentBankPresets() const { return {}; }
 
     // ---- Browser controller ----
     // Throws std::runtime_error "The preset Browser Controller hasn't been

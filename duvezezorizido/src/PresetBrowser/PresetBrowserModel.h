@@ -128,6 +128,8 @@ public:
     // Names of the instrument's presets of one factory bank that the browser
     // shows, in the order the database catalogued them.
     std::vector<std::string> GetFactoryBankPresetNames(uint32_t instrument, const std::string& bankName);
+    // The names of the presets GetBankPresetPaths lists, in its order.
+    std::vector<std::string> GetBankPresetNames(const std::string& bankName, bool factory, uint32_t instrument);
     void UpdatePresetPath(const std::string& oldPath, const std::string& newPath);
     void RenamePreset(const std::string& oldPath, const std::string& newName, const std::string& newPath);
     void RenamePack(const std::string& oldName, const std::string& newName);

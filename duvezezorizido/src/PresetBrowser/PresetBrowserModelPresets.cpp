@@ -322,6 +322,12 @@ std::vector<std::string> PresetBrowserModel::GetBankPresetPaths(const std::strin
     return GetBankPresetColumn("pi.file_path", bankName, factory, instrument);
 }
 
+std::vector<std::string> PresetBrowserModel::GetBankPresetNames(const std::string& bankName, bool factory,
+                                                               uint32_t instrument)
+{
+    return GetBankPresetColumn("pi.name", bankName, factory, instrument);
+}
+
 std::vector<std::string> PresetBrowserModel::GetFactoryBankPresetNames(uint32_t instrument, const std::string& bankName)
 {
     return GetBankPresetColumn("pi.name", bankName, true, instrument);

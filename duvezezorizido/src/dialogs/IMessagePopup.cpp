@@ -201,6 +201,28 @@ void IMessagePopup::SetButtonPresent(int index, bool present)
         mButtons[static_cast<size_t>(index)].present = present;
 }
 
+void IMessagePopup::SetButtonClosesPopup(int index, bool closes)
+{
+    if (index >= 0 && index < kButtonCount)
+        mButtons[static_cast<size_t>(index)].closesPopup = closes;
+}
+
+void IMessagePopup::SetOkCancelCallbacks(std::function<void()> cancelAction)
+{
+    mCancelAction = std::move(cancelAction);
+    if (!mButtons[1].present)
+        return;
+    std::function<bool()> callback = AnswerTrue;
+    if (mCancelAction)
+        callback = [this] {
+            const std::function<void()> action = mCancelAction;
+            action();
+            return true;
+        };
+    SetButton(1, "Cancel", true, std::move(callback));
+    SetButtonClosesPopup(1, true);
+}
+
 void IMessagePopup::SetCheckbox(bool enabled, std::function<bool()> action, std::vector<int> buttons)
 {
     mCheckboxEnabled = enabled;

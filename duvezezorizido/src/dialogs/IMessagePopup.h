@@ -79,6 +79,14 @@ public:
     const ButtonSlot& GetButton(int index) const { return mButtons.at(static_cast<size_t>(index)); }
     // Marks a button slot absent or present (FindComponents does it from the parts).
     void SetButtonPresent(int index, bool present);
+    // Whether a true answer of the button's callback closes the popup.
+    void SetButtonClosesPopup(int index, bool closes);
+    // Keeps the cancel action (empty: none) and, when button 2 is present,
+    // makes it "Cancel", shown, closing the popup after running the action.
+    void SetOkCancelCallbacks(std::function<void()> cancelAction);
+    // Put before the names of parts the popup finds by a fixed name; empty by default.
+    void SetNamePrefix(const std::string& prefix) { mNamePrefix = prefix; }
+    const std::string& GetNamePrefix() const { return mNamePrefix; }
     // Runs the button's callback; closes the popup when the slot closes it and
     // the callback answered true. With the checkbox enabled and on, a listed
     // button also runs the checkbox action. An absent or hidden button does nothing.
@@ -110,6 +118,8 @@ protected:
     virtual void ShowPopupComponent(bool shown) { GetPopupComponent().SetShown(shown); }
     void SetFixedHeight(int height) { mFixedHeight = height; }
 
+    std::function<void()> mCancelAction;
+
 private:
     void ShowButton(ButtonSlot& button);
 
@@ -134,6 +144,7 @@ private:
     bool mResizing = false;
     int mFixedHeight = 0;
     bool mAutoResize = true;
+    std::string mNamePrefix;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

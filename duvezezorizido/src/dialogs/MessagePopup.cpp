@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -11,6 +13,7 @@ std::unique_ptr<MessagePopup> MessagePopup::Create(const xml_tools::Node* node, 
                                                    DeclarativeUI::SShared& shared)
 {
     auto popup = std::make_unique<MessagePopup>(name);
+    popup->resizeMode = 2;
     popup->SetAttributesFromXML(node, name, shared);
     return popup;
 }
@@ -81,6 +84,8 @@ PopupsHelper::~PopupsHelper() = default;
 void PopupsHelper::InitPopups(const UIBuilder& builder)
 {
     messagePopup = dynamic_cast<MessagePopup*>(builder.FindNamedComponent("MessagePopup"));
+    textInputPopup = dynamic_cast<TextInputPopup*>(builder.FindNamedComponent("TextInputPopup"));
+    progressPopup = dynamic_cast<ProgressBarPopup*>(builder.FindNamedComponent(progressPopupPrefix + "ProgressBarPopup"));
 }
 
 void PopupsHelper::ShowPopup(const std::string& title, const std::string& message)

@@ -8,6 +8,8 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class UIBuilder;
+class TextInputPopup;
+class ProgressBarPopup;
 
 // The editor's plain message popup (tag "message-popup"), found by its
 // component name (the shared one is "MessagePopup"); its parts are found once
@@ -21,8 +23,8 @@ class MessagePopup : public ATopLevelComponent, public IMessagePopup
 public:
     static constexpr uint8_t kInitialFlags = kDarkenParent | kCentreOnOpening;
 
-    // The "message-popup" widget: the initial flags, then the top-level
-    // attributes and "auto-resize" (bool, on when absent).
+    // The "message-popup" widget: the initial flags, scaled bounds, then the
+    // top-level attributes and "auto-resize" (bool, on when absent).
     static std::unique_ptr<MessagePopup> Create(const xml_tools::Node* node, const std::string& name,
                                                 DeclarativeUI::SShared& shared);
 
@@ -65,22 +67,28 @@ private:
     SmartComponent* mDetailsPart = nullptr; // non-owning
 };
 
-// A base of widgets that show messages: finds the shared "MessagePopup" once
-// (InitPopups) and shows a message in it in one call. The text-input and
-// progress popups join it with their classes. Message thread.
+// A base of widgets that show popups: finds the builder's popups once
+// (InitPopups, from the owner's InitAfterAllGUILoaded) and shows a message in
+// one call. Message thread.
 class PopupsHelper
 {
 public:
     virtual ~PopupsHelper();
-    // Takes the builder's shared "MessagePopup" when it is one; otherwise none.
+    // Takes the builder's "MessagePopup", "TextInputPopup" and
+    // progressPopupPrefix + "ProgressBarPopup", each when it is of its class;
+    // otherwise that one is none.
     virtual void InitPopups(const UIBuilder& builder);
     // Kind 6, the title and message, button 1 "Ok" closing it, then opens it;
     // nothing without a popup.
     void ShowPopup(const std::string& title, const std::string& message);
     MessagePopup* GetMessagePopup() const { return messagePopup; }
+    TextInputPopup* GetTextInputPopup() const { return textInputPopup; }
+    ProgressBarPopup* GetProgressPopup() const { return progressPopup; }
 
 protected:
-    MessagePopup* messagePopup = nullptr; // non-owning
+    MessagePopup* messagePopup = nullptr;     // non-owning
+    TextInputPopup* textInputPopup = nullptr; // non-owning
+    ProgressBarPopup* progressPopup = nullptr; // non-owning
     std::string progressPopupPrefix;
 };
 

@@ -232,6 +232,7 @@ TEST(MessagePopupParts, AutoResizeFromXml)
         std::unique_ptr<MessagePopup> popup = MessagePopup::Create(document.first_node(), "MessagePopup", shared);
         EXPECT_EQ(popup->IsAutoResize(), row.autoResize);
         EXPECT_EQ(popup->GetFlags(), MessagePopup::kInitialFlags);
+        EXPECT_EQ(popup->resizeMode, 2);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include <memory>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -14,6 +15,11 @@ class AutoScrollLabel : public SmartComponent
 {
 public:
     explicit AutoScrollLabel(const std::string& name) : SmartComponent(name) {}
+
+    // The "autoscroll-label" widget: the label with its common attributes
+    // (read by the builder); its scrolling settings are not read yet.
+    static std::unique_ptr<AutoScrollLabel> Create(const xml_tools::Node* node, const std::string& name,
+                                                   DeclarativeUI::SShared& shared);
 
     void SetLabelText(const std::string& text) { SetText(text); }
     void RestartScrolling()

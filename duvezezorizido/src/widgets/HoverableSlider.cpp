@@ -26,6 +26,7 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* 
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;
     InitMidiAssignable(*slider, midi, slider.get());
+    BindViewToParameters(*slider, *slider, parameters);
 
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     const xml_tools::Attribute* hover = GetNodeAttribute(kHoverKey, node, styleNode);

@@ -179,6 +179,7 @@ std::unique_ptr<Slider> Slider::Create(const xml_tools::Node* node, const std::s
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;
     InitMidiAssignable(*slider, midi, slider.get());
+    BindViewToParameters(*slider, *slider, parameters);
     return slider;
 }
 

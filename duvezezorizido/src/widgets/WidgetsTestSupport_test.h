@@ -17,10 +17,10 @@ namespace Vellmar::DuveZezorizIdo::widgettest {
 // the pass that follows a whole build.
 struct Tree
 {
-    explicit Tree(const std::string& components)
+    explicit Tree(const std::string& components, IPresetManager* presetManager = nullptr, int slot = 0)
         : document(xml_tools::CreateDocumentFromString(guitest::Placed("<components>" + components + "</components>"),
                                                        false)),
-          builder(nullptr, nullptr, &root, 0)
+          builder(presetManager, nullptr, &root, slot)
     {
         root.setBounds(0, 0, 400, 300);
         builder.shared.rootComponent = &root;

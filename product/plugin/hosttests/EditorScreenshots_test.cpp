@@ -1,7 +1,8 @@
 // The authored editor as hosts show it: opened through JUCE's VST3 hosting
 // and through the SDK's interfaces, its sizes followed with the zoom keys, and
 // pictures of it written into the build tree (screenshots/editor-100.png,
-// editor-200.png) for a person to look at.
+// editor-200.png, and a picture of each further page at "100%") for a person
+// to look at.
 #include "product/plugin/hosttests/HostTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -23,10 +25,10 @@ using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
 // The editor's sizes at its resolutions "100%" and "200%".
-constexpr int kWidth100 = 936;
-constexpr int kHeight100 = 546;
-constexpr int kWidth200 = 1872;
-constexpr int kHeight200 = 1092;
+constexpr int kWidth100 = 1000;
+constexpr int kHeight100 = 680;
+constexpr int kWidth200 = 2000;
+constexpr int kHeight200 = 1360;
 
 // The palette's panel and accent colours (RGB).
 constexpr juce::uint32 kPanel = 0x2A2E35;
@@ -138,8 +140,8 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtTheLargestSizeTheScreenFitsWithItsPa
 }
 
 // The "Cutoff" knob's square in the editor at "100%".
-constexpr int kCutoffX = 369;
-constexpr int kCutoffY = 84;
+constexpr int kCutoffX = 405;
+constexpr int kCutoffY = 91;
 constexpr int kKnobSize = 46;
 
 // The innermost window under a point of the window (the plug-in's own).
@@ -166,8 +168,17 @@ Window WindowAt(Display* display, Window window, int x, int y, int& innerX, int&
     return current;
 }
 
-// A mouse press, drag and release sent to the window under the point, the
-// drag moving by dy pixels in steps.
+// Times of the events sent: milliseconds, rising with the real time as a
+// server's do (with equal times a second click went unseen).
+Time NextEventTime()
+{
+    static Time last = 0;
+    last = std::max<Time>(last + 1, juce::Time::getMillisecondCounter());
+    return last;
+}
+
+// The mouse moved to the point, then a press, drag and release sent to the
+// window under the point, the drag moving by dy pixels in steps (none: a click).
 void Drag(Display* display, Window host, int x, int y, int dy)
 {
     int innerX = 0;
@@ -175,6 +186,7 @@ void Drag(Display* display, Window host, int x, int y, int dy)
     const Window target = WindowAt(display, host, x, y, innerX, innerY);
     const auto send = [&](int type, int offset, unsigned int state) {
         XEvent event{};
+        const Time clock = NextEventTime();
         if (type == MotionNotify) {
             event.xmotion.type = MotionNotify;
             event.xmotion.display = display;
@@ -183,6 +195,7 @@ void Drag(Display* display, Window host, int x, int y, int dy)
             event.xmotion.x = innerX;
             event.xmotion.y = innerY + offset;
             event.xmotion.state = state;
+            event.xmotion.time = clock;
             event.xmotion.same_screen = True;
         } else {
             event.xbutton.type = type;
@@ -193,6 +206,7 @@ void Drag(Display* display, Window host, int x, int y, int dy)
             event.xbutton.y = innerY + offset;
             event.xbutton.button = Button1;
             event.xbutton.state = state;
+            event.xbutton.time = clock;
             event.xbutton.same_screen = True;
         }
         XSendEvent(display, target, True, type == MotionNotify ? PointerMotionMask | ButtonMotionMask
@@ -200,10 +214,30 @@ void Drag(Display* display, Window host, int x, int y, int dy)
                    &event);
         XSync(display, False);
     };
+    send(MotionNotify, 0, 0);
     send(ButtonPress, 0, 0);
     for (int step = 1; step <= 8; ++step)
         send(MotionNotify, dy * step / 8, Button1Mask);
     send(ButtonRelease, dy, Button1Mask);
+}
+
+// The mouse moved to the point with no button held: a mouse state left by an
+// earlier editor of the process (a button still held, a hovered knob) ends.
+void Hover(Display* display, Window host, int x, int y)
+{
+    int innerX = 0;
+    int innerY = 0;
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.display = display;
+    event.xmotion.window = WindowAt(display, host, x, y, innerX, innerY);
+    event.xmotion.root = DefaultRootWindow(display);
+    event.xmotion.x = innerX;
+    event.xmotion.y = innerY;
+    event.xmotion.time = NextEventTime();
+    event.xmotion.same_screen = True;
+    XSendEvent(display, event.xmotion.window, True, PointerMotionMask, &event);
+    XSync(display, False);
 }
 
 // The plug-in view's virtual key codes and modifier flag for the zoom keys.
@@ -276,6 +310,83 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);
     view->release();
     instance->Shut();
+}
+
+// The header's page tabs at "100%": left edge of the first, pitch, size.
+constexpr int kTabX = 190;
+constexpr int kTabPitch = 92;
+constexpr int kTabY = 7;
+constexpr int kTabWidth = 86;
+constexpr int kTabHeight = 24;
+
+// A click on a page tab (each in an instance of its own, whose editor opens
+// on the main page) lights that tab, darkens the main one and hides
+// the main page; the effect slot shows the page of the type the host sets.
+TEST(PlainHostEditorPicture, ATabShowsItsPageAndAnEffectSlotShowsThePageOfItsType)
+{
+    PlainModule module;
+    ASSERT_EQ(module.Error(), "");
+    HostWindow host;
+    ASSERT_NE(host.display, nullptr) << "no X display";
+    struct Row
+    {
+        int tab;
+        const char* picture;
+    };
+    for (const Row& row : {Row{1, "editor-100-effects.png"}, Row{2, "editor-100-matrix.png"}}) {
+        SCOPED_TRACE(row.picture);
+        std::unique_ptr<PlainInstance> instance = PlainInstance::Create(module);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_TRUE(instance->Initialize());
+        const Vst::ParamID cutoff = instance->FindParameter(u"Cutoff");
+        const Vst::ParamID type = instance->FindParameter(u"FX 1 Module Type");
+        ASSERT_NE(cutoff, Vst::kNoParamId);
+        ASSERT_NE(type, Vst::kNoParamId);
+        PlainFrame frame;
+        IPlugView* view = instance->Controller()->createView(Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->setFrame(&frame), kResultOk);
+        ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.window), kPlatformTypeX11EmbedWindowID), kResultOk);
+        frame.Run(400ms);
+        for (int n = 0; n < 3; ++n) {
+            view->onKeyDown(0, kVirtualSubtract, kControlKey);
+            frame.Run(200ms);
+        }
+        XResizeWindow(host.display, host.window, kWidth100, kHeight100);
+        XSync(host.display, False);
+        Hover(host.display, host.window, 8, 8);
+        frame.Run(400ms);
+
+        const auto cutoffAccent = [&](double value) {
+            instance->Controller()->setParamNormalized(cutoff, value);
+            frame.Run(300ms);
+            return Capture(host.display, host.window, kKnobSize, kKnobSize, kCutoffX, kCutoffY).accentShare;
+        };
+        const auto tabAccent = [&](int tab) {
+            return Capture(host.display, host.window, kTabWidth, kTabHeight, kTabX + tab * kTabPitch, kTabY)
+                .accentShare;
+        };
+        // The main page first: its tab lit, its knob following the host.
+        EXPECT_GT(tabAccent(0), 0.5);
+        EXPECT_LT(tabAccent(row.tab), 0.1);
+        EXPECT_GT(cutoffAccent(1.0), cutoffAccent(0.0) + 0.05);
+
+        Drag(host.display, host.window, kTabX + row.tab * kTabPitch + kTabWidth / 2, kTabY + kTabHeight / 2, 0);
+        // The first effect slot's type by host automation: "Delay", item 2 of 18.
+        instance->Controller()->setParamNormalized(type, 2.0 / 17.0);
+        frame.Run(400ms);
+        EXPECT_GT(tabAccent(row.tab), 0.5);
+        EXPECT_LT(tabAccent(0), 0.1);
+        EXPECT_DOUBLE_EQ(cutoffAccent(1.0), cutoffAccent(0.0));
+        const Picture picture = Capture(host.display, host.window, kWidth100, kHeight100);
+        ExpectLaidOut(picture);
+        WritePicture(picture, row.picture);
+
+        EXPECT_EQ(view->removed(), kResultOk);
+        EXPECT_EQ(view->setFrame(nullptr), kResultOk);
+        view->release();
+        instance->Shut();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/widgets/TooltipManager.h"
 
 #include "basictools/log/CLog.h"
 
@@ -267,10 +268,8 @@ tresult PLUGIN_API ZevevBaseView::checkSizeConstraint(ViewRect* rect)
 void ZevevBaseView::OpenAboutBox()
 {
     // The About panel is a widget of the builder's GUI.
-    if (builder == nullptr)
-        return;
-    if (DuveZezorizIdo::SmartComponent* panel = builder->FindNamedComponent("AboutPanel"))
-        panel->Open();
+    if (builder != nullptr)
+        builder->OpenAboutBox();
 }
 
 bool ZevevBaseView::ReloadGui()
@@ -316,8 +315,12 @@ void ZevevBaseView::PollWindowState()
         if (BaseController* owner = GetBaseController())
             owner->SetGuiVisible(visible);
     }
-    if (focused != windowFocused)
+    if (focused != windowFocused) {
         windowFocused = focused;
+        // A parameter tooltip does not outlast the window's focus.
+        if (!focused && builder != nullptr && builder->shared.paramTooltipManager != nullptr)
+            builder->shared.paramTooltipManager->HideTooltip(50);
+    }
 }
 
 void ZevevBaseView::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener)

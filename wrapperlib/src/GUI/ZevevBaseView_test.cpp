@@ -229,6 +229,47 @@ TEST(EditorCreation, CreateViewBuildsTheMainEditorAndRecordsTheFirstViewOncePerP
     EXPECT_EQ(static_cast<ZevevBaseView&>(*b).GetRoot(), nullptr);
 }
 
+// An editor whose button opens its about panel through the view's slot.
+constexpr const char* kGuiWithAbout = R"(<?xml version="1.0"?>
+<rootnode>
+  <resolutions><resolution name="100%" w="720" h="450"/></resolutions>
+  <components x="0" y="0" w="720" h="450">
+    <ibutton title="AboutButton" x="600" y="10" w="100" h="30" monostable="1"/>
+    <aboutpanel title="AboutPanel" x="160" y="100" w="400" h="250" hide="1">
+      <label title="AboutPanel_Content" x="0" y="0" w="400" h="250">
+        <label title="AboutPanel_Name" x="20" y="20" w="360" h="40"/>
+      </label>
+    </aboutpanel>
+  </components>
+  <actions>
+    <connect src="AboutButton" signal="MouseUpVoid" dest="View Component" slot="OpenAbout"/>
+  </actions>
+</rootnode>)";
+
+TEST(EditorCreation, TheAboutButtonOpensTheAboutPanel)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    std::unique_ptr<GuiController, ControllerReleaser> controller(
+        new GuiController(folder.MakeFile("gui/main_gui.xml", kGuiWithAbout)));
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(controller->GetBuilderErrorText(0), "");
+    Vellmar::DuveZezorizIdo::SmartComponent& root = *controller->GetRootComponent();
+    Vellmar::DuveZezorizIdo::SmartComponent* button = root.FindChildByName("AboutButton", true);
+    Vellmar::DuveZezorizIdo::SmartComponent* panel = root.FindChildByName("AboutPanel", true);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(root.FindChildByName("AboutPanel_Name", true)->GetText(), "Kestrolyn One");
+    EXPECT_FALSE(panel->isVisible());
+
+    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {}, 0.0f, 0.0f,
+                                 0.0f, 0.0f, 0.0f, button, button, juce::Time(), {5.0f, 5.0f}, juce::Time(), 1, false);
+    button->mouseDown(click);
+    button->mouseUp(click);
+    EXPECT_TRUE(panel->isVisible());
+}
+
 TEST(EditorCreation, TheBuilderErrorTextNamesAnEmptySlot)
 {
     juce::MessageManager::getInstance();

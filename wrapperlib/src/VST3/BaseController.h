@@ -17,6 +17,8 @@
 
 #include "basictools/ParamValue.h"
 
+#include "duvezezorizido/src/Preset/BankPresets.h"
+
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
@@ -405,6 +407,9 @@ public:
     // preset is not a factory one) in the database's order: what a host
     // without program lists shows as programs (empty without database).
     std::vector<std::string> GetFactoryProgramNames() const;
+    // The current preset's bank in the preset database's order, with the
+    // current preset's place in it (message thread; empty without database).
+    DuveZezorizIdo::BankPresets GetCurrentBankPresets() const;
     // The host re-reads the controller mapping (kMidiCCAssignmentChanged), except
     // in plain VST3 hosts of family 1, which withhold it.
     void RequestMidiMappingRestart();

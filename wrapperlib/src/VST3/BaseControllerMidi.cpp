@@ -481,13 +481,10 @@ bool BaseController::LoadBankPresetByProgram(int32_t program)
 {
     if (!mPresetManager || !mPresetBrowserModel || program < 0)
         return false;
-    const DuveZezorizIdo::PresetDataId current = mPresetManager->GetCurrentPresetId();
-    const uint32_t instrument = current.instrumentId != 0 ? current.instrumentId : GetSlotInstrumentId(0);
-    const std::vector<std::string> paths =
-        mPresetBrowserModel->GetBankPresetPaths(current.bankName, current.factory, instrument);
+    const std::vector<std::string> paths = GetCurrentBankPresets().paths;
     if (static_cast<size_t>(program) >= paths.size()) {
-        CLog::Log("preset", 2, "Program change ", program, ": the bank \"", current.bankName, "\" holds ",
-                  paths.size(), " presets");
+        CLog::Log("preset", 2, "Program change ", program, ": the bank \"", mPresetManager->GetCurrentPresetId().bankName,
+                  "\" holds ", paths.size(), " presets");
         return false;
     }
     CLog::Log("preset", 2, "Program change ", program, " loads ", paths[static_cast<size_t>(program)]);

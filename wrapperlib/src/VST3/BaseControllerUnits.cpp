@@ -130,6 +130,25 @@ std::vector<std::string> BaseController::GetFactoryProgramNames() const
                                                           current.factory ? current.bankName : "Factory");
 }
 
+DuveZezorizIdo::BankPresets BaseController::GetCurrentBankPresets() const
+{
+    DuveZezorizIdo::BankPresets bank;
+    if (!mPresetBrowserModel || !mPresetManager)
+        return bank;
+    DuveZezorizIdo::PresetDataId current = mPresetManager->GetCurrentPresetId();
+    if (current.instrumentId == 0)
+        current.instrumentId = GetSlotInstrumentId(0);
+    bank.paths = mPresetBrowserModel->GetBankPresetPaths(current.bankName, current.factory, current.instrumentId);
+    bank.names = mPresetBrowserModel->GetBankPresetNames(current.bankName, current.factory, current.instrumentId);
+    if (bank.names.size() != bank.paths.size())
+        bank.names.assign(bank.paths.size(), std::string());
+    const std::string path = mPresetBrowserModel->GetPresetPathByName(current, true);
+    const auto found = std::find(bank.paths.begin(), bank.paths.end(), path);
+    if (!path.empty() && found != bank.paths.end())
+        bank.current = static_cast<int32_t>(found - bank.paths.begin());
+    return bank;
+}
+
 std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups() const
 {
     // Every host-visible parameter of slot 0, by its descriptor's parent group

@@ -160,6 +160,9 @@ public:
     virtual juce::Point<int> GetAnchorPoint() const { return kNoAnchorPoint; }
     // The slider's tooltip lines (the list is cleared first).
     virtual void GetTooltipLines(std::vector<ParamTooltipInfo>& lines);
+    // IViewControlled: the value lines the parameter tooltips show are the
+    // slider's tooltip lines.
+    void CollectParamInfo(std::vector<ParamTooltipInfo>& lines) override { GetTooltipLines(lines); }
 
     // ---- Value operations ----
     float SetMainValue(float value);

@@ -24,12 +24,8 @@ void ConfigureComposedSlider(ISlider& slider, const ParametersAttributes& parame
     slider.paramTitles = ids.titles;
     slider.titledParamIds = ids.titledIds;
     ApplyParametersAttributes(context.node, context.name, *context.shared, parameters, slider, false);
-    if (parameters.paramTooltip) {
-        if (parameters.paramTooltipPopup != 2)
-            slider.tooltipPopup = parameters.paramTooltipPopup == 1;
-        slider.tooltipDescription = parameters.paramTooltipDescription;
-    }
     InitMidiAssignable(slider, context.manager, &slider);
+    BindViewToParameters(slider, slider, parameters);
     slider.SetAttributes(context.node, *context.shared);
 }
 

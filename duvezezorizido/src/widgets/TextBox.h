@@ -1,0 +1,120 @@
+#pragma once
+
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace DeclarativeUI {
+class SShared;
+}
+
+// What the "textbox" element sets on a text box.
+struct TextBoxAttributes
+{
+    bool mEditable = false;           // "editable"
+    bool mImmediateTextUpdate = true; // "immediate-text-update": every keystroke is applied at once
+    int mMaxLength = 0;               // "max-length": characters, 0 without limit
+    std::string mEmptyText;           // "empty-text": placeholder of an empty editor
+};
+
+// A single-line free text box: the component text is drawn by a child
+// juce::TextEditor, which the box gives the keyboard focus when editing
+// starts (a mouse-down, the "OpenEditor" slot or an owner). Return applies
+// the entry and reports it to the listeners (onSmartComponentReturnPressed)
+// and through "ReturnKeyPressed" and "TextValidatedSuccessfully"; Escape
+// restores the text and reaches the listeners as the box's Escape key.
+// Message thread.
+class TextBox : public SmartComponent, public juce::TextEditor::Listener
+{
+public:
+    // "textbox" without a parameter: the attributes, then the box.
+    static std::unique_ptr<TextBox> Create(const xml_tools::Node* node, const std::string& name,
+                                           DeclarativeUI::SShared& shared);
+    // Throws CException for a malformed "max-length" or boolean.
+    static TextBoxAttributes GetTextBoxAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+
+    TextBox(const std::string& name, const TextBoxAttributes& attributes);
+    ~TextBox() override;
+
+    // SmartComponent
+    // The editor takes over the drawn text, in the text drawable's bounds, font and colour.
+    void UpdateAfterChildrenLoading() override;
+    void UpdateChildrenBounds() override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    // Return while the editor has the focus is the editor's (reported once,
+    // after the text is applied); other keys as SmartComponent.
+    bool keyPressed(const juce::KeyPress& key) override;
+    // "ReturnKeyPressed", "EscapeKeyPressed", "TextEditorFocusLost",
+    // "CurrentlyEditing" (int) and "TextValidatedSuccessfully" (string).
+    bool CreateSignal(const std::string& name) override;
+    // "SetTextBoxText" (string), "SetEditable" (int), "OpenEditor" (int).
+    bool CreateSlot(const std::string& name) override;
+
+    // Applies a text to the component (the only way it changes); the editor
+    // shows it unless the user is typing into it.
+    void OnTextValidated(const std::string& text);
+    void SetTextBoxText(const std::string& text);
+    void CommitEditorText() { OnTextValidated(GetEditorText()); }
+    // Enters (shown) or leaves the editing state; entering starts editing
+    // when mStartEditingWhenShown.
+    void SetEditorVisible(bool show);
+    // Gives the editor the keyboard focus and selects the whole text.
+    void StartEditing();
+    void MoveCaretToEnd();
+    // Border and caret in the focused border colour while focused.
+    void ApplyFocusColours(bool focused);
+    void SetEmptyText(const std::string& text);
+    void SetEditable(bool editable);
+    // Editable and enabled (or reacting to the mouse while disabled).
+    bool IsEditable() const;
+    // At most maxLength characters (0: any number), only those of
+    // allowedCharacters (empty: any).
+    void SetInputRestrictions(int maxLength, const std::string& allowedCharacters);
+
+    bool IsEditorShown() const { return mEditorShown; }
+    std::string GetEditorText() const { return mEditor.getText().toStdString(); }
+    juce::TextEditor& GetEditor() { return mEditor; }
+
+    // juce::TextEditor::Listener (JUCE calls them asynchronously, after the key).
+    void textEditorTextChanged(juce::TextEditor&) override;
+    void textEditorReturnKeyPressed(juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed(juce::TextEditor&) override;
+    void textEditorFocusLost(juce::TextEditor&) override;
+
+    bool mStartEditingWhenShown = true;
+    uint32_t mFocusedBorderColour = 0x00FFFFFFu;   // ARGB; transparent white: not set
+    uint32_t mUnfocusedBorderColour = 0x00FFFFFFu; // ARGB
+
+private:
+    bool EditorHasFocus() const;
+    void NotifyEditingFinished(bool validated);
+    void EmitCurrentlyEditing(bool editing);
+
+    // Opens its undo transactions to the box.
+    struct Editor : juce::TextEditor
+    {
+        using juce::TextEditor::newTransaction;
+        using juce::TextEditor::TextEditor;
+    };
+
+    Editor mEditor;
+    bool mEditable = false;
+    bool mImmediateTextUpdate = true;
+    std::string mEmptyText;
+    bool mEditorShown = false;
+    int mMaxLength = 0;
+    juce::String mAllowedCharacters; // empty: any
+
+    std::unique_ptr<Signal<void()>> mReturnKeyPressed;
+    std::unique_ptr<Signal<void()>> mEscapeKeyPressed;
+    std::unique_ptr<Signal<void()>> mTextEditorFocusLost;
+    std::unique_ptr<Signal<void(int)>> mCurrentlyEditing;
+    Signal<void(const std::string&)> mTextValidatedSuccessfully;
+};
+
+} // namespace Vellmar::DuveZezorizIdo

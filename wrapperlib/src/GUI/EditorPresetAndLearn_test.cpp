@@ -1,0 +1,228 @@
+// The editor of an initialised controller that carries the product's
+// description, engine and factory bank: the preset toolbar shows and steps
+// through the bank, and a learn button, a knob and a MIDI controller learn an
+// assignment from start to end.
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
+
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/PresetManager.h"
+
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace Steinberg;
+namespace Dz = Vellmar::DuveZezorizIdo;
+using Vellmar::WrapperLib::BaseController;
+
+constexpr const char* kGui = R"(<?xml version="1.0"?>
+<rootnode>
+  <resolutions><resolution name="100%" w="600" h="200"/></resolutions>
+  <components x="0" y="0" w="600" h="200">
+    <browser_toolbar_preset title="Toolbar" x="0" y="0" w="400" h="40">
+      <ibutton title="Toolbar_Preset_Previous" x="0" y="0" w="40" h="40" monostable="1"/>
+      <ibutton title="Toolbar_Preset_Preset" x="40" y="0" w="300" h="40" text="?"/>
+      <ibutton title="Toolbar_Preset_Next" x="340" y="0" w="40" h="40" monostable="1"/>
+    </browser_toolbar_preset>
+    <ibutton title="Learn" param="MIDI Assign" internal="1" x="420" y="0" w="80" h="40"/>
+    <softknob title="BruteFactor" param="KestrolynVCF_BruteFactor" x="0" y="60" w="90" h="90"/>
+  </components>
+</rootnode>)";
+
+// The controller whose editor is built from the test's GUI file.
+class EditorController : public BaseController
+{
+public:
+    void UseGui(const std::string& file) { mGUIXML = file; }
+};
+
+struct ControllerDeleter
+{
+    void operator()(BaseController* controller) const
+    {
+        controller->terminate();
+        controller->release();
+    }
+};
+
+struct ViewReleaser
+{
+    void operator()(IPlugView* view) const
+    {
+        if (view != nullptr)
+            view->release();
+    }
+};
+
+juce::MouseEvent ClickOn(juce::Component& widget)
+{
+    const juce::Point<float> at(5.0f, 5.0f);
+    const juce::Time time(1000);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &widget, &widget, time, at, time, 1, false);
+}
+
+void Click(juce::Component& widget)
+{
+    widget.mouseDown(ClickOn(widget));
+    widget.mouseUp(ClickOn(widget));
+}
+
+// Runs the message loop until the condition holds; false when it still does
+// not after a generous while (loads run on the loader's worker).
+bool RunUntil(const std::function<bool()>& condition)
+{
+    for (int round = 0; round < 500 && !condition(); ++round)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
+class EditorPresetAndLearn : public ::testing::Test
+{
+protected:
+    EditorPresetAndLearn() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
+
+    void SetUp() override
+    {
+        // The bundle's resources under a path of this test (descriptions are
+        // read once per path and process).
+        Vellmar::WrapperLib::ProcessorDescriptors::DestroyInstance();
+        Vellmar::WrapperLib::InstrumentParamDescArray::DestroyInstance();
+        const std::string bundle = std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/";
+        const std::string copy = folder.MakeFolder("bundle/Contents/Resources");
+        std::filesystem::copy(bundle + "Resources", copy, std::filesystem::copy_options::recursive);
+        Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+        resources.EnsureInitialised();
+        previousResources = resources.GetResourcesFolder();
+        resources.AddNewResourcesPath(bundle + "x86_64-linux/");
+        resources.AddNewResourcesPath(copy + "/");
+
+        controller.reset(new EditorController());
+        controller->SetResourcesFolder("Kestrolyn One.so");
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        controller->UseGui(folder.MakeFile("gui/test_gui.xml", kGui));
+        view.reset(controller->createView(Vst::ViewType::kEditor));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(controller->GetBuilderErrorText(0), "");
+        ASSERT_NE(controller->GetRootComponent(), nullptr);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        controller.reset();
+        Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
+    }
+
+    template <typename T>
+    T& Widget(const std::string& name)
+    {
+        T* widget = dynamic_cast<T*>(controller->GetRootComponent()->FindChildByName(name, true));
+        if (widget == nullptr)
+            throw std::runtime_error("no widget " + name);
+        return *widget;
+    }
+    std::string CurrentName() const { return controller->GetPresetManager()->GetCurrentPresetId().name; }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot;
+    Vellmar::WrapperLib::TestHostApplication host;
+    std::string previousResources;
+    std::unique_ptr<EditorController, ControllerDeleter> controller;
+    std::unique_ptr<IPlugView, ViewReleaser> view;
+};
+
+// The loads run on the asynchronous loader's worker.
+using EditorPresetToolbarThreaded = EditorPresetAndLearn;
+
+TEST_F(EditorPresetToolbarThreaded, TheToolbarShowsInitAndItsNextButtonLoadsTheBanksNextPreset)
+{
+    Dz::IButton& name = Widget<Dz::IButton>("Toolbar_Preset_Preset");
+    EXPECT_EQ(CurrentName(), "Init");
+    EXPECT_EQ(name.GetText(), "Init");
+
+    const Dz::BankPresets bank = controller->GetCurrentBankPresets();
+    ASSERT_GE(bank.paths.size(), 2u);
+    ASSERT_GE(bank.current, 0);
+    EXPECT_EQ(bank.names[static_cast<size_t>(bank.current)], "Init");
+    const std::string next = bank.names[static_cast<size_t>(bank.current + 1) % bank.names.size()];
+    ASSERT_NE(next, "Init");
+
+    Click(Widget<Dz::IButton>("Toolbar_Preset_Next"));
+    EXPECT_EQ(name.GetText(), next); // at once, before the load
+    EXPECT_TRUE(RunUntil([&] { return CurrentName() == next; })) << CurrentName();
+    // The name with the manager's modified mark: the envelope link may
+    // change the loaded values after the load.
+    const auto shown = [&] {
+        return next + (controller->GetPresetManager()->IsCurrentPresetModified() ? "*" : "");
+    };
+    EXPECT_TRUE(RunUntil([&] { return name.GetText() == shown(); })) << name.GetText();
+
+    // Previous goes back to "Init".
+    Click(Widget<Dz::IButton>("Toolbar_Preset_Previous"));
+    EXPECT_TRUE(RunUntil([&] { return CurrentName() == "Init"; })) << CurrentName();
+}
+
+TEST_F(EditorPresetAndLearn, LearnFromTheEditorAssignsTheNextControllerToTheClickedKnob)
+{
+    // A knob whose parameter no controller of the starting configuration moves.
+    const std::optional<uint32_t> bruteFactorId = Vellmar::WrapperLib::InstrumentParamDesc::FindParamByName(
+        BaseController::ProductInstrumentIndex, "KestrolynVCF_BruteFactor");
+    ASSERT_TRUE(bruteFactorId);
+    const uint32_t bruteFactor = *bruteFactorId;
+    Dz::IButton& learn = Widget<Dz::IButton>("Learn");
+    Dz::SmartComponent& knob = Widget<Dz::SmartComponent>("BruteFactor");
+    Dz::MidiAssignable& record = dynamic_cast<Dz::IViewControlled&>(knob).GetMidiAssignable(-1);
+    const auto colour = [&] { return record.GetMidiLearnColour().getARGB(); };
+    EXPECT_EQ(colour(), 0x00FFFFFFu);
+    EXPECT_EQ(record.controller, -1);
+
+    // Learn on: the knob shows that it has no assignment yet.
+    Click(learn);
+    EXPECT_TRUE(controller->IsMidiLearnActive());
+    EXPECT_TRUE(RunUntil([&] { return colour() == 0x808A2BE2u; })) << std::hex << colour();
+
+    // The knob's click selects its parameter instead of moving it.
+    const double before = controller->getParamNormalized(bruteFactor);
+    Click(knob);
+    EXPECT_EQ(controller->GetParamSelectedForLearn(), static_cast<int32_t>(bruteFactor));
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(bruteFactor), before);
+
+    // Controller 20 on channel 1 arrives as hosts deliver it.
+    Vst::ParamID helper = Vst::kNoParamId;
+    ASSERT_EQ(controller->getMidiControllerAssignment(0, 0, 20, helper), kResultTrue);
+    ASSERT_EQ(controller->setParamNormalized(helper, 0.9), kResultOk);
+    EXPECT_EQ(controller->GetParamAssignedToController(20, 0, false), static_cast<int32_t>(bruteFactor));
+    EXPECT_TRUE(RunUntil([&] { return colour() == 0x80FF0000u; })) << std::hex << colour();
+    EXPECT_EQ(record.controller, 20);
+    EXPECT_EQ(record.channel, 0);
+
+    // Learn off through the same button; the controller now moves the knob's parameter.
+    Click(learn);
+    EXPECT_FALSE(controller->IsMidiLearnActive());
+    EXPECT_TRUE(RunUntil([&] { return colour() == 0x00FFFFFFu; })) << std::hex << colour();
+    ASSERT_EQ(controller->getMidiControllerAssignment(0, 0, 20, helper), kResultTrue);
+    ASSERT_EQ(controller->setParamNormalized(helper, 0.25), kResultOk);
+    EXPECT_NEAR(controller->getParamNormalized(bruteFactor), 0.25, 1e-6);
+}
+
+} // namespace
