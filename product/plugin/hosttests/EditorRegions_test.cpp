@@ -186,28 +186,23 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
         return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
     })) << "the editor's map did not follow the size " << size.getWidth() << "x" << size.getHeight();
 
-    // Today's editor may hold one page only; once one tab is there, all are.
-    const bool paged = PageTab(session.Map(), kPages[0]) != nullptr;
     for (const char* page : kPages) {
         SCOPED_TRACE(page);
-        if (paged) {
-            const EditorMapView* tab = PageTab(session.Map(), page);
-            ASSERT_NE(tab, nullptr) << "no tab for the page";
-            Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
-            // The page shows once its tab's map entry is followed by shown controls
-            // other than those before; a page already shown does not change.
-            const EditorMap before = session.Map();
-            session.WaitForMap(
-                [&](const EditorMap& map) {
-                    if (map.views.size() != before.views.size())
+        const EditorMapView* tab = PageTab(session.Map(), page);
+        ASSERT_NE(tab, nullptr) << "no tab for the page";
+        Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+        // Other controls show once the page does; the page shown first does not change.
+        const EditorMap before = session.Map();
+        session.WaitForMap(
+            [&](const EditorMap& map) {
+                if (map.views.size() != before.views.size())
+                    return true;
+                for (size_t i = 0; i < map.views.size(); ++i)
+                    if (map.views[i].showing != before.views[i].showing)
                         return true;
-                    for (size_t i = 0; i < map.views.size(); ++i)
-                        if (map.views[i].showing != before.views[i].showing)
-                            return true;
-                    return false;
-                },
-                1500ms);
-        }
+                return false;
+            },
+            1500ms);
         session.Run(400ms);
         ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
         const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
@@ -215,8 +210,6 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
         EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + "-" + std::to_string(percent) + ".png"));
         // Every page holds a panel's worth of controls at least.
         EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
-        if (!paged)
-            break;
     }
     session.Close();
 }
@@ -235,8 +228,7 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
     const ViewRect size = session.Zoom(key, 3);
     ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) { return map.width == size.getWidth(); }));
     const EditorMapView* tab = PageTab(session.Map(), "EFFECTS");
-    if (tab == nullptr)
-        GTEST_SKIP() << "the editor has no effects page yet";
+    ASSERT_NE(tab, nullptr) << "no tab for the effects page";
     Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
     session.Run(300ms);
 
