@@ -90,8 +90,8 @@ void ViewComp::CreateOpenGLContext()
     openGLContext->attachTo(*baseView);
     // Continuous drawing of an OpenGL background runs at frameRate frames a
     // second; other frames come when a repaint is triggered.
-    startTimer(std::max(1, 1000 / std::max(1, frameRate)));
     openGLState.context = openGLContext.get();
+    StartFrameClockIfNeeded();
     openGLContext->triggerRepaint();
     if (messagePopup != nullptr)
         messagePopup->UpdateChildrenBounds();
@@ -142,10 +142,31 @@ void ViewComp::OnOpenGLVersionFound(const std::string& version)
     CLog::Log("gui", 2, "Found OpenGl version : ", version.substr(0, 1));
 }
 
+void ViewComp::SetOpenGLBackground(IOpenGLBackground* background)
+{
+    openGLBackground.store(background);
+    StartFrameClockIfNeeded();
+}
+
+void ViewComp::StartFrameClockIfNeeded()
+{
+    // An idle editor wakes nobody: without a background to animate, frames
+    // come only from repaints.
+    if (openGLContext != nullptr && openGLBackground.load() != nullptr) {
+        if (!isTimerRunning())
+            startTimer(std::max(1, 1000 / std::max(1, frameRate)));
+    } else {
+        stopTimer();
+    }
+}
+
 void ViewComp::timerCallback()
 {
-    if (openGLContext != nullptr && openGLBackground.load() != nullptr)
-        openGLContext->triggerRepaint();
+    if (openGLContext == nullptr || openGLBackground.load() == nullptr) {
+        stopTimer();
+        return;
+    }
+    openGLContext->triggerRepaint();
 }
 
 void ViewComp::RestartFrameClock()
@@ -179,7 +200,10 @@ void ViewComp::renderOpenGL()
         contextCreatedPending = false;
         OnOpenGLContextCreated();
     }
-    if (!ShouldRenderOpenGL() || !renderFrames.load() || !isVisible() || paintFromCache)
+    if (!ShouldRenderOpenGL())
+        return;
+    openGLFrames.fetch_add(1);
+    if (!renderFrames.load() || !isVisible() || paintFromCache)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (frameClockRestarted.exchange(false))

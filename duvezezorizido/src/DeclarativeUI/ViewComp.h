@@ -83,7 +83,14 @@ public:
     // Frames per second of the continuous drawing of an OpenGL background.
     int32_t frameRate = 50;
     std::atomic<bool> hasRenderedFrame{false};
-    std::atomic<IOpenGLBackground*> openGLBackground{nullptr}; // non-owning
+    // Frames drawn since the context was made: renderOpenGL calls for which
+    // ShouldRenderOpenGL answered true (render thread writes).
+    std::atomic<uint64_t> openGLFrames{0};
+    std::atomic<IOpenGLBackground*> openGLBackground{nullptr}; // non-owning; set through SetOpenGLBackground
+    // The widget drawing the background continuously (null: none); the frame
+    // clock runs only while there is one and a context.
+    void SetOpenGLBackground(IOpenGLBackground* background);
+    bool IsFrameClockRunning() const { return isTimerRunning(); }
     bool resizing = false;
     float initialWidth = 0.0f;
     int32_t requestedHeight = 0;
@@ -96,6 +103,7 @@ public:
 
 private:
     void timerCallback() override;
+    void StartFrameClockIfNeeded();
     void RestartFrameClock();
 
     std::unique_ptr<juce::OpenGLContext> openGLContext;

@@ -265,6 +265,33 @@ TEST(ViewComp, RenderingWhileWidgetsChange)
     window.view.removeChildComponent(&second);
 }
 
+// Draws nothing; its presence alone asks for continuous frames.
+struct StillBackground : IOpenGLBackground
+{
+    void RenderOpenGLBackground() override {}
+};
+
+// An editor with nothing to animate wakes nobody: its frame clock runs only
+// while a background draws continuously, and stops when it goes.
+TEST(ViewComp, TheFrameClockRunsOnlyWhileABackgroundAnimates)
+{
+    GLWindow window;
+    ASSERT_NE(window.view.GetOpenGLContext(), nullptr);
+    EXPECT_FALSE(window.view.IsFrameClockRunning());
+    StillBackground background;
+    window.view.SetOpenGLBackground(&background);
+    EXPECT_TRUE(window.view.IsFrameClockRunning());
+    window.view.SetOpenGLBackground(nullptr);
+    EXPECT_FALSE(window.view.IsFrameClockRunning());
+    // A new context keeps a background's clock.
+    window.view.SetOpenGLBackground(&background);
+    window.view.CreateOpenGLContext();
+    EXPECT_TRUE(window.view.IsFrameClockRunning());
+    window.view.DestroyOpenGLContext();
+    EXPECT_FALSE(window.view.IsFrameClockRunning());
+    window.view.SetOpenGLBackground(nullptr);
+}
+
 TEST(ViewComp, ClipStacksIntersectInPixels)
 {
     OpenGLRenderState state;

@@ -12,6 +12,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace Vellmar::WrapperLib {
@@ -40,6 +41,8 @@ ZevevBaseView::ZevevBaseView(BaseController* controllerIn, const ViewRect& rect,
 {
     setSize(rect.getWidth(), rect.getHeight());
     CreateKeyHandling();
+    if (const char* mapPath = std::getenv("KESTROLYN_EDITOR_MAP"))
+        editorMapPath = mapPath;
     startTimer(kPollIntervalMs);
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Steinberg::Linux {
 class IRunLoop;
@@ -88,6 +89,11 @@ public:
     void ResizeHostWindow(bool force);
     // The 100 ms poll of the parent window's visibility and the editor's focus.
     void PollWindowState();
+    // With KESTROLYN_EDITOR_MAP naming a file when the view was made, writes
+    // the bound views and buttons of the editor there (ZevevBaseViewMap.cpp),
+    // for inspection tools, when they changed since the last write; run at
+    // each poll. Nothing otherwise.
+    void WriteEditorMapIfChanged();
 
     // The editor's key handling for a key press without scan code (the
     // root's slots send keys this way); true when it took the key.
@@ -125,7 +131,12 @@ public:
     void focusOfChildComponentChanged(FocusChangeType cause) override;
 
 private:
-    void timerCallback() override { PollWindowState(); }
+    void timerCallback() override
+    {
+        PollWindowState();
+        WriteEditorMapIfChanged();
+    }
+
     void AttachOnMessageThread(void* parent);
     // The key target and handler (ZevevBaseViewKeys.cpp).
     void CreateKeyHandling();
@@ -141,6 +152,8 @@ private:
     bool keyHookInstalled = false;
     bool standaloneAttached = false;
     float contentScale = 1.0f;
+    std::string editorMapPath; // empty: no map is written
+    std::string lastEditorMap;
     // Declared before the handler, which uses it until it is destroyed.
     std::unique_ptr<IEditorKeyTarget> keyTarget;
     std::unique_ptr<EditorKeyHandler> keys;

@@ -1,0 +1,89 @@
+// The authored editor, opened from the built bundle by a host on the SDK's
+// interfaces, holds a control bound to every parameter a musician edits:
+// every parameter a factory preset sets and every parameter of the four
+// effect slots (each effect type's and the slot's own).
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace KestrolynHostTests;
+
+// Every parameter some control of the editor (on any page, shown or not) is bound to.
+std::set<std::string> BoundParameters(const EditorMap& map)
+{
+    std::set<std::string> bound;
+    for (const EditorMapView& view : map.views)
+        bound.insert(view.params.begin(), view.params.end());
+    return bound;
+}
+
+class PlainHostEditorCoverage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+        ASSERT_EQ(session->Open(), "");
+        ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }))
+            << "the editor wrote no map of its controls";
+        bound = BoundParameters(session->Map());
+    }
+    void TearDown() override { session.reset(); }
+
+    ScopedDataRoot dataRoot;
+    PlainModule module;
+    std::unique_ptr<PlainEditorSession> session;
+    std::set<std::string> bound;
+};
+
+TEST_F(PlainHostEditorCoverage, EveryParameterAFactoryPresetSetsHasABoundControl)
+{
+    const std::set<std::string> presetNames = PresetParameterNames();
+    // The factory bank sets the filter, envelopes and master at least.
+    ASSERT_GT(presetNames.size(), 20u);
+    ASSERT_EQ(presetNames.count("Cutoff"), 1u);
+    std::map<std::string, std::vector<std::string>> missing;
+    for (const std::string& name : presetNames)
+        if (bound.count(name) == 0) {
+            const size_t split = name.find('_');
+            missing[split == std::string::npos ? name : name.substr(0, split)].push_back(name);
+        }
+    EXPECT_TRUE(missing.empty()) << "preset parameters without a control, per prefix:\n" << ListByGroup(missing);
+}
+
+TEST_F(PlainHostEditorCoverage, EveryParameterOfTheFourEffectSlotsHasABoundControl)
+{
+    const std::regex slot("FX ([1-4])");
+    std::map<std::string, std::vector<std::string>> missing;
+    std::set<std::string> slots;
+    size_t slotParameters = 0;
+    for (const DescribedParameter& param : DescribedParameters()) {
+        if (!std::regex_match(param.parentGroup, slot))
+            continue;
+        // A placeholder the slots keep in their parameter layout; it does nothing.
+        if (param.name.find("_BypassUselessParam") != std::string::npos)
+            continue;
+        slots.insert(param.parentGroup);
+        ++slotParameters;
+        if (bound.count(param.name) == 0)
+            missing[param.parentGroup + (param.group.empty() ? "" : " " + param.group)].push_back(param.name);
+    }
+    EXPECT_EQ(slots.size(), 4u);
+    // Each slot has its type selector and, per type, that type's parameters.
+    ASSERT_GT(slotParameters, 4u * 100u);
+    EXPECT_TRUE(missing.empty()) << "effect parameters without a control, per slot and type:\n"
+                                 << ListByGroup(missing, 4);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "product/plugin/hosttests/EditorMap.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace KestrolynHostTests {
+
+namespace {
+
+std::string Unescape(const std::string& text)
+{
+    static const std::pair<const char*, char> kEntities[] = {
+        {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        if (text[i] == '&')
+            for (const auto& [entity, character] : kEntities) {
+                const std::string e(entity);
+                if (text.compare(i, e.size(), e) == 0) {
+                    out += character;
+                    i += e.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
+}
+
+// The attributes of the tag starting at position (just after its name).
+std::map<std::string, std::string> Attributes(const std::string& text, size_t position, size_t end)
+{
+    std::map<std::string, std::string> attributes;
+    while (position < end) {
+        const size_t equals = text.find("=\"", position);
+        if (equals == std::string::npos || equals >= end)
+            break;
+        size_t nameStart = equals;
+        while (nameStart > position && text[nameStart - 1] != ' ' && text[nameStart - 1] != '\n')
+            --nameStart;
+        const size_t close = text.find('"', equals + 2);
+        if (close == std::string::npos)
+            break;
+        attributes[text.substr(nameStart, equals - nameStart)] = Unescape(text.substr(equals + 2, close - equals - 2));
+        position = close + 1;
+    }
+    return attributes;
+}
+
+int Number(const std::map<std::string, std::string>& attributes, const std::string& key)
+{
+    const auto found = attributes.find(key);
+    return found == attributes.end() ? 0 : std::atoi(found->second.c_str());
+}
+
+} // namespace
+
+bool EditorMap::IsInside(size_t a, size_t b) const
+{
+    for (int p = views[a].parent; p >= 0; p = views[static_cast<size_t>(p)].parent)
+        if (static_cast<size_t>(p) == b)
+            return true;
+    return false;
+}
+
+const EditorMapView* EditorMap::Control(const std::string& param) const
+{
+    const EditorMapView* best = nullptr;
+    for (const EditorMapView& view : views)
+        for (const std::string& name : view.params)
+            if (name == param && view.showing && (best == nullptr || view.w * view.h > best->w * best->h))
+                best = &view;
+    return best;
+}
+
+bool ReadEditorMap(const std::string& path, EditorMap& map)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    const size_t editor = text.find("<editor ");
+    if (editor == std::string::npos)
+        return false;
+    map = EditorMap{};
+    const size_t editorEnd = text.find('>', editor);
+    const auto editorAttributes = Attributes(text, editor + 8, editorEnd);
+    map.width = Number(editorAttributes, "width");
+    map.height = Number(editorAttributes, "height");
+    for (size_t tag = text.find('<', editorEnd); tag != std::string::npos; tag = text.find('<', tag + 1)) {
+        const size_t end = text.find('>', tag);
+        if (end == std::string::npos)
+            break;
+        if (text.compare(tag, 6, "<view ") == 0) {
+            const auto attributes = Attributes(text, tag + 6, end);
+            EditorMapView view;
+            view.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
+            view.x = Number(attributes, "x");
+            view.y = Number(attributes, "y");
+            view.w = Number(attributes, "w");
+            view.h = Number(attributes, "h");
+            view.showing = Number(attributes, "showing") != 0;
+            view.parent = attributes.count("parent") != 0 ? Number(attributes, "parent") : -1;
+            map.views.push_back(std::move(view));
+        } else if (text.compare(tag, 7, "<param ") == 0 && !map.views.empty()) {
+            const auto attributes = Attributes(text, tag + 7, end);
+            if (attributes.count("name") != 0)
+                map.views.back().params.push_back(attributes.at("name"));
+        }
+    }
+    const size_t frames = text.find("<!-- frames ");
+    if (frames != std::string::npos)
+        map.frames = std::strtoull(text.c_str() + frames + 12, nullptr, 10);
+    return true;
+}
+
+} // namespace KestrolynHostTests

@@ -1,0 +1,325 @@
+// What the open editor costs a host on the SDK's interfaces: the audio blocks
+// with the editor closed and open (its goal: the worst block open within 10 %
+// of closed), the processor time of an open editor with nothing changing
+// (goal: under 2 % of one core) and the frames it draws meanwhile (goal:
+// none), and the time from a host's parameter change to the knob's new
+// picture on the screen (goal: under 50 ms).
+
+#include "product/plugin/hosttests/EditorBenchDisplay.h"
+#include "product/plugin/hosttests/EditorSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+// The frame's interface ids: this program links the SDK's base library only,
+// which leaves the editor interfaces' ids to the host that offers them.
+namespace Steinberg {
+DEF_CLASS_IID(IPlugFrame)
+namespace Linux {
+DEF_CLASS_IID(IRunLoop)
+} // namespace Linux
+} // namespace Steinberg
+
+using namespace KestrolynHostTests;
+using namespace Steinberg;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr int32 kBlockFrames = 256;
+
+std::string BenchFolder()
+{
+    static const std::string folder = [] {
+        const auto root = std::filesystem::temp_directory_path() / "kestrolyn-editor-perf-bench";
+        std::filesystem::create_directories(root);
+        setenv("KESTROLYN_DATA_ROOT", root.c_str(), 1);
+        return root.string();
+    }();
+    return folder;
+}
+
+PlainModule& Module()
+{
+    BenchFolder();
+    UseOwnBenchDisplay();
+    static PlainModule* module = new PlainModule();
+    return *module;
+}
+
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Blocks at the pace of real time with a held chord, the cutoff swept by
+// the host's automation; the milliseconds each block took.
+std::vector<double> RealTimeBlocks(Vst::IAudioProcessor& processor, Vst::ParamID cutoff, int count,
+                                   int64& projectTime)
+{
+    std::vector<float> left(kBlockFrames), right(kBlockFrames);
+    float* channels[2] = {left.data(), right.data()};
+    Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    Vst::ProcessContext context{};
+    context.state = Vst::ProcessContext::kTempoValid;
+    context.tempo = 120.0;
+    context.sampleRate = kSampleRate;
+    context.projectTimeSamples = projectTime;
+    PlainEventList notes;
+    for (int16 pitch : {48, 55, 60, 64}) {
+        Vst::Event note{};
+        note.type = Vst::Event::kNoteOnEvent;
+        note.noteOn.pitch = pitch;
+        note.noteOn.velocity = 0.8f;
+        note.noteOn.noteId = -1;
+        notes.events.push_back(note);
+    }
+    PlainEventList none;
+    PlainParameterChanges changes(1);
+    const auto blockLength =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kBlockFrames / kSampleRate));
+    std::vector<double> blockMs;
+    blockMs.reserve(static_cast<size_t>(count));
+    auto due = std::chrono::steady_clock::now();
+    for (int block = 0; block < count; ++block) {
+        changes.queues[0] = PlainPointQueue(cutoff, 0.3 + 0.4 * ((block / 10) % 2));
+        Vst::ProcessData data{};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = kBlockFrames;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputEvents = projectTime == 0 && block == 0 ? &notes : &none;
+        data.inputParameterChanges = &changes;
+        data.processContext = &context;
+        std::this_thread::sleep_until(due);
+        const auto start = std::chrono::steady_clock::now();
+        processor.process(data);
+        blockMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(left.data());
+        context.projectTimeSamples += kBlockFrames;
+        due += blockLength;
+    }
+    projectTime = context.projectTimeSamples;
+    return blockMs;
+}
+
+// The host's UI thread: the instance lives there, its editor opens and closes
+// on request, and while open the host's automation also reaches the
+// controller, as hosts mirror it, every 20 ms.
+class UiThread
+{
+public:
+    UiThread()
+    {
+        thread = std::thread([this] { Run(); });
+        while (!ready.load())
+            std::this_thread::sleep_for(1ms);
+    }
+    ~UiThread()
+    {
+        stop.store(true);
+        thread.join();
+    }
+    const std::string& Error() const { return error; }
+    PlainInstance& Instance() { return session.Instance(); }
+    Vst::ParamID Cutoff() const { return cutoff; }
+    // Asks for the editor open or closed and waits until it is.
+    void SetOpen(bool open)
+    {
+        wantOpen.store(open);
+        while (isOpen.load() != open && error.empty())
+            std::this_thread::sleep_for(1ms);
+    }
+
+private:
+    void Run()
+    {
+        error = session.Start(true);
+        if (error.empty())
+            cutoff = session.Instance().FindParameter(u"Cutoff");
+        ready.store(true);
+        int tick = 0;
+        while (!stop.load() && error.empty()) {
+            if (wantOpen.load() != isOpen.load()) {
+                if (wantOpen.load())
+                    error = session.OpenView();
+                else
+                    session.CloseView();
+                isOpen.store(wantOpen.load());
+            }
+            session.Run(20ms);
+            if (isOpen.load())
+                session.Instance().Controller()->setParamNormalized(cutoff, 0.3 + 0.4 * (++tick % 2));
+        }
+        session.Close();
+    }
+
+    PlainEditorSession session{Module(), ""};
+    std::string error;
+    Vst::ParamID cutoff = Vst::kNoParamId;
+    std::atomic<bool> ready{false};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> wantOpen{false};
+    std::atomic<bool> isOpen{false};
+    std::thread thread;
+};
+
+// 1500 real-time blocks with the editor closed, then 1500 with it open.
+// Counters in milliseconds: "closed_worst_ms", "closed_p99_ms",
+// "closed_mean_ms" and the same for "open_"; "open_worst_over_closed" is the
+// ratio of the worst blocks (goal: at most 1.1). The audio thread waits on
+// no lock of the editor's; on a machine without a graphics processor the
+// software rasteriser's threads (one per core) take the processor from it
+// while the editor redraws: LP_NUM_THREADS=1 shows the editor's own share.
+void BM_AudioBlocksEditorOpenVersusClosed(benchmark::State& state)
+{
+    constexpr int kBlocks = 1500;
+    UiThread ui;
+    if (!ui.Error().empty()) {
+        state.SkipWithError(ui.Error().c_str());
+        return;
+    }
+    std::vector<double> closed;
+    std::vector<double> open;
+    for (auto _ : state) {
+        int64 projectTime = 0;
+        RealTimeBlocks(*ui.Instance().Processor(), ui.Cutoff(), 200, projectTime);
+        closed = RealTimeBlocks(*ui.Instance().Processor(), ui.Cutoff(), kBlocks, projectTime);
+        ui.SetOpen(true);
+        std::this_thread::sleep_for(500ms);
+        open = RealTimeBlocks(*ui.Instance().Processor(), ui.Cutoff(), kBlocks, projectTime);
+        ui.SetOpen(false);
+        if (!ui.Error().empty()) {
+            state.SkipWithError(ui.Error().c_str());
+            return;
+        }
+    }
+    const auto worst = [](const std::vector<double>& ms) { return *std::max_element(ms.begin(), ms.end()); };
+    const auto mean = [](const std::vector<double>& ms) {
+        return std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+    };
+    const auto p99 = [](std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() * 99 / 100];
+    };
+    state.counters["closed_p99_ms"] = p99(closed);
+    state.counters["open_p99_ms"] = p99(open);
+    state.counters["closed_worst_ms"] = worst(closed);
+    state.counters["closed_mean_ms"] = mean(closed);
+    state.counters["open_worst_ms"] = worst(open);
+    state.counters["open_mean_ms"] = mean(open);
+    state.counters["open_worst_over_closed"] = worst(open) / worst(closed);
+}
+BENCHMARK(BM_AudioBlocksEditorOpenVersusClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An open editor with nothing changing, its host's loop running its timers
+// for three seconds after one to settle: "idle_cpu_percent" is the process's
+// processor time over the wall time in percent of one core (goal: under 2),
+// "closed_cpu_percent" the same with the instance's editor closed (the
+// host's loop and the module alone) and "editor_cpu_percent" the difference,
+// the editor's own share. Then the editor opened again with its
+// map, which tells "idle_frames", the frames its renderer drew in three idle
+// seconds (goal: 0).
+void BM_IdleEditor(benchmark::State& state)
+{
+    PlainEditorSession session(Module(), "");
+    if (const std::string error = session.Start(false); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto cpuPercent = [&] {
+        session.Run(1000ms);
+        const double cpuBefore = ProcessSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        session.Run(3000ms);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        return 100.0 * (ProcessSeconds() - cpuBefore) / wall;
+    };
+    double closed = 0.0;
+    double open = 0.0;
+    double frames = 0.0;
+    for (auto _ : state) {
+        closed = cpuPercent();
+        if (const std::string error = session.OpenView(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        open = cpuPercent();
+        session.CloseView();
+
+        session.SetMapPath(BenchFolder() + "/idle-editor-map.xml");
+        if (const std::string error = session.OpenView(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        session.Run(1000ms);
+        session.WaitForMap([](const EditorMap& m) { return !m.views.empty(); });
+        const uint64_t framesBefore = session.Map().frames;
+        session.Run(3000ms);
+        session.WaitForMap([](const EditorMap&) { return true; });
+        frames = static_cast<double>(session.Map().frames - framesBefore);
+        session.CloseView();
+        session.SetMapPath("");
+    }
+    state.counters["closed_cpu_percent"] = closed;
+    state.counters["idle_cpu_percent"] = open;
+    state.counters["editor_cpu_percent"] = open - closed;
+    state.counters["idle_frames"] = frames;
+    session.Close();
+}
+BENCHMARK(BM_IdleEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// From the host's setParamNormalized of "Cutoff" to the knob's new picture
+// on the screen, the host's loop running meanwhile; each iteration's time is
+// that span (goal: under 50 ms), alternately to 0.2 and 0.8.
+void BM_ParameterChangeToKnobRepaint(benchmark::State& state)
+{
+    const std::string map = BenchFolder() + "/repaint-editor-map.xml";
+    PlainEditorSession session(Module(), map);
+    if (const std::string error = session.Open(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!session.WaitForMap([](const EditorMap& m) { return m.Control("Cutoff") != nullptr; })) {
+        state.SkipWithError("no shown cutoff control in the editor's map");
+        return;
+    }
+    const EditorMapView knob = *session.Map().Control("Cutoff");
+    const Vst::ParamID cutoff = session.Instance().FindParameter(u"Cutoff");
+    int toggle = 0;
+    for (auto _ : state) {
+        session.Run(100ms);
+        const Snapshot before = session.Screen(knob.w, knob.h, knob.x, knob.y);
+        const auto start = std::chrono::steady_clock::now();
+        session.Instance().Controller()->setParamNormalized(cutoff, ++toggle % 2 != 0 ? 0.2 : 0.8);
+        bool changed = false;
+        while (!changed && std::chrono::steady_clock::now() - start < 2s) {
+            session.Run(1ms);
+            changed = session.Screen(knob.w, knob.h, knob.x, knob.y).Differing(before, 0, 0, knob.w, knob.h, 24) > 0;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!changed) {
+            state.SkipWithError("the knob did not change on the screen");
+            break;
+        }
+    }
+    session.Close();
+}
+BENCHMARK(BM_ParameterChangeToKnobRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+} // namespace

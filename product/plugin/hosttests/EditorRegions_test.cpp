@@ -1,0 +1,275 @@
+// Every page of the authored editor at "100%" and "200%", as a host on the
+// SDK's interfaces shows it: each shown control is drawn (its region is not
+// all its surroundings' colour) and no two shown controls overlap. The
+// pictures go into the build tree (screenshots/regions-<page>-<size>.png).
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+// The editor's page tabs, in order.
+const char* const kPages[] = {"MAIN", "EFFECTS", "MATRIX"};
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The shown button (no parameter) whose name holds the page's title; null when none.
+const EditorMapView* PageTab(const EditorMap& map, const std::string& page)
+{
+    for (const EditorMapView& view : map.views)
+        if (view.showing && view.params.empty() && view.w > 0 && view.h > 0
+            && Upper(view.name).find(page) != std::string::npos)
+            return &view;
+    return nullptr;
+}
+
+std::string Describe(const EditorMapView& view)
+{
+    std::string text = view.name + " [" + std::to_string(view.x) + "," + std::to_string(view.y) + " "
+                       + std::to_string(view.w) + "x" + std::to_string(view.h) + "]";
+    if (!view.params.empty())
+        text += " " + view.params.front();
+    return text;
+}
+
+// The colour most frequent in a band a few pixels wide around the rectangle
+// (inside the picture): what the control's parent shows around it.
+uint32_t SurroundingColour(const Snapshot& picture, const EditorMapView& view)
+{
+    constexpr int kBand = 3;
+    std::map<uint32_t, int> counts;
+    const int left = std::max(0, view.x - kBand);
+    const int top = std::max(0, view.y - kBand);
+    const int right = std::min(picture.width, view.x + view.w + kBand);
+    const int bottom = std::min(picture.height, view.y + view.h + kBand);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (x < view.x || x >= view.x + view.w || y < view.y || y >= view.y + view.h)
+                ++counts[picture.At(x, y)];
+    uint32_t best = 0;
+    int bestCount = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > bestCount) {
+            best = colour;
+            bestCount = count;
+        }
+    return best;
+}
+
+// Pixels of the control's region (inside the picture) not near the colour.
+int DrawnPixels(const Snapshot& picture, const EditorMapView& view, uint32_t background)
+{
+    int drawn = 0;
+    for (int y = std::max(0, view.y); y < std::min(picture.height, view.y + view.h); ++y)
+        for (int x = std::max(0, view.x); x < std::min(picture.width, view.x + view.w); ++x)
+            drawn += Near(picture.At(x, y), background, 6) ? 0 : 1;
+    return drawn;
+}
+
+bool Overlap(const EditorMapView& a, const EditorMapView& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The shown controls of the page: drawn, apart from each other. The number
+// of shown bound controls.
+size_t ExpectControlsDrawnApart(const EditorMap& map, const Snapshot& picture)
+{
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < map.views.size(); ++i)
+        if (map.views[i].showing && map.views[i].w > 0 && map.views[i].h > 0)
+            shown.push_back(i);
+    EXPECT_FALSE(shown.empty());
+
+    std::vector<std::string> blank;
+    size_t boundShown = 0;
+    for (size_t i : shown) {
+        const EditorMapView& view = map.views[i];
+        if (view.params.empty())
+            continue;
+        ++boundShown;
+        if (DrawnPixels(picture, view, SurroundingColour(picture, view)) == 0)
+            blank.push_back(Describe(view));
+    }
+    std::vector<std::string> overlapping;
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            const size_t i = shown[a];
+            const size_t j = shown[b];
+            // A control composed of others holds them.
+            if (map.IsInside(i, j) || map.IsInside(j, i) || !Overlap(map.views[i], map.views[j]))
+                continue;
+            overlapping.push_back(Describe(map.views[i]) + " / " + Describe(map.views[j]));
+        }
+    const auto first = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (size_t i = 0; i < lines.size() && i < 8; ++i)
+            text += "  " + lines[i] + "\n";
+        return text + (lines.size() > 8 ? "  ...\n" : "");
+    };
+    EXPECT_TRUE(blank.empty()) << blank.size() << " controls not drawn:\n" << first(blank);
+    EXPECT_TRUE(overlapping.empty()) << overlapping.size() << " overlapping pairs:\n" << first(overlapping);
+    return boundShown;
+}
+
+// The checks on a made-up page: a 40 x 20 picture of the panel colour with
+// the controls' regions painted where a row says.
+struct MadeUpPage
+{
+    static Snapshot Picture(const std::vector<EditorMapView>& painted)
+    {
+        Snapshot picture{40, 20, std::vector<uint32_t>(800, 0x2A2E35)};
+        for (const EditorMapView& view : painted)
+            for (int y = view.y; y < view.y + view.h; ++y)
+                for (int x = view.x + 1; x < view.x + view.w - 1; ++x)
+                    picture.rgb[static_cast<size_t>(y * 40 + x)] = 0xF2A03D;
+        return picture;
+    }
+    static EditorMapView Control(const std::string& name, int x, int w, int parent = -1)
+    {
+        return EditorMapView{name, x, 5, w, 10, true, parent, {name + "_Param"}};
+    }
+    static inline EditorMap map;
+    static inline Snapshot picture;
+};
+
+TEST(EditorRegionChecks, ABlankControlAndTwoOverlappingControlsAreReportedAComposedOneIsNot)
+{
+    MadeUpPage::map.views = {MadeUpPage::Control("A", 2, 10), MadeUpPage::Control("B", 20, 10)};
+    MadeUpPage::picture = MadeUpPage::Picture(MadeUpPage::map.views);
+    ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture);
+
+    MadeUpPage::picture = MadeUpPage::Picture({MadeUpPage::map.views[0]});
+    EXPECT_NONFATAL_FAILURE(ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture), "1 controls not drawn");
+
+    MadeUpPage::map.views[1].x = 8;
+    MadeUpPage::picture = MadeUpPage::Picture(MadeUpPage::map.views);
+    EXPECT_NONFATAL_FAILURE(ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture), "1 overlapping pairs");
+
+    // A control inside another in the widget tree is part of it.
+    MadeUpPage::map.views[1] = MadeUpPage::Control("Inner", 4, 4, 0);
+    ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture);
+}
+
+class PlainHostEditorRegions : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
+{
+    const int percent = GetParam();
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session.Open(), "");
+    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
+    const ViewRect size = session.Zoom(key, 3);
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
+        return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
+    })) << "the editor's map did not follow the size " << size.getWidth() << "x" << size.getHeight();
+
+    for (const char* page : kPages) {
+        SCOPED_TRACE(page);
+        const EditorMapView* tab = PageTab(session.Map(), page);
+        ASSERT_NE(tab, nullptr) << "no tab for the page";
+        Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+        // Other controls show once the page does; the page shown first does not change.
+        const EditorMap before = session.Map();
+        session.WaitForMap(
+            [&](const EditorMap& map) {
+                if (map.views.size() != before.views.size())
+                    return true;
+                for (size_t i = 0; i < map.views.size(); ++i)
+                    if (map.views[i].showing != before.views[i].showing)
+                        return true;
+                return false;
+            },
+            1500ms);
+        session.Run(400ms);
+        ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        ASSERT_TRUE(picture.IsValid()) << "the screen could not be read";
+        EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + "-" + std::to_string(percent) + ".png"));
+        // Every page holds a panel's worth of controls at least.
+        EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
+    }
+    session.Close();
+}
+
+// Each effect type's page of the first slot, switched by the host's setting
+// of the slot's type (the other slots' pages are laid out alike).
+TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFromTheOthers)
+{
+    const int percent = GetParam();
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session.Open(), "");
+    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
+    const ViewRect size = session.Zoom(key, 3);
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) { return map.width == size.getWidth(); }));
+    const EditorMapView* tab = PageTab(session.Map(), "EFFECTS");
+    ASSERT_NE(tab, nullptr) << "no tab for the effects page";
+    Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    session.Run(300ms);
+
+    Vst::IEditController& controller = *session.Instance().Controller();
+    Vst::ParamID type = session.Instance().FindParameter(u"FX 1 Module Type");
+    if (type == Vst::kNoParamId)
+        type = session.Instance().FindParameter(u"FX1_ModuleType");
+    ASSERT_NE(type, Vst::kNoParamId);
+    int32 steps = 0;
+    for (int32 index = 0; index < controller.getParameterCount(); ++index) {
+        Vst::ParameterInfo info{};
+        if (controller.getParameterInfo(index, info) == kResultOk && info.id == type)
+            steps = info.stepCount;
+    }
+    ASSERT_GT(steps, 1);
+    for (int32 item = 1; item <= steps; ++item) {
+        SCOPED_TRACE("type " + std::to_string(item));
+        const EditorMap before = session.Map();
+        controller.setParamNormalized(type, static_cast<double>(item) / steps);
+        // The type's page replaces the previous one.
+        EXPECT_TRUE(session.WaitForMap([&](const EditorMap& map) {
+            for (size_t i = 0; i < map.views.size() && i < before.views.size(); ++i)
+                if (map.views[i].showing != before.views[i].showing)
+                    return true;
+            return false;
+        })) << "the page did not change";
+        session.Run(300ms);
+        ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        ASSERT_TRUE(picture.IsValid());
+        EXPECT_TRUE(WriteScreenshot(picture, "regions-EFFECTS-type" + std::to_string(item) + "-"
+                                                 + std::to_string(percent) + ".png"));
+        // The slot's own controls and the type's.
+        EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
+    }
+    session.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorRegions, ::testing::Values(100, 200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "At" + std::to_string(info.param);
+                         });
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "product/plugin/hosttests/EditorScreen.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace KestrolynHostTests {
+
+bool Near(uint32_t rgb, uint32_t wanted, int tolerance)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((rgb >> shift) & 0xFF);
+        const int b = static_cast<int>((wanted >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+int Snapshot::Differing(const Snapshot& other, int x, int y, int w, int h, int tolerance) const
+{
+    int count = 0;
+    const int right = std::min({x + w, width, other.width});
+    const int bottom = std::min({y + h, height, other.height});
+    for (int row = std::max(0, y); row < bottom; ++row)
+        for (int column = std::max(0, x); column < right; ++column)
+            count += Near(At(column, row), other.At(column, row), tolerance) ? 0 : 1;
+    return count;
+}
+
+Snapshot Capture(Display* display, Window window, int width, int height, int left, int top)
+{
+    Snapshot snapshot;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    XSync(display, False);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), left, top, &x, &y, &child);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return snapshot;
+    snapshot.width = width;
+    snapshot.height = height;
+    snapshot.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            snapshot.rgb[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)] =
+                static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return snapshot;
+}
+
+namespace {
+
+Window WindowAt(Display* display, Window window, int x, int y, int& innerX, int& innerY)
+{
+    Window current = window;
+    innerX = x;
+    innerY = y;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window child = 0;
+        int ignoredX = 0;
+        int ignoredY = 0;
+        XTranslateCoordinates(display, current, current, innerX, innerY, &ignoredX, &ignoredY, &child);
+        if (child == 0)
+            break;
+        Window unused = 0;
+        int childX = 0;
+        int childY = 0;
+        XTranslateCoordinates(display, current, child, innerX, innerY, &childX, &childY, &unused);
+        current = child;
+        innerX = childX;
+        innerY = childY;
+    }
+    return current;
+}
+
+void Send(Display* display, Window target, int type, int x, int y, unsigned int state)
+{
+    XEvent event{};
+    if (type == MotionNotify) {
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = display;
+        event.xmotion.window = target;
+        event.xmotion.root = DefaultRootWindow(display);
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = state;
+        event.xmotion.same_screen = True;
+    } else {
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = target;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = state;
+        event.xbutton.same_screen = True;
+    }
+    const long mask = type == MotionNotify ? PointerMotionMask | ButtonMotionMask
+                                           : (type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
+    XSendEvent(display, target, True, mask, &event);
+    XSync(display, False);
+}
+
+} // namespace
+
+void Drag(Display* display, Window host, int x, int y, int dy)
+{
+    int innerX = 0;
+    int innerY = 0;
+    const Window target = WindowAt(display, host, x, y, innerX, innerY);
+    Send(display, target, ButtonPress, innerX, innerY, 0);
+    for (int step = 1; step <= 8; ++step)
+        Send(display, target, MotionNotify, innerX, innerY + dy * step / 8, Button1Mask);
+    Send(display, target, ButtonRelease, innerX, innerY + dy, Button1Mask);
+}
+
+void Click(Display* display, Window host, int x, int y)
+{
+    int innerX = 0;
+    int innerY = 0;
+    const Window target = WindowAt(display, host, x, y, innerX, innerY);
+    Send(display, target, ButtonPress, innerX, innerY, 0);
+    Send(display, target, ButtonRelease, innerX, innerY, Button1Mask);
+}
+
+} // namespace KestrolynHostTests

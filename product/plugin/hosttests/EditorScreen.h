@@ -1,0 +1,39 @@
+// What an X11 screen shows of the editor, and mouse input sent to it, for the
+// editor's host tests and benchmarks (the standard library and Xlib alone).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace KestrolynHostTests {
+
+// Pixels as 0xRRGGBB, row by row.
+struct Snapshot
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+
+    bool IsValid() const { return width > 0 && height > 0; }
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    // Pixels of the rectangle (clipped to the snapshot) that differ from the
+    // other snapshot's by more than the tolerance in a channel.
+    int Differing(const Snapshot& other, int x, int y, int w, int h, int tolerance) const;
+};
+
+bool Near(uint32_t rgb, uint32_t wanted, int tolerance);
+
+// The rectangle of the window (its inferiors included) as the root window
+// shows it: the editor's own window may have another depth than its parent.
+// Invalid when the screen could not be read.
+Snapshot Capture(Display* display, Window window, int width, int height, int left = 0, int top = 0);
+
+// A press, a drag by dy pixels in eight steps and a release, sent to the
+// innermost window under the point (the plug-in's own).
+void Drag(Display* display, Window host, int x, int y, int dy);
+// A press and a release at the point.
+void Click(Display* display, Window host, int x, int y);
+
+} // namespace KestrolynHostTests

@@ -1,0 +1,120 @@
+#include "product/plugin/hosttests/EditorSession.h"
+
+#include <cstdlib>
+
+namespace KestrolynHostTests {
+
+PlainEditorSession::PlainEditorSession(const PlainModule& module, std::string mapPath)
+    : module(module), mapPath(std::move(mapPath))
+{
+}
+
+PlainEditorSession::~PlainEditorSession()
+{
+    Close();
+}
+
+std::string PlainEditorSession::Open(bool activate)
+{
+    std::string error = Start(activate);
+    return error.empty() ? OpenView() : error;
+}
+
+std::string PlainEditorSession::Start(bool activate)
+{
+    if (!module.Error().empty())
+        return module.Error();
+    if (host.display == nullptr)
+        return "no X display";
+    instance = PlainInstance::Create(module);
+    if (instance == nullptr || !instance->Initialize())
+        return "the instance did not start";
+    if (activate && !instance->Activate(48000.0, 256))
+        return "the instance did not activate";
+    return {};
+}
+
+std::string PlainEditorSession::OpenView()
+{
+    if (instance == nullptr)
+        return "no instance";
+    // The view reads the variable when it is made.
+    if (!mapPath.empty())
+        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+    view = instance->Controller()->createView(Vst::ViewType::kEditor);
+    unsetenv("KESTROLYN_EDITOR_MAP");
+    if (view == nullptr)
+        return "no editor view";
+    if (view->setFrame(&frame) != kResultOk)
+        return "the view refused the frame";
+    if (view->attached(reinterpret_cast<void*>(host.window), kPlatformTypeX11EmbedWindowID) != kResultOk)
+        return "the view did not attach";
+    attached = true;
+    ViewRect size;
+    if (view->getSize(&size) == kResultOk) {
+        XResizeWindow(host.display, host.window, static_cast<unsigned>(size.getWidth()),
+                      static_cast<unsigned>(size.getHeight()));
+        XSync(host.display, False);
+    }
+    frame.Run(std::chrono::milliseconds(300));
+    return {};
+}
+
+void PlainEditorSession::Close()
+{
+    CloseView();
+    if (instance != nullptr) {
+        instance->Shut();
+        instance.reset();
+    }
+}
+
+void PlainEditorSession::CloseView()
+{
+    if (view != nullptr) {
+        if (attached)
+            view->removed();
+        view->setFrame(nullptr);
+        view->release();
+        view = nullptr;
+        attached = false;
+    }
+}
+
+bool PlainEditorSession::WaitForMap(const std::function<bool(const EditorMap&)>& condition,
+                                    std::chrono::milliseconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    do {
+        frame.Run(std::chrono::milliseconds(50));
+        EditorMap read;
+        if (ReadEditorMap(mapPath, read)) {
+            map = std::move(read);
+            if (condition(map))
+                return true;
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+ViewRect PlainEditorSession::Zoom(int16 key, int times)
+{
+    for (int n = 0; n < times; ++n) {
+        view->onKeyDown(0, key, kControlKey);
+        frame.Run(std::chrono::milliseconds(200));
+    }
+    ViewRect size;
+    view->getSize(&size);
+    XResizeWindow(host.display, host.window, static_cast<unsigned>(size.getWidth()),
+                  static_cast<unsigned>(size.getHeight()));
+    XSync(host.display, False);
+    frame.Run(std::chrono::milliseconds(400));
+    return size;
+}
+
+Snapshot PlainEditorSession::Screen(int width, int height, int left, int top) const
+{
+    return Capture(host.display, host.window, width, height, left, top);
+}
+
+} // namespace KestrolynHostTests

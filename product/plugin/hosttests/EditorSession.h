@@ -1,0 +1,74 @@
+// The instrument's editor opened by a host on the SDK's interfaces alone, in a
+// plain X11 window, with the editor's map written into a file of the caller's
+// choosing. The test's thread runs the host's run loop. No JUCE, no test
+// framework: the benchmarks use it too.
+#pragma once
+
+#include "product/plugin/hosttests/EditorMap.h"
+#include "product/plugin/hosttests/EditorScreen.h"
+#include "product/plugin/hosttests/PlainEditorHost.h"
+#include "product/plugin/hosttests/PlainHost.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace KestrolynHostTests {
+
+class PlainEditorSession
+{
+public:
+    // The plug-in view's virtual key codes and modifier flag of the zoom keys.
+    static constexpr int16 kVirtualAdd = 35;
+    static constexpr int16 kVirtualSubtract = 37;
+    static constexpr int16 kControlKey = 1 << 3;
+
+    // mapPath empty: the editor writes no map.
+    PlainEditorSession(const PlainModule& module, std::string mapPath);
+    ~PlainEditorSession();
+    PlainEditorSession(const PlainEditorSession&) = delete;
+    PlainEditorSession& operator=(const PlainEditorSession&) = delete;
+
+    // Creates and initialises an instance (activated for audio when asked),
+    // opens its editor in the window; empty when all went well, else what
+    // failed.
+    std::string Open(bool activate = false);
+    // The two halves of Open.
+    std::string Start(bool activate);
+    std::string OpenView();
+    // Removes and releases the view.
+    void CloseView();
+    // The map file of the views opened from now on; empty: none.
+    void SetMapPath(std::string path) { mapPath = std::move(path); }
+    // CloseView, then shuts the instance.
+    void Close();
+
+    // Runs the host's loop until the editor's map satisfies the condition,
+    // at most for the bound; false when it never did. The map read last is
+    // kept (Map()).
+    bool WaitForMap(const std::function<bool(const EditorMap&)>& condition,
+                    std::chrono::milliseconds bound = std::chrono::seconds(20));
+    // Ctrl+plus or ctrl+minus, times over, then the host window follows the
+    // view's size; the size.
+    ViewRect Zoom(int16 key, int times);
+    void Run(std::chrono::milliseconds duration) { frame.Run(duration); }
+    Snapshot Screen(int width, int height, int left = 0, int top = 0) const;
+
+    const EditorMap& Map() const { return map; }
+    PlainInstance& Instance() { return *instance; }
+    IPlugView* View() const { return view; }
+    HostWindow& Host() { return host; }
+
+private:
+    const PlainModule& module;
+    std::string mapPath;
+    HostWindow host;
+    PlainFrame frame;
+    std::unique_ptr<PlainInstance> instance;
+    IPlugView* view = nullptr;
+    bool attached = false;
+    EditorMap map;
+};
+
+} // namespace KestrolynHostTests

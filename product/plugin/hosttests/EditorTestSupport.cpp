@@ -1,0 +1,121 @@
+#include "product/plugin/hosttests/EditorTestSupport.h"
+
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <sstream>
+
+namespace KestrolynHostTests {
+
+std::string BundleResources()
+{
+    return BundlePath() + "/Contents/Resources";
+}
+
+namespace {
+
+bool IsInteger(const std::string& token)
+{
+    return !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool IsParameterName(const std::string& token)
+{
+    return !token.empty() && std::isalpha(static_cast<unsigned char>(token[0])) != 0
+           && token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_")
+                  == std::string::npos;
+}
+
+bool IsScientific(const std::string& token)
+{
+    return token.find('e') != std::string::npos && token.find_first_not_of("0123456789.e+-") == std::string::npos;
+}
+
+// The names of a preset's text archive: the run of "<length> <name> <value>"
+// triples, the length that of the name and the value in exponent form.
+void AddPresetNames(const std::string& text, std::set<std::string>& names)
+{
+    std::istringstream in(text);
+    std::vector<std::string> tokens;
+    for (std::string token; in >> token;)
+        tokens.push_back(token);
+    bool inRun = false;
+    for (size_t i = 0; i + 2 < tokens.size();) {
+        const bool pair = IsInteger(tokens[i]) && IsParameterName(tokens[i + 1])
+                          && std::stoul(tokens[i]) == tokens[i + 1].size() && IsScientific(tokens[i + 2]);
+        if (pair) {
+            names.insert(tokens[i + 1]);
+            inRun = true;
+            i += 3;
+        } else if (inRun) {
+            return;
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+std::set<std::string> PresetParameterNames()
+{
+    std::set<std::string> names;
+    const juce::File folder = juce::File(juce::String(BundleResources())).getChildFile("presets");
+    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, true)) {
+        if (file.hasFileExtension("xml"))
+            continue;
+        AddPresetNames(file.loadFileAsString().toStdString(), names);
+    }
+    return names;
+}
+
+std::vector<DescribedParameter> DescribedParameters()
+{
+    std::vector<DescribedParameter> parameters;
+    const juce::File file = juce::File(juce::String(BundleResources())).getChildFile("Kestrolyn One.xml");
+    const std::unique_ptr<juce::XmlElement> root = juce::parseXML(file);
+    if (root == nullptr)
+        return parameters;
+    for (const juce::XmlElement* vst : root->getChildWithTagNameIterator("vst"))
+        for (const juce::XmlElement* param : vst->getChildWithTagNameIterator("param"))
+            parameters.push_back({param->getStringAttribute("name").toStdString(),
+                                  param->getStringAttribute("parent_group_name").toStdString(),
+                                  param->getStringAttribute("group_name").toStdString()});
+    return parameters;
+}
+
+std::string ListByGroup(const std::map<std::string, std::vector<std::string>>& groups, size_t shown)
+{
+    std::string text;
+    for (const auto& [group, names] : groups) {
+        text += group + ": " + std::to_string(names.size()) + " (";
+        for (size_t i = 0; i < names.size() && i < shown; ++i)
+            text += (i == 0 ? "" : ", ") + names[i];
+        text += names.size() > shown ? ", ...)\n" : ")\n";
+    }
+    return text;
+}
+
+bool WriteScreenshot(const Snapshot& snapshot, const std::string& fileName)
+{
+    if (!snapshot.IsValid())
+        return false;
+    juce::Image image(juce::Image::RGB, snapshot.width, snapshot.height, false);
+    {
+        juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        for (int row = 0; row < snapshot.height; ++row)
+            for (int column = 0; column < snapshot.width; ++column)
+                pixels.setPixelColour(column, row, juce::Colour(0xFF000000u | snapshot.At(column, row)));
+    }
+    const juce::File folder = juce::File(KESTROLYN_BINARY_DIR).getChildFile("screenshots");
+    if (!folder.createDirectory())
+        return false;
+    const juce::File file = folder.getChildFile(juce::String(fileName));
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+} // namespace KestrolynHostTests

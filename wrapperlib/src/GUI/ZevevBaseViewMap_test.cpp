@@ -1,0 +1,75 @@
+#include "wrapperlib/src/GUI/ZevevBaseView.h"
+
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
+
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Vellmar::DuveZezorizIdo::IButton;
+using Vellmar::WrapperLib::ZevevBaseView;
+using Vellmar::WrapperLib::ZevevViewComp;
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A view made while KESTROLYN_EDITOR_MAP names the path (none when empty).
+std::unique_ptr<ZevevBaseView, void (*)(ZevevBaseView*)> MakeView(ZevevViewComp& root, const std::string& path)
+{
+    if (!path.empty())
+        setenv("KESTROLYN_EDITOR_MAP", path.c_str(), 1);
+    auto* view = new ZevevBaseView(nullptr, Steinberg::ViewRect(0, 0, 50, 40), nullptr, &root, true);
+    unsetenv("KESTROLYN_EDITOR_MAP");
+    return {view, [](ZevevBaseView* v) { v->release(); }};
+}
+
+TEST(EditorMapFile, WrittenWhenTheVariableNamesAFileAndAgainOnlyAfterAChange)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    const std::string path = folder / "map.xml";
+    ZevevViewComp root;
+    IButton tab("PageTab");
+    tab.setBounds(5, 6, 20, 10);
+    tab.setVisible(true);
+    auto view = MakeView(root, path);
+    view->setVisible(true);
+    view->addChildComponent(tab);
+
+    view->WriteEditorMapIfChanged();
+    const std::string map = Read(path);
+    EXPECT_NE(map.find("<editor width=\"50\" height=\"40\""), std::string::npos) << map;
+    EXPECT_NE(map.find("name=\"PageTab\" x=\"5\" y=\"6\" w=\"20\" h=\"10\" showing=\"1\""), std::string::npos) << map;
+
+    // Unchanged: not written again.
+    std::filesystem::remove(path);
+    view->WriteEditorMapIfChanged();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    tab.setVisible(false);
+    view->WriteEditorMapIfChanged();
+    EXPECT_NE(Read(path).find("showing=\"0\""), std::string::npos);
+    view->removeChildComponent(&tab);
+
+    // Without the variable, no file.
+    std::filesystem::remove(path);
+    ZevevViewComp otherRoot;
+    auto plain = MakeView(otherRoot, "");
+    plain->WriteEditorMapIfChanged();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
