@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace KestrolynHostTests {
@@ -77,9 +78,21 @@ Window WindowAt(Display* display, Window window, int x, int y, int& innerX, int&
     return current;
 }
 
+// Times of the events sent: milliseconds, rising with the real time as a
+// server's do (with equal times a second click goes unseen).
+Time NextEventTime()
+{
+    static Time last = 0;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    last = std::max<Time>(last + 1, static_cast<Time>(now.count()));
+    return last;
+}
+
 void Send(Display* display, Window target, int type, int x, int y, unsigned int state)
 {
     XEvent event{};
+    const Time clock = NextEventTime();
     if (type == MotionNotify) {
         event.xmotion.type = MotionNotify;
         event.xmotion.display = display;
@@ -88,6 +101,7 @@ void Send(Display* display, Window target, int type, int x, int y, unsigned int 
         event.xmotion.x = x;
         event.xmotion.y = y;
         event.xmotion.state = state;
+        event.xmotion.time = clock;
         event.xmotion.same_screen = True;
     } else {
         event.xbutton.type = type;
@@ -98,6 +112,7 @@ void Send(Display* display, Window target, int type, int x, int y, unsigned int 
         event.xbutton.y = y;
         event.xbutton.button = Button1;
         event.xbutton.state = state;
+        event.xbutton.time = clock;
         event.xbutton.same_screen = True;
     }
     const long mask = type == MotionNotify ? PointerMotionMask | ButtonMotionMask
@@ -113,6 +128,7 @@ void Drag(Display* display, Window host, int x, int y, int dy)
     int innerX = 0;
     int innerY = 0;
     const Window target = WindowAt(display, host, x, y, innerX, innerY);
+    Send(display, target, MotionNotify, innerX, innerY, 0);
     Send(display, target, ButtonPress, innerX, innerY, 0);
     for (int step = 1; step <= 8; ++step)
         Send(display, target, MotionNotify, innerX, innerY + dy * step / 8, Button1Mask);
@@ -124,8 +140,16 @@ void Click(Display* display, Window host, int x, int y)
     int innerX = 0;
     int innerY = 0;
     const Window target = WindowAt(display, host, x, y, innerX, innerY);
+    Send(display, target, MotionNotify, innerX, innerY, 0);
     Send(display, target, ButtonPress, innerX, innerY, 0);
     Send(display, target, ButtonRelease, innerX, innerY, Button1Mask);
+}
+
+void Hover(Display* display, Window host, int x, int y)
+{
+    int innerX = 0;
+    int innerY = 0;
+    Send(display, WindowAt(display, host, x, y, innerX, innerY), MotionNotify, innerX, innerY, 0);
 }
 
 } // namespace KestrolynHostTests

@@ -30,10 +30,14 @@ bool Near(uint32_t rgb, uint32_t wanted, int tolerance);
 // Invalid when the screen could not be read.
 Snapshot Capture(Display* display, Window window, int width, int height, int left = 0, int top = 0);
 
-// A press, a drag by dy pixels in eight steps and a release, sent to the
-// innermost window under the point (the plug-in's own).
+// The mouse moved to the point, a press, a drag by dy pixels in eight steps
+// and a release, sent to the innermost window under the point (the plug-in's
+// own).
 void Drag(Display* display, Window host, int x, int y, int dy);
-// A press and a release at the point.
+// The mouse moved to the point, a press and a release.
 void Click(Display* display, Window host, int x, int y);
+// The mouse moved to the point with no button held: a mouse state left by an
+// earlier editor of the process (a button still held, a hovered knob) ends.
+void Hover(Display* display, Window host, int x, int y);
 
 } // namespace KestrolynHostTests

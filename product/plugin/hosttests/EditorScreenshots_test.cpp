@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "product/plugin/hosttests/PlainHost.h"
+#include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/PlainEditorHost.h"
 
 #include <gtest/gtest.h>
@@ -42,30 +43,12 @@ struct Picture
     double accentShare = 0.0;
 };
 
-bool Near(juce::uint32 rgb, juce::uint32 wanted, int tolerance)
-{
-    for (int shift : {0, 8, 16}) {
-        const int a = static_cast<int>((rgb >> shift) & 0xFF);
-        const int b = static_cast<int>((wanted >> shift) & 0xFF);
-        if (std::abs(a - b) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-// What the screen shows of a window (its inferiors included), read from the
-// root window: the editor's own window may have another depth than its parent.
+// The screen's picture of a window (its inferiors included).
 Picture Capture(Display* display, Window window, int width, int height, int left = 0, int top = 0)
 {
     Picture picture;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    XSync(display, False);
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), left, top, &x, &y, &child);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr)
+    const Snapshot snapshot = KestrolynHostTests::Capture(display, window, width, height, left, top);
+    if (!snapshot.IsValid())
         return picture;
     picture.image = juce::Image(juce::Image::RGB, width, height, false);
     size_t panel = 0;
@@ -74,13 +57,12 @@ Picture Capture(Display* display, Window window, int width, int height, int left
         juce::Image::BitmapData pixels(picture.image, juce::Image::BitmapData::writeOnly);
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column) {
-                const auto rgb = static_cast<juce::uint32>(XGetPixel(image, column, row) & 0xFFFFFF);
+                const uint32_t rgb = snapshot.At(column, row);
                 panel += rgb == kPanel ? 1 : 0;
                 accent += Near(rgb, kAccent, 24) ? 1 : 0;
                 pixels.setPixelColour(column, row, juce::Colour(0xFF000000u | rgb));
             }
     }
-    XDestroyImage(image);
     const double count = static_cast<double>(width) * static_cast<double>(height);
     picture.panelShare = static_cast<double>(panel) / count;
     picture.accentShare = static_cast<double>(accent) / count;
@@ -143,102 +125,6 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtTheLargestSizeTheScreenFitsWithItsPa
 constexpr int kCutoffX = 405;
 constexpr int kCutoffY = 91;
 constexpr int kKnobSize = 46;
-
-// The innermost window under a point of the window (the plug-in's own).
-Window WindowAt(Display* display, Window window, int x, int y, int& innerX, int& innerY)
-{
-    Window current = window;
-    innerX = x;
-    innerY = y;
-    for (int depth = 0; depth < 16; ++depth) {
-        Window child = 0;
-        int ignoredX = 0;
-        int ignoredY = 0;
-        XTranslateCoordinates(display, current, current, innerX, innerY, &ignoredX, &ignoredY, &child);
-        if (child == 0)
-            break;
-        Window unused = 0;
-        int childX = 0;
-        int childY = 0;
-        XTranslateCoordinates(display, current, child, innerX, innerY, &childX, &childY, &unused);
-        current = child;
-        innerX = childX;
-        innerY = childY;
-    }
-    return current;
-}
-
-// Times of the events sent: milliseconds, rising with the real time as a
-// server's do (with equal times a second click went unseen).
-Time NextEventTime()
-{
-    static Time last = 0;
-    last = std::max<Time>(last + 1, juce::Time::getMillisecondCounter());
-    return last;
-}
-
-// The mouse moved to the point, then a press, drag and release sent to the
-// window under the point, the drag moving by dy pixels in steps (none: a click).
-void Drag(Display* display, Window host, int x, int y, int dy)
-{
-    int innerX = 0;
-    int innerY = 0;
-    const Window target = WindowAt(display, host, x, y, innerX, innerY);
-    const auto send = [&](int type, int offset, unsigned int state) {
-        XEvent event{};
-        const Time clock = NextEventTime();
-        if (type == MotionNotify) {
-            event.xmotion.type = MotionNotify;
-            event.xmotion.display = display;
-            event.xmotion.window = target;
-            event.xmotion.root = DefaultRootWindow(display);
-            event.xmotion.x = innerX;
-            event.xmotion.y = innerY + offset;
-            event.xmotion.state = state;
-            event.xmotion.time = clock;
-            event.xmotion.same_screen = True;
-        } else {
-            event.xbutton.type = type;
-            event.xbutton.display = display;
-            event.xbutton.window = target;
-            event.xbutton.root = DefaultRootWindow(display);
-            event.xbutton.x = innerX;
-            event.xbutton.y = innerY + offset;
-            event.xbutton.button = Button1;
-            event.xbutton.state = state;
-            event.xbutton.time = clock;
-            event.xbutton.same_screen = True;
-        }
-        XSendEvent(display, target, True, type == MotionNotify ? PointerMotionMask | ButtonMotionMask
-                                          : (type == ButtonPress ? ButtonPressMask : ButtonReleaseMask),
-                   &event);
-        XSync(display, False);
-    };
-    send(MotionNotify, 0, 0);
-    send(ButtonPress, 0, 0);
-    for (int step = 1; step <= 8; ++step)
-        send(MotionNotify, dy * step / 8, Button1Mask);
-    send(ButtonRelease, dy, Button1Mask);
-}
-
-// The mouse moved to the point with no button held: a mouse state left by an
-// earlier editor of the process (a button still held, a hovered knob) ends.
-void Hover(Display* display, Window host, int x, int y)
-{
-    int innerX = 0;
-    int innerY = 0;
-    XEvent event{};
-    event.xmotion.type = MotionNotify;
-    event.xmotion.display = display;
-    event.xmotion.window = WindowAt(display, host, x, y, innerX, innerY);
-    event.xmotion.root = DefaultRootWindow(display);
-    event.xmotion.x = innerX;
-    event.xmotion.y = innerY;
-    event.xmotion.time = NextEventTime();
-    event.xmotion.same_screen = True;
-    XSendEvent(display, event.xmotion.window, True, PointerMotionMask, &event);
-    XSync(display, False);
-}
 
 // The plug-in view's virtual key codes and modifier flag for the zoom keys.
 constexpr int16 kVirtualAdd = 35;
