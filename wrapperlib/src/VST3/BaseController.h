@@ -847,8 +847,13 @@ public:
     // value caches. True when every binding succeeded.
     bool PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback);
     // The slot's parameter behaviours hear the current values of what they
-    // watch (-1.0 for none, an unknown or a data parameter), flag 4.
+    // watch (-1.0 for none, an unknown or a data parameter), flag 4. Off the
+    // message thread a behaviour that watches parameters the load set hears
+    // only those.
     void RefreshSlotValueListeners(uint32_t slot);
+    // Whether the load being made sets the parameter: saved in presets, or in
+    // the state being restored, and not ignored on load.
+    bool IsSetByLoad(uint32_t id);
     // The ids in the order a refresh tells them: the ones a load sets first,
     // then the others, each run by id.
     std::vector<uint32_t> LoadedValuesFirst(std::vector<uint32_t> ids);
