@@ -98,6 +98,14 @@ protected:
     {
         ASSERT_TRUE(controller->PerformEdit(editorOrigin, Id(name), ::ParamValue(value)));
     }
+    std::string PathOf(const std::string& presetName) const
+    {
+        const Dz::BankPresets bank = controller->GetCurrentBankPresets();
+        for (size_t row = 0; row < bank.paths.size(); ++row)
+            if (bank.names[row] == presetName)
+                return bank.paths[row];
+        throw std::runtime_error("no preset " + presetName);
+    }
     void ExpectStoredValues(const Dz::PresetData& stored)
     {
         for (const auto& [name, value] : stored.values)
@@ -160,6 +168,31 @@ TEST_F(FactoryPresetLoadsThreaded, EveryFactoryPresetLoadsUnmodifiedWithItsStore
     EditAsTheEditor("EnvLink_Filter_Decay", 0.45f);
     EXPECT_FLOAT_EQ(Value("FilterEnvs_Decay"), 0.45f);
     EXPECT_FLOAT_EQ(Value("AmpEnvs_Decay"), ampDecay);
+    EXPECT_TRUE(Manager().IsCurrentPresetModified());
+}
+
+TEST_F(FactoryPresetLoadsThreaded, APresetStoredWithTheEnvelopeLinkOnKeepsBothEnvelopesAsStored)
+{
+    // Envelopes whose decays and sustains differ, stored with the link on.
+    Dz::PresetData stored;
+    ASSERT_TRUE(Dz::PresetData::ReadPresetFile(PathOf("Mallet Pluck"), stored, 3));
+    stored.id.name = "Linked Mallet";
+    stored.SetValue("EnvelopeLink", 1.0f);
+    ASSERT_NE(stored.values.at("FilterEnvs_Decay"), stored.values.at("AmpEnvs_Decay"));
+    Dz::PresetLoadRequest request;
+    request.slot = 0;
+    request.async = true;
+    ASSERT_TRUE(Manager().ApplyLoadedPreset(stored, request));
+    Manager().GetAsyncLoader()->WaitUntilIdle();
+    Settle();
+    EXPECT_EQ(Manager().GetCurrentPresetId().name, "Linked Mallet");
+    EXPECT_FALSE(Manager().IsCurrentPresetModified());
+    ExpectStoredValues(stored);
+
+    // Linked from now on: an edit of one envelope's view moves both and marks the preset.
+    EditAsTheEditor("EnvLink_Filter_Decay", 0.45f);
+    EXPECT_FLOAT_EQ(Value("FilterEnvs_Decay"), 0.45f);
+    EXPECT_FLOAT_EQ(Value("AmpEnvs_Decay"), 0.45f);
     EXPECT_TRUE(Manager().IsCurrentPresetModified());
 }
 

@@ -804,6 +804,14 @@ public:
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
+    // An edit the preset loader's worker made during a load, which may be over
+    // by now: the edit and what it sets off count as part of that load (the
+    // controller reports a preset load meanwhile). With ifChanged as
+    // PerformEditIfChanged, otherwise as PerformEdit.
+    void PerformLoadEditFromMessage(int32_t source, int32_t id, const ParamValue& value, bool ifChanged);
+    // Whether the caller is the preset loader's worker during a load: its
+    // edits then wait for the message thread as part of the load.
+    bool IsLoadersEdit() const;
     void ApplyStoredState();
     // A behaviour's change of a host parameter made while a host edit was
     // handled, told to the host in a gesture of its own with the current value.
@@ -1291,6 +1299,9 @@ protected:
     bool mInitialStateApplied = true;
     bool mInProcessBlock = false;
     bool mPresetLoading = false;
+    // Above 0 while the message thread applies the edits a preset load left
+    // for it (PerformLoadEditFromMessage); written there, read on any thread.
+    std::atomic<int32_t> mLoadEditDepth{0};
     int32_t mSetStateCount = 0;
     // Restores setState queued for the message thread and not yet applied:
     // raised on the host's thread, cleared on the message thread.
