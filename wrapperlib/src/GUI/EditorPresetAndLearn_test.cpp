@@ -170,12 +170,9 @@ TEST_F(EditorPresetToolbarThreaded, TheToolbarShowsInitAndItsNextButtonLoadsTheB
     Click(Widget<Dz::IButton>("Toolbar_Preset_Next"));
     EXPECT_EQ(name.GetText(), next); // at once, before the load
     EXPECT_TRUE(RunUntil([&] { return CurrentName() == next; })) << CurrentName();
-    // The name with the manager's modified mark: the envelope link may
-    // change the loaded values after the load.
-    const auto shown = [&] {
-        return next + (controller->GetPresetManager()->IsCurrentPresetModified() ? "*" : "");
-    };
-    EXPECT_TRUE(RunUntil([&] { return name.GetText() == shown(); })) << name.GetText();
+    // Loaded as stored: no modified mark.
+    EXPECT_FALSE(controller->GetPresetManager()->IsCurrentPresetModified());
+    EXPECT_EQ(name.GetText(), next);
 
     // Previous goes back to "Init".
     Click(Widget<Dz::IButton>("Toolbar_Preset_Previous"));

@@ -804,6 +804,14 @@ public:
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
+    // An edit the preset loader's worker made during a load, which may be over
+    // by now: the edit and what it sets off count as part of that load (the
+    // controller reports a preset load meanwhile). With ifChanged as
+    // PerformEditIfChanged, otherwise as PerformEdit.
+    void PerformLoadEditFromMessage(int32_t source, int32_t id, const ParamValue& value, bool ifChanged);
+    // Whether the caller is the preset loader's worker during a load: its
+    // edits then wait for the message thread as part of the load.
+    bool IsLoadersEdit() const;
     void ApplyStoredState();
     // A behaviour's change of a host parameter made while a host edit was
     // handled, told to the host in a gesture of its own with the current value.
@@ -847,8 +855,13 @@ public:
     // value caches. True when every binding succeeded.
     bool PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback);
     // The slot's parameter behaviours hear the current values of what they
-    // watch (-1.0 for none, an unknown or a data parameter), flag 4.
+    // watch (-1.0 for none, an unknown or a data parameter), flag 4. Off the
+    // message thread a behaviour that watches parameters the load set hears
+    // only those.
     void RefreshSlotValueListeners(uint32_t slot);
+    // Whether the load being made sets the parameter: saved in presets, or in
+    // the state being restored, and not ignored on load.
+    bool IsSetByLoad(uint32_t id);
     // The ids in the order a refresh tells them: the ones a load sets first,
     // then the others, each run by id.
     std::vector<uint32_t> LoadedValuesFirst(std::vector<uint32_t> ids);
@@ -1286,6 +1299,9 @@ protected:
     bool mInitialStateApplied = true;
     bool mInProcessBlock = false;
     bool mPresetLoading = false;
+    // Above 0 while the message thread applies the edits a preset load left
+    // for it (PerformLoadEditFromMessage); written there, read on any thread.
+    std::atomic<int32_t> mLoadEditDepth{0};
     int32_t mSetStateCount = 0;
     // Restores setState queued for the message thread and not yet applied:
     // raised on the host's thread, cleared on the message thread.

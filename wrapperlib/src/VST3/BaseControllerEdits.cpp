@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -178,7 +179,9 @@ bool BaseController::PerformEdit(int32_t source, uint32_t id, const ParamValue& 
             CLog::Log("parameters", 4, "PerformEdit ", id, " off the message thread without a message listener");
             return false;
         }
-        mMessageListener->Post(BaseControllerMessageListener::kPerformEdit, source, static_cast<int32_t>(id), value);
+        mMessageListener->Post(IsLoadersEdit() ? BaseControllerMessageListener::kLoadPerformEdit
+                                               : BaseControllerMessageListener::kPerformEdit,
+                               source, static_cast<int32_t>(id), value);
         return true;
     }
     return performEdit(source, id, value, parameter, slot);
@@ -195,7 +198,9 @@ bool BaseController::PerformEditIfChanged(int32_t source, uint32_t id, const Par
     if (IsOffMessageThread()) {
         if (!IsValueAcceptable(GetDescriptorForParam(id), value) || !mMessageListener)
             return false;
-        mMessageListener->Post(BaseControllerMessageListener::kDeferredEdit, source, static_cast<int32_t>(id), value);
+        mMessageListener->Post(IsLoadersEdit() ? BaseControllerMessageListener::kLoadDeferredEdit
+                                               : BaseControllerMessageListener::kDeferredEdit,
+                               source, static_cast<int32_t>(id), value);
         return true;
     }
     if (parameter->GetValue() == value)
@@ -211,6 +216,25 @@ void BaseController::PerformEditFromMessage(int32_t source, int32_t id, const Pa
 void BaseController::PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value)
 {
     PerformEditIfChanged(source, static_cast<uint32_t>(id), value);
+}
+
+bool BaseController::IsLoadersEdit() const
+{
+    return AsyncPresetLoader::IsWorkerThread() && IsPresetLoading();
+}
+
+void BaseController::PerformLoadEditFromMessage(int32_t source, int32_t id, const ParamValue& value, bool ifChanged)
+{
+    struct LoadEdit
+    {
+        std::atomic<int32_t>& depth;
+        explicit LoadEdit(std::atomic<int32_t>& d) : depth(d) { ++depth; }
+        ~LoadEdit() { --depth; }
+    } loadEdit(mLoadEditDepth);
+    if (ifChanged)
+        PerformEditIfChanged(source, static_cast<uint32_t>(id), value);
+    else
+        PerformEdit(source, static_cast<uint32_t>(id), value);
 }
 
 // ---- The worker ----

@@ -16,6 +16,8 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <set>
 
@@ -164,18 +166,20 @@ bool BaseController::PushSlotParametersToEngines(uint32_t slot, CompletionCallba
     return result;
 }
 
+bool BaseController::IsSetByLoad(uint32_t id)
+{
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+    return !descriptor.HasFlag(IgnoreOnLoad) &&
+           (descriptor.HasFlag(SavedInPreset) || (mRestoringState && descriptor.HasFlag(SavedInState)));
+}
+
 std::vector<uint32_t> BaseController::LoadedValuesFirst(std::vector<uint32_t> ids)
 {
     // A parameter the load set (saved in presets, or in the state being
     // restored) leads; the ones derived from it (a proxy's internal members,
     // for one) follow and so take its value instead of giving it their stale one.
-    auto loaded = [this](uint32_t id) {
-        const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-        return !descriptor.HasFlag(IgnoreOnLoad) &&
-               (descriptor.HasFlag(SavedInPreset) || (mRestoringState && descriptor.HasFlag(SavedInState)));
-    };
     std::sort(ids.begin(), ids.end());
-    std::stable_partition(ids.begin(), ids.end(), loaded);
+    std::stable_partition(ids.begin(), ids.end(), [this](uint32_t id) { return IsSetByLoad(id); });
     return ids;
 }
 
@@ -183,14 +187,28 @@ void BaseController::RefreshSlotValueListeners(uint32_t slot)
 {
     if (slot >= static_cast<uint32_t>(kSlotCount))
         return;
+    // Off the message thread (the preset loader's worker) a behaviour's edits
+    // wait for the message thread: a derived parameter still holds its stale
+    // value when it is told, and the behaviour would send that value back over
+    // the loaded one once the load is over. A behaviour that watches loaded
+    // parameters then hears only those.
+    const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+    const bool editsDeferred = messages != nullptr && !messages->isThisTheMessageThread();
     // A copy: a behaviour's reaction may change the slot's list.
     const auto behaviours = mSlotRecords[slot].mParamActions;
     for (const auto& behaviour : behaviours)
     {
         if (!behaviour)
             continue;
-        for (const uint32_t id : LoadedValuesFirst(behaviour->GetWatchedIds()))
+        const std::vector<uint32_t> ids = LoadedValuesFirst(behaviour->GetWatchedIds());
+        auto end = ids.end();
+        if (editsDeferred)
+            if (const auto derived = std::find_if_not(ids.begin(), ids.end(), [this](uint32_t id) { return IsSetByLoad(id); });
+                derived != ids.begin())
+                end = derived;
+        for (auto it = ids.begin(); it != end; ++it)
         {
+            const uint32_t id = *it;
             float value = -1.0f;
             ParamInterface* parameter =
                 id != kNoParamId && mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;

@@ -36,6 +36,11 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     case kDeferredEdit:
         controller->PerformEditIfChangedFromMessage(posted->first, posted->second, posted->value);
         break;
+    case kLoadPerformEdit:
+    case kLoadDeferredEdit:
+        controller->PerformLoadEditFromMessage(posted->first, posted->second, posted->value,
+                                               posted->type == kLoadDeferredEdit);
+        break;
     case kApplyStoredState:
         controller->ApplyQueuedStoredState();
         break;

@@ -26,6 +26,10 @@ public:
         eLoadMonoStereoDefaultPreset = 5,
         kDependentHostEdit = 6, // second: the slot-0 host parameter a behaviour changed
         kRestorePresetLocks = 7, // first: the slot a preset was loaded into
+        // As kPerformEdit and kDeferredEdit, for an edit the preset loader's
+        // worker made during a load: applied as part of that load.
+        kLoadPerformEdit = 8,
+        kLoadDeferredEdit = 9,
     };
     enum TimerId : int
     {

@@ -35,8 +35,10 @@ void BaseController::MarkCurrentPresetModified()
 bool BaseController::IsPresetManagerLoading() const
 {
     // The manager's flags cover every load through it; mPresetLoading the
-    // initial per-slot presets of initialize.
-    return mPresetManager != nullptr && (mPresetManager->IsPresetLoading() || mPresetLoading);
+    // initial per-slot presets of initialize; mLoadEditDepth the edits a load
+    // left for the message thread.
+    return mPresetManager != nullptr &&
+           (mPresetManager->IsPresetLoading() || mPresetLoading || mLoadEditDepth.load() > 0);
 }
 
 void BaseController::MarkPresetModified(uint32_t id, uint32_t slot, int32_t singleId)

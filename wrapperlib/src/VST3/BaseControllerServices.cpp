@@ -109,7 +109,7 @@ void BaseController::SetReversedLinkMaster(uint32_t id, uint32_t masterId)
 
 bool BaseController::IsPresetLoading() const
 {
-    return mPresetManager != nullptr && mPresetManager->IsPresetLoading();
+    return mPresetManager != nullptr && (mPresetManager->IsPresetLoading() || mLoadEditDepth.load() > 0);
 }
 
 bool BaseController::IsLoadingContent() const
