@@ -177,6 +177,7 @@ ParamInterface* ParameterRegistry::Resolve(uint32_t id, bool log)
     const uint32_t slot = GetSlotFromParamId(id);
     if (id == kNoParamId || slot >= kControllerSlotCount)
         return nullptr;
+    const std::shared_lock lock(mExchange);
     SlotRecord& record = Active().slots[slot];
     const uint32_t index = GetLocalParamId(id) & ~kInternalParamBit;
     if (InternalParamIds::IsInternalParam(id)) {
@@ -280,16 +281,19 @@ std::optional<uint32_t> Entry(const std::array<std::array<int32_t, N>, kControll
 
 std::optional<uint32_t> ParameterRegistry::GetWellKnownParamId(size_t position, uint32_t slot) const
 {
+    const std::shared_lock lock(mExchange);
     return Entry(Active().tables.wellKnown, position, slot);
 }
 
 std::optional<uint32_t> ParameterRegistry::GetReservedVstParamId(size_t position, uint32_t slot) const
 {
+    const std::shared_lock lock(mExchange);
     return Entry(Active().tables.reservedVst, position, slot);
 }
 
 std::optional<uint32_t> ParameterRegistry::GetReservedInternalParamId(size_t position, uint32_t slot) const
 {
+    const std::shared_lock lock(mExchange);
     return Entry(Active().tables.reservedInternal, position, slot);
 }
 
@@ -298,6 +302,7 @@ std::optional<uint32_t> ParameterRegistry::GetMidiControllerParamId(size_t contr
 {
     if (controllerPosition >= kMidiControllerCount || entry > 16 || slot >= kControllerSlotCount)
         return std::nullopt;
+    const std::shared_lock lock(mExchange);
     return Active().tables.midi[slot][controllerPosition][entry];
 }
 
@@ -324,6 +329,7 @@ void ParameterRegistry::SwapSlotTables(uint32_t slot)
 {
     if (slot >= kControllerSlotCount)
         return;
+    const std::unique_lock lock(mExchange);
     std::swap(mSets[0].slots[slot], mSets[1].slots[slot]);
     std::swap(mSets[0].tables.wellKnown[slot], mSets[1].tables.wellKnown[slot]);
     std::swap(mSets[0].tables.reservedVst[slot], mSets[1].tables.reservedVst[slot]);

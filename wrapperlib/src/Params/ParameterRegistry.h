@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,10 @@ public:
     SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) { return mSets[alternate].slots[slot]; }
     // The identifier tables of the current (false) or alternate (true) set.
     IdTables& GetIdTables(bool alternate) { return mSets[alternate ? 1 : 0].tables; }
-    // Exchanges the slot's records and identifier-table rows between the two sets.
+    // Exchanges the slot's records and identifier-table rows between the two
+    // sets. The preset loader's worker calls it while the message thread looks
+    // parameters up: the exchange excludes the lookups by identifier and
+    // position (never taken on the audio thread).
     void SwapSlotTables(uint32_t slot);
 
 private:
@@ -126,6 +130,7 @@ private:
     ParameterNotifier& mNotifier;
     std::array<TableSet, 2> mSets;
     std::function<bool()> mSelector;
+    mutable std::shared_mutex mExchange; // shared: lookups; exclusive: SwapSlotTables
 };
 
 } // namespace Vellmar::WrapperLib
