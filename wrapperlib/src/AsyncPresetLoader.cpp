@@ -200,7 +200,7 @@ int AsyncPresetLoader::ApplyPresetData(PresetData& preset, const PresetLoadReque
 bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, DuveZezorizIdo::IPresetParamWrapper* wrapper,
                                    int32_t mode, bool async)
 {
-    std::lock_guard<std::mutex> lock(mLoadMutex);
+    std::lock_guard<std::recursive_mutex> lock(mLoadMutex);
     mReplaced = false;
     if (wrapper == nullptr || mPresetManager.IsStopping())
         return false;

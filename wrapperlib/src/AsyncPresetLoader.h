@@ -62,6 +62,11 @@ public:
     void SetCompletionHandler(std::function<void(const DuveZezorizIdo::PresetLoadRequest&, int outcome)> handler);
     // Blocks until nothing is queued or being applied (tests, benchmarks, Stop).
     void WaitUntilIdle();
+    // The loader's lock, for the message thread while it applies edits that
+    // a load posted: no load's steps run meanwhile, so those edits never meet
+    // the worker reading or exchanging the same parameters. Reentrant (an edit
+    // may load a preset synchronously).
+    std::unique_lock<std::recursive_mutex> HoldLoads() { return std::unique_lock<std::recursive_mutex>(mLoadMutex); }
     // Forgets every request made so far, as a new loader starts: the queued
     // ones are dropped and the one being applied does not become current.
     // For a load that must not be replaced by older requests (a restored
@@ -92,7 +97,7 @@ private:
     PresetManager& mPresetManager;
     BaseController& mController;
 
-    std::mutex mLoadMutex; // the loader's lock: one load's steps at a time
+    std::recursive_mutex mLoadMutex; // the loader's lock: one load's steps at a time
 
     mutable std::mutex mQueueMutex; // guards the ring and the flags below
     std::condition_variable mQueueChanged;

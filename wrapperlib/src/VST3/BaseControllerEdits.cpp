@@ -7,6 +7,7 @@
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -208,13 +209,27 @@ bool BaseController::PerformEditIfChanged(int32_t source, uint32_t id, const Par
     return performEdit(source, id, value, parameter, slot);
 }
 
+namespace {
+
+// Held while the message thread applies an edit another thread posted (the
+// loader's worker, mostly during a load): no load's steps run meanwhile.
+std::unique_lock<std::recursive_mutex> HoldLoads(const PresetManager* manager)
+{
+    AsyncPresetLoader* loader = manager != nullptr ? manager->GetAsyncLoader() : nullptr;
+    return loader != nullptr ? loader->HoldLoads() : std::unique_lock<std::recursive_mutex>();
+}
+
+} // namespace
+
 void BaseController::PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value)
 {
+    const auto hold = HoldLoads(GetPresetManager());
     PerformEdit(source, static_cast<uint32_t>(id), value);
 }
 
 void BaseController::PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value)
 {
+    const auto hold = HoldLoads(GetPresetManager());
     PerformEditIfChanged(source, static_cast<uint32_t>(id), value);
 }
 
@@ -225,6 +240,7 @@ bool BaseController::IsLoadersEdit() const
 
 void BaseController::PerformLoadEditFromMessage(int32_t source, int32_t id, const ParamValue& value, bool ifChanged)
 {
+    const auto hold = HoldLoads(GetPresetManager());
     struct LoadEdit
     {
         std::atomic<int32_t>& depth;
