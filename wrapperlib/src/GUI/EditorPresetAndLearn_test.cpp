@@ -7,6 +7,7 @@
 
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -104,18 +105,7 @@ protected:
 
     void SetUp() override
     {
-        // The bundle's resources under a path of this test (descriptions are
-        // read once per path and process).
-        Vellmar::WrapperLib::ProcessorDescriptors::DestroyInstance();
-        Vellmar::WrapperLib::InstrumentParamDescArray::DestroyInstance();
-        const std::string bundle = std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/";
-        const std::string copy = folder.MakeFolder("bundle/Contents/Resources");
-        std::filesystem::copy(bundle + "Resources", copy, std::filesystem::copy_options::recursive);
-        Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
-        resources.EnsureInitialised();
-        previousResources = resources.GetResourcesFolder();
-        resources.AddNewResourcesPath(bundle + "x86_64-linux/");
-        resources.AddNewResourcesPath(copy + "/");
+        previousResources = testsupport::UseBundleResourcesCopy(folder);
 
         controller.reset(new EditorController());
         controller->SetResourcesFolder("Kestrolyn One.so");

@@ -5,6 +5,7 @@
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -95,19 +96,7 @@ protected:
 
     void SetUp() override
     {
-        // A copy of the bundle's resources under a path of this test: the
-        // description is read once per path and process, and the tables other
-        // tests of this process filled go first.
-        Vellmar::WrapperLib::ProcessorDescriptors::DestroyInstance();
-        Vellmar::WrapperLib::InstrumentParamDescArray::DestroyInstance();
-        const std::string bundle = std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/";
-        const std::string copy = folder.MakeFolder("bundle/Contents/Resources");
-        std::filesystem::copy(bundle + "Resources", copy, std::filesystem::copy_options::recursive);
-        Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
-        resources.EnsureInitialised();
-        previousResources = resources.GetResourcesFolder();
-        resources.AddNewResourcesPath(bundle + "x86_64-linux/");
-        resources.AddNewResourcesPath(copy + "/");
+        previousResources = testsupport::UseBundleResourcesCopy(folder);
     }
     void TearDown() override { Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources); }
 
