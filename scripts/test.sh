@@ -48,14 +48,18 @@ test_and_host_programs() {
 }
 
 # Runs one test program the way CTest runs its tests (working directory, data
-# root), with extra arguments; its output is shown only when it fails.
+# root), with extra arguments; its output is shown only when it fails. A program
+# still running after KESTROLYN_PROGRAM_TIMEOUT seconds is stopped and fails,
+# with what it printed so far.
+export KESTROLYN_PROGRAM_TIMEOUT=${KESTROLYN_PROGRAM_TIMEOUT:-1500}
 run_program() {
   local program=$1
   shift
   local dir log
   dir=$(dirname "$program")
   log=$(mktemp)
-  if (cd "$dir" && KESTROLYN_DATA_ROOT="$dir/test-data-root" "$program" "$@") >"$log" 2>&1; then
+  if (cd "$dir" && KESTROLYN_DATA_ROOT="$dir/test-data-root" \
+      timeout --kill-after=30 "$KESTROLYN_PROGRAM_TIMEOUT" "$program" "$@") >"$log" 2>&1; then
     echo "passed: $program${*:+ $*}"
     rm -f "$log"
   else

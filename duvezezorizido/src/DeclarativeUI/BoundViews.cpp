@@ -4,7 +4,10 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
+#include "basictools/xml/xml_tools.h"
+
 #include <exception>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -64,25 +67,28 @@ std::vector<BoundViewRecord> CollectBoundViews(const juce::Component& root)
 
 std::string BoundViewsToXml(const juce::Component& root, const std::vector<BoundViewRecord>& views)
 {
-    juce::XmlElement editor("editor");
-    editor.setAttribute("width", root.getWidth());
-    editor.setAttribute("height", root.getHeight());
+    // A rapidxml document: it appends children in constant time, where a
+    // juce::XmlElement walks its child list for each one.
+    xml_tools::Document document;
+    xml_tools::Node* editor = xml_tools::AllocateNode(document, "editor", &document);
+    xml_tools::AppendAttribute(document, editor, "width", std::to_string(root.getWidth()));
+    xml_tools::AppendAttribute(document, editor, "height", std::to_string(root.getHeight()));
     for (const BoundViewRecord& record : views) {
-        auto* view = editor.createNewChildElement("view");
-        view->setAttribute("name", juce::String::fromUTF8(record.componentName.c_str()));
-        view->setAttribute("x", record.bounds.getX());
-        view->setAttribute("y", record.bounds.getY());
-        view->setAttribute("w", record.bounds.getWidth());
-        view->setAttribute("h", record.bounds.getHeight());
-        view->setAttribute("showing", record.showing ? 1 : 0);
-        view->setAttribute("parent", record.parent);
+        xml_tools::Node* view = xml_tools::AllocateNode(document, "view", editor);
+        xml_tools::AppendAttribute(document, view, "name", record.componentName);
+        xml_tools::AppendAttribute(document, view, "x", std::to_string(record.bounds.getX()));
+        xml_tools::AppendAttribute(document, view, "y", std::to_string(record.bounds.getY()));
+        xml_tools::AppendAttribute(document, view, "w", std::to_string(record.bounds.getWidth()));
+        xml_tools::AppendAttribute(document, view, "h", std::to_string(record.bounds.getHeight()));
+        xml_tools::AppendAttribute(document, view, "showing", record.showing ? "1" : "0");
+        xml_tools::AppendAttribute(document, view, "parent", std::to_string(record.parent));
         for (size_t i = 0; i < record.paramIds.size(); ++i) {
-            auto* param = view->createNewChildElement("param");
-            param->setAttribute("id", static_cast<int>(record.paramIds[i]));
-            param->setAttribute("name", juce::String::fromUTF8(record.paramNames[i].c_str()));
+            xml_tools::Node* param = xml_tools::AllocateNode(document, "param", view);
+            xml_tools::AppendAttribute(document, param, "id", std::to_string(record.paramIds[i]));
+            xml_tools::AppendAttribute(document, param, "name", record.paramNames[i]);
         }
     }
-    return editor.toString().toStdString();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n" + xml_tools::NodeToString(editor);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

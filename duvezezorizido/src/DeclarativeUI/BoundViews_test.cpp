@@ -97,5 +97,25 @@ TEST_F(BoundViewsTree, TheXmlFormHoldsTheEditorSizeAndEveryParameter)
     EXPECT_EQ(knobView->getChildElement(1)->getIntAttribute("id"), 9);
 }
 
+TEST(BoundViewsXml, NamesWithMarkupAndUtf8ReadBackAsWrittenAndAnEmptyTreeIsADocument)
+{
+    SmartComponent root{"Root"};
+    root.setBounds(0, 0, 20, 10);
+    BoundViewRecord record;
+    record.componentName = "A<\"&'>\xc3\xa9";
+    record.paramIds = {3};
+    record.paramNames = {"x & y"};
+    const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(BoundViewsToXml(root, {record}));
+    ASSERT_NE(xml, nullptr);
+    ASSERT_EQ(xml->getNumChildElements(), 1);
+    EXPECT_EQ(xml->getChildElement(0)->getStringAttribute("name").toStdString(), record.componentName);
+    EXPECT_EQ(xml->getChildElement(0)->getChildElement(0)->getStringAttribute("name"), "x & y");
+
+    const std::unique_ptr<juce::XmlElement> empty = juce::parseXML(BoundViewsToXml(root, {}));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getIntAttribute("height"), 10);
+    EXPECT_EQ(empty->getNumChildElements(), 0);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -168,6 +168,17 @@ TEST(EditorRegionChecks, ABlankControlAndTwoOverlappingControlsAreReportedACompo
     ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture);
 }
 
+// Opens the editor and steps it to its smallest (100) or largest size.
+void OpenAtPercent(PlainEditorSession& session, int percent, ViewRect& size)
+{
+    ASSERT_EQ(session.Open(), "");
+    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
+    size = session.Zoom(key, 3);
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
+        return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
+    })) << "the editor's map did not follow the size " << size.getWidth() << "x" << size.getHeight();
+}
+
 class PlainHostEditorRegions : public ::testing::TestWithParam<int>
 {
 };
@@ -179,12 +190,8 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
     ASSERT_FALSE(dataRoot.Path().empty());
     PlainModule module;
     PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ASSERT_EQ(session.Open(), "");
-    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
-    const ViewRect size = session.Zoom(key, 3);
-    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
-        return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
-    })) << "the editor's map did not follow the size " << size.getWidth() << "x" << size.getHeight();
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
 
     for (const char* page : kPages) {
         SCOPED_TRACE(page);
@@ -223,10 +230,8 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
     ASSERT_FALSE(dataRoot.Path().empty());
     PlainModule module;
     PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ASSERT_EQ(session.Open(), "");
-    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
-    const ViewRect size = session.Zoom(key, 3);
-    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) { return map.width == size.getWidth(); }));
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
     const EditorMapView* tab = PageTab(session.Map(), "EFFECTS");
     ASSERT_NE(tab, nullptr) << "no tab for the effects page";
     Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);

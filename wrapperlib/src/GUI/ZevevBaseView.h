@@ -141,6 +141,8 @@ private:
     // The key target and handler (ZevevBaseViewKeys.cpp).
     void CreateKeyHandling();
     void RemoveOnMessageThread();
+    // One pass of WriteEditorMapIfChanged, unpaced.
+    void WriteEditorMap();
 
     ZevevViewComp* root = nullptr; // not owned
     void* parentWindow = nullptr;
@@ -154,6 +156,7 @@ private:
     float contentScale = 1.0f;
     std::string editorMapPath; // empty: no map is written
     std::string lastEditorMap;
+    double nextEditorMapMs = 0.0; // the map is not built again before then
     // Declared before the handler, which uses it until it is destroyed.
     std::unique_ptr<IEditorKeyTarget> keyTarget;
     std::unique_ptr<EditorKeyHandler> keys;

@@ -15,6 +15,18 @@ void ZevevBaseView::WriteEditorMapIfChanged()
 {
     if (editorMapPath.empty())
         return;
+    // The map takes at most a fifth of the message thread, however large the
+    // editor and slow the machine.
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    if (start < nextEditorMapMs)
+        return;
+    WriteEditorMap();
+    const double end = juce::Time::getMillisecondCounterHiRes();
+    nextEditorMapMs = end + 4.0 * (end - start);
+}
+
+void ZevevBaseView::WriteEditorMap()
+{
     try {
         std::string map = DuveZezorizIdo::BoundViewsToXml(*this, DuveZezorizIdo::CollectBoundViews(*this));
         // The frames the OpenGL renderer drew, so that a reader sees an idle editor stay idle.

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -37,6 +39,17 @@ std::unique_ptr<ZevevBaseView, void (*)(ZevevBaseView*)> MakeView(ZevevViewComp&
     return {view, [](ZevevBaseView* v) { v->release(); }};
 }
 
+// Polls as the view's timer does, for 200 ms: passes are paced by their cost,
+// so a single call right after another may not build the map.
+void PollFor200Ms(ZevevBaseView& view)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < end) {
+        view.WriteEditorMapIfChanged();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 TEST(EditorMapFile, WrittenWhenTheVariableNamesAFileAndAgainOnlyAfterAChange)
 {
     juce::MessageManager::getInstance();
@@ -57,10 +70,10 @@ TEST(EditorMapFile, WrittenWhenTheVariableNamesAFileAndAgainOnlyAfterAChange)
 
     // Unchanged: not written again.
     std::filesystem::remove(path);
-    view->WriteEditorMapIfChanged();
+    PollFor200Ms(*view);
     EXPECT_FALSE(std::filesystem::exists(path));
     tab.setVisible(false);
-    view->WriteEditorMapIfChanged();
+    PollFor200Ms(*view);
     EXPECT_NE(Read(path).find("showing=\"0\""), std::string::npos);
     view->removeChildComponent(&tab);
 
