@@ -59,7 +59,10 @@ bool CheckRecipes(const RecipeBook& book, std::string& error);
 // ("Kestrolyn One/Factory/<bank>/<name>").
 std::vector<std::pair<std::filesystem::path, DuveZezorizIdo::PresetData>> BuildPresets(const RecipeBook& book);
 // "presets.featured.xml": each bank's default first (in bank order), then the
-// featured presets in recipe order.
+// featured presets in recipe order. Each item's path is the file's own below
+// the preset root, "/Kestrolyn One/Factory/<bank>/<name>": the database finds
+// it byte for byte among its stored paths, and the default-preset search takes
+// an item in "Factory/<kind>/" as that kind's default.
 std::string BuildFeaturedFile(const RecipeBook& book);
 // The bank's version file: a hash of every other file's path and bytes, so
 // that any change of the bank is a new version for the installer.

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The product's folder of factory banks, one bank folder per kind.
+constexpr std::string_view kFactoryFolder = "Factory";
+
 bool Exists(const std::string& path)
 {
     if (path.empty())
@@ -46,6 +49,17 @@ std::vector<std::string_view> SplitPath(std::string_view path)
         start = slash + 1;
     }
     return parts;
+}
+
+// Whether an item's parts (product first) name a preset of the kind's bank:
+// "<product>/<kind>/<file>", or the kind's factory bank folder
+// "<product>/Factory/<kind>/<file>", where the shipped banks lie and which the
+// preset database's featured rows also name.
+bool NamesPresetOfKind(const std::vector<std::string_view>& parts, std::string_view kind)
+{
+    if (parts.size() >= 3 && parts[1] == kind)
+        return true;
+    return parts.size() >= 4 && parts[1] == kFactoryFolder && parts[2] == kind;
 }
 
 std::string FirstFileOfBank(const std::string& folder)
@@ -133,16 +147,17 @@ std::string FindDefaultPresetPath(const std::string& productName, const std::str
         const std::vector<std::string_view> parts = SplitPath(path);
         if (parts.size() < 2 || parts[0] != productName)
             continue;
-        if (!kind.empty() && (parts.size() < 3 || parts[1] != kind))
+        if (!kind.empty() && !NamesPresetOfKind(parts, kind))
             continue;
         return path.substr(path.find_first_not_of('/'));
     }
 
-    const std::string bank = kind.empty() ? std::string("Factory") : kind;
-    const std::string name = FirstFileOfBank(presetRoot + "/" + productName + "/Factory/" + bank + "/");
+    const std::string bank = kind.empty() ? std::string(kFactoryFolder) : kind;
+    const std::string bankFolder = productName + "/" + std::string(kFactoryFolder) + "/" + bank + "/";
+    const std::string name = FirstFileOfBank(presetRoot + "/" + bankFolder);
     if (name.empty())
         return {};
-    return productName + "/Factory/" + bank + "/" + name;
+    return bankFolder + name;
 }
 
 bool LoadDefaultPreset(const std::string& path, const std::string& presetRoot,

@@ -30,7 +30,8 @@ bool WriteUserDefaultPreset(const DuveZezorizIdo::PresetData& preset);
 // The default preset of a kind ("" for the instrument's own default, or a
 // channel layout such as "Mono"): the user default file when it exists
 // (absolute path), then the installed one; else the first item of "<root>/<product>/<featured file>"
-// whose path names the product and, for a kind, the kind as its bank; else the
+// whose path names the product and, for a kind, the kind as its bank
+// ("<product>/<kind>/<file>" or "<product>/Factory/<kind>/<file>"); else the
 // first regular file of "<root>/<product>/Factory/<kind or Factory>/". Paths
 // other than the user file are relative to the root. Empty when nothing is
 // found, also when the featured file is missing or does not parse. An item

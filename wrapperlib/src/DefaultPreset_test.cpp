@@ -115,6 +115,17 @@ TEST_F(DefaultPresetTest, FeaturedItemsAndFactoryFoldersByKind)
          {},
          "Mono",
          "Kestrolyn One/Mono/Init Mono"},
+        {"a kind takes the item of its factory bank folder",
+         {"/Kestrolyn One/Factory/Factory/Init", "/Kestrolyn One/Factory/Stereo/Init Stereo",
+          "/Kestrolyn One/Factory/Mono/Init Mono", "/Kestrolyn One/Mono/Later"},
+         {},
+         "Mono",
+         "Kestrolyn One/Factory/Mono/Init Mono"},
+        {"a factory bank folder without a file after it names no preset",
+         {"/Kestrolyn One/Factory/Mono", "/Other Synth/Factory/Mono/Init Mono"},
+         {},
+         "Mono",
+         ""},
         {"no matching item: the first regular file of the Factory bank; dot files skipped, one-letter names taken",
          {"/Other Synth/Factory/Init"},
          {"Factory/Factory/.hidden", "Factory/Factory/A", "Factory/Mono/Init Mono"},
@@ -186,25 +197,46 @@ TEST_F(DefaultPresetTest, LoadsUnderThePresetRootOnlyAndEmptiesOnFailure)
     EXPECT_FALSE(LoadDefaultPreset("Kestrolyn One/Factory/Factory/Init", "", preset));
 }
 
-TEST_F(DefaultPresetTest, TheShippedBankStartsOnInit)
+// The shipped featured file names the default of every kind itself: a root
+// holding that file alone, without bank folders to fall back on, gives the
+// same paths as a copy of the whole bank, from which they load.
+TEST_F(DefaultPresetTest, TheShippedFeaturedFileNamesTheDefaultOfEveryKind)
 {
-    const std::string shipped = std::string(KESTROLYN_SOURCE_DIR) + "/resources/presets";
-    const auto find = [&](const std::string& kind) {
-        return FindDefaultPresetPath(kDefaultPresetProductName, shipped, kFeaturedPresetsFileName, kind);
-    };
-    EXPECT_EQ(find(""), "Kestrolyn One/Factory/Factory/Init");
-    PresetData preset;
-    ASSERT_TRUE(LoadDefaultPreset(find(""), shipped, preset));
-    EXPECT_EQ(preset.id.name, "Init");
-    EXPECT_EQ(preset.id.bankName, "Factory");
-    EXPECT_FALSE(preset.values.empty());
-    const std::pair<const char*, const char*> kinds[] = {
-        {"Mono", "Init Mono"}, {"MonoToStereo", "Init Wide"}, {"Stereo", "Init Stereo"}};
-    for (const auto& [kind, name] : kinds)
+    // No user default of other tests' making overrides the featured file.
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.MakeFolder("data"));
+    const std::filesystem::path shipped = std::filesystem::path(KESTROLYN_SOURCE_DIR) / "resources/presets";
+    std::filesystem::copy(shipped, root, std::filesystem::copy_options::recursive);
+    const std::string featuredOnly = folder.MakeFolder("featured-only/Kestrolyn One");
+    std::filesystem::copy_file(shipped / "Kestrolyn One" / kFeaturedPresetsFileName,
+                               featuredOnly + "/" + kFeaturedPresetsFileName);
+
+    struct Row
     {
-        SCOPED_TRACE(kind);
-        ASSERT_TRUE(LoadDefaultPreset(find(kind), shipped, preset));
-        EXPECT_EQ(preset.id.name, name);
+        const char* kind;
+        const char* path;
+        const char* name;
+        const char* bank;
+    };
+    const Row rows[] = {
+        {"", "Kestrolyn One/Factory/Factory/Init", "Init", "Factory"},
+        {"Factory", "Kestrolyn One/Factory/Factory/Init", "Init", "Factory"},
+        {"Mono", "Kestrolyn One/Factory/Mono/Init Mono", "Init Mono", "Mono"},
+        {"MonoToStereo", "Kestrolyn One/Factory/MonoToStereo/Init Wide", "Init Wide", "MonoToStereo"},
+        {"Stereo", "Kestrolyn One/Factory/Stereo/Init Stereo", "Init Stereo", "Stereo"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        EXPECT_EQ(FindDefaultPresetPath(kDefaultPresetProductName, folder / "featured-only", kFeaturedPresetsFileName,
+                                        row.kind),
+                  row.path);
+        const std::string path = Find(row.kind);
+        EXPECT_EQ(path, row.path);
+        PresetData preset;
+        ASSERT_TRUE(LoadDefaultPreset(path, root, preset));
+        EXPECT_EQ(preset.id.name, row.name);
+        EXPECT_EQ(preset.id.bankName, row.bank);
+        EXPECT_FALSE(preset.values.empty());
     }
 }
 

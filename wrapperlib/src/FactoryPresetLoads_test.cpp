@@ -21,11 +21,14 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,6 +187,34 @@ TEST_F(FactoryPresetLoadsThreaded, APresetStoredWithTheEnvelopeLinkOnKeepsBothEn
     EXPECT_FLOAT_EQ(Value("FilterEnvs_Decay"), 0.45f);
     EXPECT_FLOAT_EQ(Value("AmpEnvs_Decay"), 0.45f);
     EXPECT_TRUE(Manager().IsCurrentPresetModified());
+}
+
+TEST_F(FactoryPresetLoadsThreaded, HostAndEditorEditsWaitWhileALoadsStepsRun)
+{
+    // Another thread holds the loader's lock as a load's steps do; the host's
+    // and the editor's edits on the message thread apply only once it is free.
+    const uint32_t cutoff = Id("Cutoff");
+    for (const bool fromHost : {true, false}) {
+        SCOPED_TRACE(fromHost ? "host" : "editor");
+        std::atomic<bool> holding{false};
+        std::atomic<bool> released{false};
+        std::thread load([&] {
+            const auto hold = Manager().GetAsyncLoader()->HoldLoads();
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released = true;
+        });
+        while (!holding)
+            std::this_thread::yield();
+        const float value = fromHost ? 0.25f : 0.75f;
+        if (fromHost)
+            EXPECT_EQ(controller->setParamNormalized(cutoff, value), kResultOk);
+        else
+            EditAsTheEditor("Cutoff", value);
+        EXPECT_TRUE(released) << "the edit ran while the lock was held";
+        load.join();
+        EXPECT_FLOAT_EQ(Value("Cutoff"), value);
+    }
 }
 
 } // namespace

@@ -31,6 +31,9 @@ public:
     // listener, host or engine hears it. Nothing for 0xFFFFFFFF or an id
     // without a parameter.
     virtual void SetParamValueDirect(uint32_t id, float value) = 0;
+    // Replaces the parameter object's label text; a manager without labels
+    // ignores it.
+    virtual void SetParamLabel(uint32_t id, const std::string& label) { (void)id, (void)label; }
     // The bytes of a parameter's data value; nullopt for id 0xFFFFFFFF, an id
     // without a parameter and a float value.
     virtual std::optional<std::string> GetParamData(uint32_t id) = 0;

@@ -17,6 +17,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace Performance {
+class IPerformanceManager;
+} // namespace Performance
+
 class IPresetManager;
 class BaseView;
 class AccessibilityLayersManager;
@@ -322,6 +326,13 @@ public:
     std::string lastError;
     // The base view that shows this builder's GUI; not owned.
     BaseView* baseView = nullptr;
+    // Receives the durations of the build's scoped timers; not owned, may be
+    // null. Set by the editor before BuildUI.
+    Performance::IPerformanceManager* performanceManager = nullptr;
+    // A part editor's: the main editor's root it is shown in (not owned) and
+    // the folder of its GUI file. Null and empty for the main editor.
+    SmartComponent* parentRoot = nullptr;
+    std::string baseFolder;
     // The document being built; empty between builds.
     std::string currentXmlPath;
     // Accumulated build time per element name, in microseconds.

@@ -4,9 +4,9 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XMLUtils.h"
+#include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 
-#include <chrono>
 #include <fstream>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -30,11 +30,6 @@ std::string LastComponent(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-int64_t MicrosecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
 void SetNumber(DeclarativeUI::SShared& shared, const char* name, double value)
 {
     shared.numericConstants[name] = value;
@@ -56,7 +51,7 @@ std::pair<std::string, std::string> UIBuilder::ComputeInstrumentResourcePaths(co
 bool UIBuilder::BuildUI(const std::string& file, const std::string& resourcesPath, const std::string& altFile,
                         bool registerFolders, const xml_tools::Node* componentsNode)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const Performance::ScopedTimer timer("UIBuilder::BuildUI", 2, "timing", performanceManager);
     guiFile = file;
     instrumentResourcesPath = resourcesPath;
     bool result = false;
@@ -83,7 +78,6 @@ bool UIBuilder::BuildUI(const std::string& file, const std::string& resourcesPat
     shared.componentTemplates.clear();
     includedDocuments.clear();
     templateDocuments.clear();
-    CLog::Log("timing", 2, "UIBuilder::BuildUI: ", MicrosecondsSince(start) / 1000, " ms");
     return result;
 }
 
@@ -137,7 +131,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
 
 bool UIBuilder::BuildComponentsSection(const xml_tools::Node* root, const xml_tools::Node* componentsNode)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const Performance::ScopedTimer timer("BuildComponentsNode", 1, "timing", performanceManager);
     const xml_tools::Node* components = componentsNode ? componentsNode : FirstChild(root, "components");
     if (!components)
         THROW_CEXCEPTION("Node (components) required not defined ");
@@ -151,20 +145,23 @@ bool UIBuilder::BuildComponentsSection(const xml_tools::Node* root, const xml_to
             SetNumber(shared, "PH", rootComponent.getHeight());
     }
     SmartComponent::GetSmartComponentAttribute(components, rootComponent, shared);
-    const bool result = BuildChildComponents(components, rootComponent, 0);
-    CLog::Log("timing", 1, "BuildComponentsNode: ", MicrosecondsSince(start) / 1000, " ms");
-    return result;
+    return BuildChildComponents(components, rootComponent, 0);
 }
 
 void UIBuilder::RunInitialisationPasses()
 {
-    for (const auto& [name, widget] : shared.components)
-        if (widget)
-            widget->InitAfterAllGUILoaded();
-    for (const auto& [name, action] : shared.actions)
-        if (action)
-            action->onAllGUILoaded();
-    accessibilityLayers->BuildLayers(shared);
+    {
+        const Performance::ScopedTimer timer("InitAfterAllGUILoaded", 1, "timing", performanceManager);
+        for (const auto& [name, widget] : shared.components)
+            if (widget)
+                widget->InitAfterAllGUILoaded();
+        for (const auto& [name, action] : shared.actions)
+            if (action)
+                action->onAllGUILoaded();
+        accessibilityLayers->BuildLayers(shared);
+    }
+    const Performance::ScopedTimer timer("InitAsynchronouslyAtTheEnd (not asynchronous for now)", 1, "timing",
+                                         performanceManager);
     for (const auto& [name, widget] : shared.components)
         if (widget)
             widget->InitAsynchronouslyAtTheEnd();

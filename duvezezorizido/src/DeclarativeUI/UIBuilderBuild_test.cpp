@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/Performance/IPerformanceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,83 @@ TEST(UIBuilderBuild, SectionsInOrderThenTheInitialisationPasses)
     EXPECT_EQ(Pass(journal.begin() + 5, journal.end()), (Pass{"Inner:end", "Main Panel:end"}));
     EXPECT_GE(gui.builder.componentTimes.count("journal"), 1u);
     EXPECT_EQ(gui.builder.currentXmlPath, "");
+}
+
+// Keeps what the scoped timers report, in order.
+class RecordingPerformanceManager : public Performance::IPerformanceManager
+{
+public:
+    void Report(const std::string& name, const std::string& unit, float value) override
+    {
+        measurements.push_back({name, unit, value});
+    }
+    std::vector<Measurement> GetMeasurements() const override { return measurements; }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Measurement& measurement : measurements)
+            names.push_back(measurement.name);
+        return names;
+    }
+
+    std::vector<Measurement> measurements;
+};
+
+TEST(UIBuilderBuild, ScopedTimersReportToThePerformanceManager)
+{
+    GuiFile gui(R"(<rootnode>
+        <sharedcomponents/>
+        <components><journal title="Panel"/></components>
+        <actions/>
+    </rootnode>)");
+    RecordingPerformanceManager manager;
+    gui.builder.performanceManager = &manager;
+    ASSERT_TRUE(gui.Build()) << gui.builder.lastError;
+    const std::vector<std::string> expected = {
+        "UIBuilder::BuildSharedComponentsNode", "BuildComponentsNode", "InitAfterAllGUILoaded",
+        "InitAsynchronouslyAtTheEnd (not asynchronous for now)", "UIBuilder::BuildUI"};
+    EXPECT_EQ(manager.Names(), expected);
+    for (const auto& measurement : manager.measurements) {
+        SCOPED_TRACE(measurement.name);
+        EXPECT_EQ(measurement.unit, "ms");
+        EXPECT_GE(measurement.value, 0.0f);
+    }
+}
+
+TEST(UIBuilderBuild, FailedBuildsStillReportTheirTimers)
+{
+    struct Row
+    {
+        const char* document;
+        bool missingFile;
+        std::vector<std::string> reported;
+    };
+    const Row rows[] = {
+        // The file is never opened: only the outer timer ran.
+        {"<rootnode/>", true, {"UIBuilder::BuildUI"}},
+        // The components section throws inside its own timer.
+        {R"(<rootnode><sharedcomponents/><components><Knob title="K"/></components></rootnode>)",
+         false,
+         {"UIBuilder::BuildSharedComponentsNode", "BuildComponentsNode", "UIBuilder::BuildUI"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.document);
+        GuiFile gui(row.document);
+        RecordingPerformanceManager manager;
+        gui.builder.performanceManager = &manager;
+        const std::string path = row.missingFile ? gui.path + ".none" : gui.path;
+        EXPECT_FALSE(gui.builder.BuildUI(path, "", "", false, nullptr));
+        EXPECT_EQ(manager.Names(), row.reported);
+    }
+}
+
+TEST(UIBuilderBuild, WithoutPerformanceManagerTheBuildRunsAlike)
+{
+    GuiFile gui(R"(<rootnode><sharedcomponents/><components><journal title="Panel"/></components></rootnode>)");
+    EXPECT_EQ(gui.builder.performanceManager, nullptr);
+    EXPECT_TRUE(gui.Build()) << gui.builder.lastError;
+    EXPECT_NE(gui.builder.FindNamedComponent("Panel"), nullptr);
 }
 
 TEST(UIBuilderBuild, OnlyTheMainGuiConfiguresTheProcessLookAndFeel)

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/widgets/MessageManager.h"
 #include "duvezezorizido/src/widgets/Tooltip.h"
 #include "duvezezorizido/src/widgets/TooltipManager.h"
@@ -69,7 +70,7 @@ void AddPlaceholder(SmartComponent& parent, const std::string& title)
 
 bool UIBuilder::BuildSharedComponentsNode(const xml_tools::Node* element)
 {
-    const CTiming timer("UIBuilder::BuildSharedComponentsNode", 1, "timing", true);
+    const Performance::ScopedTimer timer("UIBuilder::BuildSharedComponentsNode", 1, "timing", performanceManager);
     // The tooltip display and managers of a previous document are gone.
     shared.tooltipDisplay = nullptr;
     shared.paramTooltipManager = nullptr;

@@ -177,6 +177,12 @@ std::vector<PresetDataId> IPresetManager::GetCurrentPartIds() const
     return mCurrentPreset->parts;
 }
 
+size_t IPresetManager::GetPartCount() const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    return mCurrentPreset->parts.size();
+}
+
 void IPresetManager::SetCurrentPreset(const PresetData& preset, uint32_t slot)
 {
     // Readers keep the record they hold: a replacement is a new record, and

@@ -108,6 +108,8 @@ public:
     std::shared_ptr<const PresetData> GetCurrentPresetSharedIfReplaced(uint64_t& revision) const;
     PresetDataId GetCurrentPresetId() const;
     std::vector<PresetDataId> GetCurrentPartIds() const;
+    // The number of parts of the current preset (0 for a single preset).
+    size_t GetPartCount() const;
     // Makes the preset current and tells the listeners (kCurrentPresetChanged).
     virtual void SetCurrentPreset(const PresetData& preset, uint32_t slot);
     // Forgets the current preset: an empty record, not modified.
@@ -140,6 +142,12 @@ public:
     // ---- Modes ----
     virtual bool IsSoundDesignMode() const { return mSoundDesignMode; }
 
+    // ---- Editor reload mark (message thread) ----
+    // Set before a switch (the sound-designer mode) reloads the editor; the
+    // controller clears it once the main editor has been built.
+    void SetGuiReloadPending(bool pending) { mGuiReloadPending = pending; }
+    bool IsGuiReloadPending() const { return mGuiReloadPending; }
+
     // ---- GUI values (message thread) ----
     // Settings of the editor kept per slot (the chosen skin among them).
     // True with the value when one is stored under the key for the slot.
@@ -169,6 +177,7 @@ protected:
     PresetData mModifiedPresetData;
 
     bool mSoundDesignMode = false;
+    bool mGuiReloadPending = false;
     std::map<std::pair<uint32_t, std::string>, std::string> mGUIValues;
     bool mLocalPresetLoading = false;
 

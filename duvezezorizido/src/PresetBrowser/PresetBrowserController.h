@@ -1,5 +1,8 @@
 #pragma once
 
+#include "duvezezorizido/src/Preset/PresetDataId.h"
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +47,15 @@ public:
     virtual bool IsStageViewShown() const { return false; }
     virtual void SetStageViewShown(bool shown) { (void)shown; }
 
+    // A preset was applied to the slot (0 main, 1 and 2 the parts): the
+    // browser takes the identity the preset manager now holds for that slot
+    // (a part's entry of a multi, else the current preset's) as the slot's
+    // loaded preset. Other slots are ignored.
+    virtual void NotifyPresetLoaded(int32_t slot);
+    // The identity last loaded into the slot; an empty identity before any
+    // load and for other slots.
+    const PresetDataId& GetLoadedPresetId(int32_t slot) const;
+
     // Set when a host state restored the category, the playlist or the stage view.
     void SetContextFromHostState(bool restored) { mContextFromHostState = restored; }
     bool IsContextFromHostState() const { return mContextFromHostState; }
@@ -56,6 +68,8 @@ private:
     int32_t mRefreshCount = 0;
     std::shared_ptr<IPlaylistController> mPlaylistController;
     bool mContextFromHostState = false;
+    static constexpr size_t kSlotCount = 3;
+    std::array<PresetDataId, kSlotCount> mLoadedPresetIds;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -229,6 +229,46 @@ TEST(EditorCreation, CreateViewBuildsTheMainEditorAndRecordsTheFirstViewOncePerP
     EXPECT_EQ(static_cast<ZevevBaseView&>(*b).GetRoot(), nullptr);
 }
 
+TEST(EditorCreation, TheMainEditorsBuildReportsItsTimersToTheControllersPerformanceManager)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    const std::string gui = folder.MakeFile("gui/main_gui.xml", kGui);
+    std::unique_ptr<GuiController, ControllerReleaser> controller(new GuiController(gui));
+
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    for (const char* timer : {"UIBuilder::BuildUI", "BuildComponentsNode", "InitAfterAllGUILoaded",
+                              "BaseController::createView"}) {
+        SCOPED_TRACE(timer);
+        EXPECT_EQ(CountReports(*controller, timer), 1);
+    }
+    for (const auto& measurement : controller->Performance()->GetMeasurements()) {
+        if (measurement.name == "UIBuilder::BuildUI") {
+            EXPECT_EQ(measurement.unit, "ms");
+        }
+    }
+}
+
+TEST(EditorCreation, LeavingCreateViewResumesMappingsOnlyWhileASlotIsBusy)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    std::unique_ptr<GuiController, ControllerReleaser> controller(
+        new GuiController(folder.MakeFile("gui/main_gui.xml", kGui)));
+    controller->SetMappingSuspended(true);
+    ViewPtr idle(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_TRUE(controller->IsMappingSuspended());
+    idle.reset();
+
+    controller->GetMutableSlotRecord(1, false).busy.store(true);
+    ViewPtr busy(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(controller->IsMappingSuspended());
+    controller->GetMutableSlotRecord(1, false).busy.store(false);
+}
+
 // An editor whose button opens its about panel through the view's slot.
 constexpr const char* kGuiWithAbout = R"(<?xml version="1.0"?>
 <rootnode>

@@ -152,6 +152,13 @@ void OutputMidiManager::WaitAndSendQueueDataToOutput()
             CLOG_TRACE("message", 4, "OutputMidiManager::WaitAndSendQueueDataToOutput working quit unexpectedly");
         }
     }
+    // What was queued after the last pass but before the stop still goes out.
+    try {
+        ProcessParameterRing();
+        MIDIForward();
+    } catch (...) {
+        CLOG_TRACE("message", 4, "OutputMidiManager::WaitAndSendQueueDataToOutput last pass failed");
+    }
 }
 
 void OutputMidiManager::ProcessParameterRing()

@@ -26,11 +26,13 @@ public:
     bool HasItems() const override { return mHasItems; }
     int32_t GetNbItems() const override { return static_cast<int32_t>(mItems->size()); }
     const std::string& GetUnit() const { return mUnit; }
+    const std::string& GetLabel() const { return mLabel; }
     const ItemList& GetItems() const { return *mItems; }
 
     virtual void SetName(const std::string& name) { mName = name; }
     virtual void SetDefaultValue(float value) { mDefaultValue = value; }
     virtual void SetUnit(const std::string& unit) { mUnit = unit; }
+    void SetLabel(const std::string& label) { mLabel = label; }
     // Announces a value without storing it.
     virtual void NotifyData(const ::ParamValue& value, int32_t origin);
     virtual void ApplyValue(const ::ParamValue& value, int32_t origin) = 0;
@@ -55,6 +57,7 @@ protected:
     ::ParamValue mValue{0.0f};
     std::string mName;
     std::string mUnit;
+    std::string mLabel;
     const ItemList* mItems;
     ParameterNotifier* mNotifier;
     uint32_t mId;

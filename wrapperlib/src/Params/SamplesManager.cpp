@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/SampleExportHelper.h"
+#include "wrapperlib/src/Params/SndfileWrapper.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -13,11 +14,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Vellmar::WrapperLib {
 
@@ -52,6 +58,51 @@ bool SameFileContent(const std::string& a, const std::string& b)
     return first && second
            && std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
                          std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+enum class CopyOutcome
+{
+    Copied,
+    NameTaken,
+    Failed,
+};
+
+// Copies source into a file created for it at target; an existing target is
+// never opened. A failed copy removes what it wrote.
+CopyOutcome CopyToNewFile(const std::string& source, const std::string& target)
+{
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+        return CopyOutcome::Failed;
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return errno == EEXIST ? CopyOutcome::NameTaken : CopyOutcome::Failed;
+    bool written = true;
+    std::vector<char> buffer(1 << 16);
+    while (written && in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const char* next = buffer.data();
+        auto left = static_cast<size_t>(in.gcount());
+        while (written && left > 0) {
+            const ssize_t count = ::write(descriptor, next, left);
+            if (count < 0 && errno == EINTR)
+                continue;
+            written = count > 0;
+            if (written) {
+                next += count;
+                left -= static_cast<size_t>(count);
+            }
+        }
+    }
+    written = written && !in.bad() && in.eof();
+    written = ::close(descriptor) == 0 && written;
+    if (!written) {
+        std::error_code error;
+        fs::remove(target, error);
+        CLog::Log("preset", 4, "Sample copy failed: ", source, " to ", target);
+        return CopyOutcome::Failed;
+    }
+    return CopyOutcome::Copied;
 }
 } // namespace
 
@@ -323,31 +374,55 @@ uint32_t SamplesManager::TakeIntoSamplesFolder(const std::string& source, std::s
         return kSampleFileNotFound;
     if (!fs::is_regular_file(source, error) || !HasAcceptedExtension(source))
         return kSampleInvalidFileName;
-    const std::string folder = WeaklyCanonicalPath(mSamplesFolder + "/User");
-    const std::string first = folder + "/" + fs::path(source).filename().string();
-    if (first.size() > kMaxProcessorPathBytes)
+    const std::string name = fs::path(source).filename().string();
+    if (WeaklyCanonicalPath(mSamplesFolder + "/" + kUserSamplesFolder).size() + 1 + name.size() > kMaxProcessorPathBytes)
         return kSamplePathTooLong;
-    fs::create_directories(folder, error);
-    if (!fs::is_directory(folder, error))
+    if (const uint32_t code = CheckAudioReadable(source); code != kSampleSuccess)
+        return code;
+
+    fs::create_directories(mSamplesFolder + "/" + kUserSamplesFolder, error);
+    // Canonical once it exists: a link that leads out of every indexed folder takes nothing.
+    const std::string folder = WeaklyCanonicalPath(mSamplesFolder + "/" + kUserSamplesFolder);
+    int32_t index = -1;
+    std::string relative;
+    if (!fs::is_directory(folder, error) || !FindContainingFolder(folder, index, relative))
         return kSamplePathNotInIndexer;
-    for (int n = 0;; ++n) {
+
+    const std::string first = folder + "/" + name;
+    for (int n = 0; n <= kMaxUniqueNameTries; ++n) {
         const std::string candidate = n == 0 ? first : SampleExportHelper::UniqueSampleName(first, n);
         if (candidate.size() > kMaxProcessorPathBytes)
             return kSamplePathTooLong;
-        if (!fs::exists(candidate, error)) {
-            // Never over an existing file, also one that appeared meanwhile.
-            if (!fs::copy_file(source, candidate, fs::copy_options::none, error)) {
-                if (fs::exists(candidate, error))
-                    continue;
-                return kSamplePathNotInIndexer;
+        if (fs::exists(fs::symlink_status(candidate, error))) {
+            // An identical file (not a link) already there serves.
+            if (fs::is_regular_file(fs::symlink_status(candidate, error)) && SameFileContent(candidate, source)) {
+                copy = candidate;
+                return kSampleSuccess;
             }
+            continue;
+        }
+        switch (CopyToNewFile(source, candidate)) {
+        case CopyOutcome::Copied:
             copy = candidate;
             return kSampleSuccess;
+        case CopyOutcome::NameTaken: // appeared meanwhile: never written over
+            continue;
+        case CopyOutcome::Failed:
+            return kSamplePathNotInIndexer;
         }
-        if (SameFileContent(candidate, source)) {
-            copy = candidate;
-            return kSampleSuccess;
-        }
+    }
+    return kSamplePathNotInIndexer;
+}
+
+uint32_t SamplesManager::CheckAudioReadable(const std::string& path)
+{
+    try {
+        SndfileWrapper file;
+        // Open logs the library's reason when it refuses the file.
+        return file.Open(path) ? kSampleSuccess : kSampleInvalidFileName;
+    } catch (const std::exception& exception) {
+        CLog::Log("preset", 4, "Sample not checked: ", path, ": ", exception.what());
+        return kSampleInternalError;
     }
 }
 
@@ -413,7 +488,13 @@ void SamplesManager::SyncFromProcessorPath(size_t n)
     const bool same = ResolveSamplePath(GetSample(sampleId), resolved) == kSampleSuccess
                       && WeaklyCanonicalPath(path) == WeaklyCanonicalPath(resolved);
     if (!same) {
-        SetSampleFromPath(path, sampleId, relative);
+        const uint32_t code = SetSampleFromPath(path, sampleId, relative);
+        // A path that was not taken leaves the sample as it was: the processor
+        // path goes back to that sample's file.
+        if (code != kSampleSuccess && code != kSampleEmpty && code != kSampleInternalError) {
+            std::string current;
+            ApplySample(GetSample(sampleId), sampleId, false, current);
+        }
     } else if (relative) {
         mController->PerformEdit(ToInt(EditSource::Engine), mProcessorParamIds[n],
                                  ::ParamValue(WithZero(path).data(), path.size() + 1));

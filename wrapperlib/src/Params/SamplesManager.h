@@ -39,6 +39,10 @@ public:
     static constexpr const char* kDefaultExtension = ".wav";
     static constexpr size_t kMaxProcessorPathBytes = 259; // without the terminating zero
     static constexpr size_t kMaxResolvedPathBytes = 255;
+    // Below the samples folder: where samples picked from elsewhere are copied.
+    static constexpr const char* kUserSamplesFolder = "User";
+    // "_N" names tried for a copy before it is refused.
+    static constexpr int kMaxUniqueNameTries = 999;
 
     // Builds a manager from a "samplesmanager" element (owned by the caller).
     // resolveParamId: parameter name to id, -1 for an unknown name. constants:
@@ -85,10 +89,13 @@ public:
     // A file outside every indexed folder is first copied into the samples
     // folder's "User" folder under its own name (a different file of that name
     // is kept: the copy takes the first free "_N" name; an identical one is
-    // reused), and the record and processor path name the copy. Refused,
-    // with nothing stored: a missing file (6), a file of another extension or
-    // kind (7), a copy that cannot be made inside an indexed folder (3). A
-    // record text over 255 bytes is refused with 10 and nothing is stored.
+    // reused; nothing is ever written over), and the record and processor path
+    // name the copy. Refused, with nothing stored or copied: a missing file
+    // (6); a file of another extension or kind, or one libsndfile cannot open
+    // (unreadable, not audio) (7); libsndfile unavailable (1); a copy that
+    // cannot be made inside an indexed folder (3). A record text over 255
+    // bytes is refused with 10 and nothing is stored. Message thread; may copy
+    // a file.
     uint32_t SetSampleFromPath(const std::string& filePath, uint32_t sampleParamId,
                                bool alsoSetProcessorPath) override;
     uint32_t SetProcessorPath(const std::string& filePath, uint32_t processorParamId) override;
@@ -120,8 +127,10 @@ private:
     void CheckSample(uint32_t id);
     void SyncFromProcessorPath(size_t n);
     bool HasAcceptedExtension(const std::string& path) const;
-    // Copies an outside sample into the samples folder; the copy's path.
+    // Copies an outside sample into the user samples; the copy's path.
     uint32_t TakeIntoSamplesFolder(const std::string& source, std::string& copy);
+    // 0 when libsndfile opens the file for reading, else 7 (1 without the library).
+    static uint32_t CheckAudioReadable(const std::string& path);
 
     IParamManager* mController;  // not owned
     int32_t mOriginToken = 0;

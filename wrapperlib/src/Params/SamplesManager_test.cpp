@@ -5,16 +5,26 @@
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/SampleExportHelper.h"
 
+#include "wrapperlib/src/HostStateStream.h"
+
+#include "duvezezorizido/src/Preset/PresetData.h"
+
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
+
+#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 #include <rapidxml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Vellmar::WrapperLib;
 using Vellmar::DuveZezorizIdo::DecodeAudioSample;
@@ -80,6 +90,32 @@ public:
     std::optional<std::string> browserFolder = std::string();
 };
 
+// A 16-bit mono PCM WAV file of 44.1 kHz; each tone gives other bytes.
+std::string WavBytes(int tone, uint32_t frames = 64)
+{
+    std::string bytes;
+    auto add = [&bytes](uint32_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    const uint32_t dataBytes = frames * 2;
+    bytes += "RIFF";
+    add(36 + dataBytes, 4);
+    bytes += "WAVEfmt ";
+    add(16, 4);
+    add(1, 2);         // PCM
+    add(1, 2);         // channels
+    add(44100, 4);     // frames per second
+    add(44100 * 2, 4); // bytes per second
+    add(2, 2);         // bytes per frame
+    add(16, 2);        // bits per sample
+    bytes += "data";
+    add(dataBytes, 4);
+    for (uint32_t f = 0; f < frames; ++f)
+        add(static_cast<uint32_t>(static_cast<int16_t>((tone + 1) * 100 * ((f % 8) - 4))) & 0xffff, 2);
+    return bytes;
+}
+
 std::string Backslashed(std::string path)
 {
     std::replace(path.begin(), path.end(), '/', '\\');
@@ -112,8 +148,8 @@ protected:
         root.MakeFile("Samples/Drums/LOUD.WAV", "RIFF");
         root.MakeFile("Samples/notes.txt", "text");
         root.MakeFolder("Samples/folder.wav");
-        root.MakeFile("outside.wav", "RIFF");
-        root.MakeFile("Samples2/other.wav", "RIFF");
+        root.MakeFile("outside.wav", WavBytes(0));
+        root.MakeFile("Samples2/other.wav", WavBytes(1));
         manager = std::make_unique<SamplesManager>(std::vector<uint32_t>{kSample}, std::vector<uint32_t>{kProcessor},
                                                    samples, &controller, kInstrument);
     }
@@ -353,76 +389,149 @@ TEST_F(SamplesManagerTest, SetSampleFromPathStoresPortableRecords)
 }
 
 // A sample picked from elsewhere is found again by the next session that
-// reads the stored record (host state or preset).
-TEST_F(SamplesManagerTest, APickedOutsideSampleSurvivesAReload)
+// reads the stored record from a preset file or from the host state, also
+// once the picked file itself is gone.
+TEST_F(SamplesManagerTest, APickedOutsideSampleSurvivesAPresetAndAStateReload)
 {
-    const std::string picked = root.MakeFile("Picked/pad.wav", "RIFF-pad");
+    const std::string picked = root.MakeFile("Picked/pad.wav", WavBytes(2));
     ASSERT_EQ(manager->SetSampleFromPath(picked, kSample, true), 0u);
-    const std::string copy = samplesCanonical + "/User/pad.wav";
-    EXPECT_EQ(controller.Data(kProcessor), copy + '\0');
-    const std::string stored = controller.Data(kSample);
-    EXPECT_EQ(DecodeAudioSample(stored).GetPathText(), "User/pad.wav");
-    EXPECT_EQ(DecodeAudioSample(stored).folderIndex, 0);
-    EXPECT_TRUE(fs::exists(picked));
+    EXPECT_EQ(controller.Data(kProcessor), samplesCanonical + "/User/pad.wav" + '\0');
+    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad.wav"), WavBytes(2));
+    EXPECT_TRUE(fs::remove(picked));
 
-    FakeController next;
-    SamplesManager reloaded({kSample}, {kProcessor}, samples, &next, kInstrument);
-    Listener listener;
-    reloaded.AddListener(&listener);
-    testsupport::LogCapture log("preset debug\n");
-    next.Set(kSample, stored);
-    reloaded.CheckAllSamples();
-    ASSERT_EQ(listener.statuses.size(), 2u);
-    for (const Listener::Status& status : listener.statuses) {
-        EXPECT_EQ(status.code, 0u);
-        EXPECT_EQ(status.path, samples + "/User/pad.wav");
+    Vellmar::DuveZezorizIdo::PresetData saved;
+    saved.id.name = "Pad";
+    saved.id.bankName = "User";
+    saved.id.instrumentId = kInstrument;
+    saved.strings["Sample"] = controller.Data(kSample);
+
+    using Carrier = std::function<std::string(const Vellmar::DuveZezorizIdo::PresetData&)>;
+    const std::vector<std::pair<const char*, Carrier>> carriers = {
+        {"preset file",
+         [this](const Vellmar::DuveZezorizIdo::PresetData& preset) {
+             const std::string file = root / "Presets/Pad.preset";
+             Vellmar::DuveZezorizIdo::PresetData loaded;
+             EXPECT_TRUE(Vellmar::DuveZezorizIdo::PresetData::WritePresetFile(file, preset));
+             EXPECT_TRUE(Vellmar::DuveZezorizIdo::PresetData::ReadPresetFile(file, loaded, 0));
+             return loaded.strings["Sample"];
+         }},
+        {"host state",
+         [](const Vellmar::DuveZezorizIdo::PresetData& preset) {
+             Steinberg::MemoryStream stream;
+             EXPECT_TRUE(WritePresetDataToStream(stream, preset));
+             stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+             Vellmar::DuveZezorizIdo::PresetData loaded;
+             ReadPresetDataFromStream(loaded, stream);
+             return loaded.strings["Sample"];
+         }},
+    };
+    for (const auto& [name, carry] : carriers) {
+        SCOPED_TRACE(name);
+        const std::string restored = carry(saved);
+        EXPECT_EQ(restored, saved.strings["Sample"]);
+        FakeController next;
+        SamplesManager reloaded({kSample}, {kProcessor}, samples, &next, kInstrument);
+        Listener listener;
+        reloaded.AddListener(&listener);
+        testsupport::LogCapture log("preset debug\n");
+        next.Set(kSample, restored);
+        reloaded.CheckAllSamples();
+        ASSERT_EQ(listener.statuses.size(), 2u);
+        for (const Listener::Status& status : listener.statuses) {
+            EXPECT_EQ(status.code, 0u);
+            EXPECT_EQ(status.path, samples + "/User/pad.wav");
+        }
+        EXPECT_EQ(next.Data(kProcessor), samples + "/User/pad.wav");
+        EXPECT_TRUE(log.Matching(4, "Missing sample").empty());
+        reloaded.RemoveListener(&listener);
     }
-    EXPECT_EQ(next.Data(kProcessor), samples + "/User/pad.wav");
-    EXPECT_TRUE(log.Matching(4, "Missing sample").empty());
-    reloaded.RemoveListener(&listener);
 }
 
 // The copy never replaces another file of the same name; an identical one serves.
 TEST_F(SamplesManagerTest, OutsideSamplesKeepTheirNameWithoutOverwriting)
 {
-    const std::string first = root.MakeFile("A/pad.wav", "RIFF-a");
-    const std::string second = root.MakeFile("B/pad.wav", "RIFF-b");
-    ASSERT_EQ(manager->SetSampleFromPath(first, kSample, true), 0u);
-    ASSERT_EQ(manager->SetSampleFromPath(second, kSample, true), 0u);
-    EXPECT_EQ(DecodeAudioSample(controller.Data(kSample)).GetPathText(), "User/pad_1.wav");
-    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad.wav"), "RIFF-a");
-    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad_1.wav"), "RIFF-b");
-    ASSERT_EQ(manager->SetSampleFromPath(first, kSample, true), 0u);
-    EXPECT_EQ(DecodeAudioSample(controller.Data(kSample)).GetPathText(), "User/pad.wav");
-    EXPECT_FALSE(fs::exists(samples + "/User/pad_2.wav"));
+    root.MakeFile("Samples/User/pad.wav", WavBytes(3));
+    fs::create_symlink(root / "outside.wav", samples + "/User/pad_1.wav");
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        // picked file, the name its copy takes
+        {root.MakeFile("A/pad.wav", WavBytes(3)), "User/pad.wav"},   // the same bytes: reused
+        // pad_1 is a link to a file with these bytes: passed over, never reused.
+        {root.MakeFile("B/pad.wav", WavBytes(0)), "User/pad_2.wav"},
+        {root.MakeFile("C/pad.wav", WavBytes(5)), "User/pad_3.wav"},
+        {root / "B/pad.wav", "User/pad_2.wav"},
+    };
+    for (const auto& [picked, expected] : rows) {
+        SCOPED_TRACE(picked);
+        ASSERT_EQ(manager->SetSampleFromPath(picked, kSample, true), 0u);
+        EXPECT_EQ(DecodeAudioSample(controller.Data(kSample)).GetPathText(), expected);
+        EXPECT_EQ(controller.Data(kProcessor), samplesCanonical + "/" + expected + '\0');
+    }
+    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad.wav"), WavBytes(3));
+    EXPECT_EQ(fs::read_symlink(samples + "/User/pad_1.wav").string(), root / "outside.wav");
+    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad_2.wav"), WavBytes(0));
+    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad_3.wav"), WavBytes(5));
+    EXPECT_FALSE(fs::exists(samples + "/User/pad_4.wav"));
 }
 
-// What cannot be taken in is refused at once and nothing is stored.
+// What cannot be taken in is refused at once: both parameters keep their
+// values and nothing is copied.
 TEST_F(SamplesManagerTest, OutsideSamplesThatCannotBeTakenInAreRefused)
 {
     root.MakeFile("notes.txt", "text");
+    root.MakeFile("fake.wav", "RIFF but no audio");
+    root.MakeFile("empty.wav");
+    root.MakeFolder("Elsewhere");
+    // Samples folders whose "User" folder cannot hold a copy.
     root.MakeFile("Blocked/User", "a file where the folder would go");
+    root.MakeFolder("Linked");
+    fs::create_symlink(root / "Elsewhere", root / "Linked/User");
     FakeController blockedController;
     SamplesManager blocked({kSample}, {kProcessor}, root / "Blocked", &blockedController, kInstrument);
+    FakeController linkedController;
+    SamplesManager linked({kSample}, {kProcessor}, root / "Linked", &linkedController, kInstrument);
+
     struct Row
     {
-        const char* name;
+        std::string name;
         SamplesManager& target;
         FakeController& owner;
         std::string path;
         uint32_t code;
     };
-    const std::vector<Row> rows = {
+    std::vector<Row> rows = {
         {"missing", *manager, controller, root / "gone.wav", 6},
         {"extension", *manager, controller, root / "notes.txt", 7},
-        {"no user folder", blocked, blockedController, root / "outside.wav", 3},
+        {"not audio", *manager, controller, root / "fake.wav", 7},
+        {"empty", *manager, controller, root / "empty.wav", 7},
+        {"a folder", *manager, controller, root / "Samples2", 7},
+        {"user folder is a file", blocked, blockedController, root / "outside.wav", 3},
+        {"user folder leads elsewhere", linked, linkedController, root / "outside.wav", 3},
     };
+    if (::geteuid() != 0) {
+        const std::string locked = root.MakeFile("locked.wav", WavBytes(6));
+        fs::permissions(locked, fs::perms::none);
+        rows.push_back({"unreadable", *manager, controller, locked, 7});
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        row.owner.Set(kSample, EncodeAudioSample(Record("Drums/kick.wav", 0)));
+        const std::string sampleBefore = row.owner.Data(kSample);
+        const std::string processorBefore = row.owner.Data(kProcessor);
+        testsupport::LogCapture log("preset debug\n");
         EXPECT_EQ(row.target.SetSampleFromPath(row.path, kSample, true), row.code);
-        EXPECT_EQ(row.owner.Data(kSample), "<none>");
-        EXPECT_EQ(row.owner.Data(kProcessor), "<none>");
+        EXPECT_EQ(row.owner.Data(kSample), sampleBefore);
+        EXPECT_EQ(row.owner.Data(kProcessor), processorBefore);
+        EXPECT_EQ(log.Matching(4, "Sample not taken: " + row.path).size(), 1u);
     }
+    EXPECT_FALSE(fs::exists(samples + "/User"));
+    EXPECT_TRUE(fs::is_empty(root / "Elsewhere"));
+
+    // A processor path that cannot be taken goes back to the current sample.
+    controller.Set(kSample, EncodeAudioSample(Record("Drums/kick.wav", 0)));
+    const std::string sampleBefore = controller.Data(kSample);
+    controller.Set(kProcessor, root / "fake.wav" + '\0');
+    EXPECT_EQ(controller.Data(kSample), sampleBefore);
+    EXPECT_EQ(controller.Data(kProcessor), samples + "/Drums/kick.wav");
 }
 
 TEST_F(SamplesManagerTest, PathLengthLimits)

@@ -1,26 +1,15 @@
 #pragma once
 
+#include "duvezezorizido/src/Performance/IPerformanceManager.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace Vellmar::Performance {
 
-// Timing reports of an instance ("Boot first message", scoped timers).
-class IPerformanceManager
-{
-public:
-    struct Measurement
-    {
-        std::string name;
-        std::string unit;
-        float value;
-    };
-    virtual ~IPerformanceManager() = default;
-    // Any thread; allocates.
-    virtual void Report(const std::string& name, const std::string& unit, float value) = 0;
-    virtual std::vector<Measurement> GetMeasurements() const = 0;
-};
+// The editor library's interface, which the builder's scoped timers report to.
+using DuveZezorizIdo::Performance::IPerformanceManager;
 
 // Keeps every measurement; the diagnostic window that shows them comes with
 // the authoring and diagnostic modes.

@@ -46,8 +46,12 @@ class UIBuilder;
 class ViewComp;
 } // namespace Vellmar::DuveZezorizIdo
 
-namespace Vellmar::Performance {
+namespace Vellmar::DuveZezorizIdo::Performance {
 class IPerformanceManager;
+} // namespace Vellmar::DuveZezorizIdo::Performance
+
+namespace Vellmar::Performance {
+using DuveZezorizIdo::Performance::IPerformanceManager;
 } // namespace Vellmar::Performance
 
 namespace Vellmar::WrapperLib {
@@ -662,6 +666,9 @@ public:
     // Ids resolve in the table set the calling thread addresses.
     // IParamManager: the stored float changes silently (SetValue, notify mode 0).
     void SetParamValueDirect(uint32_t id, float value) override;
+    // The parameter object's label; the descriptor, which the process's
+    // instances share, keeps the description's.
+    void SetParamLabel(uint32_t id, const std::string& label) override;
     // True while a slot record is busy, a preset loads or a host state is applied.
     bool IsAnyLoadInProgress() const;
     // IParametersModifier's readers, as the engine bridge forwards them.
@@ -812,6 +819,10 @@ public:
     // Whether the caller is the preset loader's worker during a load: its
     // edits then wait for the message thread as part of the load.
     bool IsLoadersEdit() const;
+    // The preset loader's lock (none without a loader), held by every edit
+    // made on the message thread, the host's included: no load's steps run
+    // while the edit reads and writes the same parameters. Reentrant.
+    std::unique_lock<std::recursive_mutex> HoldPresetLoads() const;
     void ApplyStoredState();
     // A behaviour's change of a host parameter made while a host edit was
     // handled, told to the host in a gesture of its own with the current value.
@@ -1182,6 +1193,8 @@ private:
     void ApplyInitialState(bool defaultPresetLoaded);
     void IdentifyHost();
     void StartReservedParamsAndHardware();
+    // Once initialized: every slot's limiter writes its settings again.
+    void ResendPolyLimiterSettings();
     void AnnounceInitialState();
     void ApplyHostSpecificSettings();
 

@@ -54,6 +54,12 @@ void BaseController::SetParamValueDirect(uint32_t id, float value)
         parameter->SetValue(ParamValue(value), ToInt(EditSource::Silent), 0);
 }
 
+void BaseController::SetParamLabel(uint32_t id, const std::string& label)
+{
+    if (BaseParameter* parameter = GetParamObject(id))
+        parameter->SetLabel(label);
+}
+
 bool BaseController::IsAnyLoadInProgress() const
 {
     for (const SlotRecord& record : mSlotRecords)

@@ -140,6 +140,12 @@ TEST(ControllerAccessors, SetParamValueDirectStoresSilently)
     EXPECT_TRUE(listener.heard.empty());
     EXPECT_TRUE(controller->handler.calls.empty());
     EXPECT_TRUE(controller->recorded.empty());
+
+    // A label reaches the parameter object only; unknown ids are ignored.
+    controller->SetParamLabel(1, "dB");
+    controller->SetParamLabel(99999, "Hz");
+    EXPECT_EQ(controller->GetParamObject(1)->GetLabel(), "dB");
+    EXPECT_TRUE(controller->GetParamObject(kMidiChannel)->GetLabel().empty());
 }
 
 TEST(ControllerAccessors, GetParamFloatGivesValueAndMark)

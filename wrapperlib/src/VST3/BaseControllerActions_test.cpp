@@ -20,6 +20,7 @@
 #include "basictools/testing/TestSupport.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,41 @@ TEST_F(ProductControllerActions, TheLimiterSendsOnlyWhatTheEngineHas)
         EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "UnisonVoiceNb"), static_cast<float>(value));
     }
     AudioThreadLog::GetInstance().Drain(); // the audio thread's lines into the log
+    for (const std::string& line : log.lines)
+        for (const char* category : {"| internal", "| parameters", "| process"})
+            EXPECT_EQ(line.find(category), std::string::npos) << line;
+}
+
+// A CPU budget declared for the product's instrument reaches the engine's voice
+// limiter at set-up, and a host state restored later leaves it there (the
+// parameter is in no state); the budget is added to the product's file here.
+TEST_F(ProductControllerActions, SetUpGivesTheEngineTheDeclaredCpuBudget)
+{
+    const std::string name = "bundle/Contents/Resources/Kestrolyn One_actions.xml";
+    std::string text = testsupport::ReadFile(folder / name);
+    const std::string unisonOn = "unison_on_param=\"UnisonOn\"";
+    const size_t at = text.find(unisonOn);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + unisonOn.size(), " max_allowed_cpu=\"80\"");
+    const std::string actions = folder.MakeFile(name, text);
+
+    testsupport::LogCapture log("internal warning\nparameters warning\nprocess warning\n");
+    ProcessingProduct product(Make());
+    ASSERT_EQ(product.controller->GetActionsXML(), actions);
+    const uint32_t cpu = product.Id("PolyMaxAllowedCPU");
+    ASSERT_NE(cpu, kNoParamId);
+    product.Play({});
+    // 80 % of the engine's 0..100 range.
+    EXPECT_FLOAT_EQ(product.controller->GetParamValue(cpu), 0.8f);
+    EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "PolyMaxAllowedCPU"), 0.8f);
+
+    MemoryStream saved;
+    ASSERT_EQ(product.controller->getState(&saved), kResultOk);
+    saved.seek(0, IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ(product.controller->setState(&saved), kResultOk);
+    product.Play({});
+    EXPECT_FLOAT_EQ(EngineValue(product.Engine(), "PolyMaxAllowedCPU"), 0.8f);
+    AudioThreadLog::GetInstance().Drain();
     for (const std::string& line : log.lines)
         for (const char* category : {"| internal", "| parameters", "| process"})
             EXPECT_EQ(line.find(category), std::string::npos) << line;

@@ -185,6 +185,7 @@ bool BaseController::PerformEdit(int32_t source, uint32_t id, const ParamValue& 
                                source, static_cast<int32_t>(id), value);
         return true;
     }
+    const auto hold = HoldPresetLoads();
     return performEdit(source, id, value, parameter, slot);
 }
 
@@ -204,32 +205,25 @@ bool BaseController::PerformEditIfChanged(int32_t source, uint32_t id, const Par
                                source, static_cast<int32_t>(id), value);
         return true;
     }
+    const auto hold = HoldPresetLoads();
     if (parameter->GetValue() == value)
         return true;
     return performEdit(source, id, value, parameter, slot);
 }
 
-namespace {
-
-// Held while the message thread applies an edit another thread posted (the
-// loader's worker, mostly during a load): no load's steps run meanwhile.
-std::unique_lock<std::recursive_mutex> HoldLoads(const PresetManager* manager)
+std::unique_lock<std::recursive_mutex> BaseController::HoldPresetLoads() const
 {
-    AsyncPresetLoader* loader = manager != nullptr ? manager->GetAsyncLoader() : nullptr;
+    AsyncPresetLoader* loader = mPresetManager ? mPresetManager->GetAsyncLoader() : nullptr;
     return loader != nullptr ? loader->HoldLoads() : std::unique_lock<std::recursive_mutex>();
 }
 
-} // namespace
-
 void BaseController::PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value)
 {
-    const auto hold = HoldLoads(GetPresetManager());
     PerformEdit(source, static_cast<uint32_t>(id), value);
 }
 
 void BaseController::PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value)
 {
-    const auto hold = HoldLoads(GetPresetManager());
     PerformEditIfChanged(source, static_cast<uint32_t>(id), value);
 }
 
@@ -240,7 +234,7 @@ bool BaseController::IsLoadersEdit() const
 
 void BaseController::PerformLoadEditFromMessage(int32_t source, int32_t id, const ParamValue& value, bool ifChanged)
 {
-    const auto hold = HoldLoads(GetPresetManager());
+    const auto hold = HoldPresetLoads();
     struct LoadEdit
     {
         std::atomic<int32_t>& depth;

@@ -12,6 +12,7 @@
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include "basictools/log/CLog.h"
@@ -34,33 +35,6 @@ std::atomic<bool> gFirstCreateViewRecorded{false};
 
 constexpr const char* kPopupName = "MessagePopup";
 constexpr int32_t kHostTypeCount = 47;
-
-// Reports its lifetime in milliseconds under its name ("timing").
-class ScopedViewTimer
-{
-public:
-    ScopedViewTimer(Performance::IPerformanceManager* manager, const char* name)
-        : manager(manager), name(name), start(std::chrono::steady_clock::now())
-    {
-    }
-    ~ScopedViewTimer() { Stop(); }
-    void Stop()
-    {
-        if (name == nullptr)
-            return;
-        const float ms =
-            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
-        CLog::Log("timing", 2, name, ": ", ms, " ms");
-        if (manager != nullptr)
-            manager->Report(name, "ms", ms);
-        name = nullptr;
-    }
-
-private:
-    Performance::IPerformanceManager* manager;
-    const char* name;
-    std::chrono::steady_clock::time_point start;
-};
 
 } // namespace
 
@@ -104,7 +78,21 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
 
 IPlugView* BaseController::CreateViewOnMessageThread()
 {
-    ScopedViewTimer timer(mPerformanceManager.get(), "BaseController::createView");
+    const DuveZezorizIdo::Performance::ScopedTimer timer("BaseController::createView", 2, "timing",
+                                                         mPerformanceManager.get());
+    // However the view is left, mappings suspended for a slot's load run again.
+    struct ResumeMappingsIfBusy
+    {
+        BaseController& controller;
+        ~ResumeMappingsIfBusy()
+        {
+            for (const SlotRecord& record : controller.mSlotRecords)
+                if (record.busy.load()) {
+                    controller.SetMappingSuspended(false);
+                    return;
+                }
+        }
+    } resumeMappings{*this};
     CLog::Log("init", 2, "In : ", "BaseController::createView");
     SetGuiLoading(true);
     ZevevBaseView* view = nullptr;
@@ -217,6 +205,7 @@ bool BaseController::LoadMainGui(bool checkCase)
         CLog::Log("description", 4, "[XML] File not found ", file);
 
     builder.SetBuildFlags(checkCase ? 6u : 2u);
+    builder.performanceManager = mPerformanceManager.get();
     builder.shared.standaloneHost = IsStandaloneHost();
     builder.shared.samplesManager = mSlotRecords[0].mSamplesManager.get();
     const bool result = builder.BuildUI(file, std::string(), std::string(), false, nullptr);
@@ -243,8 +232,11 @@ bool BaseController::LoadMainGui(bool checkCase)
     ConnectSlotEditorsAfterMainBuild();
     const bool firstPart = BuildLightSlotGui(1);
     const bool secondPart = BuildLightSlotGui(2);
-    // The preset manager keeps no pending-GUI mark yet: nothing to clear.
-    return result && firstPart && secondPart;
+    const bool built = result && firstPart && secondPart;
+    // A reload asked for by a mode switch is done once everything built.
+    if (built && mPresetManager)
+        mPresetManager->SetGuiReloadPending(false);
+    return built;
 }
 
 bool BaseController::RebuildGui()

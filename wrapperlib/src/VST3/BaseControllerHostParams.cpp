@@ -57,6 +57,8 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::Para
 tresult BaseController::ApplyHostValue(Vst::ParamID id, Vst::ParamValue value)
 {
     try {
+        // A load that runs now ends before the value is checked and applied.
+        const auto hold = HoldPresetLoads();
         if (HasPresetManager() && IsPresetManagerLoading()) {
             CLog::Log("parameters", 1, "Preset is loading : do not process host event.");
             KeepHostValueDuringLoad(id, value);

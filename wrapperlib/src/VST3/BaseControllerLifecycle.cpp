@@ -376,6 +376,7 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
         StartReservedParamsAndHardware();
         mInitialized = true;
         mTerminating.exchange(false);
+        ResendPolyLimiterSettings();
         AnnounceInitialState();
         ApplyHostSpecificSettings();
 
@@ -575,6 +576,21 @@ void BaseController::StartReservedParamsAndHardware()
     if (mPresetManager)
         mPresetManager->ResetHardwareFilterDisplay(0);
     OnInitializeEnd();
+}
+
+// Edits made while initialize runs stay on the plug-in side, but the initial
+// preset's values reach the engine: the limiters write their settings (the CPU
+// budget, for one) again once edits are sent on, so the engine ends on them.
+void BaseController::ResendPolyLimiterSettings()
+{
+    try
+    {
+        UpdateSlotPolyLimiters();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("init", 4, "poly limiter: ", error.what());
+    }
 }
 
 // Every preset-manager listener hears the current preset (the controller's own

@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/MessageManager.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace Vellmar::WrapperLib {
 
@@ -33,6 +35,7 @@ namespace {
 
 constexpr const char* kMessageManagerName = "Message Manager";
 constexpr const char* kSidePanelFile = "BuildSidePanel_gui.xml";
+constexpr std::string_view kGuiFileSuffix = "_gui.xml";
 [[maybe_unused]] constexpr int kSplashPaintMilliseconds = 100;
 
 bool IsPartSlot(int slot)
@@ -137,7 +140,7 @@ bool BaseController::BuildSlotGui(int slot, const std::string& instrumentName, b
         ~BuildingMark() { flag = false; }
     } mark{mSlotGuiBuilding[index]};
 
-    const std::string guiFile = FindResourceFile(instrumentName + "_gui.xml");
+    const std::string guiFile = FindResourceFile(instrumentName + std::string(kGuiFileSuffix));
     UIBuilder* mainBuilder = mSlotRecords[0].mUIBuilder.get();
     if (!mRootComponent || mainBuilder == nullptr || guiFile.empty())
         return false;
@@ -173,6 +176,9 @@ bool BaseController::BuildSlotGui(int slot, const std::string& instrumentName, b
 
     InstallUIBuilder(slot, adapter.get());
     UIBuilder& builder = *mSlotRecords[index].mUIBuilder;
+    builder.parentRoot = mRootComponent.get();
+    builder.baseFolder = guiFile.substr(0, guiFile.size() - (instrumentName.size() + kGuiFileSuffix.size()));
+    builder.performanceManager = mPerformanceManager.get();
     builder.shared.standaloneHost = IsStandaloneHost();
     builder.shared.samplesManager = mSlotRecords[index].mSamplesManager.get();
     builder.SetBuildFlags(2u);
@@ -391,7 +397,8 @@ void BaseController::SetSlotGuiVisibleParam(int slot, float value)
 
 bool BaseController::BuildLightSlotGui(int slot)
 {
-    if (!LightSidePanelsEnabled() || !mPresetManager || !mRootComponent || !IsPartSlot(slot))
+    if (!LightSidePanelsEnabled() || !mPresetManager || !mRootComponent || !IsPartSlot(slot) ||
+        static_cast<size_t>(slot) > mPresetManager->GetPartCount())
         return true;
     const uint32_t instrument = mSlotRecords[static_cast<size_t>(slot)].mInstrumentId;
     if (instrument == 0)
@@ -414,7 +421,8 @@ std::string BaseController::GetPartSplashName(uint32_t instrumentId) const
 
 void BaseController::OnPartInstrumentChanged(int slot)
 {
-    if (!IsPartSlot(slot) || !mRootComponent)
+    if (!IsPartSlot(slot) || !mRootComponent || !mPresetManager ||
+        static_cast<size_t>(slot) > mPresetManager->GetPartCount())
         return;
     const auto index = static_cast<size_t>(slot);
     const uint32_t instrument = mSlotRecords[index].mInstrumentId;
@@ -462,23 +470,35 @@ void BaseController::OnPresetLoaded(int slot)
     if (slot < 0 || slot >= kSlotCount)
         return;
     if (slot == 0) {
+        // Controller positions taken over before the load no longer hold.
+        ResetAllTakeoverStates();
         if (mPresetManager && mPresetManager->mMultiFlag.load() != 0)
             mPartsNeedRefresh = true;
     } else if (mSlotRecords[static_cast<size_t>(slot)].mInstrumentId == 0) {
         OnPartUnusedByPreset(slot);
     }
-    if (!mPresetManager || !mRootComponent)
+    if (!mPresetManager)
         return;
-    const int32_t edited = mPresetManager->GetEditedPart();
-    if (IsPartSlot(edited)) {
-        const bool first = mSlotRecords[1].mInstrumentId != 0;
-        const bool second = mSlotRecords[2].mInstrumentId != 0;
-        mPresetManager->SelectPartToEdit(first == second ? edited : (first ? 1 : 2));
-    } else {
-        BuildLightSlotGui(1);
-        BuildLightSlotGui(2);
+    if (mRootComponent) {
+        const int32_t edited = mPresetManager->GetEditedPart();
+        if (IsPartSlot(edited)) {
+            const bool first = mSlotRecords[1].mInstrumentId != 0;
+            const bool second = mSlotRecords[2].mInstrumentId != 0;
+            mPresetManager->SelectPartToEdit(first == second ? edited : (first ? 1 : 2));
+        } else {
+            BuildLightSlotGui(1);
+            BuildLightSlotGui(2);
+        }
     }
-    // The preset browser controller hears of the load once it exists.
+    // The product runs without a browser controller: the load is not
+    // thrown back into the loader's last step for want of one.
+    DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+    if (browser == nullptr) {
+        CLog::Log("gui", 1, "The preset Browser Controller hasn't been created yet: slot ", slot,
+                  " load not told to the browser");
+        return;
+    }
+    browser->NotifyPresetLoaded(slot);
 }
 
 const std::string& BaseController::GetSlotGuiInstrumentName(int slot) const
@@ -496,7 +516,8 @@ bool BaseController::IsSlotGuiBuilt(int slot) const
 
 void BaseController::ConnectSlotEditorsAfterMainBuild()
 {
-    // Samples managers carry no signals or listeners yet: nothing to connect.
+    // The samples managers declare no signals, and their listeners take no
+    // list of samples: nothing to connect or tell.
     NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
     if (mMessageListener)
         mMessageListener->startTimer(BaseControllerMessageListener::kKeyboardFocusTimer, 50);

@@ -6,16 +6,19 @@
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +109,17 @@ public:
     }
     bool LightSidePanelsEnabled() const override { return lightPanels; }
     void MakePresetManager() { mPresetManager = std::make_shared<PresetManager>(*this); }
+    // A current preset with that many parts, each named "Part <n>".
+    void SetPartCount(size_t count)
+    {
+        Vellmar::DuveZezorizIdo::PresetData preset;
+        preset.id.name = "Main";
+        for (size_t n = 1; n <= count; ++n) {
+            preset.parts.emplace_back();
+            preset.parts.back().name = "Part " + std::to_string(n);
+        }
+        mPresetManager->SetCurrentPreset(preset, 0);
+    }
     PresetManager* Presets() const { return mPresetManager.get(); }
     float GuiVisible(uint32_t slot)
     {
@@ -231,6 +245,8 @@ TEST_F(SlotGuis, BuildsFailWithoutTheirFileOrTheSlotView)
 TEST_F(SlotGuis, ChangingTheEditedPartBuildsOnceAndSignalsEachTime)
 {
     Open();
+    controller->MakePresetManager();
+    controller->SetPartCount(2);
     std::vector<std::string> heard;
     root->currentSlotEdited.connect([&](int slot) { heard.push_back("edited " + std::to_string(slot)); });
     root->slotLoaded.connect([&] { heard.push_back("loaded"); });
@@ -268,6 +284,11 @@ TEST_F(SlotGuis, LightBuildsNeedTheSidePanelFile)
     EXPECT_EQ(controller->Builder(1), nullptr);
 
     controller->MakePresetManager();
+    // A single preset has no parts to build.
+    EXPECT_TRUE(controller->BuildLightSlotGui(1));
+    EXPECT_EQ(controller->Builder(1), nullptr);
+
+    controller->SetPartCount(2);
     {
         testsupport::LogCapture log("gui debug\n");
         EXPECT_FALSE(controller->BuildLightSlotGui(1));
@@ -295,11 +316,117 @@ TEST_F(SlotGuis, APresetWithAnEditedPartSelectsThePartThatHasAnInstrument)
 {
     Open();
     controller->MakePresetManager();
+    controller->SetPartCount(2);
     controller->Presets()->mPartMode = 2; // part 2 is empty, part 1 holds the instrument
     controller->OnPresetLoaded(0);
     EXPECT_EQ(controller->Presets()->GetEditedPart(), 1);
     EXPECT_TRUE(controller->IsSlotGuiBuilt(1));
     EXPECT_EQ(controller->GetSlotGuiInstrumentName(1), kPartName);
+}
+
+TEST_F(SlotGuis, APartBeyondThePresetsPartsIsNotBuilt)
+{
+    Open();
+    controller->MakePresetManager();
+    std::vector<std::string> heard;
+    root->currentSlotEdited.connect([&](int slot) { heard.push_back("edited " + std::to_string(slot)); });
+    root->slotLoaded.connect([&] { heard.push_back("loaded"); });
+
+    controller->OnPartInstrumentChanged(1);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(controller->Builder(1), nullptr);
+
+    controller->SetPartCount(1);
+    controller->OnPartInstrumentChanged(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"edited 1", "loaded"}));
+    EXPECT_TRUE(controller->IsSlotGuiBuilt(1));
+}
+
+TEST_F(SlotGuis, APartEditorKnowsTheMainRootAndTheFolderOfItsGuiFile)
+{
+    Open();
+    ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
+    UIBuilder* part = controller->Builder(1);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->parentRoot, root);
+    const std::filesystem::path file(part->baseFolder + kPartName + "_gui.xml");
+    EXPECT_TRUE(std::filesystem::equivalent(file, folder / (std::string(kPartName) + "_gui.xml")));
+
+    UIBuilder* main = controller->Builder(0);
+    EXPECT_EQ(main->parentRoot, nullptr);
+    EXPECT_EQ(main->baseFolder, "");
+}
+
+TEST_F(SlotGuis, APartEditorsBuildReportsToTheControllersPerformanceManager)
+{
+    Open();
+    Vellmar::Performance::IPerformanceManager* manager = controller->GetPerformanceManager();
+    ASSERT_NE(manager, nullptr);
+    const auto builds = [manager] {
+        int count = 0;
+        for (const auto& measurement : manager->GetMeasurements())
+            count += measurement.name == "UIBuilder::BuildUI" ? 1 : 0;
+        return count;
+    };
+    const int before = builds();
+    ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
+    EXPECT_EQ(controller->Builder(1)->performanceManager, manager);
+    EXPECT_EQ(builds(), before + 1);
+}
+
+TEST_F(SlotGuis, TheMainEditorsBuildClearsTheReloadMarkOnlyWhenEverythingBuilt)
+{
+    Open();
+    controller->MakePresetManager();
+    controller->Presets()->SetGuiReloadPending(true);
+    ASSERT_TRUE(controller->LoadMainGui(false));
+    EXPECT_FALSE(controller->Presets()->IsGuiReloadPending());
+
+    // Without the side-panel file the light editor of part 1 fails.
+    controller->lightPanels = true;
+    controller->SetPartCount(2);
+    controller->Presets()->SetGuiReloadPending(true);
+    EXPECT_FALSE(controller->LoadMainGui(false));
+    EXPECT_TRUE(controller->Presets()->IsGuiReloadPending());
+}
+
+TEST_F(SlotGuis, APresetLoadedIntoTheMainSlotForgetsTheControllerPositions)
+{
+    Open();
+    constexpr int kController = 7;
+    constexpr int kChannel = 3;
+    for (int bank = 0; bank < 2; ++bank) {
+        float value = 0.2f;
+        controller->ApplyTakeover(bank, kController, kChannel, TakeoverMode::none, 0.5f, value);
+        ASSERT_FLOAT_EQ(controller->GetTakeoverLastValue(bank, kController, kChannel), 0.5f);
+    }
+    controller->OnPresetLoaded(1);
+    EXPECT_FLOAT_EQ(controller->GetTakeoverLastValue(0, kController, kChannel), 0.5f);
+
+    controller->OnPresetLoaded(0);
+    for (int bank = 0; bank < 2; ++bank)
+        EXPECT_FLOAT_EQ(controller->GetTakeoverLastValue(bank, kController, kChannel), -1.0f);
+}
+
+TEST_F(SlotGuis, APresetLoadIsToldToTheBrowserControllerWhenThereIsOne)
+{
+    Open();
+    controller->MakePresetManager();
+    controller->SetPartCount(2);
+    {
+        testsupport::LogCapture log("gui debug\n");
+        EXPECT_NO_THROW(controller->OnPresetLoaded(0));
+        EXPECT_EQ(log.Matching(1, "The preset Browser Controller hasn't been created yet").size(), 1u);
+    }
+
+    auto browser = std::make_shared<Vellmar::DuveZezorizIdo::PresetBrowserController>(
+        std::string(), *controller->Presets(), std::vector<std::string>());
+    controller->Presets()->SetBrowserController(browser);
+    controller->OnPresetLoaded(0);
+    controller->OnPresetLoaded(2);
+    EXPECT_EQ(browser->GetLoadedPresetId(0).name, "Main");
+    EXPECT_EQ(browser->GetLoadedPresetId(1).name, "");
+    EXPECT_EQ(browser->GetLoadedPresetId(2).name, "Part 2");
 }
 
 } // namespace

@@ -81,6 +81,7 @@ struct FakeController : IProcessDataController, IParametersModifier
     }
     void DeliverReadbackValues() override {}
     bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
+    MidiConfigManager* GetMidiAssignments() override { return assignments; }
 
     std::array<std::array<EngineParamDescriptor, 4>, 3> descriptors;
     bool processing = true;
@@ -90,6 +91,7 @@ struct FakeController : IProcessDataController, IParametersModifier
     std::map<uint32_t, double> normalized;  // the controller's values by parameter id
     std::map<uint32_t, float> floatData;
     std::vector<std::pair<uint32_t, float>> edits;
+    MidiConfigManager* assignments = nullptr;
 };
 
 struct EventList : Steinberg::Vst::IEventList

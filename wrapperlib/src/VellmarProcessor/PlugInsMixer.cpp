@@ -269,6 +269,19 @@ bool PlugInsMixer::Process(HostProcessData& host, SlotTransitionState& state)
     }
     mNumSamples = numSamples;
     const bool offline = host.processMode == Steinberg::Vst::kOffline;
+    // A transport that starts, or an offline render, takes over every
+    // controller afresh: its first value is not measured against an old one.
+    if (host.processContext != nullptr)
+    {
+        const bool playing = (host.processContext->state & Steinberg::Vst::ProcessContext::kPlaying) != 0;
+        if (!playing && !offline)
+            mTransportStarted = false;
+        else if (!mTransportStarted)
+        {
+            mProcessDataManager.ResetTakeoverStates();
+            mTransportStarted = true;
+        }
+    }
     if (!offline || state.hostKind == 4)
     {
         mReadBackCounter += static_cast<int32_t>(numSamples);

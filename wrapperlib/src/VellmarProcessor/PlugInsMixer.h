@@ -160,6 +160,7 @@ private:
     ParameterPacket mLoadPacket{kLoadPacketId, 0, 0.0f};
     int32_t mReadBackPeriod = 1320;
     int32_t mReadBackCounter = 0;
+    bool mTransportStarted = false; // audio thread: the takeover was reset for this start
     std::array<uint8_t, 3> mReadBackRequests{};
     bool mWorkerRunning = false;
     std::array<std::atomic<uint8_t>, 2> mWorkerStop{};

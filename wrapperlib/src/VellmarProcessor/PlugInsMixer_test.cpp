@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
 
+#include "wrapperlib/src/Midi/MidiConfigManager.h"
+
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
@@ -81,6 +83,46 @@ TEST(PlugInsMixer, BlocksAboveTheLimitAreRefused)
     EXPECT_FALSE(path.Render(4097));
     AudioThreadLog::GetInstance().Drain();
     EXPECT_EQ(log.Matching(4, "PlugInsMixer : the requested buffer period is too high : 4097").size(), 1u);
+}
+
+TEST(PlugInsMixer, TheTransportStartResetsTheControllerTakeoverOncePerStart)
+{
+    struct Assignments : MidiConfigManager
+    {
+        void Touch() { takeoverStates[1][130 + 7].lastValue.store(0.5f); }
+        float Last() const { return GetTakeoverLastValue(1, 7, 1); }
+    } assignments;
+    HostPath path(testengines::OneProcessor());
+    path.controller.assignments = &assignments;
+    Steinberg::Vst::ProcessContext context{};
+    path.host.processContext = &context;
+
+    // Each row: transport playing, offline, whether the taken-over value is gone after the block.
+    const struct
+    {
+        bool playing;
+        bool offline;
+        bool reset;
+    } rows[] = {
+        {false, false, false}, {true, false, true}, {true, false, false}, // once per start
+        {false, false, false}, {true, false, true},                       // stopped, started again
+        {false, false, false}, {false, true, true},  {false, true, false}, // an offline render starts too
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << "playing " << row.playing << " offline " << row.offline);
+        context.state = row.playing ? Steinberg::Vst::ProcessContext::kPlaying : 0;
+        path.host.processMode = row.offline ? Steinberg::Vst::kOffline : Steinberg::Vst::kRealtime;
+        assignments.Touch();
+        ASSERT_TRUE(path.Render(64));
+        EXPECT_FLOAT_EQ(assignments.Last(), row.reset ? -1.0f : 0.5f);
+    }
+    // Without a process context nothing is reset.
+    path.host.processContext = nullptr;
+    assignments.Touch();
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_FLOAT_EQ(assignments.Last(), 0.5f);
+    AudioThreadLog::GetInstance().Drain();
 }
 
 TEST(PlugInsMixer, ALockedMainSlotGivesSilenceWithoutWaiting)

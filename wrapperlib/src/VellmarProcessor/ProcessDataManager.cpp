@@ -105,6 +105,13 @@ void ProcessDataManager::InitSlot(uint32_t slot)
     mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
 }
 
+void ProcessDataManager::ResetTakeoverStates()
+{
+    if (mController != nullptr)
+        if (MidiConfigManager* assignments = mController->GetMidiAssignments())
+            assignments->ResetAllTakeoverStates();
+}
+
 void ProcessDataManager::UpdateSlotValueCache(uint32_t paramId, float value)
 {
     auto store = [this](uint32_t id, float v) {
@@ -386,6 +393,40 @@ bool ProcessDataManager::AppendEnginePacket(ProcessDataWithBuffers& engine, cons
     return true;
 }
 
+void ProcessDataManager::TakeQueuedValues(ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler)
+{
+    // The editor's values and a loaded preset's values, in the order they were
+    // queued: a behaviour's value set after a load (the polyphony limiter's
+    // settings, for one) must not be undone by the load's value for the same
+    // parameter. Both come before this block's host changes, so automation in
+    // the same block is applied after them.
+    SpscRing<ParamMessage>& editor = *mQueues->paramInput[slot];
+    SpscRing<ParamMessage>& loaded = *mQueues->presetInput[slot];
+    ParamMessage message;
+    while (engine.ParameterChangeRoom() >= 2)
+    {
+        const ParamMessage* nextEditor = editor.Peek();
+        const ParamMessage* nextLoaded = loaded.Peek();
+        if (nextEditor == nullptr && nextLoaded == nullptr)
+            return;
+        const bool fromLoad = nextLoaded != nullptr &&
+                              (nextEditor == nullptr ||
+                               static_cast<int32_t>(nextLoaded->mSequence - nextEditor->mSequence) < 0);
+        (fromLoad ? loaded : editor).Pop(message);
+        if (message.mInstrumentId != mController->GetSlotInstrumentId(slot))
+        {
+            if (!fromLoad)
+                AudioThreadLog::Log("message", 4, " GUI pushed an internal parameter for the wrong instrument");
+            continue;
+        }
+        if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(message.mParamId))
+            AppendEnginePacket(engine, *descriptor, handler, message.mValue, 0);
+        // Relative controllers and takeover step from the loaded value.
+        if (fromLoad)
+            UpdateSlotValueCache(message.mParamId, message.mValue);
+    }
+}
+
 bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWithBuffers& engine, uint32_t slot,
                                      PlugInHandler& handler)
 {
@@ -399,28 +440,7 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
            q.release[slot]->FreePlaces() > engine.DataChanges().size() && q.messageInput[slot]->Pop(data))
         engine.PushDataChange(data);
 
-    ParamMessage message;
-    while (engine.ParameterChangeRoom() >= 2 && q.paramInput[slot]->Pop(message))
-    {
-        if (message.mInstrumentId != mController->GetSlotInstrumentId(slot))
-        {
-            AudioThreadLog::Log("message", 4, " GUI pushed an internal parameter for the wrong instrument");
-            continue;
-        }
-        if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(message.mParamId))
-            AppendEnginePacket(engine, *descriptor, handler, message.mValue, 0);
-    }
-    // A loaded preset's values, before this block's host changes: automation
-    // in the same block is applied after them.
-    while (engine.ParameterChangeRoom() >= 2 && q.presetInput[slot]->Pop(message))
-    {
-        if (message.mInstrumentId != mController->GetSlotInstrumentId(slot))
-            continue;
-        if (const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(message.mParamId))
-            AppendEnginePacket(engine, *descriptor, handler, message.mValue, 0);
-        // Relative controllers and takeover step from the loaded value.
-        UpdateSlotValueCache(message.mParamId, message.mValue);
-    }
+    TakeQueuedValues(engine, slot, handler);
     for (auto& ring : q.forwarded[slot])
     {
         ForwardedParam forwarded;
@@ -890,7 +910,8 @@ bool ProcessDataManager::PushPresetValue(uint32_t slot, uint32_t paramId, float 
 {
     if (slot >= kSlotPositions || mController == nullptr)
         return false;
-    return mQueues->presetInput[slot]->Push({mController->GetSlotInstrumentId(slot), paramId, value});
+    return mQueues->presetInput[slot]->Push({mController->GetSlotInstrumentId(slot), paramId, value,
+                                             mNextSequence.fetch_add(1, std::memory_order_relaxed)});
 }
 
 bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size)
@@ -945,7 +966,10 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         float value = 0.0f;
         if (data != nullptr && size >= sizeof value)
             std::memcpy(&value, data, sizeof value);
-        if (!mController->IsProcessing())
+        // Before processing starts the engine takes the value at once, unless
+        // queued values still wait for the first block: it then follows them.
+        if (!mController->IsProcessing() && mQueues->presetInput[slot]->Available() == 0 &&
+            mQueues->paramInput[slot]->Available() == 0)
         {
             ParameterPacket packet;
             if (handler == nullptr || !handler->CreateParameterPacket(*descriptor, value, packet))
@@ -955,7 +979,8 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
             }
             return handler->SetParameterFromPacket(packet) || true;
         }
-        if (!mQueues->paramInput[slot]->Push({mController->GetSlotInstrumentId(slot), paramId, value}))
+        if (!mQueues->paramInput[slot]->Push({mController->GetSlotInstrumentId(slot), paramId, value,
+                                              mNextSequence.fetch_add(1, std::memory_order_relaxed)}))
         {
             CLog::Log("message", 4, kName, " Push failed in mParamInputQueue for param ", descriptor->mName);
             return false;

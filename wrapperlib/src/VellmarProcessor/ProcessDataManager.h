@@ -61,6 +61,8 @@ public:
         uint32_t mInstrumentId = 0;
         uint32_t mParamId = 0;
         float mValue = 0.0f;
+        // Queueing order across the editor and preset rings (wraps).
+        uint32_t mSequence = 0;
     };
     struct ForwardedParam
     {
@@ -136,7 +138,8 @@ public:
 
     // The preset loader (under its lock, so one producer at a time): a loaded
     // float value for the slot's engine, delivered before the block's host
-    // changes. False when the ring is full. No allocation.
+    // changes and in queueing order with the editor's values, so a value set
+    // after the load wins. False when the ring is full. No allocation.
     bool PushPresetValue(uint32_t slot, uint32_t paramId, float value);
     size_t PendingPresetValues(uint32_t slot) const { return mQueues->presetInput[slot]->Available(); }
 
@@ -164,6 +167,9 @@ public:
     void UpdateSlotValueCache(uint32_t paramId, float value);
     // 0 for ids beyond the caches.
     float GetCachedValue(uint32_t paramId) const;
+    // Any thread (the audio thread at a transport start): both takeover
+    // tables of the controller's MIDI assignments back to "none seen".
+    void ResetTakeoverStates();
     // Per processor slot: public parameters, then internal ones, by local index.
     struct SlotValueCache
     {
@@ -226,6 +232,8 @@ private:
 
     bool AppendEnginePacket(ProcessDataWithBuffers& engine, const EngineParamDescriptor& descriptor,
                             PlugInHandler& handler, float value, int32_t offset);
+    // Audio thread: the editor's and the loaded values of the slot, oldest first.
+    void TakeQueuedValues(ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler);
 
     std::atomic<bool> mIsSetUp{false};
     IProcessDataController* mController = nullptr;
@@ -233,6 +241,8 @@ private:
     std::atomic<IValueCacheMappings*> mMappings{nullptr};
     IHardwareNoteOutput* mHardwareOutput = nullptr;
     std::unique_ptr<ProcessQueues> mQueues;
+    // Stamps ParamMessage::mSequence (message thread and preset loader).
+    std::atomic<uint32_t> mNextSequence{0};
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
     std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;
     // Scratch of the mapping evaluation (reserved for 1024 entries each).

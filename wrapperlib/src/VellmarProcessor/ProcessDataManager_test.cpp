@@ -318,6 +318,50 @@ TEST(ProcessDataManager, EditorValuesWhileStoppedReachTheEngineAtOnce)
     EXPECT_FLOAT_EQ(read, 0.75f);
 }
 
+// A value set after a load's value for the same parameter is the one the
+// engine ends on, whichever of the two came from the load, and whether or not
+// processing had started when they were set.
+TEST(ProcessDataManager, EditorAndLoadedValuesReachTheEngineInTheOrderTheyWereSet)
+{
+    struct Row
+    {
+        const char* name;
+        bool processing;
+        bool loadedFirst;
+        float expected;
+    };
+    const Row rows[] = {
+        {"processing, load then editor", true, true, 0.75f},
+        {"processing, editor then load", true, false, 0.25f},
+        {"stopped, load then editor", false, true, 0.75f},
+        {"stopped, editor then load", false, false, 0.25f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        HostPath path(testengines::OneProcessor());
+        path.controller.processing = row.processing;
+        const float edited = 0.75f;
+        auto load = [&] { EXPECT_TRUE(path.data.PushPresetValue(0, 0, 0.25f)); };
+        auto edit = [&] { EXPECT_TRUE(path.data.PushParamDataToProcessorFromUIThread(0, &edited, sizeof edited)); };
+        if (row.loadedFirst)
+        {
+            load();
+            edit();
+        }
+        else
+        {
+            edit();
+            load();
+        }
+        path.controller.processing = true;
+        ASSERT_TRUE(path.Render(64));
+        float read = 0.0f;
+        ASSERT_TRUE(path.manager.ActiveSlot(0).handler->GetParameterValue(0, read));
+        EXPECT_FLOAT_EQ(read, row.expected);
+    }
+}
+
 TEST(ProcessDataManager, ChangesOfAnotherSlotAreForwardedWithTheirOffset)
 {
     HostPath path(testengines::ThreeProcessors());

@@ -132,5 +132,25 @@ TEST_F(PolyLimiterTest, InstrumentChangeWritesFixedValues)
     EXPECT_FLOAT_EQ(controller.Value(kPoly), 1.0f / 3.0f);
 }
 
+// "max_allowed_cpu" in percent becomes the normalized value of a 0..100
+// parameter, held at 100; 0 leaves the parameter as it is.
+TEST_F(PolyLimiterTest, TheCpuBudgetIsWrittenAsAFractionOfOneHundredPercent)
+{
+    struct Row
+    {
+        const char* percent;
+        float expected;
+    };
+    const Row rows[] = {{"30", 0.3f}, {"80", 0.8f}, {"100", 1.0f}, {"150", 1.0f}, {"0", 0.42f}};
+    controller.Add(kInternalParamBit | 41, "Cpu");
+    controller.internalKinds[{18, 0}] = kInternalParamBit | 41;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.percent);
+        controller.Set(kInternalParamBit | 41, 0.42f);
+        Make(std::string("max_allowed_cpu=\"") + row.percent + "\"");
+        EXPECT_FLOAT_EQ(controller.Value(kInternalParamBit | 41), row.expected);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::WrapperLib
