@@ -145,19 +145,19 @@ void OutputMidiManager::WaitAndSendQueueDataToOutput()
                        noteDrops - loggedNoteDrops, " dropped)");
             loggedNoteDrops = noteDrops;
         }
-        try {
-            ProcessParameterRing();
-            MIDIForward();
-        } catch (...) {
-            CLOG_TRACE("message", 4, "OutputMidiManager::WaitAndSendQueueDataToOutput working quit unexpectedly");
-        }
+        SendQueuedData("working quit unexpectedly");
     }
     // What was queued after the last pass but before the stop still goes out.
+    SendQueuedData("last pass failed");
+}
+
+void OutputMidiManager::SendQueuedData(const char* failure)
+{
     try {
         ProcessParameterRing();
         MIDIForward();
     } catch (...) {
-        CLOG_TRACE("message", 4, "OutputMidiManager::WaitAndSendQueueDataToOutput last pass failed");
+        CLOG_TRACE("message", 4, "OutputMidiManager::WaitAndSendQueueDataToOutput ", failure);
     }
 }
 

@@ -191,6 +191,9 @@ private:
 
     void timerCallback() override { OutputMidi(); }
     void WaitAndSendQueueDataToOutput();
+    // One pass of the sender: the parameter ring, then the forwarded MIDI; a
+    // failure is logged with the given text.
+    void SendQueuedData(const char* failure);
     // Replaces the open port under the port lock; the old one is closed after
     // the lock is released, so no send ever runs on a deleted port.
     void ReplacePort(std::unique_ptr<IMidiOutputPort> port);

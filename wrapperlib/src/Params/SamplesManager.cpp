@@ -375,14 +375,15 @@ uint32_t SamplesManager::TakeIntoSamplesFolder(const std::string& source, std::s
     if (!fs::is_regular_file(source, error) || !HasAcceptedExtension(source))
         return kSampleInvalidFileName;
     const std::string name = fs::path(source).filename().string();
-    if (WeaklyCanonicalPath(mSamplesFolder + "/" + kUserSamplesFolder).size() + 1 + name.size() > kMaxProcessorPathBytes)
+    const std::string userFolder = mSamplesFolder + "/" + kUserSamplesFolder;
+    if (WeaklyCanonicalPath(userFolder).size() + 1 + name.size() > kMaxProcessorPathBytes)
         return kSamplePathTooLong;
     if (const uint32_t code = CheckAudioReadable(source); code != kSampleSuccess)
         return code;
 
-    fs::create_directories(mSamplesFolder + "/" + kUserSamplesFolder, error);
+    fs::create_directories(userFolder, error);
     // Canonical once it exists: a link that leads out of every indexed folder takes nothing.
-    const std::string folder = WeaklyCanonicalPath(mSamplesFolder + "/" + kUserSamplesFolder);
+    const std::string folder = WeaklyCanonicalPath(userFolder);
     int32_t index = -1;
     std::string relative;
     if (!fs::is_directory(folder, error) || !FindContainingFolder(folder, index, relative))
