@@ -1,7 +1,9 @@
-# kestrolyn_area(<target> [LINKS <libs...>])
+# kestrolyn_area(<target> [LINKS <libs...>] [PCH <headers...>])
 # Builds one static library from every .cpp under the calling folder (tests
 # "*_test.cpp" and benchmarks "*_bench.cpp" excluded), one test program from the
-# tests, and one benchmark program from the benchmarks.
+# tests, and one benchmark program from the benchmarks. PCH names the heavy
+# headers most of the area's sources include (JUCE's modules): they are compiled
+# once per program into its precompiled header.
 function(kestrolyn_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(KESTROLYN_WERROR)
@@ -22,25 +24,53 @@ function(kestrolyn_fail_on_float_cast_overflow)
 endfunction()
 
 # Test programs compile Google Test and the common standard headers once, into a
-# precompiled header per program.
-option(KESTROLYN_PRECOMPILED_HEADERS "Precompiled headers for the test programs" ON)
-set(KESTROLYN_TEST_PCH_HEADERS
-  <gtest/gtest.h> <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <filesystem> <functional>
+# precompiled header per program; the libraries of the areas that name heavy headers
+# (JUCE's modules) compile those and the standard headers once too.
+option(KESTROLYN_PRECOMPILED_HEADERS "Precompiled headers for the test programs and the JUCE-based libraries" ON)
+set(KESTROLYN_STANDARD_PCH_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <filesystem> <functional>
   <map> <memory> <optional> <set> <string> <string_view> <thread> <utility> <vector>)
-function(kestrolyn_test_pch target)
+function(kestrolyn_pch target)
   if(KESTROLYN_PRECOMPILED_HEADERS)
-    target_precompile_headers(${target} PRIVATE ${KESTROLYN_TEST_PCH_HEADERS} ${ARGN})
+    target_precompile_headers(${target} PRIVATE ${KESTROLYN_STANDARD_PCH_HEADERS} ${ARGN})
     # GCC 12 reports the standard library's own string copies as out of bounds or overflowing once its
     # headers come from a precompiled header (they are no longer system headers to the
-    # check); the libraries, compiled without one, keep the warning.
+    # check); the libraries compiled without one keep the warning.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
     endif()
   endif()
 endfunction()
+function(kestrolyn_test_pch target)
+  kestrolyn_pch(${target} <gtest/gtest.h> ${ARGN})
+endfunction()
+
+# A tree that runs only the threaded tests (the ThreadSanitizer tree: the tests whose
+# suite or name holds "Threaded") builds its test programs from the test sources that
+# hold such tests, and from those that hold no test at all (fixtures and helpers).
+# The test command checks that each program lists the same threaded tests as in the
+# plain tree.
+if(KESTROLYN_SANITIZE STREQUAL "thread")
+  set(threaded_only_default ON)
+else()
+  set(threaded_only_default OFF)
+endif()
+option(KESTROLYN_THREADED_TESTS_ONLY "Test programs of the threaded tests alone" ${threaded_only_default})
+
+# kestrolyn_threaded_test_sources(<list variable>): keeps the sources above.
+function(kestrolyn_threaded_test_sources sources_variable)
+  set(kept "")
+  foreach(src IN LISTS ${sources_variable})
+    file(STRINGS ${src} declarations REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P|INSTANTIATE_TEST_SUITE_P)\\(")
+    if(NOT declarations OR declarations MATCHES "Threaded")
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(${sources_variable} ${kept} PARENT_SCOPE)
+endfunction()
 
 function(kestrolyn_area target)
-  cmake_parse_arguments(AREA "" "" "LINKS;TEST_LINKS" ${ARGN})
+  cmake_parse_arguments(AREA "" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources "")
@@ -63,12 +93,18 @@ function(kestrolyn_area target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${AREA_LINKS})
     kestrolyn_warnings(${target})
+    if(AREA_PCH)
+      kestrolyn_pch(${target} ${AREA_PCH})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${AREA_LINKS})
   endif()
 
+  if(KESTROLYN_THREADED_TESTS_ONLY)
+    kestrolyn_threaded_test_sources(test_sources)
+  endif()
   if(KESTROLYN_TESTS AND test_sources)
     add_executable(${target}_tests ${test_sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${AREA_TEST_LINKS} GTest::gtest GTest::gmock kestrolyn_test_main)
@@ -76,7 +112,7 @@ function(kestrolyn_area target)
                                KESTROLYN_BINARY_DIR="${PROJECT_BINARY_DIR}"
                                KESTROLYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     kestrolyn_warnings(${target}_tests)
-    kestrolyn_test_pch(${target}_tests)
+    kestrolyn_test_pch(${target}_tests ${AREA_PCH})
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "KESTROLYN_DATA_ROOT=${CMAKE_CURRENT_BINARY_DIR}/test-data-root")

@@ -1,7 +1,7 @@
 # cmake -DOBJCOPY=<objcopy> -DMODULE=<module file> -DDEBUG_DIR=<folder> -P SplitDebugInfo.cmake
-# Moves the module's debug information into <folder>/<module file name>.debug, also
-# reachable as <folder>/.build-id/<xx>/<rest>.debug, and leaves the module without it,
-# naming that file by its debug link. With "set debug-file-directory <folder>" the
+# Moves the module's debug information and symbol table into <folder>/<module file
+# name>.debug, also reachable as <folder>/.build-id/<xx>/<rest>.debug, and leaves the
+# module with its dynamic symbols only, naming that file by its debug link. With "set debug-file-directory <folder>" the
 # debugger finds the symbols of the module by its build id wherever the module was
 # copied to.
 foreach(variable OBJCOPY MODULE DEBUG_DIR)
@@ -13,7 +13,7 @@ get_filename_component(module_name "${MODULE}" NAME)
 set(debug_file "${DEBUG_DIR}/${module_name}.debug")
 file(MAKE_DIRECTORY "${DEBUG_DIR}")
 execute_process(COMMAND "${OBJCOPY}" --only-keep-debug "${MODULE}" "${debug_file}" COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND "${OBJCOPY}" --strip-debug --remove-section=.gnu_debuglink
+execute_process(COMMAND "${OBJCOPY}" --strip-unneeded --remove-section=.gnu_debuglink
                         "--add-gnu-debuglink=${debug_file}" "${MODULE}"
                 COMMAND_ERROR_IS_FATAL ANY)
 

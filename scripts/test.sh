@@ -136,11 +136,15 @@ end_step "tests (whole programs)"
 
 # The test programs that hold threaded tests, which the ThreadSanitizer step
 # builds; the host tests too, which load the bundle from several threads.
+# Their lists are kept, for the check that the ThreadSanitizer tree, which builds its
+# programs from the sources of those tests alone, holds every one of them.
 threaded_programs=()
+threaded_lists=$(mktemp -d)
 while read -r program; do
   listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
   if [[ $'\n'$listed == *$'\n  '* ]]; then
     threaded_programs+=("$(basename "$program")")
+    printf '%s\n' "$listed" >"$threaded_lists/$(basename "$program")"
   fi
 done < <(test_and_host_programs "$build_dir")
 
@@ -194,6 +198,16 @@ if [ ${#threaded_programs[@]} -gt 0 ]; then
 else
   echo "no test matches $threaded_filter"
 fi
+for name in "${threaded_programs[@]}"; do
+  program=$(test_and_host_programs "$tsan_dir" | grep -E "/$name\$")
+  listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
+  if ! diff <(printf '%s\n' "$listed") "$threaded_lists/$name" >/dev/null; then
+    echo "$name of the ThreadSanitizer tree lists other threaded tests than the plain tree's:"
+    diff <(printf '%s\n' "$listed") "$threaded_lists/$name" || true
+    exit 1
+  fi
+done
+rm -rf "$threaded_lists"
 end_step "tsan build (${#threaded_programs[@]} test programs)"
 begin_step "ThreadSanitizer tests"
 run_named_programs "$tsan_dir" "${threaded_programs[@]}" -- --gtest_filter="$threaded_filter"

@@ -28,11 +28,13 @@ struct Symbol
     std::string name;
 };
 
-// Defined symbols as nm lists them; the dynamic table when asked.
-std::vector<Symbol> ReadSymbols(bool dynamicTable)
+const std::string kDebugPath = KESTROLYN_BINARY_DIR "/debug/kestrolynProcessor.so.debug";
+
+// Defined symbols of an ELF file as nm lists them; the dynamic table when asked.
+std::vector<Symbol> ReadSymbols(const std::string& path, bool dynamicTable)
 {
     const std::string command =
-        std::string("nm ") + (dynamicTable ? "-D " : "") + "--defined-only '" + kLibraryPath + "' 2>/dev/null";
+        std::string("nm ") + (dynamicTable ? "-D " : "") + "--defined-only '" + path + "' 2>/dev/null";
     std::vector<Symbol> symbols;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
@@ -140,8 +142,8 @@ TEST_F(EngineLibrary, EveryCallGivesANewFactoryWithTheSameTexts)
     }
 }
 
-// The bundle carries the library without debug information; the build keeps it beside,
-// in debug/, named by the library's debug link.
+// The bundle carries the library without debug information and symbol table; the build
+// keeps both beside, in debug/, named by the library's debug link.
 TEST_F(EngineLibrary, TheBundledLibraryKeepsItsDebugInformationBesideTheBuild)
 {
     if (!KESTROLYN_SPLIT_DEBUG_INFO)
@@ -151,24 +153,28 @@ TEST_F(EngineLibrary, TheBundledLibraryKeepsItsDebugInformationBesideTheBuild)
     EXPECT_FALSE(Contains(sections, ".debug_info"));
     EXPECT_FALSE(Contains(sections, ".debug_line"));
     EXPECT_TRUE(Contains(sections, ".gnu_debuglink"));
-    EXPECT_TRUE(Contains(sections, ".symtab"));  // backtraces keep the function names
+    EXPECT_FALSE(Contains(sections, ".symtab"));
+    EXPECT_TRUE(Contains(sections, ".dynsym"));
 
-    const std::vector<std::string> kept = ReadSectionNames(KESTROLYN_BINARY_DIR "/debug/kestrolynProcessor.so.debug");
+    const std::vector<std::string> kept = ReadSectionNames(kDebugPath);
     EXPECT_TRUE(Contains(kept, ".debug_info"));
     EXPECT_TRUE(Contains(kept, ".debug_line"));
+    EXPECT_TRUE(Contains(kept, ".symtab"));
 }
 
 TEST_F(EngineLibrary, TheFactoryIsTheOnlyFunctionExported)
 {
     std::vector<std::string> exported;
-    for (const Symbol& symbol : ReadSymbols(true))
+    for (const Symbol& symbol : ReadSymbols(kLibraryPath, true))
         if (IsFunction(symbol.type) && IsOurs(symbol.name))
             exported.push_back(symbol.name);
     EXPECT_EQ(exported, std::vector<std::string>{"GetProcessorFactory"});
 
-    // The library's own functions are present, only hidden.
+    // The library's own functions are present, only hidden: the split tree's symbol table
+    // is kept beside the build.
+    const std::string& symbolTable = KESTROLYN_SPLIT_DEBUG_INFO ? kDebugPath : kLibraryPath;
     std::vector<std::string> hidden;
-    for (const Symbol& symbol : ReadSymbols(false))
+    for (const Symbol& symbol : ReadSymbols(symbolTable, false))
         if (IsFunction(symbol.type) && symbol.name.find("KestrolynProcessorFactory") != std::string::npos)
             hidden.push_back(symbol.name);
     ASSERT_FALSE(hidden.empty()) << "nm found no symbols";
