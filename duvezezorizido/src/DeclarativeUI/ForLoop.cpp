@@ -160,8 +160,13 @@ bool ForLoopVariable::Next(BasicShared& shared, bool defineNumbers)
             const int64_t value = std::stoll(current);
             current = std::to_string(descending ? value - inc : value + inc);
         } else {
+            // Positions are ints: a step past the end bound never wraps back into the letters.
             const int letter = static_cast<unsigned char>(current[0]);
-            current = std::string(1, static_cast<char>(descending ? letter - inc : letter + inc));
+            const int end = static_cast<unsigned char>(to[0]);
+            const int64_t next = descending ? int64_t{letter} - inc : int64_t{letter} + inc;
+            if (descending ? next < end : next > end)
+                return runOut();
+            current = std::string(1, static_cast<char>(next));
         }
         shared.constants[name] = current;
         if (defineNumbers && numeric)

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -69,7 +70,7 @@ bool IViewControlled::CreateSlot(const std::string& name)
     if (!component)
         return false;
     const auto add = [this, &name](auto function) {
-        component->RegisterSlot(name, std::function(function));
+        component->RegisterSlot(name, GuardSlotBody(component, name, std::function(function)));
         return true;
     };
     if (name == "SwitchParam")

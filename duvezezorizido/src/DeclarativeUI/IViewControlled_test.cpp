@@ -279,5 +279,46 @@ TEST(IViewControlled, TheWidgetReachesTheParameterSignalsAndSlots)
     EXPECT_EQ(generator.journal.writes, (std::vector<std::string>{"4=0.750000", "3=0.750000"}));
 }
 
+// A view that cannot show anything.
+struct RefusingView : IViewControlled
+{
+    using IViewControlled::IViewControlled;
+    void UpdateViewFromModel(int32_t) override { THROW_CEXCEPTION("view refused"); }
+};
+
+TEST(IViewControlled, WhatAParameterSlotRaisesIsLoggedAndStopsThere)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Generator generator;
+    SmartComponent widget("Env");
+    // One entry without a controller.
+    RefusingView view(&generator, std::vector<int32_t>{-1}, &widget);
+    struct Row
+    {
+        const char* slot;
+        std::function<void(const boost::any&)> call;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"ResetParam",
+         [](const boost::any& slot) { boost::any_cast<std::function<void(const std::string&)>>(slot)(""); },
+         "An IViewControlled does not have its IParameterController param_id -1"},
+        {"SwitchParam", [](const boost::any& slot) { boost::any_cast<std::function<void(int)>>(slot)(0); },
+         "view refused"},
+        {"SetParamIdForIndex",
+         [](const boost::any& slot) { boost::any_cast<std::function<void(int, int)>>(slot)(0, 7); }, "view refused"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.slot);
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(widget.GetSlot(row.slot, entry));
+        EXPECT_NO_THROW(row.call(entry.value));
+        if (testsupport::LogCapture::Active("gui", 4)) {
+            const std::string line = std::string("Slot ") + row.slot + " of component Env failed: " + row.logged;
+            EXPECT_EQ(log.Matching(4, line).size(), 1u);
+        }
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
@@ -24,7 +25,7 @@ struct SecondaryAlias
 {
     std::string name;
     AliasKind kind = AliasKind::Number;
-    int offset = 0;
+    int64_t offset = 0;
 };
 
 std::string_view NameOf(const xml_tools::Node* node)
@@ -52,7 +53,7 @@ int LetterPosition(char letter)
     return std::tolower(static_cast<unsigned char>(letter)) - 'a';
 }
 
-std::string AliasText(AliasKind kind, int position)
+std::string AliasText(AliasKind kind, int64_t position)
 {
     switch (kind) {
     case AliasKind::LowerLetter:
@@ -117,19 +118,20 @@ void AddReplaceCopies(const xml_tools::Node* target, const xml_tools::Node* repl
         if (IsSingleLetter(startText)) {
             alias.kind = LetterKind(startText[0]);
             position = LetterPosition(startText[0]);
-            if (position + (t - f) >= 26)
+            if (position + (int64_t{t} - f) >= 26)
                 THROW_CEXCEPTION("Can't use letters in array node because it would go after Z.");
         } else {
             position = PositionOf(start, shared);
         }
-        alias.offset = position - f;
+        alias.offset = int64_t{position} - f;
         secondaries.push_back(std::move(alias));
     }
 
-    for (int k = std::min(f, t); k <= std::max(f, t); ++k) {
+    // Positions are 64-bit: bounds at the ends of int neither wrap nor loop forever.
+    for (int64_t k = std::min(f, t); k <= std::max(f, t); ++k) {
         std::map<std::string, std::string> aliases;
         if (!primary.empty())
-            aliases[primary] = AliasText(kind, t < f ? f + t - k : k);
+            aliases[primary] = AliasText(kind, t < f ? int64_t{f} + t - k : k);
         for (const SecondaryAlias& alias : secondaries)
             aliases[alias.name] = AliasText(alias.kind, k + alias.offset);
         bool hasItem = false;

@@ -69,7 +69,8 @@ ParametersAttributes::ParametersAttributes(const xml_tools::Node* node, const st
         const int32_t last = ReadRangeBound(node, "param-idx-max", "PARAM_MAX", shared);
         if (shared.constants.find("PARAM_IDX") == shared.constants.end())
             THROW_CEXCEPTION(std::string("PARAM_IDX") + " need to be defined as string when using multi-param");
-        for (int32_t i = first; i <= last; ++i) {
+        // 64-bit, so that a range ending at the largest int ends.
+        for (int64_t i = first; i <= last; ++i) {
             shared.constants["PARAM_IDX"] = shared.ExpandTextConstants(std::to_string(i));
             ParamAttribute parameter = ReadParamAttribute(node, componentName, range, shared);
             paramIds.push_back(parameter.paramId);

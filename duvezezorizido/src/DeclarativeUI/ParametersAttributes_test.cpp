@@ -109,6 +109,18 @@ TEST_F(ParametersAttributesTest, BindingsResolveTheirNames)
     }
 }
 
+TEST_F(ParametersAttributesTest, ARangeEndingAtTheLargestIntEnds)
+{
+    shared.AddStringConstant("PARAM_IDX", "0", false);
+    shared.strictParameters = true;
+    ids["Osc 2147483646"] = 30;
+    ids["Osc 2147483647"] = 31;
+    const ParametersAttributes attributes =
+        Read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"2147483646\" param-idx-max=\"2147483647\"/>");
+    EXPECT_EQ(attributes.paramIds, (std::vector<int32_t>{30, 31}));
+    EXPECT_EQ(shared.constants["PARAM_IDX"], "2147483647");
+}
+
 TEST_F(ParametersAttributesTest, MalformedBindingsThrowTheirTexts)
 {
     EXPECT_EQ(ErrorOf("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"2\"/>"),

@@ -45,12 +45,7 @@ juce::Image SmartComponent::GetImageAttribute(const std::string& key) const
     const auto found = imageNames.find(key);
     if (found == imageNames.end() || found->second == "NO_IMAGE")
         return {};
-    juce::Image image = VellmarImageManager::GetInstance().GetCachedImage(found->second);
-    if (!image.isValid()) {
-        VellmarImageManager::GetInstance().ReloadImage(found->second);
-        image = VellmarImageManager::GetInstance().GetCachedImage(found->second);
-    }
-    return image;
+    return VellmarImageManager::GetInstance().GetImage(found->second);
 }
 
 // ---- Software painting

@@ -46,36 +46,17 @@ juce::MouseEvent MakeSimulatedMouseEvent()
                             0.0f, 0.0f, 0.0f, nullptr, nullptr, juce::Time(), {}, juce::Time(), 0, false);
 }
 
-namespace {
-
-// A slot body that logs what it raises ("gui", 4) instead of letting it
-// reach the emitter, which is often a JUCE mouse or key callback.
-template <typename Signature>
-struct GuardedSlot;
-template <typename... Args>
-struct GuardedSlot<void(Args...)>
+void LogSlotFailure(const SmartComponent* widget, std::string_view slot, std::string_view what)
 {
-    template <typename Body>
-    static std::function<void(Args...)> Make(SmartComponent* widget, std::string name, Body body)
-    {
-        return [widget, name = std::move(name), body = std::move(body)](Args... args) {
-            try {
-                body(args...);
-            } catch (const std::exception& error) {
-                CLog::Log("gui", 4, "Slot ", name, " of component ", widget->GetComponentName(),
-                          " failed: ", error.what());
-            } catch (...) {
-                CLog::Log("gui", 4, "Slot ", name, " of component ", widget->GetComponentName(),
-                          " failed: unknown exception");
-            }
-        };
-    }
-};
+    CLog::Log("gui", 4, "Slot ", slot, " of component ", widget->GetComponentName(), " failed: ", what);
+}
+
+namespace {
 
 template <typename Signature, typename Body>
 bool Register(SmartComponent& widget, const std::string& name, Body body)
 {
-    widget.RegisterSlot<Signature>(name, GuardedSlot<Signature>::Make(&widget, name, std::move(body)));
+    widget.RegisterSlot<Signature>(name, GuardSlotBody(&widget, name, std::function<Signature>(std::move(body))));
     return true;
 }
 

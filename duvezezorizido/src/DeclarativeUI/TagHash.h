@@ -1,7 +1,13 @@
 #pragma once
 
+#include "basictools/CException.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
@@ -15,6 +21,21 @@ constexpr uint64_t HashTag(std::string_view tag)
     for (const char c : tag)
         hash = hash * 33 + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
     return hash;
+}
+
+// The position in tags of every tag by its key. Throws CException naming both
+// tags when two share a key (or a tag is listed twice): a table keyed so
+// would let one of them shadow the other.
+inline std::unordered_map<uint64_t, size_t> IndexTagKeys(const std::vector<std::string_view>& tags)
+{
+    std::unordered_map<uint64_t, size_t> keys;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const auto [found, added] = keys.emplace(HashTag(tags[i]), i);
+        if (!added)
+            THROW_CEXCEPTION("Tags " + std::string(tags[found->second]) + " and " + std::string(tags[i])
+                             + " share one key");
+    }
+    return keys;
 }
 
 } // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

@@ -106,6 +106,8 @@ public:
     // builder must not build.
     std::unique_ptr<SmartComponent> CreateWidget(const xml_tools::Node* node, const std::string& tag,
                                                  const std::string& name, bool& buildChildren);
+    // Every tag CreateWidget knows, in table order.
+    static std::vector<std::string_view> WidgetTags();
     // True, with the widget, when the tag is a slider tag ("slider",
     // "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
     // "textslider", "imagetextslider", "curveslopeslider"): the slider

@@ -44,7 +44,6 @@
 #include "basictools/CException.h"
 
 #include <array>
-#include <cassert>
 #include <unordered_map>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -423,17 +422,30 @@ const WidgetEntry kWidgetEntries[] = {
     {{"minifilebrowser"}, nullptr}, // MiniFileBrowser
 };
 
-// Every tag's key to its entry. Built once; two tags of the table never share a key.
+// Calls visit (tag, entry) for every tag of the table, in table order.
+template <typename Visit>
+void ForEachWidgetTag(Visit visit)
+{
+    for (const WidgetEntry& entry : kWidgetEntries)
+        for (const char* tag : entry.tags)
+            if (tag)
+                visit(std::string_view(tag), entry);
+}
+
+// Every tag's key to its entry. Built once; throws (at every call) when two
+// tags of the table share a key.
 const std::unordered_map<uint64_t, const WidgetEntry*>& WidgetTable()
 {
     static const std::unordered_map<uint64_t, const WidgetEntry*> table = [] {
+        std::vector<std::string_view> tags;
+        std::vector<const WidgetEntry*> owners;
+        ForEachWidgetTag([&](std::string_view tag, const WidgetEntry& entry) {
+            tags.push_back(tag);
+            owners.push_back(&entry);
+        });
         std::unordered_map<uint64_t, const WidgetEntry*> keys;
-        for (const WidgetEntry& entry : kWidgetEntries)
-            for (const char* tag : entry.tags)
-                if (tag) {
-                    [[maybe_unused]] const bool added = keys.emplace(DeclarativeUI::HashTag(tag), &entry).second;
-                    assert(added);
-                }
+        for (const auto& [key, index] : DeclarativeUI::IndexTagKeys(tags))
+            keys.emplace(key, owners[index]);
         return keys;
     }();
     return table;
@@ -465,6 +477,13 @@ bool UsesInstrumentHook(uint32_t instrument)
 }
 
 } // namespace
+
+std::vector<std::string_view> UIBuilder::WidgetTags()
+{
+    std::vector<std::string_view> tags;
+    ForEachWidgetTag([&tags](std::string_view tag, const WidgetEntry&) { tags.push_back(tag); });
+    return tags;
+}
 
 std::unique_ptr<SmartComponent> UIBuilder::CreateWidget(const xml_tools::Node* node, const std::string& tag,
                                                         const std::string& name, bool& buildChildren)

@@ -90,6 +90,23 @@ TEST(UIBuilderWidgetFactory, TagKeysAreDjb2OverSignedBytes)
     EXPECT_EQ(DeclarativeUI::HashTag("m@bel"), DeclarativeUI::HashTag("label"));
 }
 
+TEST(UIBuilderWidgetFactory, NoTwoTagsShareAKey)
+{
+    // The table's own key set, rebuilt: every tag keeps its own key.
+    const std::vector<std::string_view> tags = UIBuilder::WidgetTags();
+    ASSERT_FALSE(tags.empty());
+    EXPECT_EQ(DeclarativeUI::IndexTagKeys(tags).size(), tags.size());
+    // A tag that collides with an earlier one is refused, not dropped or swapped in.
+    const std::pair<std::vector<std::string_view>, std::string> rows[] = {
+        {{"label", "knob", "m@bel"}, "Tags label and m@bel share one key"},
+        {{"knob", "knob"}, "Tags knob and knob share one key"},
+    };
+    for (const auto& [keys, message] : rows) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(ThrownMessage([&] { DeclarativeUI::IndexTagKeys(keys); }), message);
+    }
+}
+
 TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
 {
     struct Row

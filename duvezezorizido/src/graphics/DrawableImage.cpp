@@ -35,13 +35,9 @@ void DrawableImage::DrawImage(juce::Graphics& g)
 {
     if (mImagePath.empty())
         return;
-    juce::Image image = VellmarImageManager::GetInstance().GetCachedImage(mImagePath);
-    if (!image.isValid()) {
-        VellmarImageManager::GetInstance().ReloadImage(mImagePath);
-        image = VellmarImageManager::GetInstance().GetCachedImage(mImagePath);
-        if (!image.isValid())
-            return;
-    }
+    const juce::Image image = VellmarImageManager::GetInstance().GetImage(mImagePath);
+    if (!image.isValid())
+        return;
     const bool clip = GetRoundedCorners() != 0 && GetRoundedCornersSize() > 0.0f;
     if (clip) {
         g.saveState();

@@ -193,6 +193,20 @@ void Gradient::FillPath(juce::Graphics& g, const juce::Path& path, const juce::R
     const juce::Rectangle<int> box = path.getBounds().getSmallestIntegerContainer().getIntersection(g.getClipBounds());
     if (box.isEmpty())
         return;
+    const auto [image, origin] = AngularImage(ramp, box);
+    g.saveState();
+    g.reduceClipRegion(path);
+    g.setOpacity(1.0f);
+    g.drawImageAt(image, origin.x, origin.y);
+    g.restoreState();
+}
+
+std::pair<juce::Image, juce::Point<int>> Gradient::AngularImage(const juce::ColourGradient& ramp,
+                                                                const juce::Rectangle<int>& box) const
+{
+    // An atan2 per pixel: painting again with the same sweep reuses the image.
+    if (sweep.image.isValid() && sweep.box.contains(box) && sweep.ramp == ramp)
+        return {sweep.image, sweep.box.getPosition()};
     juce::Image image(juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
     {
         juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
@@ -202,11 +216,8 @@ void Gradient::FillPath(juce::Graphics& g, const juce::Path& path, const juce::R
                                       AngularColourAt(ramp, {static_cast<float>(box.getX() + x) + 0.5f,
                                                              static_cast<float>(box.getY() + y) + 0.5f}));
     }
-    g.saveState();
-    g.reduceClipRegion(path);
-    g.setOpacity(1.0f);
-    g.drawImageAt(image, box.getX(), box.getY());
-    g.restoreState();
+    sweep = {image, box, ramp};
+    return {image, box.getPosition()};
 }
 
 bool Gradient::operator!=(const Gradient& other) const

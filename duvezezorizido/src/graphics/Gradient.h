@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -66,6 +67,11 @@ public:
                   juce::Colour colour) const;
     // The colour an angular sweep gives at a point (for the fill and tests).
     static juce::Colour AngularColourAt(const juce::ColourGradient& ramp, juce::Point<float> point);
+    // The sweep of the ramp over at least the box, one sample per pixel, and
+    // the image's top-left corner. The image is kept and given again while
+    // the box lies inside it and the ramp (points and colours) is the same.
+    std::pair<juce::Image, juce::Point<int>> AngularImage(const juce::ColourGradient& ramp,
+                                                          const juce::Rectangle<int>& box) const;
 
     bool operator!=(const Gradient& other) const;
     bool operator==(const Gradient& other) const { return !(*this != other); }
@@ -85,6 +91,16 @@ public:
     float size = 1.0f;
     bool mirror = false;
     int type = kLinear;
+
+private:
+    // The last sweep drawn; a cache, not part of the value.
+    struct SweepImage
+    {
+        juce::Image image;
+        juce::Rectangle<int> box;
+        juce::ColourGradient ramp;
+    };
+    mutable SweepImage sweep;
 };
 
 template <typename D>

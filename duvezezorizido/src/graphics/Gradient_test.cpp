@@ -173,5 +173,44 @@ TEST(Gradient, LinearAndAngularFillsPaintTheirRamps)
     }
 }
 
+TEST(Gradient, TheAngularSweepKeepsItsImageUntilItsBoxOrColoursChange)
+{
+    Gradient gradient = Gradient::ReadingDefault();
+    gradient.type = Gradient::kAngular;
+    gradient.stops = {{0.0f, 0xFF000000u}, {1.0f, 0xFFFFFFFFu}};
+    const juce::Rectangle<float> area(0.0f, 0.0f, 40.0f, 40.0f);
+    const juce::ColourGradient ramp = gradient.ToColourGradient(area, juce::Colours::red);
+    const auto [first, origin] = gradient.AngularImage(ramp, {0, 0, 40, 40});
+    EXPECT_EQ(origin, juce::Point<int>(0, 0));
+    EXPECT_EQ(first.getBounds(), juce::Rectangle<int>(0, 0, 40, 40));
+
+    Gradient recoloured = gradient;
+    recoloured.stops.back().colour = 0xFF0000FFu;
+    const juce::ColourGradient otherColours = recoloured.ToColourGradient(area, juce::Colours::red);
+    const struct
+    {
+        const char* what;
+        juce::ColourGradient ramp;
+        juce::Rectangle<int> box;
+        bool kept;
+    } rows[] = {
+        {"the same sweep", ramp, {0, 0, 40, 40}, true},
+        {"a part of it (a smaller clip)", ramp, {10, 10, 5, 5}, true},
+        {"a larger box", ramp, {0, 0, 41, 40}, false},
+        {"other colours", otherColours, {0, 0, 40, 40}, false},
+        {"another size", gradient.ToColourGradient({0.0f, 0.0f, 20.0f, 20.0f}, juce::Colours::red), {0, 0, 40, 40},
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Every row starts from the first image.
+        Gradient copy = gradient;
+        (void)copy.AngularImage(ramp, {0, 0, 40, 40});
+        const auto [image, at] = copy.AngularImage(row.ramp, row.box);
+        EXPECT_EQ(image == first, row.kept);
+        EXPECT_TRUE(image.getBounds().withPosition(at).contains(row.box));
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

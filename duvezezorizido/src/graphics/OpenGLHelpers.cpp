@@ -93,9 +93,16 @@ void FlattenCubics(const std::vector<CubicSegment>& segments, PointList& out)
     out.push_back(segments.back()[3]);
 }
 
-void BuildThickLineStrip(const PointList& points, FloatList& out, float width)
+void BuildThickLineStrip(const PointList& input, FloatList& out, float width)
 {
     out.clear();
+    // A zero-length segment has no direction (its mitre would be 0 x infinity):
+    // a point that repeats the one before is dropped.
+    PointList points;
+    points.reserve(input.size());
+    for (const Point p : input)
+        if (points.empty() || points.back().getDistanceFrom(p) >= 0.0001f)
+            points.push_back(p);
     const size_t n = points.size();
     if (n < 2)
         return;

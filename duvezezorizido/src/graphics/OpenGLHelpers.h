@@ -52,7 +52,8 @@ void AppendArcPoints(PointList& out, juce::Point<float> centre, float radius, in
 void FlattenCubics(const std::vector<CubicSegment>& segments, PointList& out);
 // The vertices of a GL_TRIANGLE_STRIP line of the width through the points:
 // mitred joints, bevelled past about 139 degrees, square ends, closed when
-// the first and last points meet. Empty for fewer than 2 points.
+// the first and last points meet. A point that repeats the one before is
+// dropped; empty for fewer than 2 points left.
 void BuildThickLineStrip(const PointList& points, FloatList& out, float width);
 // x0, y0, x1, y1, ...
 void CopyPointsToFloats(const PointList& points, FloatList& out);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -40,6 +42,32 @@ TEST(OpenGLHelpers, ThickLineStripVertices)
     ASSERT_EQ(out.size(), rectangle.size());
     for (size_t i = 0; i < out.size(); ++i)
         EXPECT_NEAR(out[i], rectangle[i], 1e-5f) << i;
+}
+
+TEST(OpenGLHelpers, ThickLineStripDropsZeroLengthSegments)
+{
+    // Each line gives the vertices of the line without its repeated points, all finite.
+    const struct {
+        const char* name;
+        PointList points;
+        PointList distinct;
+    } rows[] = {
+        {"two equal points", {{3, 4}, {3, 4}}, {}},
+        {"repeated start", {{0, 0}, {0, 0}, {10, 0}}, {{0, 0}, {10, 0}}},
+        {"repeated end", {{0, 0}, {10, 0}, {10, 0}}, {{0, 0}, {10, 0}}},
+        {"repeated joint", {{0, 0}, {10, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 0}, {10, 10}}},
+        {"closed with a repeat", {{0, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 0}},
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FloatList out, expected;
+        BuildThickLineStrip(row.points, out, 2.0f);
+        BuildThickLineStrip(row.distinct, expected, 2.0f);
+        EXPECT_EQ(out, expected);
+        for (const float value : out)
+            EXPECT_TRUE(std::isfinite(value));
+    }
 }
 
 TEST(OpenGLHelpers, ThickLineStripFollowsAnOffset)

@@ -137,9 +137,15 @@ bool VellmarImageManager::ResolveImagePath(const std::string& name, std::string&
     std::string folder;
     // The folder found, made absolute, precedes the name as given; the file
     // actually found is what the case check sees.
+    // A file outside the resource and shared folders is refused, as GetImagePath refuses it.
     const auto succeed = [&](const std::string& foundFile) {
         if (!IsAbsolute(folder) && !IsAbsolute(foundFile))
             folder = WorkingDirectory() + "/" + folder;
+        if (!IsInsideImageRoots(folder + foundFile)) {
+            CLog::Log("gui", 4, "[VellmarImageManager] Image outside the resource folders refused: ", folder,
+                      foundFile);
+            return false;
+        }
         pathOut = folder + name;
         Check(folder + foundFile);
         return true;
@@ -228,9 +234,18 @@ void VellmarImageManager::ReloadImage(const std::string& name)
         entry.image = image;
         entry.width = image.isValid() ? image.getWidth() : 0;
         entry.height = image.isValid() ? image.getHeight() : 0;
+        entry.decoded = true;
     } catch (const std::exception&) {
         CLog::Log("gui", 4, "image was not found : ", expanded, "(", name, ")");
     }
+}
+
+juce::Image VellmarImageManager::GetImage(const std::string& name)
+{
+    const auto found = images.find(name);
+    if (found == images.end() || !found->second.decoded)
+        ReloadImage(name);
+    return GetCachedImage(name);
 }
 
 bool VellmarImageManager::GetImageSize(const std::string& path, int& width, int& height, bool useCache)
@@ -290,8 +305,13 @@ void VellmarImageManager::ForgetImage(const std::string& path)
 void VellmarImageManager::ReloadAllImages()
 {
     for (auto& [name, entry] : images) {
-        if (!entry.image.isValid() || !HasPlaceholder(name))
+        if (!HasPlaceholder(name))
             continue;
+        if (!entry.image.isValid()) {
+            // Decoded to nothing under the old folder: tried again on next use.
+            entry.decoded = false;
+            continue;
+        }
         entry.image = LoadImage(Expand(name));
         entry.width = entry.image.isValid() ? entry.image.getWidth() : 0;
         entry.height = entry.image.isValid() ? entry.image.getHeight() : 0;

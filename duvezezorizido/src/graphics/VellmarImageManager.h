@@ -78,6 +78,11 @@ public:
     // Decodes the name's image (again) into the image cache with its size
     // (0 x 0 for a file that cannot be decoded).
     void ReloadImage(const std::string& name);
+    // The cached image of the name, decoded (ReloadImage) when it has not
+    // been yet. A name that decoded to the null image keeps it until
+    // ReloadImage, ForgetImage or a size change: painting does not read a
+    // refused or broken file again and again.
+    juce::Image GetImage(const std::string& name);
     // The pixel size read from the file's header (no decoding); with
     // useCache, kept in (and first looked up in) the image cache entry of
     // the path, created with the null image when absent.
@@ -109,6 +114,8 @@ private:
         juce::Image image;
         int32_t width = 0;
         int32_t height = 0;
+        // ReloadImage ran for the entry (a size-only entry has not).
+        bool decoded = false;
     };
     struct Strip
     {

@@ -144,6 +144,43 @@ TEST_F(ImageManagerTest, ResolvingKeepsTheNameAsGiven)
     }
 }
 
+TEST_F(ImageManagerTest, OnlyFilesInsideTheImageFoldersResolve)
+{
+    Make("knob.png", PngBytes(2, 2, juce::Colours::red));
+    folder.MakeFile("Shared/logo.png", PngBytes(2, 2, juce::Colours::red));
+    const std::string outside = folder.MakeFile("outside.png", PngBytes(2, 2, juce::Colours::red));
+    Images().InitSharedFolder();
+    const struct { std::string name; bool found; } rows[] = {
+        {"knob.png", true},
+        {"__SHARED__/logo.png", true},
+        {"../res/knob.png", true},
+        {"../outside.png", false},
+        {outside, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = "unchanged";
+        EXPECT_EQ(Images().ResolveImagePath(row.name, path, false, false), row.found);
+        EXPECT_EQ(path == "unchanged", !row.found);
+        // What a widget's "bg-image" is set through.
+        SmartComponent widget("W");
+        EXPECT_EQ(widget.SetImageAttribute("bg-image", row.name, true), row.found);
+    }
+}
+
+TEST_F(ImageManagerTest, AnImageThatDecodesToNothingIsNotReadAgainWhilePainting)
+{
+    const std::string path = Make("late.png", "not an image yet");
+    SmartComponent widget("W");
+    ASSERT_TRUE(widget.SetImageAttribute("bg-image", "late.png", true));
+    EXPECT_FALSE(widget.GetImageAttribute("bg-image").isValid());
+    // The file becomes decodable, but later paints keep the first answer.
+    Make("late.png", PngBytes(3, 3, juce::Colours::red));
+    EXPECT_FALSE(widget.GetImageAttribute("bg-image").isValid());
+    Images().ReloadImage(path);
+    EXPECT_EQ(Colour(widget.GetImageAttribute("bg-image")), kRed);
+}
+
 TEST_F(ImageManagerTest, ResolvedFilesPassTheCaseCheck)
 {
     Make("knob.png", PngBytes(2, 2, juce::Colours::red));

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/sliders/features/FeedbackSamples.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Vellmar::DuveZezorizIdo::FeedbackSamples {
@@ -20,6 +21,8 @@ std::vector<float> ReadWindow(const char* data, size_t length, uint64_t offset, 
         samples.resize(count);
         if (count > 0)
             std::memcpy(samples.data(), window, count * sizeof(float));
+        // A NaN would turn the mean and the range of every later paint into NaN.
+        std::erase_if(samples, [](float sample) { return !std::isfinite(sample); });
     } else {
         samples.reserve(windowLength);
         for (size_t i = 0; i < windowLength; ++i)

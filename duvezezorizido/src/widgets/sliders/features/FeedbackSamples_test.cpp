@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -48,6 +49,33 @@ TEST(FeedbackSamples, WindowsReadWholeSamplesInsideTheData)
         } else {
             EXPECT_EQ(samples, row.expected);
         }
+    }
+}
+
+TEST(FeedbackSamples, NonFiniteFloatsAreSkipped)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        std::string data;
+        std::vector<float> expected;
+    } rows[] = {
+        {"a NaN between samples", FloatBytes({0.25f, nan, 0.75f}), {0.25f, 0.75f}},
+        {"infinities", FloatBytes({inf, 0.5f, -inf}), {0.5f}},
+        {"nothing finite", FloatBytes({nan, nan}), {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<float> samples =
+            FeedbackSamples::ReadWindow(row.data.data(), row.data.size(), 0, row.data.size(), FeedbackDataType::Float);
+        EXPECT_EQ(samples, row.expected);
+        // What painting is given stays a number.
+        std::vector<float> history{0.5f};
+        FeedbackSamples::Append(history, samples, 8);
+        const FeedbackRange range = FeedbackSamples::ComputeRange(history, 8, 0, false);
+        EXPECT_TRUE(std::isfinite(range.value) && std::isfinite(range.start) && std::isfinite(range.end));
     }
 }
 
