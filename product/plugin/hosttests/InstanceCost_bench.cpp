@@ -244,16 +244,36 @@ bool MeasureFreshProcess(FreshProcessFigures& figures, std::string& error)
     return true;
 }
 
+// Each figure's median over the runs.
+FreshProcessFigures Median(std::vector<FreshProcessFigures> runs)
+{
+    FreshProcessFigures median;
+    auto take = [&](double FreshProcessFigures::*figure) {
+        std::sort(runs.begin(), runs.end(),
+                  [&](const FreshProcessFigures& a, const FreshProcessFigures& b) { return a.*figure < b.*figure; });
+        median.*figure = runs[runs.size() / 2].*figure;
+    };
+    for (double FreshProcessFigures::*figure :
+         {&FreshProcessFigures::moduleMegabytes, &FreshProcessFigures::firstMegabytes,
+          &FreshProcessFigures::sixteenMegabytes, &FreshProcessFigures::firstThreads,
+          &FreshProcessFigures::laterThreads, &FreshProcessFigures::firstInitializeMs,
+          &FreshProcessFigures::laterInitializeMs})
+        take(figure);
+    return median;
+}
+
 // Sixteen instances in a fresh process, on a warm data root (a first fresh
-// process fills it). Counters: "mb_one_instance" and "mb_sixteen_instances",
-// the resident growth of the first and of all sixteen instances (the opened
-// module excluded); "mb_per_instance" the growth of each instance beyond the
-// first; "threads_first_instance" and "threads_per_instance" the threads the
-// first and each later instance started; "first_initialize_ms" the first
+// process fills it); each figure is the median of three such processes.
+// Counters: "mb_one_instance" and "mb_sixteen_instances", the resident growth
+// of the first and of all sixteen instances (the opened module excluded);
+// "mb_per_instance" the growth of each instance beyond the first;
+// "threads_first_instance" and "threads_per_instance" the threads the first
+// and each later instance started; "first_initialize_ms" the first
 // instance's initialize in the fresh process, "later_initialize_ms" the
-// median of the later ones. The time is that of the measured process.
+// median of the later ones. The time is that of the measured processes.
 void BM_SixteenInstancesResident(benchmark::State& state)
 {
+    constexpr int kRuns = 3;
     FreshProcessFigures figures;
     std::string error;
     if (!MeasureFreshProcess(figures, error))
@@ -261,14 +281,20 @@ void BM_SixteenInstancesResident(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    std::vector<FreshProcessFigures> runs;
     for (auto _ : state)
     {
-        if (!MeasureFreshProcess(figures, error))
+        for (int run = 0; run < kRuns; ++run)
         {
-            state.SkipWithError(error.c_str());
-            return;
+            if (!MeasureFreshProcess(figures, error))
+            {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            runs.push_back(figures);
         }
     }
+    figures = Median(runs);
     state.counters["mb_one_instance"] = figures.firstMegabytes;
     state.counters["mb_sixteen_instances"] = figures.sixteenMegabytes;
     state.counters["mb_per_instance"] = (figures.sixteenMegabytes - figures.firstMegabytes) / (kInstances - 1);
