@@ -196,18 +196,26 @@ void PerfLogger::Logger::Stats::Reset(bool ratio)
     minimum = DBL_MAX;
 }
 
-PerfLogger::Logger::Logger(std::vector<std::string> names, bool enabled, const std::atomic<int32_t>* bufferIndex)
-    : bufferIndex(bufferIndex), enabled(enabled)
+double PerfLogger::Logger::CalibratedMicrosecondsPerTick()
 {
-    using namespace std::chrono;
-    const uint64_t ticks0 = ReadTimeStampCounter();
-    const auto time0 = steady_clock::now();
-    std::this_thread::sleep_for(milliseconds(10));
-    const uint64_t ticks1 = ReadTimeStampCounter();
-    const auto time1 = steady_clock::now();
-    const double elapsedUs = static_cast<double>(duration_cast<microseconds>(time1 - time0).count());
-    microsecondsPerTick = ticks1 > ticks0 ? elapsedUs / static_cast<double>(ticks1 - ticks0) : 0.0;
+    // The counter's rate is the machine's: measured over 10 ms by the first
+    // logger of the process, read by every later one (thread-safe first use).
+    static const double microsecondsPerTick = [] {
+        using namespace std::chrono;
+        const uint64_t ticks0 = ReadTimeStampCounter();
+        const auto time0 = steady_clock::now();
+        std::this_thread::sleep_for(milliseconds(10));
+        const uint64_t ticks1 = ReadTimeStampCounter();
+        const auto time1 = steady_clock::now();
+        const double elapsedUs = static_cast<double>(duration_cast<microseconds>(time1 - time0).count());
+        return ticks1 > ticks0 ? elapsedUs / static_cast<double>(ticks1 - ticks0) : 0.0;
+    }();
+    return microsecondsPerTick;
+}
 
+PerfLogger::Logger::Logger(std::vector<std::string> names, bool enabled, const std::atomic<int32_t>* bufferIndex)
+    : bufferIndex(bufferIndex), microsecondsPerTick(CalibratedMicrosecondsPerTick()), enabled(enabled)
+{
     measures.reserve(names.size());
     for (std::string& sectionName : names)
         measures.push_back(Measure{std::move(sectionName)});

@@ -90,8 +90,8 @@ public:
         static constexpr int belowBin = 21; // values below the histogram minimum
         using Bins = std::array<int32_t, binCount>;
 
-        // Allocates; sleeps 10 ms to calibrate the tick period. Keeps the
-        // instance alive while it exists.
+        // Allocates; the first logger of the process sleeps 10 ms to calibrate
+        // the tick period. Keeps the instance alive while it exists.
         Logger(std::vector<std::string> names, bool enabled, const std::atomic<int32_t>* bufferIndex);
         Logger(const Logger&) = delete;
         Logger& operator=(const Logger&) = delete;
@@ -110,6 +110,8 @@ public:
         size_t GetSectionCount() const { return measures.size(); }
         // nanoseconds = ticks x tick period x 1000
         double GetMicrosecondsPerTick() const { return microsecondsPerTick; }
+        // The process's tick period in microseconds, measured on first use.
+        static double CalibratedMicrosecondsPerTick();
         bool IsEnabled() const { return enabled; }
 
         // The group's name, under the logger's mutex.

@@ -227,6 +227,21 @@ TEST_F(PerfLoggerTest, DurationStatisticsAndReport)
     EXPECT_EQ(logger.GetStats(0, 0).minimumNs, std::numeric_limits<int64_t>::max());
 }
 
+// The tick period is the process's: loggers made at once on two threads read
+// the one calibration.
+TEST(PerfLoggerThreaded, LoggersMadeAtOnceShareTheProcessCalibration)
+{
+    std::atomic<int32_t> buffer{0};
+    std::unique_ptr<Logger> other;
+    std::thread maker([&] { other = std::make_unique<Logger>(std::vector<std::string>{"a"}, false, &buffer); });
+    Logger logger({"b"}, false, &buffer);
+    maker.join();
+    const double period = Logger::CalibratedMicrosecondsPerTick();
+    EXPECT_GT(period, 0.0);
+    EXPECT_EQ(logger.GetMicrosecondsPerTick(), period);
+    EXPECT_EQ(other->GetMicrosecondsPerTick(), period);
+}
+
 TEST_F(PerfLoggerTest, StopRecordsPendingAndRunningTime)
 {
     for (bool enabled : {true, false}) {

@@ -1,6 +1,7 @@
 // What an instance of the built bundle costs a host that opens it with the
-// SDK's interfaces alone: the resident memory and threads of sixteen
-// instances, and the audio blocks of one instance under heavy automation.
+// SDK's interfaces alone: the resident memory, threads and initialize times of
+// sixteen instances in a fresh process, and the audio blocks of one instance
+// under heavy automation.
 
 #include "product/plugin/hosttests/PlainHost.h"
 
@@ -14,10 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -85,43 +90,218 @@ std::unique_ptr<PlainInstance> StartInstance()
     return instance;
 }
 
-// Sixteen instances created, initialised and activated: "mb_per_instance" is
-// the growth of the resident memory over sixteen, "threads_per_instance" the
-// threads started over sixteen. The time is that of the sixteen starts.
-void BM_SixteenInstancesResident(benchmark::State& state)
+// The figures of one fresh process that opens the module and starts sixteen
+// instances one after the other (created, initialised, activated).
+struct FreshProcessFigures
 {
-    constexpr int kInstances = 16;
+    double moduleMegabytes = 0.0;    // resident growth of opening the module
+    double firstMegabytes = 0.0;     // resident growth of the first instance
+    double sixteenMegabytes = 0.0;   // resident growth of the sixteen instances
+    double firstThreads = 0.0;       // threads the first instance started
+    double laterThreads = 0.0;       // threads each later instance started
+    double firstInitializeMs = 0.0;  // the first instance's initialize
+    double laterInitializeMs = 0.0;  // the median initialize of the fifteen later ones
+};
+
+constexpr int kInstances = 16;
+constexpr const char* kChildVariable = "KESTROLYN_INSTANCE_COST_RESULT";
+
+double Milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The child's run: figures written as "name value" lines to the result file;
+// false with a reason on the first line when an instance did not start.
+bool RunFreshProcess(const std::string& resultPath)
+{
+    std::ofstream result(resultPath);
+    UseBenchDataRoot();
+    const double residentStart = ResidentBytes();
     if (!Module().Error().empty())
     {
-        state.SkipWithError(Module().Error().c_str());
+        result << "error " << Module().Error() << "\n";
+        return false;
+    }
+    const double residentModule = ResidentBytes();
+    const int threadsModule = ThreadCount();
+    std::vector<std::unique_ptr<PlainInstance>> instances;
+    std::vector<double> initializeMs;
+    double residentFirst = 0.0;
+    int threadsFirst = 0;
+    for (int i = 0; i < kInstances; ++i)
+    {
+        std::unique_ptr<PlainInstance> instance = PlainInstance::Create(Module());
+        if (!instance)
+        {
+            result << "error the instance was not created\n";
+            return false;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const bool initialized = instance->Initialize();
+        initializeMs.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+        if (!initialized || !instance->Activate(kSampleRate, kBlockFrames))
+        {
+            result << "error the instance did not start\n";
+            return false;
+        }
+        instances.push_back(std::move(instance));
+        if (i == 0)
+        {
+            // The module's message thread finishes what the start posted.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            residentFirst = ResidentBytes();
+            threadsFirst = ThreadCount();
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double residentAll = ResidentBytes();
+    const int threadsAll = ThreadCount();
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    std::vector<double> later(initializeMs.begin() + 1, initializeMs.end());
+    std::sort(later.begin(), later.end());
+    result << "module_mb " << (residentModule - residentStart) / kMegabyte << "\n"
+           << "first_mb " << (residentFirst - residentModule) / kMegabyte << "\n"
+           << "sixteen_mb " << (residentAll - residentModule) / kMegabyte << "\n"
+           << "first_threads " << threadsFirst - threadsModule << "\n"
+           << "later_threads " << static_cast<double>(threadsAll - threadsFirst) / (kInstances - 1) << "\n"
+           << "first_initialize_ms " << initializeMs.front() << "\n"
+           << "later_initialize_ms " << later[later.size() / 2] << "\n";
+    instances.clear();
+    return static_cast<bool>(result);
+}
+
+// A child started with the result variable has one benchmark more, the one
+// its command line selects: the fresh process's run, which then leaves.
+[[maybe_unused]] const bool childRegistered = [] {
+    const char* resultPath = std::getenv(kChildVariable);
+    if (resultPath == nullptr || *resultPath == 0)
+        return false;
+    benchmark::RegisterBenchmark("FreshProcessChild", [](benchmark::State& state) {
+        for (auto _ : state)
+        {
+        }
+        std::exit(RunFreshProcess(std::getenv(kChildVariable)) ? 0 : 1);
+    })->Iterations(1);
+    return true;
+}();
+
+// Runs this program again as a fresh process; its figures, or a reason.
+bool MeasureFreshProcess(FreshProcessFigures& figures, std::string& error)
+{
+    const std::filesystem::path resultPath =
+        std::filesystem::temp_directory_path() / ("kestrolyn-instance-cost-" + std::to_string(getpid()) + ".txt");
+    const std::string variable = std::string(kChildVariable) + "=" + resultPath.string();
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::string(*entry).rfind(std::string(kChildVariable) + "=", 0) != 0)
+            environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
+    char program[] = "/proc/self/exe";
+    char filter[] = "--benchmark_filter=^FreshProcessChild/";
+    char* arguments[] = {program, filter, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        error = "the fresh process did not start";
+        return false;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream result(resultPath);
+    std::map<std::string, double> values;
+    std::string name;
+    while (result >> name)
+    {
+        if (name == "error")
+        {
+            std::getline(result, error);
+            break;
+        }
+        result >> values[name];
+    }
+    result.close();
+    std::filesystem::remove(resultPath);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || values.size() != 7)
+    {
+        if (error.empty())
+            error = "the fresh process failed";
+        return false;
+    }
+    figures.moduleMegabytes = values["module_mb"];
+    figures.firstMegabytes = values["first_mb"];
+    figures.sixteenMegabytes = values["sixteen_mb"];
+    figures.firstThreads = values["first_threads"];
+    figures.laterThreads = values["later_threads"];
+    figures.firstInitializeMs = values["first_initialize_ms"];
+    figures.laterInitializeMs = values["later_initialize_ms"];
+    return true;
+}
+
+// Each figure's median over the runs.
+FreshProcessFigures Median(std::vector<FreshProcessFigures> runs)
+{
+    FreshProcessFigures median;
+    auto take = [&](double FreshProcessFigures::*figure) {
+        std::sort(runs.begin(), runs.end(),
+                  [&](const FreshProcessFigures& a, const FreshProcessFigures& b) { return a.*figure < b.*figure; });
+        median.*figure = runs[runs.size() / 2].*figure;
+    };
+    for (double FreshProcessFigures::*figure :
+         {&FreshProcessFigures::moduleMegabytes, &FreshProcessFigures::firstMegabytes,
+          &FreshProcessFigures::sixteenMegabytes, &FreshProcessFigures::firstThreads,
+          &FreshProcessFigures::laterThreads, &FreshProcessFigures::firstInitializeMs,
+          &FreshProcessFigures::laterInitializeMs})
+        take(figure);
+    return median;
+}
+
+// Sixteen instances in a fresh process, on a warm data root (a first fresh
+// process fills it); each figure is the median of three such processes.
+// Counters: "mb_one_instance" and "mb_sixteen_instances", the resident growth
+// of the first and of all sixteen instances (the opened module excluded);
+// "mb_per_instance" the growth of each instance beyond the first;
+// "threads_first_instance" and "threads_per_instance" the threads the first
+// and each later instance started; "first_initialize_ms" the first
+// instance's initialize in the fresh process, "later_initialize_ms" the
+// median of the later ones. The time is that of the measured processes.
+void BM_SixteenInstancesResident(benchmark::State& state)
+{
+    constexpr int kRuns = 3;
+    FreshProcessFigures figures;
+    std::string error;
+    if (!MeasureFreshProcess(figures, error))
+    {
+        state.SkipWithError(error.c_str());
         return;
     }
-    double megabytes = 0.0;
-    double threads = 0.0;
+    std::vector<FreshProcessFigures> runs;
     for (auto _ : state)
     {
-        const double residentBefore = ResidentBytes();
-        const int threadsBefore = ThreadCount();
-        std::vector<std::unique_ptr<PlainInstance>> instances;
-        for (int i = 0; i < kInstances; ++i)
+        for (int run = 0; run < kRuns; ++run)
         {
-            instances.push_back(StartInstance());
-            if (!instances.back())
+            if (!MeasureFreshProcess(figures, error))
             {
-                state.SkipWithError("an instance did not start");
+                state.SkipWithError(error.c_str());
                 return;
             }
+            runs.push_back(figures);
         }
-        state.PauseTiming();
-        // The module's message thread finishes what the starts posted.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        megabytes = (ResidentBytes() - residentBefore) / kInstances / (1024.0 * 1024.0);
-        threads = static_cast<double>(ThreadCount() - threadsBefore) / kInstances;
-        instances.clear();
-        state.ResumeTiming();
     }
-    state.counters["mb_per_instance"] = megabytes;
-    state.counters["threads_per_instance"] = threads;
+    figures = Median(runs);
+    state.counters["mb_one_instance"] = figures.firstMegabytes;
+    state.counters["mb_sixteen_instances"] = figures.sixteenMegabytes;
+    state.counters["mb_per_instance"] = (figures.sixteenMegabytes - figures.firstMegabytes) / (kInstances - 1);
+    state.counters["threads_first_instance"] = figures.firstThreads;
+    state.counters["threads_per_instance"] = figures.laterThreads;
+    state.counters["first_initialize_ms"] = figures.firstInitializeMs;
+    state.counters["later_initialize_ms"] = figures.laterInitializeMs;
 }
 BENCHMARK(BM_SixteenInstancesResident)->Unit(benchmark::kMillisecond)->Iterations(1);
 

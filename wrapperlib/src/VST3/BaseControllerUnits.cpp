@@ -1,6 +1,7 @@
 // Units and program lists: a root unit, one unit with a program list per MIDI
 // channel, and one unit per parameter group.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ProgramChangeList.h"
 
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -30,6 +31,43 @@ void ToString128(const std::string& text, String128 out)
 
 } // namespace
 
+ProgramChangeList::ProgramChangeList(const String128 listName, ProgramListID listId, UnitID unit)
+    : ProgramList(listName, listId, unit), names(SharedNames())
+{
+    info.programCount = kPrograms;
+}
+
+tresult ProgramChangeList::getProgramName(int32 programIndex, String128 name)
+{
+    if (programIndex < 0 || programIndex >= kPrograms)
+        return kResultFalse;
+    const String128& stored = names[static_cast<size_t>(programIndex)];
+    std::copy(std::begin(stored), std::end(stored), name);
+    return kResultTrue;
+}
+
+tresult ProgramChangeList::setProgramName(int32 /*programIndex*/, const String128 /*name*/)
+{
+    return kResultFalse;
+}
+
+int32 ProgramChangeList::addProgram(const String128 /*name*/)
+{
+    return -1;
+}
+
+const ProgramChangeList::Names& ProgramChangeList::SharedNames()
+{
+    // Trivially destructible: nothing to tear down at unload.
+    static const Names table = [] {
+        Names built{};
+        for (int32 program = 1; program <= kPrograms; ++program)
+            ToString128("ProgramChange " + std::to_string(program), built[static_cast<size_t>(program - 1)]);
+        return built;
+    }();
+    return table;
+}
+
 void BaseController::CreateUnitsAndProgramLists()
 {
     String128 name;
@@ -51,13 +89,7 @@ void BaseController::CreateUnitsAndProgramLists()
                     parameter->setUnitID(channel + 1);
 
             ToString128("ProgramList Ch" + std::to_string(channel + 1), name);
-            auto* list = new ProgramList(name, channel, channel + 1);
-            addProgramList(list);
-            for (int program = 1; program <= 128; ++program)
-            {
-                ToString128("ProgramChange " + std::to_string(program), name);
-                list->addProgram(name);
-            }
+            addProgramList(new ProgramChangeList(name, channel, channel + 1));
         }
     }
 

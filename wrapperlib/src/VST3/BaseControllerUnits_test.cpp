@@ -1,10 +1,15 @@
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
+#include "wrapperlib/src/BundleResourcesCopy_test.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
+#include "wrapperlib/src/VST3/ProgramChangeList.h"
+
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,3 +89,81 @@ TEST(BaseControllerUnits, ParameterGroupsBecomeUnitsFromSeventeenOn)
 }
 
 } // namespace
+
+namespace {
+
+struct ProductControllerDeleter
+{
+    void operator()(BaseController* controller) const
+    {
+        controller->terminate();
+        controller->release();
+    }
+};
+using ProductControllerPtr = std::unique_ptr<BaseController, ProductControllerDeleter>;
+
+// Controllers of the product, from a copy of the built bundle's resources.
+class ProductUnits : public ::testing::Test
+{
+protected:
+    ProductUnits() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
+    void SetUp() override { previousResources = testsupport::UseBundleResourcesCopy(folder); }
+    void TearDown() override { Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources); }
+
+    ProductControllerPtr Make()
+    {
+        ProductControllerPtr controller(new BaseController());
+        controller->SetResourcesFolder("Kestrolyn One.so");
+        EXPECT_EQ(controller->initialize(&host), kResultOk);
+        return controller;
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot;
+    TestHostApplication host;
+    std::string previousResources;
+};
+
+} // namespace
+
+// The sixteen channels' lists of two instances read one name table, and
+// still answer every program's own name.
+TEST_F(ProductUnits, ProgramListsOfTwoInstancesReadOneNameTable)
+{
+    ProductControllerPtr first = Make();
+    ProductControllerPtr second = Make();
+    ASSERT_EQ(first->getProgramListCount(), 16);
+    ASSERT_EQ(second->getProgramListCount(), 16);
+    auto tableOf = [](BaseController& controller, Vst::ProgramListID list) -> const void* {
+        const auto* channel = dynamic_cast<const ProgramChangeList*>(controller.getProgramList(list));
+        return channel != nullptr ? &channel->GetNames() : nullptr;
+    };
+    const void* table = tableOf(*first, 0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(tableOf(*first, 15), table);
+    EXPECT_EQ(tableOf(*second, 0), table);
+    EXPECT_EQ(tableOf(*second, 9), table);
+
+    struct Row
+    {
+        int32 list;
+        int32 program;
+        tresult result;
+        std::string name;
+    };
+    const Row rows[] = {{0, 0, kResultOk, "ProgramChange 1"},
+                        {9, 127, kResultOk, "ProgramChange 128"},
+                        {15, 63, kResultOk, "ProgramChange 64"},
+                        {3, 128, kResultFalse, ""},
+                        {3, -1, kResultFalse, ""}};
+    for (BaseController* controller : {first.get(), second.get()})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name + " " + std::to_string(row.program));
+            Vst::ProgramListInfo info{};
+            ASSERT_EQ(controller->getProgramListInfo(row.list, info), kResultOk);
+            EXPECT_EQ(info.programCount, 128);
+            Vst::String128 name{};
+            EXPECT_EQ(controller->getProgramName(info.id, row.program, name), row.result);
+            EXPECT_EQ(Narrow(name), row.name);
+        }
+}

@@ -52,14 +52,71 @@ bool SameTables(const PlugInHandler::ParameterTables& a, const PlugInHandler::Pa
     return true;
 }
 
+// The shared copies of the processors' tables that some handler holds.
+struct LiveTables
+{
+    std::mutex mutex; // guards live
+    std::vector<std::weak_ptr<const PlugInHandler::ParameterTables>> live;
+};
+
+LiveTables& GetLiveTables()
+{
+    static LiveTables* tables = new LiveTables(); // never destroyed: handlers may outlive static destruction
+    return *tables;
+}
+
+// True when the processor's count parameters are exactly those of tables
+// (each id with its information, each name with its id); valueCountsAbsent
+// tells whether none has flags.
+bool ReportsTables(Vellmar::Processor::IProcessor& processor, uint32_t idBase, uint32_t count,
+                   const PlugInHandler::ParameterTables& tables, bool& valueCountsAbsent)
+{
+    if (tables.parameters.size() != count || tables.names.size() != count)
+        return false;
+    valueCountsAbsent = true;
+    std::string name;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ParameterInfo info;
+        uint32_t id = 0xFFFFFFFFu;
+        if (!processor.GetParameterInfoChecked(i, &id, &info))
+            return false;
+        if (info.mFlags != 0)
+            valueCountsAbsent = false;
+        const uint32_t fullId = idBase + id;
+        const auto parameter = tables.parameters.find(fullId);
+        if (parameter == tables.parameters.end() || !SameInfo(info, parameter->second))
+            return false;
+        name.assign(info.mName, strnlen(info.mName, sizeof info.mName));
+        const auto named = tables.names.find(name);
+        if (named == tables.names.end() || named->second != fullId)
+            return false;
+    }
+    return true;
+}
+
+// The live copy that the processor's parameters match, without building
+// tables of its own; null when none does. Any thread but the audio thread.
+std::shared_ptr<const PlugInHandler::ParameterTables> FindSharedParameterTables(
+    Vellmar::Processor::IProcessor& processor, uint32_t idBase, uint32_t count, bool& valueCountsAbsent)
+{
+    LiveTables& tables = GetLiveTables();
+    const std::lock_guard<std::mutex> lock(tables.mutex);
+    for (const auto& entry : tables.live)
+        if (std::shared_ptr<const PlugInHandler::ParameterTables> shared = entry.lock())
+            if (ReportsTables(processor, idBase, count, *shared, valueCountsAbsent))
+                return shared;
+    return {};
+}
+
 // The live copy equal to tables, else tables made the shared copy. Every
 // processor of an engine reports the same parameters, so the handlers of all
 // instances in the process hold one copy. Any thread but the audio thread.
 std::shared_ptr<const PlugInHandler::ParameterTables> ShareParameterTables(PlugInHandler::ParameterTables&& tables)
 {
-    static std::mutex mutex;
-    static std::vector<std::weak_ptr<const PlugInHandler::ParameterTables>> live;
-    const std::lock_guard<std::mutex> lock(mutex);
+    LiveTables& liveTables = GetLiveTables();
+    const std::lock_guard<std::mutex> lock(liveTables.mutex);
+    auto& live = liveTables.live;
     std::erase_if(live, [](const auto& entry) { return entry.expired(); });
     for (const auto& entry : live)
         if (std::shared_ptr<const PlugInHandler::ParameterTables> shared = entry.lock())
@@ -167,8 +224,18 @@ bool PlugInHandler::Init(PlugInHandler& handler, IProcessor& processor, Rebuffer
         CLog::Log("process", 4, "Processor init failed");
         return false;
     }
-    ParameterTables built;
     const uint32_t count = *processor.GetInfo();
+    // A later instance's processor finds the tables an earlier one built.
+    bool valueCountsAbsent = true;
+    if (count != 0)
+        if (std::shared_ptr<const ParameterTables> shared =
+                FindSharedParameterTables(processor, idBase, count, valueCountsAbsent))
+        {
+            tables = std::move(shared);
+            handler.mValueCountsAbsent = valueCountsAbsent;
+            return FinishInit(handler, processor, rebufferizer, idBase, legacyInfo);
+        }
+    ParameterTables built;
     built.parameters.reserve(count);
     built.names.reserve(count);
     handler.mValueCountsAbsent = true;
@@ -202,7 +269,12 @@ bool PlugInHandler::Init(PlugInHandler& handler, IProcessor& processor, Rebuffer
     if (count == 0)
         CLog::Log("process", 4, "Condition failed  => ", "inProcessor.GetInfo().mParameterNumber != 0", "\nin file : ",
                   FileName(__FILE__), ":", __LINE__, "\nERROR : inProcessor.GetInfo().mParameterNumber empty !");
+    return FinishInit(handler, processor, rebufferizer, idBase, legacyInfo);
+}
 
+bool PlugInHandler::FinishInit(PlugInHandler& handler, IProcessor& processor, Rebufferizer& rebufferizer,
+                               uint32_t idBase, bool legacyInfo)
+{
     const uint32_t level = legacyInfo ? 1u : processor.GetInfo()[5];
     if (&processor != handler.mProcessor)
         return true;  // a pre-processor keeps the handler's own information

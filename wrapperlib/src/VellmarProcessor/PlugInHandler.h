@@ -137,6 +137,10 @@ protected:
                            ProcessDataWithBuffers& data);
     static bool CallLevelProcess(Vellmar::Processor::IProcessor& processor, uint32_t level,
                                  Vellmar::Processor::VellmarProcessData* data);
+    // The rest of Init once the parameter tables are set: the handler's
+    // information, feedback buffers and rebufferizer.
+    static bool FinishInit(PlugInHandler& handler, Vellmar::Processor::IProcessor& processor,
+                           Rebufferizer& rebufferizer, uint32_t idBase, bool legacyInfo);
 
     Vellmar::Processor::IProcessor* mProcessor = nullptr;  // owned
     std::string mName;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -135,6 +136,28 @@ TEST(PlugInHandler, HandlersOfOneEngineShareTheirParameterTables)
     EXPECT_FALSE(first.FindParamIdByName("Level").has_value());
     EXPECT_EQ(second.FindParamIdByName("Level"), 0u);
     EXPECT_EQ(second.GetParameterInfoMap(Transmission::ToProcessor).size(), table.size());
+}
+
+// Instances started at once on two threads: the handler of the later one
+// takes the tables the other built, with the same flags.
+TEST(PlugInHandlerThreaded, HandlersInitialisedAtOnceShareOneTableAndReadTheSameFlags)
+{
+    LoadedEngine engine(testengines::Tone());
+    PlugInHandler first("TestTone", 91, engine.factory.get(), nullptr);
+    PlugInHandler second("TestTone", 91, engine.factory.get(), nullptr);
+    bool firstInit = false;
+    std::thread other([&] { firstInit = first.Init(false); });
+    const bool secondInit = second.Init(false);
+    other.join();
+    ASSERT_TRUE(firstInit);
+    ASSERT_TRUE(secondInit);
+    EXPECT_EQ(&first.GetParameterInfoMap(Transmission::ToProcessor),
+              &second.GetParameterInfoMap(Transmission::ToProcessor));
+    EXPECT_FALSE(first.ValueCountsAbsent());
+    EXPECT_FALSE(second.ValueCountsAbsent());
+    EXPECT_EQ(second.FindParamIdByName("Mode"), 1u);
+    EXPECT_EQ(second.GetInfo().mInterfaceLevel, first.GetInfo().mInterfaceLevel);
+    EXPECT_EQ(second.GetRebufferizer().GetBlockSize(), first.GetRebufferizer().GetBlockSize());
 }
 
 TEST(PlugInHandler, LegacyInfoTreatsTheEngineAsLevelOne)
