@@ -37,9 +37,9 @@ private:
     locale_t previous;
 };
 
-// std::stof and std::stod in the "C" locale, with their failure texts.
+// std::stof and std::stod in the "C" locale, with the given failure texts.
 template <typename T, T (*Parse)(const char*, char**)>
-T StoC(const std::string& text, std::size_t* end, const char* name)
+T StoC(const std::string& text, std::size_t* end, const std::string& invalid, const std::string& outOfRangeText)
 {
     const char* begin = text.c_str();
     char* stop = nullptr;
@@ -49,9 +49,9 @@ T StoC(const std::string& text, std::size_t* end, const char* name)
     const bool outOfRange = errno == ERANGE;
     errno = previousErrno;
     if (stop == begin)
-        throw std::invalid_argument(std::string("invalid ") + name + " argument");
+        throw std::invalid_argument(invalid);
     if (outOfRange)
-        throw std::out_of_range(std::string(name) + " argument out of range");
+        throw std::out_of_range(outOfRangeText);
     if (end != nullptr)
         *end = static_cast<std::size_t>(stop - begin);
     return value;
@@ -76,12 +76,22 @@ double AtofC(const char* text)
 
 float StofC(const std::string& text, std::size_t* end)
 {
-    return StoC<float, ParseFloatC>(text, end, "stof");
+    return StoC<float, ParseFloatC>(text, end, "invalid stof argument", "stof argument out of range");
 }
 
 double StodC(const std::string& text, std::size_t* end)
 {
-    return StoC<double, ParseDoubleC>(text, end, "stod");
+    return StoC<double, ParseDoubleC>(text, end, "invalid stod argument", "stod argument out of range");
+}
+
+float StdStofC(const std::string& text, std::size_t* end)
+{
+    return StoC<float, ParseFloatC>(text, end, "stof", "stof");
+}
+
+double StdStodC(const std::string& text, std::size_t* end)
+{
+    return StoC<double, ParseDoubleC>(text, end, "stod", "stod");
 }
 
 int SnprintfC(char* buffer, std::size_t size, const char* format, ...)

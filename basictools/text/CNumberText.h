@@ -29,6 +29,10 @@ double AtofC(const char* text);
 float StofC(const std::string& text, std::size_t* end = nullptr);
 // std::stod in the "C" locale, with "stod" in its failure texts.
 double StodC(const std::string& text, std::size_t* end = nullptr);
+// std::stof and std::stod as the C++ library has them, in the "C" locale:
+// the same exceptions with the library's own texts ("stof", "stod").
+float StdStofC(const std::string& text, std::size_t* end = nullptr);
+double StdStodC(const std::string& text, std::size_t* end = nullptr);
 
 // std::snprintf in the "C" locale: "." is the decimal point of every
 // floating conversion ("%f", "%.*f", "%g", "%e"), and no grouping. Returns
