@@ -4,6 +4,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -120,7 +121,7 @@ juce::Colour AColour::ParseColour(const DeclarativeUI::BasicShared& context, con
                              kSource, __LINE__);
         const juce::Colour first = ParseColour(context, match[1].str());
         const juce::Colour second = ParseColour(context, match[2].str());
-        const float amount = juce::jlimit(0.0f, 1.0f, std::stof(match[3].str()));
+        const float amount = juce::jlimit(0.0f, 1.0f, StdStofC(match[3].str()));
         return first.interpolatedWith(second, amount);
     }
     if (text.find('/') != std::string::npos) {
@@ -139,7 +140,7 @@ juce::Colour AColour::ParseColour(const DeclarativeUI::BasicShared& context, con
         const std::optional<juce::Colour> colour = FindColourConstantOrAlias(context, pieces[0]);
         if (!colour)
             throw CException(pieces[0] + " is not a valid color constant name.", kSource, __LINE__);
-        float percent = std::stof(pieces[1]);
+        float percent = StdStofC(pieces[1]);
         percent = std::isnan(percent) ? 0.0f : juce::jlimit(0.0f, 100.0f, percent);
         const int alpha = std::min(255, juce::roundToInt(static_cast<float>(colour->getAlpha()) * percent * 0.01f));
         return colour->withAlpha(static_cast<uint8_t>(alpha));

@@ -7,6 +7,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/text/CNumberText.h"
 
 #include <cstdlib>
 #include <exception>
@@ -237,7 +238,7 @@ bool BaseLookAndFeel::InitFromXML(const xml_tools::Node* node, DeclarativeUI::Ba
             const auto found = numericConstants.find(constantName);
             if (found == numericConstants.end())
                 THROW_CEXCEPTION("Attribute " + constantName + " not initialized on lookandfeel CTOR");
-            found->second = static_cast<float>(std::atof(value.c_str()));
+            found->second = static_cast<float>(AtofC(value.c_str()));
         } else if (tag == "string") {
             const std::string constantName = RequiredAttribute(child, "name");
             const std::string value = RequiredAttribute(child, "value");

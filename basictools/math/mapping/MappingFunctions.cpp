@@ -1,8 +1,9 @@
 #include "basictools/math/mapping/MappingFunctions.h"
 
+#include "basictools/text/CNumberText.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace Vellmar::MappingTools {
 
@@ -33,7 +34,7 @@ std::string FloatToString(float x, int precision)
         rounded = 0.f;
 
     char text[64];
-    const int length = std::snprintf(text, sizeof(text), "%.*f", precision, static_cast<double>(rounded));
+    const int length = SnprintfC(text, sizeof(text), "%.*f", precision, static_cast<double>(rounded));
     if (length < 0)
         return {};
     return std::string(text, static_cast<std::size_t>(std::min(length, static_cast<int>(sizeof(text)) - 1)));

@@ -4,7 +4,7 @@
 
 namespace Vellmar::MappingTools {
 
-// x rounded to `precision` decimals and printed with "%.*f" (at most 63
+// x rounded to `precision` decimals and printed with "%.*f" in the "C" locale (at most 63
 // characters). A negative precision is chosen from |x|: below 0.0005 → 2,
 // below 1 → 3, below 10 → 2, below 100 → 1, else 0. A rounded zero never
 // carries a minus sign. Allocates the text.

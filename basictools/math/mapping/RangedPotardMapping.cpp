@@ -1,5 +1,7 @@
 #include "basictools/math/mapping/RangedPotardMapping.h"
 
+#include "basictools/text/CNumberText.h"
+
 #include <algorithm>
 
 namespace Vellmar::MappingTools {
@@ -127,7 +129,7 @@ std::string RangedPotardMapping::GetValueText(float value, int mode) const
 
 float RangedPotardMapping::PrecisionDifference(float value) const
 {
-    return std::stof(FloatToString(value, finePrecision)) - std::stof(FloatToString(value, precision));
+    return StofC(FloatToString(value, finePrecision)) - StofC(FloatToString(value, precision));
 }
 
 } // namespace Vellmar::MappingTools

@@ -47,7 +47,8 @@ struct RangedPotardMapping
     // decimals when they are not all zeros, else the coarse ones. Allocates.
     std::string GetValueText(float value, int mode) const;
     // The value printed with the fine precision minus it printed with the
-    // coarse one, both read back as floats. Allocates.
+    // coarse one, both read back as floats in the "C" locale (StofC; its
+    // exceptions). Allocates.
     float PrecisionDifference(float value) const;
 
     const IPotardMapping* mapping = nullptr; // the variant's curve

@@ -1,5 +1,6 @@
 #include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/math/mapping/TablePotardMapping.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST(RangedPotardMapping, CopyAndMoveRebindToTheirOwnCurve)
     }
 }
 
-TEST(RangedPotardMapping, FloatToStringFigures)
+void ExpectFloatToStringFigures()
 {
     struct Row
     {
@@ -221,6 +222,11 @@ TEST(RangedPotardMapping, FloatToStringFigures)
     const std::string overflowing = FloatToString(1e30f, 10);
     EXPECT_EQ(overflowing, large + ".0000000000");
     EXPECT_EQ(FloatToString(1.f, 80).size(), 63u);
+}
+
+TEST(RangedPotardMapping, FloatToStringFigures)
+{
+    ExpectFloatToStringFigures();
 }
 
 TEST(RangedPotardMapping, ValueTextModes)
@@ -256,7 +262,7 @@ TEST(RangedPotardMapping, ValueTextModes)
 }
 
 // Sliders show the fine precision exactly where this difference is not zero.
-TEST(RangedPotardMapping, PrecisionDifferenceTellsWhenFineDigitsShow)
+void ExpectPrecisionDifferences()
 {
     const struct { int precision, finePrecision; float value, difference; } rows[] = {
         {1, 3, 0.26f, -0.04f}, {1, 3, 0.5f, 0.f},  {1, 3, 0.125f, 0.025f}, {2, 2, 0.26f, 0.f},
@@ -269,7 +275,26 @@ TEST(RangedPotardMapping, PrecisionDifferenceTellsWhenFineDigitsShow)
         mapping.finePrecision = row.finePrecision;
         EXPECT_NEAR(mapping.PrecisionDifference(row.value), row.difference, 1e-6f);
     }
+}
+
+TEST(RangedPotardMapping, PrecisionDifferenceTellsWhenFineDigitsShow)
+{
+    ExpectPrecisionDifferences();
     EXPECT_EQ(GetLinearMappingName(), "linear");
+}
+
+// A host's comma-decimal locale changes neither the texts nor the differences
+// (a text printed "2,13" used to read back as 2 elsewhere).
+TEST(RangedPotardMapping, ACommaDecimalLocaleChangesNeitherTextsNorDifferences)
+{
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    ExpectFloatToStringFigures();
+    ExpectPrecisionDifferences();
+    RangedPotardMapping mapping;
+    mapping.precision = 1;
+    mapping.finePrecision = 3;
+    EXPECT_EQ(mapping.GetValueText(2.125f, 2), "2.125");
 }
 
 TEST(RangedPotardMapping, InterpolateCurve)

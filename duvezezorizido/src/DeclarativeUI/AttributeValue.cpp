@@ -28,7 +28,7 @@ std::string NumberText(const AttributeValue::Storage& storage)
         case 2:
             return std::to_string(std::get<uint64_t>(storage));
         default:
-            return std::to_string(std::get<double>(storage));
+            return FormatFixedC(std::get<double>(storage));
     }
 }
 
@@ -202,7 +202,7 @@ AttributeValue::operator float() const
     const double v = static_cast<double>(*this);
     constexpr double largest = static_cast<double>(std::numeric_limits<float>::max());
     if (!(v >= -largest && v <= largest))
-        DoesNotFit(std::to_string(v), "a float");
+        DoesNotFit(FormatFixedC(v), "a float");
     return static_cast<float>(v);
 }
 

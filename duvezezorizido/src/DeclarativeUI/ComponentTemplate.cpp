@@ -6,6 +6,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ std::string InstanceSignature(const std::string& id, const SShared& shared,
         switch (attribute.type) {
         case TemplateAttributeType::Double:
         case TemplateAttributeType::Index:
-            signature += std::to_string(shared.numericConstants.at(attribute.name));
+            signature += FormatFixedC(shared.numericConstants.at(attribute.name));
             break;
         case TemplateAttributeType::String:
             signature += shared.constants.at(TemplateStringKey(shared, attribute.name));

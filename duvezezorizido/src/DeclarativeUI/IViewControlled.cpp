@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 
@@ -140,7 +141,7 @@ const std::vector<std::string>& IViewControlled::GetParamTextArray(int32_t param
 
 std::string IViewControlled::GetValueText(int32_t paramId)
 {
-    return std::to_string(GetParameterController(paramId).GetValue());
+    return FormatFixedC(GetParameterController(paramId).GetValue());
 }
 
 float IViewControlled::GetParamDefaultValue(int32_t paramId)
@@ -193,7 +194,7 @@ void IViewControlled::CollectParamInfo(std::vector<ParamTooltipInfo>& lines)
     line.title = GetTooltipTitle(-1);
     line.text = GetParamValueText(GetTooltipParamId());
     line.colour = tooltipColour;
-    line.valueText = std::to_string(first.GetValue());
+    line.valueText = FormatFixedC(first.GetValue());
     line.name = GetParamName(-1);
     lines.push_back(std::move(line));
 }

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SignalAdapter.h"
 
+#include "basictools/text/CNumberText.h"
+
 #include <stdexcept>
 #include <type_traits>
 
@@ -80,13 +82,13 @@ bool ReadAdapterLiteral(std::string_view token, int& value, uint64_t position, c
 bool ReadAdapterLiteral(std::string_view token, float& value, uint64_t position, const std::string& slotName)
 {
     return ReadNumber(token, value, position, slotName, "stof",
-                      [](const std::string& text, std::size_t* end) { return std::stof(text, end); });
+                      [](const std::string& text, std::size_t* end) { return StdStofC(text, end); });
 }
 
 bool ReadAdapterLiteral(std::string_view token, double& value, uint64_t position, const std::string& slotName)
 {
     return ReadNumber(token, value, position, slotName, "stod",
-                      [](const std::string& text, std::size_t* end) { return std::stod(text, end); });
+                      [](const std::string& text, std::size_t* end) { return StdStodC(text, end); });
 }
 
 bool ReadAdapterLiteral(std::string_view token, std::string& value, uint64_t position, const std::string& slotName)

@@ -6,6 +6,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -107,7 +108,7 @@ bool ExpressionVariables::SetDouble(const std::string& name, double value)
 {
     if (stringMode) {
         char text[512];
-        std::snprintf(text, sizeof(text), "%f", value);
+        SnprintfC(text, sizeof(text), "%f", value);
         return SetString(name, text);
     }
     return SetNumber(name, value);

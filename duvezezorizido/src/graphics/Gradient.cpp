@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/text/stlutils.h"
 
 #include <cfloat>
@@ -235,7 +236,7 @@ bool Gradient::operator!=(const Gradient& other) const
 
 std::string Gradient::DirectionToText() const
 {
-    return std::to_string(x0) + "," + std::to_string(y0) + "," + std::to_string(x1) + "," + std::to_string(y1);
+    return FormatFixedC(x0) + "," + FormatFixedC(y0) + "," + FormatFixedC(x1) + "," + FormatFixedC(y1);
 }
 
 std::string Gradient::ColoursToText() const
@@ -248,7 +249,7 @@ std::string Gradient::ColoursToText() const
     for (const Stop& stop : stops) {
         if (!text.empty())
             text += ";";
-        text += std::to_string(stop.position) + "," + juce::Colour(stop.colour).toDisplayString(true).toStdString();
+        text += FormatFixedC(stop.position) + "," + juce::Colour(stop.colour).toDisplayString(true).toStdString();
     }
     return text;
 }

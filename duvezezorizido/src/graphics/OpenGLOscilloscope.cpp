@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,7 +89,7 @@ std::unique_ptr<OpenGLOscilloscope> OpenGLOscilloscope::Create(const xml_tools::
     const ParametersAttributes parameters(node, name, shared, "param");
     auto scope = std::make_unique<OpenGLOscilloscope>(name, parameters.generator, parameters.paramId);
     if (const xml_tools::Attribute* zoom = node->first_attribute("zoom"))
-        scope->SetZoom(std::strtof(std::string(zoom->value(), zoom->value_size()).c_str(), nullptr));
+        scope->SetZoom(ParseFloatC(std::string(zoom->value(), zoom->value_size()).c_str(), nullptr));
     return scope;
 }
 

@@ -7,6 +7,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -28,12 +29,12 @@ int ReadRequiredInt(const xml_tools::Node* node, const char* attributeName, Decl
     return std::atoi(text.c_str());
 }
 
-// An optional float of the node itself, widened; std::stof's errors propagate.
+// An optional float of the node itself ("C" locale), widened; std::stof's errors propagate.
 void ReadPhysicsValue(const xml_tools::Node* node, const char* attributeName, double& field,
                       DeclarativeUI::SShared& shared)
 {
     if (const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, attributeName))
-        field = static_cast<double>(std::stof(TextOf(attribute, shared)));
+        field = static_cast<double>(StdStofC(TextOf(attribute, shared)));
 }
 
 } // namespace

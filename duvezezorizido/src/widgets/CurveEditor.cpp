@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/ALookAndFeel.h"
 
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ float ReadDecimal(const char* name, const xml_tools::Node* node, const xml_tools
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
     if (attribute == nullptr)
         return 1.0f;
-    return std::stof(std::string(attribute->value(), attribute->value_size()));
+    return StdStofC(std::string(attribute->value(), attribute->value_size()));
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
 #include "basictools/CException.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cstdlib>
@@ -37,7 +38,7 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* 
                                          shared.ExpandTextConstants(std::string(hover->value(), hover->value_size())),
                                          true);
     if (const xml_tools::Attribute* radius = GetNodeAttribute("hit-radius", node, styleNode)) {
-        const double value = std::atof(std::string(radius->value(), radius->value_size()).c_str());
+        const double value = AtofC(std::string(radius->value(), radius->value_size()).c_str());
         if (value > 0.0)
             slider->hitRadius = static_cast<float>(value);
     }

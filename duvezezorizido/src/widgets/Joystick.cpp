@@ -9,6 +9,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/mapping/MappingFunctions.h"
 #include "basictools/math/mapping/PotardMappingVariant.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cmath>
@@ -59,8 +60,8 @@ void JoystickAttribute::Read(const xml_tools::Node* node, DeclarativeUI::SShared
         if (!maximum)
             THROW_CEXCEPTION("Attribute (mapping-max) required not defined");
         const std::string name = mapping ? RawText(mapping) : std::string("linear");
-        const MappingTools::RangedPotardMapping made(static_cast<float>(std::atof(RawText(minimum).c_str())),
-                                                     static_cast<float>(std::atof(RawText(maximum).c_str())),
+        const MappingTools::RangedPotardMapping made(static_cast<float>(AtofC(RawText(minimum).c_str())),
+                                                     static_cast<float>(AtofC(RawText(maximum).c_str())),
                                                      MappingTools::CreatePotardMappingByName(name));
         xMapping = made;
         yMapping = made;
@@ -220,7 +221,7 @@ void Joystick::CollectParamInfo(std::vector<ParamTooltipInfo>& lines)
     line.name = GetParamName(-1);
     line.title = line.name;
     char text[30];
-    std::snprintf(text, sizeof text, "X:%.3f, Y:%.3f", static_cast<double>(xDisplayMapping.NormalizedToValue(GetX())),
+    SnprintfC(text, sizeof text, "X:%.3f, Y:%.3f", static_cast<double>(xDisplayMapping.NormalizedToValue(GetX())),
                   static_cast<double>(yDisplayMapping.NormalizedToValue(GetY())));
     line.text = text;
     lines.push_back(std::move(line));
@@ -277,8 +278,8 @@ void Joystick::mouseDrag(const juce::MouseEvent& e)
         WriteXY(x, y, true);
         if (CLog::GetInstance().IsActive("gui_event", 2)) {
             const auto lines = [sensitivity](const char* diff, float d, const char* offsetName, float offset) {
-                return "\n[LOG] ## sensitivity = " + std::to_string(sensitivity) + "\n[LOG] ## " + diff + " = "
-                       + std::to_string(d) + "\n[LOG] ## " + offsetName + " = " + std::to_string(offset);
+                return "\n[LOG] ## sensitivity = " + FormatFixedC(sensitivity) + "\n[LOG] ## " + diff + " = "
+                       + FormatFixedC(d) + "\n[LOG] ## " + offsetName + " = " + FormatFixedC(offset);
             };
             CLog::Log("gui_event", 2, "Joystick::MouseDrag mGuiOldValueNormalizedX=", pressX,
                       " - mParamFloatValue=", GetX(), lines("mouseDiffX", offsetX / sensitivity, "offsetX", offsetX));

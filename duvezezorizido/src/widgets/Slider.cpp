@@ -7,6 +7,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/mapping/MappingFunctions.h"
 #include "basictools/math/mapping/PotardMappingVariant.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ double ReadDecimal(const char* name, const xml_tools::Node* node, const xml_tool
                    double defaultValue)
 {
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
-    return attribute ? std::atof(ValueOf(attribute).c_str()) : defaultValue;
+    return attribute ? AtofC(ValueOf(attribute).c_str()) : defaultValue;
 }
 
 int ReadInt(const char* name, const xml_tools::Node* node, const xml_tools::Node* styleNode, int defaultValue)
@@ -134,8 +135,8 @@ SliderAttributes Slider::ReadAttributes(const xml_tools::Node* node, Declarative
             ThrowMissing("mapping-max");
         const std::string kind = mappingName ? ValueOf(mappingName) : std::string("linear");
         attributes.nodeMapping = MappingTools::RangedPotardMapping(
-            static_cast<float>(std::atof(ValueOf(mappingMin).c_str())),
-            static_cast<float>(std::atof(ValueOf(mappingMax).c_str())), MappingTools::CreatePotardMappingByName(kind));
+            static_cast<float>(AtofC(ValueOf(mappingMin).c_str())),
+            static_cast<float>(AtofC(ValueOf(mappingMax).c_str())), MappingTools::CreatePotardMappingByName(kind));
         attributes.nodeMappingDeclared = true;
     }
     attributes.mappingPrecision = ReadInt("mapping-precision", node, styleNode, -1);
@@ -335,7 +336,7 @@ void Slider::SetValue(const float& viewValue)
         if (mapping.precision != -1) {
             const float plain = mapping.NormalizedToValue(x);
             const int precision = fineMode ? mapping.finePrecision : mapping.precision;
-            float rounded = std::strtof(MappingTools::FloatToString(plain, precision).c_str(), nullptr);
+            float rounded = ParseFloatC(MappingTools::FloatToString(plain, precision).c_str(), nullptr);
             if (!fineMode && precisionOffset != 0.0f)
                 rounded += precisionOffset;
             x = mapping.ValueToNormalized(rounded);

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,7 @@ std::optional<float> LeadingFloat(const std::string& text)
 {
     errno = 0;
     char* end = nullptr;
-    const float value = std::strtof(text.c_str(), &end);
+    const float value = ParseFloatC(text.c_str(), &end);
     if (end == text.c_str() || errno == ERANGE || !std::isfinite(value))
         return std::nullopt;
     return value;

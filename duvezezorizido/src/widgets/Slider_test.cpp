@@ -607,6 +607,61 @@ TEST(Slider, TypedValuesAreTakenAsTheyAreAndBadTextKeepsTheValue)
     }
 }
 
+// What a knob with "C"-locale numbers in its node shows and takes: the texts
+// of its value and of its editor after a press, and the value after a typed
+// number.
+struct TypedRun
+{
+    std::string pressedText;
+    std::string editorText;
+    float typedValue = 0.0f;
+    std::string typedText;
+};
+
+TypedRun TypeIntoAKnob(const char* typed)
+{
+    TypedRun run;
+    SliderTree t(Knob(R"(style="kDraggableText" type-value="1" x="0" y="0" w="60" h="20" mapping-min="-0.5" )"
+                      R"(mapping-max="9.5" mapping-precision="1" mapping-precision-finetune="2")"));
+    t.P(3).value = 0.497f; // 4.47
+    if (!t.Build().empty())
+        return run;
+    t.tree.Show();
+    auto& slider = t.As<Slider>("K");
+    slider.mouseDown(Event(slider, {5, 5}, kLeft));
+    slider.mouseUp(Event(slider, {5, 5}, kLeft));
+    run.pressedText = slider.GetValueText(3);
+    slider.mouseDoubleClick(Event(slider, {5, 5}, kLeft, {}, 2));
+    juce::TextEditor* editor = slider.GetValueEditor();
+    if (editor == nullptr)
+        return run;
+    run.editorText = editor->getText().toStdString();
+    editor->setText(typed, false);
+    slider.textEditorReturnKeyPressed(*editor);
+    run.typedValue = t.P(3).value;
+    run.typedText = slider.GetValueText(3);
+    return run;
+}
+
+// A host's comma-decimal locale: the node's "-0.5" used to read as 0, "4.2"
+// typed as 4, and the texts showed "4,47".
+TEST(Slider, TypedValuesAndTextsAreTheSameUnderACommaDecimalLocale)
+{
+    const TypedRun c = TypeIntoAKnob("4.2");
+    EXPECT_EQ(c.pressedText, "4.47");
+    EXPECT_EQ(c.editorText, "4.47");
+    EXPECT_NEAR(c.typedValue, 0.47f, 1e-6f);
+    EXPECT_EQ(c.typedText, "4.2");
+
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    const TypedRun comma = TypeIntoAKnob("4.2");
+    EXPECT_EQ(comma.pressedText, c.pressedText);
+    EXPECT_EQ(comma.editorText, c.editorText);
+    EXPECT_EQ(comma.typedValue, c.typedValue);
+    EXPECT_EQ(comma.typedText, c.typedText);
+}
+
 TEST(Slider, EscapeAndClicksElsewhereCloseTheEditorWithoutAValue)
 {
     SliderTree t(Knob(R"(style="kDraggableText" type-value="1" x="0" y="0" w="60" h="20")"));

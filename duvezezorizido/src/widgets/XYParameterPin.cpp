@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ void XYParameterPin::CollectParamInfo(std::vector<ParamTooltipInfo>& lines)
     if (paramList.empty() || paramList[0] == -1)
         return;
     char text[30];
-    std::snprintf(text, sizeof(text), "X:%.3f, Y:%.3f", static_cast<double>(x), static_cast<double>(y));
+    SnprintfC(text, sizeof(text), "X:%.3f, Y:%.3f", static_cast<double>(x), static_cast<double>(y));
     ParamTooltipInfo line;
     line.paramId = paramList[0];
     line.title = GetTooltipTitle(paramList[0]);

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +71,7 @@ void ReadPrecisions(const std::string& unit, size_t precAt, size_t first, size_t
 // "ms-s" and "Hz-kHz" units switch between their two scales.
 std::string FormatWithUnit(const std::string& text, const std::string& unit)
 {
-    const double value = std::strtod(text.c_str(), nullptr);
+    const double value = ParseDoubleC(text.c_str());
     if (unit.rfind("s-ms", 0) == 0 || unit.rfind("ms-s", 0) == 0) {
         int secondsPrecision = 2;
         int millisecondsPrecision = 0;

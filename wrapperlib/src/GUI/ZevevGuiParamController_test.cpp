@@ -30,7 +30,7 @@ TEST(ZevevGuiParamController, ItemsFollowTheValue)
     EXPECT_TRUE(bridge.IsDiscrete());
 }
 
-TEST(ZevevGuiParamController, ValueTextsSwitchTheirUnitsScale)
+void ExpectUnitScales()
 {
     GuiControllerPtr controller = MakeGuiController();
     // parameter, the view's plain text, shown text
@@ -48,6 +48,20 @@ TEST(ZevevGuiParamController, ValueTextsSwitchTheirUnitsScale)
     }
     ZevevGuiParamController unbound(*controller, kAttack, nullptr, nullptr, nullptr);
     EXPECT_EQ(unbound.GetValueText(), "");
+}
+
+TEST(ZevevGuiParamController, ValueTextsSwitchTheirUnitsScale)
+{
+    ExpectUnitScales();
+}
+
+// The views print "C"-locale texts whatever the host's locale: "1.5" under a
+// comma-decimal locale used to read as 1.
+TEST(ZevevGuiParamController, ValueTextsAreTheSameUnderACommaDecimalLocale)
+{
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    ExpectUnitScales();
 }
 
 TEST(ZevevGuiParamController, AnEditIsNotEchoedToItsBridgeButReachesAnother)

@@ -118,6 +118,28 @@ TEST(MidiConfigFiles, SavedConfigurationsReadBackUnchanged)
     EXPECT_EQ(written.find("editable"), std::string::npos);
 }
 
+// A host's comma-decimal locale: the ranges used to be written "0,251969"
+// and read back as 0.
+TEST(MidiConfigFiles, ACommaDecimalLocaleWritesTheSameFile)
+{
+    const std::string source = Document(R"(<midiconfig name="Setup A" factory="0">
+<assignment controller="1" paramid="10" min="0.251969" max="0.755906" channel="0"/>
+<assignment nrpn="300" paramid="12" min="0.5" channel="2"/>
+</midiconfig>)");
+    const auto write = [&] {
+        const auto configs = ReadText(source);
+        xml_tools::Document document;
+        if (configs.size() == 1)
+            WriteMidiConfigXml(document, xml_tools::CreateDocument(&document), configs[0], false);
+        return xml_tools::NodeToString(&document);
+    };
+    const std::string inC = write();
+    EXPECT_NE(inC.find("min=\"0.251969\""), std::string::npos) << inC;
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    EXPECT_EQ(write(), inC);
+}
+
 TEST(MidiConfigFiles, FactoryMainFileTakesOnlyTheFamilyNames)
 {
     testsupport::TempFolder folder;

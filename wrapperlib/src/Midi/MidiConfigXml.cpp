@@ -34,7 +34,7 @@ double RealValue(const Node* node, const char* name, double fallback)
 std::string Real(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
+    SnprintfC(text, sizeof text, "%f", value);
     return text;
 }
 

@@ -16,7 +16,7 @@ ISlider::ISlider(const std::string& name, const ISliderAttribute& attributes,
         mapping = GetParamMapping(kSliderMainParamId);
     if (HasController()) {
         dragStartValue = GetDisplayedValue(kSliderMainParamId);
-        precisionOffset = PrecisionRoundingOffset(mapping, mapping.NormalizedToValue(dragStartValue));
+        precisionOffset = mapping.PrecisionDifference(mapping.NormalizedToValue(dragStartValue));
     }
     if (mappingPrecision != -1) {
         mapping.precision = mappingPrecision;

@@ -173,9 +173,6 @@ public:
     std::string GetValueText(int32_t paramId) override;
     std::string GetValueDisplayText(int32_t paramId, bool useParameterText, bool withUnit, int decimals);
     float GetDisplayedNumber(int32_t paramId);
-    // The fine-precision remainder of x: x printed with the fine precision
-    // minus x printed with the main one (both read back).
-    static float PrecisionRoundingOffset(const MappingTools::RangedPotardMapping& mapping, float x);
 
     // ---- Queries of the bound parameters ----
     // The id bound at paramIdxToPaint.

@@ -4,6 +4,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
@@ -51,8 +52,8 @@ void ReadMapping(const xml_tools::Node* node, const xml_tools::Node* style, ISli
     if (!maximum)
         THROW_CEXCEPTION("Attribute (mapping-max) required not defined");
     record.customMappingDeclared = true;
-    const float low = static_cast<float>(std::atof(RawText(minimum).c_str()));
-    const float high = static_cast<float>(std::atof(RawText(maximum).c_str()));
+    const float low = static_cast<float>(AtofC(RawText(minimum).c_str()));
+    const float high = static_cast<float>(AtofC(RawText(maximum).c_str()));
     record.mapping = MappingTools::RangedPotardMapping(low, high, MappingTools::CreatePotardMappingByName(name));
 }
 

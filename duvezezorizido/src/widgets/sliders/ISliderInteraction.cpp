@@ -47,7 +47,7 @@ void ISlider::BeginDrag(const juce::MouseEvent& e, int32_t paramId, float value)
     controller.BeginEdit();
     gestureParamId = paramId;
     const MappingTools::RangedPotardMapping& used = GetEffectiveMapping(paramId);
-    precisionOffset = PrecisionRoundingOffset(used, used.NormalizedToValue(value));
+    precisionOffset = used.PrecisionDifference(used.NormalizedToValue(value));
     const bool claimedByAssignment = controller.SelectForAssignment(false, false);
     if (claimedByAssignment || IsLearnClaimed(paramId))
         return;

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
 #include "basictools/math/mapping/MappingFunctions.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +9,10 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// The value printed with the decimals and read back (locale-independent).
+// The value printed with the decimals and read back ("C" locale).
 float RoundThroughText(float value, int precision)
 {
-    return juce::String(MappingTools::FloatToString(value, precision)).getFloatValue();
+    return ParseFloatC(MappingTools::FloatToString(value, precision).c_str());
 }
 
 const MappingTools::RangedPotardMapping& LinearMapping()
@@ -21,11 +22,6 @@ const MappingTools::RangedPotardMapping& LinearMapping()
 }
 
 } // namespace
-
-float ISlider::PrecisionRoundingOffset(const MappingTools::RangedPotardMapping& mapping, float x)
-{
-    return RoundThroughText(x, mapping.finePrecision) - RoundThroughText(x, mapping.precision);
-}
 
 // ---- Queries ----
 

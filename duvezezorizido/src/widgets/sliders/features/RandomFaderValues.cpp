@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/RandomFaderValues.h"
 
+#include "basictools/text/CNumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -66,7 +68,7 @@ std::string TooltipText(bool locked, float g, float v, int32_t itemCount, bool i
     if (!(std::abs(g - v) > 0.01f))
         return {};
     char number[64];
-    std::snprintf(number, sizeof number, "%.0f", static_cast<double>(mappedGenerated));
+    SnprintfC(number, sizeof number, "%.0f", static_cast<double>(mappedGenerated));
     return "Generated: " + std::string(number) + " / Initial: @";
 }
 

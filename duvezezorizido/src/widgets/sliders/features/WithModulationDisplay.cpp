@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/ModulationAmount.h"
 
 #include "basictools/CException.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
@@ -236,7 +237,7 @@ std::string WithModulationDisplay::NegateValueText(const std::string& text)
     if (!text.empty() && text.front() == '-')
         return text.substr(1);
     char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
+    const double number = ParseDoubleC(text.c_str(), &end);
     if (end != text.c_str() && number > 0.0)
         return "-" + text;
     return text;

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/views/DigitReadout.h"
 
+#include "basictools/text/CNumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +12,7 @@ namespace {
 std::string PrintFixed(double value)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
+    SnprintfC(buffer, sizeof buffer, "%f", value);
     return buffer;
 }
 } // namespace

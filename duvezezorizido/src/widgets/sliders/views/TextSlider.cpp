@@ -6,6 +6,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
@@ -18,7 +19,7 @@ namespace {
 std::string Fixed(double value, int decimals)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 60), value);
+    SnprintfC(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 60), value);
     return buffer;
 }
 
