@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/xml/xml_tools.h"
 
@@ -199,9 +200,14 @@ T XMLUtils::Convert(double value)
 template <typename T>
 std::string XMLUtils::TooBigText(std::string_view name, T value, T maximum)
 {
-    // std::to_string writes floats as printf "%f" does.
-    return "attribute " + std::string(name) + " too big: " + std::to_string(value) + " (max " + std::to_string(maximum)
-           + ")";
+    // Floats as printf "%f" writes them in the "C" locale, whatever the host's.
+    const auto text = [](T number) {
+        if constexpr (std::is_floating_point_v<T>)
+            return Vellmar::FormatFixedC(static_cast<double>(number));
+        else
+            return std::to_string(number);
+    };
+    return "attribute " + std::string(name) + " too big: " + text(value) + " (max " + text(maximum) + ")";
 }
 
 template <typename T, typename Constants>
