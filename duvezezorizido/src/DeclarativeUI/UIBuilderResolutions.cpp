@@ -270,4 +270,21 @@ void UIBuilder::SelectFittingResolution(int32_t maxWidth, int32_t maxHeight, flo
     SetResolution(candidate);
 }
 
+void UIBuilder::SelectResolutionForContentScale(int32_t maxWidth, int32_t maxHeight, float contentScale)
+{
+    const auto& resolutions = shared.resolutions;
+    if (resolutions.empty())
+        return;
+    // Half a percent of slack: a factor of 1.4999 still asks for "150%".
+    const double wanted = 100.0 * static_cast<double>(contentScale > 0.0f ? contentScale : 1.0f) + 0.5;
+    std::string candidate = resolutions.front().name;
+    for (const ResolutionRecord& resolution : resolutions) {
+        const std::optional<int32_t> percentage = Percentage(resolution.name);
+        if (percentage && static_cast<double>(*percentage) <= wanted && resolution.width < maxWidth
+            && resolution.height < maxHeight)
+            candidate = resolution.name;
+    }
+    SetResolution(candidate);
+}
+
 } // namespace Vellmar::DuveZezorizIdo

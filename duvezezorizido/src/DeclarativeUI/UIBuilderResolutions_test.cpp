@@ -259,6 +259,42 @@ TEST(UIBuilderResolutions, StepsAndFitting)
     }
 }
 
+// The editor opens at the resolution of the host's content scale that fits
+// the screen: "100%" for no scale (1), whatever the screen could hold.
+TEST(UIBuilderResolutions, TheOpeningResolutionFollowsTheContentScale)
+{
+    const char* const resolutions = R"(<resolutions>
+        <resolution name="100%" w="1000" h="680"/>
+        <resolution name="150%" w="1500" h="1020"/>
+        <resolution name="200%" w="2000" h="1360"/>
+    </resolutions>)";
+    struct Row
+    {
+        float contentScale;
+        int32_t maxWidth;
+        int32_t maxHeight;
+        const char* chosen;
+    };
+    const Row rows[] = {
+        {1.0f, 2048, 1536, "100%"},  // a screen that holds "200%" still opens at "100%"
+        {2.0f, 2048, 1536, "200%"},
+        {1.5f, 2048, 1536, "150%"},
+        {1.4999f, 2048, 1536, "150%"},
+        {1.25f, 2048, 1536, "100%"}, // no "125%": the largest below
+        {3.0f, 2048, 1536, "200%"},
+        {2.0f, 1920, 1080, "150%"},  // "200%" does not fit the screen
+        {2.0f, 800, 600, "100%"},    // nothing fits: the first
+        {0.5f, 2048, 1536, "100%"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.contentScale << " " << row.chosen);
+        Resolutions opening(false);
+        ASSERT_TRUE(opening.Read(resolutions));
+        opening.builder.SelectResolutionForContentScale(row.maxWidth, row.maxHeight, row.contentScale);
+        EXPECT_EQ(opening.builder.shared.currentResolution, row.chosen);
+    }
+}
+
 TEST(UIBuilderResolutions, ImageFolderFollowsTheDisplayScale)
 {
     struct Row
