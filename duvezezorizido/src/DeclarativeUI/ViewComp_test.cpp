@@ -403,14 +403,17 @@ TEST(ViewComp, ASoftwareRasteriserGivesTheSoftwareRenderer)
         ASSERT_NE(window.view.GetOpenGLContext(), nullptr);
         window.view.OnOpenGLVersionFound("4.5 (Compatibility Profile) Mesa 22.3.6", renderer);
         EXPECT_NE(window.view.GetOpenGLContext(), nullptr); // forced on
+        // The environment changes while no render thread could read it.
+        window.view.DestroyOpenGLContext();
         unsetenv("KESTROLYN_FORCE_OPENGL");
+        window.view.CreateOpenGLContext();
         window.view.OnOpenGLVersionFound("4.5 (Compatibility Profile) Mesa 22.3.6", renderer);
         EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
         EXPECT_EQ(window.view.GetOpenGLState().context, nullptr);
         EXPECT_TRUE(ViewComp::SoftwareRasteriserFound());
         window.view.CreateOpenGLContext();
         window.view.OnOpenGLVersionFound("4.5 (Compatibility Profile) Mesa 22.3.6", renderer);
-        EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
+        EXPECT_EQ(window.view.GetOpenGLContext(), nullptr); // logged no second time
         // Another view of the process asks no context again.
         window.view.AttachToParentRenderContext();
         EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
