@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/ALookAndFeel.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
@@ -198,6 +200,10 @@ void UIBuilder::UpdateRootCompSize()
     if (RenderContext* context = mRootComponent->GetRenderContext())
         context->scale = scale;
     mRootComponent->setSize(found->width, found->height);
+    // The process look-and-feel (the main GUI's, made by its build) draws its
+    // pop-up menus at the GUI scale.
+    if (shared.slotIndex == 0 && ALookAndFeel::HasInstance())
+        ALookAndFeel::GetInstance().SetScale(scale);
 }
 
 std::string UIBuilder::ChooseImageSizePath(float displayScale) const

@@ -1,10 +1,14 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/ALookAndFeel.h"
+
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -201,6 +205,22 @@ TEST(UIBuilderResolutions, SettingAResolution)
         EXPECT_EQ(r.resizer.changes, 1);
         EXPECT_FALSE(r.builder.resolutionChangeInProgress);
     }
+}
+
+// The process look-and-feel's pop-up menus follow the main GUI's scale.
+TEST(UIBuilderResolutions, TheProcessLookAndFeelTakesTheScale)
+{
+    ALookAndFeel& lookAndFeel = ALookAndFeel::GetInstance();
+    const juce::Font saved = lookAndFeel.getPopupMenuFont();
+    const float height = lookAndFeel.GetTextFont().getHeight();
+    for (const auto& [name, scale] : {std::pair{"50%", 0.5f}, std::pair{"100%", 1.0f}}) {
+        SCOPED_TRACE(name);
+        Resolutions r;
+        ASSERT_TRUE(r.Read(kResolutions));
+        r.builder.SetResolution(name);
+        EXPECT_FLOAT_EQ(lookAndFeel.getPopupMenuFont().getHeight(), height * scale);
+    }
+    lookAndFeel.SetPopupMenuFont(saved);
 }
 
 TEST(UIBuilderResolutions, UnknownNameTakesTheLastSize)
