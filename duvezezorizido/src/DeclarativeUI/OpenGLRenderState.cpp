@@ -91,6 +91,11 @@ void OpenGLRenderState::SelectShaderProgram(const std::string& name)
         currentShader = name;
         return;
     }
+    if (failedShaderPrograms.count(name) != 0) {
+        glUseProgram(0);
+        currentShader = "common/Default";
+        return;
+    }
     auto found = shaderPrograms.find(name);
     if (found == shaderPrograms.end()) {
         juce::OpenGLContext* current = juce::OpenGLContext::getCurrentContext();
@@ -107,6 +112,7 @@ void OpenGLRenderState::SelectShaderProgram(const std::string& name)
             // keeps drawing with the fixed-function pipeline.
             CLog::Log("gui", 4, "Shader program ", name, " failed to build: ",
                       program->getLastError().toStdString());
+            failedShaderPrograms.insert(name);
             glUseProgram(0);
             currentShader = "common/Default";
             return;

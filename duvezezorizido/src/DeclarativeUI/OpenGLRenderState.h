@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct OpenGLRenderState : IOpenGLRenderer
     std::unique_ptr<juce::Image::BitmapData> captureAccess;
     std::string currentShader;
     std::map<std::string, std::unique_ptr<juce::OpenGLShaderProgram>> shaderPrograms;
+    // Programs that failed to build: selected again, they give the
+    // fixed-function pipeline without another build or log line.
+    std::set<std::string> failedShaderPrograms;
     float pixelScale = 1.0f;
     float time = 0.0f; // seconds of drawn frames
     // Set on the message thread, read by the render thread.
@@ -50,7 +54,8 @@ struct OpenGLRenderState : IOpenGLRenderer
     // "" or the current name: nothing; "common/Default": the fixed-function
     // pipeline; another name: that program, built on first use from its
     // vertex.glsl and fragment.glsl. A program that does not build is logged
-    // ("gui", 4) and the fixed-function pipeline is used instead.
+    // ("gui", 4) once and remembered; the fixed-function pipeline is used
+    // instead, then and at every later selection.
     void SelectShaderProgram(const std::string& name) override;
     juce::OpenGLContext& GetOpenGLContext() override { return *context; }
     float GetRenderingScale() const override { return pixelScale; }

@@ -191,7 +191,7 @@ public:
     virtual void OnOpenGLContextCreated();
     virtual void OnOpenGLContextClosing();
     virtual bool IsOpenGLRendered() const { return openGLRendered; }
-    bool HasOpenGLInSubtree() const;
+    virtual bool HasOpenGLInSubtree() const;
 
     // Geometry.
     virtual void UpdateDrawableBounds();

@@ -203,6 +203,26 @@ TEST(SmartComponentAppearance, OwnLookAndFeelFromTheNodeOrItsStyleServesTheWidge
     }
 }
 
+// Every re-layout gives the widget's own look-and-feel the widget's GUI
+// scale: its pop-up menus follow the resolution.
+TEST(SmartComponentAppearance, OwnLookAndFeelDrawsAtTheWidgetsScale)
+{
+    Appearance appearance("", R"(<lookandfeel><colour name="popupmenu-text" value="FF123456"/></lookandfeel>)");
+    ASSERT_EQ(appearance.Read(), "");
+    auto* own = dynamic_cast<BaseLookAndFeel*>(&appearance.widget.getLookAndFeel());
+    ASSERT_NE(own, nullptr);
+    const float height = own->GetTextFont().getHeight();
+    ASSERT_GT(height, 0.0f);
+    RenderContext context;
+    appearance.widget.SetRenderContext(&context);
+    for (const float scale : {1.0f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        context.scale = scale;
+        appearance.widget.UpdateChildrenBounds();
+        EXPECT_FLOAT_EQ(own->getPopupMenuFont().getHeight(), height * scale);
+    }
+}
+
 TEST(SmartComponentAppearance, EffectsWidenThePaintBoundsAndPaintOutsideTheWidget)
 {
     Appearance appearance(R"(fx1="drop-shadow" fx1-drop-shadow-color="FF000000" fx1-drop-shadow-radius="2" )"

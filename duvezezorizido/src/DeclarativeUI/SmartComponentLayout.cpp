@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include "duvezezorizido/src/BaseLookAndFeel.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 
@@ -202,7 +204,9 @@ void SmartComponent::UpdateChildrenBounds()
     }
     UpdateDrawableBounds();
     SetRotation(rotationDegrees);
-    // An own look-and-feel is given GetScale once look-and-feels know a scale.
+    // An own look-and-feel draws at the widget's GUI scale.
+    if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(ownLookAndFeel.get()))
+        lookAndFeel->SetScale(GetScale());
     Emit(heightChanged, getHeight());
     Emit(widthChanged, getWidth());
 }

@@ -218,6 +218,11 @@ public:
     // The size parameter's resolution when it fits, else the last resolution
     // smaller than the maximum (width against maxWidth * scale).
     void SelectFittingResolution(int32_t maxWidth, int32_t maxHeight, float scale);
+    // The editor's size when it opens: the last resolution whose percentage
+    // is at most 100 x contentScale (the host's content scale; 1 when it
+    // gives none) and that is smaller than the maximum, else the first. So
+    // "100%" on an ordinary screen, more only when the host asks for it.
+    void SelectResolutionForContentScale(int32_t maxWidth, int32_t maxHeight, float contentScale);
     // The path of the resolution images are taken from on a display of that
     // scale; empty when the current resolution is not declared.
     std::string ChooseImageSizePath(float displayScale) const;
@@ -381,6 +386,10 @@ protected:
 private:
     // The components node (the argument, else the document's) built into the root.
     bool BuildComponentsSection(const xml_tools::Node* root, const xml_tools::Node* componentsNode);
+    // The components node's "opengl-bg": the widget of that name below the
+    // root becomes the view's OpenGL background when it is one (the view:
+    // the root in slot 0, else "View Component", when it is a ViewComp).
+    void SetOpenGLBackground(const std::string& name);
     // InitAfterAllGUILoaded of every widget, onAllGUILoaded of every action,
     // the accessibility layers built, then InitAsynchronouslyAtTheEnd of
     // every widget.

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -145,7 +147,30 @@ bool UIBuilder::BuildComponentsSection(const xml_tools::Node* root, const xml_to
             SetNumber(shared, "PH", rootComponent.getHeight());
     }
     SmartComponent::GetSmartComponentAttribute(components, rootComponent, shared);
-    return BuildChildComponents(components, rootComponent, 0);
+    const xml_tools::Attribute* background = xml_tools::FindAttribute(components, "opengl-bg");
+    if (!background)
+        background = xml_tools::FindAttribute(shared.GetStyleNode(components), "opengl-bg");
+    const std::string backgroundName = background ? std::string(background->value(), background->value_size())
+                                                  : std::string();
+    const bool result = BuildChildComponents(components, rootComponent, 0);
+    SetOpenGLBackground(backgroundName);
+    return result;
+}
+
+void UIBuilder::SetOpenGLBackground(const std::string& name)
+{
+    if (name.empty() || !mRootComponent)
+        return;
+    SmartComponent* view = mRootComponent;
+    if (shared.slotIndex != 0) {
+        const auto found = shared.components.find("View Component");
+        view = found != shared.components.end() ? found->second : nullptr;
+    }
+    auto* root = dynamic_cast<ViewComp*>(view);
+    if (!root)
+        return;
+    if (auto* background = dynamic_cast<IOpenGLBackground*>(mRootComponent->FindChildByName(name, true)))
+        root->SetOpenGLBackground(background);
 }
 
 void UIBuilder::RunInitialisationPasses()

@@ -5,6 +5,7 @@
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Performance/IPerformanceManager.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,61 @@ TEST(UIBuilderBuild, ComponentsNodeOrAlternativeFileReplaceTheDocumentsComponent
     EXPECT_TRUE(withAlternative.Build(alternative)) << withAlternative.builder.lastError;
     EXPECT_NE(withAlternative.builder.FindNamedComponent("Side"), nullptr);
     EXPECT_EQ(withAlternative.builder.FindNamedComponent("Main"), nullptr);
+}
+
+// A widget drawing an OpenGL background ("glbg" elements).
+struct BackgroundWidget : SmartComponent, IOpenGLBackground
+{
+    using SmartComponent::SmartComponent;
+    void RenderOpenGLBackground() override {}
+};
+
+class BackgroundBuilder : public UIBuilder
+{
+public:
+    explicit BackgroundBuilder(SmartComponent* root) : UIBuilder(nullptr, nullptr, root, 0) {}
+    std::unique_ptr<SmartComponent> CreateProductWidget(const xml_tools::Node* node, const std::string& name) override
+    {
+        if (std::string(node->name(), node->name_size()) == "glbg")
+            return std::make_unique<BackgroundWidget>(name);
+        return nullptr;
+    }
+};
+
+// The components node's "opengl-bg", or its style's, names the widget below
+// the root that draws the root view's OpenGL background; a name of a widget
+// that draws none, or of none at all, gives no background.
+TEST(UIBuilderBuild, TheComponentsNodeNamesTheRootViewsOpenGLBackground)
+{
+    struct Row
+    {
+        const char* componentsAttributes;
+        const char* background; // the widget expected, "" for none
+    };
+    const Row rows[] = {
+        {R"(opengl-bg="Sky")", "Sky"},
+        {R"(predefined-style="Backed")", "Sky"},
+        {R"(opengl-bg="Plain")", ""},
+        {R"(opengl-bg="Missing")", ""},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.componentsAttributes);
+        testsupport::TempFolder folder;
+        ViewComp root("Root");
+        root.setBounds(0, 0, 400, 300);
+        BackgroundBuilder builder(&root);
+        builder.shared.resourcesFolder = folder.path + "/";
+        const std::string path = folder.MakeFile(
+            "gui/main.xml",
+            guitest::Placed(std::string(R"(<rootnode><predefined-styles><predefined-style title="Backed" opengl-bg="Sky"/>)")
+                            + "</predefined-styles><components " + row.componentsAttributes
+                            + R"(><label title="Plain"/><smartcomponent title="Group"><glbg title="Sky"/></smartcomponent></components></rootnode>)"));
+        ASSERT_TRUE(builder.BuildUI(path, "", "", false, nullptr)) << builder.lastError;
+        const SmartComponent* expected = *row.background ? builder.FindNamedComponent(row.background) : nullptr;
+        ASSERT_EQ(expected == nullptr, *row.background == 0);
+        EXPECT_EQ(root.openGLBackground.load(), dynamic_cast<const IOpenGLBackground*>(expected));
+    }
 }
 
 TEST(UIBuilderBuild, RecordedElementNamesGoToTheCsvOnce)

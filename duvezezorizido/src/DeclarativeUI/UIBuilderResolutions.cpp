@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/ALookAndFeel.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
@@ -198,6 +200,10 @@ void UIBuilder::UpdateRootCompSize()
     if (RenderContext* context = mRootComponent->GetRenderContext())
         context->scale = scale;
     mRootComponent->setSize(found->width, found->height);
+    // The process look-and-feel (the main GUI's, made by its build) draws its
+    // pop-up menus at the GUI scale.
+    if (shared.slotIndex == 0 && ALookAndFeel::HasInstance())
+        ALookAndFeel::GetInstance().SetScale(scale);
 }
 
 std::string UIBuilder::ChooseImageSizePath(float displayScale) const
@@ -267,6 +273,23 @@ void UIBuilder::SelectFittingResolution(int32_t maxWidth, int32_t maxHeight, flo
         if (static_cast<float>(resolution.width) < static_cast<float>(maxWidth) * scale
             && resolution.height < maxHeight)
             candidate = resolution.name;
+    SetResolution(candidate);
+}
+
+void UIBuilder::SelectResolutionForContentScale(int32_t maxWidth, int32_t maxHeight, float contentScale)
+{
+    const auto& resolutions = shared.resolutions;
+    if (resolutions.empty())
+        return;
+    // Half a percent of slack: a factor of 1.4999 still asks for "150%".
+    const double wanted = 100.0 * static_cast<double>(contentScale > 0.0f ? contentScale : 1.0f) + 0.5;
+    std::string candidate = resolutions.front().name;
+    for (const ResolutionRecord& resolution : resolutions) {
+        const std::optional<int32_t> percentage = Percentage(resolution.name);
+        if (percentage && static_cast<double>(*percentage) <= wanted && resolution.width < maxWidth
+            && resolution.height < maxHeight)
+            candidate = resolution.name;
+    }
     SetResolution(candidate);
 }
 

@@ -1,10 +1,14 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/ALookAndFeel.h"
+
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -203,6 +207,22 @@ TEST(UIBuilderResolutions, SettingAResolution)
     }
 }
 
+// The process look-and-feel's pop-up menus follow the main GUI's scale.
+TEST(UIBuilderResolutions, TheProcessLookAndFeelTakesTheScale)
+{
+    ALookAndFeel& lookAndFeel = ALookAndFeel::GetInstance();
+    const juce::Font saved = lookAndFeel.getPopupMenuFont();
+    const float height = lookAndFeel.GetTextFont().getHeight();
+    for (const auto& [name, scale] : {std::pair{"50%", 0.5f}, std::pair{"100%", 1.0f}}) {
+        SCOPED_TRACE(name);
+        Resolutions r;
+        ASSERT_TRUE(r.Read(kResolutions));
+        r.builder.SetResolution(name);
+        EXPECT_FLOAT_EQ(lookAndFeel.getPopupMenuFont().getHeight(), height * scale);
+    }
+    lookAndFeel.SetPopupMenuFont(saved);
+}
+
 TEST(UIBuilderResolutions, UnknownNameTakesTheLastSize)
 {
     testsupport::LogCapture log("gui debug\n");
@@ -256,6 +276,42 @@ TEST(UIBuilderResolutions, StepsAndFitting)
         fitting.generator.value = row.parameter;
         fitting.builder.SelectFittingResolution(row.maxWidth, row.maxHeight, row.scale);
         EXPECT_EQ(fitting.builder.shared.currentResolution, row.chosen);
+    }
+}
+
+// The editor opens at the resolution of the host's content scale that fits
+// the screen: "100%" for no scale (1), whatever the screen could hold.
+TEST(UIBuilderResolutions, TheOpeningResolutionFollowsTheContentScale)
+{
+    const char* const resolutions = R"(<resolutions>
+        <resolution name="100%" w="1000" h="680"/>
+        <resolution name="150%" w="1500" h="1020"/>
+        <resolution name="200%" w="2000" h="1360"/>
+    </resolutions>)";
+    struct Row
+    {
+        float contentScale;
+        int32_t maxWidth;
+        int32_t maxHeight;
+        const char* chosen;
+    };
+    const Row rows[] = {
+        {1.0f, 2048, 1536, "100%"},  // a screen that holds "200%" still opens at "100%"
+        {2.0f, 2048, 1536, "200%"},
+        {1.5f, 2048, 1536, "150%"},
+        {1.4999f, 2048, 1536, "150%"},
+        {1.25f, 2048, 1536, "100%"}, // no "125%": the largest below
+        {3.0f, 2048, 1536, "200%"},
+        {2.0f, 1920, 1080, "150%"},  // "200%" does not fit the screen
+        {2.0f, 800, 600, "100%"},    // nothing fits: the first
+        {0.5f, 2048, 1536, "100%"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.contentScale << " " << row.chosen);
+        Resolutions opening(false);
+        ASSERT_TRUE(opening.Read(resolutions));
+        opening.builder.SelectResolutionForContentScale(row.maxWidth, row.maxHeight, row.contentScale);
+        EXPECT_EQ(opening.builder.shared.currentResolution, row.chosen);
     }
 }
 

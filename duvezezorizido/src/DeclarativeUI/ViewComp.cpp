@@ -70,12 +70,42 @@ void ViewComp::OpenResourcesPage()
     CLog::Log("gui", 3, "No resources page known to open");
 }
 
+namespace {
+
+// Set once a context found a software rasteriser; the process keeps it.
+std::atomic<bool> softwareRasteriserFound{false};
+
+} // namespace
+
+bool ViewComp::IsSoftwareRasteriser(const std::string& renderer)
+{
+    const juce::String text = juce::String::fromUTF8(renderer.c_str()).toLowerCase();
+    return text.contains("llvmpipe") || text.contains("softpipe") || text.contains("swrast");
+}
+
+bool ViewComp::IsOpenGLForced()
+{
+    const char* value = std::getenv("KESTROLYN_FORCE_OPENGL");
+    return value != nullptr && std::string(value) == "1";
+}
+
+bool ViewComp::SoftwareRasteriserFound()
+{
+    return softwareRasteriserFound.load();
+}
+
 void ViewComp::AttachToParentRenderContext()
 {
     if (baseView == nullptr)
         return;
-    CreateOpenGLContext();
     openGLState.root = this;
+    // The answer of the first context holds for the process: no context (and
+    // no rasteriser threads) for the software renderer's views.
+    if (softwareRasteriserFound.load() && !IsOpenGLForced()) {
+        DestroyOpenGLContext();
+        return;
+    }
+    CreateOpenGLContext();
 }
 
 void ViewComp::CreateOpenGLContext()
@@ -124,7 +154,7 @@ void ViewComp::DestroyOpenGLContext()
     openGLState.context = nullptr;
 }
 
-void ViewComp::OnOpenGLVersionFound(const std::string& version)
+void ViewComp::OnOpenGLVersionFound(const std::string& version, const std::string& renderer)
 {
     if (version.empty()) {
         CLog::Log("gui", 3, "glGetString returned nullptr");
@@ -133,10 +163,15 @@ void ViewComp::OnOpenGLVersionFound(const std::string& version)
     }
     if (baseView != nullptr)
         baseView->openGLVersion = version;
-    if (version[0] > '1') {
+    const bool software = IsSoftwareRasteriser(renderer) && !IsOpenGLForced();
+    if (software && !softwareRasteriserFound.exchange(true))
+        CLog::Log("gui", 2, "OpenGL renderer ", renderer,
+                  " is a software rasteriser: the editor is drawn by the software renderer");
+    if (version[0] > '1' && !software) {
         openGLState.EnsureCaptureImage();
     } else {
-        // Too old for the tree's drawing: the software renderer paints it.
+        // Too old for the tree's drawing, or drawn by the processor's cores
+        // that the audio thread needs: the software renderer paints it.
         DestroyOpenGLContext();
     }
     CLog::Log("gui", 2, "Found OpenGl version : ", version.substr(0, 1));
@@ -183,9 +218,11 @@ void ViewComp::newOpenGLContextCreated()
     contextCreatedPending = true;
     const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const std::string version = text != nullptr ? std::string(text) : std::string();
-    juce::MessageManager::callAsync([weak = alive, version] {
+    const auto* rendererText = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = rendererText != nullptr ? std::string(rendererText) : std::string();
+    juce::MessageManager::callAsync([weak = alive, version, renderer] {
         if (ViewComp* self = weak->load())
-            self->OnOpenGLVersionFound(version);
+            self->OnOpenGLVersionFound(version, renderer);
     });
 }
 

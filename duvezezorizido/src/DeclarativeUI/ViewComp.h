@@ -70,9 +70,24 @@ public:
     void openGLContextClosing() override;
     virtual bool ShouldRenderOpenGL() const;
 
-    // The version text read on the render thread, handled on the message
-    // thread: major version 2 or more keeps the context, else it is destroyed.
-    void OnOpenGLVersionFound(const std::string& version);
+    // The version and renderer texts read on the render thread, handled on
+    // the message thread: major version 2 or more keeps the context, else it
+    // is destroyed; so does a software rasteriser (IsSoftwareRasteriser),
+    // whose threads, one per core, would take the processor from the audio
+    // thread, unless OpenGL is forced on (IsOpenGLForced). The software
+    // renderer then paints the tree.
+    void OnOpenGLVersionFound(const std::string& version, const std::string& renderer = std::string());
+
+    // Whether the GL_RENDERER text names a software rasteriser ("llvmpipe",
+    // "softpipe", "swrast"; any letter case).
+    static bool IsSoftwareRasteriser(const std::string& renderer);
+    // KESTROLYN_FORCE_OPENGL=1 keeps the OpenGL path on a software
+    // rasteriser (tests of OpenGL drawing run on machines without a
+    // graphics processor). Read at each check.
+    static bool IsOpenGLForced();
+    // Once a context of this process found a software rasteriser, later
+    // views do not create a context to ask again (unless OpenGL is forced).
+    static bool SoftwareRasteriserFound();
 
     RenderContext& GetOwnRenderContext() { return renderContext; }
     OpenGLRenderState& GetOpenGLState() { return openGLState; }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -163,7 +165,16 @@ public:
     }
 };
 
-// A desktop window holding a base view and its root view, drawn through OpenGL.
+// KESTROLYN_FORCE_OPENGL=1 while it lives: the OpenGL path also on a
+// software rasteriser, as the machines without a graphics processor have.
+struct ForcedOpenGL
+{
+    ForcedOpenGL() { setenv("KESTROLYN_FORCE_OPENGL", "1", 1); }
+    ~ForcedOpenGL() { unsetenv("KESTROLYN_FORCE_OPENGL"); }
+};
+
+// A desktop window holding a base view and its root view, drawn through
+// OpenGL (forced on).
 struct GLWindow
 {
     GLWindow()
@@ -192,6 +203,7 @@ struct GLWindow
         }
         return view.frames.load() >= target;
     }
+    ForcedOpenGL forced;
     ProbeView view;
     BaseView base{nullptr, &view, true};
 };
@@ -323,6 +335,96 @@ TEST(ViewComp, ClipStacksIntersectInPixels)
     EXPECT_FALSE(state.captureImage.isValid());
 }
 
+// The log's "gui" lines while it lives (configured in the folder).
+struct CapturedLog : CLog::Output
+{
+    explicit CapturedLog(const ResourcesFolder& folder)
+    {
+        std::ofstream(folder.root / "log.conf") << "LogInRelease 1\nLogOutputColors 0\ngui debug\n";
+        CLog::DestroyInstance();
+        CLog& log = CLog::GetInstance();
+        {
+            std::lock_guard<std::mutex> lock(log.Mutex());
+            log.LoadConfiguration((folder.root / "log.conf").string(), "", false);
+        }
+        log.SetOutput(this);
+    }
+    ~CapturedLog() override { Stop(); }
+    void Stop()
+    {
+        if (stopped)
+            return;
+        stopped = true;
+        CLog::GetInstance().SetOutput(nullptr);
+        CLog::DestroyInstance();
+    }
+    void WriteLine(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    }
+    int Count(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    bool stopped = false;
+};
+
+TEST(ViewComp, SoftwareRasterisersAreNamedByTheirRendererText)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"LLVMPIPE", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& [renderer, software] : cases)
+        EXPECT_EQ(ViewComp::IsSoftwareRasteriser(renderer), software) << renderer;
+}
+
+// A software rasteriser starts a thread per core, which take the processor
+// from the audio thread: its context goes as that of old OpenGL does, the
+// finding is logged once, and later views create no context at all, unless
+// OpenGL is forced on.
+TEST(ViewComp, ASoftwareRasteriserGivesTheSoftwareRenderer)
+{
+    ResourcesFolder folder;
+    CapturedLog log(folder);
+    const std::string renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    {
+        GLWindow window;
+        ASSERT_NE(window.view.GetOpenGLContext(), nullptr);
+        window.view.OnOpenGLVersionFound("4.5 (Compatibility Profile) Mesa 22.3.6", renderer);
+        EXPECT_NE(window.view.GetOpenGLContext(), nullptr); // forced on
+        // The environment changes while no render thread could read it.
+        window.view.DestroyOpenGLContext();
+        unsetenv("KESTROLYN_FORCE_OPENGL");
+        window.view.CreateOpenGLContext();
+        window.view.OnOpenGLVersionFound("4.5 (Compatibility Profile) Mesa 22.3.6", renderer);
+        EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
+        EXPECT_EQ(window.view.GetOpenGLState().context, nullptr);
+        EXPECT_TRUE(ViewComp::SoftwareRasteriserFound());
+        window.view.CreateOpenGLContext();
+        window.view.OnOpenGLVersionFound("4.5 (Compatibility Profile) Mesa 22.3.6", renderer);
+        EXPECT_EQ(window.view.GetOpenGLContext(), nullptr); // logged no second time
+        // Another view of the process asks no context again.
+        window.view.AttachToParentRenderContext();
+        EXPECT_EQ(window.view.GetOpenGLContext(), nullptr);
+        setenv("KESTROLYN_FORCE_OPENGL", "1", 1);
+        window.view.AttachToParentRenderContext();
+        EXPECT_NE(window.view.GetOpenGLContext(), nullptr);
+    }
+    log.Stop();
+    EXPECT_EQ(log.Count("OpenGL renderer " + renderer + " is a software rasteriser"), 1);
+}
+
 // A shader program that does not build is logged and the default pipeline
 // stays in use (it used to be put in use unlinked, its log on stdout).
 TEST(ViewComp, ShaderProgramsBuildOnceOrFallBackToTheDefault)
@@ -336,32 +438,23 @@ TEST(ViewComp, ShaderProgramsBuildOnceOrFallBackToTheDefault)
     folder.Write(folder.root / "shaders/broken/fragment.glsl", "void main() { this is not a shader }\n");
     EXPECT_EQ(OpenGLRenderState::GetShaderPath("plain", "vertex.glsl"), (folder.root / "shaders/plain/vertex.glsl").string());
 
-    struct Sink : CLog::Output
-    {
-        void WriteLine(const std::string& line) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines.push_back(line);
-        }
-        std::mutex mutex;
-        std::vector<std::string> lines;
-    } sink;
-    std::ofstream(folder.root / "log.conf") << "LogInRelease 1\nLogOutputColors 0\ngui debug\n";
-    CLog::DestroyInstance();
-    CLog& log = CLog::GetInstance();
-    {
-        std::lock_guard<std::mutex> lock(log.Mutex());
-        log.LoadConfiguration((folder.root / "log.conf").string(), "", false);
-    }
-    log.SetOutput(&sink);
+    CapturedLog sink(folder);
 
     std::vector<std::string> shown;
     size_t programs = 0;
+    int laterFrames = 0;
     {
         GLWindow window;
         window.view.onFrame = [&](OpenGLRenderState& state) {
-            if (!shown.empty())
+            if (!shown.empty()) {
+                // Later frames select the broken program again: it is not
+                // built (nor logged) again.
+                state.SelectShaderProgram("broken");
+                if (state.currentShader == "common/Default")
+                    ++laterFrames;
+                state.SelectShaderProgram("common/Default");
                 return;
+            }
             state.SelectShaderProgram("broken");
             shown.push_back(state.currentShader);
             state.SelectShaderProgram("plain");
@@ -372,15 +465,13 @@ TEST(ViewComp, ShaderProgramsBuildOnceOrFallBackToTheDefault)
             programs = state.shaderPrograms.size();
         };
         ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+        ASSERT_TRUE(window.Frames(3));
     }
-    log.SetOutput(nullptr);
-    CLog::DestroyInstance();
+    sink.Stop();
     EXPECT_EQ(shown, (std::vector<std::string>{"common/Default", "plain", "common/Default"}));
     EXPECT_EQ(programs, 1u);
-    bool logged = false;
-    for (const std::string& line : sink.lines)
-        logged = logged || line.find("Shader program broken failed to build") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_GE(laterFrames, 3);
+    EXPECT_EQ(sink.Count("Shader program broken failed to build"), 1);
 }
 
 } // namespace

@@ -55,6 +55,10 @@ public:
     void OnOpenGLContextCreated() override;
     void OnOpenGLContextClosing() override;
     void UpdateChildrenBounds() override;
+    // The texture is its content: the component never switches the root's
+    // OpenGL pass on by itself, and its subtree has no OpenGL content.
+    void MarkRenderContextUsesOpenGL() override {}
+    bool HasOpenGLInSubtree() const override { return false; }
 
     virtual void RenderOpenGLOverlay() {}
     virtual void RenderOpenGLUnderlay() {}

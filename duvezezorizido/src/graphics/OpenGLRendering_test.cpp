@@ -2,6 +2,7 @@
 // a stencil buffer, the test code run on its render thread and the result
 // read back from its back buffer.
 
+#include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
 #include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
@@ -496,6 +497,35 @@ TEST_F(OpenGLRendering, RenderedComponentKeepsATexture)
     EXPECT_EQ(panel.GetCachedTexture(), nullptr);
 }
 
+// Its texture is the panel's content: neither the panel nor an OpenGL child
+// of it counts as OpenGL content, nor switches the root's OpenGL pass on.
+TEST(OpenGLRenderedSmartComponent, GivesNoOpenGLContentAndLeavesThePassOff)
+{
+    RenderContext context;
+    OpenGLRenderState state;
+    context.openGL = &state;
+    SmartComponent root("Root");
+    root.SetRenderContext(&context);
+    auto owned = std::make_unique<Panel>();
+    Panel& panel = *owned;
+    root.setBounds(0, 0, 40, 40);
+    root.addChildComponent(panel);
+    root.AddSmartChild(std::move(owned));
+    auto glChild = std::make_unique<SmartComponent>("GL");
+    SmartComponent& child = *glChild;
+    panel.addChildComponent(child);
+    panel.AddSmartChild(std::move(glChild));
+    child.openGLRendered = true;
+    panel.setVisible(true);
+    child.setVisible(true);
+    panel.AttachToParentRenderContext();
+    EXPECT_EQ(panel.GetRenderContext(), &context);
+    EXPECT_FALSE(state.usesOpenGL.load());
+    EXPECT_FALSE(panel.HasOpenGLInSubtree());
+    EXPECT_FALSE(root.HasOpenGLInSubtree());
+    child.AttachToParentRenderContext(); // a widget drawing through OpenGL itself still does
+    EXPECT_TRUE(state.usesOpenGL.load());
+}
 
 TEST_F(OpenGLRendering, GradientStripNeedsListsOfOneLength)
 {

@@ -145,7 +145,9 @@ void MessageManager::ShowTooltip(const std::vector<TooltipLine>& lines, SmartCom
 void MessageManager::SetTooltipTarget(SmartComponent* component)
 {
     popup.target = component;
-    const float scale = popup.GetScale();
+    // The offsets are design units of the hovered widget's GUI: its scale
+    // (the pop-up has the manager's context only once it was placed).
+    const float scale = component ? component->GetScale() : 1.0f;
     popup.tooltipText = component ? component->tooltip : std::string();
     popup.leftOffset = component ? static_cast<int>(static_cast<float>(component->tooltipOffsetXLeft) * scale) : 0;
     popup.rightOffset = component ? static_cast<int>(static_cast<float>(component->tooltipOffsetX) * scale) : 0;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -180,6 +182,19 @@ TEST(MessageManager, TooltipTargetGivesTextOffsetsAndSide)
     EXPECT_EQ(popup.target, nullptr);
     EXPECT_EQ(popup.tooltipText, "");
     EXPECT_FALSE(popup.onLeft);
+
+    // At 150 % and 200 % the offsets grow with the widget's GUI scale.
+    RenderContext context;
+    knob.SetRenderContext(&context);
+    for (const auto& [scale, left, right, vertical] :
+         {std::tuple{1.5f, 6, 9, -4}, std::tuple{2.0f, 8, 12, -6}}) {
+        SCOPED_TRACE(scale);
+        context.scale = scale;
+        gui.manager.SetTooltipTarget(&knob);
+        EXPECT_EQ(popup.leftOffset, left);
+        EXPECT_EQ(popup.rightOffset, right);
+        EXPECT_EQ(popup.verticalOffset, vertical);
+    }
 }
 
 TEST(MessageManager, DetachedPopupFollowsTheOpenGLContext)

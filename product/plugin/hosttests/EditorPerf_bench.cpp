@@ -16,8 +16,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // The frame's interface ids: this program links the SDK's base library only,
@@ -118,6 +122,37 @@ std::vector<double> RealTimeBlocks(Vst::IAudioProcessor& processor, Vst::ParamID
     return blockMs;
 }
 
+// The processor time so far, in milliseconds, of the process's threads
+// whose name starts with "llvmpipe": the software rasteriser's, one per core
+// once an OpenGL context of it was made (they stay, idle, after it).
+double RasteriserMilliseconds()
+{
+    double ticks = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe", 0) != 0)
+            continue;
+        // Fields 14 and 15 of stat, after the parenthesised name: user and system time.
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        double user = 0.0;
+        double system = 0.0;
+        for (int index = 3; index <= 15 && fields >> field; ++index) {
+            if (index == 14)
+                user = std::strtod(field.c_str(), nullptr);
+            if (index == 15)
+                system = std::strtod(field.c_str(), nullptr);
+        }
+        ticks += user + system;
+    }
+    return 1000.0 * ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // The host's UI thread: the instance lives there, its editor opens and closes
 // on request, and while open the host's automation also reaches the
 // controller, as hosts mirror it, every 20 ms.
@@ -183,9 +218,12 @@ private:
 // Counters in milliseconds: "closed_worst_ms", "closed_p99_ms",
 // "closed_mean_ms" and the same for "open_"; "open_worst_over_closed" is the
 // ratio of the worst blocks (goal: at most 1.1). The audio thread waits on
-// no lock of the editor's; on a machine without a graphics processor the
-// software rasteriser's threads (one per core) take the processor from it
-// while the editor redraws: LP_NUM_THREADS=1 shows the editor's own share.
+// no lock of the editor's. On a machine without a graphics processor the
+// editor draws with JUCE's software renderer, since the software
+// rasteriser's threads (one per core) would take the processor from the
+// audio thread: "open_rasteriser_ms" is their processor time while the
+// open blocks ran (0; KESTROLYN_FORCE_OPENGL=1 keeps the OpenGL path to
+// compare).
 void BM_AudioBlocksEditorOpenVersusClosed(benchmark::State& state)
 {
     constexpr int kBlocks = 1500;
@@ -196,13 +234,16 @@ void BM_AudioBlocksEditorOpenVersusClosed(benchmark::State& state)
     }
     std::vector<double> closed;
     std::vector<double> open;
+    double rasteriserMs = 0.0;
     for (auto _ : state) {
         int64 projectTime = 0;
         RealTimeBlocks(*ui.Instance().Processor(), ui.Cutoff(), 200, projectTime);
         closed = RealTimeBlocks(*ui.Instance().Processor(), ui.Cutoff(), kBlocks, projectTime);
         ui.SetOpen(true);
         std::this_thread::sleep_for(500ms);
+        const double rasteriserBefore = RasteriserMilliseconds();
         open = RealTimeBlocks(*ui.Instance().Processor(), ui.Cutoff(), kBlocks, projectTime);
+        rasteriserMs = RasteriserMilliseconds() - rasteriserBefore;
         ui.SetOpen(false);
         if (!ui.Error().empty()) {
             state.SkipWithError(ui.Error().c_str());
@@ -224,6 +265,7 @@ void BM_AudioBlocksEditorOpenVersusClosed(benchmark::State& state)
     state.counters["open_worst_ms"] = worst(open);
     state.counters["open_mean_ms"] = mean(open);
     state.counters["open_worst_over_closed"] = worst(open) / worst(closed);
+    state.counters["open_rasteriser_ms"] = rasteriserMs;
 }
 BENCHMARK(BM_AudioBlocksEditorOpenVersusClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
 

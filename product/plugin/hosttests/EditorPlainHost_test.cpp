@@ -5,6 +5,7 @@
 #include "product/plugin/hosttests/PlainEditorHost.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <poll.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -88,6 +90,46 @@ TEST_F(PlainHostEditorThreaded, TheEditorEmbedsInTheHostsWindowAndRunsThroughThe
     // The instance keeps working once the editor is gone.
     EXPECT_TRUE(instance->Activate(48000.0, 256));
     EXPECT_TRUE(instance->Play(50ms));
+}
+
+// A host that gives no content scale gets the editor at "100%"; a content
+// scale of 2 (before or after the view is attached) asks for "200%", which
+// the test screen holds, and the host is told of the new size; back at 1 the
+// editor is at "100%" again.
+TEST_F(PlainHostEditorThreaded, TheEditorOpensAtOneHundredPercentUnlessTheHostsContentScaleAsksForMore)
+{
+    IPlugView* view = instance->Controller()->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&frame), kResultOk);
+    const auto size = [&] {
+        ViewRect rect;
+        EXPECT_EQ(view->getSize(&rect), kResultOk);
+        return std::pair{rect.getWidth(), rect.getHeight()};
+    };
+    EXPECT_EQ(size(), std::pair(1000, 680));
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_EQ(scaling->setContentScaleFactor(0.0f), kInvalidArgument);
+    EXPECT_EQ(size(), std::pair(1000, 680));
+    EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+    EXPECT_EQ(size(), std::pair(2000, 1360));
+
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.window), kPlatformTypeX11EmbedWindowID), kResultOk);
+    frame.Run(300ms);
+    EXPECT_EQ(size(), std::pair(2000, 1360));
+    const int resizes = frame.resizes;
+    EXPECT_EQ(scaling->setContentScaleFactor(1.0f), kResultOk);
+    frame.Run(100ms);
+    EXPECT_EQ(size(), std::pair(1000, 680));
+    EXPECT_GT(frame.resizes, resizes);
+    EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultOk);
+    EXPECT_EQ(size(), std::pair(1500, 1020));
+
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->setFrame(nullptr), kResultOk);
+    scaling->release();
+    view->release();
 }
 
 TEST_F(PlainHostEditorThreaded, AViewReleasedWithoutAttachingAndAnotherAfterItLeaveNothingBehind)

@@ -1,8 +1,8 @@
 // The authored editor as hosts show it: opened through JUCE's VST3 hosting
 // and through the SDK's interfaces, its sizes followed with the zoom keys, and
 // pictures of it written into the build tree (screenshots/editor-100.png,
-// editor-200.png, and a picture of each further page at "100%") for a person
-// to look at.
+// editor-200.png, editor-juce-host.png as JUCE's host opens it, and a
+// picture of each further page at "100%") for a person to look at.
 #include "product/plugin/hosttests/HostTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -91,7 +91,7 @@ void ExpectLaidOut(const Picture& picture)
     EXPECT_GT(picture.accentShare, 0.002);
 }
 
-TEST(JuceHostEditorPicture, TheEditorOpensAtTheLargestSizeTheScreenFitsWithItsPanelsDrawn)
+TEST(JuceHostEditorPicture, TheEditorOpensAtOneHundredPercentWithItsPanelsDrawn)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
@@ -105,9 +105,10 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtTheLargestSizeTheScreenFitsWithItsPa
     editor->setTopLeftPosition(0, 0);
     editor->setVisible(true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(800);
-    // The test screen holds the "200%" size.
-    EXPECT_EQ(editor->getWidth(), kWidth200);
-    EXPECT_EQ(editor->getHeight(), kHeight200);
+    // JUCE's host gives no content scale: "100%", though the test screen
+    // holds the "200%" size.
+    EXPECT_EQ(editor->getWidth(), kWidth100);
+    EXPECT_EQ(editor->getHeight(), kHeight100);
 
     ASSERT_NE(editor->getPeer(), nullptr);
     Display* display = XOpenDisplay(nullptr);
@@ -116,7 +117,7 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtTheLargestSizeTheScreenFitsWithItsPa
     const Picture picture = Capture(display, window, editor->getWidth(), editor->getHeight());
     XCloseDisplay(display);
     ExpectLaidOut(picture);
-    WritePicture(picture, "editor-200.png");
+    WritePicture(picture, "editor-juce-host.png");
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
 }
@@ -161,7 +162,7 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
         frame.Run(400ms);
         return size;
     };
-    // Down to the smallest and past it: the first key presses stop there.
+    // Down past the smallest: the editor opened there, the key presses stop.
     const ViewRect small = zoom(kVirtualSubtract, 3);
     EXPECT_EQ(small.getWidth(), kWidth100);
     EXPECT_EQ(small.getHeight(), kHeight100);
@@ -191,6 +192,9 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
     const ViewRect large = zoom(kVirtualAdd, 3);
     EXPECT_EQ(large.getWidth(), kWidth200);
     EXPECT_EQ(large.getHeight(), kHeight200);
+    const Picture largePicture = Capture(host.display, host.window, large.getWidth(), large.getHeight());
+    ExpectLaidOut(largePicture);
+    WritePicture(largePicture, "editor-200.png");
 
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);

@@ -89,6 +89,10 @@ tresult PLUGIN_API ZevevBaseView::setContentScaleFactor(ScaleFactor factor)
             return;
         contentScale = factor;
         OnScaleChanged();
+        // The editor's size follows the host's scale (a resize of the root
+        // tells the host through the frame).
+        if (BaseController* owner = GetBaseController(); owner != nullptr && owner->GetEditorView() == this)
+            owner->ApplyContentScale();
     });
     return kResultOk;
 }

@@ -58,8 +58,9 @@ public:
 
     // IPlugViewContentScaleSupport: the host's scale of the editor's
     // content. Kept and told to the scale-dependent content, whose image
-    // size follows the display's scale; kInvalidArgument for a factor not
-    // above 0.
+    // size follows the display's scale; the editor takes the resolution of
+    // that scale ("200%" for 2) unless the saved size chose it;
+    // kInvalidArgument for a factor not above 0.
     Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
     float GetContentScaleFactor() const { return contentScale; }
 

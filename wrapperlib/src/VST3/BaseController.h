@@ -1420,8 +1420,12 @@ public:
     // Nested marks of a GUI being built.
     void SetGuiLoading(bool loading);
     bool IsGuiLoading() const { return mGuiLoadingDepth > 0; }
-    // The builder's largest resolution that fits the display holding the root.
+    // The builder's resolution for the editor view's content scale (1 until
+    // the host gives one: "100%") that fits the display holding the root.
     void FitResolutionToScreen();
+    // The host's new content scale: the resolution follows it unless the
+    // saved "GUI Size" chose the editor's size.
+    void ApplyContentScale();
     ZevevViewComp* GetRootComponent() const { return mRootComponent.get(); }
     ZevevBaseView* GetEditorView() const { return mEditorView; }
     // "PluginHostType" for a host type: the type over 47.
@@ -1443,6 +1447,8 @@ protected:
     std::shared_ptr<ZevevViewComp> mRootComponent;
     ZevevBaseView* mEditorView = nullptr; // not referenced: the host owns it
     int32_t mGuiLoadingDepth = 0;
+    // The editor opened at the saved "GUI Size" rather than the screen's fit.
+    bool mGuiSizeFromPreference = false;
     // Per slot, message thread unless noted: the instrument whose editor is
     // built, the building mark, and the GUI-built flag (read by other threads).
     std::array<std::string, kSlotCount> mSlotGuiInstrumentNames;

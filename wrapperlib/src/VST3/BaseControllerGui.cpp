@@ -143,10 +143,12 @@ void BaseController::ApplyStartupGuiSize()
     // The saved size drives the "GUI Size" parameter, which the builder's
     // resolution follows; without both, the screen decides.
     std::string saved;
+    mGuiSizeFromPreference = false;
     std::optional<uint32_t> sizeId = FindReservedParamId("GUI Size", 0);
     if (sizeId && GetPrefString("GUI Size", saved, 0)) {
         try {
             PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(std::stof(saved)));
+            mGuiSizeFromPreference = true;
             return;
         } catch (const std::exception&) {
             CLog::Log("gui", 3, "GUI Size preference is not a value: ", saved);
@@ -169,9 +171,19 @@ void BaseController::FitResolutionToScreen()
         display = displays.getPrimaryDisplay();
     if (display == nullptr)
         return;
-    // Caption and frame metrics belong to the window manager here: 0.
-    builder->SelectFittingResolution(display->userArea.getWidth(), display->userArea.getHeight(),
-                                     static_cast<float>(display->scale));
+    // Caption and frame metrics belong to the window manager here: 0. The
+    // editor opens at "100%" unless the host's content scale asks for more:
+    // the largest size the screen holds is not what a host without a scale
+    // wants.
+    const float contentScale = mEditorView != nullptr ? mEditorView->GetContentScaleFactor() : 1.0f;
+    builder->SelectResolutionForContentScale(display->userArea.getWidth(), display->userArea.getHeight(),
+                                             contentScale);
+}
+
+void BaseController::ApplyContentScale()
+{
+    if (!mGuiSizeFromPreference)
+        FitResolutionToScreen();
 }
 
 // ---- The main editor
