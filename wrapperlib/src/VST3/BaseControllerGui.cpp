@@ -17,6 +17,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,7 +148,7 @@ void BaseController::ApplyStartupGuiSize()
     std::optional<uint32_t> sizeId = FindReservedParamId("GUI Size", 0);
     if (sizeId && GetPrefString("GUI Size", saved, 0)) {
         try {
-            PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(std::stof(saved)));
+            PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(StdStofC(saved)));
             mGuiSizeFromPreference = true;
             return;
         } catch (const std::exception&) {
