@@ -322,6 +322,7 @@ TEST(Slider, PaintedRegionsOfTheBarsAndTheVectorKnob)
 struct NoMidiAssignments : IMidiAssignmentLookup
 {
     std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+    bool CheckAssignmentTableSize(int, int) const override { return true; }
 };
 
 TEST(Slider, LearnModePaintsTheValueAgainInTheLearnColour)
