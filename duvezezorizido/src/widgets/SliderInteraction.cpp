@@ -234,7 +234,7 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& e)
             }
             // Cleared for a reset to the default too, which then lands exactly on it.
             precisionOffset = 0.0f;
-            SetValue(ViewValueOf(target));
+            SetValue(GetDisplayPosition(target));
             return;
         }
         if (!IsActiveForMouse()) {

@@ -175,7 +175,7 @@ TEST(Slider, DiscreteParametersShowStepsAndTheirOffsetText)
     const std::pair<float, float> rows[] = {{0.1f, 0.0f}, {0.3f, 0.25f}, {0.5f, 0.5f}, {0.7f, 0.75f}, {0.95f, 1.0f}};
     for (const auto& [normalized, view] : rows) {
         SCOPED_TRACE(normalized);
-        EXPECT_FLOAT_EQ(slider.ViewValueOf(normalized), view);
+        EXPECT_FLOAT_EQ(slider.GetDisplayPosition(normalized), view);
     }
     EXPECT_EQ(slider.GetValueText(-1), "3");
 }
