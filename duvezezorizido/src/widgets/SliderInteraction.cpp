@@ -84,7 +84,7 @@ void Slider::mouseDown(const juce::MouseEvent& e)
             gestureOpen = true;
         }
         precisionOffset = PrecisionOffsetOf(mapping.NormalizedToValue(GetViewValue()));
-        pressClaimed = controller.SelectForAssignment(e.mods.isRightButtonDown(), false);
+        pressClaimed = controller.HandleMouseDown(e.mods.isRightButtonDown(), 0);
         if (pressClaimed) {
             claimed = true;
             return;

@@ -16,6 +16,7 @@ namespace {
 using slidertest::Event;
 using slidertest::kCtrl;
 using slidertest::kLeft;
+using slidertest::kRight;
 using slidertest::Render;
 using slidertest::SliderTree;
 
@@ -501,6 +502,9 @@ TEST(Slider, APressTakenByAnAssignmentModeLeavesTheValue)
     slider.mouseDoubleClick(Event(slider, {20, 0}, kLeft, {}, 2));
     EXPECT_FLOAT_EQ(t.P(3).value, 0.5f);
     EXPECT_TRUE(t.P(3).writes.empty());
+    // A right-button press is told as such, not as a release of the selection.
+    slider.mouseDown(Event(slider, {20, 5}, kRight));
+    EXPECT_EQ(t.P(3).rightButtonPresses, (std::vector<bool>{false, true}));
 }
 
 TEST(Slider, ADisabledSliderIgnoresTheMouseUnlessToldToReact)
