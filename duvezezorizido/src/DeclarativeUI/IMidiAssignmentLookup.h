@@ -18,6 +18,9 @@ public:
     // ones. Empty when none.
     virtual std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t paramId, bool side,
                                                                     bool nonExclusiveOnly) const = 0;
+    // True when the host side's per-controller parameters cover exactly this
+    // many channels and controllers per channel.
+    virtual bool CheckAssignmentTableSize(int channels, int controllers) const = 0;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -103,6 +103,12 @@ public:
     // releases the parameter for MIDI assignment. True when the click
     // belonged to an assignment mode and must not change the value.
     virtual bool SelectForAssignment(bool /*release*/, bool /*force*/) { return false; }
+    // A press on the bound view (rightButton: the press is a right-button
+    // one; flag: 0 from the widgets). Reports the parameter to the parameter
+    // manager as the one last touched for MIDI learn and mapping; never
+    // releases a selection. True when a learn or mapping mode takes the press
+    // and the value must not change.
+    virtual bool HandleMouseDown(bool /*rightButton*/, int32_t /*flag*/) { return false; }
     // Writes the normalized value as an edit from the editor; with update the
     // bound view is refreshed. True when the edit was made.
     virtual bool SetValue(float value, bool update) = 0;

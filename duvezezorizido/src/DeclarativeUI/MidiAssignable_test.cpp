@@ -43,6 +43,7 @@ struct Assignments : IMidiAssignmentLookup
         const auto found = table.find(paramId);
         return found == table.end() ? std::vector<std::pair<int, int>>{} : found->second;
     }
+    bool CheckAssignmentTableSize(int, int) const override { return true; }
     std::map<int32_t, std::vector<std::pair<int, int>>> all;
     std::map<int32_t, std::vector<std::pair<int, int>>> nonExclusive;
 };

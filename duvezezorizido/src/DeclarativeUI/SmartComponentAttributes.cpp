@@ -13,8 +13,8 @@ const SmartComponent& Widget(const AttributesHolder& holder)
     return static_cast<const SmartComponent&>(holder);
 }
 
-// An entry over a plain field of the widget: a write stores the value when it
-// differs.
+// An entry over a plain field of the widget: a write that changes the value
+// stores it and repaints the widget.
 template <typename Field>
 AttributeEntry FieldEntry(int32_t kind, const AttributeValue& defaultValue, Field SmartComponent::*field)
 {
@@ -33,7 +33,11 @@ AttributeEntry FieldEntry(int32_t kind, const AttributeValue& defaultValue, Fiel
             converted = static_cast<const std::string&>(value);
         else
             converted = static_cast<Field>(value);
-        Widget(holder).*field = converted;
+        SmartComponent& widget = Widget(holder);
+        if (widget.*field == converted)
+            return;
+        widget.*field = converted;
+        widget.repaint();
     };
     return entry;
 }

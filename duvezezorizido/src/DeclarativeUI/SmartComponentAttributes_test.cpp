@@ -103,6 +103,46 @@ TEST(SmartComponentAttributes, SettersWithTheirOwnRules)
     EXPECT_EQ(static_cast<const std::string&>(Read(widget, "tooltip")), "Cutoff");
 }
 
+// Counts the repaints of the component it is installed on.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    explicit RepaintCounter(int& count) : count(count) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count, true; }
+    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
+    void releaseResources() override {}
+    int& count;
+};
+
+TEST(SmartComponentAttributes, FieldEntriesRepaintOnlyWhenTheValueChanges)
+{
+    const struct { const char* name; AttributeValue value; } rows[] = {
+        {"bg-image-margin-x", 3.0},
+        {"bg-image-margin-y", 2.0},
+        {"bg-image-corners", true},
+        {"tooltip", std::string("Cutoff")},
+        {"react-to-mouse-when-disabled", true},
+        {"tooltip-delay-ms", 500},
+        {"check-bounds", false},
+        {"alpha-hit-test-threshold", 0.5},
+        {"padding-for-fit-to-text", 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SmartComponent widget("Knob");
+        widget.setBounds(0, 0, 30, 30);
+        widget.setVisible(true);
+        int repaints = 0;
+        widget.setCachedComponentImage(new RepaintCounter(repaints));
+        Write(widget, row.name, row.value);
+        EXPECT_GT(repaints, 0);
+        EXPECT_TRUE(Read(widget, row.name) == row.value);
+        const int afterChange = repaints;
+        Write(widget, row.name, row.value);
+        EXPECT_EQ(repaints, afterChange);
+        widget.setCachedComponentImage(nullptr);
+    }
+}
+
 TEST(SmartComponentAttributes, CopyingLeavesTheTitle)
 {
     SmartComponent source("Source");

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "basictools/CException.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/Tooltip.h"
@@ -22,6 +23,10 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiA
         return GetParamId(componentName, text, internal);
     };
     ResetLayoutConstants();
+    // The widgets learn controllers by their place in the host's 16 x 130
+    // helper parameters. Without a manager (tools, tests) nothing is learned.
+    if (midiAssignments && !midiAssignments->CheckAssignmentTableSize(16, 130))
+        THROW_CEXCEPTION("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
     RegisterRootView(rootComponent);
     VellmarImageManager::GetInstance().InitSharedFolder();
 }

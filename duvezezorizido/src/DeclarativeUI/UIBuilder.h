@@ -38,7 +38,9 @@ class Tooltip;
 class UIBuilder
 {
 public:
-    // presetManager may be null; nothing is owned but the named components.
+    // presetManager and midiAssignments may be null; nothing is owned but the
+    // named components. Throws CException when the assignment manager does not
+    // work with 16 channels of 130 controllers.
     UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiAssignments,
               SmartComponent* rootComponent, int slot);
     virtual ~UIBuilder();

@@ -8,6 +8,7 @@
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include <fstream>
 
@@ -201,6 +202,8 @@ void UIBuilder::LogBuildTimes() const
     }
     CLog::Log("timing", 1, "[CONSTANTS] BuildUI Loading time : ", constantsTime / 1000, " ms.");
     CLog::Log("timing", 1, "[COMPONENTS+ACTIONS] BuildUI Loading time : ", total / 1000, " ms.");
+    CLog::Log("timing", 1, "[IMAGES] BuildUI Loading time : ",
+              VellmarImageManager::GetInstance().GetTotalLoadingTimeMicroseconds() / 1000, " ms.");
     size_t registered = 0;
     for (const auto& [name, widget] : shared.components)
         registered += widget ? 1 : 0;

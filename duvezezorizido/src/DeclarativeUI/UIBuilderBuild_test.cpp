@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Performance/IPerformanceManager.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,13 @@ public:
     void PrepareBuild() override { journal.push_back("prepare"); }
 
     std::vector<std::string> journal;
+};
+
+// A plain builder over an assignment model.
+class PlainBuilder : public UIBuilder
+{
+public:
+    PlainBuilder(IMidiAssignmentLookup* midi, SmartComponent* root) : UIBuilder(nullptr, midi, root, 0) {}
 };
 
 // A GUI file "gui/main.xml" in a folder of its own (positions added where the
@@ -306,6 +314,56 @@ TEST(UIBuilderBuild, RecordedElementNamesGoToTheCsvOnce)
     EXPECT_EQ(gui.root.debugFlags, 6);
     EXPECT_TRUE(gui.Build()) << gui.builder.lastError;
     EXPECT_EQ(testsupport::ReadFile(gui.folder.path + "/gui/usedcomponents_main.csv"), "label,smartcomponent,");
+}
+
+// An assignment model whose host side covers the given layout.
+struct AssignmentLayout : IMidiAssignmentLookup
+{
+    AssignmentLayout(int channels, int controllers) : channels(channels), controllers(controllers) {}
+    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+    bool CheckAssignmentTableSize(int askedChannels, int askedControllers) const override
+    {
+        asked.emplace_back(askedChannels, askedControllers);
+        return askedChannels == channels && askedControllers == controllers;
+    }
+    int channels;
+    int controllers;
+    mutable std::vector<std::pair<int, int>> asked;
+};
+
+TEST(UIBuilderBuild, TheAssignmentManagerMustWorkWithSixteenChannelsOf130Controllers)
+{
+    SmartComponent root("Root");
+    AssignmentLayout linked(16, 130);
+    PlainBuilder builder(&linked, &root);
+    EXPECT_EQ(linked.asked, (std::vector<std::pair<int, int>>{{16, 130}}));
+    EXPECT_EQ(builder.GetMidiAssignmentManager(), &linked);
+
+    for (const AssignmentLayout& layout : {AssignmentLayout(16, 128), AssignmentLayout(1, 130)}) {
+        AssignmentLayout other = layout;
+        EXPECT_EQ(testsupport::ThrownMessage([&] { PlainBuilder rejected(&other, &root); }),
+                  "MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
+    }
+}
+
+TEST(UIBuilderBuild, TheTimingReportNamesTheImageLoadingTime)
+{
+    testsupport::LogCapture log("timing info\n");
+    if (!testsupport::LogCapture::Active("timing", 1))
+        GTEST_SKIP() << "this logger cannot be switched on";
+    GuiFile gui(R"(<rootnode><components><journal title="Panel"/></components></rootnode>)");
+    ASSERT_TRUE(gui.Build()) << gui.builder.lastError;
+    const int32_t milliseconds = VellmarImageManager::GetInstance().GetTotalLoadingTimeMicroseconds() / 1000;
+    const std::vector<std::string> lines = log.Matching(1, "[IMAGES] BuildUI Loading time : ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("[IMAGES] BuildUI Loading time : " + std::to_string(milliseconds) + " ms."),
+              std::string::npos)
+        << lines[0];
+    // Between the components' total and the component count.
+    const std::vector<std::string> all = log.Matching(1, "BuildUI Loading time : ");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_NE(all[1].find("[COMPONENTS+ACTIONS]"), std::string::npos);
+    EXPECT_NE(all[2].find("[IMAGES]"), std::string::npos);
 }
 
 TEST(UIBuilderBuild, InstrumentResourceFolders)

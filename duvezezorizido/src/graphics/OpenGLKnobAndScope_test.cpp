@@ -171,6 +171,28 @@ TEST(OpenGLSlider, KeepsTheSliderBehaviour)
     EXPECT_FLOAT_EQ(knob.GetViewValue(), 0.25f);
 }
 
+TEST(OpenGLSlider, ASteppedKnobIsShownAtItsStepAndAnInvertedOneMirrored)
+{
+    const struct { const char* xml; int items; float normalized; float position; } rows[] = {
+        {R"(<opengl_knob title="K" param="3"/>)", 5, 0.3f, 0.25f},
+        {R"(<opengl_knob title="K" param="3"/>)", 5, 0.95f, 1.0f},
+        {R"(<opengl_knob title="K" param="3" style-reverse="1"/>)", 5, 0.3f, 0.75f},
+        {R"(<opengl_knob title="K" param="3" style-reverse="1"/>)", 0, 0.3f, 0.7f},
+        {R"(<opengl_knob title="K" param="3"/>)", 1, 0.9f, 0.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.xml) + " " + std::to_string(row.items));
+        slidertest::SliderTree t(row.xml);
+        for (int i = 0; i < row.items; ++i)
+            t.P(3).items.push_back("s" + std::to_string(i));
+        ASSERT_EQ(t.Build(), "");
+        OpenGLSlider& knob = t.As<OpenGLSlider>("K");
+        EXPECT_FLOAT_EQ(knob.GetDisplayPosition(row.normalized), row.position);
+        t.P(3).value = row.normalized;
+        EXPECT_FLOAT_EQ(knob.GetViewValue(), row.position);
+    }
+}
+
 // Counts the software paints of the knob.
 struct CountingKnob : OpenGLSlider
 {

@@ -124,8 +124,8 @@ void OpenGLSlider::RenderOwnOpenGL()
     Guarded("OpenGL render", [this] {
         const bool learnOutline =
             IsMidiLearnShown() && (!IsDisabledForEvents() || reactToMouseWhenDisabled);
-        OpenGLKnob::Draw(GetViewValue(), static_cast<float>(getWidth()), static_cast<float>(getHeight()), knob,
-                         GetMidiLearnColour(), learnOutline);
+        OpenGLKnob::Draw(GetDisplayPosition(ActiveController().GetValue()), static_cast<float>(getWidth()),
+                         static_cast<float>(getHeight()), knob, GetMidiLearnColour(), learnOutline);
     });
 }
 

@@ -39,12 +39,12 @@ void DoubleSlider::mouseDown(const juce::MouseEvent& e)
     Guarded("mouseDown", [&] {
         const bool right = e.mods.isRightButtonDown();
         if (right) {
-            ActiveController().SelectForAssignment(right, false);
+            ActiveController().HandleMouseDown(right, 0);
             SelectActiveParam(1);
         }
         if (e.mods.isShiftDown()) {
             SelectActiveParam(1);
-            ActiveController().SelectForAssignment(right, false);
+            ActiveController().HandleMouseDown(right, 0);
         }
     });
     Slider::mouseDown(e);

@@ -65,6 +65,14 @@ TEST(DoubleSlider, RightButtonAndShiftDragsMoveTheSecondParameter)
         // The first parameter is active again after the release.
         EXPECT_EQ(slider.GetActiveParamId(), 3);
         EXPECT_FLOAT_EQ(slider.GetViewValue(), t.P(3).value);
+        // Every press the parameters heard carries the button, never a release.
+        const bool right = row.mods.isRightButtonDown();
+        for (const bool pressed : t.P(3).rightButtonPresses)
+            EXPECT_EQ(pressed, right);
+        for (const bool pressed : t.P(4).rightButtonPresses)
+            EXPECT_EQ(pressed, right);
+        EXPECT_EQ(t.P(3).rightButtonPresses.size() + t.P(4).rightButtonPresses.size(),
+                  right || row.mods.isShiftDown() ? 2u : 1u);
     }
 }
 

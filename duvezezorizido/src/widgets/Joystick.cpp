@@ -244,7 +244,7 @@ void Joystick::mouseDown(const juce::MouseEvent& e)
     try {
         GetParameterControllerAt(0).BeginEdit();
         GetParameterControllerAt(1).BeginEdit();
-        GetParameterControllerAt(e.mods.isShiftDown() ? 1 : 0).SelectForAssignment(false, false);
+        GetParameterControllerAt(e.mods.isShiftDown() ? 1 : 0).HandleMouseDown(e.mods.isRightButtonDown(), 0);
         if (IsAssignModeActive())
             return;
         pressX = GetX();

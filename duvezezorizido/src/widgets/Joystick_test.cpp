@@ -175,6 +175,16 @@ TEST(Joystick, APressDuringMidiLearnOpensAndClosesTheGesturesOnly)
     EXPECT_EQ(stick.generator.model.journal, (std::vector<std::string>{"begin 1", "begin 2", "end 1", "end 2"}));
 }
 
+TEST(Joystick, APressIsToldToTheShiftChosenParameterWithItsButton)
+{
+    Stick stick;
+    stick.Drag({0.0f, 0.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    stick.Drag({0.0f, 0.0f}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    stick.Drag({0.0f, 0.0f},
+               juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ(stick.generator.model.presses, (std::vector<std::string>{"1 left", "1 right", "2 right"}));
+}
+
 TEST(Joystick, ValueTextsGoThroughTheDisplayMappings)
 {
     Stick stick(25, false, 0.25f, 0.5f);

@@ -31,6 +31,8 @@ struct FakeModel
     std::vector<std::string> journal;
     // The answer to a press: an assignment mode takes it.
     bool assignmentTakesClicks = false;
+    // "<id> right" or "<id> left" for each press reported to a controller.
+    std::vector<std::string> presses;
 
     static std::string Number(float value)
     {
@@ -104,7 +106,11 @@ struct FakeController : DeclarativeUI::IParameterController
         model.journal.push_back("end " + std::to_string(id));
         return true;
     }
-    bool SelectForAssignment(bool, bool) override { return model.assignmentTakesClicks; }
+    bool HandleMouseDown(bool rightButton, int32_t) override
+    {
+        model.presses.push_back(std::to_string(id) + (rightButton ? " right" : " left"));
+        return model.assignmentTakesClicks;
+    }
 
     int32_t id;
     FakeModel& model;

@@ -300,7 +300,7 @@ void Slider::FitToImage(const std::string& key)
 
 int32_t Slider::GetActiveParamId() const { return GetParamIdFromIdx(std::max(GetCurrentIndex(), 0)); }
 
-float Slider::ViewValueOf(float normalized)
+float Slider::GetDisplayPosition(float normalized)
 {
     float value = normalized;
     if (stepCount > 0) {
@@ -311,7 +311,7 @@ float Slider::ViewValueOf(float normalized)
     return styleReverse ? 1.0f - value : value;
 }
 
-float Slider::GetViewValue() { return ViewValueOf(ActiveController().GetValue()); }
+float Slider::GetViewValue() { return GetDisplayPosition(ActiveController().GetValue()); }
 
 float Slider::PrecisionOffsetOf(float plainValue) const { return mapping.PrecisionDifference(plainValue); }
 
@@ -324,7 +324,7 @@ std::string Slider::GetValueText(int32_t paramId)
         return MappingTools::FloatToString(plain, precision);
     }
     const int steps = controller.GetNbValues();
-    const float view = ViewValueOf(controller.GetValue());
+    const float view = GetDisplayPosition(controller.GetValue());
     const int step = steps <= 0 ? 0 : std::clamp(static_cast<int>(steps * view), 0, steps - 1);
     return std::to_string(step + discreteValueOffset);
 }
@@ -430,7 +430,7 @@ void TimerReset::timerCallback()
     try {
         // The default as a view value, so that a mirrored slider lands on it too.
         const float normalizedDefault = owner->GetParamDefaultValue(-1);
-        const float target = owner->ViewValueOf(normalizedDefault);
+        const float target = owner->GetDisplayPosition(normalizedDefault);
         // The residue of the last press would move the end of the glide off the default.
         owner->SetPrecisionOffset(0.0f);
         const float left = static_cast<float>(remainingTicks - 1) / static_cast<float>(ticks);

@@ -105,8 +105,9 @@ public:
     virtual void SetValue(const float& viewValue);
     // The active parameter's value as the slider shows it.
     float GetViewValue();
-    // A normalized parameter value as the slider shows it.
-    float ViewValueOf(float normalized);
+    // Where the slider shows a normalized value of its active parameter:
+    // snapped to the step of a stepped slider, mirrored when inverted.
+    float GetDisplayPosition(float normalized);
     // The fine-tuned rendering of a plain value minus its coarse one.
     float PrecisionOffsetOf(float plainValue) const;
     // Pixels of drag for the whole range 0 to 1; sets the fine mode.

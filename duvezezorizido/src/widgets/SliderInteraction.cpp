@@ -85,7 +85,7 @@ void Slider::mouseDown(const juce::MouseEvent& e)
             gestureOpen = true;
         }
         precisionOffset = PrecisionOffsetOf(mapping.NormalizedToValue(GetViewValue()));
-        pressClaimed = controller.SelectForAssignment(e.mods.isRightButtonDown(), false);
+        pressClaimed = controller.HandleMouseDown(e.mods.isRightButtonDown(), 0);
         if (pressClaimed) {
             claimed = true;
             return;
@@ -235,7 +235,7 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& e)
             }
             // Cleared for a reset to the default too, which then lands exactly on it.
             precisionOffset = 0.0f;
-            SetValue(ViewValueOf(target));
+            SetValue(GetDisplayPosition(target));
             return;
         }
         if (!IsActiveForMouse()) {

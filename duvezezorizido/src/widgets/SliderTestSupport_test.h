@@ -30,6 +30,8 @@ struct Param
     int beginEdits = 0;
     int endEdits = 0;
     bool claimsClicks = false;
+    // The button flag of each press reported to the controller.
+    std::vector<bool> rightButtonPresses;
 };
 
 struct Controller : DeclarativeUI::IParameterController
@@ -42,7 +44,11 @@ struct Controller : DeclarativeUI::IParameterController
     const MappingTools::RangedPotardMapping* GetMapping() const override { return param.mapping.get(); }
     bool BeginEdit() override { return ++param.beginEdits > 0; }
     bool EndEdit() override { return ++param.endEdits > 0; }
-    bool SelectForAssignment(bool, bool) override { return param.claimsClicks; }
+    bool HandleMouseDown(bool rightButton, int32_t) override
+    {
+        param.rightButtonPresses.push_back(rightButton);
+        return param.claimsClicks;
+    }
     bool SetValue(float value, bool update) override
     {
         param.value = value;

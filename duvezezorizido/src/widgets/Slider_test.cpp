@@ -16,6 +16,7 @@ namespace {
 using slidertest::Event;
 using slidertest::kCtrl;
 using slidertest::kLeft;
+using slidertest::kRight;
 using slidertest::Render;
 using slidertest::SliderTree;
 
@@ -175,7 +176,7 @@ TEST(Slider, DiscreteParametersShowStepsAndTheirOffsetText)
     const std::pair<float, float> rows[] = {{0.1f, 0.0f}, {0.3f, 0.25f}, {0.5f, 0.5f}, {0.7f, 0.75f}, {0.95f, 1.0f}};
     for (const auto& [normalized, view] : rows) {
         SCOPED_TRACE(normalized);
-        EXPECT_FLOAT_EQ(slider.ViewValueOf(normalized), view);
+        EXPECT_FLOAT_EQ(slider.GetDisplayPosition(normalized), view);
     }
     EXPECT_EQ(slider.GetValueText(-1), "3");
 }
@@ -322,6 +323,7 @@ TEST(Slider, PaintedRegionsOfTheBarsAndTheVectorKnob)
 struct NoMidiAssignments : IMidiAssignmentLookup
 {
     std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+    bool CheckAssignmentTableSize(int, int) const override { return true; }
 };
 
 TEST(Slider, LearnModePaintsTheValueAgainInTheLearnColour)
@@ -500,6 +502,9 @@ TEST(Slider, APressTakenByAnAssignmentModeLeavesTheValue)
     slider.mouseDoubleClick(Event(slider, {20, 0}, kLeft, {}, 2));
     EXPECT_FLOAT_EQ(t.P(3).value, 0.5f);
     EXPECT_TRUE(t.P(3).writes.empty());
+    // A right-button press is told as such, not as a release of the selection.
+    slider.mouseDown(Event(slider, {20, 5}, kRight));
+    EXPECT_EQ(t.P(3).rightButtonPresses, (std::vector<bool>{false, true}));
 }
 
 TEST(Slider, ADisabledSliderIgnoresTheMouseUnlessToldToReact)

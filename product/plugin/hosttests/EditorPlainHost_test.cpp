@@ -2,6 +2,8 @@
 // its own as the parent, and a plug frame that offers the host's run loop,
 // whose file descriptors and timers the test's loop runs.
 #include "product/plugin/hosttests/PlainHost.h"
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
 #include "product/plugin/hosttests/PlainEditorHost.h"
 
 #include "pluginterfaces/gui/iplugview.h"
@@ -141,6 +143,44 @@ TEST_F(PlainHostEditorThreaded, AViewReleasedWithoutAttachingAndAnotherAfterItLe
         view->release();
     }
     EXPECT_EQ(host.ChildCount(), 0u);
+}
+
+TEST(PlainHostEditorSessionThreaded, AValueTheHostSetWhileTheEditorWasClosedShowsWhenItOpensAgain)
+{
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session.Open(), "");
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.Control("Cutoff") != nullptr; }))
+        << "no shown control of the cutoff in the editor's map";
+    const EditorMapView knob = *session.Map().Control("Cutoff");
+    const Vst::ParamID cutoff = session.Instance().FindParameter(u"Cutoff");
+    ASSERT_NE(cutoff, Vst::kNoParamId);
+    Vst::IEditController* controller = session.Instance().Controller();
+    const auto knobPicture = [&] {
+        session.Run(400ms);
+        return session.Screen(knob.w, knob.h, knob.x, knob.y);
+    };
+    ASSERT_EQ(controller->setParamNormalized(cutoff, 1.0), kResultOk);
+    const Snapshot atTop = knobPicture();
+    ASSERT_EQ(controller->setParamNormalized(cutoff, 0.0), kResultOk);
+    const Snapshot atBottom = knobPicture();
+    ASSERT_TRUE(atTop.IsValid() && atBottom.IsValid()) << "the screen could not be read";
+    const int someOfTheKnob = knob.w * knob.h / 100;
+    ASSERT_GT(atTop.Differing(atBottom, 0, 0, knob.w, knob.h, 24), someOfTheKnob);
+
+    session.CloseView();
+    ASSERT_EQ(controller->setParamNormalized(cutoff, 1.0), kResultOk);
+    ASSERT_EQ(session.OpenView(), "");
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
+        const EditorMapView* shown = map.Control("Cutoff");
+        return shown != nullptr && shown->x == knob.x && shown->y == knob.y;
+    })) << "the cutoff's control moved";
+    const Snapshot reopened = knobPicture();
+    EXPECT_LE(reopened.Differing(atTop, 0, 0, knob.w, knob.h, 24), someOfTheKnob);
+    EXPECT_GT(reopened.Differing(atBottom, 0, 0, knob.w, knob.h, 24), someOfTheKnob);
+    session.Close();
 }
 
 } // namespace

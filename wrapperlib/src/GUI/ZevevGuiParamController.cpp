@@ -272,6 +272,11 @@ bool ZevevGuiParamController::SelectForAssignment(bool release, bool force)
     return IsAutomatableSingleMapping() && mapAssignMode;
 }
 
+bool ZevevGuiParamController::HandleMouseDown(bool /*rightButton*/, int32_t flag)
+{
+    return SelectForAssignment(false, flag != 0);
+}
+
 bool ZevevGuiParamController::SetValue(float value, bool update)
 {
     CLog::Log("gui", 1, "Gui change to ", value, " - update value for parameter ", mDescriptor->mName, " id:", mParamId);

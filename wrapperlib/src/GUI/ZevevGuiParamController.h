@@ -78,6 +78,10 @@ public:
     bool BeginEdit() override;
     bool EndEdit() override;
     bool SelectForAssignment(bool release, bool force) override;
+    // The press selects, whichever the button: it never releases the
+    // selection nor removes a learned controller. A non-zero flag may switch
+    // learn on.
+    bool HandleMouseDown(bool rightButton, int32_t flag) override;
     // Logs ("gui", 1), edits with this bridge's origin and, with update,
     // refreshes the bound view.
     bool SetValue(float value, bool update) override;

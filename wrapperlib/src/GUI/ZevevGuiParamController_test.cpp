@@ -2,11 +2,15 @@
 
 #include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
 
+#include "pluginterfaces/gui/iplugview.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 using namespace GuiBindingTesting;
 using LearnRecord = Vellmar::DuveZezorizIdo::MidiAssignable;
@@ -180,6 +184,39 @@ TEST(ZevevGuiParamController, RebindingMovesTheRegistrationAndKeepsTheOrigin)
     controller->PerformEdit(2, kAttack, ::ParamValue(0.2f));
     controller->PerformEdit(2, kDelay, ::ParamValue(0.2f));
     EXPECT_EQ(view.updated, (std::vector<int32_t>{static_cast<int32_t>(kDelay)}));
+}
+
+// The controller with the instrument in slot 0 and an editor of the test's own.
+class EditorController : public GuiController
+{
+public:
+    explicit EditorController(const std::string& gui) { mGUIXML = gui; }
+};
+
+TEST(ZevevGuiParamController, EveryNewViewTellsTheWidgetsKeptFromTheLastOneWhatTheyShow)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    const std::string gui = folder.MakeFile("gui/main_gui.xml", R"(<?xml version="1.0"?>
+<rootnode>
+  <resolutions><resolution name="100%" w="320" h="200"/></resolutions>
+  <components x="0" y="0" w="320" h="200"/>
+</rootnode>)");
+    std::unique_ptr<EditorController, GuiControllerDeleter> controller(new EditorController(gui));
+    RecordingView view;
+    ZevevGuiParamController bridge(*controller, kCutoff, nullptr, &view, nullptr);
+    Steinberg::IPlugView* first = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(first, nullptr);
+    first->release();
+    // Set while no view is open, as a load sets it: the listeners are not told.
+    controller->PerformEdit(ToInt(EditSource::Silent), kCutoff, ::ParamValue(0.7f));
+    view.updated.clear();
+    // The next view reuses the editor built for the first one.
+    Steinberg::IPlugView* second = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(view.updated, (std::vector<int32_t>{static_cast<int32_t>(kCutoff)}));
+    EXPECT_FLOAT_EQ(bridge.GetValue(), 0.7f);
+    second->release();
 }
 
 } // namespace

@@ -13,8 +13,6 @@ class IMidiAssignmentManager : public MidiConfigManager
 public:
     virtual bool IsAfterTouchController(int controller) const = 0;
     virtual bool IsPitchBendController(int controller) const = 0;
-    // True when the host side's per-controller parameters cover exactly 16 x 130.
-    virtual bool CheckAssignmentTableSize(int channels, int controllers) const = 0;
     virtual bool IsMidiLearnActive() const = 0;
     virtual void SetMidiLearnActive(bool active) = 0;
     virtual int32_t GetParamSelectedForLearn() const = 0;

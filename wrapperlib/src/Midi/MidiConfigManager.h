@@ -134,6 +134,13 @@ public:
     void CommitCurrentMidiConfig(bool side);
     std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t paramId, bool side,
                                                             bool nonExclusiveOnly) const override;
+    // The assignment tables' own layout; the plug-in core answers for its
+    // host-side parameters.
+    bool CheckAssignmentTableSize(int channels, int controllers) const override
+    {
+        return channels == MidiAssignmentConfig::kNbChannels
+               && controllers == MidiAssignmentConfig::kNbControllersPerChannel;
+    }
     void SelectMidiConfigForController(const std::string& controllerName);
     static std::size_t GetControllerIndex(const std::string& controllerName);
     static std::size_t GetControllerFamilyIndex(const std::string& controllerName);

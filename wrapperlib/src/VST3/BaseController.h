@@ -1415,7 +1415,8 @@ public:
     static std::string GetInstrumentVersion();
     // The version of the installed resources (empty when unknown: no check).
     virtual std::string GetResourcesVersion() const { return mContentVersionLabel; }
-    // The editor window's visibility into slot 0's "GUI Visible" (edit source 2).
+    // The editor window's visibility into slot 0's "GUI Visible" (edit source
+    // 2), and into the edited part's when that part has an editor.
     void SetGuiVisible(bool visible);
     // Nested marks of a GUI being built.
     void SetGuiLoading(bool loading);

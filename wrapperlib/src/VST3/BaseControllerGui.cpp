@@ -112,6 +112,8 @@ IPlugView* BaseController::CreateViewOnMessageThread()
             mPlugView = view;
             root->StartSizeUpdater(view);
             ApplyStartupGuiSize();
+            // The widgets kept from an earlier view show what changed meanwhile.
+            NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
             root->FitBaseViewToRoot();
         }
         RunDeferredTasks();
@@ -298,9 +300,11 @@ void BaseController::SetGuiLoading(bool loading)
 
 void BaseController::SetGuiVisible(bool visible)
 {
-    mGuiVisible[0].store(visible ? 1 : 0);
-    if (std::optional<uint32_t> id = FindReservedParamId("GUI Visible", 0))
-        PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(visible ? 1.0f : 0.0f));
+    SetSlotGuiVisibleParam(0, visible ? 1.0f : 0.0f);
+    // The part being edited shows in the same window.
+    const int32_t edited = mPresetManager ? mPresetManager->GetEditedPart() : 0;
+    if (edited > 0 && edited < kSlotCount && mSlotRecords[static_cast<size_t>(edited)].mUIBuilder)
+        SetSlotGuiVisibleParam(edited, visible ? 1.0f : 0.0f);
 }
 
 void BaseController::ShowUnsupportedSampleRatePopup()

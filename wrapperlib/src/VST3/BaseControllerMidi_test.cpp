@@ -2,6 +2,7 @@
 // description.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/MidiAssignmentRecord.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -365,6 +366,26 @@ public:
     }
 };
 } // namespace
+
+TEST_F(BaseControllerMidi, ARightButtonPressOnALearnedControlSelectsItAndKeepsItsController)
+{
+    std::unique_ptr<LearnController, Releaser> learner{new LearnController()};
+    const uint32_t cutoff = Id("Cutoff");
+    ASSERT_TRUE(learner->SetMIDICCAssigned(static_cast<int32_t>(cutoff), 20, 0, false, false));
+    learner->SetMidiLearnActive(true);
+    {
+        ZevevGuiParamController bridge(*learner, cutoff, nullptr, nullptr, nullptr);
+        // Learn takes the press; the right button does not undo the learn.
+        EXPECT_TRUE(bridge.HandleMouseDown(true, 0));
+        EXPECT_EQ(learner->GetParamSelectedForLearn(), static_cast<int32_t>(cutoff));
+        EXPECT_EQ(learner->GetParamAssignedToController(20, 0, false), static_cast<int32_t>(cutoff));
+        EXPECT_TRUE(bridge.HandleMouseDown(false, 0));
+        EXPECT_EQ(learner->GetParamAssignedToController(20, 0, false), static_cast<int32_t>(cutoff));
+        // Learn off: the press is the value's.
+        learner->SetMidiLearnActive(false);
+        EXPECT_FALSE(bridge.HandleMouseDown(true, 0));
+    }
+}
 
 TEST_F(BaseControllerMidi, ASelectedParameterLearnsTheNextControllerForGood)
 {

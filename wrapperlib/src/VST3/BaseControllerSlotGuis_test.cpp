@@ -232,6 +232,31 @@ TEST_F(SlotGuis, ANotifiedCloseReturnsTheTransfersAndClearsGuiVisible)
     }
 }
 
+TEST_F(SlotGuis, TheWindowsVisibilityReachesTheEditedPartWithAnEditor)
+{
+    Open();
+    controller->MakePresetManager();
+    controller->SetPartCount(2);
+    ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
+    controller->SetGuiVisible(false);
+    // Part 1 not edited: its flag stays.
+    EXPECT_FLOAT_EQ(controller->GuiVisible(1), 1.0f);
+    EXPECT_TRUE(controller->IsSlotGuiVisible(1));
+
+    controller->Presets()->mPartMode = 1;
+    controller->SetGuiVisible(false);
+    EXPECT_FLOAT_EQ(controller->GuiVisible(1), 0.0f);
+    EXPECT_FALSE(controller->IsSlotGuiVisible(1));
+    controller->SetGuiVisible(true);
+    EXPECT_FLOAT_EQ(controller->GuiVisible(1), 1.0f);
+    EXPECT_TRUE(controller->IsSlotGuiVisible(1));
+
+    // An edited part without an editor is left alone.
+    controller->CloseSlotGui(1, true);
+    controller->SetGuiVisible(true);
+    EXPECT_FLOAT_EQ(controller->GuiVisible(1), 0.0f);
+}
+
 TEST_F(SlotGuis, BuildsFailWithoutTheirFileOrTheSlotView)
 {
     testsupport::LogCapture log("gui debug\n");

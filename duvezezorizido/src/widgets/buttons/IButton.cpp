@@ -75,6 +75,22 @@ const AttributesDescription& IButton::DescribeAttributes() const
             };
             return entry;
         };
+        // The three on-state drawable sets under their prefixes.
+        const auto addSet = [&d](const std::string& prefix, ADrawable& (IButton::*set)()) {
+            for (const auto& [name, source] : ADrawable(std::string()).DescribeAttributes().attributes) {
+                AttributeEntry entry = source;
+                entry.getter = [set, get = source.getter](const AttributesHolder& h) {
+                    return get((const_cast<IButton&>(dynamic_cast<const IButton&>(h)).*set)());
+                };
+                entry.setter = [set, put = source.setter](AttributesHolder& h, const AttributeValue& v) {
+                    put((dynamic_cast<IButton&>(h).*set)(), v);
+                };
+                d.Add(prefix + name, std::move(entry));
+            }
+        };
+        addSet("active-", &IButton::GetActiveSet);
+        addSet("hover-active-", &IButton::GetHoverActiveSet);
+        addSet("disable-active-", &IButton::GetDisableActiveSet);
         d.Add("monostable", boolEntry(&IButton::monostable, true));
         d.Add("trig-on-mouse-down", boolEntry(&SmartComponent::clickOnMouseDown, false));
         d.AddImageAttribute("active-bg-image");
@@ -225,7 +241,7 @@ void IButton::mouseDown(const juce::MouseEvent& e)
         return;
     try {
         if (IsBound()) {
-            clickTaken = GetParameterController(-1).SelectForAssignment(false, false);
+            clickTaken = GetParameterController(-1).HandleMouseDown(e.mods.isRightButtonDown(), 0);
             if (clickTaken)
                 return;
         }

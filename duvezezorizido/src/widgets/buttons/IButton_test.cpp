@@ -161,6 +161,10 @@ TEST(IButton, APressTakenByAnAssignmentModeIsIgnoredWithItsRelease)
     button.mouseUp(RightClickOn(button));
     EXPECT_FALSE(button.GetToggleState());
     EXPECT_TRUE(buttons.Journal().empty());
+    // The controller heard a right-button press, and then a left one.
+    button.mouseDown(EventOn(button));
+    button.mouseUp(EventOn(button));
+    EXPECT_EQ(buttons.generator.model.presses, (std::vector<std::string>{"1 right", "1 left"}));
 }
 
 TEST(IButton, ADisabledButtonIgnoresTheMouseUnlessItReactsWhenDisabled)
@@ -378,6 +382,42 @@ TEST(ButtonFactory, RecordsTheTypesInUse)
     ASSERT_EQ(buttons.Build(), "");
     EXPECT_EQ(buttons.tree.builder.shared.usedComponents.count("IButton"), 1u);
     EXPECT_EQ(buttons.tree.builder.shared.usedComponents.count("IButton_icon"), 1u);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+TEST(IButton, TheDescriptionHoldsTheThreeActiveDrawableSets)
+{
+    Buttons buttons(R"(<ibutton title="b"/>)");
+    ASSERT_EQ(buttons.Build(), "");
+    IButton& button = buttons.Button();
+    const AttributesDescription& description = button.DescribeAttributes();
+    EXPECT_EQ(description.className, "ibutton");
+    for (const auto& [name, entry] : ADrawable(std::string()).DescribeAttributes().attributes) {
+        SCOPED_TRACE(name);
+        for (const std::string prefix : {"active-", "hover-active-", "disable-active-"}) {
+            const AttributeEntry* found = description.FindAttribute(prefix + name);
+            ASSERT_NE(found, nullptr) << prefix;
+            EXPECT_EQ(found->kind, entry.kind);
+        }
+    }
+    const struct { const char* name; ADrawable& (IButton::*set)(); uint32_t colour; } rows[] = {
+        {"active-bg-color", &IButton::GetActiveSet, 0xFF102030u},
+        {"hover-active-bg-color", &IButton::GetHoverActiveSet, 0xFF405060u},
+        {"disable-active-bg-color", &IButton::GetDisableActiveSet, 0xFF708090u}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry& entry = description.GetAttribute(row.name);
+        entry.setter(button, juce::Colour(row.colour));
+        EXPECT_EQ((button.*row.set)().GetBackgroundColour(), row.colour);
+        EXPECT_TRUE(entry.getter(button) == AttributeValue(juce::Colour(row.colour)));
+    }
+    // The component's own set is left alone.
+    EXPECT_NE(button.GetBackgroundColour(), 0xFF102030u);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ void ISlider::BeginDrag(const juce::MouseEvent& e, int32_t paramId, float value)
     gestureParamId = paramId;
     const MappingTools::RangedPotardMapping& used = GetEffectiveMapping(paramId);
     precisionOffset = used.PrecisionDifference(used.NormalizedToValue(value));
-    const bool claimedByAssignment = controller.SelectForAssignment(false, false);
+    const bool claimedByAssignment = controller.HandleMouseDown(e.mods.isRightButtonDown(), 0);
     if (claimedByAssignment || IsLearnClaimed(paramId))
         return;
     dragStartValue = value;

@@ -102,6 +102,16 @@ struct PrecisionFixture : ::testing::Test
     std::unique_ptr<ISlider> slider;
 };
 
+TEST_F(PrecisionFixture, APressTellsTheControllerItsButton)
+{
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    slider->mouseDown(slidertest::MouseAt(*slider, {10, 100}, {10, 100}));
+    slider->mouseUp(slidertest::MouseAt(*slider, {10, 100}, {10, 100}));
+    slider->mouseDown(slidertest::MouseAt(*slider, {10, 100}, {10, 100}, right));
+    slider->mouseUp(slidertest::MouseAt(*slider, {10, 100}, {10, 100}, right));
+    EXPECT_EQ(params[1].rightButtonPresses, (std::vector<bool>{false, true}));
+}
+
 TEST_F(PrecisionFixture, PressKeepsTheFineRemainderForCoarseSets)
 {
     slider->mouseDown(slidertest::MouseAt(*slider, {10, 100}, {10, 100}));

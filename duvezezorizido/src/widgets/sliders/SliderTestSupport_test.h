@@ -31,6 +31,8 @@ struct FakeParam
     int ends = 0;
     std::vector<float> writes;
     std::string valueText = "text";
+    // The button flag of each press reported to the controller.
+    std::vector<bool> rightButtonPresses;
 };
 
 // The parameters of a test by id; a controller over one of them tells its
@@ -64,6 +66,11 @@ public:
     {
         ++Param().ends;
         return true;
+    }
+    bool HandleMouseDown(bool rightButton, int32_t) override
+    {
+        Param().rightButtonPresses.push_back(rightButton);
+        return false;
     }
     bool SetValue(float value, bool update) override
     {

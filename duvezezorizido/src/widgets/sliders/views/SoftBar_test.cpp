@@ -335,6 +335,7 @@ namespace {
 struct NoAssignments : IMidiAssignmentLookup
 {
     std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+    bool CheckAssignmentTableSize(int, int) const override { return true; }
 };
 
 TEST(SoftBar, TheLearnColourFollowsTheRecordOfTheParameter)
