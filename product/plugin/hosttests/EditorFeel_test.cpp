@@ -1,0 +1,120 @@
+// How the authored editor's knobs answer a drag, as a host on the SDK's
+// interfaces sees it in the values the plug-in reports: a bipolar knob holds
+// its value at 0 for a stretch of the drag, a semitone knob reports whole
+// semitones only.
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+class PlainHostEditorFeel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+        ASSERT_EQ(session->Open(), "");
+        ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+    }
+    void TearDown() override { session.reset(); }
+
+    // The parameter the host lists under the title.
+    Vst::ParamID Parameter(const std::u16string& title) { return session->Instance().FindParameter(title); }
+
+    // The shown control of the parameter once the map has it; null when it never shows.
+    const EditorMapView* Control(const std::string& param)
+    {
+        session->WaitForMap([&](const EditorMap& map) { return map.Control(param) != nullptr; }, 3s);
+        return session->Map().Control(param);
+    }
+
+    // The values the plug-in reports while the knob is dragged up from its
+    // centre, two pixels a step: one per step (-1 before the first report).
+    std::vector<double> DragUp(const EditorMapView& knob, Vst::ParamID id, int steps)
+    {
+        std::vector<double> values;
+        HostWindow& host = session->Host();
+        HeldPointer pointer(host.display, host.window, knob.x + knob.w / 2, knob.y + knob.h / 2);
+        session->Run(50ms);
+        for (int step = 1; step <= steps; ++step) {
+            pointer.Move(0, -2 * step);
+            session->Run(10ms);
+            double value = -1.0;
+            session->Instance().Host().WaitForEdit(id, [](double) { return true; }, 0ms, &value);
+            values.push_back(value);
+        }
+        return values;
+    }
+
+    ScopedDataRoot dataRoot;
+    PlainModule module;
+    std::unique_ptr<PlainEditorSession> session;
+};
+
+TEST_F(PlainHostEditorFeel, ABipolarKnobHoldsAtZeroForAStretchOfTheDragThroughIt)
+{
+    // The filter's envelope amount, -100 % to 100 %: 0 % is the normalized 0.5.
+    const Vst::ParamID amount = Parameter(u"Filter Env Amount");
+    ASSERT_NE(amount, Vst::kNoParamId);
+    session->Instance().Controller()->setParamNormalized(amount, 0.4);
+    session->Run(200ms);
+    const EditorMapView* knob = Control("KestrolynVCF_AmtEnvCutoff");
+    ASSERT_NE(knob, nullptr);
+
+    const std::vector<double> values = DragUp(*knob, amount, 60);
+    int atZero = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        atZero += std::abs(values[i] - 0.5) < 1e-6 ? 1 : 0;
+        if (i > 0) {
+            EXPECT_GE(values[i], values[i - 1] - 1e-9) << "step " << i;
+        }
+    }
+    // A plain knob passes 0 within one step; held, several steps report it.
+    EXPECT_GE(atZero, 4);
+    EXPECT_GT(values.back(), 0.5);
+}
+
+TEST_F(PlainHostEditorFeel, ASemitoneKnobReportsWholeSemitonesOnly)
+{
+    const EditorMapView* tab = nullptr;
+    for (const EditorMapView& view : session->Map().views)
+        if (view.showing && view.params.empty() && view.name == "TabEffects")
+            tab = &view;
+    ASSERT_NE(tab, nullptr);
+    Click(session->Host().display, session->Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    // The first slot's type "Octaver Delay", item 4 of 17; its pitch shift spans -24 to 24 semitones.
+    const Vst::ParamID type = Parameter(u"FX 1 Module Type");
+    const Vst::ParamID shift = Parameter(u"FX 1 Octaver Delay Pitch Shift");
+    ASSERT_NE(type, Vst::kNoParamId);
+    ASSERT_NE(shift, Vst::kNoParamId);
+    session->Instance().Controller()->setParamNormalized(type, 4.0 / 17.0);
+    session->Instance().Controller()->setParamNormalized(shift, 0.3);
+    const EditorMapView* knob = Control("FX1_OctaverDelay_PitchShift");
+    ASSERT_NE(knob, nullptr);
+    session->Run(200ms);
+
+    const std::vector<double> values = DragUp(*knob, shift, 40);
+    std::set<long> semitones;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] < 0.0)
+            continue;
+        const double plain = values[i] * 48.0 - 24.0;
+        EXPECT_NEAR(plain, std::round(plain), 1e-3) << "step " << i;
+        semitones.insert(std::lround(plain));
+    }
+    // The drag goes on through several steps.
+    EXPECT_GE(semitones.size(), 3u);
+}
+
+} // namespace
