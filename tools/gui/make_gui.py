@@ -540,15 +540,24 @@ def fx_type_parameters(parameters, slot, type_name):
     return [p for name, p in parameters.items() if name.startswith(prefix)]
 
 
-def build_fx_templates(templates, cells, parameters, bound, page_w, page_h):
-    """One template per effect type: its controls, for the slot "n"."""
+# The folder, under the resources, of the effect types' page files.
+FX_PAGES = "gui_xml/effects"
+
+
+def build_fx_pages(cells, parameters, bound, page_w, page_h):
+    """The file of each effect type's page: its controls for the slot
+    "${slot}", built in place by an XML-file component per slot. File name
+    under the resources -> its root element."""
     columns = (page_w - 2 * PANEL_PAD) // FX_CELL_W
     rows = (page_h - PANEL_TITLE_H - PANEL_PAD) // FX_CELL_H
     left = PANEL_PAD + (page_w - 2 * PANEL_PAD - columns * FX_CELL_W) // 2
+    n = "${%s}" % SLOT
+    files = {}
     for type_name, type_title in FX_TYPES:
-        element = sub(templates, "template", id="fx" + type_name)
-        sub(element, "attribute", type="string", name="n")
-        sub(element, "label", title="FX${n}_%sTitle" % type_name, x=px(PANEL_PAD), y="0",
+        root = ET.Element("rootnode", syntax_version=SYNTAX_VERSION)
+        element = sub(root, "components", x="0", y="0", w=px(page_w), h=px(page_h))
+        files["%s/%s.xml" % (FX_PAGES, type_name)] = root
+        sub(element, "label", title="FX%s_%sTitle" % (n, type_name), x=px(PANEL_PAD), y="0",
             w=px(page_w - 2 * PANEL_PAD), h=px(PANEL_TITLE_H), text=type_title,
             **text_attributes(12, "TEXT", "l"))
         controls = fx_type_parameters(parameters, 1, type_name)
@@ -567,9 +576,10 @@ def build_fx_templates(templates, cells, parameters, bound, page_w, page_h):
             y = PANEL_TITLE_H + row * FX_CELL_H
             for slot in FX_SLOTS:
                 bound.add("FX%d_%s" % (slot, tail))
-            template, arguments = cells.instance(parameter, "fx", "FX${n}_" + tail)
+            template, arguments = cells.instance(parameter, "fx", "FX%s_%s" % (n, tail))
             sub(element, "template:" + template, **arguments, t=fx_label(parameter, 1, type_title), cx=px(x),
                 cy=px(y))
+    return files
 
 
 def loop(parent, variable, values):
@@ -645,9 +655,8 @@ def build_slot(slot_page, cells, parameters, bound, width, height, actions):
         text="FX %s is off: choose an effect type to use this slot" % n, **text_attributes(13, "TEXT_DIM"))
     pages.append(off.get("title"))
     for type_name_part, _ in FX_TYPES:
-        page = sub(types, "label", title="FX%s_%sPage" % (n, type_name_part), x="0", y="0", w=px(width),
-                   h=px(types_h))
-        sub(page, "template:fx" + type_name_part, n=n)
+        page = sub(types, "xmlfile_component", title="FX%s_%sPage" % (n, type_name_part),
+                   filename="%s/%s.xml" % (FX_PAGES, type_name_part))
         pages.append(page.get("title"))
     group = sub(loop(actions, SLOT, FX_SLOTS), "tabbed_group", title="FX%sTypePages" % n)
     for name in pages:
@@ -815,7 +824,7 @@ def build(parameters):
     fx_strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
     fx_slot_h = page_h - (MARGIN + fx_strip_h + MARGIN) - MARGIN
     fx_types_h = fx_slot_h - fx_strip_h - MARGIN
-    build_fx_templates(templates, cells, parameters, bound, fx_page_w, fx_types_h)
+    fx_pages = build_fx_pages(cells, parameters, bound, fx_page_w, fx_types_h)
 
     actions = ET.Element("actions")
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
@@ -845,7 +854,9 @@ def build(parameters):
     styles = flattened_styles()
     apply_styles(templates, styles)
     apply_styles(components, styles)
-    return root, bound
+    for page in fx_pages.values():
+        apply_styles(page, styles)
+    return root, bound, fx_pages
 
 
 def header_button(parent, title, x, w, text, **extra):
@@ -948,7 +959,7 @@ def check_coverage(parameters, bound):
         raise SystemExit("controls for unknown parameters %s" % ", ".join(unknown))
 
 
-def check_bounds(element, templates, path="components", constants=None):
+def check_bounds(element, templates, path="components", constants=None, files=None):
     """Every widget lies inside its parent and overlaps none of its siblings
     (pages, which the tabs show one at a time, excepted). A cell counts as its
     template's box; a page template's body counts as its instance's place; a
@@ -956,7 +967,7 @@ def check_bounds(element, templates, path="components", constants=None):
     constants = constants or {}
     width, height = int(element.get("w")), int(element.get("h"))
     boxes = []
-    for child, scope in expand_loops_and_pages(element, templates, constants):
+    for child, scope in expand_loops_and_pages(element, templates, constants, files):
         if child.tag.startswith("template:"):
             title = expand_text(child.get("p") or child.get("amount"), scope)
             box = cell_box(child, scope)
@@ -974,7 +985,7 @@ def check_bounds(element, templates, path="components", constants=None):
                 raise SystemExit("%s overlaps %s" % (name, other))
         boxes.append((name, box, title))
         if not child.tag.startswith("template:"):
-            check_bounds(child, templates, name, scope)
+            check_bounds(child, templates, name, scope, files)
 
 
 def expand_text(text, scope):
@@ -993,19 +1004,24 @@ def evaluate(expression, scope):
     return int(round(eval(text, {"__builtins__": {}}, numbers)))
 
 
-def expand_loops_and_pages(element, templates, scope):
-    """(child, scope) of the element's children with <for> iterations and
-    page template bodies in their place."""
+def expand_loops_and_pages(element, templates, scope, files):
+    """(child, scope) of the element's children with <for> iterations, page
+    template bodies and XML-file components (as their file's components
+    element under the component's title) in their place."""
     for child in element:
         if child.tag == "for":
             for value in range(int(child.get("from")), int(child.get("to")) + 1):
                 inner = dict(scope)
                 inner[child.get("src")] = value
-                yield from expand_loops_and_pages(child, templates, inner)
+                yield from expand_loops_and_pages(child, templates, inner, files)
         elif child.tag.startswith("template:") and child.get("cx") is None:
             inner = dict(scope)
             inner.update((key, expand_text(value, scope)) for key, value in child.attrib.items())
-            yield from expand_loops_and_pages(templates[child.tag[len("template:"):]], templates, inner)
+            yield from expand_loops_and_pages(templates[child.tag[len("template:"):]], templates, inner, files)
+        elif child.tag == "xmlfile_component":
+            component = ET.Element("components", files[child.get("filename")].attrib, title=child.get("title"))
+            component.extend(files[child.get("filename")])
+            yield component, scope
         elif child.tag != "attribute":
             yield child, scope
 
@@ -1057,10 +1073,12 @@ def main():
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     parameters = read_parameters()
-    root, bound = build(parameters)
+    root, bound, fx_pages = build(parameters)
     check_coverage(parameters, bound)
-    check_bounds(root.find("components"), {t.get("id"): t for t in root.find("templates")})
+    check_bounds(root.find("components"), {t.get("id"): t for t in root.find("templates")},
+                 files={name: page.find("components") for name, page in fx_pages.items()})
     outputs = {OUTPUT: serialise(root)}
+    outputs.update((RESOURCES / name, serialise(page)) for name, page in fx_pages.items())
     outputs.update(skin_files())
     if args.check:
         different = [path for path, text in outputs.items()
