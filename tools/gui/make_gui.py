@@ -735,6 +735,7 @@ STYLES = [
                        "text-auto-reduce-fontsize": "1"}, []),
     ("FieldDisplay", "Field", {"text-color": "DISPLAY", "intercept-mouse": "0"}, []),
     ("Button", "Text", {"bg-color": "TAB", "hover-bg-color": "KNOB_HOVER", "rounded-corners-size": px(4)}, []),
+    ("ButtonAccent", "Button", {"text-color": "ACCENT"}, []),
     ("Tab", "Text", {"text-fontsize": px(12), "bg-color": "TAB", "active-bg-color": "ACCENT",
                      "active-text-color": "RECESS", "rounded-corners-size": px(4)}, []),
     ("Panel", None, {"bg-color": "PANEL", "rounded-corners-size": px(6)}, []),
@@ -865,9 +866,12 @@ def header_button(parent, title, x, w, text, **extra):
 
 
 def build_header_tools(header, actions):
-    """Right of the tabs: the preset toolbar (previous, name, next), the MIDI
-    learn switch, the about button and the status line."""
-    toolbar = sub(header, "browser_toolbar_preset", title="PresetToolbar", x=px(476), y="0", w=px(230),
+    """Right of the tabs, in a flex row: the preset toolbar (previous, name,
+    next), the MIDI learn switch, the about button and the status line,
+    which takes the rest of the row."""
+    tools = sub(header, "flex-horizontal", title="HeaderTools", x=px(476), y="0", w=px(EDITOR_W - 8 - 476),
+                h=px(HEADER_H - 2), align_items="flex-start")
+    toolbar = sub(tools, "browser_toolbar_preset", title="PresetToolbar", x="0", y="0", w=px(230),
                   h=px(HEADER_H - 2))
     header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
     name = header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")
@@ -875,13 +879,26 @@ def build_header_tools(header, actions):
     header_button(toolbar, "Toolbar_Preset_Next", 206, 24, ">", monostable="1")
     # The reserved internal parameter "MIDI Assign": on, a click on a control
     # selects it for the next MIDI controller.
-    header_button(header, "MidiLearn", 714, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
-                  active_bg_color="ACCENT", active_text_color="RECESS")
-    header_button(header, "AboutButton", 798, 52, "ABOUT", monostable="1")
+    flex_item(header_button(tools, "MidiLearn", 0, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
+                            active_bg_color="ACCENT", active_text_color="RECESS"), 8, 8)
+    flex_item(header_button(tools, "AboutButton", 0, 52, "ABOUT", monostable="1"), 8, 8)
     # The message manager's status line: the hovered control's name and value.
-    sub(header, "autoscroll-label", title="Toolbar_bottom_Description", x=px(860), y=px(8), w=px(EDITOR_W - 868),
-        h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
+    status = sub(tools, "autoscroll-label", title="Toolbar_bottom_Description", x="0", y="0", w=px(EDITOR_W - 868),
+                 h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
+    flex_item(status, 10, 8, grow=True)
     sub(actions, "connect", src="AboutButton", signal="MouseUpVoid", dest="View Component", slot="OpenAbout")
+
+
+def flex_item(element, left, top, grow=False):
+    """A child of a flex row at the row's place, left of it a margin, above it
+    a margin; growing, it takes the row's free width."""
+    element.set("x", "0")
+    element.set("y", "0")
+    element.set("flex-margin-left", px(left))
+    element.set("flex-margin-top", px(top))
+    if grow:
+        element.set("flex", "1")
+    return element
 
 
 # Popups, drawn above the editor and hidden until code opens them. The names
@@ -967,8 +984,12 @@ def check_bounds(element, templates, path="components", constants=None, files=No
     constants = constants or {}
     width, height = int(element.get("w")), int(element.get("h"))
     boxes = []
+    places = flex_row_places(element) if element.tag == "flex-horizontal" else {}
     for child, scope in expand_loops_and_pages(element, templates, constants, files):
-        if child.tag.startswith("template:"):
+        if id(child) in places:
+            title = child.get("title")
+            box = places[id(child)]
+        elif child.tag.startswith("template:"):
             title = expand_text(child.get("p") or child.get("amount"), scope)
             box = cell_box(child, scope)
         elif child.get("w") is not None:
@@ -986,6 +1007,24 @@ def check_bounds(element, templates, path="components", constants=None, files=No
         boxes.append((name, box, title))
         if not child.tag.startswith("template:"):
             check_bounds(child, templates, name, scope, files)
+
+
+def flex_row_places(row):
+    """id(child) -> (x, y, w, h) of the children of a flex row as it lays
+    them out: from its left, each after its left margin, at its top margin;
+    a growing child takes the width the others leave."""
+    children = list(row)
+    margin = lambda child, side: int(child.get("flex-margin-" + side, "0"))
+    fixed = sum(margin(c, "left") + margin(c, "right") + (0 if c.get("flex") else int(c.get("w"))) for c in children)
+    growing = sum(float(c.get("flex")) for c in children if c.get("flex"))
+    places, x = {}, 0
+    for child in children:
+        w = int((int(row.get("w")) - fixed) * float(child.get("flex")) / growing) if child.get("flex") \
+            else int(child.get("w"))
+        x += margin(child, "left")
+        places[id(child)] = (x, margin(child, "top"), w, int(child.get("h")))
+        x += w + margin(child, "right")
+    return places
 
 
 def expand_text(text, scope):
