@@ -301,6 +301,13 @@ def panel(parent, title, caption, x, y, w, h):
 
 # --- Templates -------------------------------------------------------------
 
+# The slide switches: a toggle switch button whose knob drawable moves to
+# the right when on.
+SWITCH_LOOK = {"type": "toggle-switch", "bg_color": "RECESS", "active_bg_color": "ACCENT",
+               "rounded_corners_size": px(9), "switch_w": px(14), "switch_h": px(14), "switch_bg_color": "TEXT_DIM",
+               "switch_active_bg_color": "TEXT", "switch_rounded_corners_size": px(7)}
+
+
 class CellTemplates:
     """The control cells, made on first use: a label over the control bound
     to parameter p.
@@ -391,10 +398,9 @@ class CellTemplates:
                           w=px(40), h=px(18), bg_color="RECESS", active_bg_color="DISPLAY",
                           rounded_corners_size=px(9), **bound)
         else:
-            # The slide switch strip: frame 1 off, frame 2 on.
+            # A slide switch: its knob left when off, right when on.
             control = sub(element, "ibutton", x="cx+%s" % px((cell_w - 40) / 2), y="cy+%s" % px(field_y + 1),
-                          w=px(40), h=px(18), bg_image="images/__SIZE__/switch_2.png[1]",
-                          active_bg_image="images/__SIZE__/switch_2.png[2]", **bound)
+                          w=px(40), h=px(18), **SWITCH_LOOK, **bound)
         if read_only:
             control.set("intercept-mouse", "0")
         if "int" in options:
@@ -738,6 +744,7 @@ STYLES = [
     ("ButtonAccent", "Button", {"text-color": "ACCENT"}, []),
     ("Tab", "Text", {"text-fontsize": px(12), "bg-color": "TAB", "active-bg-color": "ACCENT",
                      "active-text-color": "RECESS", "rounded-corners-size": px(4)}, []),
+    ("Switch", None, {key.replace("_", "-"): value for key, value in SWITCH_LOOK.items()}, []),
     ("Panel", None, {"bg-color": "PANEL", "rounded-corners-size": px(6)}, []),
     ("Popup", "Panel", {"border": "1", "border-thickness": px(1), "border-color": "TRACK"}, []),
     ("Knob", None, KNOB_LOOK, []),
