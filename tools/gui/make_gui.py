@@ -74,6 +74,7 @@ SKIN_COLOURS = {
         ("KNOB_HOVER", "FF474E59"),
         ("DISPLAY", "FF6FB3D2"),      # engine-written values
         ("TAB", "FF23272D"),          # inactive tab
+        ("SHADOW", "8C000000"),       # panels' drop shadows
     ]),
 }
 DEFAULT_SKIN = "default"
@@ -289,10 +290,15 @@ def text_attributes(size, colour, justify="c"):
     return {"font": FONT, "text_fontsize": px(size), "text_color": colour, "text_justify": justify}
 
 
+# A panel casts a soft shadow, shorter than the margin between panels.
+PANEL_SHADOW = {"fx1": "drop-shadow", "fx1_drop_shadow_color": "SHADOW", "fx1_drop_shadow_radius": px(4),
+                "fx1_drop_shadow_offset": "0,%s" % px(1)}
+
+
 def panel(parent, title, caption, x, y, w, h):
     """A titled panel; its controls go below the caption band."""
     element = sub(parent, "label", title=title, x=px(x), y=px(y), w=px(w), h=px(h), bg_color="PANEL",
-                  rounded_corners_size=px(6))
+                  rounded_corners_size=px(6), **PANEL_SHADOW)
     if caption:
         sub(element, "label", title=title + "Title", x=px(PANEL_PAD), y="0", w=px(w - 2 * PANEL_PAD),
             h=px(PANEL_TITLE_H), text=caption, **text_attributes(12, "TEXT", "l"))
@@ -498,7 +504,7 @@ def fx_label(parameter, slot, type_title):
 
 
 # Shorter words for the effect pages' labels.
-LABEL_WORDS = [("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
+LABEL_WORDS = [("LPBand With", "LP Width"), ("HPBand With", "HP Width"), ("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
                ("Envelope", "Env"), ("Compensated", "Comp."), ("Compensation", "Comp."), ("Crossover", "X-Over"),
                ("Release", "Rel"), ("Attack", "Att"), ("Output", "Out"), ("Input", "In"), ("Stereo", "St."),
                ("Synced", "Sync"), ("Amount", "Amt"), ("Multi Distortion", "Multi"), ("Overdrive", "OD"),
@@ -744,8 +750,8 @@ STYLES = [
     ("ButtonAccent", "Button", {"text-color": "ACCENT"}, []),
     ("Tab", "Text", {"text-fontsize": px(12), "bg-color": "TAB", "active-bg-color": "ACCENT",
                      "active-text-color": "RECESS", "rounded-corners-size": px(4)}, []),
-    ("Switch", None, {key.replace("_", "-"): value for key, value in SWITCH_LOOK.items()}, []),
-    ("Panel", None, {"bg-color": "PANEL", "rounded-corners-size": px(6)}, []),
+    ("Switch", None, SWITCH_LOOK, []),
+    ("Panel", None, dict(bg_color="PANEL", rounded_corners_size=px(6), **PANEL_SHADOW), []),
     ("Popup", "Panel", {"border": "1", "border-thickness": px(1), "border-color": "TRACK"}, []),
     ("Knob", None, KNOB_LOOK, []),
     ("KnobBipolar", "Knob", {"bipolar": "1", "type": "magnetic", "normalize-drag": "1"},
@@ -759,17 +765,22 @@ def flattened_styles():
     """Name -> (attributes, children) of each style with its bases'."""
     styles = {}
     for name, base, attributes, children in STYLES:
+        attributes = dashed(attributes)
         merged = dict(styles[base][0]) if base else {}
         merged.update(attributes)
         styles[name] = (merged, (styles[base][1] if base else []) + children)
     return styles
 
 
+def dashed(attributes):
+    return {key.replace("_", "-"): value for key, value in attributes.items()}
+
+
 def write_styles():
     section = ET.Element("predefined-styles")
     for name, base, attributes, children in STYLES:
         element = ET.SubElement(section, "predefined-style", title=name + (":" + base if base else ""))
-        element.attrib.update(attributes)
+        element.attrib.update(dashed(attributes))
         for tag, child_attributes in children:
             ET.SubElement(element, tag, child_attributes)
     return section
@@ -919,7 +930,7 @@ def build_popups(components, width, height):
     def popup(tag, title, w, h):
         element = sub(components, tag, title=title, x=px((width - w) // 2), y=px((height - h) // 2), w=px(w),
                       h=px(h), hide="1", bg_color="PANEL", rounded_corners_size=px(6), border="1",
-                      border_thickness=px(1), border_color="TRACK")
+                      border_thickness=px(1), border_color="TRACK", **PANEL_SHADOW)
         if tag != "message-popup":
             element.set("center-on-opening", "1")
         sub(element, "label", title=title + " Title", x=px(16), y=px(8), w=px(w - 32), h=px(28),
@@ -955,7 +966,8 @@ def build_popups(components, width, height):
     about_w, about_h = 400, 250
     about = sub(components, "aboutpanel", title="AboutPanel", x=px((width - about_w) // 2),
                 y=px((height - about_h) // 2), w=px(about_w), h=px(about_h), hide="1", bg_color="PANEL",
-                rounded_corners_size=px(6), border="1", border_thickness=px(1), border_color="ACCENT")
+                rounded_corners_size=px(6), border="1", border_thickness=px(1), border_color="ACCENT",
+                **PANEL_SHADOW)
     content = sub(about, "label", title="AboutPanel_Content", x="0", y="0", w=px(about_w), h=px(about_h))
     sub(content, "label", title="AboutPanel_Name", x=px(20), y=px(20), w=px(360), h=px(36),
         **text_attributes(20, "ACCENT", "l"))
