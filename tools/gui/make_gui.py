@@ -860,6 +860,9 @@ def build(parameters):
             **text_attributes(12, "TEXT"))
         sub(tabs, "controller", control=tab, component=page_name)
     sub(tabs, "default", idx="0")
+    # A click on the product's name brings the main page back: the group's
+    # "SetActive" slot with the page's index as its argument.
+    sub(actions, "connect", src="ProductName", signal="MouseUpVoid", dest="PageTabs", slot="SetActive(0)")
     build_header_tools(header, actions)
 
     pages = {}
@@ -868,6 +871,11 @@ def build(parameters):
     build_main_page(pages["PageMain"], cells, parameters, bound, width)
     build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
     build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
+    # The grip in the editor's corner, in the margin beside the last panels: a
+    # drag scales the editor, the release snaps it to the nearest resolution
+    # (the smallest is half the size written here).
+    sub(main, "scalecornercomponent", title=SCALE_CORNER, x=px(width - MARGIN), y=px(height - MARGIN), w=px(MARGIN),
+        h=px(MARGIN), min_scale="0.5")
     build_popups(components, width, height)
     root.append(actions)
     styles = flattened_styles()
@@ -922,6 +930,7 @@ def flex_item(element, left, top, grow=False):
 # Popups, drawn above the editor and hidden until code opens them. The names
 # of their parts are looked up by code, which fills their texts.
 POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"}
+SCALE_CORNER = "ScaleCorner"
 
 
 def build_popups(components, width, height):
@@ -1092,10 +1101,14 @@ def cell_box(instance, scope):
 
 
 def may_overlap(title, other_title):
-    """Pages of one group (shown one at a time) and the popups (over the
-    editor, hidden until opened) may overlap."""
+    """Pages of one group (shown one at a time), the popups (over the
+    editor, hidden until opened) and the corner grip (over the pages'
+    margin) may overlap."""
     if {title, other_title} & POPUPS:
         return True
+    # The corner grip lies over the pages' margin.
+    if SCALE_CORNER in (title, other_title):
+        return bool(re.match(r"^Page[A-Z]", other_title if title == SCALE_CORNER else title))
     pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page))$")
     return bool(pages.match(title)) and bool(pages.match(other_title))
 

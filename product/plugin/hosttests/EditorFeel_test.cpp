@@ -1,7 +1,8 @@
-// How the authored editor's knobs answer a drag, as a host on the SDK's
-// interfaces sees it in the values the plug-in reports: a bipolar knob holds
-// its value at 0 for a stretch of the drag, a semitone knob reports whole
-// semitones only.
+// How the authored editor answers the mouse, as a host on the SDK's
+// interfaces sees it in the values the plug-in reports and in the editor's
+// map: a bipolar knob holds its value at 0 for a stretch of the drag, a
+// semitone knob reports whole semitones only, a click on the product's name
+// brings the main page back.
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
@@ -37,6 +38,20 @@ protected:
     {
         session->WaitForMap([&](const EditorMap& map) { return map.Control(param) != nullptr; }, 3s);
         return session->Map().Control(param);
+    }
+
+    // The shown button of that name; null when none.
+    const EditorMapView* Button(const std::string& name)
+    {
+        for (const EditorMapView& view : session->Map().views)
+            if (view.showing && view.params.empty() && view.name == name)
+                return &view;
+        return nullptr;
+    }
+
+    bool Showing(const std::string& param)
+    {
+        return session->WaitForMap([&](const EditorMap& map) { return map.Control(param) != nullptr; }, 2s);
     }
 
     // The values the plug-in reports while the knob is dragged up from its
@@ -87,10 +102,7 @@ TEST_F(PlainHostEditorFeel, ABipolarKnobHoldsAtZeroForAStretchOfTheDragThroughIt
 
 TEST_F(PlainHostEditorFeel, ASemitoneKnobReportsWholeSemitonesOnly)
 {
-    const EditorMapView* tab = nullptr;
-    for (const EditorMapView& view : session->Map().views)
-        if (view.showing && view.params.empty() && view.name == "TabEffects")
-            tab = &view;
+    const EditorMapView* tab = Button("TabEffects");
     ASSERT_NE(tab, nullptr);
     Click(session->Host().display, session->Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
     // The first slot's type "Octaver Delay", item 4 of 17; its pitch shift spans -24 to 24 semitones.
@@ -115,6 +127,25 @@ TEST_F(PlainHostEditorFeel, ASemitoneKnobReportsWholeSemitonesOnly)
     }
     // The drag goes on through several steps.
     EXPECT_GE(semitones.size(), 3u);
+}
+
+TEST_F(PlainHostEditorFeel, AClickOnTheProductNameBringsTheMainPageBack)
+{
+    const EditorMapView* tab = Button("TabEffects");
+    const EditorMapView* mainTab = Button("TabMain");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(mainTab, nullptr);
+    // The name stands left of the tabs, at the header's height: at "100%" its
+    // centre is at (96, 19) and the main page's tab is 86 wide.
+    const double scale = mainTab->w / 86.0;
+    const int nameX = static_cast<int>(96 * scale);
+    const int nameY = static_cast<int>(19 * scale);
+    HostWindow& host = session->Host();
+    Click(host.display, host.window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return map.Control("Cutoff") == nullptr; }, 2s));
+
+    Click(host.display, host.window, nameX, nameY);
+    EXPECT_TRUE(Showing("Cutoff"));
 }
 
 } // namespace
