@@ -28,9 +28,13 @@ meter, a light, a gain reduction or a level) is shown by the same widget
 with the mouse switched off ("intercept-mouse" 0): it shows, it never writes.
 
 The cells are component templates of the GUI file, so each control is one
-line; the effect pages are templates too, written once and instantiated
-for each slot. Colours are the skin's colour constants (the skin in force
-is the text constant "__SKIN__"). A recipe naming a parameter the
+line; the look of panels, captions, labels, knobs, fields, buttons and
+switches is a predefined style (styles inherit from each other), named on
+each element whose attributes it supplies. The effect slots and the macro
+row are <for> loops over the slot or macro number; each effect type's page
+is a file of its own (resources/gui_xml/effects/), built in place by an
+XML-file component for each slot. Colours are the skin's colour constants
+(the skin in force is the text constant "__SKIN__"). A recipe naming a parameter the
 description lacks fails the run, and so does a parameter that a factory
 preset sets or an effect slot has but no control is bound to.
 
@@ -75,6 +79,7 @@ SKIN_COLOURS = {
         ("DISPLAY", "FF6FB3D2"),      # engine-written values
         ("TAB", "FF23272D"),          # inactive tab
         ("SHADOW", "8C000000"),       # panels' drop shadows
+        ("PANEL_LOW", "FF24282E"),    # the header's lower edge
     ]),
 }
 DEFAULT_SKIN = "default"
@@ -848,7 +853,8 @@ def build(parameters):
     actions = ET.Element("actions")
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
     main = sub(components, "label", title="Main", x="0", y="0", w=px(width), h=px(height), bg_color="BACKGROUND")
-    header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color="PANEL")
+    header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color="PANEL",
+                 bg_gradient="1", gradient_color="0,PANEL;1,PANEL_LOW", gradient_direction="down")
     sub(header, "label", title="ProductName", x=px(16), y="0", w=px(160), h=px(HEADER_H - 2), text="KESTROLYN ONE",
         **text_attributes(16, "ACCENT", "l"))
     sub(header, "label", title="HeaderRule", x="0", y=px(HEADER_H - 2), w=px(width), h=px(2), bg_color="ACCENT")
