@@ -1,8 +1,9 @@
 // How the authored editor answers the mouse, as a host on the SDK's
 // interfaces sees it in the values the plug-in reports and in the editor's
 // map: a bipolar knob holds its value at 0 for a stretch of the drag, a
-// semitone knob reports whole semitones only, a click on the product's name
-// brings the main page back.
+// semitone knob reports whole semitones only, a knob marks the value the
+// engine reports for it, a click on the product's name brings the main page
+// back.
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
@@ -127,6 +128,42 @@ TEST_F(PlainHostEditorFeel, ASemitoneKnobReportsWholeSemitonesOnly)
     }
     // The drag goes on through several steps.
     EXPECT_GE(semitones.size(), 3u);
+}
+
+// The pixels of the knob's picture near the display colour of engine-written values.
+int DisplayPixels(PlainEditorSession& session, const EditorMapView& knob)
+{
+    constexpr uint32_t kDisplay = 0x6FB3D2;
+    const Snapshot picture = session.Screen(knob.w, knob.h, knob.x, knob.y);
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += Near(picture.At(x, y), kDisplay, 40) ? 1 : 0;
+    return count;
+}
+
+TEST_F(PlainHostEditorFeel, AKnobMarksTheCurrentValueTheEngineReportsForIt)
+{
+    const EditorMapView* tab = Button("TabEffects");
+    ASSERT_NE(tab, nullptr);
+    Click(session->Host().display, session->Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    const Vst::ParamID mix = Parameter(u"FX 1 Dry/Wet");
+    const Vst::ParamID current = Parameter(u"FX 1 Dry/Wet (Current)");
+    ASSERT_NE(mix, Vst::kNoParamId);
+    ASSERT_NE(current, Vst::kNoParamId);
+    Vst::IEditController& controller = *session->Instance().Controller();
+    controller.setParamNormalized(mix, 0.0);
+    controller.setParamNormalized(current, 0.0);
+    const EditorMapView* knob = Control("FX1_Dry_Wet");
+    ASSERT_NE(knob, nullptr);
+    const EditorMapView place = *knob;
+    session->Run(300ms);
+    const int before = DisplayPixels(*session, place);
+
+    // The engine's mix moves on (a fade, say) while the setting stays.
+    controller.setParamNormalized(current, 0.7);
+    session->Run(300ms);
+    EXPECT_GT(DisplayPixels(*session, place), before + 4);
 }
 
 TEST_F(PlainHostEditorFeel, AClickOnTheProductNameBringsTheMainPageBack)
