@@ -73,6 +73,21 @@ protected:
         return values;
     }
 
+    // Dragged up, the knob reports whole steps of its range only, several of them.
+    void ExpectWholeSteps(const EditorMapView& knob, Vst::ParamID id, int steps)
+    {
+        const std::vector<double> values = DragUp(knob, id, 40);
+        std::set<long> reached;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (values[i] < 0.0)
+                continue;
+            const double step = values[i] * steps;
+            EXPECT_NEAR(step, std::round(step), 1e-3) << "step " << i;
+            reached.insert(std::lround(step));
+        }
+        EXPECT_GE(reached.size(), 3u);
+    }
+
     ScopedDataRoot dataRoot;
     PlainModule module;
     std::unique_ptr<PlainEditorSession> session;
@@ -117,17 +132,7 @@ TEST_F(PlainHostEditorFeel, ASemitoneKnobReportsWholeSemitonesOnly)
     ASSERT_NE(knob, nullptr);
     session->Run(200ms);
 
-    const std::vector<double> values = DragUp(*knob, shift, 40);
-    std::set<long> semitones;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i] < 0.0)
-            continue;
-        const double plain = values[i] * 48.0 - 24.0;
-        EXPECT_NEAR(plain, std::round(plain), 1e-3) << "step " << i;
-        semitones.insert(std::lround(plain));
-    }
-    // The drag goes on through several steps.
-    EXPECT_GE(semitones.size(), 3u);
+    ExpectWholeSteps(*knob, shift, 48);
 }
 
 // The pixels of the knob's picture near the display colour of engine-written values.
