@@ -56,7 +56,8 @@ protected:
     }
 
     // The values the plug-in reports while the knob is dragged up from its
-    // centre, two pixels a step: one per step (-1 before the first report).
+    // centre, two pixels a step: the last one reported after each step (-1
+    // before the first report).
     std::vector<double> DragUp(const EditorMapView& knob, Vst::ParamID id, int steps)
     {
         std::vector<double> values;
@@ -65,7 +66,7 @@ protected:
         session->Run(50ms);
         for (int step = 1; step <= steps; ++step) {
             pointer.Move(0, -2 * step);
-            session->Run(10ms);
+            session->Run(20ms);
             double value = -1.0;
             session->Instance().Host().WaitForEdit(id, [](double) { return true; }, 0ms, &value);
             values.push_back(value);
@@ -104,15 +105,22 @@ TEST_F(PlainHostEditorFeel, ABipolarKnobHoldsAtZeroForAStretchOfTheDragThroughIt
     ASSERT_NE(knob, nullptr);
 
     const std::vector<double> values = DragUp(*knob, amount, 60);
-    int atZero = 0;
+    // The pointer's first and last travel (2 pixels a step) at which 0 % was reported.
+    int first = -1;
+    int last = -1;
     for (size_t i = 0; i < values.size(); ++i) {
-        atZero += std::abs(values[i] - 0.5) < 1e-6 ? 1 : 0;
+        if (std::abs(values[i] - 0.5) < 1e-6) {
+            first = first < 0 ? 2 * static_cast<int>(i + 1) : first;
+            last = 2 * static_cast<int>(i + 1);
+        }
         if (i > 0) {
             EXPECT_GE(values[i], values[i - 1] - 1e-9) << "step " << i;
         }
     }
-    // A plain knob passes 0 within one step; held, several steps report it.
-    EXPECT_GE(atZero, 4);
+    // A plain knob passes 0 % within a pixel (a quarter of a percent a
+    // pixel); held, it stays there while the pointer travels on.
+    ASSERT_GE(first, 0) << "0 % was never reported";
+    EXPECT_GE(last - first, 6);
     EXPECT_GT(values.back(), 0.5);
 }
 
