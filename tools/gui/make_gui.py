@@ -792,9 +792,9 @@ def write_styles():
 
 
 def apply_styles(element, styles):
-    """Names on every element below the richest style all of whose
-    attributes and children it has, as it has them, and drops what the
-    style supplies: the element reads the same."""
+    """Gives the element and each one below it the richest style whose
+    attributes and children it all has, with the same values, and drops
+    what the style supplies: the element reads the same as before."""
     for child in element:
         apply_styles(child, styles)
     best, best_size = None, 0
