@@ -215,6 +215,9 @@ MATRIX_ROWS = [1, 2]
 MATRIX_COLUMNS = list(range(1, 9))
 
 PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX")]
+# The page tabs' icons, left of their captions: symbols of the icon font.
+ICON_FONT = "fontawesome-webfont.ttf"
+PAGE_ICONS = {"PageMain": "\uf1de", "PageEffects": "\uf0d0", "PageMatrix": "\uf00a"}  # sliders, wand, grid
 
 # Display names of engine-written parameters.
 READ_ONLY = re.compile(r"\bCurrent\b|Meter|Clipping Light|Gain Reduction|Out (Input|Output) Level")
@@ -863,7 +866,8 @@ def build(parameters):
         tab = "Tab" + page_name[len("Page"):]
         sub(header, "ibutton", title=tab, x=px(190 + index * 92), y=px(7), w=px(86), h=px(24), text=caption,
             bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4), active_text_color="RECESS",
-            **text_attributes(12, "TEXT"))
+            **text_attributes(12, "TEXT"), type="icon", icon_text=PAGE_ICONS[page_name], icon_text_font=ICON_FONT,
+            icon_text_fontsize=px(11), icon_auto_position="l", icon_auto_position_padding="10")
         sub(tabs, "controller", control=tab, component=page_name)
     sub(tabs, "default", idx="0")
     # A click on the product's name brings the main page back: the group's
