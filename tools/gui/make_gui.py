@@ -28,9 +28,13 @@ meter, a light, a gain reduction or a level) is shown by the same widget
 with the mouse switched off ("intercept-mouse" 0): it shows, it never writes.
 
 The cells are component templates of the GUI file, so each control is one
-line; the effect pages are templates too, written once and instantiated
-for each slot. Colours are the skin's colour constants (the skin in force
-is the text constant "__SKIN__"). A recipe naming a parameter the
+line; the look of panels, captions, labels, knobs, fields, buttons and
+switches is a predefined style (styles inherit from each other), named on
+each element whose attributes it supplies. The effect slots and the macro
+row are <for> loops over the slot or macro number; each effect type's page
+is a file of its own (resources/gui_xml/effects/), built in place by an
+XML-file component for each slot. Colours are the skin's colour constants
+(the skin in force is the text constant "__SKIN__"). A recipe naming a parameter the
 description lacks fails the run, and so does a parameter that a factory
 preset sets or an effect slot has but no control is bound to.
 
@@ -74,6 +78,8 @@ SKIN_COLOURS = {
         ("KNOB_HOVER", "FF474E59"),
         ("DISPLAY", "FF6FB3D2"),      # engine-written values
         ("TAB", "FF23272D"),          # inactive tab
+        ("SHADOW", "8C000000"),       # panels' drop shadows
+        ("PANEL_LOW", "FF24282E"),    # the header's lower edge
     ]),
 }
 DEFAULT_SKIN = "default"
@@ -95,6 +101,17 @@ FX_CELL_W = 60       # effect pages: smaller knobs, two-line labels
 FX_CELL_H = 62
 FX_LABEL_H = 24
 FX_KNOB = 36
+
+class LoopRow(list):
+    """A row of controls written as one cell in a <for> over the numbers:
+    the parameter and label patterns hold "${variable}". As a list, the
+    row's (parameter, label) pairs."""
+
+    def __init__(self, variable, numbers, name, label):
+        self.variable, self.numbers, self.name, self.label = variable, list(numbers), name, label
+        key = "${%s}" % variable
+        super().__init__((name.replace(key, str(n)), label.replace(key, str(n))) for n in self.numbers)
+
 
 # Main page recipes: rows of panels; a panel is (title, rows of controls); a
 # control is (parameter name, label). Panels of a row share the editor's
@@ -163,7 +180,7 @@ MAIN_LAYOUT = [
     ],
     [
         ("MACROS", [
-            [("__Macro%d" % n, "Macro %d" % n) for n in range(1, 9)],
+            LoopRow("macro", range(1, 9), "__Macro${macro}", "Macro ${macro}"),
         ]),
     ],
 ]
@@ -198,6 +215,9 @@ MATRIX_ROWS = [1, 2]
 MATRIX_COLUMNS = list(range(1, 9))
 
 PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX")]
+# The page tabs' icons, left of their captions: symbols of the icon font.
+ICON_FONT = "fontawesome-webfont.ttf"
+PAGE_ICONS = {"PageMain": "\uf1de", "PageEffects": "\uf0d0", "PageMatrix": "\uf00a"}  # sliders, wand, grid
 
 # Display names of engine-written parameters.
 READ_ONLY = re.compile(r"\bCurrent\b|Meter|Clipping Light|Gain Reduction|Out (Input|Output) Level")
@@ -218,6 +238,13 @@ class Parameter:
         self.read_only = bool(READ_ONLY.search(self.display))
         low, high = element.get("mapping-min"), element.get("mapping-max")
         self.bipolar = low is not None and high is not None and float(low) < 0 < float(high)
+        # A semitone knob moves in whole semitones: its number of values.
+        self.steps = None
+        if element.get("unit") == "st" and element.get("mapping") == "linear" and low is not None \
+                and float(low).is_integer() and float(high).is_integer():
+            self.steps = int(float(high) - float(low)) + 1
+        # The engine-written parameter that shows this one's current value.
+        self.feedback = None
         self.internal = internal
 
 
@@ -228,6 +255,12 @@ def read_parameters():
     parameters = {param.get("name"): Parameter(param) for param in root.find("vst").findall("param")}
     for param in root.find("internal").iter("param"):
         parameters.setdefault(param.get("name"), Parameter(param, internal=True))
+    by_display = {p.display: p for p in parameters.values() if not p.internal}
+    for current in parameters.values():
+        if current.read_only and current.display.endswith(" (Current)") and not current.internal:
+            shown = by_display.get(current.display[:-len(" (Current)")])
+            if shown is not None and shown.kind == "continuous" and not shown.read_only:
+                shown.feedback = current.name
     return parameters
 
 
@@ -265,10 +298,15 @@ def text_attributes(size, colour, justify="c"):
     return {"font": FONT, "text_fontsize": px(size), "text_color": colour, "text_justify": justify}
 
 
+# A panel casts a soft shadow, shorter than the margin between panels.
+PANEL_SHADOW = {"fx1": "drop-shadow", "fx1_drop_shadow_color": "SHADOW", "fx1_drop_shadow_radius": px(4),
+                "fx1_drop_shadow_offset": "0,%s" % px(1)}
+
+
 def panel(parent, title, caption, x, y, w, h):
     """A titled panel; its controls go below the caption band."""
     element = sub(parent, "label", title=title, x=px(x), y=px(y), w=px(w), h=px(h), bg_color="PANEL",
-                  rounded_corners_size=px(6))
+                  rounded_corners_size=px(6), **PANEL_SHADOW)
     if caption:
         sub(element, "label", title=title + "Title", x=px(PANEL_PAD), y="0", w=px(w - 2 * PANEL_PAD),
             h=px(PANEL_TITLE_H), text=caption, **text_attributes(12, "TEXT", "l"))
@@ -277,46 +315,69 @@ def panel(parent, title, caption, x, y, w, h):
 
 # --- Templates -------------------------------------------------------------
 
+# The slide switches: a toggle switch button whose knob drawable moves to
+# the right when on.
+SWITCH_LOOK = {"type": "toggle-switch", "bg_color": "RECESS", "active_bg_color": "ACCENT",
+               "rounded_corners_size": px(9), "switch_w": px(14), "switch_h": px(14), "switch_bg_color": "TEXT_DIM",
+               "switch_active_bg_color": "TEXT", "switch_rounded_corners_size": px(7)}
+
+
 class CellTemplates:
     """The control cells, made on first use: a label over the control bound
     to parameter p.
 
     Arguments: p (parameter), t (label), cx, cy (the cell's corner, written
-    size). A cell's id names its family ("main", "fx": smaller knobs and
-    two-line labels), its widget ("knob", "stripknob", "items", "switch") and
-    its options: "bi" (a bipolar knob, its arc from the top), "ro" (an
-    engine-written value: shown in the display colour, no mouse), "int" (an
-    internal parameter of the product).
+    size), and for some options f or s below. A cell's id names its family
+    ("main", "fx": smaller knobs and two-line labels), its widget ("knob",
+    "stripknob", "items", "switch") and its options: "bi" (a bipolar knob,
+    its arc from the top, its value held a moment at 0 while dragged
+    through unless it moves in steps), "step" (a knob that moves in steps
+    of its plain value: s values across its range), "fb" (a knob that also marks the current
+    value of the engine-written parameter f), "ro" (an engine-written value:
+    shown in the display colour, no mouse), "int" (an internal parameter of
+    the product).
     """
 
     def __init__(self, templates):
         self.templates = templates
         self.made = set()
 
-    def id_of(self, parameter, family):
+    def instance(self, parameter, family, name):
+        """The cell's template name and its arguments for the parameter
+        name (the parameter itself or, on an effect page, its slot form)."""
         widget = {"continuous": "knob", "items": "items", "switch": "switch"}[parameter.kind]
         if parameter.name in STRIP_KNOBS:
             widget = "stripknob"
         options = [family, widget]
+        arguments = {"p": name}
+        if widget == "knob" and parameter.steps:
+            options.append("step")
+            arguments["s"] = str(parameter.steps)
         if widget == "knob" and parameter.bipolar:
             options.append("bi")
+        if widget == "knob" and parameter.feedback:
+            options.append("fb")
+            # On an effect page the names are the slot's form "FX${n}_...".
+            arguments["f"] = parameter.feedback if name == parameter.name \
+                else name.split("_", 1)[0] + "_" + parameter.feedback.split("_", 1)[1]
         if parameter.read_only:
             options.append("ro")
         if parameter.internal:
             options.append("int")
-        name = "-".join(options)
-        if name not in self.made:
-            self.made.add(name)
-            self.make(name, family, widget, "bi" in options, "ro" in options, "int" in options)
-        return name
+        template = "-".join(options)
+        if template not in self.made:
+            self.made.add(template)
+            self.make(template, family, widget, set(options[2:]))
+        return template, arguments
 
-    def make(self, name, family, widget, bipolar, read_only, internal):
+    def make(self, name, family, widget, options):
         cell_w, label_h, label_size, knob = (CELL_W, LABEL_H, 11, KNOB) if family == "main" else \
             (FX_CELL_W, FX_LABEL_H, 10, FX_KNOB)
+        read_only = "ro" in options
         element = sub(self.templates, "template", id=name)
-        for attribute in ("p", "t"):
+        for attribute in ("p", "t") + (("f",) if "fb" in options else ()):
             sub(element, "attribute", type="string", name=attribute)
-        for attribute in ("cx", "cy"):
+        for attribute in ("cx", "cy") + (("s",) if "step" in options else ()):
             sub(element, "attribute", type="double", name=attribute)
         label = sub(element, "label", title="L_${p}", x="cx", y="cy", w=px(cell_w), h=px(label_h), text="${t}",
                     **text_attributes(label_size, "TEXT_DIM"))
@@ -334,8 +395,11 @@ class CellTemplates:
                           ring_outline_thickness="0", ring_thickness="0.22", center_size="0.62",
                           center_color="KNOB_CENTER", center_hover_color="KNOB_HOVER", center_value_color="TEXT",
                           value_marker_width="0.02", **bound)
-            if bipolar:
-                control.set("bipolar", "1")
+            # A stepped knob lands on 0 by its steps: no magnet.
+            knob_features(control, "bi" in options, "fb" in options, not read_only and "step" not in options)
+            if "step" in options:
+                control.set("type", "discretized")
+                control.set("steps", "s")
         elif widget == "stripknob":
             control = sub(element, "imageslider", x="cx+%s" % px((cell_w - 48) / 2), y="cy+%s" % px(label_h + 2),
                           w=px(48), h=px(48), image="images/__SIZE__/knob_64.astr", image_nb="64", **bound)
@@ -348,14 +412,32 @@ class CellTemplates:
                           w=px(40), h=px(18), bg_color="RECESS", active_bg_color="DISPLAY",
                           rounded_corners_size=px(9), **bound)
         else:
-            # The slide switch strip: frame 1 off, frame 2 on.
+            # A slide switch: its knob left when off, right when on.
             control = sub(element, "ibutton", x="cx+%s" % px((cell_w - 40) / 2), y="cy+%s" % px(field_y + 1),
-                          w=px(40), h=px(18), bg_image="images/__SIZE__/switch_2.png[1]",
-                          active_bg_image="images/__SIZE__/switch_2.png[2]", **bound)
+                          w=px(40), h=px(18), **SWITCH_LOOK, **bound)
         if read_only:
             control.set("intercept-mouse", "0")
-        if internal:
+        if "int" in options:
             control.set("internal", "1")
+
+
+def knob_features(knob, bipolar, feedback, editable=True):
+    """The knob's feature set: a bipolar knob that the musician turns holds
+    its value at 0 for a stretch of the drag (and the wheel steps onto 0); a
+    knob with feedback marks the engine's current value (its parameter f) in
+    the display colour."""
+    if bipolar:
+        knob.set("bipolar", "1")
+    if bipolar and editable:
+        knob.set("type", "magneticfeedback" if feedback else "magnetic")
+        # The magnet takes a tenth of the drag; the whole drag stays one knob turn.
+        knob.set("normalize-drag", "1")
+        sub(knob, "magnet-values", mapped_values="0", dead_zone_size="0.1")
+    elif feedback:
+        knob.set("type", "feedback")
+    if feedback:
+        knob.set("feedback-color", "DISPLAY")
+        sub(knob, "multiple_params", param="${f}", title="feedback")
 
 
 def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main"):
@@ -363,8 +445,8 @@ def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main")
     if name not in parameters:
         raise SystemExit("parameter %s is not in the description" % name)
     bound.add(name)
-    sub(parent, "template:" + cells.id_of(parameters[name], family), p=name, t=label,
-        cx=px(x), cy=px(y))
+    template, arguments = cells.instance(parameters[name], family, name)
+    sub(parent, "template:" + template, **arguments, t=label, cx=px(x), cy=px(y))
 
 
 # --- Pages -----------------------------------------------------------------
@@ -397,9 +479,15 @@ def build_main_page(page, cells, parameters, bound, width):
             cell_w = (panel_w - 2 * PANEL_PAD) // cols
             left = PANEL_PAD + (panel_w - 2 * PANEL_PAD - cols * cell_w) // 2 + (cell_w - CELL_W) // 2
             for r, controls in enumerate(grid):
+                cell_y = PANEL_TITLE_H + r * pitch + (pitch - CELL_H) // 2
+                if isinstance(controls, LoopRow):
+                    v = controls.variable
+                    add_loop_cell(loop(element, v, controls.numbers), cells, parameters, bound, controls.name,
+                                  controls.label, "%s+(%s-%d)*%s" % (px(left), v, controls.numbers[0], px(cell_w)),
+                                  cell_y, "main", v, controls.numbers)
+                    continue
                 for c, (name, label) in enumerate(controls):
-                    add_cell(element, cells, parameters, bound, name, label, left + c * cell_w,
-                             PANEL_TITLE_H + r * pitch + (pitch - CELL_H) // 2)
+                    add_cell(element, cells, parameters, bound, name, label, left + c * cell_w, cell_y)
             x += panel_w + MARGIN
         y += height + MARGIN
     return y
@@ -424,7 +512,7 @@ def fx_label(parameter, slot, type_title):
 
 
 # Shorter words for the effect pages' labels.
-LABEL_WORDS = [("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
+LABEL_WORDS = [("LPBand With", "LP Width"), ("HPBand With", "HP Width"), ("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
                ("Envelope", "Env"), ("Compensated", "Comp."), ("Compensation", "Comp."), ("Crossover", "X-Over"),
                ("Release", "Rel"), ("Attack", "Att"), ("Output", "Out"), ("Input", "In"), ("Stereo", "St."),
                ("Synced", "Sync"), ("Amount", "Amt"), ("Multi Distortion", "Multi"), ("Overdrive", "OD"),
@@ -472,15 +560,24 @@ def fx_type_parameters(parameters, slot, type_name):
     return [p for name, p in parameters.items() if name.startswith(prefix)]
 
 
-def build_fx_templates(templates, cells, parameters, bound, page_w, page_h):
-    """One template per effect type: its controls, for the slot "n"."""
+# The folder, under the resources, of the effect types' page files.
+FX_PAGES = "gui_xml/effects"
+
+
+def build_fx_pages(cells, parameters, bound, page_w, page_h):
+    """The file of each effect type's page: its controls for the slot
+    "${slot}", built in place by an XML-file component per slot. File name
+    under the resources -> its root element."""
     columns = (page_w - 2 * PANEL_PAD) // FX_CELL_W
     rows = (page_h - PANEL_TITLE_H - PANEL_PAD) // FX_CELL_H
     left = PANEL_PAD + (page_w - 2 * PANEL_PAD - columns * FX_CELL_W) // 2
+    n = "${%s}" % SLOT
+    files = {}
     for type_name, type_title in FX_TYPES:
-        element = sub(templates, "template", id="fx" + type_name)
-        sub(element, "attribute", type="string", name="n")
-        sub(element, "label", title="FX${n}_%sTitle" % type_name, x=px(PANEL_PAD), y="0",
+        root = ET.Element("rootnode", syntax_version=SYNTAX_VERSION)
+        element = sub(root, "components", x="0", y="0", w=px(page_w), h=px(page_h))
+        files["%s/%s.xml" % (FX_PAGES, type_name)] = root
+        sub(element, "label", title="FX%s_%sTitle" % (n, type_name), x=px(PANEL_PAD), y="0",
             w=px(page_w - 2 * PANEL_PAD), h=px(PANEL_TITLE_H), text=type_title,
             **text_attributes(12, "TEXT", "l"))
         controls = fx_type_parameters(parameters, 1, type_name)
@@ -499,66 +596,89 @@ def build_fx_templates(templates, cells, parameters, bound, page_w, page_h):
             y = PANEL_TITLE_H + row * FX_CELL_H
             for slot in FX_SLOTS:
                 bound.add("FX%d_%s" % (slot, tail))
-            sub(element, "template:" + cells.id_of(parameter, "fx"), p="FX${n}_" + tail,
-                t=fx_label(parameter, 1, type_title), cx=px(x), cy=px(y))
+            template, arguments = cells.instance(parameter, "fx", "FX%s_%s" % (n, tail))
+            sub(element, "template:" + template, **arguments, t=fx_label(parameter, 1, type_title), cx=px(x),
+                cy=px(y))
+    return files
+
+
+def loop(parent, variable, values):
+    """A <for> over consecutive numbers: its children are written once with
+    "${variable}" in texts and the number variable in expressions."""
+    assert values == list(range(values[0], values[-1] + 1))
+    return sub(parent, "for", src=variable, **{"from": str(values[0]), "to": str(values[-1])})
+
+
+def add_loop_cell(parent, cells, parameters, bound, pattern, label, x, y, family, variable, values):
+    """One cell per value of the loop variable around it: parameter and label
+    patterns hold "${variable}"; x is an expression of the variable, in
+    written size."""
+    made = set()
+    for value in values:
+        name = pattern.replace("${%s}" % variable, str(value))
+        if name not in parameters:
+            raise SystemExit("parameter %s is not in the description" % name)
+        bound.add(name)
+        template, arguments = cells.instance(parameters[name], family, pattern)
+        made.add((template, tuple(arguments.items())))
+    assert len(made) == 1, "the cells of a loop are alike"
+    sub(parent, "template:" + template, **arguments, t=label, cx=x, cy=px(y))
+
+
+SLOT = "slot"  # the loop variable over the effect slots
 
 
 def build_effects_page(page, cells, parameters, bound, width, height, actions):
     strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
     # The page's own strip: slot tabs and the controls of all slots.
     top = panel(page, "FXGlobal", "EFFECTS", MARGIN, MARGIN, width - 2 * MARGIN, strip_h)
-    slot_tabs = []
-    for index, slot in enumerate(FX_SLOTS):
-        name = "FXSlotTab%d" % slot
-        slot_tabs.append(name)
-        sub(top, "ibutton", title=name, x=px(PANEL_PAD + index * 76), y=px(PANEL_TITLE_H + 16), w=px(70),
-            h=px(26), text="FX %d" % slot, bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4),
-            active_text_color="RECESS", **text_attributes(12, "TEXT"))
+    sub(loop(top, SLOT, FX_SLOTS), "ibutton", title="FXSlotTab${%s}" % SLOT,
+        x="%s+(%s-1)*%s" % (px(PANEL_PAD), SLOT, px(76)), y=px(PANEL_TITLE_H + 16), w=px(70), h=px(26),
+        text="FX ${%s}" % SLOT, bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4),
+        active_text_color="RECESS", **text_attributes(12, "TEXT"))
     x = PANEL_PAD + len(FX_SLOTS) * 76 + 24
     for name, label in FX_GLOBAL_CONTROLS:
         add_cell(top, cells, parameters, bound, name, label, x, PANEL_TITLE_H, "fx")
         x += FX_CELL_W
     slot_y = MARGIN + strip_h + MARGIN
     slot_h = height - slot_y - MARGIN
-    slot_pages = []
-    for slot in FX_SLOTS:
-        slot_page = sub(page, "label", title="FXSlot%d" % slot, x=px(MARGIN), y=px(slot_y),
-                        w=px(width - 2 * MARGIN), h=px(slot_h))
-        slot_pages.append(slot_page.get("title"))
-        build_slot(slot_page, cells, parameters, bound, slot, width - 2 * MARGIN, slot_h, actions)
+    slot_page = sub(loop(page, SLOT, FX_SLOTS), "label", title="FXSlot${%s}" % SLOT, x=px(MARGIN), y=px(slot_y),
+                    w=px(width - 2 * MARGIN), h=px(slot_h))
+    build_slot(slot_page, cells, parameters, bound, width - 2 * MARGIN, slot_h, actions)
     group = sub(actions, "tabbed_group", title="FXSlotTabs")
-    for tab, slot_page in zip(slot_tabs, slot_pages):
-        sub(group, "controller", control=tab, component=slot_page)
+    sub(loop(group, SLOT, FX_SLOTS), "controller", control="FXSlotTab${%s}" % SLOT, component="FXSlot${%s}" % SLOT)
     sub(group, "default", idx="0")
 
 
-def build_slot(slot_page, cells, parameters, bound, slot, width, height, actions):
+def build_slot(slot_page, cells, parameters, bound, width, height, actions):
+    """The page of the effect slot "${slot}" (inside the loop over the slots)."""
+    n = "${%s}" % SLOT
     strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
-    strip = panel(slot_page, "FXSlotStrip%d" % slot, "FX %d" % slot, 0, 0, width, strip_h)
-    type_name = "FX%d_ModuleType" % slot
-    bound.add(type_name)
+    strip = panel(slot_page, "FXSlotStrip" + n, "FX " + n, 0, 0, width, strip_h)
+    type_name = "FX%s_ModuleType" % n
+    bound.update("FX%d_ModuleType" % slot for slot in FX_SLOTS)
     sub(strip, "label", title="L_" + type_name, x=px(PANEL_PAD), y=px(PANEL_TITLE_H), w=px(160),
         h=px(FX_LABEL_H), text="Type", **text_attributes(10, "TEXT_DIM", "l"))
     sub(strip, "textslider", title=type_name, param=type_name, x=px(PANEL_PAD), y=px(PANEL_TITLE_H + FX_LABEL_H + 4),
         w=px(160), h=px(26), bg_color="RECESS", rounded_corners_size=px(4), **text_attributes(12, "ACCENT"))
     x = PANEL_PAD + 180
     for tail, label in FX_SLOT_CONTROLS:
-        add_cell(strip, cells, parameters, bound, "FX%d_%s" % (slot, tail), label, x, PANEL_TITLE_H, "fx")
+        add_loop_cell(strip, cells, parameters, bound, "FX%s_%s" % (n, tail), label, px(x), PANEL_TITLE_H, "fx",
+                      SLOT, FX_SLOTS)
         x += FX_CELL_W
     types_y = strip_h + MARGIN
     types_h = height - types_y
-    types = panel(slot_page, "FXTypes%d" % slot, None, 0, types_y, width, types_h)
+    types = panel(slot_page, "FXTypes" + n, None, 0, types_y, width, types_h)
     pages = []
-    off = sub(types, "label", title="FX%dOff" % slot, x="0", y="0", w=px(width), h=px(types_h))
-    sub(off, "label", title="FX%dOffText" % slot, x="0", y=px(types_h // 2 - 20), w=px(width), h=px(40),
-        text="FX %d is off: choose an effect type to use this slot" % slot, **text_attributes(13, "TEXT_DIM"))
+    off = sub(types, "label", title="FX%sOff" % n, x="0", y="0", w=px(width), h=px(types_h))
+    sub(off, "label", title="FX%sOffText" % n, x="0", y=px(types_h // 2 - 20), w=px(width), h=px(40),
+        text="FX %s is off: choose an effect type to use this slot" % n, **text_attributes(13, "TEXT_DIM"))
     pages.append(off.get("title"))
     for type_name_part, _ in FX_TYPES:
-        page = sub(types, "label", title="FX%d_%sPage" % (slot, type_name_part), x="0", y="0", w=px(width),
-                   h=px(types_h))
-        sub(page, "template:fx" + type_name_part, n=str(slot))
+        page = sub(types, "xmlfile_component", title="FX%s_%sPage" % (n, type_name_part),
+                   filename="%s/%s.xml" % (FX_PAGES, type_name_part))
         pages.append(page.get("title"))
-    group = sub(actions, "tabbed_group", title="FX%dTypePages" % slot)
+    group = sub(loop(actions, SLOT, FX_SLOTS), "tabbed_group", title="FX%sTypePages" % n)
     for name in pages:
         sub(group, "controller", component=name)
     sub(group, "default", param=type_name)
@@ -602,16 +722,102 @@ def build_matrix_page(page, cells, parameters, bound, width, height):
                  head_w - 16)
         for c in MATRIX_COLUMNS:
             name = "ModMatrix_Row%d_Col%d_Amount" % (r, c)
-            sub(element, "softknob", title=name, param=name, internal="1", bipolar="1",
-                x=px(left + (c - 1) * column_w + (column_w - knob) // 2), y=px(y + 1 + (row_h - knob) // 2),
-                w=px(knob), h=px(knob), fg_color="ACCENT", bg_color="TRACK", ring_outline_thickness="0",
-                ring_thickness="0.2", center_size="0.64", center_color="KNOB_CENTER",
-                center_hover_color="KNOB_HOVER", center_value_color="TEXT", value_marker_width="0.02")
+            amount = sub(element, "softknob", title=name, param=name, internal="1",
+                         x=px(left + (c - 1) * column_w + (column_w - knob) // 2), y=px(y + 1 + (row_h - knob) // 2),
+                         w=px(knob), h=px(knob), fg_color="ACCENT", bg_color="TRACK", ring_outline_thickness="0",
+                         ring_thickness="0.2", center_size="0.64", center_color="KNOB_CENTER",
+                         center_hover_color="KNOB_HOVER", center_value_color="TEXT", value_marker_width="0.02")
+            knob_features(amount, True, False)
     hint_y = MARGIN + panel_h + MARGIN
     sub(page, "label", title="MatrixHint", x=px(MARGIN + PANEL_PAD), y=px(hint_y), w=px(panel_w - 2 * PANEL_PAD),
         h=px(40), text="Each row takes a source, each column a destination: a knob sets how far its row's source "
         "moves its column's destination, either way from the centre.", text_fitted="1", text_fitted_max_lines="2",
         **text_attributes(11, "TEXT_DIM", "l"))
+
+
+# --- Styles ----------------------------------------------------------------
+
+# The predefined styles: (name, base style or None, attributes, child
+# elements). A style supplies the attributes its node leaves out; a style
+# with a base supplies the base's too, its own winning.
+KNOB_LOOK = {"fg-color": "ACCENT", "bg-color": "TRACK", "ring-outline-thickness": "0", "ring-thickness": "0.22",
+             "center-size": "0.62", "center-color": "KNOB_CENTER", "center-hover-color": "KNOB_HOVER",
+             "center-value-color": "TEXT", "value-marker-width": "0.02"}
+STYLES = [
+    ("Text", None, {"font": FONT, "text-fontsize": px(11), "text-color": "TEXT", "text-justify": "c"}, []),
+    ("Caption", "Text", {"text-fontsize": px(12), "text-justify": "l"}, []),
+    ("Dim", "Text", {"text-color": "TEXT_DIM"}, []),
+    ("Label", "Dim", {"text-auto-reduce-fontsize": "1"}, []),
+    ("FxLabel", "Dim", {"text-fontsize": px(10), "text-fitted": "1", "text-fitted-max-lines": "2",
+                        "text-fitted-max-amount": "0.92"}, []),
+    ("Hint", "Dim", {"text-justify": "l"}, []),
+    ("Field", "Text", {"text-fontsize": px(10), "bg-color": "RECESS", "rounded-corners-size": px(4),
+                       "text-auto-reduce-fontsize": "1"}, []),
+    ("FieldDisplay", "Field", {"text-color": "DISPLAY", "intercept-mouse": "0"}, []),
+    ("Button", "Text", {"bg-color": "TAB", "hover-bg-color": "KNOB_HOVER", "rounded-corners-size": px(4)}, []),
+    ("ButtonAccent", "Button", {"text-color": "ACCENT"}, []),
+    ("Tab", "Text", {"text-fontsize": px(12), "bg-color": "TAB", "active-bg-color": "ACCENT",
+                     "active-text-color": "RECESS", "rounded-corners-size": px(4)}, []),
+    ("Switch", None, SWITCH_LOOK, []),
+    ("Panel", None, dict(bg_color="PANEL", rounded_corners_size=px(6), **PANEL_SHADOW), []),
+    ("Popup", "Panel", {"border": "1", "border-thickness": px(1), "border-color": "TRACK"}, []),
+    ("Knob", None, KNOB_LOOK, []),
+    ("KnobBipolar", "Knob", {"bipolar": "1", "type": "magnetic", "normalize-drag": "1"},
+     [("magnet-values", {"mapped-values": "0", "dead-zone-size": "0.1"})]),
+    ("MatrixKnob", "KnobBipolar", {"ring-thickness": "0.2", "center-size": "0.64"}, []),
+    ("KnobDisplay", "Knob", {"fg-color": "DISPLAY", "intercept-mouse": "0"}, []),
+]
+
+
+def flattened_styles():
+    """Name -> (attributes, children) of each style with its bases'."""
+    styles = {}
+    for name, base, attributes, children in STYLES:
+        attributes = dashed(attributes)
+        merged = dict(styles[base][0]) if base else {}
+        merged.update(attributes)
+        styles[name] = (merged, (styles[base][1] if base else []) + children)
+    return styles
+
+
+def dashed(attributes):
+    return {key.replace("_", "-"): value for key, value in attributes.items()}
+
+
+def write_styles():
+    section = ET.Element("predefined-styles")
+    for name, base, attributes, children in STYLES:
+        element = ET.SubElement(section, "predefined-style", title=name + (":" + base if base else ""))
+        element.attrib.update(dashed(attributes))
+        for tag, child_attributes in children:
+            ET.SubElement(element, tag, child_attributes)
+    return section
+
+
+def apply_styles(element, styles):
+    """Gives the element and each one below it the richest style whose
+    attributes and children it all has, with the same values, and drops
+    what the style supplies: the element reads the same as before."""
+    for child in element:
+        apply_styles(child, styles)
+    best, best_size = None, 0
+    for name, (attributes, children) in styles.items():
+        if len(attributes) + len(children) <= best_size:
+            continue
+        if any(element.get(key) != value for key, value in attributes.items()):
+            continue
+        if any(not any(c.tag == tag and c.attrib == a for c in element) for tag, a in children):
+            continue
+        best, best_size = name, len(attributes) + len(children)
+    if best is None:
+        return
+    attributes, children = styles[best]
+    kept = {key: value for key, value in element.attrib.items() if key not in attributes}
+    element.attrib.clear()
+    element.set("predefined-style", best)
+    element.attrib.update(kept)
+    for tag, child_attributes in children:
+        element.remove(next(c for c in element if c.tag == tag and c.attrib == child_attributes))
 
 
 # --- The document ----------------------------------------------------------
@@ -635,6 +841,7 @@ def build(parameters):
         sub(resolutions, "resolution", name=name, w=str(int(round(width * factor))),
             h=str(int(round(height * factor))))
 
+    root.append(write_styles())
     shared = sub(root, "sharedcomponents")
     # Shows the hovered control's parameter as "<name>: <value text>".
     sub(shared, "messagemanager", show_description="2")
@@ -644,12 +851,13 @@ def build(parameters):
     fx_strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
     fx_slot_h = page_h - (MARGIN + fx_strip_h + MARGIN) - MARGIN
     fx_types_h = fx_slot_h - fx_strip_h - MARGIN
-    build_fx_templates(templates, cells, parameters, bound, fx_page_w, fx_types_h)
+    fx_pages = build_fx_pages(cells, parameters, bound, fx_page_w, fx_types_h)
 
     actions = ET.Element("actions")
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
     main = sub(components, "label", title="Main", x="0", y="0", w=px(width), h=px(height), bg_color="BACKGROUND")
-    header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color="PANEL")
+    header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color="PANEL",
+                 bg_gradient="1", gradient_color="0,PANEL;1,PANEL_LOW", gradient_direction="down")
     sub(header, "label", title="ProductName", x=px(16), y="0", w=px(160), h=px(HEADER_H - 2), text="KESTROLYN ONE",
         **text_attributes(16, "ACCENT", "l"))
     sub(header, "label", title="HeaderRule", x="0", y=px(HEADER_H - 2), w=px(width), h=px(2), bg_color="ACCENT")
@@ -658,9 +866,13 @@ def build(parameters):
         tab = "Tab" + page_name[len("Page"):]
         sub(header, "ibutton", title=tab, x=px(190 + index * 92), y=px(7), w=px(86), h=px(24), text=caption,
             bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4), active_text_color="RECESS",
-            **text_attributes(12, "TEXT"))
+            **text_attributes(12, "TEXT"), type="icon", icon_text=PAGE_ICONS[page_name], icon_text_font=ICON_FONT,
+            icon_text_fontsize=px(11), icon_auto_position="l", icon_auto_position_padding="10")
         sub(tabs, "controller", control=tab, component=page_name)
     sub(tabs, "default", idx="0")
+    # A click on the product's name brings the main page back: the group's
+    # "SetActive" slot with the page's index as its argument.
+    sub(actions, "connect", src="ProductName", signal="MouseUpVoid", dest="PageTabs", slot="SetActive(0)")
     build_header_tools(header, actions)
 
     pages = {}
@@ -669,9 +881,19 @@ def build(parameters):
     build_main_page(pages["PageMain"], cells, parameters, bound, width)
     build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
     build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
+    # The grip in the editor's corner, in the margin beside the last panels: a
+    # drag scales the editor, the release snaps it to the nearest resolution
+    # (the smallest is half the size written here).
+    sub(main, "scalecornercomponent", title=SCALE_CORNER, x=px(width - MARGIN), y=px(height - MARGIN), w=px(MARGIN),
+        h=px(MARGIN), min_scale="0.5")
     build_popups(components, width, height)
     root.append(actions)
-    return root, bound
+    styles = flattened_styles()
+    apply_styles(templates, styles)
+    apply_styles(components, styles)
+    for page in fx_pages.values():
+        apply_styles(page, styles)
+    return root, bound, fx_pages
 
 
 def header_button(parent, title, x, w, text, **extra):
@@ -680,9 +902,12 @@ def header_button(parent, title, x, w, text, **extra):
 
 
 def build_header_tools(header, actions):
-    """Right of the tabs: the preset toolbar (previous, name, next), the MIDI
-    learn switch, the about button and the status line."""
-    toolbar = sub(header, "browser_toolbar_preset", title="PresetToolbar", x=px(476), y="0", w=px(230),
+    """Right of the tabs, in a flex row: the preset toolbar (previous, name,
+    next), the MIDI learn switch, the about button and the status line,
+    which takes the rest of the row."""
+    tools = sub(header, "flex-horizontal", title="HeaderTools", x=px(476), y="0", w=px(EDITOR_W - 8 - 476),
+                h=px(HEADER_H - 2), align_items="flex-start")
+    toolbar = sub(tools, "browser_toolbar_preset", title="PresetToolbar", x="0", y="0", w=px(230),
                   h=px(HEADER_H - 2))
     header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
     name = header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")
@@ -690,18 +915,32 @@ def build_header_tools(header, actions):
     header_button(toolbar, "Toolbar_Preset_Next", 206, 24, ">", monostable="1")
     # The reserved internal parameter "MIDI Assign": on, a click on a control
     # selects it for the next MIDI controller.
-    header_button(header, "MidiLearn", 714, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
-                  active_bg_color="ACCENT", active_text_color="RECESS")
-    header_button(header, "AboutButton", 798, 52, "ABOUT", monostable="1")
+    flex_item(header_button(tools, "MidiLearn", 0, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
+                            active_bg_color="ACCENT", active_text_color="RECESS"), 8, 8)
+    flex_item(header_button(tools, "AboutButton", 0, 52, "ABOUT", monostable="1"), 8, 8)
     # The message manager's status line: the hovered control's name and value.
-    sub(header, "autoscroll-label", title="Toolbar_bottom_Description", x=px(860), y=px(8), w=px(EDITOR_W - 868),
-        h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
+    status = sub(tools, "autoscroll-label", title="Toolbar_bottom_Description", x="0", y="0", w=px(EDITOR_W - 868),
+                 h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
+    flex_item(status, 10, 8, grow=True)
     sub(actions, "connect", src="AboutButton", signal="MouseUpVoid", dest="View Component", slot="OpenAbout")
+
+
+def flex_item(element, left, top, grow=False):
+    """A child of a flex row at the row's place, left of it a margin, above it
+    a margin; growing, it takes the row's free width."""
+    element.set("x", "0")
+    element.set("y", "0")
+    element.set("flex-margin-left", px(left))
+    element.set("flex-margin-top", px(top))
+    if grow:
+        element.set("flex", "1")
+    return element
 
 
 # Popups, drawn above the editor and hidden until code opens them. The names
 # of their parts are looked up by code, which fills their texts.
 POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"}
+SCALE_CORNER = "ScaleCorner"
 
 
 def build_popups(components, width, height):
@@ -710,7 +949,7 @@ def build_popups(components, width, height):
     def popup(tag, title, w, h):
         element = sub(components, tag, title=title, x=px((width - w) // 2), y=px((height - h) // 2), w=px(w),
                       h=px(h), hide="1", bg_color="PANEL", rounded_corners_size=px(6), border="1",
-                      border_color="TRACK")
+                      border_thickness=px(1), border_color="TRACK", **PANEL_SHADOW)
         if tag != "message-popup":
             element.set("center-on-opening", "1")
         sub(element, "label", title=title + " Title", x=px(16), y=px(8), w=px(w - 32), h=px(28),
@@ -729,11 +968,15 @@ def build_popups(components, width, height):
     buttons(message, "MessagePopup", 320, 130, 2)
 
     entry = popup("textinputpopup", "TextInputPopup", 320, 180)
+    # The name entry opens under the preset toolbar, centred on it.
+    del entry.attrib["center-on-opening"]
+    entry.set("rf-container-ref", "PresetToolbar")
+    entry.set("rf-alignment", "BOC")
     sub(entry, "label", title="TextInputPopup Message", x=px(16), y=px(40), w=px(288), h=px(30),
         **text_attributes(11, "TEXT", "l"))
     sub(entry, "textbox", title="TextInputPopup Text Entry", x=px(16), y=px(80), w=px(288), h=px(32), editable="1",
-        max_length="64", empty_text="Name", bg_color="BACKGROUND", border="1", border_color="TRACK",
-        rounded_corners_size=px(3), **text_attributes(12, "TEXT", "l"))
+        max_length="64", empty_text="Name", bg_color="BACKGROUND", border="1", border_thickness=px(1),
+        border_color="TRACK", rounded_corners_size=px(3), **text_attributes(12, "TEXT", "l"))
     buttons(entry, "TextInputPopup", 320, 136, 2)
 
     progress = popup("progressbarpopup", "ProgressBarPopup", 320, 140)
@@ -746,7 +989,8 @@ def build_popups(components, width, height):
     about_w, about_h = 400, 250
     about = sub(components, "aboutpanel", title="AboutPanel", x=px((width - about_w) // 2),
                 y=px((height - about_h) // 2), w=px(about_w), h=px(about_h), hide="1", bg_color="PANEL",
-                rounded_corners_size=px(6), border="1", border_color="ACCENT")
+                rounded_corners_size=px(6), border="1", border_thickness=px(1), border_color="ACCENT",
+                **PANEL_SHADOW)
     content = sub(about, "label", title="AboutPanel_Content", x="0", y="0", w=px(about_w), h=px(about_h))
     sub(content, "label", title="AboutPanel_Name", x=px(20), y=px(20), w=px(360), h=px(36),
         **text_attributes(20, "ACCENT", "l"))
@@ -774,19 +1018,25 @@ def check_coverage(parameters, bound):
         raise SystemExit("controls for unknown parameters %s" % ", ".join(unknown))
 
 
-def check_bounds(element, templates, path="components"):
+def check_bounds(element, templates, path="components", constants=None, files=None):
     """Every widget lies inside its parent and overlaps none of its siblings
     (pages, which the tabs show one at a time, excepted). A cell counts as its
-    template's box; a page template's body counts as its instance's place."""
+    template's box; a page template's body counts as its instance's place; a
+    <for> counts as each of its iterations."""
+    constants = constants or {}
     width, height = int(element.get("w")), int(element.get("h"))
     boxes = []
-    for child in expand_page_templates(element, templates):
-        if child.tag.startswith("template:"):
-            title = child.get("p") or child.get("amount")
-            box = cell_box(child)
-        elif child.get("w") is not None:
+    places = flex_row_places(element) if element.tag == "flex-horizontal" else {}
+    for child, scope in expand_loops_and_pages(element, templates, constants, files):
+        if id(child) in places:
             title = child.get("title")
-            box = tuple(int(child.get(key)) for key in ("x", "y", "w", "h"))
+            box = places[id(child)]
+        elif child.tag.startswith("template:"):
+            title = expand_text(child.get("p") or child.get("amount"), scope)
+            box = cell_box(child, scope)
+        elif child.get("w") is not None:
+            title = expand_text(child.get("title"), scope)
+            box = tuple(evaluate(child.get(key), scope) for key in ("x", "y", "w", "h"))
         else:
             continue
         name = path + "/" + title
@@ -798,29 +1048,81 @@ def check_bounds(element, templates, path="components"):
                 raise SystemExit("%s overlaps %s" % (name, other))
         boxes.append((name, box, title))
         if not child.tag.startswith("template:"):
-            check_bounds(child, templates, name)
+            check_bounds(child, templates, name, scope, files)
 
 
-def expand_page_templates(element, templates):
+def flex_row_places(row):
+    """id(child) -> (x, y, w, h) of the children of a flex row as it lays
+    them out: from its left, each after its left margin, at its top margin;
+    a growing child takes the width the others leave."""
+    children = list(row)
+    margin = lambda child, side: int(child.get("flex-margin-" + side, "0"))
+    fixed = sum(margin(c, "left") + margin(c, "right") + (0 if c.get("flex") else int(c.get("w"))) for c in children)
+    growing = sum(float(c.get("flex")) for c in children if c.get("flex"))
+    places, x = {}, 0
+    for child in children:
+        w = int((int(row.get("w")) - fixed) * float(child.get("flex")) / growing) if child.get("flex") \
+            else int(child.get("w"))
+        x += margin(child, "left")
+        places[id(child)] = (x, margin(child, "top"), w, int(child.get("h")))
+        x += w + margin(child, "right")
+    return places
+
+
+def expand_text(text, scope):
+    """The text with each "${name}" of the scope replaced."""
+    return re.sub(r"\$\{(\w+)\}", lambda match: str(scope[match.group(1)]) if match.group(1) in scope
+                  else match.group(0), text)
+
+
+def evaluate(expression, scope):
+    """A coordinate: a number or an arithmetic expression of the scope's
+    numbers, as the builder evaluates it."""
+    text = expand_text(expression, scope)
+    if not re.fullmatch(r"[\w+\-*/(). ]+", text):
+        raise SystemExit("cannot evaluate %s" % expression)
+    numbers = {key: float(value) for key, value in scope.items() if re.fullmatch(r"-?\d+(\.\d+)?", str(value))}
+    return int(round(eval(text, {"__builtins__": {}}, numbers)))
+
+
+def expand_loops_and_pages(element, templates, scope, files):
+    """(child, scope) of the element's children with <for> iterations, page
+    template bodies and XML-file components (as their file's components
+    element under the component's title) in their place."""
     for child in element:
-        if child.tag.startswith("template:") and child.get("cx") is None:
-            yield from expand_page_templates(templates[child.tag[len("template:"):]], templates)
+        if child.tag == "for":
+            for value in range(int(child.get("from")), int(child.get("to")) + 1):
+                inner = dict(scope)
+                inner[child.get("src")] = value
+                yield from expand_loops_and_pages(child, templates, inner, files)
+        elif child.tag.startswith("template:") and child.get("cx") is None:
+            inner = dict(scope)
+            inner.update((key, expand_text(value, scope)) for key, value in child.attrib.items())
+            yield from expand_loops_and_pages(templates[child.tag[len("template:"):]], templates, inner, files)
+        elif child.tag == "xmlfile_component":
+            component = ET.Element("components", files[child.get("filename")].attrib, title=child.get("title"))
+            component.extend(files[child.get("filename")])
+            yield component, scope
         elif child.tag != "attribute":
-            yield child
+            yield child, scope
 
 
-def cell_box(instance):
+def cell_box(instance, scope):
     kind = instance.tag[len("template:"):]
-    x, y = int(instance.get("cx")), int(instance.get("cy"))
+    x, y = evaluate(instance.get("cx"), scope), evaluate(instance.get("cy"), scope)
     w, h = (CELL_W, CELL_H) if kind.startswith("main-") else (FX_CELL_W, FX_CELL_H)
     return x, y, int(px(w)), int(px(h))
 
 
 def may_overlap(title, other_title):
-    """Pages of one group (shown one at a time) and the popups (over the
-    editor, hidden until opened) may overlap."""
+    """Pages of one group (shown one at a time), the popups (over the
+    editor, hidden until opened) and the corner grip (over the pages'
+    margin) may overlap."""
     if {title, other_title} & POPUPS:
         return True
+    # The corner grip lies over the pages' margin.
+    if SCALE_CORNER in (title, other_title):
+        return bool(re.match(r"^Page[A-Z]", other_title if title == SCALE_CORNER else title))
     pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page))$")
     return bool(pages.match(title)) and bool(pages.match(other_title))
 
@@ -856,10 +1158,12 @@ def main():
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     parameters = read_parameters()
-    root, bound = build(parameters)
+    root, bound, fx_pages = build(parameters)
     check_coverage(parameters, bound)
-    check_bounds(root.find("components"), {t.get("id"): t for t in root.find("templates")})
+    check_bounds(root.find("components"), {t.get("id"): t for t in root.find("templates")},
+                 files={name: page.find("components") for name, page in fx_pages.items()})
     outputs = {OUTPUT: serialise(root)}
+    outputs.update((RESOURCES / name, serialise(page)) for name, page in fx_pages.items())
     outputs.update(skin_files())
     if args.check:
         different = [path for path, text in outputs.items()

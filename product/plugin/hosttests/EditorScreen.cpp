@@ -145,6 +145,25 @@ void Click(Display* display, Window host, int x, int y)
     Send(display, target, ButtonRelease, innerX, innerY, Button1Mask);
 }
 
+HeldPointer::HeldPointer(Display* display, Window host, int x, int y) : display(display)
+{
+    target = WindowAt(display, host, x, y, this->x, this->y);
+    Send(display, target, MotionNotify, this->x, this->y, 0);
+    Send(display, target, ButtonPress, this->x, this->y, 0);
+}
+
+HeldPointer::~HeldPointer()
+{
+    Send(display, target, ButtonRelease, x + dx, y + dy, Button1Mask);
+}
+
+void HeldPointer::Move(int toX, int toY)
+{
+    dx = toX;
+    dy = toY;
+    Send(display, target, MotionNotify, x + dx, y + dy, Button1Mask);
+}
+
 void Hover(Display* display, Window host, int x, int y)
 {
     int innerX = 0;

@@ -36,6 +36,26 @@ Snapshot Capture(Display* display, Window window, int width, int height, int lef
 void Drag(Display* display, Window host, int x, int y, int dy);
 // The mouse moved to the point, a press and a release.
 void Click(Display* display, Window host, int x, int y);
+// A press at the point held while the caller moves the pointer (Move: to the
+// press point plus dx, dy), released when it ends; sent to the innermost
+// window under the press point.
+class HeldPointer
+{
+public:
+    HeldPointer(Display* display, Window host, int x, int y);
+    ~HeldPointer();
+    HeldPointer(const HeldPointer&) = delete;
+    HeldPointer& operator=(const HeldPointer&) = delete;
+    void Move(int dx, int dy);
+
+private:
+    Display* display;
+    Window target = 0;
+    int x = 0;
+    int y = 0;
+    int dx = 0;
+    int dy = 0;
+};
 // The mouse moved to the point with no button held: a mouse state left by an
 // earlier editor of the process (a button still held, a hovered knob) ends.
 void Hover(Display* display, Window host, int x, int y);
