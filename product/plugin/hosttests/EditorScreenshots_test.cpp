@@ -114,7 +114,14 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtOneHundredPercentWithItsPanelsDrawn)
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const auto window = reinterpret_cast<Window>(editor->getPeer()->getNativeHandle());
-    const Picture picture = Capture(display, window, editor->getWidth(), editor->getHeight());
+    // The first editor of a process may reach the screen later on a busy machine: the
+    // picture is taken again until its panels show, within a bound.
+    Picture picture = Capture(display, window, editor->getWidth(), editor->getHeight());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (picture.panelShare <= 0.3 && std::chrono::steady_clock::now() < deadline) {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        picture = Capture(display, window, editor->getWidth(), editor->getHeight());
+    }
     XCloseDisplay(display);
     ExpectLaidOut(picture);
     WritePicture(picture, "editor-juce-host.png");
