@@ -281,6 +281,9 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
     mController.MarkSlotAndRenotify(slot, ToInt(NotificationType::PresetLoaded), BaseController::CompletionCallback{});
     // Locked parameters take back the user's values over the preset's.
     mController.RestorePresetLocks(slot);
+    // Whatever started the load, the host re-reads the values it brought
+    // (after the mapping and lock work the load queued before this).
+    mController.TellHostValuesChanged();
 }
 
 } // namespace Vellmar::WrapperLib

@@ -115,16 +115,54 @@ tresult PLUGIN_API PlainHostContext::performEdit(Vst::ParamID id, Vst::ParamValu
 {
     std::lock_guard<std::mutex> lock(mutex);
     edits[id] = value;
+    if (mirrored != nullptr)
+        hostValues[id] = value;
     changed.notify_all();
     return kResultOk;
 }
 
 tresult PLUGIN_API PlainHostContext::restartComponent(int32 flags)
 {
+    // The values are read before the restart is counted: a test that saw
+    // the count sees the values this restart read.
+    if ((flags & Vst::kParamValuesChanged) != 0)
+        ReadAllValues();
     std::lock_guard<std::mutex> lock(mutex);
     restarts.push_back(flags);
     changed.notify_all();
     return kResultOk;
+}
+
+void PlainHostContext::MirrorValues(Vst::IEditController* controller)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    mirrored = controller;
+}
+
+void PlainHostContext::ReadAllValues()
+{
+    Vst::IEditController* controller = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        controller = mirrored;
+    }
+    if (controller == nullptr)
+        return;
+    std::map<Vst::ParamID, double> values;
+    for (int32 index = 0; index < controller->getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) == kResultOk)
+            values[info.id] = controller->getParamNormalized(info.id);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    hostValues = std::move(values);
+}
+
+std::map<Vst::ParamID, double> PlainHostContext::HostValues()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return hostValues;
 }
 
 int PlainHostContext::CountLocked(int32 flag) const

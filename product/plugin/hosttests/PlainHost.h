@@ -160,6 +160,14 @@ public:
     bool WaitForEdit(Steinberg::Vst::ParamID id, const std::function<bool(double)>& condition,
                      std::chrono::milliseconds bound, double* value = nullptr);
 
+    // The host's own copy of the values, as a host keeps it: once the
+    // controller is given, every value is read at once by ReadAllValues and
+    // again inside each restartComponent with kParamValuesChanged (on the
+    // thread the plug-in calls from); performEdit updates one.
+    void MirrorValues(Steinberg::Vst::IEditController* controller);
+    void ReadAllValues();
+    std::map<Steinberg::Vst::ParamID, double> HostValues();
+
     // restartComponent calls so far that carried the flag.
     int RestartCount(Steinberg::int32 flag);
     // Waits until more than that many calls carried the flag, at most for the bound.
@@ -172,6 +180,8 @@ private:
     std::condition_variable changed;
     std::map<Steinberg::Vst::ParamID, double> edits; // last value of each parameter
     std::vector<Steinberg::int32> restarts;          // the flags of each restartComponent
+    Steinberg::Vst::IEditController* mirrored = nullptr;
+    std::map<Steinberg::Vst::ParamID, double> hostValues; // the host's copy
 };
 
 // The bundle's module, opened and entered for the fixture's life (the process
