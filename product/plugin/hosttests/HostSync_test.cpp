@@ -6,6 +6,8 @@
 #include "product/plugin/hosttests/HostTestSupport.h"
 #include "product/plugin/hosttests/PlainHost.h"
 
+#include "wrapperlib/src/vst2/Vst2TestHost.h"
+
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -240,6 +242,43 @@ TEST_F(HostSyncPlainThreaded, ARestoredStateIsThereWhenSetStateReturns)
         EXPECT_EQ(HostDifferences(*instance, before, ids), "");
     }
     EXPECT_EQ(instance->GetState(), saved);
+}
+
+// The same through the VST2 entry: the values read right after effSetChunk
+// are the saved ones (its indices are the VST3 list's positions).
+TEST_F(HostSyncPlainThreaded, AChunkIsThereWhenEffSetChunkReturns)
+{
+    std::vector<std::pair<int32, int32>> writable; // index, steps
+    {
+        std::unique_ptr<PlainInstance> probe = Start();
+        ASSERT_NE(probe, nullptr);
+        const std::map<Vst::ParamID, int32> ids = WritableParameters(*probe->Controller());
+        for (int32 index = 0; index < probe->Controller()->getParameterCount(); ++index)
+        {
+            Vst::ParameterInfo info{};
+            if (probe->Controller()->getParameterInfo(index, info) == kResultOk && ids.count(info.id) != 0)
+                writable.emplace_back(index, info.stepCount);
+        }
+    }
+    ASSERT_GT(writable.size(), 1000u);
+    Vellmar::Vst2::Vst2TestHost host;
+    ASSERT_TRUE(host.Load(ModulePath()));
+    host.Start(48000.0f, 256);
+    Vellmar::Vst2::AEffect* effect = host.Effect();
+    const std::string chunk = host.Chunk();
+    ASSERT_FALSE(chunk.empty());
+    std::vector<float> saved;
+    for (const auto& [index, steps] : writable)
+        saved.push_back(effect->getParameter(effect, index));
+    std::mt19937 random(4712);
+    for (const auto& [index, steps] : writable)
+        effect->setParameter(effect, index, static_cast<float>(RandomNormalized(random, steps)));
+    ASSERT_TRUE(host.SetChunk(chunk));
+    int differ = 0;
+    for (size_t i = 0; i < writable.size(); ++i)
+        differ += std::fabs(effect->getParameter(effect, writable[i].first) - saved[i]) > 1e-6f ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+    host.Close();
 }
 
 // After each of these the host's copy of every value is the controller's.
