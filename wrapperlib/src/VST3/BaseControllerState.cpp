@@ -329,6 +329,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         // then kept as the host state. A refusal (the current sound stays) is
         // the answer.
         MergeComponentState(hostState);
+        auto kept = std::make_shared<Dz::PresetData>(std::move(hostState));
         bool applied = false;
         {
             std::optional<HostWait> wait;
@@ -336,11 +337,17 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
                 wait.emplace(*this);
             ModuleMessageLoop::RunHostCall("setState", [&] {
                 mQueuedStateRestores.store(0);
-                ApplyHostState(hostState);
+                // Consumed before the load, then never written: the loaded
+                // record becomes the current preset itself.
+                AsyncPresetLoader* loader = mPresetManager ? mPresetManager->GetAsyncLoader() : nullptr;
+                if (loader != nullptr)
+                    loader->ShareRecordOfNextLoad(kept);
+                ApplyHostState(*kept);
+                if (loader != nullptr)
+                    loader->ShareRecordOfNextLoad(nullptr);
                 applied = mLastStoredStateApplied;
             });
         }
-        auto kept = std::make_shared<Dz::PresetData>(std::move(hostState));
         {
             const std::lock_guard<std::mutex> lock(mHostStateMutex);
             mHostState.swap(kept);
