@@ -153,12 +153,9 @@ protected:
     std::unique_ptr<PlainInstance> Start()
     {
         std::unique_ptr<PlainInstance> instance = PlainInstance::Create(module);
-        if (!instance)
+        if (!instance || !instance->Initialize())
             return nullptr;
         instance->Host().MirrorValues(instance->Controller());
-        if (!instance->Initialize())
-            return nullptr;
-        instance->Host().ReadAllValues();
         return instance;
     }
 

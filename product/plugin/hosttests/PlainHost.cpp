@@ -135,26 +135,38 @@ tresult PLUGIN_API PlainHostContext::restartComponent(int32 flags)
 
 void PlainHostContext::MirrorValues(Vst::IEditController* controller)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    mirrored = controller;
+    std::vector<Vst::ParamID> ids;
+    for (int32 index = 0; controller != nullptr && index < controller->getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) == kResultOk)
+            ids.push_back(info.id);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        mirrored = controller;
+        mirroredIds = std::move(ids);
+    }
+    ReadAllValues();
 }
 
 void PlainHostContext::ReadAllValues()
 {
+    // One reading at a time, each whole.
+    static std::mutex reading;
+    std::lock_guard<std::mutex> serial(reading);
     Vst::IEditController* controller = nullptr;
+    std::vector<Vst::ParamID> ids;
     {
         std::lock_guard<std::mutex> lock(mutex);
         controller = mirrored;
+        ids = mirroredIds;
     }
     if (controller == nullptr)
         return;
     std::map<Vst::ParamID, double> values;
-    for (int32 index = 0; index < controller->getParameterCount(); ++index)
-    {
-        Vst::ParameterInfo info{};
-        if (controller->getParameterInfo(index, info) == kResultOk)
-            values[info.id] = controller->getParamNormalized(info.id);
-    }
+    for (Vst::ParamID id : ids)
+        values[id] = controller->getParamNormalized(id);
     std::lock_guard<std::mutex> lock(mutex);
     hostValues = std::move(values);
 }
