@@ -360,7 +360,7 @@ TEST_F(HostSyncPlainThreaded, TheHostsValuesFollowAFactoryAssignedController)
 
 // ---- JUCE's hosting ----
 
-class HostSyncJuce : public ::testing::Test
+class HostSyncJuceThreaded : public ::testing::Test
 {
 protected:
     std::unique_ptr<juce::AudioPluginInstance> Create()
@@ -427,7 +427,7 @@ protected:
     juce::VST3PluginFormat format;
 };
 
-TEST_F(HostSyncJuce, TheHostsValuesFollowTheInitialPresetLoadsRestoresAndALearnedController)
+TEST_F(HostSyncJuceThreaded, TheHostsValuesFollowTheInitialPresetLoadsRestoresAndALearnedController)
 {
     ASSERT_FALSE(dataRoot.Path().empty());
     Vst::ParamID resonance = Vst::kNoParamId;
@@ -486,7 +486,7 @@ TEST_F(HostSyncJuce, TheHostsValuesFollowTheInitialPresetLoadsRestoresAndALearne
     }
 }
 
-TEST_F(HostSyncJuce, TheHostsValuesFollowAFactoryAssignedController)
+TEST_F(HostSyncJuceThreaded, TheHostsValuesFollowAFactoryAssignedController)
 {
     ASSERT_FALSE(dataRoot.Path().empty());
     std::unique_ptr<juce::AudioPluginInstance> instance = Create();
