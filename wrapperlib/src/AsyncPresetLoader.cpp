@@ -197,6 +197,12 @@ int AsyncPresetLoader::ApplyPresetData(PresetData& preset, const PresetLoadReque
     return DuveZezorizIdo::kPresetNotLoaded;
 }
 
+void AsyncPresetLoader::ShareRecordOfNextLoad(std::shared_ptr<const PresetData> record)
+{
+    std::lock_guard<std::recursive_mutex> lock(mLoadMutex);
+    mSharedRecord = std::move(record);
+}
+
 bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, DuveZezorizIdo::IPresetParamWrapper* wrapper,
                                    int32_t mode, bool async)
 {
@@ -276,11 +282,17 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
     mController.PushPresetDataToEngine(mPresetManager.GetParamWrapper().TakeEngineData());
     mController.RebindAfterLoad(slot, engineSwapped);
-    mPresetManager.SetCurrentPreset(preset, slot);
+    if (mSharedRecord && mSharedRecord.get() == &preset)
+        mPresetManager.SetCurrentPresetShared(mSharedRecord, slot);
+    else
+        mPresetManager.SetCurrentPreset(preset, slot);
     // Ends the load: the listeners hear the slot, then SetPresetLoading(false).
     mController.MarkSlotAndRenotify(slot, ToInt(NotificationType::PresetLoaded), BaseController::CompletionCallback{});
     // Locked parameters take back the user's values over the preset's.
     mController.RestorePresetLocks(slot);
+    // Whatever started the load, the host re-reads the values it brought
+    // (after the mapping and lock work the load queued before this).
+    mController.TellHostValuesChanged();
 }
 
 } // namespace Vellmar::WrapperLib

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -50,6 +51,10 @@ public:
     int ApplyPresetData(DuveZezorizIdo::PresetData& preset, const DuveZezorizIdo::PresetLoadRequest& request) override;
     bool LoadPreset(const DuveZezorizIdo::PresetData& preset, uint32_t slot,
                     DuveZezorizIdo::IPresetParamWrapper* wrapper, int32_t mode, bool async) override;
+    // A record a caller is about to load and never writes into again (a
+    // restored state): a load of exactly that record makes it the current
+    // preset itself instead of a copy. Null forgets it.
+    void ShareRecordOfNextLoad(std::shared_ptr<const DuveZezorizIdo::PresetData> record);
     // Drops the pending requests and joins the worker; later requests are refused.
     void Stop() override;
     // True while a request is queued or being applied.
@@ -109,6 +114,7 @@ private:
     uint64_t mApplyingSequence = 0; // worker: the request being applied
     uint64_t mDiscardedThrough = 0; // requests up to this sequence were discarded
     bool mReplaced = false;         // loader's lock: the last load gave way to a newer one
+    std::shared_ptr<const DuveZezorizIdo::PresetData> mSharedRecord; // loader's lock
     bool mStopped = false;
 
     std::atomic<int32_t> mRequestMode{0};

@@ -211,6 +211,29 @@ void IPresetManager::SetCurrentPreset(const PresetData& preset, uint32_t slot)
     NotifyListeners(kCurrentPresetChanged);
 }
 
+void IPresetManager::SetCurrentPresetShared(std::shared_ptr<const PresetData> preset, uint32_t slot)
+{
+    if (!preset)
+        return;
+    std::shared_ptr<const PresetData> former;
+    {
+        std::lock_guard<std::mutex> lock(mPresetMutex);
+        if (slot > 0 && slot <= mCurrentPreset->parts.size())
+        {
+            auto replacement = std::make_shared<PresetData>(*mCurrentPreset);
+            replacement->parts[slot - 1] = preset->id;
+            preset = std::move(replacement);
+        }
+        former = std::exchange(mCurrentPreset, std::move(preset));
+        ++mCurrentPresetRevision;
+        mCurrentPresetModified = 0;
+        mModifiedPartIndex = 0;
+        mModifiedItemIndex = -1;
+        mModifiedPresetData = PresetData();
+    }
+    NotifyListeners(kCurrentPresetChanged);
+}
+
 void IPresetManager::ClearCurrentPreset()
 {
     std::shared_ptr<const PresetData> former = std::make_shared<const PresetData>();

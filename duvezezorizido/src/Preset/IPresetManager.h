@@ -112,6 +112,9 @@ public:
     size_t GetPartCount() const;
     // Makes the preset current and tells the listeners (kCurrentPresetChanged).
     virtual void SetCurrentPreset(const PresetData& preset, uint32_t slot);
+    // The same with the record itself, shared instead of copied; the caller
+    // never writes into it again. A part's preset of a multi is copied as above.
+    void SetCurrentPresetShared(std::shared_ptr<const PresetData> preset, uint32_t slot);
     // Forgets the current preset: an empty record, not modified.
     void ClearCurrentPreset();
     bool IsCurrentPresetModified() const;

@@ -115,16 +115,66 @@ tresult PLUGIN_API PlainHostContext::performEdit(Vst::ParamID id, Vst::ParamValu
 {
     std::lock_guard<std::mutex> lock(mutex);
     edits[id] = value;
+    if (mirrored != nullptr)
+        hostValues[id] = value;
     changed.notify_all();
     return kResultOk;
 }
 
 tresult PLUGIN_API PlainHostContext::restartComponent(int32 flags)
 {
+    // The values are read before the restart is counted: a test that saw
+    // the count sees the values this restart read.
+    if ((flags & Vst::kParamValuesChanged) != 0)
+        ReadAllValues();
     std::lock_guard<std::mutex> lock(mutex);
     restarts.push_back(flags);
     changed.notify_all();
     return kResultOk;
+}
+
+void PlainHostContext::MirrorValues(Vst::IEditController* controller)
+{
+    std::vector<Vst::ParamID> ids;
+    for (int32 index = 0; controller != nullptr && index < controller->getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) == kResultOk)
+            ids.push_back(info.id);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        mirrored = controller;
+        mirroredIds = std::move(ids);
+    }
+    ReadAllValues();
+}
+
+void PlainHostContext::ReadAllValues()
+{
+    // One reading at a time, each whole.
+    static std::mutex reading;
+    std::lock_guard<std::mutex> serial(reading);
+    Vst::IEditController* controller = nullptr;
+    std::vector<Vst::ParamID> ids;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        controller = mirrored;
+        ids = mirroredIds;
+    }
+    if (controller == nullptr)
+        return;
+    std::map<Vst::ParamID, double> values;
+    for (Vst::ParamID id : ids)
+        values[id] = controller->getParamNormalized(id);
+    std::lock_guard<std::mutex> lock(mutex);
+    hostValues = std::move(values);
+}
+
+std::map<Vst::ParamID, double> PlainHostContext::HostValues()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return hostValues;
 }
 
 int PlainHostContext::CountLocked(int32 flag) const

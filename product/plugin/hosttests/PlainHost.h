@@ -160,6 +160,15 @@ public:
     bool WaitForEdit(Steinberg::Vst::ParamID id, const std::function<bool(double)>& condition,
                      std::chrono::milliseconds bound, double* value = nullptr);
 
+    // The host's own copy of the values, as a host keeps it: the controller
+    // (initialised) is given on the caller's thread, which lists the
+    // parameters and reads every value; each restartComponent with
+    // kParamValuesChanged reads them again on the thread the plug-in calls
+    // from (values only: listing them there would race the caller's thread
+    // in the SDK's reference counts); performEdit updates one.
+    void MirrorValues(Steinberg::Vst::IEditController* controller);
+    std::map<Steinberg::Vst::ParamID, double> HostValues();
+
     // restartComponent calls so far that carried the flag.
     int RestartCount(Steinberg::int32 flag);
     // Waits until more than that many calls carried the flag, at most for the bound.
@@ -167,11 +176,15 @@ public:
 
 private:
     int CountLocked(Steinberg::int32 flag) const;
+    void ReadAllValues();
 
     std::mutex mutex;
     std::condition_variable changed;
     std::map<Steinberg::Vst::ParamID, double> edits; // last value of each parameter
     std::vector<Steinberg::int32> restarts;          // the flags of each restartComponent
+    Steinberg::Vst::IEditController* mirrored = nullptr;
+    std::vector<Steinberg::Vst::ParamID> mirroredIds;
+    std::map<Steinberg::Vst::ParamID, double> hostValues; // the host's copy
 };
 
 // The bundle's module, opened and entered for the fixture's life (the process

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -265,10 +266,12 @@ public:
 
     // ---- IComponent and IEditController state (BaseControllerState.cpp) ----
     // The state is the current preset as one text archive. setState reads it
-    // on the calling thread and applies it on the message thread (at once when
-    // called there); getState builds it on the message thread, after the
-    // restores queued there (the calling thread waits). Never throw. kResultFalse for a state that does not
-    // parse or, applied at once, was refused (the current sound stays);
+    // on the calling thread and applies it on the message thread before it
+    // returns (the calling thread waits, bounded as initialize; without the
+    // module's own message thread a call from another thread is queued
+    // there); getState builds it on the message thread, after the restores
+    // queued there (the calling thread waits). Never throw. kResultFalse for a
+    // state that does not parse or was refused (the current sound stays);
     // kResultOk for a null or empty stream.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
@@ -293,6 +296,22 @@ public:
     DuveZezorizIdo::PresetData GetHostState() const;
     // Whether the last ApplyStoredState made the host state current.
     bool WasStoredStateApplied() const { return mLastStoredStateApplied; }
+
+    // ---- The host's copy of the values (BaseControllerStateHostValues.cpp) ----
+    // Any thread: values changed without the host's knowledge (a preset load,
+    // a restore, a MIDI controller's move); the host is told with
+    // restartComponent(kParamValuesChanged) on the message thread, coalesced,
+    // at most once per kHostValuesInterval, never while the host's thread
+    // waits for setState (then after), and once the host has given its
+    // component handler. No gesture: the host re-reads, records nothing.
+    void TellHostValuesChanged();
+    // Message thread: the handler of the posted message and of the timer.
+    void SendPendingHostValues();
+    // Whether a restart of the values waits to be sent. Any thread.
+    bool IsHostValuesRestartPending() const { return mHostValuesPending.load(); }
+    static constexpr std::chrono::milliseconds kHostValuesInterval{50};
+    // The handler is exchanged on the message thread, which calls it.
+    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
 
     // ---- Default presets (BaseControllerPresets.cpp) ----
     // Loads the default preset of the kind ("" or a channel layout) into
@@ -1237,11 +1256,25 @@ protected:
     // Makes the state the current host state, with the values of a component
     // state read before it (which is used up).
     void StoreHostState(DuveZezorizIdo::PresetData state);
+    // Takes the values of a component state read before (which is used up) into the state.
+    void MergeComponentState(DuveZezorizIdo::PresetData& state);
+    // Message thread: applies the host state, which the application consumes
+    // (reserved entries), with its MIDI configuration; sets mLastStoredStateApplied.
+    void ApplyHostState(DuveZezorizIdo::PresetData& hostState);
     // After an application: the applied record, its reserved entries consumed,
     // becomes the host state again unless a newer one arrived.
     void KeepConsumedHostState(const std::shared_ptr<DuveZezorizIdo::PresetData>& applied,
                                DuveZezorizIdo::PresetData consumed);
     bool mLastStoredStateApplied = false;
+    // The host's thread waits in setState for the message thread: restarts
+    // and edits for the host are held until it returns. Host call's thread.
+    class HostWait;
+    std::atomic<int32_t> mHostWaits{0};
+    std::atomic<bool> mHostValuesPending{false}; // a restart of the values is owed
+    std::atomic<bool> mHostValuesPosted{false};  // its message is queued
+    std::chrono::steady_clock::time_point mHostValuesSentAt{}; // message thread
+    // Queues the message of the owed restart unless it is queued already.
+    void PostHostValuesMessage();
     // The MIDI configurations the host state saves and restores: the
     // controller's own, null while it has none.
     MidiConfigManager* GetStateMidiConfigs() const;

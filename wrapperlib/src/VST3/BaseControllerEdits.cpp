@@ -476,6 +476,11 @@ void BaseController::SendEditOn(EditForwarding forwarding, int32_t source, uint3
 
 void BaseController::SendEditToHost(uint32_t id, const ParamDescriptor& descriptor, const ParamValue& stored)
 {
+    // The host's thread waits in setState: it re-reads the values after.
+    if (mHostWaits.load() > 0 && ModuleMessageLoop::IsMessageThread()) {
+        TellHostValuesChanged();
+        return;
+    }
     const float normalized = stored.IsFloat() ? stored.GetFloat() : 0.0f;
     mParamIdBeingSent = static_cast<int32_t>(id);
     CLog::Log("parameters", 2, "[performEdit] ", id, " ", descriptor.mName);
@@ -508,6 +513,10 @@ void BaseController::SendDependentEditToHost(uint32_t id)
 {
     if (!mInitialized || mTerminating.load())
         return;
+    if (mHostWaits.load() > 0 && ModuleMessageLoop::IsMessageThread()) {
+        TellHostValuesChanged();
+        return;
+    }
     // The value as it is now: a later change of the same parameter is the one the host hears.
     const double normalized = static_cast<double>(GetParamValue(id));
     SingleComponentEffect::beginEdit(id);

@@ -137,6 +137,7 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
                 ParamValue targetValue;
                 if (ConvertRpnMessage(target, targetValue, message) && target >= 0) {
                     PerformEdit(ToInt(EditSource::Rpn), static_cast<uint32_t>(target), targetValue);
+                    TellHostValuesChanged();
                     return kResultOk;
                 }
                 return kResultFalse;
@@ -208,8 +209,12 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
                                  ControllerValuePath::ControllerThread());
     if (rule.sendPosition)
         PerformEdit(ToInt(EditSource::MidiPosition), assigned, ParamValue(rule.position));
-    if (rule.sendValue)
+    if (rule.sendValue) {
         PerformEdit(ToInt(EditSource::MidiController), assigned, ParamValue(rule.value));
+        // The host sent the controller, not this parameter: it re-reads the
+        // values (no gesture, which it would record as automation).
+        TellHostValuesChanged();
+    }
 
     ShowControllerValueOnHardware(assigned, rule.value, controllerNumber, assignment.takeover == knob, rule.applied);
     return kResultOk;

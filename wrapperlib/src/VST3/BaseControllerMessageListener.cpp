@@ -12,7 +12,8 @@ BaseControllerMessageListener::BaseControllerMessageListener(BaseController* con
 
 BaseControllerMessageListener::~BaseControllerMessageListener()
 {
-    for (int timerId : {kFinishEngineSwapTimer, kValidateLongPressTimer, kKeyboardFocusTimer, kMappingLongPressTimer})
+    for (int timerId :
+         {kFinishEngineSwapTimer, kValidateLongPressTimer, kKeyboardFocusTimer, kMappingLongPressTimer, kHostValuesTimer})
         stopTimer(timerId);
 }
 
@@ -59,6 +60,9 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     case kRestorePresetLocks:
         controller->RestorePresetLocks(static_cast<uint32_t>(posted->first));
         break;
+    case kHostValuesChanged:
+        controller->SendPendingHostValues();
+        break;
     default:
         break;
     }
@@ -88,6 +92,10 @@ void BaseControllerMessageListener::timerCallback(int timerId)
     case kKeyboardFocusTimer:
         // No editor root component until the editor exists: nothing to focus.
         stopTimer(kKeyboardFocusTimer);
+        break;
+    case kHostValuesTimer:
+        stopTimer(kHostValuesTimer);
+        controller->SendPendingHostValues();
         break;
     case kMappingLongPressTimer:
         try

@@ -30,6 +30,8 @@ public:
         // worker made during a load: applied as part of that load.
         kLoadPerformEdit = 8,
         kLoadDeferredEdit = 9,
+        // Values changed without the host's knowledge: the host is told.
+        kHostValuesChanged = 10,
     };
     enum TimerId : int
     {
@@ -37,6 +39,7 @@ public:
         kValidateLongPressTimer = 1,
         kKeyboardFocusTimer = 2,
         kMappingLongPressTimer = 3,
+        kHostValuesTimer = 4, // the next restart of the values after the interval
     };
 
     // A controller message: its type, two arguments and a value.

@@ -24,6 +24,7 @@
 #include "basictools/log/CLog.h"
 
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,25 @@ std::string ParameterText(const ::ParamValue& value)
 
 } // namespace
 
+// The host's thread waits in one of its calls for the message thread: the
+// message thread holds what it would tell the host meanwhile, and the end of
+// the wait queues it.
+class BaseController::HostWait
+{
+public:
+    explicit HostWait(BaseController& controller) : controller(controller) { ++controller.mHostWaits; }
+    ~HostWait()
+    {
+        if (--controller.mHostWaits == 0 && controller.mHostValuesPending.load())
+            controller.PostHostValuesMessage();
+    }
+    HostWait(const HostWait&) = delete;
+    HostWait& operator=(const HostWait&) = delete;
+
+private:
+    BaseController& controller;
+};
+
 MidiConfigManager* BaseController::GetStateMidiConfigs() const
 {
     // The controller is its own MIDI configuration manager (a base class).
@@ -129,15 +149,21 @@ std::shared_ptr<Dz::PresetData> BaseController::HostStateSnapshot()
 
 void BaseController::StoreHostState(Dz::PresetData state)
 {
+    MergeComponentState(state);
     auto stored = std::make_shared<Dz::PresetData>(std::move(state));
+    const std::lock_guard<std::mutex> lock(mHostStateMutex);
+    mHostState = std::move(stored);
+}
+
+void BaseController::MergeComponentState(Dz::PresetData& state)
+{
     const std::lock_guard<std::mutex> lock(mHostStateMutex);
     if (mComponentState && mComponentState->id.restoredFromHostState)
     {
         for (const auto& [name, value] : mComponentState->values)
-            stored->values[name] = value;
+            state.values[name] = value;
         mComponentState = std::make_shared<Dz::PresetData>();
     }
-    mHostState = std::move(stored);
 }
 
 void BaseController::KeepConsumedHostState(const std::shared_ptr<Dz::PresetData>& applied, Dz::PresetData consumed)
@@ -287,18 +313,47 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         mHostStateReceived = true;
         if (count <= kMaximumNumberedDebugDumps)
             DumpPresetDataToDebugFile(hostState, "debug_setStateController" + std::to_string(count) + ".bin");
-        StoreHostState(std::move(hostState));
 
-        if (!ModuleMessageLoop::IsMessageThread())
+        const bool onMessageThread = ModuleMessageLoop::IsMessageThread();
+        if (!onMessageThread && !ModuleMessageLoop::UsesOwnThread())
         {
+            // A program that runs JUCE's loop itself applies it there.
+            StoreHostState(std::move(hostState));
             ++mQueuedStateRestores;
             mMessageListener->Post(BaseControllerMessageListener::kApplyStoredState, 2, 0, ::ParamValue(0.0f));
             return kResultOk;
         }
-        // Applied now: a refusal (the current sound stays) is the answer.
-        mQueuedStateRestores.store(0);
-        ApplyStoredState();
-        return mLastStoredStateApplied ? kResultOk : kResultFalse;
+        // Applied before the answer, on the message thread while this thread
+        // waits: a host reads the restored values as soon as the call returns.
+        // The record read is applied itself (no other thread sees it before),
+        // then kept as the host state. A refusal (the current sound stays) is
+        // the answer.
+        MergeComponentState(hostState);
+        auto kept = std::make_shared<Dz::PresetData>(std::move(hostState));
+        bool applied = false;
+        {
+            std::optional<HostWait> wait;
+            if (!onMessageThread)
+                wait.emplace(*this);
+            ModuleMessageLoop::RunHostCall("setState", [&] {
+                mQueuedStateRestores.store(0);
+                // Consumed before the load, then never written: the loaded
+                // record becomes the current preset itself.
+                AsyncPresetLoader* loader = mPresetManager ? mPresetManager->GetAsyncLoader() : nullptr;
+                if (loader != nullptr)
+                    loader->ShareRecordOfNextLoad(kept);
+                ApplyHostState(*kept);
+                if (loader != nullptr)
+                    loader->ShareRecordOfNextLoad(nullptr);
+                applied = mLastStoredStateApplied;
+            });
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mHostStateMutex);
+            mHostState.swap(kept);
+        }
+        // The former record is released outside the lock (kept holds it).
+        return applied ? kResultOk : kResultFalse;
     }
     catch (const std::exception& exception)
     {
@@ -533,36 +588,49 @@ void BaseController::ApplyQueuedStoredState()
         return;
     ApplyStoredState();
     // setState has returned: the host reads the restored values again.
-    if (mLastStoredStateApplied && componentHandler != nullptr)
-        componentHandler->restartComponent(Vst::kParamValuesChanged);
+    if (mLastStoredStateApplied)
+        TellHostValuesChanged();
 }
+
+namespace {
+
+// The mapping manager holds still while a state is applied, then recomputes
+// slot 0's mappings once.
+struct MappingHold
+{
+    ParamMappingMgr* manager;
+    explicit MappingHold(ParamMappingMgr* m) : manager(m)
+    {
+        if (manager)
+            manager->SetStateRestoreRunning(true);
+    }
+    ~MappingHold()
+    {
+        if (manager)
+            manager->SetStateRestoreRunning(false);
+    }
+    MappingHold(const MappingHold&) = delete;
+    MappingHold& operator=(const MappingHold&) = delete;
+};
+
+} // namespace
 
 void BaseController::ApplyStoredState()
 {
-    // The mapping manager holds still while the state is applied, then
-    // recomputes slot 0's mappings once.
-    struct MappingHold
-    {
-        ParamMappingMgr* manager;
-        explicit MappingHold(ParamMappingMgr* m) : manager(m)
-        {
-            if (manager)
-                manager->SetStateRestoreRunning(true);
-        }
-        ~MappingHold()
-        {
-            if (manager)
-                manager->SetStateRestoreRunning(false);
-        }
-    };
+    // Applied from a copy, which the application consumes; a stored record
+    // is never written into while another thread may read it.
+    const std::shared_ptr<Dz::PresetData> snapshot = HostStateSnapshot();
+    Dz::PresetData hostState = *snapshot;
+    ApplyHostState(hostState);
+    KeepConsumedHostState(snapshot, std::move(hostState));
+}
+
+void BaseController::ApplyHostState(Dz::PresetData& hostState)
+{
     {
         const MappingHold hold(GetParamMappingMgr());
         try
         {
-            // Applied from a copy, which the application consumes; a stored
-            // record is never written into while another thread may read it.
-            const std::shared_ptr<Dz::PresetData> snapshot = HostStateSnapshot();
-            Dz::PresetData hostState = *snapshot;
             const bool applied = setStateFromPresetData(hostState, true);
             mLastStoredStateApplied = applied;
 
@@ -592,7 +660,6 @@ void BaseController::ApplyStoredState()
                     midi->SetCurrentMidiConfigName(midi->GetDefaultConfigId());
                 }
             }
-            KeepConsumedHostState(snapshot, std::move(hostState));
         }
         catch (const std::exception& exception)
         {

@@ -20,6 +20,10 @@ Vst2TestHost::~Vst2TestHost()
 intptr_t Vst2TestHost::Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t /*value*/, void* /*ptr*/,
                                 float /*opt*/)
 {
+    // Asked from the module's message thread, even while the effect is
+    // created: answered without the host's state.
+    if (opcode == audioMasterUpdateDisplay)
+        return 1;
     Vst2TestHost* host = effect != nullptr && effect->user != nullptr ? static_cast<Vst2TestHost*>(effect->user)
                                                                        : loadingHost;
     if (host == nullptr)

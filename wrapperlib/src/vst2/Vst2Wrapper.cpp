@@ -4,7 +4,6 @@
 // parameter changes, as a VST3 host sends them.
 #include "wrapperlib/src/vst2/Vst2Wrapper.h"
 
-#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/base/ustring.h"
@@ -897,18 +896,16 @@ intptr_t Vst2Wrapper::SetChunk(const void* data, intptr_t size)
     if (data == nullptr || size <= 0)
         return 0;
     // The whole chunk goes to the object, which reads the bank itself. A VST2
-    // host reads the parameters as soon as the call returns: the restore runs
-    // on the message thread while this thread waits.
-    tresult result = kResultFalse;
-    ModuleMessageLoop::RunHostCall("effSetChunk", [&] {
-        MemoryStream state(const_cast<void*>(data), static_cast<TSize>(size));
-        result = component->setState(&state);
-        if (controller != nullptr)
-        {
-            MemoryStream again(const_cast<void*>(data), static_cast<TSize>(size));
-            controller->setComponentState(&again);
-        }
-    });
+    // host reads the parameters as soon as the call returns: setState applies
+    // the restore on the message thread while this thread waits, and what the
+    // object tells the host meanwhile reaches it after the wait.
+    MemoryStream state(const_cast<void*>(data), static_cast<TSize>(size));
+    const tresult result = component->setState(&state);
+    if (controller != nullptr)
+    {
+        MemoryStream again(const_cast<void*>(data), static_cast<TSize>(size));
+        controller->setComponentState(&again);
+    }
     return result == kResultOk ? 1 : 0;
 }
 

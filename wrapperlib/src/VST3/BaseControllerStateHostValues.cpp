@@ -1,0 +1,69 @@
+// The host's copy of the values: what changes without the host's knowledge
+// (a preset load, a restore, a MIDI controller's move) reaches the host as
+// restartComponent(kParamValuesChanged) on the message thread, after the
+// host's own waiting calls.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+
+namespace Vellmar::WrapperLib {
+
+using namespace Steinberg;
+
+void BaseController::TellHostValuesChanged()
+{
+    mHostValuesPending.store(true);
+    PostHostValuesMessage();
+}
+
+void BaseController::PostHostValuesMessage()
+{
+    if (!mMessageListener || mHostValuesPosted.exchange(true))
+        return;
+    mMessageListener->Post(BaseControllerMessageListener::kHostValuesChanged, 0, 0, ::ParamValue(0.0f));
+}
+
+void BaseController::SendPendingHostValues()
+{
+    // Lowered first: a restart owed from now on queues the message again.
+    mHostValuesPosted.store(false);
+    if (!mHostValuesPending.load() || !mInitialized || mTerminating.load())
+        return;
+    // The host's thread waits for the message thread: the HostWait that
+    // ends the wait queues the message again.
+    if (mHostWaits.load() > 0)
+        return;
+    // Sent when the host gives its handler (setComponentHandler).
+    if (componentHandler == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = now - mHostValuesSentAt;
+    if (since < kHostValuesInterval)
+    {
+        if (mMessageListener && !mMessageListener->isTimerRunning(BaseControllerMessageListener::kHostValuesTimer))
+        {
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(kHostValuesInterval - since);
+            mMessageListener->startTimer(BaseControllerMessageListener::kHostValuesTimer,
+                                         static_cast<int>(rest.count()) + 1);
+        }
+        return;
+    }
+    mHostValuesPending.store(false);
+    mHostValuesSentAt = now;
+    componentHandler->restartComponent(Vst::kParamValuesChanged);
+}
+
+tresult PLUGIN_API BaseController::setComponentHandler(Vst::IComponentHandler* handler)
+{
+    // The message thread reads the handler when it tells the host.
+    tresult result = kResultFalse;
+    ModuleMessageLoop::RunHostCall("setComponentHandler",
+                                   [&] { result = SingleComponentEffect::setComponentHandler(handler); });
+    // What changed before the host could hear it (the initial preset).
+    if (handler != nullptr && mHostValuesPending.load())
+        PostHostValuesMessage();
+    return result;
+}
+
+} // namespace Vellmar::WrapperLib
