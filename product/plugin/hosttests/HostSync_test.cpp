@@ -204,7 +204,7 @@ protected:
     PlainModule module;
 };
 
-// The validator's check: random values, then a saved state restored from the
+// A strict host's check: random values, then a saved state restored from the
 // host's thread; every parameter read at once is the saved one.
 TEST_F(HostSyncPlainThreaded, ARestoredStateIsThereWhenSetStateReturns)
 {
