@@ -59,7 +59,9 @@ ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueue
 {
     mMappingBaseValues.reserve(1024);
     mMappingChanges.reserve(1024);
-    mMappingCache = std::make_unique<MappingComputeCache>();
+    // ComputeMappedValues works from the published mapping snapshot and takes only the cache's drop
+    // count; it asks for no list, so none is stored (256 lists of 36 entries would be 3 MB per instance).
+    mMappingCache = std::make_unique<MappingComputeCache>(0, 0);
     startTimer(20);
 }
 

@@ -245,7 +245,7 @@ private:
     std::atomic<uint32_t> mNextSequence{0};
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
     std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;
-    // Scratch of the mapping evaluation (reserved for 1024 entries each).
+    // Scratch of the mapping evaluation (reserved for 1024 entries each; the cache holds no lists).
     std::vector<std::pair<int32_t, float>> mMappingBaseValues;
     std::vector<std::pair<int32_t, float>> mMappingChanges;
     std::unique_ptr<MappingComputeCache> mMappingCache;
