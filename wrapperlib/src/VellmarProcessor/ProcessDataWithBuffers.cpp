@@ -23,9 +23,10 @@ T* AllocateZeroed()
 
 }  // namespace
 
-ProcessDataWithBuffers::ProcessDataWithBuffers()
-    : mDataItems(kDataCapacity), mEvents(AllocateZeroed<EventStorage>()), mMidi(mEvents->midi),
-      mMidiOut(mEvents->midiOut), mParameters(kParameterCapacity), mOutputParameters(mEvents->outputParameters)
+ProcessDataWithBuffers::ProcessDataWithBuffers(Lists lists)
+    : mDataItems(lists == Lists::All ? kDataCapacity : 0), mEvents(AllocateZeroed<EventStorage>()),
+      mMidi(mEvents->midi), mMidiOut(mEvents->midiOut), mParameters(lists == Lists::All ? kParameterCapacity : 0),
+      mOutputParameters(mEvents->outputParameters)
 {
     for (DataPacket& item : mDataItems)
         item.mId = kNoEngineParam;
@@ -47,7 +48,7 @@ ProcessDataWithBuffers::ProcessDataWithBuffers()
 
 bool ProcessDataWithBuffers::PushParameterChange(const ParameterPacket& packet)
 {
-    if (mParameterCount >= kParameterCapacity)
+    if (mParameterCount >= mParameters.size())
         return false;
     mParameters[mParameterCount++] = packet;
     return true;
@@ -55,7 +56,7 @@ bool ProcessDataWithBuffers::PushParameterChange(const ParameterPacket& packet)
 
 bool ProcessDataWithBuffers::PushDataChange(const DataPacket& packet)
 {
-    if (mData.mParameterDataNumber >= kDataCapacity)
+    if (mData.mParameterDataNumber >= mDataItems.size())
         return false;
     mDataItems[mData.mParameterDataNumber++] = packet;
     return true;

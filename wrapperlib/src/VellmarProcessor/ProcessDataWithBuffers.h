@@ -36,8 +36,17 @@ public:
         uint32_t capacity;
     };
 
+    // Which lists get storage: all of them, or only those an engine writes
+    // (MIDI, slot MIDI and output parameter events; no parameter or data
+    // changes, which are then refused), for a record that only carries output.
+    enum class Lists : uint8_t
+    {
+        All,
+        OutputOnly,
+    };
+
     // Allocates the storage; all lists empty, defaults of a fresh record.
-    ProcessDataWithBuffers();
+    explicit ProcessDataWithBuffers(Lists lists = Lists::All);
     ProcessDataWithBuffers(const ProcessDataWithBuffers&) = delete;
     ProcessDataWithBuffers& operator=(const ProcessDataWithBuffers&) = delete;
 
@@ -54,7 +63,7 @@ public:
     std::span<ParameterPacket> ParameterChanges() { return {mParameters.data(), mParameterCount}; }
     std::span<const ParameterPacket> ParameterChanges() const { return {mParameters.data(), mParameterCount}; }
     bool PushParameterChange(const ParameterPacket& packet);
-    uint32_t ParameterChangeRoom() const { return kParameterCapacity - mParameterCount; }
+    uint32_t ParameterChangeRoom() const { return static_cast<uint32_t>(mParameters.size()) - mParameterCount; }
     void ClearParameterChanges() { mParameterCount = 0; }
 
     std::span<DataPacket> DataChanges() { return {mDataItems.data(), mData.mParameterDataNumber}; }
