@@ -218,6 +218,8 @@ private:
     struct ProcessQueues
     {
         ProcessQueues();
+        // Before processing: the rings the audio thread produces into for the part slots below slotCount.
+        void FaultInPartSlotOutputs(uint32_t slotCount) noexcept;
         std::array<std::unique_ptr<SpscRing<DataPacket>>, kSlotPositions> messageInput;
         std::array<std::unique_ptr<SpscRing<ParamMessage>>, kSlotPositions> paramInput;
         std::array<std::unique_ptr<SpscRing<ParamMessage>>, kSlotPositions> presetInput;
