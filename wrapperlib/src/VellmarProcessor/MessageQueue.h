@@ -50,6 +50,14 @@ public:
     // "invalid free" or "double free".
     void Release(const DataMessage& message);
 
+    // Only while no producer or consumer runs: every place resident (see FaultInRingPlaces).
+    void FaultInPlaces() noexcept
+    {
+        messages.FaultInPlaces();
+        FaultInRingPlaces(data);
+        FaultInRingPlaces(spareStorage);
+    }
+
     size_t ProducerOffset() const { return producerOffset.load(); }
     size_t ConsumerOffset() const { return consumerOffset.load(); }
 

@@ -67,10 +67,27 @@ PlugInsMixer::PlugInsMixer(ProcessDataManager& processDataManager, PlugInsManage
                                               "audio wait", "callback", "slot1 wait", "slot2 wait", "slot1 sleep",
                                               "slot2 sleep"});
     mStatistics->SetName("process");
-    for (auto& entry : mEntries)
-        entry.data->mData.mSampleNumber = 0;
+    for (uint32_t index : {0u, 3u})
+    {
+        mEntries[index].data = std::make_unique<ProcessDataWithBuffers>();
+        mEntries[index].data->mData.mSampleNumber = 0;
+    }
     for (auto& flag : mWorkerStop)
         flag.store(0);
+    PreparePartEntries();
+}
+
+void PlugInsMixer::PreparePartEntries()
+{
+    // Each record is about half a megabyte: an instance with one slot never needs these two.
+    if (mPartEntriesReady.load(std::memory_order_acquire) || mPlugInsManager.GetSlotCount() <= 1)
+        return;
+    for (uint32_t index : {1u, 2u})
+    {
+        mEntries[index].data = std::make_unique<ProcessDataWithBuffers>();
+        mEntries[index].data->mData.mSampleNumber = 0;
+    }
+    mPartEntriesReady.store(true, std::memory_order_release);
 }
 
 PlugInsMixer::~PlugInsMixer()
@@ -85,6 +102,7 @@ void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<uint32_t> fixed
     std::snprintf(text, sizeof text, "%.6f", static_cast<double>(sampleRate));
     CLog::Log("init", 2, "PlugInsMixer : set sample rate to ", text);
     mSampleRate = sampleRate;
+    PreparePartEntries();
     mPlugInsManager.ApplyAudioSettings(sampleRate, fixedBlockSize);
     mStatistics->SetName("process@" + std::to_string(static_cast<int64_t>(sampleRate)));
     mReadBackPeriod = static_cast<int32_t>(sampleRate * 0.030000001f);
@@ -105,6 +123,8 @@ void PlugInsMixer::SetWorkerThreadEnabled(bool enable)
         mEntries[0].data->mData.mSampleNumber = 0;
         mStatistics->Stop(kStatCallback);
     }
+    if (enable)
+        PreparePartEntries();
     if (mPlugInsManager.GetSlotCount() <= 1)
     {
         mWorkerRunning = enable;
@@ -803,7 +823,7 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
     // Entry 2 still with a late worker sits this block out; the audio thread
     // writes none of it until the worker is done.
     const bool e2Busy = mWorkerLate && !RetireLateWorkerBlock(host, state);
-    if (n > 1)
+    if (n > 1 && mPartEntriesReady.load(std::memory_order_acquire))
     {
         std::array<MixerEntry*, 2> order{&e1, &e2};
         auto place = [&](MixerEntry& entry, uint32_t slot, bool standby) {

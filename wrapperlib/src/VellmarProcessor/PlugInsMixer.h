@@ -54,7 +54,9 @@ public:
         // entry), from its acquisition to ReleaseSlotLocks at the end of the block.
         SlotTryLock lock;
         bool active = false;
-        std::unique_ptr<ProcessDataWithBuffers> data = std::make_unique<ProcessDataWithBuffers>();
+        // Entries 0 and 3 get theirs at construction, the part entries 1 and 2
+        // through PreparePartEntries (null until then).
+        std::unique_ptr<ProcessDataWithBuffers> data;
         PlugInHandler* handler = nullptr;
         uint64_t nanosecondsPerSample = 0;
         float load = 0.0f;
@@ -73,6 +75,12 @@ public:
     // Rate in Hz (clamped into the engine's range by the caller); fixed block 1 to 4095.
     void SetSampleRate(float sampleRate, std::optional<uint32_t> fixedBlockSize);
     void SetWorkerThreadEnabled(bool enable);
+    // Controller threads, never during processing: gives the part entries 1 and 2
+    // their process data records once the manager has more than one slot (the
+    // constructor, SetSampleRate and SetWorkerThreadEnabled call it). Until then
+    // the part slots are not rendered; with one slot they are never allocated.
+    void PreparePartEntries();
+    bool HasPartEntries() const { return mPartEntriesReady.load(std::memory_order_acquire); }
     // Audio thread, a block of zero frames: the slot's share of the host's changes goes to its
     // handler without rendering. The caller holds the slot lock.
     void FlushParameterChanges(Steinberg::Vst::IParameterChanges* changes, uint32_t slot, PlugInHandler& handler,
@@ -100,6 +108,7 @@ public:
     int32_t GetReadBackCounter() const { return mReadBackCounter; }
     bool ReadBackRequested(uint32_t slot) const { return mReadBackRequests[slot] != 0; }
     bool IsWorkerRunning() const { return mWorkerRunning; }
+    // The data of entries 1 and 2 is null until PreparePartEntries allocated it.
     const MixerEntry& GetEntry(uint32_t index) const { return mEntries[index]; }
 
 private:
@@ -166,6 +175,8 @@ private:
     std::array<std::atomic<uint8_t>, 2> mWorkerStop{};
     std::array<std::thread, 2> mWorkers;
     std::array<MixerEntry, 4> mEntries;
+    // Set (release) once entries 1 and 2 own their records; the audio thread renders part slots only then.
+    std::atomic<bool> mPartEntriesReady{false};
     uint32_t mNumSamples = 0;
     uint32_t mLastFrames = 0;
     uint64_t mWorstWorkerWaitNs = 0;

@@ -72,6 +72,45 @@ TEST(PlugInsMixer, OneSlotRendersStraightIntoTheHostOutputs)
     path.mixer->SetWorkerThreadEnabled(true);
     EXPECT_TRUE(path.mixer->IsWorkerRunning());
     path.mixer->SetWorkerThreadEnabled(false);
+    // One slot: the part entries never get a record; the main and standby entries have theirs.
+    EXPECT_FALSE(path.mixer->HasPartEntries());
+    EXPECT_EQ(path.mixer->GetEntry(1).data, nullptr);
+    EXPECT_EQ(path.mixer->GetEntry(2).data, nullptr);
+    EXPECT_NE(path.mixer->GetEntry(0).data, nullptr);
+    EXPECT_NE(path.mixer->GetEntry(3).data, nullptr);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(PlugInsMixer, AMixerMadeBeforeTheSlotsGetsItsPartEntriesAtSetUpAndRendersThemWithoutAllocating)
+{
+    // The controller's order: the mixer exists before the manager's Init sizes the slots.
+    testhost::FakeController controller;
+    PlugInsManager manager;
+    ProcessDataManager data;
+    PlugInsMixer mixer(data, manager);
+    manager.SetLibraryFolder(testengines::Folder());
+    manager.SetProcessorDescriptions(testengines::ThreeProcessors());
+    manager.Init(&controller, nullptr);
+    manager.LoadPlugInsFactories();
+    for (uint32_t slot = 1; slot < manager.GetSlotCount(); ++slot)
+        manager.PutProcessorInstanceInSlot(manager.ActiveSlot(slot), static_cast<int32_t>(slot), 0);
+    data.SetUp(&controller, &manager);
+    EXPECT_FALSE(mixer.HasPartEntries());
+    mixer.SetSampleRate(44100.0f, std::nullopt);
+    ASSERT_TRUE(mixer.HasPartEntries());
+
+    testhost::ProcessBlock block;
+    SlotTransitionState state;
+    block.events.NoteOn(60, 0);
+    block.data.numSamples = 64;
+    ASSERT_TRUE(mixer.Process(block.data, state));
+    block.events.events.clear();
+    testsupport::ScopedAllocationCheck allocations;
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(mixer.Process(block.data, state));
+    EXPECT_EQ(allocations.Count(), 0u);
+    // Both parts sound through the main engine (0.5 each), as when the mixer is made after Init.
+    EXPECT_FLOAT_EQ(block.left[63], 1.0f);
     AudioThreadLog::GetInstance().Drain();
 }
 

@@ -34,11 +34,10 @@ ProcessDataManager::ProcessQueues::ProcessQueues()
 {
     // The audio thread only consumes the input rings, so their places come in as
     // the message thread writes them. The rings it produces into are written
-    // here, except those of the positions that no slot uses.
+    // here for the main slot; those of the part slots are made resident by
+    // SetUp once the slot count is known (FaultInPartSlotOutputs), the others never.
     constexpr RingPages kInput = RingPages::OnFirstWrite;
-    auto audioOutput = [](uint32_t position) {
-        return position < PlugInsManager::kMaxSlots ? RingPages::Written : RingPages::OnFirstWrite;
-    };
+    auto audioOutput = [](uint32_t position) { return position == 0 ? RingPages::Written : RingPages::OnFirstWrite; };
     for (uint32_t s = 0; s < kSlotPositions; ++s)
     {
         messageInput[s] = std::make_unique<SpscRing<DataPacket>>(kMessageInputCapacity, kInput);
@@ -55,11 +54,30 @@ ProcessDataManager::ProcessQueues::ProcessQueues()
     }
 }
 
+void ProcessDataManager::ProcessQueues::FaultInPartSlotOutputs(uint32_t slotCount) noexcept
+{
+    const uint32_t slots = std::min<uint32_t>(slotCount, PlugInsManager::kMaxSlots);
+    for (uint32_t s = 0; s < slots; ++s)
+    {
+        for (uint32_t from = 0; from < slots; ++from)
+            if (std::max(s, from) != 0)
+                forwarded[s][from]->FaultInPlaces();
+        if (s == 0)
+            continue;
+        deferredMidi[s]->FaultInPlaces();
+        messageOutput[s]->FaultInPlaces();
+        paramOutput[s]->FaultInPlaces();
+        release[s]->FaultInPlaces();
+    }
+}
+
 ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueues>())
 {
     mMappingBaseValues.reserve(1024);
     mMappingChanges.reserve(1024);
-    mMappingCache = std::make_unique<MappingComputeCache>();
+    // ComputeMappedValues works from the published mapping snapshot and takes only the cache's drop
+    // count; it asks for no list, so none is stored (256 lists of 36 entries would be 3 MB per instance).
+    mMappingCache = std::make_unique<MappingComputeCache>(0, 0);
     startTimer(20);
 }
 
@@ -81,6 +99,8 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, PlugInsManage
         CLog::Log("internal", 4, "second call to this function processDataManager::SetUp should not happen");
     mController = controller;
     mPlugInsManager = plugInsManager;
+    if (plugInsManager != nullptr && !mIsSetUp.load())  // the first set-up, before processing
+        mQueues->FaultInPartSlotOutputs(plugInsManager->GetSlotCount());
     RefreshKeyboardNoteBases();
     mIsSetUp.exchange(true);
 }

@@ -218,6 +218,8 @@ private:
     struct ProcessQueues
     {
         ProcessQueues();
+        // Before processing: the rings the audio thread produces into for the part slots below slotCount.
+        void FaultInPartSlotOutputs(uint32_t slotCount) noexcept;
         std::array<std::unique_ptr<SpscRing<DataPacket>>, kSlotPositions> messageInput;
         std::array<std::unique_ptr<SpscRing<ParamMessage>>, kSlotPositions> paramInput;
         std::array<std::unique_ptr<SpscRing<ParamMessage>>, kSlotPositions> presetInput;
@@ -245,7 +247,7 @@ private:
     std::atomic<uint32_t> mNextSequence{0};
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
     std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;
-    // Scratch of the mapping evaluation (reserved for 1024 entries each).
+    // Scratch of the mapping evaluation (reserved for 1024 entries each; the cache holds no lists).
     std::vector<std::pair<int32_t, float>> mMappingBaseValues;
     std::vector<std::pair<int32_t, float>> mMappingChanges;
     std::unique_ptr<MappingComputeCache> mMappingCache;

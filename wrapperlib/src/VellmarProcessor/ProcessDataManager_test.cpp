@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace Vellmar::WrapperLib;
 using testhost::HostPath;
@@ -38,6 +40,28 @@ TEST(SpscRing, HoldsExactlyItsCapacity)
         ring.SkipAll();
         EXPECT_FALSE(ring.Pop(value));
     }
+}
+
+TEST(SpscRing, PlacesOnZeroedPagesBecomeResidentWhenFaultedInAndStayZero)
+{
+    SpscRing<ParameterPacket> ring(16383, RingPages::OnFirstWrite);
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t bytes = ring.Places() * sizeof(ParameterPacket);
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    auto residentPages = [&] {
+        // The places start on a page of their own (a mapping).
+        EXPECT_EQ(mincore(ring.Data(), bytes, resident.data()), 0);
+        return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+    };
+    EXPECT_EQ(residentPages(), 0);
+    ring.FaultInPlaces();
+    EXPECT_EQ(residentPages(), static_cast<std::ptrdiff_t>(resident.size()));
+    const auto* raw = reinterpret_cast<const unsigned char*>(ring.Data());
+    EXPECT_TRUE(std::all_of(raw, raw + bytes, [](unsigned char b) { return b == 0; }));
+    ASSERT_TRUE(ring.Push({5, 1, 0.5f}));
+    ParameterPacket packet;
+    ASSERT_TRUE(ring.Pop(packet));
+    EXPECT_EQ(packet.mId, 5u);
 }
 
 TEST(MessageQueue, DataRingPlacesAtTheWrapOffsetAndWrapsBeyondIt)

@@ -3,12 +3,30 @@
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 
 namespace Vellmar::WrapperLib {
 
-ProcessDataWithBuffers::ProcessDataWithBuffers()
-    : mDataItems(kDataCapacity), mMidi(kMidiCapacity), mMidiOut(kMidiCapacity),
-      mParameters(kParameterCapacity), mOutputParameters(kOutputParameterCapacity)
+namespace {
+
+// Zeroed storage without a constructor run: the records in it are plain values.
+template <typename T>
+T* AllocateZeroed()
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    void* block = std::calloc(1, sizeof(T));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return static_cast<T*>(block);
+}
+
+}  // namespace
+
+ProcessDataWithBuffers::ProcessDataWithBuffers(Lists lists)
+    : mDataItems(lists == Lists::All ? kDataCapacity : 0), mEvents(AllocateZeroed<EventStorage>()),
+      mMidi(mEvents->midi), mMidiOut(mEvents->midiOut), mParameters(lists == Lists::All ? kParameterCapacity : 0),
+      mOutputParameters(mEvents->outputParameters)
 {
     for (DataPacket& item : mDataItems)
         item.mId = kNoEngineParam;
@@ -16,8 +34,7 @@ ProcessDataWithBuffers::ProcessDataWithBuffers()
         packet.mId = kNoEngineParam;
     for (uint32_t i = 0; i < kSlotMidiLists; ++i)
     {
-        mSlotMidi[i].resize(kMidiCapacity);
-        mSlotBuses[i].mEvents = mSlotMidi[i].data();
+        mSlotBuses[i].mEvents = mEvents->slotMidi[i].data();
         mSlotBusPointers[i] = &mSlotBuses[i];
     }
     mData.mTransportV1.mSampleRate = 44100.0f;
@@ -31,7 +48,7 @@ ProcessDataWithBuffers::ProcessDataWithBuffers()
 
 bool ProcessDataWithBuffers::PushParameterChange(const ParameterPacket& packet)
 {
-    if (mParameterCount >= kParameterCapacity)
+    if (mParameterCount >= mParameters.size())
         return false;
     mParameters[mParameterCount++] = packet;
     return true;
@@ -39,7 +56,7 @@ bool ProcessDataWithBuffers::PushParameterChange(const ParameterPacket& packet)
 
 bool ProcessDataWithBuffers::PushDataChange(const DataPacket& packet)
 {
-    if (mData.mParameterDataNumber >= kDataCapacity)
+    if (mData.mParameterDataNumber >= mDataItems.size())
         return false;
     mDataItems[mData.mParameterDataNumber++] = packet;
     return true;

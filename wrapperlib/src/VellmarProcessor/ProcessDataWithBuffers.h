@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,8 +36,17 @@ public:
         uint32_t capacity;
     };
 
+    // Which lists get storage: all of them, or only those an engine writes
+    // (MIDI, slot MIDI and output parameter events; no parameter or data
+    // changes, which are then refused), for a record that only carries output.
+    enum class Lists : uint8_t
+    {
+        All,
+        OutputOnly,
+    };
+
     // Allocates the storage; all lists empty, defaults of a fresh record.
-    ProcessDataWithBuffers();
+    explicit ProcessDataWithBuffers(Lists lists = Lists::All);
     ProcessDataWithBuffers(const ProcessDataWithBuffers&) = delete;
     ProcessDataWithBuffers& operator=(const ProcessDataWithBuffers&) = delete;
 
@@ -52,7 +63,7 @@ public:
     std::span<ParameterPacket> ParameterChanges() { return {mParameters.data(), mParameterCount}; }
     std::span<const ParameterPacket> ParameterChanges() const { return {mParameters.data(), mParameterCount}; }
     bool PushParameterChange(const ParameterPacket& packet);
-    uint32_t ParameterChangeRoom() const { return kParameterCapacity - mParameterCount; }
+    uint32_t ParameterChangeRoom() const { return static_cast<uint32_t>(mParameters.size()) - mParameterCount; }
     void ClearParameterChanges() { mParameterCount = 0; }
 
     std::span<DataPacket> DataChanges() { return {mDataItems.data(), mData.mParameterDataNumber}; }
@@ -91,15 +102,30 @@ public:
     void ClearEvents();
 
 private:
-    std::vector<DataPacket> mDataItems;
-    std::vector<MidiPacket> mMidi;
-    std::vector<MidiPacket> mMidiOut;
-    std::array<std::vector<MidiPacket>, kSlotMidiLists> mSlotMidi;
+    // The lists whose unused places are never read: MIDI in and out, the slot
+    // MIDI lists and the output parameter events, in one block from calloc, so
+    // that its pages become resident only as far as the lists are written.
+    struct EventStorage
+    {
+        std::array<MidiPacket, kMidiCapacity> midi;
+        std::array<MidiPacket, kMidiCapacity> midiOut;
+        std::array<std::array<MidiPacket, kMidiCapacity>, kSlotMidiLists> slotMidi;
+        std::array<ParameterPacket, kOutputParameterCapacity> outputParameters;
+    };
+    struct FreeStorage
+    {
+        void operator()(EventStorage* storage) const { std::free(storage); }
+    };
+
+    std::vector<DataPacket> mDataItems;  // ids preset to kNoEngineParam
+    std::unique_ptr<EventStorage, FreeStorage> mEvents;
+    std::span<MidiPacket, kMidiCapacity> mMidi;
+    std::span<MidiPacket, kMidiCapacity> mMidiOut;
     std::array<Vellmar::Processor::MidiOutputBus, kSlotMidiLists> mSlotBuses{};
     std::array<Vellmar::Processor::MidiOutputBus*, kSlotMidiLists> mSlotBusPointers{};
-    std::vector<ParameterPacket> mParameters;
+    std::vector<ParameterPacket> mParameters;  // ids preset to kNoEngineParam
     uint32_t mParameterCount = 0;
-    std::vector<ParameterPacket> mOutputParameters;
+    std::span<ParameterPacket, kOutputParameterCapacity> mOutputParameters;
     uint32_t mOutputParameterCount = 0;
 };
 

@@ -102,7 +102,7 @@ private:
     std::vector<std::vector<float>> mInputBuffers, mSidechainBuffers, mOutputBuffers, mFeedbackBuffers;
     std::vector<float*> mInputPointers, mSidechainPointers, mOutputPointers, mFeedbackPointers;
     ProcessDataWithBuffers mWork;
-    ProcessDataWithBuffers mView;
+    ProcessDataWithBuffers mView{ProcessDataWithBuffers::Lists::OutputOnly};  // takes no parameter or data changes
     std::vector<Remembered> mRemembered;  // capacity kRememberedCapacity, reserved once
     uint32_t mFillPosition = 0;
     uint32_t mIdBase = 0;

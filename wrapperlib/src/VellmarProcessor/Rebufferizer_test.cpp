@@ -251,3 +251,48 @@ TEST(Rebufferizer, InterpolatedChangesStayFiniteOverShortAndLongBlocks)
         }
     EXPECT_GT(values, 20u);
 }
+
+TEST(ProcessDataWithBuffers, EachListHoldsItsCapacityAndTheOutputOnlyRecordTakesNoChanges)
+{
+    using Lists = ProcessDataWithBuffers::Lists;
+    for (const Lists lists : {Lists::All, Lists::OutputOnly})
+    {
+        SCOPED_TRACE(lists == Lists::All ? "all lists" : "output only");
+        ProcessDataWithBuffers record(lists);
+        const bool all = lists == Lists::All;
+        const uint32_t parameters = all ? ProcessDataWithBuffers::kParameterCapacity : 0;
+        const uint32_t data = all ? ProcessDataWithBuffers::kDataCapacity : 0;
+        EXPECT_EQ(record.ParameterChangeRoom(), parameters);
+        for (uint32_t i = 0; i < parameters; ++i)
+            ASSERT_TRUE(record.PushParameterChange({i, 0, 0.5f}));
+        EXPECT_FALSE(record.PushParameterChange({7, 0, 0.5f}));
+        EXPECT_EQ(record.ParameterChangeRoom(), 0u);
+        for (uint32_t i = 0; i < data; ++i)
+            ASSERT_TRUE(record.PushDataChange({i, 0, 0, nullptr}));
+        EXPECT_FALSE(record.PushDataChange({7, 0, 0, nullptr}));
+        EXPECT_EQ(record.DataChanges().size(), data);
+        // The engine's lists are there in both: MIDI out, output parameters, slot MIDI.
+        for (uint32_t i = 0; i < ProcessDataWithBuffers::kMidiCapacity; ++i)
+            ASSERT_TRUE(record.PushMidiOutputEvent(MidiPacket{{0x90, 60, 100, 0}, i, 3, 0}));
+        EXPECT_FALSE(record.PushMidiOutputEvent(MidiPacket{}));
+        for (uint32_t i = 0; i < ProcessDataWithBuffers::kOutputParameterCapacity; ++i)
+            ASSERT_TRUE(record.PushOutputParameterEvent({i, static_cast<int32_t>(i), 0.25f}));
+        EXPECT_FALSE(record.PushOutputParameterEvent({1, 0, 0.25f}));
+        record.ShiftOutputParameterEvents(4000);
+        ASSERT_EQ(record.OutputParameterEvents().size(), 96u);
+        EXPECT_EQ(record.OutputParameterEvents()[0].mId, 4000u);
+        EXPECT_EQ(record.OutputParameterEvents()[0].mSampleOffset, 0);
+        record.SetSlotMidiOutputCount(4);
+        for (uint32_t list = 0; list < ProcessDataWithBuffers::kSlotMidiLists; ++list)
+        {
+            auto slotList = record.GetSlotMidiOutput(list);
+            ASSERT_TRUE(slotList.has_value());
+            EXPECT_EQ(slotList->capacity, ProcessDataWithBuffers::kMidiCapacity);
+            EXPECT_EQ(*slotList->count, 0u);
+            slotList->events[slotList->capacity - 1].mSampleOffset = 9;  // the whole list is writable
+        }
+        record.ClearEvents();
+        EXPECT_EQ(record.ParameterChangeRoom(), parameters);
+        EXPECT_TRUE(record.MidiEvents().empty());
+    }
+}

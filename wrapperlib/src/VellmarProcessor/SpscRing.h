@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <unistd.h>
 
 namespace Vellmar::WrapperLib {
 
@@ -55,6 +56,19 @@ RingPlaces<T> AllocateRingPlaces(size_t count, RingPages pages)
     return RingPlaces<T>(static_cast<T*>(AllocateZeroedPages(bytes)), RingPlacesRelease<T>{bytes});
 }
 
+// Makes places on zeroed pages resident (their bytes stay 0), so that a
+// producer on the audio thread faults none in later; nothing for Written
+// places. Only while no producer or consumer runs.
+template <typename T>
+void FaultInRingPlaces(RingPlaces<T>& storage) noexcept
+{
+    const size_t bytes = storage.get_deleter().mappedBytes;
+    auto* memory = reinterpret_cast<volatile unsigned char*>(storage.get());
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t offset = 0; offset < bytes; offset += page)
+        memory[offset] = 0;
+}
+
 template <typename T>
 class SpscRing
 {
@@ -66,6 +80,8 @@ public:
     }
 
     size_t Capacity() const { return places - 1; }
+    // See FaultInRingPlaces.
+    void FaultInPlaces() noexcept { FaultInRingPlaces(storage); }
     // Producer. False when full; the ring is then unchanged.
     bool Push(const T& value)
     {
