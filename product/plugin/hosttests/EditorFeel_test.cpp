@@ -157,6 +157,10 @@ int DisplayPixels(PlainEditorSession& session, const EditorMapView& knob)
 
 TEST_F(PlainHostEditorFeel, AKnobMarksTheCurrentValueTheEngineReportsForIt)
 {
+    // At "200%", where the marker is wide enough to count its pixels.
+    session->Zoom(PlainEditorSession::kVirtualAdd, 2);
+    session->Run(300ms);
+    session->WaitForMap([](const EditorMap& map) { return map.width > 1500; });
     const EditorMapView* tab = Button("TabEffects");
     ASSERT_NE(tab, nullptr);
     Click(session->Host().display, session->Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
