@@ -185,39 +185,19 @@ size_t IPresetManager::GetPartCount() const
 
 void IPresetManager::SetCurrentPreset(const PresetData& preset, uint32_t slot)
 {
-    // Readers keep the record they hold: a replacement is a new record, and
-    // the former one is released outside the lock.
-    std::shared_ptr<const PresetData> former;
-    {
-        std::lock_guard<std::mutex> lock(mPresetMutex);
-        std::shared_ptr<PresetData> replacement;
-        // A part's preset replaces that part's entry of a multi.
-        if (slot > 0 && slot <= mCurrentPreset->parts.size())
-        {
-            replacement = std::make_shared<PresetData>(*mCurrentPreset);
-            replacement->parts[slot - 1] = preset.id;
-        }
-        else
-        {
-            replacement = std::make_shared<PresetData>(preset);
-        }
-        former = std::exchange(mCurrentPreset, std::move(replacement));
-        ++mCurrentPresetRevision;
-        mCurrentPresetModified = 0;
-        mModifiedPartIndex = 0;
-        mModifiedItemIndex = -1;
-        mModifiedPresetData = PresetData();
-    }
-    NotifyListeners(kCurrentPresetChanged);
+    SetCurrentPresetShared(std::make_shared<const PresetData>(preset), slot);
 }
 
 void IPresetManager::SetCurrentPresetShared(std::shared_ptr<const PresetData> preset, uint32_t slot)
 {
     if (!preset)
         return;
+    // Readers keep the record they hold: a replacement is a new record, and
+    // the former one is released outside the lock.
     std::shared_ptr<const PresetData> former;
     {
         std::lock_guard<std::mutex> lock(mPresetMutex);
+        // A part's preset replaces that part's entry of a multi.
         if (slot > 0 && slot <= mCurrentPreset->parts.size())
         {
             auto replacement = std::make_shared<PresetData>(*mCurrentPreset);
