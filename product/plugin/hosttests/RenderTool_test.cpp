@@ -10,7 +10,9 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <system_error>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -63,11 +65,17 @@ std::vector<float> ReadFloatWav(const std::filesystem::path& path)
 class RenderToolPlugin : public ::testing::Test
 {
 protected:
+    // A folder of the test's own: the host tests run beside each other.
     void SetUp() override
     {
-        folder = std::filesystem::path(KESTROLYN_BINARY_DIR) / "render-tool-plugin";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        std::string pattern = (std::filesystem::path(KESTROLYN_BINARY_DIR) / "render-tool-plugin-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     std::filesystem::path folder;
 };
