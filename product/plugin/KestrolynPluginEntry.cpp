@@ -11,7 +11,9 @@
 #include "basictools/log/CLog.h"
 
 #include <cstring>
+#include <mutex>
 
+#include "base/source/updatehandler.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -84,6 +86,11 @@ KESTROLYN_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory()
 {
     try
     {
+        // Every edit controller's constructor asks for the SDK's update handler,
+        // whose creation is unguarded: instances a host creates on two threads at
+        // once would make and register it twice. It is made once, before any.
+        static std::once_flag updateHandlerMade;
+        std::call_once(updateHandlerMade, [] { UpdateHandler::instance(); });
         if (auto* factory = Vellmar::WrapperLib::CPluginFactory::Current())
         {
             factory->addRef();
