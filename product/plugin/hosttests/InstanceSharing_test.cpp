@@ -19,21 +19,6 @@ using namespace std::chrono_literals;
 constexpr auto kBound = 10s;
 constexpr Vst::ParamID kFilterAttack = 0;
 
-// Polls the controller's value of the parameter until it equals the value;
-// each look follows a getState, which the module's message thread builds.
-bool WaitForControllerValue(PlainInstance& instance, Vst::ParamID id, double value)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    do
-    {
-        instance.GetState();
-        if (instance.Controller()->getParamNormalized(id) == value)
-            return true;
-        std::this_thread::sleep_for(5ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
-
 class InstanceSharingThreaded : public ::testing::Test
 {
 protected:
@@ -76,7 +61,7 @@ TEST_F(InstanceSharingThreaded, TwoInstancesStartedAtOnceKeepTheirOwnValuesAndPl
     {
         SCOPED_TRACE(index);
         PlainInstance& instance = *instances[index];
-        EXPECT_TRUE(WaitForControllerValue(instance, midiEvent, 1.0));
+        EXPECT_TRUE(instance.WaitForControllerValue(midiEvent, 1.0, kBound));
         EXPECT_EQ(instance.Controller()->getParamNormalized(kFilterAttack), kAttacks[index]);
         // The stored state carries the instance's own value to a third one.
         std::unique_ptr<PlainInstance> reader = PlainInstance::Create(module);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
+#include <thread>
 
 namespace KestrolynHostTests {
 
@@ -384,6 +385,18 @@ Vst::ParamID PlainInstance::FindParameter(const std::u16string& title) const
             return info.id;
     }
     return Vst::kNoParamId;
+}
+
+bool PlainInstance::WaitForControllerValue(Vst::ParamID id, double value, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    do {
+        GetState();
+        if (controller->getParamNormalized(id) == value)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 } // namespace KestrolynHostTests

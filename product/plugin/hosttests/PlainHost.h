@@ -236,6 +236,10 @@ public:
 
     // The first parameter whose title is the text (kNoParamId when none).
     Steinberg::Vst::ParamID FindParameter(const std::u16string& title) const;
+    // Polls the controller's value of the parameter until it equals the value,
+    // at most for the bound. Each look follows a getState, which the module
+    // builds on its message thread: the value read is the one that thread left.
+    bool WaitForControllerValue(Steinberg::Vst::ParamID id, double value, std::chrono::milliseconds bound);
 
     Steinberg::Vst::IComponent* Component() const { return component; }
     Steinberg::Vst::IAudioProcessor* Processor() const { return processor; }

@@ -20,22 +20,6 @@ constexpr auto kBound = 10s;
 constexpr Vst::ParamID kFilterAttack = 0;
 constexpr double kSavedAttack = 0.8125;
 
-// Polls the controller's value of the parameter until it equals the value. Each
-// look follows a getState, which the module builds on its message thread: the
-// value read is the one the message thread left.
-bool WaitForControllerValue(PlainInstance& instance, Vst::ParamID id, double value)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    do
-    {
-        instance.GetState();
-        if (instance.Controller()->getParamNormalized(id) == value)
-            return true;
-        std::this_thread::sleep_for(5ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
-
 // setState on a thread of its own; true once the module has told the host
 // that the restored values are there (restartComponent with kParamValuesChanged).
 bool RestoreFromAnotherThread(PlainInstance& instance, const std::string& bytes)
@@ -83,7 +67,7 @@ TEST_F(PlainHostThreaded, TheTimerDeliversTheMidiPulseWhileTheHostPlays)
     ASSERT_NE(midiEvent, Vst::kNoParamId);
     ASSERT_NE(instance->Controller()->getParamNormalized(midiEvent), 1.0);
     ASSERT_TRUE(instance->Play(200ms));
-    EXPECT_TRUE(WaitForControllerValue(*instance, midiEvent, 1.0));
+    EXPECT_TRUE(instance->WaitForControllerValue(midiEvent, 1.0, kBound));
 }
 
 TEST_F(PlainHostThreaded, AStateSetFromASecondThreadIsAppliedAndTheHostIsTold)
@@ -130,7 +114,7 @@ TEST_F(PlainHostThreaded, TheFirstInstanceCreatedOnAWorkerThreadServesCallsFromT
     ASSERT_TRUE(instance->Activate(48000.0, 256));
     const Vst::ParamID midiEvent = instance->FindParameter(u"MIDI Event");
     ASSERT_TRUE(instance->Play(200ms));
-    EXPECT_TRUE(WaitForControllerValue(*instance, midiEvent, 1.0));
+    EXPECT_TRUE(instance->WaitForControllerValue(midiEvent, 1.0, kBound));
     const int before = instance->Host().RestartCount(Vst::kParamValuesChanged);
     EXPECT_EQ(instance->SetState(saved), kResultOk);
     ASSERT_TRUE(instance->Host().WaitForRestart(Vst::kParamValuesChanged, before, kBound));
