@@ -57,6 +57,40 @@ else()
 endif()
 option(KESTROLYN_THREADED_TESTS_ONLY "Test programs of the threaded tests alone" ${threaded_only_default})
 
+# The sanitized trees compile each area's sources in batches (unity builds): the
+# instrumented code of the inline functions and templates a batch shares is
+# generated once. The plain tree compiles every source alone, so it still catches
+# what a batch hides (a missing include). A batch holds up to eight sources of one
+# folder, so a source added to one folder moves no other folder's batches; names at
+# file scope (an anonymous namespace, static) are unique within a folder.
+if(NOT KESTROLYN_SANITIZE STREQUAL "")
+  set(unity_default ON)
+else()
+  set(unity_default OFF)
+endif()
+option(KESTROLYN_UNITY_BUILD "Compile each area's sources in batches of one folder" ${unity_default})
+set(KESTROLYN_UNITY_BATCH 8)
+
+# kestrolyn_unity(<target> <sources...>): batches the target's sources by folder.
+function(kestrolyn_unity target)
+  if(NOT KESTROLYN_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(folders "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(folder ${src} DIRECTORY)
+    file(RELATIVE_PATH folder ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${KESTROLYN_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+endfunction()
+
 # kestrolyn_threaded_test_sources(<list variable>): keeps the sources above.
 function(kestrolyn_threaded_test_sources sources_variable)
   set(kept "")
@@ -96,6 +130,7 @@ function(kestrolyn_area target)
     if(AREA_PCH)
       kestrolyn_pch(${target} ${AREA_PCH})
     endif()
+    kestrolyn_unity(${target} ${lib_sources})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -113,6 +148,7 @@ function(kestrolyn_area target)
                                KESTROLYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     kestrolyn_warnings(${target}_tests)
     kestrolyn_test_pch(${target}_tests ${AREA_PCH})
+    kestrolyn_unity(${target}_tests ${test_sources})
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "KESTROLYN_DATA_ROOT=${CMAKE_CURRENT_BINARY_DIR}/test-data-root")
