@@ -10,7 +10,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-constexpr const char* kSource = "duvezezorizido/src/CaseChecker";
+constexpr const char* kCaseCheckerSource = "duvezezorizido/src/CaseChecker";
 
 bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
@@ -66,12 +66,12 @@ void VerifyPathCase(const std::filesystem::path& path)
         const std::optional<std::filesystem::path> entry = FindEntry(prefix, element);
         prefix /= element;
         if (!entry)
-            throw CException("Internal error: path doesn't exist: " + prefix.string(), kSource, __LINE__);
+            throw CException("Internal error: path doesn't exist: " + prefix.string(), kCaseCheckerSource, __LINE__);
         if (*entry != element) {
             const std::string message =
                 "Path " + prefix.string() + " doesn't have the right case: expected " + entry->string();
             CLog::Log("gui", 4, message);
-            throw CException(message, kSource, __LINE__);
+            throw CException(message, kCaseCheckerSource, __LINE__);
         }
     }
 }

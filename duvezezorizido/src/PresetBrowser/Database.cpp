@@ -16,7 +16,6 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-constexpr const char* kCategory = "database";
 constexpr int kBusyRetries = 3;
 constexpr auto kBusyPause = std::chrono::milliseconds(50);
 // The system's own name of the library, then the platform's shared object.
@@ -92,7 +91,7 @@ Database::Database(const std::string& path, const std::string& libraryPath)
     if (!IsBareName(libraryPath)) {
         std::error_code error;
         if (!std::filesystem::exists(libraryPath, error)) {
-            CLog::Log(kCategory, 4, "Failed to find sqlite dynamic library ", libraryPath);
+            CLog::Log(kDatabaseLogCategory, 4, "Failed to find sqlite dynamic library ", libraryPath);
             return;
         }
     }
@@ -103,7 +102,7 @@ Database::Database(const std::string& path, const std::string& libraryPath)
 bool Database::BindLibrary(const std::string& libraryPath)
 {
     if (!mSharedSQLite.Load(libraryPath)) {
-        CLog::Log(kCategory, 4, "Condition failed  => ",
+        CLog::Log(kDatabaseLogCategory, 4, "Condition failed  => ",
                   "loadLibrarySuccess = mSharedSQLite.LoadLib(sqlite_lib_path.c_str(), false)", "\nin file : ",
                   std::filesystem::path(__FILE__).filename().string(), ":", __LINE__,
                   "\nFailed to load sqlite dynamic library from ", libraryPath);
@@ -140,7 +139,7 @@ bool Database::BindLibrary(const std::string& libraryPath)
     bind(api.reset, "sqlite3_reset");
     bind(api.clear_bindings, "sqlite3_clear_bindings");
     if (!all) {
-        CLog::Log(kCategory, 4, "Failed to load sqlite functions");
+        CLog::Log(kDatabaseLogCategory, 4, "Failed to load sqlite functions");
         api = Api{};
         return false;
     }
@@ -206,7 +205,7 @@ void Database::Open(const std::string& path)
 {
     if (!loaded)
         return;
-    CLog::Log(kCategory, 2, "openDatabase");
+    CLog::Log(kDatabaseLogCategory, 2, "openDatabase");
     OpenConnection(path, mainConnection, kDefaultBusyTimeoutMs);
     std::string mode;
     if (Execute("PRAGMA journal_mode", SingleTextCallback, &mode) == 0 && mode != "wal" && mode != "WAL")
@@ -280,7 +279,7 @@ sqlite3* Database::GetConnection()
         OpenConnection(databasePath, connection, busyTimeoutMs);
     } catch (const DatabaseError& error) {
         // No entry is kept: the thread's next statement tries again.
-        CLog::Log(kCategory, 4, "[execute] could not open a connection for a thread: ", error.code);
+        CLog::Log(kDatabaseLogCategory, 4, "[execute] could not open a connection for a thread: ", error.code);
         return mainConnection;
     }
     threadConnections[thread] = connection;
@@ -291,7 +290,7 @@ int Database::Execute(const std::string& sql, RowCallback callback, void* argume
 {
     if (!loaded)
         return kNotLoaded;
-    CLog::Log(kCategory, 2, "[execute] ", sql);
+    CLog::Log(kDatabaseLogCategory, 2, "[execute] ", sql);
     CallbackGuard guard{callback, argument};
     int result = SQLITE_ERROR;
     char* error = nullptr;
@@ -307,12 +306,12 @@ int Database::Execute(const std::string& sql, RowCallback callback, void* argume
         std::this_thread::sleep_for(kBusyPause);
     }
     if (guard.threw) {
-        CLog::Log(kCategory, 2, "[execute] PREVIOUS CMD THROW");
+        CLog::Log(kDatabaseLogCategory, 2, "[execute] PREVIOUS CMD THROW");
         result = SQLITE_ERROR;
     }
     if (result != SQLITE_OK) {
         const std::string message = error != nullptr ? error : "Unknown sqlite error";
-        CLog::Log(kCategory, 4, "[execute] query failed with error code ", result, " (", message, "): ", sql);
+        CLog::Log(kDatabaseLogCategory, 4, "[execute] query failed with error code ", result, " (", message, "): ", sql);
     }
     if (error != nullptr)
         api.free(error);
@@ -325,14 +324,14 @@ int Database::Execute(const std::string& sql, const SqlParameters& parameters, R
         return kNotLoaded;
     // Only the statement text is logged: the bound values (names, paths,
     // search texts) never reach the log.
-    CLog::Log(kCategory, 2, "[execute] ", sql);
+    CLog::Log(kDatabaseLogCategory, 2, "[execute] ", sql);
     bool threw = false;
     std::string error;
     const int result = RunPrepared(GetConnection(), sql, parameters, callback, argument, threw, error);
     if (threw)
-        CLog::Log(kCategory, 2, "[execute] PREVIOUS CMD THROW");
+        CLog::Log(kDatabaseLogCategory, 2, "[execute] PREVIOUS CMD THROW");
     if (result != SQLITE_OK)
-        CLog::Log(kCategory, 4, "[execute] query failed with error code ", result, " (",
+        CLog::Log(kDatabaseLogCategory, 4, "[execute] query failed with error code ", result, " (",
                   error.empty() ? std::string("Unknown sqlite error") : error, "): ", sql);
     return result;
 }
@@ -468,7 +467,7 @@ bool Database::EmptyDatabase()
 {
     if (!loaded)
         return false;
-    CLog::Log(kCategory, 2, "EmptyDatabase");
+    CLog::Log(kDatabaseLogCategory, 2, "EmptyDatabase");
     // Every table goes: nothing is left for the foreign keys to check, in
     // whatever order the tables are dropped.
     Execute("PRAGMA foreign_keys=OFF");
@@ -480,13 +479,13 @@ bool Database::EmptyDatabase()
                 NameListCallback, &names);
         const std::string drop = kind == std::string("index") ? "DROP INDEX " : "DROP TABLE ";
         for (const std::string& name : names) {
-            CLog::Log(kCategory, 0, drop, name);
+            CLog::Log(kDatabaseLogCategory, 0, drop, name);
             Execute(drop + "\"" + ReplaceAll(name, "\"", "\"\"") + "\"");
         }
     }
     const bool committed = transaction.Commit();
     if (!committed)
-        CLog::Log(kCategory, 3, "Database was not cleaned correctly.");
+        CLog::Log(kDatabaseLogCategory, 3, "Database was not cleaned correctly.");
     Execute("VACUUM");
     Execute("PRAGMA foreign_keys=ON");
     return committed;
@@ -511,7 +510,7 @@ ScopedTransaction::ScopedTransaction(Database& owner)
     {
         std::lock_guard<std::mutex> lock(database.transactionLock);
         if (database.openTransactions.count(connection) != 0) {
-            CLog::Log(kCategory, 4, "ScopedTransaction: could not begin a transaction on this connection.");
+            CLog::Log(kDatabaseLogCategory, 4, "ScopedTransaction: could not begin a transaction on this connection.");
             return;
         }
         database.openTransactions[connection] = true;

@@ -15,6 +15,9 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+// The log category of the database and of the code that queries it.
+inline constexpr const char* kDatabaseLogCategory = "database";
+
 // Failure to open or create the database file; code is SQLite's result code.
 class DatabaseError : public std::runtime_error
 {

@@ -14,8 +14,6 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-constexpr const char* kCategory = "database";
-
 // "?, ?, ..." groups: count groups of width placeholders, e.g. "(?, ?), (?, ?)".
 std::string Placeholders(size_t count, size_t width)
 {
@@ -140,7 +138,7 @@ void PresetBrowserModel::AddSubtypes(const std::set<std::pair<std::string, std::
             found = typeKeys.emplace(type, GetTypeKey(type)).first;
         if (found->second.empty()) {
             // One unknown type costs only its own subtypes.
-            CLog::Log(kCategory, 3, "Subtype skipped: its type is not in the catalogue.");
+            CLog::Log(kDatabaseLogCategory, 3, "Subtype skipped: its type is not in the catalogue.");
             continue;
         }
         values.emplace_back(subtype);
@@ -268,7 +266,7 @@ void PresetBrowserModel::DeleteOrphans(const std::string& table, const std::stri
     const std::string keyColumn = column.empty() ? "key_id" : column;
     for (const std::string* name : {&table, &referencingColumn, &referencingTable, &keyColumn})
         if (!IsSchemaIdentifier(*name)) {
-            CLog::Log(kCategory, 4, "DeleteOrphans: not a table or column of the schema.");
+            CLog::Log(kDatabaseLogCategory, 4, "DeleteOrphans: not a table or column of the schema.");
             return;
         }
     std::string sql = "DELETE FROM " + table + " WHERE " + keyColumn + " NOT IN (SELECT DISTINCT " +
@@ -277,7 +275,7 @@ void PresetBrowserModel::DeleteOrphans(const std::string& table, const std::stri
     SqlParameters values;
     if (!conditionColumn.empty()) {
         if (!IsSchemaIdentifier(conditionColumn)) {
-            CLog::Log(kCategory, 4, "DeleteOrphans: not a column of the schema.");
+            CLog::Log(kDatabaseLogCategory, 4, "DeleteOrphans: not a column of the schema.");
             return;
         }
         sql += " AND " + conditionColumn + " = ?";
@@ -297,7 +295,7 @@ void PresetBrowserModel::AddCharacteristics(const std::map<std::string, std::vec
             typeKey = GetCharacteristicTypeKey(type);
         }
         if (typeKey.empty()) {
-            CLog::Log(kCategory, 4, "Characteristic type could not be added.");
+            CLog::Log(kDatabaseLogCategory, 4, "Characteristic type could not be added.");
             continue;
         }
         SqlParameters values;

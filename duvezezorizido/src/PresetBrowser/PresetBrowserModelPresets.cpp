@@ -15,8 +15,6 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-constexpr const char* kCategory = "database";
-
 // A key passed as decimal text, bound as the integer it names (a text that
 // is not a number is bound as text and matches no key).
 SqlParameter KeyOf(const std::string& key)
@@ -219,7 +217,7 @@ void PresetBrowserModel::LinkPresetToCharacteristics(
         for (const std::string& name : names) {
             const int32_t characteristic = cache[{name, type}];
             if (characteristic == 0) {
-                CLog::Log(kCategory, 4, "Condition failed  => characteristicKey != 0\nin file : ",
+                CLog::Log(kDatabaseLogCategory, 4, "Condition failed  => characteristicKey != 0\nin file : ",
                           "PresetBrowserModelPresets.cpp [PresetBrowserModel::LinkPresetToCharacteristics] ",
                           "Some characteristics are missing in the database");
                 return;
@@ -375,7 +373,7 @@ std::string PresetBrowserModel::GetRelativePresetPath(const std::string& path) c
     // Only a path below the preset root has a relative form.
     if (folder.empty() || normalised.size() <= folder.size() + 1 || normalised.compare(0, folder.size(), folder) != 0 ||
         normalised[folder.size()] != '/') {
-        CLog::Log(kCategory, 3, "GetRelativePresetPath: the path is not below the preset root.");
+        CLog::Log(kDatabaseLogCategory, 3, "GetRelativePresetPath: the path is not below the preset root.");
         return {};
     }
     return normalised.substr(folder.size());

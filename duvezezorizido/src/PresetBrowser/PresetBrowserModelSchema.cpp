@@ -15,8 +15,6 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-constexpr const char* kCategory = "database";
-
 struct TableStatement
 {
     const char* logName;
@@ -195,7 +193,7 @@ PresetBrowserModel::PresetBrowserModel(const std::string& path, const std::vecto
         if (BackUpBeforeRebuild(version) && database->EmptyDatabase())
             CreateTables();
     } else if (!HasCurrentShape()) {
-        CLog::Log(kCategory, 4, "Database of version ", version, " lacks tables or columns of version ",
+        CLog::Log(kDatabaseLogCategory, 4, "Database of version ", version, " lacks tables or columns of version ",
                   kSchemaVersion, "; it is rebuilt.");
         if (BackUpBeforeRebuild(version) && database->EmptyDatabase())
             CreateTables();
@@ -231,13 +229,13 @@ void PresetBrowserModel::OpenDatabase()
     std::error_code error;
     std::filesystem::rename(databasePath, kept, error);
     if (error) {
-        CLog::Log(kCategory, 4, "Database file is damaged and could not be moved aside: ", error.message());
+        CLog::Log(kDatabaseLogCategory, 4, "Database file is damaged and could not be moved aside: ", error.message());
         throw DatabaseError("Database file is damaged: " + databasePath, probe);
     }
     for (const char* side : {"-wal", "-shm"})
         std::filesystem::rename(databasePath + side, kept + side, error);
     backupPath = kept;
-    CLog::Log(kCategory, 4, "Database file is damaged; it was kept as ", kept, " and a new one is made.");
+    CLog::Log(kDatabaseLogCategory, 4, "Database file is damaged; it was kept as ", kept, " and a new one is made.");
     database = std::make_unique<Database>(databasePath);
 }
 
@@ -247,12 +245,12 @@ bool PresetBrowserModel::BackUpBeforeRebuild(int version)
         return false;
     const std::string target = UniqueBackupPath(databasePath + ".v" + std::to_string(version) + ".bak");
     if (!database->BackupTo(target)) {
-        CLog::Log(kCategory, 4, "Database of version ", version,
+        CLog::Log(kDatabaseLogCategory, 4, "Database of version ", version,
                   " could not be backed up; it is left as it is.");
         return false;
     }
     backupPath = target;
-    CLog::Log(kCategory, 2, "Database of version ", version, " backed up before it is rebuilt.");
+    CLog::Log(kDatabaseLogCategory, 2, "Database of version ", version, " backed up before it is rebuilt.");
     return true;
 }
 
@@ -281,17 +279,17 @@ void PresetBrowserModel::CreateTables()
     ScopedTransaction transaction(*database);
     try {
         for (const TableStatement& table : Tables()) {
-            CLog::Log(kCategory, 2, "Creating table ", table.logName, " : ");
+            CLog::Log(kDatabaseLogCategory, 2, "Creating table ", table.logName, " : ");
             database->Execute(table.sql);
-            CLog::Log(kCategory, 2, "-> success");
+            CLog::Log(kDatabaseLogCategory, 2, "-> success");
         }
         for (const char* index : kIndexes)
             database->Execute(index);
         database->Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
         if (!transaction.Commit())
-            CLog::Log(kCategory, 4, "Tables not created correctly :(");
+            CLog::Log(kDatabaseLogCategory, 4, "Tables not created correctly :(");
     } catch (const std::runtime_error&) {
-        CLog::Log(kCategory, 2, "-> fail");
+        CLog::Log(kDatabaseLogCategory, 2, "-> fail");
         throw;
     }
 }
@@ -301,13 +299,13 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& instrume
     registeredInstrumentKeys.clear();
     if (instrumentNames.empty())
         return;
-    CLog::Log(kCategory, 2, "Adding Instruments : ");
+    CLog::Log(kDatabaseLogCategory, 2, "Adding Instruments : ");
     for (const std::string& name : instrumentNames) {
         uint32_t index = FindInstrumentIndexByName(name);
         if (index == 0)
             index = FindInstrumentIndexById(name);
         if (index == 0) {
-            CLog::Log(kCategory, 2, "No valid instrument id found for instrument: ", name);
+            CLog::Log(kDatabaseLogCategory, 2, "No valid instrument id found for instrument: ", name);
             continue;
         }
         const InstrumentEntry* entry = GetInstrumentEntry(index);
@@ -323,7 +321,7 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& instrume
                            GetInstrumentKind(index)});
         registeredInstrumentKeys.push_back(std::to_string(index));
     }
-    CLog::Log(kCategory, 2, "-> success");
+    CLog::Log(kDatabaseLogCategory, 2, "-> success");
 }
 
 } // namespace Vellmar::DuveZezorizIdo

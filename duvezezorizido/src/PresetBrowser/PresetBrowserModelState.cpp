@@ -50,7 +50,7 @@ int CharacteristicRow(void* argument, int count, char** values, char**)
 constexpr const char* kCharacteristicsQuery = "SELECT c.name, ct.name, c.key_id FROM Characteristics c INNER JOIN "
                                               "Characteristics_Types ct ON ct.key_id = c.type_key";
 
-std::string NowSeconds()
+std::string NowSecondsText()
 {
     return std::to_string(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
@@ -183,7 +183,7 @@ int PresetBrowserModel::SetStatusValue(const std::string& name, const std::strin
 {
     try {
         return database->Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
-                                 {name, value, NowSeconds()});
+                                 {name, value, NowSecondsText()});
     } catch (const DatabaseError& error) {
         return error.code;
     }

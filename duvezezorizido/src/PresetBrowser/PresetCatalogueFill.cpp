@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/Database.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-constexpr const char* kCategory = "database";
 // Presets per transaction of a long fill.
 constexpr size_t kBatchSize = 500;
 
@@ -157,10 +157,10 @@ size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, con
         try {
             model.LoadFeaturedPresets(instrument, bankRoot);
         } catch (const std::exception& failure) {
-            CLog::Log(kCategory, 4, "Featured presets of instrument ", instrument, " not read: ", failure.what());
+            CLog::Log(kDatabaseLogCategory, 4, "Featured presets of instrument ", instrument, " not read: ", failure.what());
         }
     }
-    CLog::Log(kCategory, 2, "Catalogue filled: ", stored, " presets of ", entries.size(), " files, ", unchanged,
+    CLog::Log(kDatabaseLogCategory, 2, "Catalogue filled: ", stored, " presets of ", entries.size(), " files, ", unchanged,
               " unchanged.");
     return stored;
 }

@@ -14,7 +14,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-const std::string kOwnName = GetInstrumentName(kOwnInstrumentId, true);
+const std::string kOwnInstrumentName = GetInstrumentName(kOwnInstrumentId, true);
 
 // A factory bank of preset files written by PresetData, below root.
 void WriteBank(const std::string& root, int count)
@@ -32,7 +32,7 @@ void WriteBank(const std::string& root, int count)
         id.characteristics = {{"Styles", {i % 2 == 0 ? "Dark" : "Bright"}}};
         id.metadata = {{"Origin", "bank"}};
         const std::filesystem::path path =
-            std::filesystem::path(root) / kOwnName / "Factory" / id.bankName / id.name;
+            std::filesystem::path(root) / kOwnInstrumentName / "Factory" / id.bankName / id.name;
         ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
     }
 }
@@ -42,14 +42,14 @@ TEST(PresetDatabaseStartup, FirstStartFillsTheCatalogueOnce)
     testsupport::TempFolder data;
     testsupport::TempFolder bank;
     WriteBank(bank.path, 12);
-    bank.MakeFile(kOwnName + "/Factory/Factory/Preset 0.info", "side file");
-    bank.MakeFile(kOwnName + "/Tags/Red.json", "{}");
-    bank.MakeFile(kOwnName + "/presets.featured.xml",
-                  "<root><item path=\"/" + kOwnName + "/Factory/Factory/Preset 2\"/>"
-                  "<item path=\"/" + kOwnName + "/Factory/Second Bank/Preset 1\"/></root>");
+    bank.MakeFile(kOwnInstrumentName + "/Factory/Factory/Preset 0.info", "side file");
+    bank.MakeFile(kOwnInstrumentName + "/Tags/Red.json", "{}");
+    bank.MakeFile(kOwnInstrumentName + "/presets.featured.xml",
+                  "<root><item path=\"/" + kOwnInstrumentName + "/Factory/Factory/Preset 2\"/>"
+                  "<item path=\"/" + kOwnInstrumentName + "/Factory/Second Bank/Preset 1\"/></root>");
     const std::string path = data / "db.db3";
 
-    PresetDatabaseStartup first = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    PresetDatabaseStartup first = StartPresetDatabase(path, {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path);
     ASSERT_TRUE(first.model);
     EXPECT_FALSE(first.fileExisted);
     EXPECT_TRUE(first.filled);
@@ -73,7 +73,7 @@ TEST(PresetDatabaseStartup, FirstStartFillsTheCatalogueOnce)
     EXPECT_EQ(tags.back().colour, "888888");
     first.model.reset();
 
-    PresetDatabaseStartup second = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    PresetDatabaseStartup second = StartPresetDatabase(path, {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path);
     EXPECT_TRUE(second.fileExisted);
     EXPECT_FALSE(second.filled) << "the previous fill finished";
     EXPECT_EQ(second.presetCount, 0u) << "unchanged files are not read again";
@@ -86,18 +86,18 @@ TEST(PresetDatabaseStartup, EveryStartFindsPresetsAddedOrChangedSinceTheLast)
     testsupport::TempFolder bank;
     WriteBank(bank.path, 2);
     const std::string path = data / "db.db3";
-    ASSERT_EQ(StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path).presetCount, 2u);
+    ASSERT_EQ(StartPresetDatabase(path, {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path).presetCount, 2u);
 
     PresetData added;
     added.id.name = "Mine";
     added.id.bankName = "User Bank";
     added.id.instrumentId = kOwnInstrumentId;
-    ASSERT_TRUE(PresetData::WritePresetFile(std::filesystem::path(bank.path) / kOwnName / "User Bank" / "Mine", added));
+    ASSERT_TRUE(PresetData::WritePresetFile(std::filesystem::path(bank.path) / kOwnInstrumentName / "User Bank" / "Mine", added));
     // A changed file: its write time moves.
-    const std::filesystem::path changed = std::filesystem::path(bank.path) / kOwnName / "Factory/Factory/Preset 0";
+    const std::filesystem::path changed = std::filesystem::path(bank.path) / kOwnInstrumentName / "Factory/Factory/Preset 0";
     std::filesystem::last_write_time(changed, std::filesystem::last_write_time(changed) + std::chrono::hours(1));
 
-    PresetDatabaseStartup again = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    PresetDatabaseStartup again = StartPresetDatabase(path, {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path);
     EXPECT_FALSE(again.filled);
     EXPECT_EQ(again.presetCount, 2u);
     Database& database = again.model->GetDatabase();
@@ -110,7 +110,7 @@ TEST(PresetDatabaseStartupThreaded, TheWorkerRefreshesWhileTheStartingThreadRead
     testsupport::TempFolder data;
     testsupport::TempFolder bank;
     WriteBank(bank.path, 40);
-    PresetDatabaseStartup startup = OpenPresetDatabase(data / "db.db3", {kOwnName});
+    PresetDatabaseStartup startup = OpenPresetDatabase(data / "db.db3", {kOwnInstrumentName});
     ASSERT_TRUE(startup.model);
     PresetCataloguePopulation population(startup.model, {kOwnInstrumentId}, bank.path);
     // The starting thread's reads go on meanwhile, on its own connection.
@@ -133,14 +133,14 @@ TEST(PresetDatabaseStartup, AnInterruptedFillRunsAgainAndUpdatesInPlace)
     const std::string path = data / "db.db3";
     std::string key;
     {
-        PresetDatabaseStartup first = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+        PresetDatabaseStartup first = StartPresetDatabase(path, {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path);
         first.model->GetDatabase().Execute("SELECT key_id FROM Preset_Id WHERE name = 'Preset 0'", SingleTextCallback,
                                            &key);
         first.model->AddTag("Red", "Red", 0, true, "E41D1D");
         first.model->TagPreset(key, first.model->GetTagKey("Red"));
         first.model->SetStatusValue("DBUpdate", "1");
     }
-    PresetDatabaseStartup again = StartPresetDatabase(path, {kOwnName}, {kOwnInstrumentId}, bank.path);
+    PresetDatabaseStartup again = StartPresetDatabase(path, {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path);
     EXPECT_TRUE(again.filled);
     Database& database = again.model->GetDatabase();
     EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 4);
@@ -155,12 +155,12 @@ TEST(PresetDatabaseStartup, UnreadableFilesAreSkippedAndABadLocationIsReported)
     testsupport::TempFolder data;
     testsupport::TempFolder bank;
     WriteBank(bank.path, 2);
-    bank.MakeFile(kOwnName + "/Factory/Factory/Broken", "not an archive");
-    PresetDatabaseStartup startup = StartPresetDatabase(data / "db.db3", {kOwnName}, {kOwnInstrumentId}, bank.path);
+    bank.MakeFile(kOwnInstrumentName + "/Factory/Factory/Broken", "not an archive");
+    PresetDatabaseStartup startup = StartPresetDatabase(data / "db.db3", {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path);
     EXPECT_EQ(startup.presetCount, 2u);
 
     const std::string file = data.MakeFile("plain");
-    PresetDatabaseStartup failed = StartPresetDatabase(file + "/db.db3", {kOwnName}, {kOwnInstrumentId}, bank.path);
+    PresetDatabaseStartup failed = StartPresetDatabase(file + "/db.db3", {kOwnInstrumentName}, {kOwnInstrumentId}, bank.path);
     EXPECT_FALSE(failed.model);
     EXPECT_NE(failed.error.find("Failed to open/create database : "), std::string::npos);
 }
@@ -172,7 +172,7 @@ TEST(PresetDatabaseStartup, TheControllersCallFindsTheBankInThePresetRoot)
     const std::string presetRoot = GetPresetRootPath();
     ASSERT_EQ(presetRoot.rfind(data.path, 0), 0u);
     WriteBank(presetRoot, 3);
-    PresetDatabaseStartup startup = StartPresetDatabase(presetRoot + "/db.db3", {kOwnName});
+    PresetDatabaseStartup startup = StartPresetDatabase(presetRoot + "/db.db3", {kOwnInstrumentName});
     ASSERT_TRUE(startup.model);
     EXPECT_EQ(startup.presetCount, 3u);
     EXPECT_EQ(startup.model->GetRegisteredInstrumentKeys(), (std::vector<std::string>{"91"}));

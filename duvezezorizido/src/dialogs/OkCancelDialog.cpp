@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kAllowedNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
 
-bool AnswerTrue(VellmarDialog&) { return true; }
+bool DialogAnswerTrue(VellmarDialog&) { return true; }
 
 std::string OrDefault(const std::string& text, const char* fallback) { return text.empty() ? fallback : text; }
 } // namespace
@@ -44,7 +44,7 @@ OkCancelDialog::OkCancelDialog(const std::string& name, const std::string& descr
 {
     OkCancelDialog::SetDescription(descriptionText);
     AddButton(OrDefault(extraText, "Don't show this again"), std::move(extraCallback));
-    AddButton(OrDefault(cancelText, "Cancel"), AnswerTrue);
+    AddButton(OrDefault(cancelText, "Cancel"), DialogAnswerTrue);
     AddButton(OrDefault(okText, "Ok"), std::move(okCallback));
     GetButton(kExtraButton).setVisible(false);
 }
@@ -53,7 +53,7 @@ std::unique_ptr<OkCancelDialog> OkCancelDialog::Create(const xml_tools::Node* no
 {
     const std::string windowTitle = GetRequiredNodeAttributeAsString("window-title", node, nullptr, {});
     const std::string label = GetNodeAttributeAsString("label", node, nullptr, {});
-    auto dialog = std::make_unique<OkCancelDialog>(name, label, AnswerTrue, "Ok", "Cancel", AnswerTrue);
+    auto dialog = std::make_unique<OkCancelDialog>(name, label, DialogAnswerTrue, "Ok", "Cancel", DialogAnswerTrue);
     dialog->SetWindowTitle(windowTitle);
     return dialog;
 }
@@ -80,7 +80,7 @@ void OkCancelDialog::SetErrorDescription(const std::string& text, bool enable)
 void OkCancelDialog::AddNameEditor(const std::string& name, const std::string& labelText,
                                    const std::string& initialText)
 {
-    AddTextEditor(name, labelText, initialText, 25, 32, AnswerTrue);
+    AddTextEditor(name, labelText, initialText, 25, 32, DialogAnswerTrue);
 }
 
 bool OkCancelDialog::CheckName(const std::string& text)

@@ -15,7 +15,7 @@ using widgettest::EventOn;
 using widgettest::Tree;
 
 // The popup the editor declares: title, message, the text entry and two buttons.
-std::string PopupXml(const std::string& attributes = "", const std::string& entryTag = "textbox")
+std::string TextInputPopupXml(const std::string& attributes = "", const std::string& entryTag = "textbox")
 {
     return R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1" )" + attributes + ">"
            R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
@@ -34,7 +34,7 @@ void Click(SmartComponent& widget)
 
 struct Built
 {
-    explicit Built(const std::string& attributes = "") : tree(PopupXml(attributes))
+    explicit Built(const std::string& attributes = "") : tree(TextInputPopupXml(attributes))
     {
         error = tree.Build();
         if (error.empty()) {
@@ -90,7 +90,7 @@ TEST(TextInputPopup, BuildErrors)
         {"no text entry", R"(<textinputpopup title="TextInputPopup"><label title="TextInputPopup Title"/>)"
                           R"(<label title="TextInputPopup Message"/></textinputpopup>)",
          "Missing mandatory TextBox in TextInputPopup"},
-        {"the entry is not a text box", PopupXml("", "label"), "Missing mandatory TextBox in TextInputPopup"},
+        {"the entry is not a text box", TextInputPopupXml("", "label"), "Missing mandatory TextBox in TextInputPopup"},
         {"name without the type", R"(<textinputpopup title="Rename"/>)",
          "Popup title must have the format \"<some optional string> TextInputPopup\""},
     };

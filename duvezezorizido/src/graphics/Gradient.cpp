@@ -13,7 +13,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-constexpr const char* kSource = "duvezezorizido/src/graphics/Gradient";
+constexpr const char* kGradientSource = "duvezezorizido/src/graphics/Gradient";
 constexpr const char* kNames[] = {"gradient-color", "gradient-direction", "gradient-size",
                                   "mirror-gradient", "gradient-type",     "radial-gradient"};
 
@@ -23,7 +23,7 @@ uint32_t ReadStopColour(const std::string& text, const DeclarativeUI::BasicShare
         return AColour::ParseColour(*shared, text).getARGB();
     if (const auto colour = AColour::ParseHexColour(text))
         return colour->getARGB();
-    throw CException("Attribute color malformed " + text, kSource, __LINE__);
+    throw CException("Attribute color malformed " + text, kGradientSource, __LINE__);
 }
 
 juce::Colour ScaledBrightness(juce::Colour colour, float factor)
@@ -91,7 +91,7 @@ void Gradient::InitFromXML(Gradient& gradient, const xml_tools::Node* node, cons
     else if (type == "angular")
         gradient.type = kAngular;
     else
-        throw CException("Unknown gradient-type value. Authorized values are: linear, radial & angular.", kSource,
+        throw CException("Unknown gradient-type value. Authorized values are: linear, radial & angular.", kGradientSource,
                          __LINE__);
 }
 
@@ -108,7 +108,7 @@ std::array<float, 4> Gradient::ParseDirection(const std::string& text, const std
     const std::vector<std::string> pieces = stlutils::Split(text, ",");
     if (pieces.size() != 4)
         throw CException("[Gradient] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component " + name,
-                         kSource, __LINE__);
+                         kGradientSource, __LINE__);
     std::array<float, 4> values{};
     for (size_t i = 0; i < 4; ++i)
         values[i] = static_cast<float>(ArithmeticExpression::Evaluate(pieces[i], XMLUtils::NoConstants()));
@@ -126,7 +126,7 @@ std::vector<Gradient::Stop> Gradient::ParseColours(const std::string& text, cons
         const size_t comma = piece.find(',');
         if (comma == std::string::npos)
             throw CException("Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\"",
-                             kSource, __LINE__);
+                             kGradientSource, __LINE__);
         const std::string position = piece.substr(0, comma);
         const double value = shared != nullptr ? ArithmeticExpression::Evaluate(position, shared->numericConstants)
                                                : ArithmeticExpression::Evaluate(position, XMLUtils::NoConstants());
@@ -135,7 +135,7 @@ std::vector<Gradient::Stop> Gradient::ParseColours(const std::string& text, cons
     if (stops.size() < 2 || stops.front().position != 0.0f || stops.back().position != 1.0f)
         throw CException("gradient-color attribute malformed. You must define at least 2 positions & colors. First "
                          "position must be 0.0 and last one must be 1.0.",
-                         kSource, __LINE__);
+                         kGradientSource, __LINE__);
     return stops;
 }
 

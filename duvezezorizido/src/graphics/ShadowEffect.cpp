@@ -12,7 +12,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-constexpr const char* kSource = "duvezezorizido/src/graphics/ShadowEffect";
+constexpr const char* kShadowEffectSource = "duvezezorizido/src/graphics/ShadowEffect";
 
 void BlurTriplets(juce::uint8* d, int count, int delta)
 {
@@ -85,7 +85,7 @@ void ShadowEffect::Parse(ShadowEffect& effect, const xml_tools::Node* node, cons
     const size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw CException("[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"" + text + "\".",
-                         kSource, __LINE__);
+                         kShadowEffectSource, __LINE__);
     effect.offset.x = DeclarativeUI::TruncateToInt(DeclarativeUI::EvaluateText(shared, text.substr(0, comma)));
     effect.offset.y = DeclarativeUI::TruncateToInt(DeclarativeUI::EvaluateText(shared, text.substr(comma + 1)));
 }

@@ -20,7 +20,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-constexpr const char* kSource = "duvezezorizido/src/widgets/Flex";
+constexpr const char* kFlexSource = "duvezezorizido/src/widgets/Flex";
 
 using NameTable = std::map<std::string, int32_t>;
 
@@ -66,7 +66,7 @@ int32_t ReadCode(const char* name, const char* defaultText, const NameTable& tab
         attribute ? shared.ExpandConstants(std::string(attribute->value(), attribute->value_size())) : defaultText;
     const auto found = table.find(text);
     if (found == table.end())
-        throw CException(std::string(name) + ": '" + text + "' doesn't exist.", kSource, __LINE__);
+        throw CException(std::string(name) + ": '" + text + "' doesn't exist.", kFlexSource, __LINE__);
     return found->second;
 }
 
@@ -212,7 +212,7 @@ void Flex::ReadFlexAttributes(const xml_tools::Node* node, DeclarativeUI::SShare
     if (duration <= 0)
         throw CException(GetComponentName() + ": animation-duration must be above 0 ms, not "
                              + std::to_string(duration),
-                         kSource, __LINE__);
+                         kFlexSource, __LINE__);
     animationDuration = duration;
     const xml_tools::Attribute* easing = GetNodeAttribute("easing-type", node, styleNode);
     animationEasing = Easing::FromName(
@@ -222,7 +222,7 @@ void Flex::ReadFlexAttributes(const xml_tools::Node* node, DeclarativeUI::SShare
     if (framesPerSecond <= 0)
         throw CException(GetComponentName() + ": animation-frames-per-second must be above 0, not "
                              + std::to_string(framesPerSecond),
-                         kSource, __LINE__);
+                         kFlexSource, __LINE__);
     animationFramesPerSecond = framesPerSecond;
 }
 

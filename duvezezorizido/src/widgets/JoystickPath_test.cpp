@@ -81,8 +81,8 @@ struct Path
     std::unique_ptr<JoystickPath> path;
 };
 
-const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
-const juce::ModifierKeys kRight(juce::ModifierKeys::rightButtonModifier);
+const juce::ModifierKeys kLeftButton(juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys kRightButton(juce::ModifierKeys::rightButtonModifier);
 
 TEST(JoystickPath, PointsAreBoundByTheirNames)
 {
@@ -148,7 +148,7 @@ TEST(JoystickPath, ALeftPressOnThePadAppendsAPointThere)
 {
     Path p(2);
     // Pixel (140, 340): x = (140 - 40) / 400 = 0.25, y = 1 - (340 - 40) / 400 = 0.25.
-    p.path->mouseDown(p.Event(*p.path, {140.0f, 340.0f}, kLeft));
+    p.path->mouseDown(p.Event(*p.path, {140.0f, 340.0f}, kLeftButton));
     EXPECT_EQ(p.path->GetLastActivePoint(), 3);
     EXPECT_EQ(p.path->GetEditedPoint(), 3);
     EXPECT_FLOAT_EQ(p.Value(PathParams::kLast), 3.0f / 7.0f);
@@ -171,12 +171,12 @@ TEST(JoystickPath, ARightPressRemovesTheLastPointDownToTheMinimum)
         SCOPED_TRACE(testing::Message() << "min " << c.minimum << " last " << c.lastActive);
         Path p(c.lastActive);
         p.path->minimumPoints = c.minimum;
-        p.path->mouseDown(p.Event(*p.path, {10.0f, 10.0f}, kRight));
+        p.path->mouseDown(p.Event(*p.path, {10.0f, 10.0f}, kRightButton));
         EXPECT_EQ(p.path->GetLastActivePoint(), c.expected);
         // A right press on a point removes the last point too.
         Path q(c.lastActive);
         q.path->minimumPoints = c.minimum;
-        q.path->OnPointMouseDown(q.path->GetPoint(0), 0, {}, q.Event(q.path->GetPoint(0), {}, kRight));
+        q.path->OnPointMouseDown(q.path->GetPoint(0), 0, {}, q.Event(q.path->GetPoint(0), {}, kRightButton));
         EXPECT_EQ(q.path->GetLastActivePoint(), c.expected);
     }
 }
@@ -221,7 +221,7 @@ TEST(JoystickPath, DraggingAPointHandleMovesItsParameters)
     };
     // Point 1 starts at (0.75, 0.5), pixel (340, 240); the drag is 40 pixels right.
     const Case cases[] = {
-        {"plain", kLeft, 0.85f},
+        {"plain", kLeftButton, 0.85f},
         {"with Ctrl a quarter as far", juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier
                                                           | juce::ModifierKeys::ctrlModifier),
          0.775f},
@@ -252,9 +252,9 @@ TEST(JoystickPath, OnlyPointZeroIsRecentredByADoubleClick)
     Path p(3);
     p.generator.model.Set(10, 0.1f);
     p.generator.model.Set(11, 0.1f);
-    p.path->OnPointDoubleClick(p.path->GetPoint(1), 1, p.Event(p.path->GetPoint(1), {}, kLeft));
+    p.path->OnPointDoubleClick(p.path->GetPoint(1), 1, p.Event(p.path->GetPoint(1), {}, kLeftButton));
     EXPECT_FLOAT_EQ(p.Value(11), 0.1f);
-    p.path->OnPointDoubleClick(p.path->GetPoint(0), 0, p.Event(p.path->GetPoint(0), {}, kLeft));
+    p.path->OnPointDoubleClick(p.path->GetPoint(0), 0, p.Event(p.path->GetPoint(0), {}, kLeftButton));
     EXPECT_FLOAT_EQ(p.Value(10), 0.5f);
     EXPECT_FLOAT_EQ(p.Value(20), 0.5f);
 }

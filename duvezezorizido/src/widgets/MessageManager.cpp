@@ -12,7 +12,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-constexpr const char* kSource = "duvezezorizido/src/widgets/MessageManager";
+constexpr const char* kMessageManagerSource = "duvezezorizido/src/widgets/MessageManager";
 constexpr const char* kDescriptionLabelName = "Toolbar_bottom_Description";
 constexpr const char* kWaitingForEngine = "waitingforengine";
 constexpr int kRequestPeriodMs = 20;
@@ -103,7 +103,7 @@ void MessageManager::UpdateAfterChildrenLoading()
     parent = dynamic_cast<SmartComponent*>(getParentComponent());
     if (!parent)
         throw CException("The parent component of toplevel " + GetComponentName() + " should be a smartcomponent",
-                         kSource, __LINE__);
+                         kMessageManagerSource, __LINE__);
     popup.setInterceptsMouseClicks(false, true);
     popup.SetRenderContext(GetRenderContext());
     popup.SetBackgroundColour(popupBackgroundColour);

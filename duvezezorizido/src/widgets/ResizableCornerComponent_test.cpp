@@ -7,14 +7,6 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-juce::MouseEvent Drag(juce::Component& widget, float dx, float dy)
-{
-    const juce::Point<float> down(5.0f, 5.0f);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), down + juce::Point<float>(dx, dy),
-                            juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget,
-                            juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, true);
-}
-
 TEST(ResizableCornerComponent, ModesAndLimitsShapeTheDrag)
 {
     struct Row
@@ -41,9 +33,9 @@ TEST(ResizableCornerComponent, ModesAndLimitsShapeTheDrag)
                               + "/></smartcomponent>");
         ASSERT_EQ(tree.Build(), "");
         auto& corner = tree.As<ResizableCornerComponent>("C");
-        corner.mouseDown(Drag(corner, 0.0f, 0.0f));
-        corner.mouseDrag(Drag(corner, row.dx, row.dy));
-        corner.mouseUp(Drag(corner, row.dx, row.dy));
+        corner.mouseDown(widgettest::DragFromCorner(corner, 0.0f, 0.0f));
+        corner.mouseDrag(widgettest::DragFromCorner(corner, row.dx, row.dy));
+        corner.mouseUp(widgettest::DragFromCorner(corner, row.dx, row.dy));
         EXPECT_EQ(tree.Widget("P").getBounds(), row.expected);
         // The corner follows the parent's bottom-right corner.
         EXPECT_EQ(corner.getBounds().getBottomRight(),

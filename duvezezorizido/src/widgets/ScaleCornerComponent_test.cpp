@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/widgets/IWindowResizer.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,6 @@ struct SidePanelResizer : SmartComponent, IWindowResizer
     bool on = false;
 };
 
-juce::MouseEvent Drag(juce::Component& widget, float dx, float dy)
-{
-    const juce::Point<float> down(5.0f, 5.0f);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), down + juce::Point<float>(dx, dy),
-                            juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget,
-                            juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, true);
-}
-
 // A 400 x 300 GUI whose corner scales it; the resolutions are 400, 300 and 200 wide.
 struct ScaledGui
 {
@@ -95,9 +88,9 @@ TEST(ScaleCornerComponent, DragKeepsTheRatioWithinTheScaleLimits)
         ScaledGui gui;
         EXPECT_EQ(gui.corner.resizers.size(), 1u);
         EXPECT_EQ(gui.corner.loadedWidth, 400.0f);
-        gui.corner.mouseDown(Drag(gui.corner, 0.0f, 0.0f));
+        gui.corner.mouseDown(widgettest::DragFromCorner(gui.corner, 0.0f, 0.0f));
         EXPECT_TRUE(gui.root.paintFromCache);
-        gui.corner.mouseDrag(Drag(gui.corner, row.dx, row.dy));
+        gui.corner.mouseDrag(widgettest::DragFromCorner(gui.corner, row.dx, row.dy));
         EXPECT_EQ(gui.root.getBounds(), row.expected);
         // The corner follows the parent's corner.
         EXPECT_EQ(gui.corner.getPosition(), row.expected.getBottomRight() - juce::Point<int>(20, 20));
@@ -125,9 +118,9 @@ TEST(ScaleCornerComponent, ReleaseBumpsTheSizeAndSwitchesTheResolution)
         SCOPED_TRACE(row.name);
         ScaledGui gui;
         gui.side.on = row.sidePanelOpen;
-        gui.corner.mouseDown(Drag(gui.corner, 0.0f, 0.0f));
-        gui.corner.mouseDrag(Drag(gui.corner, row.dx, row.dy));
-        gui.corner.mouseUp(Drag(gui.corner, row.dx, row.dy));
+        gui.corner.mouseDown(widgettest::DragFromCorner(gui.corner, 0.0f, 0.0f));
+        gui.corner.mouseDrag(widgettest::DragFromCorner(gui.corner, row.dx, row.dy));
+        gui.corner.mouseUp(widgettest::DragFromCorner(gui.corner, row.dx, row.dy));
         EXPECT_EQ(gui.root.getWidth(), row.width);
         EXPECT_FALSE(gui.root.paintFromCache);
         EXPECT_EQ(gui.builder.chosen, std::vector<std::string>{row.resolution});

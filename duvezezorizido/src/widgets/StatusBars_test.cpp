@@ -11,9 +11,9 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 // A parameter whose value or data the test writes.
-struct FakeParameter : DeclarativeUI::IParameterController
+struct StatusParameter : DeclarativeUI::IParameterController
 {
-    FakeParameter(double* number, std::string* data) : number(number), data(data) {}
+    StatusParameter(double* number, std::string* data) : number(number), data(data) {}
     const std::vector<std::string>& GetTextArray() const override { return items; }
     bool IsDataParameter() const override { return data != nullptr; }
     const char* GetData(size_t& size) const override
@@ -156,8 +156,8 @@ TEST(StatusBarControlled, FollowsProgressAndHidesAfterTheFinalText)
         StatusBarControlled<ProgressBar> bar("B");
         bar.setVisible(true);
         std::vector<StatusBarControlled<ProgressBar>::Binding> bindings;
-        bindings.emplace_back(7, std::make_unique<FakeParameter>(&progress, nullptr));
-        bindings.emplace_back(8, std::make_unique<FakeParameter>(nullptr, &status));
+        bindings.emplace_back(7, std::make_unique<StatusParameter>(&progress, nullptr));
+        bindings.emplace_back(8, std::make_unique<StatusParameter>(nullptr, &status));
         bar.BindParameters(std::move(bindings));
         for (const Step& step : row.steps) {
             status = step.status;
@@ -182,8 +182,8 @@ TEST(StatusBarControlled, HideTimerIsNotPostponedAndClosesOnHide)
         bar.closeOnStop = true;
         bar.setVisible(true);
         std::vector<StatusBarControlled<CircularStatusBar>::Binding> bindings;
-        bindings.emplace_back(3, std::make_unique<FakeParameter>(&progress, nullptr));
-        bindings.emplace_back(4, std::make_unique<FakeParameter>(nullptr, &status));
+        bindings.emplace_back(3, std::make_unique<StatusParameter>(&progress, nullptr));
+        bindings.emplace_back(4, std::make_unique<StatusParameter>(nullptr, &status));
         bar.BindParameters(std::move(bindings));
         progress = 0.5;
         bar.UpdateViewFromModel(3);
@@ -226,9 +226,9 @@ TEST(StatusBarControlled, ParameterKindsAreChecked)
         double number = 0.0;
         std::string data;
         std::vector<StatusBarControlled<StatusBar>::Binding> bindings;
-        bindings.emplace_back(1, std::make_unique<FakeParameter>(&number, row.firstIsData ? &data : nullptr));
+        bindings.emplace_back(1, std::make_unique<StatusParameter>(&number, row.firstIsData ? &data : nullptr));
         if (row.count == 2)
-            bindings.emplace_back(2, std::make_unique<FakeParameter>(&number, row.secondIsData ? &data : nullptr));
+            bindings.emplace_back(2, std::make_unique<StatusParameter>(&number, row.secondIsData ? &data : nullptr));
         StatusBarControlled<StatusBar> bar("S");
         std::string error;
         try {

@@ -13,6 +13,15 @@
 
 namespace Vellmar::DuveZezorizIdo::widgettest {
 
+// A drag of the main mouse from (5, 5) of the widget by (dx, dy).
+inline juce::MouseEvent DragFromCorner(juce::Component& widget, float dx, float dy)
+{
+    const juce::Point<float> down(5.0f, 5.0f);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), down + juce::Point<float>(dx, dy),
+                            juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget,
+                            juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, true);
+}
+
 // Components built into a 400 x 300 root as the builder does; Init then runs
 // the pass that follows a whole build.
 struct Tree

@@ -20,7 +20,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kSource = "duvezezorizido/src/widgets/sliders/features/WithFader";
+constexpr const char* kWithFaderSource = "duvezezorizido/src/widgets/sliders/features/WithFader";
 constexpr const char* kArrowsFontFile = "fontawesome-webfont.ttf";
 const juce::Colour kTransparentBlack{0x00000000u};
 
@@ -49,7 +49,7 @@ FaderShape WithFader::ParseFaderShape(const std::string& text, const std::string
         return FaderShape::Circle;
     if (text == "moustache-box")
         return FaderShape::MoustacheBox;
-    throw CException(componentName + ": Fader shape " + text + " doesn't exist.", kSource, __LINE__);
+    throw CException(componentName + ": Fader shape " + text + " doesn't exist.", kWithFaderSource, __LINE__);
 }
 
 void WithFader::LoadFaderImage(const std::string& componentName, const std::string& path)
@@ -57,11 +57,11 @@ void WithFader::LoadFaderImage(const std::string& componentName, const std::stri
     ISlider& slider = GetSlider();
     if (!path.empty()) {
         if (!slider.SetImageAttribute(kImageKey, path, false))
-            throw CException("Fader image " + path + " doesn't exist.", kSource, __LINE__);
+            throw CException("Fader image " + path + " doesn't exist.", kWithFaderSource, __LINE__);
         return;
     }
     if (size == 0.0f)
-        throw CException("Fader " + componentName + " needs a " + kImageKey + " or a fader-size", kSource, __LINE__);
+        throw CException("Fader " + componentName + " needs a " + kImageKey + " or a fader-size", kWithFaderSource, __LINE__);
 }
 
 void WithFader::LoadAlternateImage(const std::string& key, const std::string& path, const std::string& mainPath,
@@ -70,9 +70,9 @@ void WithFader::LoadAlternateImage(const std::string& key, const std::string& pa
     if (path.empty())
         return;
     if (mainPath.empty())
-        throw CException("Fader " + componentName + " needs a " + kImageKey + " to have a " + key, kSource, __LINE__);
+        throw CException("Fader " + componentName + " needs a " + kImageKey + " to have a " + key, kWithFaderSource, __LINE__);
     if (!GetSlider().SetImageAttribute(key, path, false))
-        throw CException("Fader hover image " + path + " doesn't exists.", kSource, __LINE__);
+        throw CException("Fader hover image " + path + " doesn't exists.", kWithFaderSource, __LINE__);
 }
 
 void WithFader::LoadSlotImage(const std::function<void()>& load)
@@ -117,17 +117,17 @@ void WithFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShare
         int width = 0;
         int height = 0;
         if (!slider.GetImageAttributeSize(kImageKey, width, height))
-            throw CException("Can't get size of image: " + imagePath, kSource, __LINE__);
+            throw CException("Can't get size of image: " + imagePath, kWithFaderSource, __LINE__);
         for (const auto& [key, path] : {std::pair{kHoverImageKey, hoverPath}, std::pair{kDisabledImageKey, disabledPath}}) {
             if (path.empty())
                 continue;
             int otherWidth = 0;
             int otherHeight = 0;
             if (!slider.GetImageAttributeSize(key, otherWidth, otherHeight))
-                throw CException("Can't get size of image: " + path, kSource, __LINE__);
+                throw CException("Can't get size of image: " + path, kWithFaderSource, __LINE__);
             if (otherWidth != width || otherHeight != height)
                 throw CException(std::string("The sizes of images ") + kImageKey + " and " + key + " do not match",
-                                 kSource, __LINE__);
+                                 kWithFaderSource, __LINE__);
         }
         size = static_cast<float>(slider.orientation == 1 ? width : height);
     }
@@ -149,7 +149,7 @@ void WithFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShare
     withText = flag("fader-with-text", withText);
     withStaticText = flag("fader-with-static-text", withStaticText);
     if (withText && withStaticText)
-        throw CException(name + ": cannot have both fader-display-text and fader-display-static-text.", kSource,
+        throw CException(name + ": cannot have both fader-display-text and fader-display-static-text.", kWithFaderSource,
                          __LINE__);
     enableHitTest = flag("enable-hit-test", enableHitTest);
     hitBoxExpand = number("fader-hit-box-expand", hitBoxExpand);

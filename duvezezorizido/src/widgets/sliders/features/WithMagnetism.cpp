@@ -21,7 +21,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kSource = "duvezezorizido/src/widgets/sliders/features/WithMagnetism";
+constexpr const char* kWithMagnetismSource = "duvezezorizido/src/widgets/sliders/features/WithMagnetism";
 
 const xml_tools::Node* FirstChild(const xml_tools::Node* node, const char* name)
 {
@@ -86,7 +86,7 @@ MagnetZone WithMagnetism::ParseZone(const xml_tools::Node* element, DeclarativeU
         const auto from = Number("from", element, shared);
         zone.from = from ? static_cast<float>(*from) : lastDragEnd;
     } else if (zone.IsPunctual()) {
-        throw CException(prefix + "zones with val or mapped-val must have a size or from/to attributes", kSource,
+        throw CException(prefix + "zones with val or mapped-val must have a size or from/to attributes", kWithMagnetismSource,
                          __LINE__);
     } else {
         zone.from = lastDragEnd;
@@ -98,11 +98,11 @@ MagnetZone WithMagnetism::ParseZone(const xml_tools::Node* element, DeclarativeU
     zone.tooltip = shared.ExpandConstants(GetNodeAttributeAsString("tooltip", element, nullptr, ""));
 
     if (!zone.IsPunctual() && zone.to == zone.from)
-        throw CException(prefix + "punctual zone can't have a val-from and a val-to", kSource, __LINE__);
+        throw CException(prefix + "punctual zone can't have a val-from and a val-to", kWithMagnetismSource, __LINE__);
     if (zone.to < zone.from)
-        throw CException(prefix + "zone attribute 'to' must be greater than attribute 'from'.", kSource, __LINE__);
+        throw CException(prefix + "zone attribute 'to' must be greater than attribute 'from'.", kWithMagnetismSource, __LINE__);
     if (zone.skipAtDragStart && !zone.IsPunctual())
-        throw CException(prefix + "skip-at-drag-start is only for zones with a single 'val'.", kSource, __LINE__);
+        throw CException(prefix + "skip-at-drag-start is only for zones with a single 'val'.", kWithMagnetismSource, __LINE__);
 
     lastDragEnd = zone.to;
     lastValEnd = zone.valTo;
@@ -119,7 +119,7 @@ void WithMagnetism::ParseMagnetValues(const xml_tools::Node* element, Declarativ
     if ((norm == nullptr) == (mapped == nullptr))
         throw CException("(" + GetSlider().GetComponentName()
                              + ") magnet-values: needs either norm-values or mapped-values attribute.",
-                         kSource, __LINE__);
+                         kWithMagnetismSource, __LINE__);
     const bool useTooltipAfter =
         GetNodeAttributeAsBool("use-tooltip-after", element, nullptr, false, shared.numericConstants);
     const xml_tools::Attribute* list = norm ? norm : mapped;
@@ -145,11 +145,11 @@ void WithMagnetism::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SS
     const xml_tools::Node* magnetSource = nullptr;
     if (FirstChild(node, "magnet-values")) {
         if (FirstChild(node, "zone"))
-            throw CException(exclusive, kSource, __LINE__);
+            throw CException(exclusive, kWithMagnetismSource, __LINE__);
         magnetSource = node;
     } else if (FirstChild(styleNode, "magnet-values") && !FirstChild(node, "zone")) {
         if (FirstChild(styleNode, "zone"))
-            throw CException(exclusive, kSource, __LINE__);
+            throw CException(exclusive, kWithMagnetismSource, __LINE__);
         magnetSource = styleNode;
     }
     if (magnetSource) {
@@ -171,7 +171,7 @@ void WithMagnetism::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SS
 
     MagnetZones::Sort(zones);
     if (zones.empty())
-        throw CException(prefix + "need at least one <zone>.", kSource, __LINE__);
+        throw CException(prefix + "need at least one <zone>.", kWithMagnetismSource, __LINE__);
     const float normalizeDrag =
         XMLUtils::GetAttributeWithMax<float>("normalize-drag", node, styleNode, 0.0f, shared.numericConstants, FLT_MAX);
     MagnetZones::NormalizeDrag(zones, normalizeDrag);

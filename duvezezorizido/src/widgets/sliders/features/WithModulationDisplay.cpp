@@ -18,7 +18,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kSource = "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay";
+constexpr const char* kWithModulationDisplaySource = "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay";
 constexpr int kCtrlOrRight = 0x22;
 
 int BitCount(int bits)
@@ -73,7 +73,7 @@ void WithModulationDisplay::SetAttributes(const xml_tools::Node* node, Declarati
     if (amountIndex < 0)
         throw CException("(" + slider.GetComponentName()
                              + ") : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ",
-                         kSource, __LINE__);
+                         kWithModulationDisplaySource, __LINE__);
     activatedIndex = slider.GetParamIndexByTitle("mod-activated");
 
     modReverse = GetNodeAttributeAsBool("mod-reverse", node, styleNode, modReverse, constants);

@@ -15,7 +15,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kSource = "duvezezorizido/src/widgets/sliders/features/WithVaryingColor";
+constexpr const char* kWithVaryingColorSource = "duvezezorizido/src/widgets/sliders/features/WithVaryingColor";
 
 uint8_t Blend(uint8_t from, uint8_t to, float amount)
 {
@@ -29,14 +29,14 @@ void WithVaryingColor::SetAttributes(const xml_tools::Node* node, DeclarativeUI:
     const std::string prefix = "(" + GetSlider().GetComponentName() + ") WithVaryingColor: ";
     minAlpha = XMLUtils::GetAttributeWithMax<float>("min-alpha", node, styleNode, 0.5f, shared.numericConstants, FLT_MAX);
     if (!(minAlpha >= 0.0f))
-        throw CException(prefix + "Invalid min alpha", kSource, __LINE__);
+        throw CException(prefix + "Invalid min alpha", kWithVaryingColorSource, __LINE__);
     maxAlpha = XMLUtils::GetAttributeWithMax<float>("max-alpha", node, styleNode, 1.0f, shared.numericConstants, FLT_MAX);
     if (!(maxAlpha <= 1.0f && maxAlpha >= minAlpha))
-        throw CException(prefix + "Invalid max alpha", kSource, __LINE__);
+        throw CException(prefix + "Invalid max alpha", kWithVaryingColorSource, __LINE__);
     alphaOrigin =
         XMLUtils::GetAttributeWithMax<float>("alpha-origin", node, styleNode, 0.5f, shared.numericConstants, FLT_MAX);
     if (!(alphaOrigin >= 0.0f && alphaOrigin <= 1.0f))
-        throw CException(prefix + "Invalid alpha origin", kSource, __LINE__);
+        throw CException(prefix + "Invalid alpha origin", kWithVaryingColorSource, __LINE__);
     positiveColour =
         AColour::ReadColourAttributeOrDefault("positive-color", node, styleNode, positiveColour, shared);
     neutralColour = AColour::ReadColourAttributeOrDefault("neutral-color", node, styleNode, neutralColour, shared);

@@ -9,7 +9,7 @@ using viewtest::PngBytes;
 using viewtest::StripBytes;
 
 namespace {
-constexpr int kBlank = 12, kPoint = 13;
+constexpr int kBlankFrame = 12, kPoint = 13;
 
 // "digits.astr": 13 frames of 10 x 20, digit d in grey level 10 d, then the
 // minus (red), blank (transparent) and point (blue) frames.
@@ -63,7 +63,7 @@ TEST_F(ImageTextSliderTest, DigitsAndPointArePlacedAlongTheRow)
     ImageTextSlider& view = test.Build("<imagetextslider image='digits.astr'/>", 100, 20);
     EXPECT_FLOAT_EQ(view.digitScale, 1.0f);
     const auto placed = view.LayOut();
-    EXPECT_EQ(FramesOf(placed), (std::vector<int>{kBlank, 6, 1, kPoint}));
+    EXPECT_EQ(FramesOf(placed), (std::vector<int>{kBlankFrame, 6, 1, kPoint}));
     // Row 85 wide from 7; digits 10 wide at 7 + (75 i) / 2; the point at (2 x 85) / 3 + 7 - 5.
     const int expectedX[] = {7, 44, 82, 58};
     for (size_t i = 0; i < placed.size(); ++i) {
@@ -79,7 +79,7 @@ TEST_F(ImageTextSliderTest, ZeroShowsAMinusInTheMiddle)
 {
     test.generator.params.values[1] = 0.0f;
     test.Build("<imagetextslider image='digits.astr'/>", 100, 20);
-    EXPECT_EQ(FramesOf(test.view->LayOut()), (std::vector<int>{kBlank, 11, kBlank, kPoint}));
+    EXPECT_EQ(FramesOf(test.view->LayOut()), (std::vector<int>{kBlankFrame, 11, kBlankFrame, kPoint}));
 }
 
 TEST_F(ImageTextSliderTest, ItemNamesOfADiscreteParameter)
@@ -87,7 +87,7 @@ TEST_F(ImageTextSliderTest, ItemNamesOfADiscreteParameter)
     test.generator.params.items[1] = {"0", "12", "7"};
     test.generator.params.values[1] = 0.5f;
     test.Build("<imagetextslider image='digits.astr'/>", 100, 20);
-    EXPECT_EQ(FramesOf(test.view->LayOut()), (std::vector<int>{kBlank, 2, 3}));
+    EXPECT_EQ(FramesOf(test.view->LayOut()), (std::vector<int>{kBlankFrame, 2, 3}));
 }
 
 TEST_F(ImageTextSliderTest, OneDigitIsCentred)
