@@ -150,13 +150,14 @@ done < <(test_and_host_programs "$build_dir")
 
 # Again with only the baseline kernels, which processors without AVX2 run: the
 # kernels live in the engine, so the engine's test programs are what this build runs.
+# The plain tree has compiled every source alone: this one compiles them in batches.
 baseline_programs=(engine_tests product_engine_tests kestrolyn_render_tests)
 begin_step "Baseline-kernel build"
 if [ ! -f "$baseline_dir/CMakeCache.txt" ]; then
   generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
   cmake -S "$root" -B "$baseline_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTROLYN_BASELINE_KERNELS=ON -DKESTROLYN_BENCHMARKS=OFF
+    -DKESTROLYN_BASELINE_KERNELS=ON -DKESTROLYN_BENCHMARKS=OFF -DKESTROLYN_UNITY_BUILD=ON
 fi
 cmake --build "$baseline_dir" --parallel "$jobs" --target kestrolynProcessor "${baseline_programs[@]}"
 end_step "baseline build"
