@@ -1,6 +1,7 @@
 #include "engine/arp/ArpNoteSequence.h"
 
 #include "basictools/log/CLog.h"
+#include "engine/arp/ArpTestNotes_test.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 namespace Vellmar::engine {
 namespace {
 
-constexpr uint8_t C4 = 60, D4 = 62, E4 = 64, G4 = 67, B4 = 71, C5 = 72, E5 = 76, E6 = 88;
+using testing::C4, testing::D4, testing::E4, testing::G4, testing::B4, testing::C5, testing::E5, testing::E6;
 
 TEST(NoteStack, AFullStackDropsTheOldestQuarterOrRefusesTheEntry)
 {

@@ -13,9 +13,6 @@ namespace {
 
 using dsp::kLinearKind;
 
-constexpr uint8_t kNoteOffStatus = 0x80;
-constexpr uint8_t kNoteOnStatus = 0x90;
-
 }  // namespace
 
 const std::vector<int32_t>& Arpeggiator::DefaultPatternKeys()

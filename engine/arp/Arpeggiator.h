@@ -111,6 +111,10 @@ protected:
     }
 
 private:
+    // MIDI status bytes of note off and note on, channel 0.
+    static constexpr uint8_t kNoteOffStatus = 0x80;
+    static constexpr uint8_t kNoteOnStatus = 0x90;
+
     // The current note: sequence entry's note, velocity and channel, and the
     // note that sounds after transposition, octave randomness and scale.
     struct CurrentNote

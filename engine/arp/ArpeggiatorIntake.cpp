@@ -4,9 +4,6 @@ namespace Vellmar::engine {
 
 namespace {
 
-constexpr uint8_t kNoteOffStatus = 0x80;
-constexpr uint8_t kNoteOnStatus = 0x90;
-
 bool IsNotePressed(const NoteStack& keys, uint8_t note)
 {
     for (const HeldNote& key : keys)

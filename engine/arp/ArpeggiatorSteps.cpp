@@ -10,7 +10,6 @@ namespace Vellmar::engine {
 
 namespace {
 
-constexpr uint8_t kNoteOnStatus = 0x90;
 constexpr float kStepPhaseDisplay = 16.0f;
 
 // (1 - |a|) (v - 1) + max(a, 0) 126, rounded, plus 1: 1 .. 127 for v in 1 .. 127.

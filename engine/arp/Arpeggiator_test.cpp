@@ -1,5 +1,6 @@
 #include "engine/arp/Arpeggiator.h"
 
+#include "engine/arp/ArpTestNotes_test.h"
 #include "engine/arp/ArpRandom.h"
 #include "engine/framework/Module.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using dsp::IGenerator;
 
-constexpr uint8_t C4 = 60, E4 = 64, G4 = 67, B4 = 71, C5 = 72, E5 = 76, E6 = 88;
+using testing::C4, testing::E4, testing::G4, testing::B4, testing::C5, testing::E5, testing::E6;
 
 struct Midi
 {

@@ -11,16 +11,16 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kSmootherRate = 48000.0;
 
-void Prepare(Smoother<float>& smoother, double rate = kRate, std::uint32_t steps = 1)
+void Prepare(Smoother<float>& smoother, double rate = kSmootherRate, std::uint32_t steps = 1)
 {
     smoother.SetSampleRate(static_cast<float>(rate));
     smoother.SetStepsPerCall(steps);
     smoother.UpdateCoefficients();
 }
 
-void Prepare(Smoother<double>& smoother, double rate = kRate, std::uint32_t steps = 1)
+void Prepare(Smoother<double>& smoother, double rate = kSmootherRate, std::uint32_t steps = 1)
 {
     smoother.SetSampleRate(rate);
     smoother.SetStepsPerCall(steps);
@@ -50,7 +50,7 @@ TEST(SmootherSRL, RampsAtRangePerTimeAndHoldsAtTheTarget)
 TEST(SmootherSRL, StepsPerCallScaleTheStep)
 {
     SmootherSRL smoother(0.1f, 2.0f);
-    Prepare(smoother, kRate, 48);
+    Prepare(smoother, kSmootherRate, 48);
     EXPECT_FLOAT_EQ(smoother.GetStep(), 2.0f * 48.0f / 4800.0f);
 }
 

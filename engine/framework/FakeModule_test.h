@@ -6,6 +6,7 @@
 #include "basictools/testing/TestSupport.h"
 #include "engine/framework/UnitModule.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,5 +99,13 @@ public:
     LogCapture() : testsupport::LogCapture("") {}
     bool Active() const { return testsupport::LogCapture::Active("audio_engine", 4); }
 };
+
+// Whether an "audio_engine" line holds text.
+inline bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("audio_engine") != std::string::npos && line.find(text) != std::string::npos;
+    });
+}
 
 }  // namespace Vellmar::dsp::testing

@@ -34,7 +34,7 @@ using FilterCloner = ModuleCloner<FakeUnit<52, 4, 28>, 2, 0, 0>;
 
 constexpr float kPitchRow[8] = {0.0f, 0.04f, -0.03f, 0.06f, 0.02f, -0.06f, -0.02f, -0.04f};
 
-std::string NameOf(Module& module, uint32_t index)
+std::string ClonedNameOf(Module& module, uint32_t index)
 {
     char text[128];
     ParameterNameBuffer buffer(text, sizeof(text));
@@ -76,9 +76,9 @@ TEST_F(OscillatorClonerTest, ShapeFollowsTheClonedModule)
     EXPECT_EQ(cloner.GetInputCount(), 136u);
     EXPECT_EQ(cloner.GetOutputCount(), 8u);
     EXPECT_EQ(cloner.GetParameterCount(), 46u);
-    EXPECT_EQ(NameOf(cloner, 0), "KestrolynVCO_Freq");
-    EXPECT_EQ(NameOf(cloner, 45), "KestrolynVCO_DispersionSeed12");
-    EXPECT_EQ(NameOf(cloner, 46), "");
+    EXPECT_EQ(ClonedNameOf(cloner, 0), "KestrolynVCO_Freq");
+    EXPECT_EQ(ClonedNameOf(cloner, 45), "KestrolynVCO_DispersionSeed12");
+    EXPECT_EQ(ClonedNameOf(cloner, 46), "");
     const ModuleParam& seed = cloner.GetParameter(34);
     EXPECT_EQ(seed.GetName(), "DispersionSeed1");
     EXPECT_TRUE(seed.IsStepped());
@@ -167,7 +167,7 @@ TEST(ModuleClonerTest, SeedReachesTheDisperserAsAnInteger)
     cloner.SetParameterPlain(18, 37.9f);
     cloner.SetParameterPlain(18, std::nanf(""));
     EXPECT_EQ(seeds, (std::vector<int>{50, 37, 0}));
-    EXPECT_EQ(NameOf(cloner, 2), "P2");
+    EXPECT_EQ(ClonedNameOf(cloner, 2), "P2");
 }
 
 struct ChannelRig

@@ -9,15 +9,15 @@ namespace Vellmar::dsp {
 namespace {
 
 constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;
+constexpr uint32_t kEnhancerBlock = 48;
 
 class StereoEnhancerTest : public ::testing::Test
 {
 protected:
     StereoEnhancerTest()
-        : left(kBlock), right(kBlock), modulation(4 + kBlock, 0.0f), outLeft(kBlock, 9.0f), outRight(kBlock, 9.0f)
+        : left(kEnhancerBlock), right(kEnhancerBlock), modulation(4 + kEnhancerBlock, 0.0f), outLeft(kEnhancerBlock, 9.0f), outRight(kEnhancerBlock, 9.0f)
     {
-        for (uint32_t i = 0; i < kBlock; ++i) {
+        for (uint32_t i = 0; i < kEnhancerBlock; ++i) {
             left[i] = 0.5f + 0.01f * static_cast<float>(i);
             right[i] = -0.25f + 0.02f * static_cast<float>(i);
         }
@@ -44,7 +44,7 @@ protected:
         context.inputCount = 3;
         context.outputs = outputs;
         context.outputCount = 2;
-        context.sampleCount = kBlock;
+        context.sampleCount = kEnhancerBlock;
         return RunModule(enhancer, context);
     }
 
@@ -77,9 +77,9 @@ TEST_F(StereoEnhancerTest, ParametersAndDefaults)
 
 TEST_F(StereoEnhancerTest, DefaultSettingsPassLeftAndRightThrough)
 {
-    enhancer.Init(kRate, kBlock);
+    enhancer.Init(kRate, kEnhancerBlock);
     ASSERT_TRUE(Run());
-    for (uint32_t i = 0; i < kBlock; ++i) {
+    for (uint32_t i = 0; i < kEnhancerBlock; ++i) {
         ASSERT_NEAR(outLeft[i], left[i], 1e-6f) << i;
         ASSERT_NEAR(outRight[i], right[i], 1e-6f) << i;
     }
@@ -107,15 +107,15 @@ TEST_F(StereoEnhancerTest, MixAndCompensationSettings)
         StereoEnhancer fresh;
         fresh.SetParameterPlain(StereoEnhancer::kMidSideMix, row.mix);
         fresh.SetParameterPlain(StereoEnhancer::kConfGainComp, row.compensated ? 1.0f : 0.0f);
-        fresh.Init(kRate, kBlock);
+        fresh.Init(kRate, kEnhancerBlock);
         ProcessContext context;
         context.inputs = inputs;
         context.inputCount = 3;
         context.outputs = outputs;
         context.outputCount = 2;
-        context.sampleCount = kBlock;
+        context.sampleCount = kEnhancerBlock;
         ASSERT_TRUE(RunModule(fresh, context));
-        for (uint32_t i = 0; i < kBlock; ++i) {
+        for (uint32_t i = 0; i < kEnhancerBlock; ++i) {
             ASSERT_NEAR(outLeft[i], (row.leftFromL * left[i] + row.leftFromR * right[i]) * row.gain, 1e-6f) << i;
             ASSERT_NEAR(outRight[i], (row.rightFromL * left[i] + row.rightFromR * right[i]) * row.gain, 1e-6f) << i;
         }
@@ -126,19 +126,19 @@ TEST_F(StereoEnhancerTest, MixChangeGlidesOverTenMillisecondsButNotAfterReset)
 {
     FeedLeftOnly();
     SetCompensation(false);
-    enhancer.Init(kRate, kBlock);
+    enhancer.Init(kRate, kEnhancerBlock);
     ASSERT_TRUE(Run());
     EXPECT_NEAR(MixWeightOfSample(0), 0.5f, 1e-6f);
     SetMix(1.0f);
     const uint32_t tenMs = static_cast<uint32_t>(0.01f * kRate);
-    for (uint32_t done = 0; done < tenMs; done += kBlock) {
+    for (uint32_t done = 0; done < tenMs; done += kEnhancerBlock) {
         ASSERT_TRUE(Run());
         if (done == 0) {
             EXPECT_LT(MixWeightOfSample(0), 0.51f);
         }
     }
     // All but e^-5 of the step after 10 ms.
-    EXPECT_NEAR(MixWeightOfSample(kBlock - 1), 1.0f - 0.5f * std::exp(-5.0f), 1e-4f);
+    EXPECT_NEAR(MixWeightOfSample(kEnhancerBlock - 1), 1.0f - 0.5f * std::exp(-5.0f), 1e-4f);
 
     SetMix(0.5f);
     enhancer.Reset(false);
@@ -158,24 +158,24 @@ TEST_F(StereoEnhancerTest, ConnectedModulationOffsetsTheMix)
     for (const Case& row : {Case{true, 0.75f}, Case{false, 0.5f}}) {
         SCOPED_TRACE(row.connected);
         Modulate(row.connected, 0.25f);
-        enhancer.Init(kRate, kBlock);
+        enhancer.Init(kRate, kEnhancerBlock);
         ASSERT_TRUE(Run());
         EXPECT_NEAR(MixWeightOfSample(0), row.expected, 1e-6f);
         for (int block = 0; block < 20; ++block)
             ASSERT_TRUE(Run());
-        EXPECT_NEAR(MixWeightOfSample(kBlock - 1), row.expected, 1e-6f);
+        EXPECT_NEAR(MixWeightOfSample(kEnhancerBlock - 1), row.expected, 1e-6f);
     }
 }
 
 TEST_F(StereoEnhancerTest, AbsentChannelsAreSkippedOrSilent)
 {
-    enhancer.Init(kRate, kBlock);
+    enhancer.Init(kRate, kEnhancerBlock);
     inputs[1] = nullptr;
     outputs[1] = nullptr;
     ASSERT_TRUE(Run());
-    for (uint32_t i = 0; i < kBlock; ++i)
+    for (uint32_t i = 0; i < kEnhancerBlock; ++i)
         ASSERT_NEAR(outLeft[i], left[i], 1e-6f) << i;
-    EXPECT_EQ(outRight, std::vector<float>(kBlock, 9.0f));
+    EXPECT_EQ(outRight, std::vector<float>(kEnhancerBlock, 9.0f));
 }
 
 }  // namespace

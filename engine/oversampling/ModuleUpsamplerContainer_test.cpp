@@ -137,11 +137,7 @@ TEST(ModuleUpsamplerContainer, InitRunsEachChildAtItsEffectiveFactor) {
     }
 }
 
-bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find("audio_engine") != std::string::npos && line.find(text) != std::string::npos;
-    });
-}
+using testing::AnyLineHas;
 
 TEST(ModuleUpsamplerContainer, BrokenLimitsAreRefused) {
     testing::LogCapture capture;

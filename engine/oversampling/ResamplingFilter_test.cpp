@@ -65,7 +65,7 @@ std::vector<float> Cosine(std::size_t count, double cyclesPerSample) {
 // Frequencies are in units of the lower rate; k / kAnalysis of them is coherent over the analysis.
 constexpr std::size_t kSettle = 200;
 constexpr std::size_t kAnalysis = 8000;
-constexpr std::uint32_t kBlock = 64;
+constexpr std::uint32_t kFilterBlock = 64;
 
 struct ToneResult {
     double wantedGain;    // at the tone's own frequency (down: where it lands at the lower rate)
@@ -78,7 +78,7 @@ ToneResult MeasureTone(ResamplingFilter& filter, Direction direction, double f) 
     const double factor = filter.GetFactor();
     const std::size_t lowCount = kSettle + kAnalysis;
     if (direction == Direction::Up) {
-        const std::vector<float> out = Convert(filter, direction, Cosine(lowCount, f), kBlock);
+        const std::vector<float> out = Convert(filter, direction, Cosine(lowCount, f), kFilterBlock);
         const std::size_t begin = kSettle * filter.GetFactor();
         ToneResult result{ToneAmplitude(out, begin, out.size(), f / factor), 0.0};
         for (int m = 1; m <= static_cast<int>(factor) / 2; ++m) {
@@ -92,7 +92,7 @@ ToneResult MeasureTone(ResamplingFilter& filter, Direction direction, double f) 
         return result;
     }
     const std::vector<float> out =
-        Convert(filter, direction, Cosine(lowCount * filter.GetFactor(), f / factor), kBlock);
+        Convert(filter, direction, Cosine(lowCount * filter.GetFactor(), f / factor), kFilterBlock);
     const double landed = std::abs(f - std::round(f));
     return {ToneAmplitude(out, kSettle, out.size(), landed), 0.0};
 }
@@ -114,19 +114,19 @@ TEST(ResamplingFilter, BuiltInFiltersHaveTheirTabledLatencyAndSize) {
         EXPECT_EQ(iir.GetLatency(), row.iirLatency);
         EXPECT_EQ(iir.GetSectionCount(), 8u);
 
-        const ResamplingFilter fir(row.factor, ResamplerKind::Fir, kBlock);
+        const ResamplingFilter fir(row.factor, ResamplerKind::Fir, kFilterBlock);
         EXPECT_EQ(fir.GetKind(), ResamplerKind::Fir);
         EXPECT_EQ(fir.GetLatency(), 48);
         EXPECT_EQ(fir.GetFir().GetFactor(), static_cast<std::uint32_t>(row.factor));
         EXPECT_EQ(fir.GetFir().GetReversedKernel().size(), (row.firTaps + 3) / 4 * 4);
-        EXPECT_EQ(fir.GetFir().GetMaxBlock(), kBlock);
+        EXPECT_EQ(fir.GetFir().GetMaxBlock(), kFilterBlock);
     }
 }
 
 TEST(ResamplingFilter, FactorsOutsideTheTablesAreLimitedOrFallBack) {
-    EXPECT_EQ(ResamplingFilter(40, ResamplerKind::Fir, kBlock).GetFactor(), 32u);
+    EXPECT_EQ(ResamplingFilter(40, ResamplerKind::Fir, kFilterBlock).GetFactor(), 32u);
     EXPECT_EQ(ResamplingFilter(40, ResamplerKind::Iir, 0).GetFactor(), 32u);
-    EXPECT_EQ(ResamplingFilter(0, ResamplerKind::Fir, kBlock).GetFactor(), 1u);
+    EXPECT_EQ(ResamplingFilter(0, ResamplerKind::Fir, kFilterBlock).GetFactor(), 1u);
     EXPECT_EQ(ResamplingFilter(-3, ResamplerKind::Iir, 0).GetFactor(), 1u);
 
     const std::vector<float> input{0.5f, -1.0f, 0.25f, 2.0f};
@@ -331,10 +331,10 @@ TEST(ResamplingFilter, ConstantInputSettlesToTheDcGain) {
     for (const TableRow& row : kTableRows) {
         for (ResamplerKind kind : {ResamplerKind::Fir, ResamplerKind::Iir}) {
             SCOPED_TRACE(::testing::Message() << "factor " << row.factor << ", kind " << static_cast<int>(kind));
-            ResamplingFilter filter(row.factor, kind, kBlock);
-            const std::vector<float> up = Convert(filter, Direction::Up, std::vector<float>(400, 1.0f), kBlock);
+            ResamplingFilter filter(row.factor, kind, kFilterBlock);
+            const std::vector<float> up = Convert(filter, Direction::Up, std::vector<float>(400, 1.0f), kFilterBlock);
             const std::vector<float> down =
-                Convert(filter, Direction::Down, std::vector<float>(400 * static_cast<std::size_t>(row.factor), 1.0f), kBlock);
+                Convert(filter, Direction::Down, std::vector<float>(400 * static_cast<std::size_t>(row.factor), 1.0f), kFilterBlock);
             if (kind == ResamplerKind::Iir) {
                 // Unit gain, up to single-precision rounding in sections with poles near z = 1.
                 EXPECT_NEAR(down.back(), 1.0f, 2e-4);
@@ -370,7 +370,7 @@ TEST(ResamplingFilter, FirPassbandTransitionAndStopbandMeetTheKernelFigures) {
             SCOPED_TRACE(direction == Direction::Up ? "up" : "down");
             for (const Band& band : bands) {
                 SCOPED_TRACE(band.f);
-                ResamplingFilter filter(row.factor, ResamplerKind::Fir, kBlock);
+                ResamplingFilter filter(row.factor, ResamplerKind::Fir, kFilterBlock);
                 EXPECT_NEAR(ToDb(MeasureTone(filter, direction, band.f).wantedGain), band.expectedDb, band.toleranceDb);
             }
         }
@@ -380,17 +380,17 @@ TEST(ResamplingFilter, FirPassbandTransitionAndStopbandMeetTheKernelFigures) {
                                                        {row.factor / 2.0 - 0.05, -80.0}};
         for (const auto& [f, limitDb] : downStops) {
             SCOPED_TRACE(::testing::Message() << "down " << f);
-            ResamplingFilter filter(row.factor, ResamplerKind::Fir, kBlock);
+            ResamplingFilter filter(row.factor, ResamplerKind::Fir, kFilterBlock);
             EXPECT_LE(ToDb(MeasureTone(filter, Direction::Down, f).wantedGain), limitDb);
         }
-        ResamplingFilter atHalf(row.factor, ResamplerKind::Fir, kBlock);
+        ResamplingFilter atHalf(row.factor, ResamplerKind::Fir, kFilterBlock);
         EXPECT_NEAR(ToDb(MeasureTone(atHalf, Direction::Down, 0.5).wantedGain), -25.0, 0.5);
 
         // Up: the images of a tone at f lie at m +- f.
         const std::pair<double, double> upStops[] = {{0.48, -69.0}, {0.47, -80.0}, {0.3, -80.0}, {0.05, -80.0}};
         for (const auto& [f, limitDb] : upStops) {
             SCOPED_TRACE(::testing::Message() << "up " << f);
-            ResamplingFilter filter(row.factor, ResamplerKind::Fir, kBlock);
+            ResamplingFilter filter(row.factor, ResamplerKind::Fir, kFilterBlock);
             EXPECT_LE(ToDb(MeasureTone(filter, Direction::Up, f).largestImage), limitDb);
         }
     }
@@ -472,11 +472,7 @@ TEST(ResamplingFilter, CopiesAndSelfMovesKeepTheHistory) {
     }
 }
 
-bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find("audio_engine") != std::string::npos && line.find(text) != std::string::npos;
-    });
-}
+using testing::AnyLineHas;
 
 TEST(ResamplingFilter, BrokenLimitsAreRefusedWithoutWriting) {
     testing::LogCapture capture;

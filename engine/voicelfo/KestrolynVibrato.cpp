@@ -7,16 +7,16 @@ namespace Vellmar::dsp {
 
 namespace {
 
-constexpr int32_t kLastWaveform = 2;
+constexpr int32_t kLastVibratoWaveform = 2;
 
 typedef float FloatLanes __attribute__((vector_size(16)));
 
 // The truncated plain value within 0..last (NaN gives 0).
-int32_t WaveformIndex(float value)
+int32_t VibratoWaveformIndex(float value)
 {
     if (!(value >= 0.0f))
         return 0;
-    return value >= static_cast<float>(kLastWaveform) ? kLastWaveform : static_cast<int32_t>(value);
+    return value >= static_cast<float>(kLastVibratoWaveform) ? kLastVibratoWaveform : static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void KestrolynVibrato::RenderWaveform(const ProcessContext& context)
     float* output = context.outputs[0];
     const float* phases = GetPhaseBuffer();
     const uint32_t n = context.sampleCount;
-    const int32_t waveform = WaveformIndex(GetParameter(kWaveform).GetPlain());
+    const int32_t waveform = VibratoWaveformIndex(GetParameter(kWaveform).GetPlain());
 
     // Four lanes at a time, the same arithmetic per lane; a tail one sample at a time.
     auto render = [&](auto shape) {

@@ -9,16 +9,16 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;
+constexpr float kVibratoRate = 48000.0f;
+constexpr uint32_t kVibratoBlock = 48;
 
 // One cycle at 50 Hz: 960 samples, phase 0.25 at sample 240; blocks cycle through lengths.
-std::vector<float> RenderCycle(int32_t waveform, const std::vector<uint32_t>& lengths = {kBlock})
+std::vector<float> RenderCycle(int32_t waveform, const std::vector<uint32_t>& lengths = {kVibratoBlock})
 {
     KestrolynVibrato vibrato;
     vibrato.SetParameterPlain(IGenerator::kRateUnSynced, 50.0f);
     vibrato.SetParameterPlain(KestrolynVibrato::kWaveform, static_cast<float>(waveform));
-    vibrato.Init(kRate, kBlock);
+    vibrato.Init(kVibratoRate, kVibratoBlock);
     std::vector<float> cycle(960);
     for (uint32_t done = 0, b = 0; done < cycle.size(); ++b) {
         float* outputs[1] = {cycle.data() + done};

@@ -9,7 +9,7 @@ namespace {
 using Form = OwnParameterForm;
 
 constexpr int32_t kLinearKind = 1;
-constexpr int32_t kExponentialKind = 4;
+using dsp::kExponentialKind;
 
 constexpr OwnParameterRow Raw(std::string_view name)
 {

@@ -23,7 +23,7 @@ using ADSR = dsp::KestrolynADSR;
 using Limiter = engine::CpuUsageLimiter;
 
 constexpr uint32_t kVoices = KestrolynProcessor::kVoiceCount;
-constexpr int32_t kExponentialKind = 4;
+using dsp::kExponentialKind;
 constexpr float kVelocityScale = 0.00787402f;  // 1 / 127
 constexpr float kInverse440 = 0.0022727272f;   // 1 / 440
 

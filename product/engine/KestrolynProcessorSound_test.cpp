@@ -12,10 +12,10 @@
 namespace Vellmar::Processor {
 namespace {
 
+using testing::kAmpEnvelopeFirst;
 using testing::Own;
 using ADSR = dsp::KestrolynADSR;
 
-constexpr uint32_t kAmpEnvelopeFirst = 21;
 constexpr uint32_t kOscillatorFirst = 42;
 
 class KestrolynSoundTest : public testing::SynthFixture

@@ -9,12 +9,12 @@
 namespace Vellmar::Processor {
 namespace {
 
+using testing::kAmpEnvelopeFirst;
 using testing::Own;
 using ADSR = dsp::KestrolynADSR;
 using Channel = KestrolynProcessor::Channel;
 
 constexpr uint32_t kFilterEnvelopeFirst = 0;
-constexpr uint32_t kAmpEnvelopeFirst = 21;
 
 class KestrolynVoiceTest : public testing::SynthFixture
 {

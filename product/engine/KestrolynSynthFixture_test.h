@@ -16,6 +16,9 @@ namespace Vellmar::Processor::testing {
 // Flat indices of the own parameters.
 constexpr uint32_t Own(uint32_t k) { return kOwnParameterFlatBase + k; }
 
+// First parameter of the amplitude envelope.
+inline constexpr uint32_t kAmpEnvelopeFirst = 21;
+
 // A prepared synth driven block by block the way the flat adapter drives it.
 class SynthFixture : public ::testing::Test
 {

@@ -19,7 +19,7 @@ namespace {
 using namespace presettest;
 using Vellmar::Kestrolyn::KestrolynController;
 
-class ProductController : public KestrolynController
+class SyncChoiceController : public KestrolynController
 {
 public:
     using BaseController::mActionsXML;
@@ -27,9 +27,9 @@ public:
     using BaseController::mRestoringState;
 };
 
-struct Releaser
+struct SyncChoiceReleaser
 {
-    void operator()(ProductController* controller) const
+    void operator()(SyncChoiceController* controller) const
     {
         controller->terminate();
         controller->release();
@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         LoadProductDescription();
-        controller.reset(new ProductController());
+        controller.reset(new SyncChoiceController());
         ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
         controller->GetParameterRegistry()->CreateVstParameters(0, static_cast<int32_t>(kProductInstrumentId));
         rate = ProductParamId("Arp_RateSyncedType");
@@ -87,7 +87,7 @@ protected:
     testsupport::TempFolder folder;
     testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
     TestHostApplication host;
-    std::unique_ptr<ProductController, Releaser> controller;
+    std::unique_ptr<SyncChoiceController, SyncChoiceReleaser> controller;
     uint32_t rate = 0;
     uint32_t sync = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/fx/multiband/CompressorUpDown.h"
 
 #include "engine/fx/multiband/FastDecibels.h"
+#include "engine/fx/multiband/MultibandTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,9 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr uint32_t kBlock = 16;
-
-float Db(float x) { return 20.0f * std::log10(std::fabs(x)); }
-float FromDb(float db) { return std::pow(10.0f, db / 20.0f); }
+using testing::Db;
+using testing::FromDb;
+using testing::kBlock;
 
 // One band fed with constant levels (the key is the main signal unless told).
 struct BandRig
@@ -114,7 +114,7 @@ TEST(CompressorUpDownTest, TimeCoefficients)
     for (const Row& row : {Row{48000.0f, 0.1f, 0.2f, 0.1 * 0.10811}, Row{48000.0f, 10.0f, 50.0f, 500.0 * 0.10811},
                            Row{44100.0f, 5000.0f, 50.0f, 5000.0 * 0.10811}})
     {
-        SCOPED_TRACE(testing::Message() << row.rate << " " << row.attackGR << " " << row.attackFactor);
+        SCOPED_TRACE(::testing::Message() << row.rate << " " << row.attackGR << " " << row.attackFactor);
         BandRig rig;
         rig.rate = row.rate;
         rig.Set(CompressorUpDown::kAttackGR, row.attackGR);

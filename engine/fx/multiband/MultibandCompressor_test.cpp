@@ -1,5 +1,7 @@
 #include "engine/fx/multiband/MultibandCompressor.h"
 
+#include "engine/fx/multiband/MultibandTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,11 +11,10 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr uint32_t kBlock = 16;
+using testing::Db;
+using testing::FromDb;
+using testing::kBlock;
 constexpr float kRate = 48000.0f;
-
-float Db(float x) { return 20.0f * std::log10(std::fabs(x)); }
-float FromDb(float db) { return std::pow(10.0f, db / 20.0f); }
 
 // Modulation buffer: connected marker before sample 0, constant offset.
 struct Modulation

@@ -13,7 +13,7 @@ namespace Vellmar::dsp {
 namespace {
 
 
-std::vector<ModuleParam> MakeParameters()
+std::vector<ModuleParam> MakePresetParameters()
 {
     std::vector<ModuleParam> parameters;
     parameters.reserve(6);
@@ -38,7 +38,7 @@ constexpr int32_t kModeTable[5][3] = {{1, 2, 3}, {5, 6, 7}, {9, 10, 11}, {19, 19
 }  // namespace
 
 MultiModeFilterPresetLumoraFX::MultiModeFilterPresetLumoraFX(std::string name)
-    : ModuleContainer<MultiModeFilter>(std::move(name), kInputCount, 2, MakeParameters())
+    : ModuleContainer<MultiModeFilter>(std::move(name), kInputCount, 2, MakePresetParameters())
 {
     MultiModeFilter& filter = GetFilter();
     filter.SetModeList(kModeList);

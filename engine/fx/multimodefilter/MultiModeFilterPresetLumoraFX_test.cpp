@@ -9,8 +9,8 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 64;
+constexpr float kPresetRate = 48000.0f;
+constexpr uint32_t kPresetBlock = 64;
 
 using P = MultiModeFilterPresetLumoraFX;
 using F = MultiModeFilter;
@@ -21,14 +21,14 @@ public:
     PresetRig() : preset(std::make_unique<P>())
     {
         for (auto& channel : inputStore)
-            channel.assign(4 + kBlock, 0.0f);
+            channel.assign(4 + kPresetBlock, 0.0f);
         for (auto& channel : outputStore)
-            channel.assign(kBlock, 0.0f);
+            channel.assign(kPresetBlock, 0.0f);
         for (uint32_t c = 0; c < P::kInputCount; ++c)
             inputs[c] = inputStore[c].data() + 4;
         outputs[0] = outputStore[0].data();
         outputs[1] = outputStore[1].data();
-        for (uint32_t i = 0; i < kBlock; ++i) {
+        for (uint32_t i = 0; i < kPresetBlock; ++i) {
             inputs[0][i] = std::sin(0.3f * static_cast<float>(i));
             inputs[1][i] = std::cos(0.17f * static_cast<float>(i));
         }
@@ -46,7 +46,7 @@ public:
         context.inputCount = P::kInputCount;
         context.outputs = outputs;
         context.outputCount = 2;
-        context.sampleCount = kBlock;
+        context.sampleCount = kPresetBlock;
         return RunModule(*preset, context);
     }
 
@@ -113,7 +113,7 @@ TEST(MultiModeFilterPresetLumoraFX, FrontPanelSelectsTheFilterMode)
         PresetRig rig;
         rig->SetParameterPlain(P::kMode, row.mode);
         rig->SetParameterPlain(P::kSlope, row.slope);
-        rig->Init(kRate, kBlock);
+        rig->Init(kPresetRate, kPresetBlock);
         ASSERT_TRUE(rig.Run());
         ASSERT_TRUE(rig.Run());
         EXPECT_EQ(rig->GetFilter().GetParameter(F::kMode).GetPlain(), row.childPosition);
@@ -152,39 +152,39 @@ TEST(MultiModeFilterPresetLumoraFX, WetMixesDryAndFiltered)
     // Wet 0: the input; wet 1: a filter set the same way.
     PresetRig dry;
     dry->SetParameterPlain(P::kFreq, 500.0f);
-    dry->Init(kRate, kBlock);
+    dry->Init(kPresetRate, kPresetBlock);
     ASSERT_TRUE(dry.Run());
     for (uint32_t c = 0; c < 2; ++c)
-        for (uint32_t i = 0; i < kBlock; ++i)
+        for (uint32_t i = 0; i < kPresetBlock; ++i)
             ASSERT_EQ(dry.outputs[c][i], dry.inputs[c][i]);
 
     PresetRig wet;
     wet->SetParameterPlain(P::kWet, 1.0f);
     wet->SetParameterPlain(P::kFreq, 500.0f);
     wet->SetParameterPlain(P::kMode, 1.0f);
-    wet->Init(kRate, kBlock);
+    wet->Init(kPresetRate, kPresetBlock);
     MultiModeFilter reference;
     const uint32_t list[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 19, 20};
     reference.SetModeList(list);
     reference.SetParameterNormalized(F::kStereo, 1.0f);
     reference.SetParameterNormalized(F::kFreq, wet->GetOwnParameter(P::kFreq - 12).GetNormalized());
     reference.SetParameterPlain(F::kMode, 3.0f);
-    reference.Init(kRate, kBlock);
-    std::vector<float> expected[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    reference.Init(kPresetRate, kPresetBlock);
+    std::vector<float> expected[2] = {std::vector<float>(kPresetBlock), std::vector<float>(kPresetBlock)};
     float* referenceOutputs[2] = {expected[0].data(), expected[1].data()};
     ProcessContext context;
     context.inputs = wet.inputs;
     context.inputCount = 2;
     context.outputs = referenceOutputs;
     context.outputCount = 2;
-    context.sampleCount = kBlock;
+    context.sampleCount = kPresetBlock;
     for (int block = 0; block < 3; ++block) {
         ASSERT_TRUE(wet.Run());
         ASSERT_TRUE(RunModule(reference, context));
     }
     EXPECT_EQ(wet->GetFilter().GetCurrentMode(), 5);
     for (uint32_t c = 0; c < 2; ++c)
-        for (uint32_t i = 0; i < kBlock; ++i)
+        for (uint32_t i = 0; i < kPresetBlock; ++i)
             ASSERT_NEAR(wet.outputs[c][i], expected[c][i], 1e-6f) << c << " " << i;
 }
 
@@ -194,7 +194,7 @@ TEST(MultiModeFilterPresetLumoraFX, ModulationInputsReachTheFilter)
     PresetRig lowPass;
     lowPass->SetParameterNormalized(P::kFreq, 0.5f);
     lowPass.Connect(P::kFreqModInput, 0.2f);
-    lowPass->Init(kRate, kBlock);
+    lowPass->Init(kPresetRate, kPresetBlock);
     ASSERT_TRUE(lowPass.Run());
     const float expectedHz = lowPass->GetFilter().GetParameter(F::kFreq).NormalizedToPlain(0.7f);
     EXPECT_NEAR(lowPass->GetFilter().GetCutoff(), expectedHz, expectedHz * 1e-5f);
@@ -206,18 +206,18 @@ TEST(MultiModeFilterPresetLumoraFX, ModulationInputsReachTheFilter)
     comb->SetParameterNormalized(P::kCombFreq, 0.5f);
     comb->SetParameterNormalized(P::kQ, 1.0f);
     comb.Connect(P::kFreqModInput, 0.25f);
-    std::fill(comb.inputs[0], comb.inputs[0] + kBlock, 0.0f);
+    std::fill(comb.inputs[0], comb.inputs[0] + kPresetBlock, 0.0f);
     comb.inputs[0][0] = 1.0f;
-    comb->Init(kRate, kBlock);
+    comb->Init(kPresetRate, kPresetBlock);
     ASSERT_TRUE(comb.Run());
-    std::vector<float> response(comb.outputs[0], comb.outputs[0] + kBlock);
+    std::vector<float> response(comb.outputs[0], comb.outputs[0] + kPresetBlock);
     comb.inputs[0][0] = 0.0f;
     for (int block = 0; block < 20; ++block) {
         ASSERT_TRUE(comb.Run());
-        response.insert(response.end(), comb.outputs[0], comb.outputs[0] + kBlock);
+        response.insert(response.end(), comb.outputs[0], comb.outputs[0] + kPresetBlock);
     }
     const float combHz = comb->GetFilter().GetParameter(F::kCombFreq).NormalizedToPlain(0.75f);
-    const size_t delay = static_cast<size_t>(kRate / combHz);
+    const size_t delay = static_cast<size_t>(kPresetRate / combHz);
     ASSERT_LT(delay, response.size());
     EXPECT_NEAR(response[delay], 0.99f, 1e-5f);
     EXPECT_EQ(comb->GetFilter().GetCurrentMode(), 20);

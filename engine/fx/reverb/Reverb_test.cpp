@@ -15,7 +15,7 @@ namespace Vellmar::dsp {
 namespace {
 
 constexpr float kRate = 48000.0f;
-constexpr uint32_t kBlock = 48;
+constexpr uint32_t kReverbBlock = 48;
 
 using testsignals::Noise;
 
@@ -43,7 +43,7 @@ public:
     {
         float* outputs[2] = {out[0], rightOutputPresent ? out[1] : nullptr};
         for (uint32_t b = 0; b < blocks; ++b) {
-            for (uint32_t i = 0; i < kBlock; ++i) {
+            for (uint32_t i = 0; i < kReverbBlock; ++i) {
                 inputPointers[0][i] = leftSource(position + i);
                 inputPointers[1][i] = rightSource(position + i);
             }
@@ -52,21 +52,21 @@ public:
             context.inputCount = module.GetInputCount();
             context.outputs = outputs;
             context.outputCount = 2;
-            context.sampleCount = kBlock;
+            context.sampleCount = kReverbBlock;
             ASSERT_TRUE(RunModule(module, context));
-            for (uint32_t i = 0; i < kBlock; ++i) {
+            for (uint32_t i = 0; i < kReverbBlock; ++i) {
                 dryLeft.push_back(inputPointers[0][i]);
                 dryRight.push_back(inputPointers[1][i]);
             }
-            left.insert(left.end(), out[0], out[0] + kBlock);
-            right.insert(right.end(), out[1], out[1] + kBlock);
-            position += kBlock;
+            left.insert(left.end(), out[0], out[0] + kReverbBlock);
+            right.insert(right.end(), out[1], out[1] + kReverbBlock);
+            position += kReverbBlock;
         }
     }
 
-    std::array<std::array<float, 4 + kBlock>, Reverb::kInputCount> inputs{};
+    std::array<std::array<float, 4 + kReverbBlock>, Reverb::kInputCount> inputs{};
     std::array<float*, Reverb::kInputCount> inputPointers{};
-    float out[2][kBlock] = {};
+    float out[2][kReverbBlock] = {};
     uint32_t position = 0;
     std::vector<float> dryLeft, dryRight, left, right;
 };
@@ -122,7 +122,7 @@ TEST(ReverbTest, DryPositionPassesTheInputTimesTheOutputGain)
         Reverb reverb;
         reverb.SetParameterNormalized(Reverb::kWet, 0.0f);
         reverb.SetParameterPlain(Reverb::kOutputGain, row.gainDb);
-        reverb.Init(kRate, kBlock);
+        reverb.Init(kRate, kReverbBlock);
         ReverbRun run;
         run.Run(reverb, 20, [](uint32_t i) { return Noise(i, 1); }, [](uint32_t i) { return Noise(i, 2); });
         for (size_t i = 0; i < run.left.size(); ++i) {
@@ -141,8 +141,8 @@ TEST(ReverbTest, WidthZeroSumsTheWetChannels)
     for (Reverb* reverb : {&stereo, &mono})
         reverb->SetParameterNormalized(Reverb::kWet, 1.0f);
     mono.SetParameterPlain(Reverb::kWidth, 0.0f);
-    stereo.Init(kRate, kBlock);
-    mono.Init(kRate, kBlock);
+    stereo.Init(kRate, kReverbBlock);
+    mono.Init(kRate, kReverbBlock);
     ReverbRun stereoRun;
     ReverbRun monoRun;
     stereoRun.Run(stereo, 200, source, source);
@@ -187,8 +187,8 @@ TEST(ReverbTest, BandFiltersShapeTheCoreInput)
             reverb.SetParameterPlain(Reverb::kLowPassCutoff, row.lowPassHz);
         if (row.highPassHz > 0.0f)
             reverb.SetParameterPlain(Reverb::kHighPassCutoff, row.highPassHz);
-        reverb.Init(kRate, kBlock);
-        core.Init(kRate, kBlock);
+        reverb.Init(kRate, kReverbBlock);
+        core.Init(kRate, kReverbBlock);
 
         const float w = 2.0f * 3.14159265f * row.frequencyHz / kRate;
         auto sine = [w](uint32_t i) { return std::sin(w * static_cast<float>(i % 48000u)); };
@@ -206,7 +206,7 @@ TEST(ReverbTest, BandFiltersShapeTheCoreInput)
 TEST(ReverbTest, ModulatedLowPassIsRedesignedOnceMoreAfterDisconnecting)
 {
     Reverb reverb;
-    reverb.Init(kRate, kBlock);
+    reverb.Init(kRate, kReverbBlock);
     ReverbRun run;
     auto silence = [](uint32_t) { return 0.0f; };
     run.Run(reverb, 1, silence, silence);
@@ -225,7 +225,7 @@ TEST(ReverbTest, SampleRateZeroUsesTheReferenceRateAndStaysStable)
 {
     // At 29761 Hz the construction low-pass (about 19940 Hz) lies above half the rate.
     Reverb reverb;
-    reverb.Init(0.0f, kBlock);
+    reverb.Init(0.0f, kReverbBlock);
     EXPECT_EQ(reverb.GetSampleRate(), 29761.0f);
     EXPECT_EQ(reverb.GetCore().GetSampleRate(), 29761.0f);
     ReverbRun run;
@@ -238,7 +238,7 @@ TEST(ReverbTest, SampleRateZeroUsesTheReferenceRateAndStaysStable)
 TEST(ReverbTest, AbsentRightOutputIsNotWritten)
 {
     Reverb reverb;
-    reverb.Init(kRate, kBlock);
+    reverb.Init(kRate, kReverbBlock);
     ReverbRun run;
     run.Run(reverb, 10, [](uint32_t i) { return Noise(i, 6); }, [](uint32_t i) { return Noise(i, 7); }, false);
     EXPECT_GT(Rms(run.left, 0, run.left.size()), 0.0);

@@ -15,9 +15,9 @@ namespace Vellmar::dsp {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTransportTwoPi = 6.2831855f;
 constexpr float kInverseTwoPi = 0.15915494f;
-constexpr float kCutoffLimit = 0.495f;  // of the sample rate
+constexpr float kTransportCutoffLimit = 0.495f;  // of the sample rate
 
 // 2 pi / 2^32 and 2^-32.
 constexpr float kPhasePerDraw = 1.4629181e-9f;
@@ -118,10 +118,10 @@ float TapeEchoLite::AdvanceWow(uint32_t frames)
     const float span = inverseRate * static_cast<float>(frames);
     float sum = 0.0f;
     auto advance = [&](Oscillator& oscillator, float hz) {
-        oscillator.phase = Fraction(oscillator.phase * kInverseTwoPi + hz * span) * kTwoPi;
+        oscillator.phase = Fraction(oscillator.phase * kInverseTwoPi + hz * span) * kTransportTwoPi;
         float x = oscillator.phase;
         if (x > kPi)
-            x -= kTwoPi;
+            x -= kTransportTwoPi;
         float y = (1.2732395f - 0.40528473f * std::fabs(x)) * x;
         y = (std::fabs(y) * y - y) * 0.225f + y;
         oscillator.output = oscillator.amplitude * y;
@@ -169,7 +169,7 @@ float TapeEchoLite::WowDepth(float blockMs, float frameEchoMs)
 
 BiquadCoefficients TapeEchoLite::DesignTone(float hz, float q) const
 {
-    const float omega = kTwoPi * std::min(hz, kCutoffLimit * sampleRate) / sampleRate;
+    const float omega = kTransportTwoPi * std::min(hz, kTransportCutoffLimit * sampleRate) / sampleRate;
     return DesignLowPass(omega, std::sin(omega) * 0.5f / q);
 }
 

@@ -9,7 +9,7 @@
 namespace Vellmar::dsp {
 namespace {
 
-constexpr uint32_t kBlock = 8;
+constexpr uint32_t kSubsetBlock = 8;
 
 // Records the contexts it is given; Process writes 1 into every output it is given and
 // skips null ones.
@@ -78,21 +78,21 @@ TEST(IOSubsetTest, DeclaresTheSmallerCountsAndKeepsTheWrappedOnes)
 TEST(IOSubsetTest, WrappedModuleGetsTheCallersBuffersAndNullForTheRest)
 {
     IOSubset<Crusher, 10, 2> wrapped;
-    wrapped.Init(48000.0f, kBlock);
-    std::vector<std::vector<float>> inputs(10, std::vector<float>(kBlock, 0.5f));
+    wrapped.Init(48000.0f, kSubsetBlock);
+    std::vector<std::vector<float>> inputs(10, std::vector<float>(kSubsetBlock, 0.5f));
     float* inputPointers[10];
     for (int i = 0; i < 10; ++i)
         inputPointers[i] = inputs[i].data();
     // Guard samples after the two outputs the caller owns.
-    std::vector<float> storage(4 * kBlock, -1.0f);
-    float* outputPointers[2] = {storage.data(), storage.data() + kBlock};
+    std::vector<float> storage(4 * kSubsetBlock, -1.0f);
+    float* outputPointers[2] = {storage.data(), storage.data() + kSubsetBlock};
     EventQueue midiIn, midiOut;
     ProcessContext context;
     context.inputs = inputPointers;
     context.inputCount = 10;
     context.outputs = outputPointers;
     context.outputCount = 2;
-    context.sampleCount = kBlock;
+    context.sampleCount = kSubsetBlock;
     context.midiIn = &midiIn;
     context.midiOut = &midiOut;
     context.tempo = 97.5f;
@@ -112,7 +112,7 @@ TEST(IOSubsetTest, WrappedModuleGetsTheCallersBuffersAndNullForTheRest)
         EXPECT_EQ(seen->outputs[1], outputPointers[1]);
         EXPECT_EQ(seen->outputs[2], nullptr);
         EXPECT_EQ(seen->outputs[3], nullptr);
-        EXPECT_EQ(seen->context.sampleCount, kBlock);
+        EXPECT_EQ(seen->context.sampleCount, kSubsetBlock);
         EXPECT_EQ(seen->context.midiIn, &midiIn);
         EXPECT_EQ(seen->context.midiOut, &midiOut);
         EXPECT_EQ(seen->context.tempo, 97.5f);
@@ -122,18 +122,18 @@ TEST(IOSubsetTest, WrappedModuleGetsTheCallersBuffersAndNullForTheRest)
         EXPECT_EQ(seen->context.hostInt, 7u);
         EXPECT_EQ(seen->context.hostFloat, 0.5f);
     }
-    for (uint32_t i = 0; i < 2 * kBlock; ++i)
+    for (uint32_t i = 0; i < 2 * kSubsetBlock; ++i)
         EXPECT_EQ(storage[i], 1.0f) << i;
-    for (uint32_t i = 2 * kBlock; i < 4 * kBlock; ++i)
+    for (uint32_t i = 2 * kSubsetBlock; i < 4 * kSubsetBlock; ++i)
         EXPECT_EQ(storage[i], -1.0f) << i;
 }
 
 TEST(IOSubsetTest, NarrowerWrappedModuleAndShortCallerLists)
 {
     IOSubset<NarrowDist, 6, 2> wrapped;
-    wrapped.Init(48000.0f, kBlock);
-    std::vector<float> samples(kBlock);
-    std::vector<float> out(kBlock);
+    wrapped.Init(48000.0f, kSubsetBlock);
+    std::vector<float> samples(kSubsetBlock);
+    std::vector<float> out(kSubsetBlock);
     float* inputPointers[3] = {samples.data(), samples.data(), samples.data()};
     float* outputPointers[1] = {out.data()};
     ProcessContext context;
@@ -141,7 +141,7 @@ TEST(IOSubsetTest, NarrowerWrappedModuleAndShortCallerLists)
     context.inputCount = 3;
     context.outputs = outputPointers;
     context.outputCount = 1;
-    context.sampleCount = kBlock;
+    context.sampleCount = kSubsetBlock;
     ASSERT_TRUE(RunModule(wrapped, context));
     const WideModule::Seen& seen = wrapped.processed;
     ASSERT_EQ(seen.context.inputCount, 5u);

@@ -74,7 +74,7 @@ using TestVariant = ModuleVariant<2, 2, MemberA, MemberB, MemberC>;
 // A rate at which the fades last whole powers of two samples (256 and 512), so a ramp
 // ends exactly at a block boundary.
 constexpr float kRate = 10240.0f;
-constexpr uint32_t kBlock = 64;
+constexpr uint32_t kVariantBlock = 64;
 constexpr uint32_t kTypeFadeSamples = 256;    // 0.025 s
 constexpr uint32_t kBypassFadeSamples = 512;  // 0.05 s
 constexpr float kLeftIn = 0.25f;
@@ -86,11 +86,11 @@ protected:
     ModuleVariantTest() : variant("FX1")
     {
         for (uint32_t i = 0; i < 5; ++i) {
-            inputs[i].assign(kBlock, i == 0 ? kLeftIn : i == 1 ? kRightIn : 9.0f);
+            inputs[i].assign(kVariantBlock, i == 0 ? kLeftIn : i == 1 ? kRightIn : 9.0f);
             inputPointers[i] = inputs[i].data();
         }
         for (uint32_t o = 0; o < 2; ++o) {
-            outputs[o].assign(kBlock, 0.0f);
+            outputs[o].assign(kVariantBlock, 0.0f);
             outputPointers[o] = outputs[o].data();
         }
         A().GetParameter(0).SetPlain(1.0f);
@@ -111,7 +111,7 @@ protected:
         context.inputCount = inputCount;
         context.outputs = outputPointers;
         context.outputCount = 2;
-        context.sampleCount = kBlock;
+        context.sampleCount = kVariantBlock;
         return context;
     }
 
@@ -120,7 +120,7 @@ protected:
     void FillOutputs(float value)
     {
         for (auto& output : outputs)
-            output.assign(kBlock, value);
+            output.assign(kVariantBlock, value);
     }
 
     TestVariant variant;
@@ -161,7 +161,7 @@ TEST_F(ModuleVariantTest, MembersParametersComeFirstThenTheFiveOwnOnes)
 
 TEST_F(ModuleVariantTest, EachMemberSeesTheSharedInputsThenItsOwn)
 {
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     struct Case
     {
         float type;
@@ -183,20 +183,20 @@ TEST_F(ModuleVariantTest, EachMemberSeesTheSharedInputsThenItsOwn)
 
 TEST_F(ModuleVariantTest, OneInputTooFewRendersNothing)
 {
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     FillOutputs(7.0f);
     EXPECT_FALSE(RunModule(variant, Context(4)));
     EXPECT_EQ(A().processCalls, 0);
     EXPECT_EQ(outputs[0][0], 7.0f);
-    EXPECT_EQ(outputs[1][kBlock - 1], 7.0f);
+    EXPECT_EQ(outputs[1][kVariantBlock - 1], 7.0f);
 }
 
 TEST_F(ModuleVariantTest, InitPreparesEveryMemberAndResetOnlyTheActiveOne)
 {
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     for (ToneMember* member : {static_cast<ToneMember*>(&A()), static_cast<ToneMember*>(&B()), static_cast<ToneMember*>(&C())}) {
         EXPECT_EQ(member->prepareCalls, 1);
-        EXPECT_EQ(member->preparedBlock, kBlock);
+        EXPECT_EQ(member->preparedBlock, kVariantBlock);
         EXPECT_EQ(member->resetCalls, 1);
     }
     SetOwn(TestVariant::kModuleType, 1.0f);
@@ -214,7 +214,7 @@ TEST_F(ModuleVariantTest, InitPreparesEveryMemberAndResetOnlyTheActiveOne)
 
 TEST_F(ModuleVariantTest, FirstBlockAfterInitDoesNotResetTheMemberAgain)
 {
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     ASSERT_TRUE(Run());
     EXPECT_EQ(A().resetCalls, 1);
     EXPECT_EQ(A().processCalls, 1);
@@ -223,7 +223,7 @@ TEST_F(ModuleVariantTest, FirstBlockAfterInitDoesNotResetTheMemberAgain)
 
 TEST_F(ModuleVariantTest, TypeChangeWithoutFadeRendersTheNewMemberFromTheNextBlock)
 {
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     ASSERT_TRUE(Run());
     // A change made while B is inactive stays pending until B runs.
     variant.SetParameterPlain(3, 0.5f);
@@ -238,7 +238,7 @@ TEST_F(ModuleVariantTest, TypeChangeWithoutFadeRendersTheNewMemberFromTheNextBlo
     EXPECT_TRUE(B().otherChangedAtApply);
     EXPECT_EQ(B().processCalls, 1);
     EXPECT_EQ(A().processCalls, 1);
-    for (uint32_t i = 0; i < kBlock; ++i) {
+    for (uint32_t i = 0; i < kVariantBlock; ++i) {
         ASSERT_EQ(outputs[0][i], 2.0f) << i;
         ASSERT_EQ(outputs[1][i], 2.0f) << i;
     }
@@ -249,30 +249,30 @@ TEST_F(ModuleVariantTest, TypeChangeWithoutFadeRendersTheNewMemberFromTheNextBlo
 TEST_F(ModuleVariantTest, TypeChangeWithFadeFadesTheOldMemberOutThenTheNewOneIn)
 {
     SetOwn(TestVariant::kFadeOnModuleChange, 1.0f);
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     ASSERT_TRUE(Run());
     SetOwn(TestVariant::kModuleType, 1.0f);
     EXPECT_EQ(variant.GetActiveType(), 0u);
-    const uint32_t fadeBlocks = kTypeFadeSamples / kBlock;
+    const uint32_t fadeBlocks = kTypeFadeSamples / kVariantBlock;
     for (uint32_t block = 0; block < fadeBlocks; ++block) {
         SCOPED_TRACE(block);
         ASSERT_TRUE(Run());
-        for (uint32_t i = 0; i < kBlock; ++i) {
-            const float gain = 1.0f - static_cast<float>(block * kBlock + i + 1) / kTypeFadeSamples;
+        for (uint32_t i = 0; i < kVariantBlock; ++i) {
+            const float gain = 1.0f - static_cast<float>(block * kVariantBlock + i + 1) / kTypeFadeSamples;
             ASSERT_NEAR(outputs[0][i], 1.0f * gain, 1e-6f) << i;
             ASSERT_NEAR(outputs[1][i], 1.0f * gain, 1e-6f) << i;
         }
         EXPECT_EQ(B().processCalls, 0);
     }
     // The switch comes at the end of the block in which the gain reached 0.
-    EXPECT_EQ(outputs[0][kBlock - 1], 0.0f);
+    EXPECT_EQ(outputs[0][kVariantBlock - 1], 0.0f);
     EXPECT_EQ(variant.GetActiveType(), 1u);
     EXPECT_EQ(B().resetCalls, 2);  // Init, then the soft reset when the change was applied
     for (uint32_t block = 0; block < fadeBlocks; ++block) {
         SCOPED_TRACE(block);
         ASSERT_TRUE(Run());
-        for (uint32_t i = 0; i < kBlock; ++i) {
-            const float gain = static_cast<float>(block * kBlock + i + 1) / kTypeFadeSamples;
+        for (uint32_t i = 0; i < kVariantBlock; ++i) {
+            const float gain = static_cast<float>(block * kVariantBlock + i + 1) / kTypeFadeSamples;
             ASSERT_NEAR(outputs[0][i], 2.0f * gain, 1e-6f) << i;
         }
     }
@@ -285,7 +285,7 @@ TEST_F(ModuleVariantTest, TypeChangeWithFadeFadesTheOldMemberOutThenTheNewOneIn)
 TEST_F(ModuleVariantTest, FadeSwitchedOffMidFadeJumpsToTheWantedTypeAtFullGain)
 {
     SetOwn(TestVariant::kFadeOnModuleChange, 1.0f);
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     ASSERT_TRUE(Run());
     SetOwn(TestVariant::kModuleType, 2.0f);
     ASSERT_TRUE(Run());
@@ -294,7 +294,7 @@ TEST_F(ModuleVariantTest, FadeSwitchedOffMidFadeJumpsToTheWantedTypeAtFullGain)
     SetOwn(TestVariant::kFadeOnModuleChange, 0.0f);
     ASSERT_TRUE(Run());
     EXPECT_EQ(variant.GetActiveType(), 2u);
-    for (uint32_t i = 0; i < kBlock; ++i)
+    for (uint32_t i = 0; i < kVariantBlock; ++i)
         ASSERT_EQ(outputs[0][i], 3.0f) << i;
 }
 
@@ -311,11 +311,11 @@ TEST_F(ModuleVariantTest, BypassWithoutCrossfadeCopiesOrSilencesFromTheNextBlock
         TestVariant fresh("FX1");
         fresh.GetMember<0>().GetParameter(0).SetPlain(1.0f);
         fresh.SetParameterPlain(fresh.GetOwnParameterIndex(TestVariant::kCopyOnBypass), row.copy ? 1.0f : 0.0f);
-        fresh.Init(kRate, kBlock);
+        fresh.Init(kRate, kVariantBlock);
         ASSERT_TRUE(RunModule(fresh, Context()));
         fresh.SetParameterPlain(fresh.GetOwnParameterIndex(TestVariant::kBypass), 1.0f);
         ASSERT_TRUE(RunModule(fresh, Context()));
-        for (uint32_t i = 0; i < kBlock; ++i) {
+        for (uint32_t i = 0; i < kVariantBlock; ++i) {
             ASSERT_EQ(outputs[0][i], row.left) << i;
             ASSERT_EQ(outputs[1][i], row.right) << i;
         }
@@ -339,11 +339,11 @@ TEST_F(ModuleVariantTest, CrossfadedBypassFadesAgainstTheDryInputOrSilence)
         member.GetParameter(0).SetPlain(1.0f);
         fresh.SetParameterPlain(fresh.GetOwnParameterIndex(TestVariant::kCopyOnBypass), copy ? 1.0f : 0.0f);
         fresh.SetParameterPlain(fresh.GetOwnParameterIndex(TestVariant::kCrossfadeOnBypass), 1.0f);
-        fresh.Init(kRate, kBlock);
+        fresh.Init(kRate, kVariantBlock);
         ASSERT_TRUE(RunModule(fresh, Context()));
         ASSERT_EQ(outputs[0][0], 1.0f);
         auto expectBlock = [&](uint32_t firstSample, bool fadingIn) {
-            for (uint32_t i = 0; i < kBlock; ++i) {
+            for (uint32_t i = 0; i < kVariantBlock; ++i) {
                 const float progress = static_cast<float>(firstSample + i + 1) / kBypassFadeSamples;
                 const float g = fadingIn ? progress : 1.0f - progress;
                 const float dryLeft = copy ? kLeftIn : 0.0f;
@@ -352,17 +352,17 @@ TEST_F(ModuleVariantTest, CrossfadedBypassFadesAgainstTheDryInputOrSilence)
                 ASSERT_NEAR(outputs[1][i], (1.0f - g) * dryRight + g * 1.0f, 1e-6f) << i;
             }
         };
-        const uint32_t fadeBlocks = kBypassFadeSamples / kBlock;
+        const uint32_t fadeBlocks = kBypassFadeSamples / kVariantBlock;
         fresh.SetParameterPlain(fresh.GetOwnParameterIndex(TestVariant::kBypass), 1.0f);
         for (uint32_t block = 0; block < fadeBlocks; ++block) {
             SCOPED_TRACE(block);
             ASSERT_TRUE(RunModule(fresh, Context()));
-            expectBlock(block * kBlock, false);
+            expectBlock(block * kVariantBlock, false);
         }
         EXPECT_EQ(member.processCalls, 1 + static_cast<int>(fadeBlocks));
         ASSERT_TRUE(RunModule(fresh, Context()));
         EXPECT_EQ(outputs[0][0], copy ? kLeftIn : 0.0f);
-        EXPECT_EQ(outputs[1][kBlock - 1], copy ? kRightIn : 0.0f);
+        EXPECT_EQ(outputs[1][kVariantBlock - 1], copy ? kRightIn : 0.0f);
         EXPECT_EQ(member.processCalls, 1 + static_cast<int>(fadeBlocks));
 
         const int resets = member.resetCalls;
@@ -370,7 +370,7 @@ TEST_F(ModuleVariantTest, CrossfadedBypassFadesAgainstTheDryInputOrSilence)
         for (uint32_t block = 0; block < fadeBlocks; ++block) {
             SCOPED_TRACE(block);
             ASSERT_TRUE(RunModule(fresh, Context()));
-            expectBlock(block * kBlock, true);
+            expectBlock(block * kVariantBlock, true);
         }
         EXPECT_EQ(member.resetCalls, resets + 1);
         ASSERT_TRUE(RunModule(fresh, Context()));
@@ -383,22 +383,22 @@ TEST_F(ModuleVariantTest, BypassReversedMidRampContinuesFromThePresentGain)
 {
     SetOwn(TestVariant::kCopyOnBypass, 1.0f);
     SetOwn(TestVariant::kCrossfadeOnBypass, 1.0f);
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     ASSERT_TRUE(Run());
     SetOwn(TestVariant::kBypass, 1.0f);
     ASSERT_TRUE(Run());
     ASSERT_TRUE(Run());
     const float reached = variant.GetBypassGain().GetCurrent();
-    EXPECT_FLOAT_EQ(reached, 1.0f - 2.0f * kBlock / kBypassFadeSamples);
+    EXPECT_FLOAT_EQ(reached, 1.0f - 2.0f * kVariantBlock / kBypassFadeSamples);
     SetOwn(TestVariant::kBypass, 0.0f);
     ASSERT_TRUE(Run());
-    EXPECT_FLOAT_EQ(variant.GetBypassGain().GetCurrent(), reached + static_cast<float>(kBlock) / kBypassFadeSamples);
+    EXPECT_FLOAT_EQ(variant.GetBypassGain().GetCurrent(), reached + static_cast<float>(kVariantBlock) / kBypassFadeSamples);
 }
 
 TEST_F(ModuleVariantTest, CrossfadeSwitchedOnBetweenResetsFadesTheNextBypass)
 {
     SetOwn(TestVariant::kCopyOnBypass, 1.0f);
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     ASSERT_TRUE(Run());
     SetOwn(TestVariant::kCrossfadeOnBypass, 1.0f);
     ASSERT_TRUE(Run());
@@ -410,7 +410,7 @@ TEST_F(ModuleVariantTest, CrossfadeSwitchedOnBetweenResetsFadesTheNextBypass)
 
 TEST_F(ModuleVariantTest, RefusingMemberLeavesOutputsAndKeepsItsChanges)
 {
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     ASSERT_TRUE(Run());
     A().applyResult = false;
     variant.SetParameterPlain(1, 0.25f);
@@ -424,7 +424,7 @@ TEST_F(ModuleVariantTest, AbsentOutputsAreNeverWritten)
 {
     SetOwn(TestVariant::kCopyOnBypass, 1.0f);
     SetOwn(TestVariant::kCrossfadeOnBypass, 1.0f);
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     float* onlyLeft[2] = {outputs[0].data(), nullptr};
     ProcessContext context = Context();
     context.outputs = onlyLeft;
@@ -441,7 +441,7 @@ TEST_F(ModuleVariantTest, AbsentOutputsAreNeverWritten)
 
 TEST_F(ModuleVariantTest, ModuleTypeOutsideTheTypesSelectsTheNearestOne)
 {
-    variant.Init(kRate, kBlock);
+    variant.Init(kRate, kVariantBlock);
     struct Case
     {
         float plain;

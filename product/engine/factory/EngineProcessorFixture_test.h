@@ -25,6 +25,8 @@ namespace {
 
 const std::string kLibraryPath = KESTROLYN_BINARY_DIR "/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so";
 constexpr float kSampleRate = 48000.0f;
+// +40 dBFS: no in-range setting may drive the output past it.
+constexpr float kOutputCeiling = 100.0f;
 
 class NullHandler : public IProcessorHandler
 {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-// +40 dBFS: no in-range setting may drive the output past it.
-constexpr float kOutputCeiling = 100.0f;
 
 // Normalized value of effect type `type` of the slot's 18.
 float EffectType(uint32_t type) { return (static_cast<float>(type) + 0.5f) / 18.0f; }

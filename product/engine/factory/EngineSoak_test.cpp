@@ -14,8 +14,6 @@ using namespace Vellmar::Processor;
 
 namespace {
 
-constexpr float kOutputCeiling = 100.0f;  // +40 dBFS
-
 class EngineSoak : public EngineProcessor
 {
 protected:

@@ -20,7 +20,7 @@ using namespace Vellmar::Processor;
 
 namespace {
 
-const std::string kLibraryPath = KESTROLYN_BINARY_DIR "/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so";
+const std::string kFactoryLibraryPath = KESTROLYN_BINARY_DIR "/Kestrolyn One.vst3/Contents/x86_64-linux/kestrolynProcessor.so";
 
 struct Symbol
 {
@@ -101,7 +101,7 @@ class EngineLibrary : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        library = dlopen(kLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        library = dlopen(kFactoryLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library != nullptr)
             getFactory = reinterpret_cast<GetProcessorFactoryFunction>(dlsym(library, kGetProcessorFactoryName));
     }
@@ -148,7 +148,7 @@ TEST_F(EngineLibrary, TheBundledLibraryKeepsItsDebugInformationBesideTheBuild)
 {
     if (!KESTROLYN_SPLIT_DEBUG_INFO)
         GTEST_SKIP() << "this tree keeps the debug information in the modules";
-    const std::vector<std::string> sections = ReadSectionNames(kLibraryPath);
+    const std::vector<std::string> sections = ReadSectionNames(kFactoryLibraryPath);
     ASSERT_TRUE(Contains(sections, ".text")) << "readelf listed no sections";
     EXPECT_FALSE(Contains(sections, ".debug_info"));
     EXPECT_FALSE(Contains(sections, ".debug_line"));
@@ -165,14 +165,14 @@ TEST_F(EngineLibrary, TheBundledLibraryKeepsItsDebugInformationBesideTheBuild)
 TEST_F(EngineLibrary, TheFactoryIsTheOnlyFunctionExported)
 {
     std::vector<std::string> exported;
-    for (const Symbol& symbol : ReadSymbols(kLibraryPath, true))
+    for (const Symbol& symbol : ReadSymbols(kFactoryLibraryPath, true))
         if (IsFunction(symbol.type) && IsOurs(symbol.name))
             exported.push_back(symbol.name);
     EXPECT_EQ(exported, std::vector<std::string>{"GetProcessorFactory"});
 
     // The library's own functions are present, only hidden: the split tree's symbol table
     // is kept beside the build.
-    const std::string& symbolTable = KESTROLYN_SPLIT_DEBUG_INFO ? kDebugPath : kLibraryPath;
+    const std::string& symbolTable = KESTROLYN_SPLIT_DEBUG_INFO ? kDebugPath : kFactoryLibraryPath;
     std::vector<std::string> hidden;
     for (const Symbol& symbol : ReadSymbols(symbolTable, false))
         if (IsFunction(symbol.type) && symbol.name.find("KestrolynProcessorFactory") != std::string::npos)
