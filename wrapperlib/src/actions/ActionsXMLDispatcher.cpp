@@ -34,9 +34,9 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/VST3/BaseController";
+constexpr const char* kActionsXMLDispatcherSource = "wrapperlib/src/VST3/BaseController";
 
-[[noreturn]] void ThrowMissingRoot() { ACTIONS_THROW(kSource, "Node (rootnode) required not defined "); }
+[[noreturn]] void ThrowMissingRoot() { ACTIONS_THROW(kActionsXMLDispatcherSource, "Node (rootnode) required not defined "); }
 } // namespace
 
 ActionsXMLDispatcher::ActionsXMLDispatcher(IBaseController* controller, SlotAccess slots, ProductActionHook productHook)
@@ -159,7 +159,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     if (tag == "xmlfile_actions") {
         const xml_tools::Attribute* fileName = element->first_attribute("filename");
         if (!fileName)
-            ACTIONS_THROW(kSource, "Attribute (filename) required not defined");
+            ACTIONS_THROW(kActionsXMLDispatcherSource, "Attribute (filename) required not defined");
         const std::string name(fileName->value(), fileName->value_size());
         std::string relative = name;
         std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -183,7 +183,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     if (mProductHook)
         product = mProductHook(element, context, MakeResolver(slot));
     if (!product)
-        ACTIONS_THROW(kSource, "Unknown action: " + tag);
+        ACTIONS_THROW(kActionsXMLDispatcherSource, "Unknown action: " + tag);
     actions.mParamActions.push_back(std::move(product));
 }
 

@@ -17,7 +17,7 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/LocalPresetReseter";
+constexpr const char* kLocalPresetReseterSource = "wrapperlib/src/actions/LocalPresetReseter";
 } // namespace
 
 std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::Node* element,
@@ -29,17 +29,17 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
         element, "param", context,
         [&](const xml_tools::Node* child) {
-            const std::string name = RequiredText(child, "name", context, {}, kSource);
+            const std::string name = RequiredText(child, "name", context, {}, kLocalPresetReseterSource);
             const uint32_t id = resolver(name);
             if (id == kNoParamId)
-                ACTIONS_THROW(kSource, "[LocalPresetReseter] preset parameter not found: " + name);
+                ACTIONS_THROW(kLocalPresetReseterSource, "[LocalPresetReseter] preset parameter not found: " + name);
             if (!controller->GetParamDescriptor(id).mDefaultValue.IsFloat())
-                ACTIONS_THROW(kSource, "[LocalPresetReseter] preset parameters must be floats: " + name);
+                ACTIONS_THROW(kLocalPresetReseterSource, "[LocalPresetReseter] preset parameters must be floats: " + name);
             ids.push_back(id);
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     const bool shared = OptionalBool(element, "path-shared", context, false);
-    const std::string path = RequiredText(element, "path", context, elementName, kSource);
+    const std::string path = RequiredText(element, "path", context, elementName, kLocalPresetReseterSource);
     std::string full;
     if (shared) {
         const std::string instrument = controller->GetInstrumentNameOfSlot(context.slotIndex);
@@ -48,7 +48,7 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::
         full = (std::filesystem::path(GetFolderFromPath(context.resourcesFolder)) / "resources" / path).generic_string();
     }
     std::replace(full.begin(), full.end(), '\\', '/');
-    const uint32_t enableId = resolver(RequiredText(element, "reset-enable-param", context, elementName, kSource));
+    const uint32_t enableId = resolver(RequiredText(element, "reset-enable-param", context, elementName, kLocalPresetReseterSource));
     return std::make_unique<LocalPresetReseter>(controller, std::move(ids), std::move(full), enableId);
 }
 

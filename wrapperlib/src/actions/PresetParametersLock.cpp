@@ -12,10 +12,10 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::PresetParametersLock;
+namespace PresetParametersLockXml = BehaviourVocabulary::PresetParametersLock;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/PresetParametersLock";
+constexpr const char* kPresetParametersLockSource = "wrapperlib/src/actions/PresetParametersLock";
 
 // At most the stored size and at most the value's size: a short value is never read past its end.
 void CopyInto(std::string& stored, const uint8_t* bytes, size_t size)
@@ -29,17 +29,17 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const xml_too
                                                                    const ParamNameResolver& resolver,
                                                                    IBaseController* controller, ActionsContext& context)
 {
-    const uint32_t lockId = resolver(RequiredText(element, Xml::kLock, context, {}, kSource));
+    const uint32_t lockId = resolver(RequiredText(element, PresetParametersLockXml::kLock, context, {}, kPresetParametersLockSource));
     if (lockId == kNoParamId)
-        ACTIONS_THROW(kSource, "[PresetParametersLock] Lock parameter not found");
+        ACTIONS_THROW(kPresetParametersLockSource, "[PresetParametersLock] Lock parameter not found");
     auto lock = std::make_unique<PresetParametersLock>(lockId, controller);
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
-        element, Xml::kParam, context,
+        element, PresetParametersLockXml::kParam, context,
         [&](const xml_tools::Node* child) {
-            const std::string name = RequiredText(child, Xml::kName, context, {}, kSource);
+            const std::string name = RequiredText(child, PresetParametersLockXml::kName, context, {}, kPresetParametersLockSource);
             const uint32_t id = resolver(name);
             if (id == kNoParamId)
-                ACTIONS_THROW(kSource, "[PresetParametersLock] Lockable parameter not found: " + name);
+                ACTIONS_THROW(kPresetParametersLockSource, "[PresetParametersLock] Lockable parameter not found: " + name);
             if (lock->mFloats.count(id) || lock->mData.count(id))
                 return;
             const ParamDescriptor& descriptor = controller->GetParamDescriptor(id);
