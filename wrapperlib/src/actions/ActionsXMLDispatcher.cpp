@@ -36,7 +36,10 @@ using namespace ActionsXml;
 namespace {
 constexpr const char* kActionsXMLDispatcherSource = "wrapperlib/src/VST3/BaseController";
 
-[[noreturn]] void ThrowMissingRoot() { ACTIONS_THROW(kActionsXMLDispatcherSource, "Node (rootnode) required not defined "); }
+[[noreturn]] void ThrowMissingRoot()
+{
+    ACTIONS_THROW(kActionsXMLDispatcherSource, "Node (rootnode) required not defined ");
+}
 } // namespace
 
 ActionsXMLDispatcher::ActionsXMLDispatcher(IBaseController* controller, SlotAccess slots, ProductActionHook productHook)
@@ -111,12 +114,14 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     if (tag == "local_preset_reseter")
         return general(LocalPresetReseter::Create(element, tag, MakeResolver(slot), controller, context));
     if (tag == BehaviourVocabulary::ParamLinked::kTag) {
-        if (std::shared_ptr<ParamLinked> linked = ParamLinked::Create(element, tag, MakeResolver(slot), controller, context))
+        if (std::shared_ptr<ParamLinked> linked =
+                ParamLinked::Create(element, tag, MakeResolver(slot), controller, context))
             actions.mLinkedParams.push_back(std::move(linked));
         return;
     }
     if (tag == BehaviourVocabulary::PresetParametersLock::kTag) {
-        actions.mPresetLocks.push_back(PresetParametersLock::Create(element, tag, MakeResolver(slot), controller, context));
+        actions.mPresetLocks.push_back(
+            PresetParametersLock::Create(element, tag, MakeResolver(slot), controller, context));
         return;
     }
     if (tag == BehaviourVocabulary::SamplesManager::kTag) {

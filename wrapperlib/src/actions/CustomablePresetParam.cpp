@@ -30,20 +30,32 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
     const bool noRecall = OptionalBool(element, CustomablePresetParamXml::kNoRecall, context, false);
     uint32_t presetId = kNoParamId;
     bool hasPreset = false;
-    ForEachChildNodeWithCallback(element, CustomablePresetParamXml::kPresetParam, context, [&](const Node* child) {
-        presetId = resolver(RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource));
-        hasPreset = true;
-    }, DefineNumbers);
+    ForEachChildNodeWithCallback(
+        element, CustomablePresetParamXml::kPresetParam, context,
+        [&](const Node* child) {
+            presetId = resolver(
+                RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource));
+            hasPreset = true;
+        },
+        DefineNumbers);
     if (!hasPreset || presetId == kNoParamId)
         ACTIONS_THROW(kCustomablePresetParamSource, CustomablePresetParamXml::kMissingPresetParam);
     std::vector<uint32_t> ids;
-    ForEachChildNodeWithCallback(element, CustomablePresetParamXml::kParam, context, [&](const Node* child) {
-        ids.push_back(resolver(RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource)));
-    }, DefineNumbers);
+    ForEachChildNodeWithCallback(
+        element, CustomablePresetParamXml::kParam, context,
+        [&](const Node* child) {
+            ids.push_back(resolver(
+                RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource)));
+        },
+        DefineNumbers);
     uint32_t lockId = kNoParamId;
-    ForEachChildNodeWithCallback(element, CustomablePresetParamXml::kLockParam, context, [&](const Node* child) {
-        lockId = resolver(RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource));
-    }, DefineNumbers);
+    ForEachChildNodeWithCallback(
+        element, CustomablePresetParamXml::kLockParam, context,
+        [&](const Node* child) {
+            lockId = resolver(
+                RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource));
+        },
+        DefineNumbers);
     std::vector<std::vector<float>> presets;
     ForEachChildNodeWithCallback(element, CustomablePresetParamXml::kPreset, context, [&](const Node* child) {
         std::vector<float> values;
@@ -51,7 +63,8 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
             for (const std::string& item : stlutils::Split(*list, ",", true))
                 values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.numericConstants)));
         } else {
-            for (const Node* value = child->first_node(CustomablePresetParamXml::kValue); value; value = value->next_sibling(CustomablePresetParamXml::kValue)) {
+            for (const Node* value = child->first_node(CustomablePresetParamXml::kValue); value;
+                 value = value->next_sibling(CustomablePresetParamXml::kValue)) {
                 const std::optional<double> number = Expression(value, CustomablePresetParamXml::kValue, context);
                 if (!number)
                     ACTIONS_THROW(kCustomablePresetParamSource, "Attribute (value) required not defined");
@@ -59,8 +72,9 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
             }
         }
         if (values.size() != ids.size())
-            ACTIONS_THROW(kCustomablePresetParamSource, "[CustomablePresetParam] not enough or too many values given in preset node "
-                                   "according to the number of affected parameter given");
+            ACTIONS_THROW(kCustomablePresetParamSource,
+                          "[CustomablePresetParam] not enough or too many values given in preset node "
+                          "according to the number of affected parameter given");
         presets.push_back(std::move(values));
     }, DefineNumbers);
     if (controller) {
@@ -70,7 +84,8 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
         if (presets.size() + 1 < preset.GetNbItems())
             ACTIONS_THROW(kCustomablePresetParamSource, "[CustomablePresetParam] not enough preset nodes were given");
     }
-    const bool clearOnLoad = OptionalBool(element, CustomablePresetParamXml::kClearRecallValuesOnPresetLoading, context, false);
+    const bool clearOnLoad =
+        OptionalBool(element, CustomablePresetParamXml::kClearRecallValuesOnPresetLoading, context, false);
     return std::make_unique<CustomablePresetParam>(presetId, std::move(ids), std::move(presets), noRecall, lockId,
                                                    clearOnLoad, controller);
 }
@@ -133,7 +148,8 @@ void CustomablePresetParam::ParamChangedNotification(uint32_t id, const ::ParamV
                         mController->PerformEdit(origin, mIds[i], ::ParamValue(mCustomValues[i]));
             } else if (static_cast<size_t>(item) < mPresetValues.size()) {
                 for (size_t i = 0; i < mIds.size(); ++i)
-                    mController->PerformEdit(origin, mIds[i], ::ParamValue(mPresetValues[static_cast<size_t>(item)][i]));
+                    mController->PerformEdit(origin, mIds[i],
+                                             ::ParamValue(mPresetValues[static_cast<size_t>(item)][i]));
             }
         }
         mApplying = false;

@@ -21,7 +21,8 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_too
     const std::string selectorName = RequiredText(element, "selector_param", context, {}, kDiscreteParamSwapperCreate);
     const uint32_t selectorId = resolver(selectorName);
     if (selectorId == kNoParamId)
-        ACTIONS_THROW(kDiscreteParamSwapperCreate, "[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: " + selectorName);
+        ACTIONS_THROW(kDiscreteParamSwapperCreate,
+                      "[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: " + selectorName);
     const uint32_t targetId = resolver(RequiredText(element, "target_param", context, {}, kDiscreteParamSwapperCreate));
     if (targetId == kNoParamId)
         ACTIONS_THROW(kDiscreteParamSwapperCreate, "[DISCRETE PARAM SWAPPER] Target: Unknown Param ID: ");
@@ -31,21 +32,24 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_too
         [&](const xml_tools::Node* child) {
             const uint32_t id = resolver(RequiredText(child, "title", context, {}, kDiscreteParamSwapperCreate));
             if (id == kNoParamId)
-                ACTIONS_THROW(kDiscreteParamSwapperCreate, "[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined");
+                ACTIONS_THROW(kDiscreteParamSwapperCreate,
+                              "[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined");
             proxies.push_back(id);
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     if (controller) {
         const size_t items = controller->GetParamDescriptor(selectorId).GetNbItems();
         if (items != proxies.size())
-            ACTIONS_THROW(kDiscreteParamSwapperCreate, "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param ("
-                                       + std::to_string(proxies.size()) + ") as items number in selector_param ("
-                                       + std::to_string(items) + ")");
+            ACTIONS_THROW(kDiscreteParamSwapperCreate,
+                          "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param ("
+                              + std::to_string(proxies.size()) + ") as items number in selector_param ("
+                              + std::to_string(items) + ")");
         for (uint32_t id : proxies)
             if (!InternalParamIds::IsInternalParam(id))
-                ACTIONS_THROW(kDiscreteParamSwapperSource, "DiscreteParamSwapper (" + context.ExpandConstants(elementName)
-                                           + ") : Only one param should be vst (usualy the param used by engine), "
-                                             "others should be internal");
+                ACTIONS_THROW(kDiscreteParamSwapperSource,
+                              "DiscreteParamSwapper (" + context.ExpandConstants(elementName)
+                                  + ") : Only one param should be vst (usualy the param used by engine), "
+                                    "others should be internal");
     }
     return std::make_unique<DiscreteParamSwapper>(selectorId, targetId, std::move(proxies), controller);
 }

@@ -34,7 +34,8 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::
             if (id == kNoParamId)
                 ACTIONS_THROW(kLocalPresetReseterSource, "[LocalPresetReseter] preset parameter not found: " + name);
             if (!controller->GetParamDescriptor(id).mDefaultValue.IsFloat())
-                ACTIONS_THROW(kLocalPresetReseterSource, "[LocalPresetReseter] preset parameters must be floats: " + name);
+                ACTIONS_THROW(kLocalPresetReseterSource,
+                              "[LocalPresetReseter] preset parameters must be floats: " + name);
             ids.push_back(id);
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
@@ -43,12 +44,15 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::
     std::string full;
     if (shared) {
         const std::string instrument = controller->GetInstrumentNameOfSlot(context.slotIndex);
-        full = (std::filesystem::path(Resources::GetInstance().FindSharedFolder()) / instrument / path).generic_string();
+        full =
+            (std::filesystem::path(Resources::GetInstance().FindSharedFolder()) / instrument / path).generic_string();
     } else {
-        full = (std::filesystem::path(GetFolderFromPath(context.resourcesFolder)) / "resources" / path).generic_string();
+        full =
+            (std::filesystem::path(GetFolderFromPath(context.resourcesFolder)) / "resources" / path).generic_string();
     }
     std::replace(full.begin(), full.end(), '\\', '/');
-    const uint32_t enableId = resolver(RequiredText(element, "reset-enable-param", context, elementName, kLocalPresetReseterSource));
+    const uint32_t enableId =
+        resolver(RequiredText(element, "reset-enable-param", context, elementName, kLocalPresetReseterSource));
     return std::make_unique<LocalPresetReseter>(controller, std::move(ids), std::move(full), enableId);
 }
 
@@ -70,7 +74,8 @@ void LocalPresetReseter::OnCurrentPresetChanged()
 {
     if (!mController)
         return;
-    const bool enabled = mEnableId == kNoParamId || mController->GetParamInterface(mEnableId).GetValue().GetFloat() >= 0.5f;
+    const bool enabled =
+        mEnableId == kNoParamId || mController->GetParamInterface(mEnableId).GetValue().GetFloat() >= 0.5f;
     const bool restoring = mController->IsRestoringState();
     if ((restoring && !mController->IsInitialized()) || (!restoring && enabled))
         LoadLocalPreset();

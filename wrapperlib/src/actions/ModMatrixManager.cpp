@@ -82,7 +82,8 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const xml_tools::Node
                                        + std::to_string(layout.rows) + "x" + std::to_string(layout.columns) + " grid");
         for (uint32_t m = 0; m < count; ++m) {
             if (row >= layout.rows)
-                ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] gui_amounts " + *param + " runs past the last row");
+                ACTIONS_THROW(kModMatrixManagerCreate,
+                              "[ModMatrixManager] gui_amounts " + *param + " runs past the last row");
             amountCells.emplace(first + m, std::make_pair(row, column));
             cellAmounts.emplace(row * layout.columns + column, first + m);
             if (++column == layout.columns) {

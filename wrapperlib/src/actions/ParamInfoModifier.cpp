@@ -24,8 +24,10 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
                                                              const ParamNameResolver& resolver,
                                                              IBaseController* controller, ActionsContext& context)
 {
-    const uint32_t selectorId = resolver(RequiredText(element, ParamInfoModifierXml::kSrc, context, ParamInfoModifierXml::kTag, kParamInfoModifierCreate));
-    const uint32_t targetId = resolver(RequiredText(element, ParamInfoModifierXml::kDest, context, ParamInfoModifierXml::kTag, kParamInfoModifierCreate));
+    const uint32_t selectorId = resolver(RequiredText(element, ParamInfoModifierXml::kSrc, context,
+                                                      ParamInfoModifierXml::kTag, kParamInfoModifierCreate));
+    const uint32_t targetId = resolver(RequiredText(element, ParamInfoModifierXml::kDest, context,
+                                                    ParamInfoModifierXml::kTag, kParamInfoModifierCreate));
 
     // "mapping-table" names a table of the slot's instrument description.
     InstrumentParamDesc* description = nullptr;
@@ -43,7 +45,8 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
         if (child->type() != rapidxml::node_element)
             continue;
         if (NameOf(child) != ParamInfoModifierXml::kChild)
-            ACTIONS_THROW(kParamInfoModifierCreate, "[DISCRETE PARAM CONVERTER] Unknown node " + std::string(NameOf(child)));
+            ACTIONS_THROW(kParamInfoModifierCreate,
+                          "[DISCRETE PARAM CONVERTER] Unknown node " + std::string(NameOf(child)));
         InfoOverride entry;
         entry.name = RequiredText(child, ParamInfoModifierXml::kName, context, {}, kParamInfoModifierSource);
         entry.reset = xml_tools::FindAttribute(child, ParamInfoModifierXml::kResetOnChange) != nullptr;
@@ -52,9 +55,11 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
         const std::optional<std::string> normalized = Raw(child, ParamInfoModifierXml::kDefaultValNorm);
         if (mapped) {
             if (normalized)
-                ACTIONS_THROW(kParamInfoModifierSource, "Param " + entry.name + ": can't have both defaultvalnorm and defaultvalmapped.");
+                ACTIONS_THROW(kParamInfoModifierSource,
+                              "Param " + entry.name + ": can't have both defaultvalnorm and defaultvalmapped.");
             if (!entry.mapping)
-                ACTIONS_THROW(kParamInfoModifierSource, "Param " + entry.name + ": can't defaultvalmapped without a mapping.");
+                ACTIONS_THROW(kParamInfoModifierSource,
+                              "Param " + entry.name + ": can't defaultvalmapped without a mapping.");
             entry.defaultValue = entry.mapping->ValueToNormalized(static_cast<float>(Decimal(*mapped)));
         } else if (normalized) {
             entry.defaultValue = static_cast<float>(Decimal(*normalized));
@@ -71,8 +76,9 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
         if (items == 0)
             ACTIONS_THROW(kParamInfoModifierCreate, "[DISCRETE PARAM CONVERTER] src param must be discrete");
         if (overrides.size() < items)
-            ACTIONS_THROW(kParamInfoModifierCreate, "[DISCRETE PARAM CONVERTER] Number of child: " + std::to_string(overrides.size())
-                                       + " < Numbers of param values: " + std::to_string(items));
+            ACTIONS_THROW(kParamInfoModifierCreate,
+                          "[DISCRETE PARAM CONVERTER] Number of child: " + std::to_string(overrides.size())
+                              + " < Numbers of param values: " + std::to_string(items));
     }
     auto modifier = std::make_unique<ParamInfoModifier>(std::move(overrides), controller, selectorId, targetId);
     if (controller)

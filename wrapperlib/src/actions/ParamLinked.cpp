@@ -47,9 +47,11 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const xml_tools::Node* element,
             if (entry.reverse) {
                 const ParamDescriptor& descriptor = controller->GetParamDescriptor(entry.id);
                 if (descriptor.IsTransmitted())
-                    ACTIONS_THROW(kParamLinkedSource, "Reversed ParamLinked must be used with vst non transmitted to processor only");
+                    ACTIONS_THROW(kParamLinkedSource,
+                                  "Reversed ParamLinked must be used with vst non transmitted to processor only");
                 if (descriptor.IsAutomatable())
-                    ACTIONS_THROW(kParamLinkedSource, "Reversed ParamLinked must be used with vst non automatable only");
+                    ACTIONS_THROW(kParamLinkedSource,
+                                  "Reversed ParamLinked must be used with vst non automatable only");
                 const LinkEntry* master = nullptr;
                 for (const LinkEntry& earlier : entries)
                     if (earlier.master) {
@@ -57,7 +59,8 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const xml_tools::Node* element,
                         break;
                     }
                 if (!master)
-                    ACTIONS_THROW(kParamLinkedSource, "Reversed ParamLinked must be associated with a master parameter");
+                    ACTIONS_THROW(kParamLinkedSource,
+                                  "Reversed ParamLinked must be associated with a master parameter");
                 // The engine receives this parameter's changes as the master's, mirrored.
                 controller->SetReversedLinkMaster(entry.id, master->id);
             }

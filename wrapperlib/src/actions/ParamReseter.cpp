@@ -40,11 +40,13 @@ float ParamReseter::ReadFloatResetValue(const ParamDescriptor& descriptor, const
         return descriptor.mMapping.ValueToNormalized(
             static_cast<float>(ArithmeticExpression::Evaluate(*mapped, context.numericConstants)));
     if (item) {
-        const int64_t k = static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.numericConstants)));
+        const int64_t k =
+            static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.numericConstants)));
         const int64_t n = static_cast<int64_t>(descriptor.GetNbItems());
         if (k < 0 || k >= n)
-            ACTIONS_THROW(kParamReseterSource, "[ParamReseter] " + descriptor.mName + ": default_item " + std::to_string(k)
-                                       + " invalid. Parameter has " + std::to_string(n) + " discrete values.");
+            ACTIONS_THROW(kParamReseterSource,
+                          "[ParamReseter] " + descriptor.mName + ": default_item " + std::to_string(k)
+                              + " invalid. Parameter has " + std::to_string(n) + " discrete values.");
         return ItemNormalized(k, n);
     }
     return descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue.GetFloat() : 0.0f;
@@ -72,14 +74,16 @@ std::string ParamReseter::ReadDataResetValue(const ParamDescriptor& descriptor, 
     } else if (type == ParamReseterXml::kDataTypeBytes) {
         const std::vector<std::string> tokens = stlutils::Split(*value, ",", true);
         if (tokens.size() != size)
-            ACTIONS_THROW(kParamReseterSource, "bytes datainitval : you need to provide as many values as there are bytes in the "
-                                   "data. Expected `" + std::to_string(size) + "` but found `"
-                                       + std::to_string(tokens.size()) + "`");
+            ACTIONS_THROW(kParamReseterSource,
+                          "bytes datainitval : you need to provide as many values as there are bytes in the "
+                          "data. Expected `"
+                              + std::to_string(size) + "` but found `" + std::to_string(tokens.size()) + "`");
         for (size_t i = 0; i < tokens.size(); ++i) {
             const long byte = std::strtol(tokens[i].c_str(), nullptr, 10);
             if (byte < 0 || byte > 255)
-                ACTIONS_THROW(kParamReseterSource, "bytes datainitval must be between 0 and 255 (received token `" + tokens[i]
-                                           + "` at index " + std::to_string(i) + ")");
+                ACTIONS_THROW(kParamReseterSource,
+                              "bytes datainitval must be between 0 and 255 (received token `" + tokens[i]
+                                  + "` at index " + std::to_string(i) + ")");
             block[i] = static_cast<char>(byte);
         }
     }
@@ -96,10 +100,12 @@ void ParamReseter::ReadParams(const xml_tools::Node* group, const ParamNameResol
             const bool hasFirst = xml_tools::FindAttribute(param, ParamReseterXml::kFirst) != nullptr;
             const bool hasCount = xml_tools::FindAttribute(param, ParamReseterXml::kNb) != nullptr;
             if ((hasName && (hasFirst || hasCount)) || (!hasName && (!hasFirst || !hasCount)))
-                ACTIONS_THROW(kParamReseterSource, "[ParamReseter] param must either have a \"name\" attribute, or have the "
-                                       "\"first\" and \"nb\" attributes.");
+                ACTIONS_THROW(kParamReseterSource,
+                              "[ParamReseter] param must either have a \"name\" attribute, or have the "
+                              "\"first\" and \"nb\" attributes.");
             std::vector<uint32_t> ids;
-            const std::string name = RequiredText(param, hasName ? ParamReseterXml::kName : ParamReseterXml::kFirst, context, {}, kParamReseterSource);
+            const std::string name = RequiredText(param, hasName ? ParamReseterXml::kName : ParamReseterXml::kFirst,
+                                                  context, {}, kParamReseterSource);
             const uint32_t first = resolver(name);
             // An unknown name would look up descriptors of no parameter: refused.
             if (first == kNoParamId)
@@ -124,7 +130,8 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
                                                    const ParamNameResolver& resolver, IBaseController* controller,
                                                    ActionsContext& context)
 {
-    const std::string source = RequiredText(element, ParamReseterXml::kSrc, context, ParamReseterXml::kTag, kParamReseterCreate);
+    const std::string source =
+        RequiredText(element, ParamReseterXml::kSrc, context, ParamReseterXml::kTag, kParamReseterCreate);
     const uint32_t masterId = resolver(source);
     if (masterId == kNoParamId)
         ACTIONS_THROW(kParamReseterCreate, "[ParamReseter] master param not found");
@@ -133,7 +140,8 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
         bypassId = resolver(*bypass);
     const ParamDescriptor& master = controller->GetParamDescriptor(masterId);
     if (!IsDiscrete(master))
-        ACTIONS_THROW(kParamReseterCreate, "[ParamReseter] SrcParam must be discrete: " + master.mName + " [" + source + "]");
+        ACTIONS_THROW(kParamReseterCreate,
+                      "[ParamReseter] SrcParam must be discrete: " + master.mName + " [" + source + "]");
     const std::vector<std::string>& itemNames = master.GetItems().names;
 
     auto reseter = std::make_unique<ParamReseter>(controller, masterId, bypassId);
@@ -146,7 +154,8 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
                 ResetItem item;
                 item.name = RequiredText(child, ParamReseterXml::kName, context, {}, kParamReseterCreate);
                 if (std::find(itemNames.begin(), itemNames.end(), item.name) == itemNames.end())
-                    ACTIONS_THROW(kParamReseterCreate, "[ParamReseter] Child name:  " + item.name + " not in params names.");
+                    ACTIONS_THROW(kParamReseterCreate,
+                                  "[ParamReseter] Child name:  " + item.name + " not in params names.");
                 reseter->ReadParams(child, resolver, context, item.floats, item.data);
                 reseter->mItems.push_back(std::move(item));
                 ++childCount;
@@ -203,8 +212,10 @@ void ParamReseter::ParamChangedNotification(uint32_t id, const ::ParamValue& val
     const ParamDescriptor& master = mController->GetParamDescriptor(mMasterId);
     const std::vector<std::string>& names = master.GetItems().names;
     if (!names.empty()) {
-        const std::string& itemName = names[static_cast<size_t>(ItemIndex(static_cast<int64_t>(names.size()), newValue))];
-        const auto item = std::find_if(mItems.begin(), mItems.end(), [&](const ResetItem& i) { return i.name == itemName; });
+        const std::string& itemName =
+            names[static_cast<size_t>(ItemIndex(static_cast<int64_t>(names.size()), newValue))];
+        const auto item =
+            std::find_if(mItems.begin(), mItems.end(), [&](const ResetItem& i) { return i.name == itemName; });
         if (item != mItems.end())
             Write(origin, item->floats, item->data);
     }

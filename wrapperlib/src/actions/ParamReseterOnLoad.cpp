@@ -19,7 +19,8 @@ std::unique_ptr<ParamReseterOnLoad> ParamReseterOnLoad::Create(const xml_tools::
                                                                const ParamNameResolver& resolver,
                                                                IBaseController* controller, ActionsContext& context)
 {
-    const std::string name = RequiredText(element, ParamReseterOnLoadXml::kParam, context, {}, kParamReseterOnLoadSource);
+    const std::string name =
+        RequiredText(element, ParamReseterOnLoadXml::kParam, context, {}, kParamReseterOnLoadSource);
     const uint32_t id = resolver(name);
     if (id == kNoParamId)
         ACTIONS_THROW(kParamReseterOnLoadSource, "[ParamReseterOnLoad] param not found: " + name);

@@ -61,7 +61,8 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(const xml_tools::Node* elem
         element, context,
         [&](const xml_tools::Node* child) {
             if (NameOf(child) != "case")
-                ACTIONS_THROW(kParamSplitterSource, "[param_splitter] unknown node '" + std::string(NameOf(child)) + "'");
+                ACTIONS_THROW(kParamSplitterSource,
+                              "[param_splitter] unknown node '" + std::string(NameOf(child)) + "'");
             Case entry;
             entry.pattern = ParseBitPattern(RequiredText(child, "bit_pattern", context, {}, kParamSplitterSource));
             const std::string destination = RequiredText(child, "param", context, {}, kParamSplitterSource);
@@ -73,8 +74,9 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(const xml_tools::Node* elem
                     ACTIONS_THROW(kParamSplitterSource, "Only 1 variable is allowed when using the `merge` attribute ");
                 const ParamDescriptor& target = controller->GetParamDescriptor(entry.destinationId);
                 if (!IsDiscrete(target))
-                    ACTIONS_THROW(kParamSplitterSource, "Parameter declared with attribute `merge` are required to be discrete: `"
-                                               + destination + "`");
+                    ACTIONS_THROW(kParamSplitterSource,
+                                  "Parameter declared with attribute `merge` are required to be discrete: `"
+                                      + destination + "`");
                 const auto& range = entry.pattern.variables.begin()->second;
                 if (target.GetNbItems() > (uint64_t(1) << (range.second - range.first)))
                     ACTIONS_THROW(kParamSplitterSource, "The value does not fit in the bit pattern");
@@ -159,7 +161,8 @@ void ParamSplitter::ParamChangedNotification(uint32_t id, const ::ParamValue& va
     }
     if (origin == ToInt(NotificationType::PresetLoaded) || origin == ToInt(EditSource::MidiController))
         return;
-    const auto mergeCase = std::find_if(mCases.begin(), mCases.end(), [&](const Case& c) { return c.destinationId == id; });
+    const auto mergeCase =
+        std::find_if(mCases.begin(), mCases.end(), [&](const Case& c) { return c.destinationId == id; });
     if (mergeCase != mCases.end() && mergeCase->merge)
         OnMergeDestinationChanged(*mergeCase, x);
 }

@@ -31,9 +31,11 @@ std::optional<std::array<double, 2>> ReadSingleMulti(const Node* node, const std
     const std::optional<double> single = Expression(node, singleName, context);
     const std::optional<double> multi = Expression(node, multiName, context);
     if (single && !multi)
-        ACTIONS_THROW(kPolyLimiterSource, "PolyLimiter: " + instrument + ": " + multiName + " required if you have " + singleName);
+        ACTIONS_THROW(kPolyLimiterSource,
+                      "PolyLimiter: " + instrument + ": " + multiName + " required if you have " + singleName);
     if (multi && !single)
-        ACTIONS_THROW(kPolyLimiterSource, "PolyLimiter: " + instrument + ": " + singleName + " required if you have " + multiName);
+        ACTIONS_THROW(kPolyLimiterSource,
+                      "PolyLimiter: " + instrument + ": " + singleName + " required if you have " + multiName);
     if (single)
         return std::array<double, 2>{*single, *multi};
     if (const std::optional<double> both = Expression(node, name, context))
@@ -234,15 +236,15 @@ void PolyLimiter::SetInstrument(uint32_t instrumentIndex, bool multi)
             if (id == kNoParamId)
                 continue;
             const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
-            const float normalized =
-                IsDiscrete(descriptor)
-                    ? ItemNormalized(static_cast<int64_t>(std::trunc(value)), static_cast<int64_t>(descriptor.GetNbItems()))
-                    : descriptor.mMapping.ValueToNormalized(value);
+            const float normalized = IsDiscrete(descriptor)
+                ? ItemNormalized(static_cast<int64_t>(std::trunc(value)), static_cast<int64_t>(descriptor.GetNbItems()))
+                : descriptor.mMapping.ValueToNormalized(value);
             mController->PerformEdit(mOriginId, id, ::ParamValue(normalized));
         }
         if (settings.budget > 0)
             if (std::optional<uint32_t> budget = mController->GetInternalParamId(kPolyBudgetKind, mSlot))
-                mController->PerformEdit(mOriginId, *budget, ::ParamValue(static_cast<float>(settings.budget) * 0.001f));
+                mController->PerformEdit(mOriginId, *budget,
+                                         ::ParamValue(static_cast<float>(settings.budget) * 0.001f));
         if (settings.maxAllowedCpu > 0.0f)
             if (std::optional<uint32_t> cpu = mController->GetInternalParamId(kPolyMaxAllowedCpuKind, mSlot))
                 mController->PerformEdit(mOriginId, *cpu,

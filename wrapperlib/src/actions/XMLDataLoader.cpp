@@ -26,8 +26,10 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const xml_tools::Node* elem
                                                      const ParamNameResolver& resolver, IBaseController* controller,
                                                      ActionsContext& context)
 {
-    const uint32_t sourceId = resolver(RequiredText(element, XMLDataLoaderXml::kSrc, context, XMLDataLoaderXml::kTag, kXMLDataLoaderSource));
-    const uint32_t destinationId = resolver(RequiredText(element, XMLDataLoaderXml::kDest, context, XMLDataLoaderXml::kTag, kXMLDataLoaderSource));
+    const uint32_t sourceId =
+        resolver(RequiredText(element, XMLDataLoaderXml::kSrc, context, XMLDataLoaderXml::kTag, kXMLDataLoaderSource));
+    const uint32_t destinationId =
+        resolver(RequiredText(element, XMLDataLoaderXml::kDest, context, XMLDataLoaderXml::kTag, kXMLDataLoaderSource));
     const ParamDescriptor& source = controller->GetParamDescriptor(sourceId);
     if (!IsDiscrete(source))
         ACTIONS_THROW(kXMLDataLoaderSource, "[XMLDataLoader] SrcParam must be discrete: " + source.mName);
