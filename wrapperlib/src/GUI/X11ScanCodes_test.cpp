@@ -1,9 +1,6 @@
 // Scan codes of keys held down on an X server of the test's own.
 #include "wrapperlib/src/GUI/X11ScanCodes.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +11,10 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+// Last: Xlib's macros (None, Bool, ...) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 

@@ -170,10 +170,10 @@ TEST(HostTypeParameter, TheHostTypeIsWrittenAsAFractionOf47)
 }
 
 // A controller whose GUI XML is a file of the test's own.
-class GuiController : public BaseController
+class GuiFileController : public BaseController
 {
 public:
-    explicit GuiController(const std::string& guiFile) { mGUIXML = guiFile; }
+    explicit GuiFileController(const std::string& guiFile) { mGUIXML = guiFile; }
     Vellmar::Performance::IPerformanceManager* Performance() const { return mPerformanceManager.get(); }
 };
 
@@ -182,7 +182,7 @@ struct ControllerReleaser
     void operator()(BaseController* controller) const { controller->release(); }
 };
 
-int CountReports(const GuiController& controller, const std::string& name)
+int CountReports(const GuiFileController& controller, const std::string& name)
 {
     int count = 0;
     for (const auto& measurement : controller.Performance()->GetMeasurements())
@@ -202,8 +202,8 @@ TEST(EditorCreation, CreateViewBuildsTheMainEditorAndRecordsTheFirstViewOncePerP
     testsupport::TempFolder folder;
     const std::string gui = folder.MakeFile("gui/main_gui.xml", kGui);
     const bool recordedBefore = BaseController::IsFirstCreateViewRecorded();
-    std::unique_ptr<GuiController, ControllerReleaser> first(new GuiController(gui));
-    std::unique_ptr<GuiController, ControllerReleaser> second(new GuiController(gui));
+    std::unique_ptr<GuiFileController, ControllerReleaser> first(new GuiFileController(gui));
+    std::unique_ptr<GuiFileController, ControllerReleaser> second(new GuiFileController(gui));
 
     ViewPtr a(first->createView(Vst::ViewType::kEditor));
     ASSERT_NE(a, nullptr);
@@ -234,7 +234,7 @@ TEST(EditorCreation, TheMainEditorsBuildReportsItsTimersToTheControllersPerforma
     juce::MessageManager::getInstance();
     testsupport::TempFolder folder;
     const std::string gui = folder.MakeFile("gui/main_gui.xml", kGui);
-    std::unique_ptr<GuiController, ControllerReleaser> controller(new GuiController(gui));
+    std::unique_ptr<GuiFileController, ControllerReleaser> controller(new GuiFileController(gui));
 
     ViewPtr view(controller->createView(Vst::ViewType::kEditor));
     ASSERT_NE(view, nullptr);
@@ -254,8 +254,8 @@ TEST(EditorCreation, LeavingCreateViewResumesMappingsOnlyWhileASlotIsBusy)
 {
     juce::MessageManager::getInstance();
     testsupport::TempFolder folder;
-    std::unique_ptr<GuiController, ControllerReleaser> controller(
-        new GuiController(folder.MakeFile("gui/main_gui.xml", kGui)));
+    std::unique_ptr<GuiFileController, ControllerReleaser> controller(
+        new GuiFileController(folder.MakeFile("gui/main_gui.xml", kGui)));
     controller->SetMappingSuspended(true);
     ViewPtr idle(controller->createView(Vst::ViewType::kEditor));
     ASSERT_NE(idle, nullptr);
@@ -290,8 +290,8 @@ TEST(EditorCreation, TheAboutButtonOpensTheAboutPanel)
 {
     juce::MessageManager::getInstance();
     testsupport::TempFolder folder;
-    std::unique_ptr<GuiController, ControllerReleaser> controller(
-        new GuiController(folder.MakeFile("gui/main_gui.xml", kGuiWithAbout)));
+    std::unique_ptr<GuiFileController, ControllerReleaser> controller(
+        new GuiFileController(folder.MakeFile("gui/main_gui.xml", kGuiWithAbout)));
     ViewPtr view(controller->createView(Vst::ViewType::kEditor));
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(controller->GetBuilderErrorText(0), "");
@@ -313,7 +313,7 @@ TEST(EditorCreation, TheAboutButtonOpensTheAboutPanel)
 TEST(EditorCreation, TheBuilderErrorTextNamesAnEmptySlot)
 {
     juce::MessageManager::getInstance();
-    std::unique_ptr<GuiController, ControllerReleaser> controller(new GuiController(""));
+    std::unique_ptr<GuiFileController, ControllerReleaser> controller(new GuiFileController(""));
     for (int slot : {0, 1, 2}) {
         try {
             controller->GetBuilderErrorText(slot);
@@ -330,7 +330,7 @@ TEST(EditorCreation, RebuildingWithoutABrowserControllerRebuildsAndThrowsNothing
     juce::MessageManager::getInstance();
     testsupport::TempFolder folder;
     const std::string gui = folder.MakeFile("gui/main_gui.xml", kGui);
-    std::unique_ptr<GuiController, ControllerReleaser> controller(new GuiController(gui));
+    std::unique_ptr<GuiFileController, ControllerReleaser> controller(new GuiFileController(gui));
     EXPECT_FALSE(controller->RebuildGui()); // no view
     ViewPtr view(controller->createView(Vst::ViewType::kEditor));
     ASSERT_NE(view, nullptr);

@@ -59,7 +59,7 @@ bool BoolValue(const xml_tools::Node* node, const char* name, bool fallback)
 }
 
 // Signed 32-bit with automatic base; std::stoi's own errors for bad text.
-int32_t IntValue(const xml_tools::Node* node, const char* name, int32_t fallback)
+int32_t SignedIntValue(const xml_tools::Node* node, const char* name, int32_t fallback)
 {
     const char* value = Value(node, name);
     if (value == nullptr)
@@ -285,8 +285,8 @@ void OutputMidiManager::ParseControllerNode(const xml_tools::Node* root, const s
             REFUSE(prefix + "outputname is not supported on the main <controller> node. Please use one <device> "
                             "node per inputname/outputname pair.");
         definition.matchSubstring = BoolValue(node, "substr", false);
-        definition.patchIdSetValues = IntValue(node, "patchid_setvalues", 0);
-        definition.patchIdGlobal = IntValue(node, "patchid_global", 0);
+        definition.patchIdSetValues = SignedIntValue(node, "patchid_setvalues", 0);
+        definition.patchIdGlobal = SignedIntValue(node, "patchid_global", 0);
         for (const xml_tools::Attribute* a = node->first_attribute("midiname"); a; a = a->next_attribute("midiname"))
             definition.outputNames.emplace_back(a->value(), a->value_size());
         for (const xml_tools::Attribute* a = node->first_attribute("inputname"); a; a = a->next_attribute("inputname"))
@@ -361,7 +361,7 @@ TypeAndSubcommand ParseActionType(const xml_tools::Node* element, const Controll
     const auto found = std::find(kControllerActionTypeNames.begin(), kControllerActionTypeNames.end(), type);
     if (found == kControllerActionTypeNames.end())
         REFUSE(controller.controllerName + ": Unknown midi message type '" + type + "'");
-    const int32_t subcommand = IntValue(element, "subcommandid", -1);
+    const int32_t subcommand = SignedIntValue(element, "subcommandid", -1);
     return {static_cast<ControllerActionType>(found - kControllerActionTypeNames.begin()), subcommand};
 }
 

@@ -14,7 +14,7 @@ using namespace Vellmar::WrapperLib;
 
 namespace {
 // Records each block's control changes as {status, controller, value, time}.
-struct RecordingPort : MidiTesting::RecordingPort
+struct ControlChangePort : MidiTesting::RecordingPort
 {
     bool SendBlockOfMessagesNow(const juce::MidiBuffer& buffer) override
     {
@@ -159,7 +159,7 @@ TEST(RpnSender, SendsFourControlChangesOnChannelOne)
     for (const Case c : {Case{false, 0.5f, 8191}, Case{true, 0.5f, 8191}, Case{false, 1.2f, 16383},
                          Case{true, -0.1f, 0}, Case{false, std::numeric_limits<float>::quiet_NaN(), 0}}) {
         SCOPED_TRACE(c.value);
-        RecordingPort port;
+        ControlChangePort port;
         SendRpnAction(c.isNrpn, port, 0x0201, 4, ParamValue(c.value), lookup,
                       RpnSendSettings{false, 1});
         EXPECT_EQ(port.blocks, 1);
@@ -181,7 +181,7 @@ TEST(RpnSender, SuppressedActionsSendAndLogNothing)
         ++lookups;
         return descriptor;
     };
-    RecordingPort port;
+    ControlChangePort port;
     capture.lines.clear();
     SendRpnAction(false, port, 5, 4, ParamValue(0.5f), lookup, RpnSendSettings{});
     SendRpnAction(true, port, 5, 4, ParamValue(0.5f), lookup, RpnSendSettings{});
@@ -194,13 +194,13 @@ TEST(RpnSender, MappedModeSendsNothingOutsideTheRange)
 {
     const ParamDescriptor descriptor = MakeDescriptor(0.0f, 1.0f);
     const ParamDescriptorLookup lookup = [&](int32_t) -> const ParamDescriptor& { return descriptor; };
-    RecordingPort port;
+    ControlChangePort port;
     SendRpnAction(false, port, 5, 4, ParamValue(1.5f), lookup, RpnSendSettings{false, 0});
     EXPECT_EQ(port.blocks, 0);
     SendRpnAction(false, port, 5, 4, ParamValue(0.5f), lookup, RpnSendSettings{false, 0});
     ASSERT_EQ(port.bytes.size(), 4u);
     EXPECT_EQ(port.bytes[2][2] + 128 * port.bytes[3][2], 4095);
-    RecordingPort other;
+    ControlChangePort other;
     SendRpnAction(false, other, 5, 4, ParamValue(0.5f), lookup, RpnSendSettings{false, 7});
     ASSERT_EQ(other.bytes.size(), 4u);
     EXPECT_EQ(other.bytes[2][2] + other.bytes[3][2], 0);

@@ -73,7 +73,7 @@ struct TestEnvironment
 
 // The controller side: parameter objects, descriptors and the edits that
 // the undo system makes, in order.
-class FakeController : public IUndoParamTarget
+class UndoTargetController : public IUndoParamTarget
 {
 public:
     struct Edit
@@ -230,7 +230,7 @@ protected:
     TestEnvironment environment;
     UndoSystem undo;
     testsupport::TempFolder folder;
-    FakeController controller;
+    UndoTargetController controller;
     FakePresetManager presets;
     ItemList switchItems;
     CountingListener listener;

@@ -22,18 +22,6 @@ namespace {
 using namespace Steinberg;
 
 // Counts the host's title refreshes.
-class TitleHandler : public RecordingHandler
-{
-public:
-    tresult PLUGIN_API restartComponent(int32 flags) override
-    {
-        if (flags & Vst::kParamTitlesChanged)
-            ++titleRefreshes;
-        return kResultOk;
-    }
-    int titleRefreshes = 0;
-};
-
 class AccessorController : public TestController
 {
 public:

@@ -374,18 +374,6 @@ struct Listener : IPresetChangeListener
 };
 
 // Counts the host's title refreshes.
-class TitleHandler : public RecordingHandler
-{
-public:
-    tresult PLUGIN_API restartComponent(int32 flags) override
-    {
-        if (flags & Vst::kParamTitlesChanged)
-            ++titleRefreshes;
-        return kResultOk;
-    }
-    int titleRefreshes = 0;
-};
-
 TEST(ControllerServices, PresentationChangesReachTheHostParameterAndRenamesAreAnnounced)
 {
     TestControllerPtr controller = MakeTestController();

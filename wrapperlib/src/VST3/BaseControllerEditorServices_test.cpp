@@ -19,9 +19,8 @@
 #include <iterator>
 #include <mutex>
 
+namespace EditTesting {
 namespace {
-
-using namespace EditTesting;
 
 // VST "P0"; internal "KeyboardNote1".."KeyboardNote128", "SlotActive1",
 // "SlotActive2", "Mono", "MonoInput", "MonoOutput", "MIDI Controller",
@@ -294,3 +293,5 @@ TEST_F(EditorServicesTest, PresetDescriptorsAndKind)
 }
 
 } // namespace
+
+} // namespace EditTesting

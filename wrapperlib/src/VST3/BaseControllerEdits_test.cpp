@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-using namespace EditTesting;
+namespace EditTesting {
 
 namespace {
 
@@ -370,3 +370,5 @@ TEST(BaseControllerEdits, ForwardingRuleBySourceAndHostFamily)
         EXPECT_EQ(ForwardingOfEdit(row.facts), row.expected);
     }
 }
+
+} // namespace EditTesting

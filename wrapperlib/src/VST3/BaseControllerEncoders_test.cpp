@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace EditTesting;
+namespace EditTesting {
 
 namespace {
 
@@ -128,3 +128,5 @@ TEST(BaseControllerEncoders, OneButtonTogglesInOneHost)
             EXPECT_EQ(controller->FilterValidateButton(kBrowsePreset + 1, received[i]), row.expected[i]);
     }
 }
+
+} // namespace EditTesting

@@ -3,6 +3,7 @@
 // audio thread swaps it in.
 #include "wrapperlib/src/PresetTestController_test.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 
@@ -136,10 +137,7 @@ public:
     SlotRecord& Record(uint32_t slot) { return mSlotRecords[slot]; }
 };
 
-struct Release
-{
-    void operator()(TransitionController* controller) const { controller->release(); }
-};
+using ControllerTesting::Releaser;
 
 // Renders blocks on this thread (the audio thread) until the loader's steps return; their result.
 bool RenderWhileLoading(TransitionController& c, std::future<bool>& loader)
@@ -168,7 +166,7 @@ TEST(EngineRebind, AnExchangeOfTheMainSlotDropsWhatWasQueuedForItsEngine)
 
 TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsValues)
 {
-    std::unique_ptr<TransitionController, Release> controller(new TransitionController());
+    std::unique_ptr<TransitionController, Releaser> controller(new TransitionController());
     TransitionController& c = *controller;
     c.events.NoteOn(60, 0);
     for (int block = 0; block < 4; ++block)
@@ -208,7 +206,7 @@ TEST(EngineRebindThreaded, APreparedMainEngineOfASmoothTransitionPlaysTheSlotsVa
 // one plays the loaded values, and the prepared table is left empty.
 TEST(EngineRebindThreaded, ALoadWithANewEngineSwapsItInAndOnlyTheIncomingEngineTakesTheLoadedValues)
 {
-    std::unique_ptr<TransitionController, Release> controller(new TransitionController());
+    std::unique_ptr<TransitionController, Releaser> controller(new TransitionController());
     TransitionController& c = *controller;
     c.events.NoteOn(60, 0);
     for (int block = 0; block < 4; ++block)
@@ -264,7 +262,7 @@ TEST(EngineRebindThreaded, ALoadWithANewEngineSwapsItInAndOnlyTheIncomingEngineT
 // again afterwards.
 TEST(EngineRebindThreaded, WithoutSmoothTransitionsALoadFadesTheSlotOutAndLetsItInAgain)
 {
-    std::unique_ptr<TransitionController, Release> controller(new TransitionController());
+    std::unique_ptr<TransitionController, Releaser> controller(new TransitionController());
     TransitionController& c = *controller;
     c.Manager().mTransitionKind = 0;
     c.events.NoteOn(60, 0);

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -86,10 +87,7 @@ public:
     }
 };
 
-struct Release
-{
-    void operator()(StreamController* controller) const { controller->release(); }
-};
+using ControllerTesting::Releaser;
 
 }  // namespace
 
@@ -120,7 +118,7 @@ TEST(BaseControllerEngineValues, AStreamParameterCarriesAHandleAndIsNeverSaved)
 
 TEST(BaseControllerEngineValues, BindingRefusesSharedStreamIdsAndStopsAtAMissingParameter)
 {
-    std::unique_ptr<StreamController, Release> controller(new StreamController);
+    std::unique_ptr<StreamController, Releaser> controller(new StreamController);
     controller->CreateParameters(1, kStreams);
     EXPECT_NO_THROW(controller->BindEngineStreams(kStreams, 1));
     const uint32_t meter = kInternalParamBit | 1000001u;

@@ -132,6 +132,19 @@ public:
     std::vector<std::string> calls;
 };
 
+// A handler that counts the host's title refreshes.
+class TitleHandler : public RecordingHandler
+{
+public:
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
+    {
+        if (flags & Steinberg::Vst::kParamTitlesChanged)
+            ++titleRefreshes;
+        return Steinberg::kResultOk;
+    }
+    int titleRefreshes = 0;
+};
+
 // Every notification a parameter's listeners hear.
 struct Heard
 {

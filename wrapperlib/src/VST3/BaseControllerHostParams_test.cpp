@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace EditTesting;
+namespace EditTesting {
 using namespace Steinberg;
 
 namespace {
@@ -254,3 +254,5 @@ TEST(BaseControllerHostParams, WithoutABrowserControllerControllersStillApply)
     EXPECT_TRUE(log.Matching(4, "The preset Browser Controller hasn't been created yet").empty());
     EXPECT_EQ(controller->browserInputs, 0);
 }
+
+} // namespace EditTesting

@@ -35,7 +35,7 @@ int32_t MappedValue(TestController& controller, const std::string& name)
 }
 
 // A memory stream for host state.
-class MemoryStream : public Steinberg::IBStream
+class HostStateStream : public Steinberg::IBStream
 {
 public:
     std::string bytes;
@@ -232,7 +232,7 @@ TEST(ControllerMappings, AudioPathWithMacrosAllocatesNothing)
 
 TEST(ControllerMappings, HostStateKeepsMacroAssignments)
 {
-    MemoryStream state;
+    HostStateStream state;
     uint32_t resonance = 0;
     {
         MacroFixture f;
@@ -262,7 +262,7 @@ TEST(ControllerMappings, HostStateKeepsMacroAssignments)
 
 TEST(ControllerMappings, HostStateRecomputesTheMappingsOnceWithItsMidiController)
 {
-    MemoryStream state;
+    HostStateStream state;
     {
         MacroFixture f;
         ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-using namespace EditTesting;
+namespace EditTesting {
 using Listener = Vellmar::WrapperLib::BaseControllerMessageListener;
 
 namespace {
@@ -128,3 +128,5 @@ TEST(BaseControllerTermination, TheOutputMidiManagerStopsListening)
     EXPECT_FALSE(output.IsRegistered(0));
     EXPECT_TRUE(output.GetListenedParamIds().empty());
 }
+
+} // namespace EditTesting

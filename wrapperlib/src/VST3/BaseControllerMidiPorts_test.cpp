@@ -2,6 +2,7 @@
 // controller rows of the part slots.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/Midi/MidiFakePorts_test.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -69,10 +70,7 @@ public:
     FakePortFactory* ports = nullptr; // owned by the output manager
 };
 
-struct Releaser
-{
-    void operator()(BaseController* controller) const { controller->release(); }
-};
+using ControllerTesting::Releaser;
 using PortsControllerPtr = std::unique_ptr<PortsController, Releaser>;
 
 PortsControllerPtr MakePortsController()

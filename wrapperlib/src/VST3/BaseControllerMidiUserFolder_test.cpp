@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
@@ -26,14 +27,7 @@ using namespace Steinberg;
 using Vellmar::WrapperLib::BaseController;
 using Vellmar::WrapperLib::TestHostApplication;
 
-struct Terminator
-{
-    void operator()(BaseController* controller) const
-    {
-        controller->terminate();
-        controller->release();
-    }
-};
+using ControllerTesting::Terminator;
 using ControllerPtr = std::unique_ptr<BaseController, Terminator>;
 
 // Every file of a folder with its size.

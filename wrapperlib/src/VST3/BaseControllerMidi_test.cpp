@@ -2,6 +2,7 @@
 // description.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/MidiAssignmentRecord.h"
@@ -59,10 +60,7 @@ public:
     std::vector<std::string> events;
 };
 
-struct Releaser
-{
-    void operator()(BaseController* controller) const { controller->release(); }
-};
+using ControllerTesting::Releaser;
 
 class BaseControllerMidi : public ::testing::Test
 {

@@ -20,9 +20,9 @@
 #include <filesystem>
 #include <thread>
 
+namespace EditTesting {
 namespace {
 
-using namespace EditTesting;
 namespace Dz = Vellmar::DuveZezorizIdo;
 
 // A part instrument's description: its own processor (in a library named
@@ -328,3 +328,5 @@ TEST_F(PartLoadingFixture, PartLoadingThreadedParsesEachFileOnce)
 }
 
 } // namespace
+
+} // namespace EditTesting

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -75,17 +76,14 @@ public:
     bool MpeEnabled() const { return mMpeEnabled; }
 };
 
-struct ControllerDeleter
-{
-    void operator()(BaseController* controller) const { controller->release(); }
-};
+using ControllerTesting::Releaser;
 
 struct PrefControllerFixture : ::testing::Test
 {
     void SetUp() override { FillTable(); }
-    std::unique_ptr<PrefController, ControllerDeleter> MakeController()
+    std::unique_ptr<PrefController, Releaser> MakeController()
     {
-        return std::unique_ptr<PrefController, ControllerDeleter>(new PrefController(resources));
+        return std::unique_ptr<PrefController, Releaser>(new PrefController(resources));
     }
     testsupport::TempFolder root;
     testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", root.path};

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-using namespace EditTesting;
+namespace EditTesting {
 
 TEST(BaseControllerPresetBrowser, ControllerNamesMatchWithoutSizeAndCase)
 {
@@ -64,3 +64,5 @@ TEST(BaseControllerPresetBrowser, LongPressThatToggledIsHandled)
     EXPECT_TRUE(controller->IsLongPressHandled());
     EXPECT_EQ(controller->toggles, 2);
 }
+
+} // namespace EditTesting

@@ -2,6 +2,7 @@
 // controller an instance starts with.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -90,23 +91,20 @@ public:
     std::vector<std::string> fallbackNames;
 };
 
-struct Releaser
-{
-    void operator()(BaseController* controller) const { controller->release(); }
-};
-using ControllerPtr = std::unique_ptr<ListeningController, Releaser>;
+using ControllerTesting::Releaser;
+using ListeningControllerPtr = std::unique_ptr<ListeningController, Releaser>;
 
-ControllerPtr MakeController()
+ListeningControllerPtr MakeController()
 {
     juce::MessageManager::getInstance();
-    ControllerPtr controller(new ListeningController());
+    ListeningControllerPtr controller(new ListeningController());
     controller->CreateOutputMidiManager();
     return controller;
 }
 
 TEST(BaseControllerReservedParams, ListensToPresentRunEntriesAndSingles)
 {
-    ControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeController();
     controller->ListenToReservedParams();
     // Two of the "KeyboardNote" run, "MPE_Enabled", "MIDI Assign", "MIDI Controller".
     EXPECT_EQ(controller->ListenedReservedParamCount(), 5u);
@@ -121,7 +119,7 @@ TEST(BaseControllerReservedParams, ListensToPresentRunEntriesAndSingles)
 
 TEST(BaseControllerReservedParams, MidiAssignSwitchesLearnAndMpeFollowsItsParameter)
 {
-    ControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeController();
     controller->ListenToReservedParams();
     ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiAssign, ::ParamValue(1.0f)));
     EXPECT_TRUE(controller->IsMidiLearnActive());
@@ -133,7 +131,7 @@ TEST(BaseControllerReservedParams, MidiAssignSwitchesLearnAndMpeFollowsItsParame
 
 TEST(BaseControllerReservedParams, MidiControllerSelectsTheItemsConfigurationAndOutput)
 {
-    ControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeController();
     // Not listening yet: nothing is selected.
     ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiController, ::ParamValue(1.0f)));
     EXPECT_TRUE(controller->selectedOutputs.empty());
@@ -164,7 +162,7 @@ TEST(BaseControllerReservedParams, StartupControllerFollowsDevicesAndStoredName)
         {{"Keys"}, "Pad", "Keys"},
     };
     for (const Row& row : rows) {
-        ControllerPtr controller = MakeController();
+        ListeningControllerPtr controller = MakeController();
         controller->SetCurrentControllerName("Current");
         if (!row.stored.empty())
             controller->StorePreference(row.stored);
@@ -174,7 +172,7 @@ TEST(BaseControllerReservedParams, StartupControllerFollowsDevicesAndStoredName)
 
 TEST(BaseControllerReservedParams, StartupSetsTheStoredGenericItemAndSelectsIt)
 {
-    ControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeController();
     controller->ListenToReservedParams();
     controller->StorePreference("Generic 9 Knobs");
     // Without a controllers file nothing is chosen.
@@ -191,7 +189,7 @@ TEST(BaseControllerReservedParams, StartupSetsTheStoredGenericItemAndSelectsIt)
 
 TEST(BaseControllerReservedParams, PresetManagerNotificationsDriveTheHardwarePresetMark)
 {
-    ControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeController();
     PresetManager& manager = controller->StartPresetManager();
     OutputHWManager& hardware = *controller->GetOutputHWManager();
     manager.NotifyListeners(Vellmar::DuveZezorizIdo::IPresetManager::kPresetIdentityChanged);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace EditTesting;
+namespace EditTesting {
 
 namespace {
 
@@ -156,3 +156,5 @@ TEST(BaseControllerSlots, SwapExchangesTheSetsOnlyWhenAsked)
     EXPECT_FLOAT_EQ(hostParameter->GetValue().GetFloat(), 0.8f);
     EXPECT_EQ(controller->getParameterCount(), static_cast<Steinberg::int32>(kFirstHelper + kMidiHelperCount));
 }
+
+} // namespace EditTesting

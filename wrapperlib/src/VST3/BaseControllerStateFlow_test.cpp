@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/BundleResourcesCopy_test.h"
@@ -77,15 +78,8 @@ public:
     int sets = 0;
 };
 
-struct ControllerDeleter
-{
-    void operator()(BaseController* controller) const
-    {
-        controller->terminate();
-        controller->release();
-    }
-};
-using ControllerPtr = std::unique_ptr<BaseController, ControllerDeleter>;
+using ControllerTesting::Terminator;
+using ControllerPtr = std::unique_ptr<BaseController, Terminator>;
 
 // Controllers that find the product's files in the built bundle, with a
 // preset root of their own.

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
 #include "wrapperlib/src/StateArchiveHeader.h"
 #include "wrapperlib/src/StateMidiConfig.h"
@@ -21,11 +22,8 @@ using namespace Steinberg;
 using Vellmar::DuveZezorizIdo::PresetData;
 using Vellmar::WrapperLib::BaseController;
 
-struct ControllerDeleter
-{
-    void operator()(BaseController* controller) const { controller->release(); }
-};
-using ControllerPtr = std::unique_ptr<BaseController, ControllerDeleter>;
+using ControllerTesting::Releaser;
+using ReleasedControllerPtr = std::unique_ptr<BaseController, Releaser>;
 
 PresetData SamplePreset()
 {
@@ -85,7 +83,7 @@ tresult Read(BaseController& controller, const std::string& bytes, PresetData& d
 // ways a chunk is refused; a refused chunk leaves the destination as it was.
 TEST(BaseControllerState, ReadStateAcceptsEveryChunkKindAndRefusesBrokenOnes)
 {
-    ControllerPtr controller(new BaseController());
+    ReleasedControllerPtr controller(new BaseController());
     const std::string archive = SamplePreset().ToArchiveText();
     // What a read gives: the preset after its post-load fix-up.
     PresetData preset = SamplePreset();
@@ -147,7 +145,7 @@ TEST(BaseControllerState, ReadStateAcceptsEveryChunkKindAndRefusesBrokenOnes)
 // that is refused leaves the destination as it was.
 TEST(BaseControllerState, MutatedStatesAreReadOrRefusedWhole)
 {
-    ControllerPtr controller(new BaseController());
+    ReleasedControllerPtr controller(new BaseController());
     const std::string archive = SamplePreset().ToArchiveText();
     const std::vector<std::string> sources = {archive, OpaqueBank(archive, true), ProgramBank(archive),
                                               std::string(12, 'x') + archive};
@@ -189,7 +187,7 @@ TEST(BaseControllerState, MutatedStatesAreReadOrRefusedWhole)
 
 TEST(BaseControllerState, BeforeInitializeStatesAreRefusedWithoutThrowing)
 {
-    ControllerPtr controller(new BaseController());
+    ReleasedControllerPtr controller(new BaseController());
     MemoryStream stream;
     EXPECT_EQ(controller->getState(&stream), kResultFalse);
     EXPECT_EQ(controller->getState(nullptr), kResultFalse);
@@ -230,14 +228,14 @@ public:
 
 TEST(BaseControllerState, PresetsPassTheControllersConverter)
 {
-    ControllerPtr plain(new BaseController());
+    ReleasedControllerPtr plain(new BaseController());
     PresetData preset = SamplePreset();
     const PresetData before = preset;
     EXPECT_FALSE(plain->ConvertPresetForSlot(preset, 0, 91));
     EXPECT_EQ(preset, before);
 
     auto* converting = new ConvertingController();
-    ControllerPtr product(converting);
+    ReleasedControllerPtr product(converting);
     EXPECT_TRUE(product->ConvertPresetForSlot(preset, 0, 91));
     EXPECT_TRUE(product->ConvertPresetForSlot(preset, 2, 91));
     EXPECT_EQ(converting->converter.seen, (std::vector<std::string>{"|", "_Slot2_|Part 2"}));

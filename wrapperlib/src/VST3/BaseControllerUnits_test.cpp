@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-using namespace EditTesting;
+namespace EditTesting {
 
 namespace {
 
@@ -167,3 +167,5 @@ TEST_F(ProductUnits, ProgramListsOfTwoInstancesReadOneNameTable)
             EXPECT_EQ(Narrow(name), row.name);
         }
 }
+
+} // namespace EditTesting

@@ -21,7 +21,7 @@ using namespace Vellmar::Processor;
 
 namespace {
 
-const char* FileName(const char* path)
+const char* SourceFileName(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
     return slash != nullptr ? slash + 1 : path;
@@ -463,7 +463,7 @@ bool PlugInsManager::SetUpPluginSlot(SlotEntry& entry)
     }
     auto setUpError = [&entry] {
         CLog::Log("init", 4, "error when setting processor::setup on plug in handler ", entry.handler->GetName(), " ",
-                  FileName(__FILE__), ":", __LINE__, " [", "SetUpPluginSlot", "] ");
+                  SourceFileName(__FILE__), ":", __LINE__, " [", "SetUpPluginSlot", "] ");
     };
     bool result = true;
     if (mSampleRate < entry.sampleRate || mSampleRate > entry.sampleRate)

@@ -13,7 +13,7 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/ActionFileParsingHelper";
+constexpr const char* kActionFileParsingHelperSource = "wrapperlib/src/actions/ActionFileParsingHelper";
 } // namespace
 
 bool ActionFileParsingHelper::ParseActionConstants(const xml_tools::Node* root, ActionsContext& context,
@@ -31,19 +31,19 @@ bool ActionFileParsingHelper::ParseActionConstants(const xml_tools::Node* root, 
             const std::string path = (std::filesystem::path(baseFolder) / fileName).generic_string();
             std::error_code error;
             if (!std::filesystem::exists(path, error))
-                ACTIONS_THROW(kSource, "Could not find file " + path);
+                ACTIONS_THROW(kActionFileParsingHelperSource, "Could not find file " + path);
             std::string text = xml_tools::ReadFileToString(path);
             if (text.empty())
-                ACTIONS_THROW(kSource, "Failed to read file " + path);
+                ACTIONS_THROW(kActionFileParsingHelperSource, "Failed to read file " + path);
             xml_tools::XmlDocument document(std::move(text), false, path);
             if (!document.root)
-                ACTIONS_THROW(kSource, "File " + path + " has no root node.");
+                ACTIONS_THROW(kActionFileParsingHelperSource, "File " + path + " has no root node.");
             ParseActionConstants(document.root, context, baseFolder);
             continue;
         }
         const std::string name = xml_tools::GetRequiredAttribute(entry, "name");
         if (name.empty() || name[0] == '-' || (name[0] >= '0' && name[0] <= '9'))
-            ACTIONS_THROW(kSource, "Constants can't begin with a '-' or a number: " + name);
+            ACTIONS_THROW(kActionFileParsingHelperSource, "Constants can't begin with a '-' or a number: " + name);
         const std::optional<std::string> ignore = Raw(entry, "ignore-if-exists");
         const bool ignoreIfExists = ignore && *ignore == "1";
         if (kind == "double") {

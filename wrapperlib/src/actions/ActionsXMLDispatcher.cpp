@@ -34,9 +34,12 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/VST3/BaseController";
+constexpr const char* kActionsXMLDispatcherSource = "wrapperlib/src/VST3/BaseController";
 
-[[noreturn]] void ThrowMissingRoot() { ACTIONS_THROW(kSource, "Node (rootnode) required not defined "); }
+[[noreturn]] void ThrowMissingRoot()
+{
+    ACTIONS_THROW(kActionsXMLDispatcherSource, "Node (rootnode) required not defined ");
+}
 } // namespace
 
 ActionsXMLDispatcher::ActionsXMLDispatcher(IBaseController* controller, SlotAccess slots, ProductActionHook productHook)
@@ -111,12 +114,14 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     if (tag == "local_preset_reseter")
         return general(LocalPresetReseter::Create(element, tag, MakeResolver(slot), controller, context));
     if (tag == BehaviourVocabulary::ParamLinked::kTag) {
-        if (std::shared_ptr<ParamLinked> linked = ParamLinked::Create(element, tag, MakeResolver(slot), controller, context))
+        if (std::shared_ptr<ParamLinked> linked =
+                ParamLinked::Create(element, tag, MakeResolver(slot), controller, context))
             actions.mLinkedParams.push_back(std::move(linked));
         return;
     }
     if (tag == BehaviourVocabulary::PresetParametersLock::kTag) {
-        actions.mPresetLocks.push_back(PresetParametersLock::Create(element, tag, MakeResolver(slot), controller, context));
+        actions.mPresetLocks.push_back(
+            PresetParametersLock::Create(element, tag, MakeResolver(slot), controller, context));
         return;
     }
     if (tag == BehaviourVocabulary::SamplesManager::kTag) {
@@ -159,7 +164,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     if (tag == "xmlfile_actions") {
         const xml_tools::Attribute* fileName = element->first_attribute("filename");
         if (!fileName)
-            ACTIONS_THROW(kSource, "Attribute (filename) required not defined");
+            ACTIONS_THROW(kActionsXMLDispatcherSource, "Attribute (filename) required not defined");
         const std::string name(fileName->value(), fileName->value_size());
         std::string relative = name;
         std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -183,7 +188,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
     if (mProductHook)
         product = mProductHook(element, context, MakeResolver(slot));
     if (!product)
-        ACTIONS_THROW(kSource, "Unknown action: " + tag);
+        ACTIONS_THROW(kActionsXMLDispatcherSource, "Unknown action: " + tag);
     actions.mParamActions.push_back(std::move(product));
 }
 

@@ -14,10 +14,10 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::CustomablePresetParam;
+namespace CustomablePresetParamXml = BehaviourVocabulary::CustomablePresetParam;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/CustomablePresetParam";
+constexpr const char* kCustomablePresetParamSource = "wrapperlib/src/actions/CustomablePresetParam";
 } // namespace
 
 std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_tools::Node* element,
@@ -27,50 +27,65 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
 {
     using DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback;
     using DuveZezorizIdo::DeclarativeUI::DefineNumbers;
-    const bool noRecall = OptionalBool(element, Xml::kNoRecall, context, false);
+    const bool noRecall = OptionalBool(element, CustomablePresetParamXml::kNoRecall, context, false);
     uint32_t presetId = kNoParamId;
     bool hasPreset = false;
-    ForEachChildNodeWithCallback(element, Xml::kPresetParam, context, [&](const Node* child) {
-        presetId = resolver(RequiredText(child, Xml::kName, context, {}, kSource));
-        hasPreset = true;
-    }, DefineNumbers);
+    ForEachChildNodeWithCallback(
+        element, CustomablePresetParamXml::kPresetParam, context,
+        [&](const Node* child) {
+            presetId = resolver(
+                RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource));
+            hasPreset = true;
+        },
+        DefineNumbers);
     if (!hasPreset || presetId == kNoParamId)
-        ACTIONS_THROW(kSource, Xml::kMissingPresetParam);
+        ACTIONS_THROW(kCustomablePresetParamSource, CustomablePresetParamXml::kMissingPresetParam);
     std::vector<uint32_t> ids;
-    ForEachChildNodeWithCallback(element, Xml::kParam, context, [&](const Node* child) {
-        ids.push_back(resolver(RequiredText(child, Xml::kName, context, {}, kSource)));
-    }, DefineNumbers);
+    ForEachChildNodeWithCallback(
+        element, CustomablePresetParamXml::kParam, context,
+        [&](const Node* child) {
+            ids.push_back(resolver(
+                RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource)));
+        },
+        DefineNumbers);
     uint32_t lockId = kNoParamId;
-    ForEachChildNodeWithCallback(element, Xml::kLockParam, context, [&](const Node* child) {
-        lockId = resolver(RequiredText(child, Xml::kName, context, {}, kSource));
-    }, DefineNumbers);
+    ForEachChildNodeWithCallback(
+        element, CustomablePresetParamXml::kLockParam, context,
+        [&](const Node* child) {
+            lockId = resolver(
+                RequiredText(child, CustomablePresetParamXml::kName, context, {}, kCustomablePresetParamSource));
+        },
+        DefineNumbers);
     std::vector<std::vector<float>> presets;
-    ForEachChildNodeWithCallback(element, Xml::kPreset, context, [&](const Node* child) {
+    ForEachChildNodeWithCallback(element, CustomablePresetParamXml::kPreset, context, [&](const Node* child) {
         std::vector<float> values;
-        if (std::optional<std::string> list = Text(child, Xml::kValues, context)) {
+        if (std::optional<std::string> list = Text(child, CustomablePresetParamXml::kValues, context)) {
             for (const std::string& item : stlutils::Split(*list, ",", true))
                 values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.numericConstants)));
         } else {
-            for (const Node* value = child->first_node(Xml::kValue); value; value = value->next_sibling(Xml::kValue)) {
-                const std::optional<double> number = Expression(value, Xml::kValue, context);
+            for (const Node* value = child->first_node(CustomablePresetParamXml::kValue); value;
+                 value = value->next_sibling(CustomablePresetParamXml::kValue)) {
+                const std::optional<double> number = Expression(value, CustomablePresetParamXml::kValue, context);
                 if (!number)
-                    ACTIONS_THROW(kSource, "Attribute (value) required not defined");
+                    ACTIONS_THROW(kCustomablePresetParamSource, "Attribute (value) required not defined");
                 values.push_back(static_cast<float>(*number));
             }
         }
         if (values.size() != ids.size())
-            ACTIONS_THROW(kSource, "[CustomablePresetParam] not enough or too many values given in preset node "
-                                   "according to the number of affected parameter given");
+            ACTIONS_THROW(kCustomablePresetParamSource,
+                          "[CustomablePresetParam] not enough or too many values given in preset node "
+                          "according to the number of affected parameter given");
         presets.push_back(std::move(values));
     }, DefineNumbers);
     if (controller) {
         const ParamDescriptor& preset = controller->GetParamDescriptor(presetId);
         if (!IsDiscrete(preset))
-            ACTIONS_THROW(kSource, "[CustomablePresetParam] preset param must be discrete");
+            ACTIONS_THROW(kCustomablePresetParamSource, "[CustomablePresetParam] preset param must be discrete");
         if (presets.size() + 1 < preset.GetNbItems())
-            ACTIONS_THROW(kSource, "[CustomablePresetParam] not enough preset nodes were given");
+            ACTIONS_THROW(kCustomablePresetParamSource, "[CustomablePresetParam] not enough preset nodes were given");
     }
-    const bool clearOnLoad = OptionalBool(element, Xml::kClearRecallValuesOnPresetLoading, context, false);
+    const bool clearOnLoad =
+        OptionalBool(element, CustomablePresetParamXml::kClearRecallValuesOnPresetLoading, context, false);
     return std::make_unique<CustomablePresetParam>(presetId, std::move(ids), std::move(presets), noRecall, lockId,
                                                    clearOnLoad, controller);
 }
@@ -133,7 +148,8 @@ void CustomablePresetParam::ParamChangedNotification(uint32_t id, const ::ParamV
                         mController->PerformEdit(origin, mIds[i], ::ParamValue(mCustomValues[i]));
             } else if (static_cast<size_t>(item) < mPresetValues.size()) {
                 for (size_t i = 0; i < mIds.size(); ++i)
-                    mController->PerformEdit(origin, mIds[i], ::ParamValue(mPresetValues[static_cast<size_t>(item)][i]));
+                    mController->PerformEdit(origin, mIds[i],
+                                             ::ParamValue(mPresetValues[static_cast<size_t>(item)][i]));
             }
         }
         mApplying = false;

@@ -9,8 +9,8 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kCreate = "Vellmar::WrapperLib::DiscreteParamSwapper::Create";
-constexpr const char* kSource = "wrapperlib/src/actions/DiscreteParamSwapper";
+constexpr const char* kDiscreteParamSwapperCreate = "Vellmar::WrapperLib::DiscreteParamSwapper::Create";
+constexpr const char* kDiscreteParamSwapperSource = "wrapperlib/src/actions/DiscreteParamSwapper";
 } // namespace
 
 std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_tools::Node* element,
@@ -18,34 +18,38 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_too
                                                                    const ParamNameResolver& resolver,
                                                                    IBaseController* controller, ActionsContext& context)
 {
-    const std::string selectorName = RequiredText(element, "selector_param", context, {}, kCreate);
+    const std::string selectorName = RequiredText(element, "selector_param", context, {}, kDiscreteParamSwapperCreate);
     const uint32_t selectorId = resolver(selectorName);
     if (selectorId == kNoParamId)
-        ACTIONS_THROW(kCreate, "[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: " + selectorName);
-    const uint32_t targetId = resolver(RequiredText(element, "target_param", context, {}, kCreate));
+        ACTIONS_THROW(kDiscreteParamSwapperCreate,
+                      "[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: " + selectorName);
+    const uint32_t targetId = resolver(RequiredText(element, "target_param", context, {}, kDiscreteParamSwapperCreate));
     if (targetId == kNoParamId)
-        ACTIONS_THROW(kCreate, "[DISCRETE PARAM SWAPPER] Target: Unknown Param ID: ");
+        ACTIONS_THROW(kDiscreteParamSwapperCreate, "[DISCRETE PARAM SWAPPER] Target: Unknown Param ID: ");
     std::vector<uint32_t> proxies;
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
         element, "proxy_param", context,
         [&](const xml_tools::Node* child) {
-            const uint32_t id = resolver(RequiredText(child, "title", context, {}, kCreate));
+            const uint32_t id = resolver(RequiredText(child, "title", context, {}, kDiscreteParamSwapperCreate));
             if (id == kNoParamId)
-                ACTIONS_THROW(kCreate, "[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined");
+                ACTIONS_THROW(kDiscreteParamSwapperCreate,
+                              "[DISCRETE PARAM SWAPPER]  One of the Proxy Params ID undefined");
             proxies.push_back(id);
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     if (controller) {
         const size_t items = controller->GetParamDescriptor(selectorId).GetNbItems();
         if (items != proxies.size())
-            ACTIONS_THROW(kCreate, "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param ("
-                                       + std::to_string(proxies.size()) + ") as items number in selector_param ("
-                                       + std::to_string(items) + ")");
+            ACTIONS_THROW(kDiscreteParamSwapperCreate,
+                          "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param ("
+                              + std::to_string(proxies.size()) + ") as items number in selector_param ("
+                              + std::to_string(items) + ")");
         for (uint32_t id : proxies)
             if (!InternalParamIds::IsInternalParam(id))
-                ACTIONS_THROW(kSource, "DiscreteParamSwapper (" + context.ExpandConstants(elementName)
-                                           + ") : Only one param should be vst (usualy the param used by engine), "
-                                             "others should be internal");
+                ACTIONS_THROW(kDiscreteParamSwapperSource,
+                              "DiscreteParamSwapper (" + context.ExpandConstants(elementName)
+                                  + ") : Only one param should be vst (usualy the param used by engine), "
+                                    "others should be internal");
     }
     return std::make_unique<DiscreteParamSwapper>(selectorId, targetId, std::move(proxies), controller);
 }

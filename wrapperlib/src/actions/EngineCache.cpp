@@ -11,7 +11,7 @@ using namespace ActionsXml;
 
 namespace {
 
-constexpr const char* kSource = "wrapperlib/src/actions/EngineCache";
+constexpr const char* kEngineCacheSource = "wrapperlib/src/actions/EngineCache";
 
 uint32_t ToUnsigned(double value) { return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value))); }
 
@@ -23,14 +23,14 @@ std::unique_ptr<EngineCache> EngineCache::Create(const xml_tools::Node* element,
     auto cache = std::make_unique<EngineCache>();
     const std::optional<double> maxCount = Expression(element, "max_count", context);
     if (!maxCount)
-        ACTIONS_THROW(kSource, "engine_cache: Attribute (max_count) required not defined");
+        ACTIONS_THROW(kEngineCacheSource, "engine_cache: Attribute (max_count) required not defined");
     cache->mMaxCount = ToUnsigned(*maxCount);
 
     for (const Node* child = element->first_node("instrument"); child; child = child->next_sibling("instrument")) {
-        const std::string name = RequiredText(child, "name", context, {}, kSource);
+        const std::string name = RequiredText(child, "name", context, {}, kEngineCacheSource);
         const ProcessorDescriptor& descriptor = ProcessorDescriptors::GetInstance().Find(name);
         if (descriptor.mProcessorId == -1)
-            ACTIONS_THROW(kSource, "Instrument name '" + name + "' not linked to an audio processor.");
+            ACTIONS_THROW(kEngineCacheSource, "Instrument name '" + name + "' not linked to an audio processor.");
         Counts& counts = cache->mCounts[descriptor.mProcessorId];
         if (const std::optional<double> minimum = Expression(child, "min_count", context))
             counts.minimum = ToUnsigned(*minimum);
@@ -47,7 +47,7 @@ std::unique_ptr<EngineCache> EngineCache::Create(const xml_tools::Node* element,
         else if (kind == "play_both")
             cache->mTransitionKind = kPlayBoth;
         else
-            ACTIONS_THROW(kSource, "EngineCache: unknown preset transition kind: \"" + kind + "\"");
+            ACTIONS_THROW(kEngineCacheSource, "EngineCache: unknown preset transition kind: \"" + kind + "\"");
     }
     cache->mWaitForAsyncLoad = OptionalBool(element, "wait_for_async_load", context, false);
     return cache;

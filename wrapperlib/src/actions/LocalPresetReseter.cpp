@@ -17,7 +17,7 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/LocalPresetReseter";
+constexpr const char* kLocalPresetReseterSource = "wrapperlib/src/actions/LocalPresetReseter";
 } // namespace
 
 std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::Node* element,
@@ -29,26 +29,30 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const xml_tools::
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
         element, "param", context,
         [&](const xml_tools::Node* child) {
-            const std::string name = RequiredText(child, "name", context, {}, kSource);
+            const std::string name = RequiredText(child, "name", context, {}, kLocalPresetReseterSource);
             const uint32_t id = resolver(name);
             if (id == kNoParamId)
-                ACTIONS_THROW(kSource, "[LocalPresetReseter] preset parameter not found: " + name);
+                ACTIONS_THROW(kLocalPresetReseterSource, "[LocalPresetReseter] preset parameter not found: " + name);
             if (!controller->GetParamDescriptor(id).mDefaultValue.IsFloat())
-                ACTIONS_THROW(kSource, "[LocalPresetReseter] preset parameters must be floats: " + name);
+                ACTIONS_THROW(kLocalPresetReseterSource,
+                              "[LocalPresetReseter] preset parameters must be floats: " + name);
             ids.push_back(id);
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     const bool shared = OptionalBool(element, "path-shared", context, false);
-    const std::string path = RequiredText(element, "path", context, elementName, kSource);
+    const std::string path = RequiredText(element, "path", context, elementName, kLocalPresetReseterSource);
     std::string full;
     if (shared) {
         const std::string instrument = controller->GetInstrumentNameOfSlot(context.slotIndex);
-        full = (std::filesystem::path(Resources::GetInstance().FindSharedFolder()) / instrument / path).generic_string();
+        full =
+            (std::filesystem::path(Resources::GetInstance().FindSharedFolder()) / instrument / path).generic_string();
     } else {
-        full = (std::filesystem::path(GetFolderFromPath(context.resourcesFolder)) / "resources" / path).generic_string();
+        full =
+            (std::filesystem::path(GetFolderFromPath(context.resourcesFolder)) / "resources" / path).generic_string();
     }
     std::replace(full.begin(), full.end(), '\\', '/');
-    const uint32_t enableId = resolver(RequiredText(element, "reset-enable-param", context, elementName, kSource));
+    const uint32_t enableId =
+        resolver(RequiredText(element, "reset-enable-param", context, elementName, kLocalPresetReseterSource));
     return std::make_unique<LocalPresetReseter>(controller, std::move(ids), std::move(full), enableId);
 }
 
@@ -70,7 +74,8 @@ void LocalPresetReseter::OnCurrentPresetChanged()
 {
     if (!mController)
         return;
-    const bool enabled = mEnableId == kNoParamId || mController->GetParamInterface(mEnableId).GetValue().GetFloat() >= 0.5f;
+    const bool enabled =
+        mEnableId == kNoParamId || mController->GetParamInterface(mEnableId).GetValue().GetFloat() >= 0.5f;
     const bool restoring = mController->IsRestoringState();
     if ((restoring && !mController->IsInitialized()) || (!restoring && enabled))
         LoadLocalPreset();

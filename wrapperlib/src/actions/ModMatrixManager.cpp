@@ -13,7 +13,7 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kCreate = "Vellmar::WrapperLib::ModMatrixManager::Create";
+constexpr const char* kModMatrixManagerCreate = "Vellmar::WrapperLib::ModMatrixManager::Create";
 constexpr const char* kConstructor = "Vellmar::WrapperLib::ModMatrixManager::ModMatrixManager";
 constexpr const char* kAmountId = "Vellmar::WrapperLib::ModMatrixManager::GetEngineAmountParamId";
 
@@ -21,7 +21,7 @@ uint32_t RequiredUnsigned(const Node* node, const char* name, const ActionsConte
 {
     const std::optional<double> value = Expression(node, name, context);
     if (!value)
-        ACTIONS_THROW(kCreate, "Attribute (" + std::string(name) + ") required not defined");
+        ACTIONS_THROW(kModMatrixManagerCreate, "Attribute (" + std::string(name) + ") required not defined");
     return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(*value)));
 }
 
@@ -29,13 +29,13 @@ uint32_t ResolveChild(const Node* element, const char* childName, const ParamNam
 {
     const Node* child = element->first_node(childName);
     if (!child)
-        ACTIONS_THROW(kCreate, "[ModMatrixManager] node " + std::string(childName) + " missing");
+        ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] node " + std::string(childName) + " missing");
     const std::optional<std::string> param = Raw(child, "param");
     if (!param)
-        ACTIONS_THROW(kCreate, "Attribute (param) required not defined");
+        ACTIONS_THROW(kModMatrixManagerCreate, "Attribute (param) required not defined");
     const uint32_t id = resolver(*param);
     if (id == kNoParamId)
-        ACTIONS_THROW(kCreate, "[ModMatrixManager] param not found: " + *param);
+        ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] param not found: " + *param);
     return id;
 }
 
@@ -54,9 +54,9 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const xml_tools::Node
     layout.firstSourceSelectorId = ResolveChild(element, "first_gui_src", resolver);
     layout.firstDestinationSelectorId = ResolveChild(element, "first_gui_dest", resolver);
     if (!element->first_node("gui_amounts"))
-        ACTIONS_THROW(kCreate, "[ModMatrixManager] must declare at least one gui_amounts node");
+        ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] must declare at least one gui_amounts node");
     if (layout.columns == 0)
-        ACTIONS_THROW(kCreate, "[ModMatrixManager] nb-cols must be at least 1");
+        ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] nb-cols must be at least 1");
 
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> amountCells;
     std::map<uint32_t, uint32_t> cellAmounts;
@@ -66,10 +66,10 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const xml_tools::Node
         const uint32_t count = RequiredUnsigned(group, "nb_amounts", context);
         const std::optional<std::string> param = Raw(group, "param");
         if (!param)
-            ACTIONS_THROW(kCreate, "Attribute (param) required not defined");
+            ACTIONS_THROW(kModMatrixManagerCreate, "Attribute (param) required not defined");
         const uint32_t first = resolver(*param);
         if (first == kNoParamId)
-            ACTIONS_THROW(kCreate, "[ModMatrixManager] param not found: " + *param);
+            ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] param not found: " + *param);
         uint32_t row = runningRow;
         uint32_t column = runningColumn;
         if (std::optional<double> source = Expression(group, "source_index", context))
@@ -78,11 +78,12 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const xml_tools::Node
             column = static_cast<uint32_t>(static_cast<int64_t>(std::trunc(*destination)));
         // Cells outside the grid would index past the selectors' caches.
         if (row >= layout.rows || column >= layout.columns)
-            ACTIONS_THROW(kCreate, "[ModMatrixManager] gui_amounts " + *param + " starts outside the "
+            ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] gui_amounts " + *param + " starts outside the "
                                        + std::to_string(layout.rows) + "x" + std::to_string(layout.columns) + " grid");
         for (uint32_t m = 0; m < count; ++m) {
             if (row >= layout.rows)
-                ACTIONS_THROW(kCreate, "[ModMatrixManager] gui_amounts " + *param + " runs past the last row");
+                ACTIONS_THROW(kModMatrixManagerCreate,
+                              "[ModMatrixManager] gui_amounts " + *param + " runs past the last row");
             amountCells.emplace(first + m, std::make_pair(row, column));
             cellAmounts.emplace(row * layout.columns + column, first + m);
             if (++column == layout.columns) {

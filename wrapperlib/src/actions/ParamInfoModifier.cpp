@@ -13,19 +13,21 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::ParamInfoModifier;
+namespace ParamInfoModifierXml = BehaviourVocabulary::ParamInfoModifier;
 
 namespace {
-constexpr const char* kCreate = "Vellmar::WrapperLib::ParamInfoModifier::Create";
-constexpr const char* kSource = "wrapperlib/src/actions/ParamInfoModifier";
+constexpr const char* kParamInfoModifierCreate = "Vellmar::WrapperLib::ParamInfoModifier::Create";
+constexpr const char* kParamInfoModifierSource = "wrapperlib/src/actions/ParamInfoModifier";
 } // namespace
 
 std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::Node* element,
                                                              const ParamNameResolver& resolver,
                                                              IBaseController* controller, ActionsContext& context)
 {
-    const uint32_t selectorId = resolver(RequiredText(element, Xml::kSrc, context, Xml::kTag, kCreate));
-    const uint32_t targetId = resolver(RequiredText(element, Xml::kDest, context, Xml::kTag, kCreate));
+    const uint32_t selectorId = resolver(RequiredText(element, ParamInfoModifierXml::kSrc, context,
+                                                      ParamInfoModifierXml::kTag, kParamInfoModifierCreate));
+    const uint32_t targetId = resolver(RequiredText(element, ParamInfoModifierXml::kDest, context,
+                                                    ParamInfoModifierXml::kTag, kParamInfoModifierCreate));
 
     // "mapping-table" names a table of the slot's instrument description.
     InstrumentParamDesc* description = nullptr;
@@ -42,24 +44,27 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
     for (const Node* child = element->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        if (NameOf(child) != Xml::kChild)
-            ACTIONS_THROW(kCreate, "[DISCRETE PARAM CONVERTER] Unknown node " + std::string(NameOf(child)));
+        if (NameOf(child) != ParamInfoModifierXml::kChild)
+            ACTIONS_THROW(kParamInfoModifierCreate,
+                          "[DISCRETE PARAM CONVERTER] Unknown node " + std::string(NameOf(child)));
         InfoOverride entry;
-        entry.name = RequiredText(child, Xml::kName, context, {}, kSource);
-        entry.reset = xml_tools::FindAttribute(child, Xml::kResetOnChange) != nullptr;
+        entry.name = RequiredText(child, ParamInfoModifierXml::kName, context, {}, kParamInfoModifierSource);
+        entry.reset = xml_tools::FindAttribute(child, ParamInfoModifierXml::kResetOnChange) != nullptr;
         entry.mapping = ContentLoader::ReadMappingAttributes(child, entry.name, mappingContext);
-        const std::optional<std::string> mapped = Raw(child, Xml::kDefaultValMapped);
-        const std::optional<std::string> normalized = Raw(child, Xml::kDefaultValNorm);
+        const std::optional<std::string> mapped = Raw(child, ParamInfoModifierXml::kDefaultValMapped);
+        const std::optional<std::string> normalized = Raw(child, ParamInfoModifierXml::kDefaultValNorm);
         if (mapped) {
             if (normalized)
-                ACTIONS_THROW(kSource, "Param " + entry.name + ": can't have both defaultvalnorm and defaultvalmapped.");
+                ACTIONS_THROW(kParamInfoModifierSource,
+                              "Param " + entry.name + ": can't have both defaultvalnorm and defaultvalmapped.");
             if (!entry.mapping)
-                ACTIONS_THROW(kSource, "Param " + entry.name + ": can't defaultvalmapped without a mapping.");
+                ACTIONS_THROW(kParamInfoModifierSource,
+                              "Param " + entry.name + ": can't defaultvalmapped without a mapping.");
             entry.defaultValue = entry.mapping->ValueToNormalized(static_cast<float>(Decimal(*mapped)));
         } else if (normalized) {
             entry.defaultValue = static_cast<float>(Decimal(*normalized));
         }
-        if (std::optional<std::string> unit = Raw(child, Xml::kUnit))
+        if (std::optional<std::string> unit = Raw(child, ParamInfoModifierXml::kUnit))
             entry.unit = *unit;
         overrides.push_back(std::move(entry));
     }
@@ -69,10 +74,11 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
     if (controller) {
         const size_t items = controller->GetParamDescriptor(selectorId).GetNbItems();
         if (items == 0)
-            ACTIONS_THROW(kCreate, "[DISCRETE PARAM CONVERTER] src param must be discrete");
+            ACTIONS_THROW(kParamInfoModifierCreate, "[DISCRETE PARAM CONVERTER] src param must be discrete");
         if (overrides.size() < items)
-            ACTIONS_THROW(kCreate, "[DISCRETE PARAM CONVERTER] Number of child: " + std::to_string(overrides.size())
-                                       + " < Numbers of param values: " + std::to_string(items));
+            ACTIONS_THROW(kParamInfoModifierCreate,
+                          "[DISCRETE PARAM CONVERTER] Number of child: " + std::to_string(overrides.size())
+                              + " < Numbers of param values: " + std::to_string(items));
     }
     auto modifier = std::make_unique<ParamInfoModifier>(std::move(overrides), controller, selectorId, targetId);
     if (controller)

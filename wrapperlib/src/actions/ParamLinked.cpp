@@ -9,47 +9,49 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::ParamLinked;
+namespace ParamLinkedXml = BehaviourVocabulary::ParamLinked;
 
 namespace {
-constexpr const char* kCreate = "Vellmar::WrapperLib::ParamLinked::Create";
-constexpr const char* kSource = "wrapperlib/src/actions/ParamLinked";
+constexpr const char* kParamLinkedCreate = "Vellmar::WrapperLib::ParamLinked::Create";
+constexpr const char* kParamLinkedSource = "wrapperlib/src/actions/ParamLinked";
 } // namespace
 
 std::unique_ptr<ParamLinked> ParamLinked::Create(const xml_tools::Node* element, const std::string& /*elementName*/,
                                                  const ParamNameResolver& resolver, IBaseController* controller,
                                                  ActionsContext& context)
 {
-    if (OptionalPlainBool(element, Xml::kMorvelt, false))
+    if (OptionalPlainBool(element, ParamLinkedXml::kMorvelt, false))
         return nullptr;
     uint32_t linkId = kNoParamId;
-    if (std::optional<std::string> link = Text(element, Xml::kLink, context)) {
+    if (std::optional<std::string> link = Text(element, ParamLinkedXml::kLink, context)) {
         linkId = resolver(*link);
         if (linkId == kNoParamId || !controller->GetParamDescriptor(linkId).mDefaultValue.IsFloat())
-            ACTIONS_THROW(kCreate, "[ParamLinked] Link param must be a float param");
+            ACTIONS_THROW(kParamLinkedCreate, "[ParamLinked] Link param must be a float param");
     }
-    const bool unidirectional = OptionalBool(element, Xml::kUnidirectional, context, false);
+    const bool unidirectional = OptionalBool(element, ParamLinkedXml::kUnidirectional, context, false);
 
     std::vector<LinkEntry> entries;
     for (const Node* child = element->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        if (NameOf(child) != Xml::kParam)
-            ACTIONS_THROW(kCreate, "[ParamLinked] Unknown node " + std::string(NameOf(child)));
+        if (NameOf(child) != ParamLinkedXml::kParam)
+            ACTIONS_THROW(kParamLinkedCreate, "[ParamLinked] Unknown node " + std::string(NameOf(child)));
         LinkEntry entry;
-        const std::string name = RequiredText(child, Xml::kName, context, {}, kSource);
+        const std::string name = RequiredText(child, ParamLinkedXml::kName, context, {}, kParamLinkedSource);
         entry.id = resolver(name);
-        entry.reverse = OptionalPlainBool(child, Xml::kReverse, false);
-        entry.master = OptionalPlainBool(child, Xml::kMaster, false);
+        entry.reverse = OptionalPlainBool(child, ParamLinkedXml::kReverse, false);
+        entry.master = OptionalPlainBool(child, ParamLinkedXml::kMaster, false);
         if (entry.id == kNoParamId)
-            ACTIONS_THROW(kSource, "[ParamLinked] param not found: " + name);
+            ACTIONS_THROW(kParamLinkedSource, "[ParamLinked] param not found: " + name);
         if (GetSlotFromParamId(entry.id) != 0) {
             if (entry.reverse) {
                 const ParamDescriptor& descriptor = controller->GetParamDescriptor(entry.id);
                 if (descriptor.IsTransmitted())
-                    ACTIONS_THROW(kSource, "Reversed ParamLinked must be used with vst non transmitted to processor only");
+                    ACTIONS_THROW(kParamLinkedSource,
+                                  "Reversed ParamLinked must be used with vst non transmitted to processor only");
                 if (descriptor.IsAutomatable())
-                    ACTIONS_THROW(kSource, "Reversed ParamLinked must be used with vst non automatable only");
+                    ACTIONS_THROW(kParamLinkedSource,
+                                  "Reversed ParamLinked must be used with vst non automatable only");
                 const LinkEntry* master = nullptr;
                 for (const LinkEntry& earlier : entries)
                     if (earlier.master) {
@@ -57,19 +59,20 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const xml_tools::Node* element,
                         break;
                     }
                 if (!master)
-                    ACTIONS_THROW(kSource, "Reversed ParamLinked must be associated with a master parameter");
+                    ACTIONS_THROW(kParamLinkedSource,
+                                  "Reversed ParamLinked must be associated with a master parameter");
                 // The engine receives this parameter's changes as the master's, mirrored.
                 controller->SetReversedLinkMaster(entry.id, master->id);
             }
         } else if (!InternalParamIds::IsInternalParam(entry.id)) {
-            ACTIONS_THROW(kSource, "ParamLinked must be used with internal parameters only");
+            ACTIONS_THROW(kParamLinkedSource, "ParamLinked must be used with internal parameters only");
         }
         if (entry.reverse && linkId != kNoParamId)
-            ACTIONS_THROW(kSource, "[ParamLinked] reverse and link_param does not work well together");
+            ACTIONS_THROW(kParamLinkedSource, "[ParamLinked] reverse and link_param does not work well together");
         entries.push_back(entry);
     }
     if (entries.empty())
-        ACTIONS_THROW(kCreate, "[ParamLinked] Found no parameters to link ");
+        ACTIONS_THROW(kParamLinkedCreate, "[ParamLinked] Found no parameters to link ");
 
     auto linked = std::make_unique<ParamLinked>(linkId, entries, controller, unidirectional);
     if (linkId != kNoParamId)

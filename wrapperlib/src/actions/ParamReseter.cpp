@@ -18,21 +18,21 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::ParamReseter;
+namespace ParamReseterXml = BehaviourVocabulary::ParamReseter;
 
 namespace {
-constexpr const char* kCreate = "Vellmar::WrapperLib::ParamReseter::Create";
-constexpr const char* kSource = "wrapperlib/src/actions/ParamReseter";
+constexpr const char* kParamReseterCreate = "Vellmar::WrapperLib::ParamReseter::Create";
+constexpr const char* kParamReseterSource = "wrapperlib/src/actions/ParamReseter";
 } // namespace
 
 float ParamReseter::ReadFloatResetValue(const ParamDescriptor& descriptor, const xml_tools::Node* param,
                                         const ActionsContext& context)
 {
-    const std::optional<std::string> normalized = Raw(param, Xml::kDefaultValNorm);
-    const std::optional<std::string> mapped = Raw(param, Xml::kDefaultValMapped);
-    const std::optional<std::string> item = Raw(param, Xml::kDefaultItem);
+    const std::optional<std::string> normalized = Raw(param, ParamReseterXml::kDefaultValNorm);
+    const std::optional<std::string> mapped = Raw(param, ParamReseterXml::kDefaultValMapped);
+    const std::optional<std::string> item = Raw(param, ParamReseterXml::kDefaultItem);
     if (int(normalized.has_value()) + int(mapped.has_value()) + int(item.has_value()) > 1)
-        ACTIONS_THROW(kSource, "[ParamReseter] param " + descriptor.mName
+        ACTIONS_THROW(kParamReseterSource, "[ParamReseter] param " + descriptor.mName
                                    + ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
     if (normalized)
         return static_cast<float>(ArithmeticExpression::Evaluate(*normalized, context.numericConstants));
@@ -40,11 +40,13 @@ float ParamReseter::ReadFloatResetValue(const ParamDescriptor& descriptor, const
         return descriptor.mMapping.ValueToNormalized(
             static_cast<float>(ArithmeticExpression::Evaluate(*mapped, context.numericConstants)));
     if (item) {
-        const int64_t k = static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.numericConstants)));
+        const int64_t k =
+            static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.numericConstants)));
         const int64_t n = static_cast<int64_t>(descriptor.GetNbItems());
         if (k < 0 || k >= n)
-            ACTIONS_THROW(kSource, "[ParamReseter] " + descriptor.mName + ": default_item " + std::to_string(k)
-                                       + " invalid. Parameter has " + std::to_string(n) + " discrete values.");
+            ACTIONS_THROW(kParamReseterSource,
+                          "[ParamReseter] " + descriptor.mName + ": default_item " + std::to_string(k)
+                              + " invalid. Parameter has " + std::to_string(n) + " discrete values.");
         return ItemNormalized(k, n);
     }
     return descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue.GetFloat() : 0.0f;
@@ -54,32 +56,34 @@ std::string ParamReseter::ReadDataResetValue(const ParamDescriptor& descriptor, 
 {
     const size_t size = descriptor.mDefaultValue.GetSize();
     std::string block(size, '\0');
-    const std::optional<std::string> value = Raw(param, Xml::kDataInitVal);
+    const std::optional<std::string> value = Raw(param, ParamReseterXml::kDataInitVal);
     if (!value)
-        ACTIONS_THROW(kSource, "[ParamReseter] When using data, you must provide a data reset value.");
-    const std::string type = Raw(param, Xml::kDataInitType).value_or(Xml::kDataTypeFloat);
-    if (type == Xml::kDataTypeFloat) {
+        ACTIONS_THROW(kParamReseterSource, "[ParamReseter] When using data, you must provide a data reset value.");
+    const std::string type = Raw(param, ParamReseterXml::kDataInitType).value_or(ParamReseterXml::kDataTypeFloat);
+    if (type == ParamReseterXml::kDataTypeFloat) {
         if (size % 4 != 0)
-            ACTIONS_THROW(kSource, "When using datainitval, the datasize should be a multiple of 4");
+            ACTIONS_THROW(kParamReseterSource, "When using datainitval, the datasize should be a multiple of 4");
         const float fill = static_cast<float>(Vellmar::ParseDoubleC(value->c_str()));
         for (size_t offset = 0; offset < size; offset += 4)
             std::memcpy(block.data() + offset, &fill, 4);
-    } else if (type == Xml::kDataTypeByte) {
+    } else if (type == ParamReseterXml::kDataTypeByte) {
         const long fill = std::strtol(value->c_str(), nullptr, 10);
         if (fill < 0 || fill > 255)
-            ACTIONS_THROW(kSource, "byte datainitval must be between 0 and 255.");
+            ACTIONS_THROW(kParamReseterSource, "byte datainitval must be between 0 and 255.");
         std::fill(block.begin(), block.end(), static_cast<char>(fill));
-    } else if (type == Xml::kDataTypeBytes) {
+    } else if (type == ParamReseterXml::kDataTypeBytes) {
         const std::vector<std::string> tokens = stlutils::Split(*value, ",", true);
         if (tokens.size() != size)
-            ACTIONS_THROW(kSource, "bytes datainitval : you need to provide as many values as there are bytes in the "
-                                   "data. Expected `" + std::to_string(size) + "` but found `"
-                                       + std::to_string(tokens.size()) + "`");
+            ACTIONS_THROW(kParamReseterSource,
+                          "bytes datainitval : you need to provide as many values as there are bytes in the "
+                          "data. Expected `"
+                              + std::to_string(size) + "` but found `" + std::to_string(tokens.size()) + "`");
         for (size_t i = 0; i < tokens.size(); ++i) {
             const long byte = std::strtol(tokens[i].c_str(), nullptr, 10);
             if (byte < 0 || byte > 255)
-                ACTIONS_THROW(kSource, "bytes datainitval must be between 0 and 255 (received token `" + tokens[i]
-                                           + "` at index " + std::to_string(i) + ")");
+                ACTIONS_THROW(kParamReseterSource,
+                              "bytes datainitval must be between 0 and 255 (received token `" + tokens[i]
+                                  + "` at index " + std::to_string(i) + ")");
             block[i] = static_cast<char>(byte);
         }
     }
@@ -90,23 +94,25 @@ void ParamReseter::ReadParams(const xml_tools::Node* group, const ParamNameResol
                               std::vector<FloatReset>& floats, std::vector<DataReset>& data)
 {
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
-        group, Xml::kParam, context,
+        group, ParamReseterXml::kParam, context,
         [&](const xml_tools::Node* param) {
-            const bool hasName = xml_tools::FindAttribute(param, Xml::kName) != nullptr;
-            const bool hasFirst = xml_tools::FindAttribute(param, Xml::kFirst) != nullptr;
-            const bool hasCount = xml_tools::FindAttribute(param, Xml::kNb) != nullptr;
+            const bool hasName = xml_tools::FindAttribute(param, ParamReseterXml::kName) != nullptr;
+            const bool hasFirst = xml_tools::FindAttribute(param, ParamReseterXml::kFirst) != nullptr;
+            const bool hasCount = xml_tools::FindAttribute(param, ParamReseterXml::kNb) != nullptr;
             if ((hasName && (hasFirst || hasCount)) || (!hasName && (!hasFirst || !hasCount)))
-                ACTIONS_THROW(kSource, "[ParamReseter] param must either have a \"name\" attribute, or have the "
-                                       "\"first\" and \"nb\" attributes.");
+                ACTIONS_THROW(kParamReseterSource,
+                              "[ParamReseter] param must either have a \"name\" attribute, or have the "
+                              "\"first\" and \"nb\" attributes.");
             std::vector<uint32_t> ids;
-            const std::string name = RequiredText(param, hasName ? Xml::kName : Xml::kFirst, context, {}, kSource);
+            const std::string name = RequiredText(param, hasName ? ParamReseterXml::kName : ParamReseterXml::kFirst,
+                                                  context, {}, kParamReseterSource);
             const uint32_t first = resolver(name);
             // An unknown name would look up descriptors of no parameter: refused.
             if (first == kNoParamId)
-                ACTIONS_THROW(kSource, "[ParamReseter] param not found: " + name);
+                ACTIONS_THROW(kParamReseterSource, "[ParamReseter] param not found: " + name);
             int64_t count = 1;
             if (!hasName)
-                count = static_cast<int64_t>(std::trunc(*Expression(param, Xml::kNb, context)));
+                count = static_cast<int64_t>(std::trunc(*Expression(param, ParamReseterXml::kNb, context)));
             for (int64_t i = 0; i < count; ++i)
                 ids.push_back(first + static_cast<uint32_t>(i));
             for (uint32_t id : ids) {
@@ -124,16 +130,18 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
                                                    const ParamNameResolver& resolver, IBaseController* controller,
                                                    ActionsContext& context)
 {
-    const std::string source = RequiredText(element, Xml::kSrc, context, Xml::kTag, kCreate);
+    const std::string source =
+        RequiredText(element, ParamReseterXml::kSrc, context, ParamReseterXml::kTag, kParamReseterCreate);
     const uint32_t masterId = resolver(source);
     if (masterId == kNoParamId)
-        ACTIONS_THROW(kCreate, "[ParamReseter] master param not found");
+        ACTIONS_THROW(kParamReseterCreate, "[ParamReseter] master param not found");
     uint32_t bypassId = kNoParamId;
-    if (std::optional<std::string> bypass = Text(element, Xml::kBypassParam, context))
+    if (std::optional<std::string> bypass = Text(element, ParamReseterXml::kBypassParam, context))
         bypassId = resolver(*bypass);
     const ParamDescriptor& master = controller->GetParamDescriptor(masterId);
     if (!IsDiscrete(master))
-        ACTIONS_THROW(kCreate, "[ParamReseter] SrcParam must be discrete: " + master.mName + " [" + source + "]");
+        ACTIONS_THROW(kParamReseterCreate,
+                      "[ParamReseter] SrcParam must be discrete: " + master.mName + " [" + source + "]");
     const std::vector<std::string>& itemNames = master.GetItems().names;
 
     auto reseter = std::make_unique<ParamReseter>(controller, masterId, bypassId);
@@ -142,28 +150,29 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const xml_tools::Node* elemen
         element, context,
         [&](const xml_tools::Node* child) {
             const std::string_view name = NameOf(child);
-            if (name == Xml::kChild) {
+            if (name == ParamReseterXml::kChild) {
                 ResetItem item;
-                item.name = RequiredText(child, Xml::kName, context, {}, kCreate);
+                item.name = RequiredText(child, ParamReseterXml::kName, context, {}, kParamReseterCreate);
                 if (std::find(itemNames.begin(), itemNames.end(), item.name) == itemNames.end())
-                    ACTIONS_THROW(kCreate, "[ParamReseter] Child name:  " + item.name + " not in params names.");
+                    ACTIONS_THROW(kParamReseterCreate,
+                                  "[ParamReseter] Child name:  " + item.name + " not in params names.");
                 reseter->ReadParams(child, resolver, context, item.floats, item.data);
                 reseter->mItems.push_back(std::move(item));
                 ++childCount;
-            } else if (name == Xml::kAll) {
+            } else if (name == ParamReseterXml::kAll) {
                 reseter->ReadParams(child, resolver, context, reseter->mAllFloats, reseter->mAllData);
             } else {
-                ACTIONS_THROW(kCreate, "[ParamReseter] Unknown node " + std::string(name));
+                ACTIONS_THROW(kParamReseterCreate, "[ParamReseter] Unknown node " + std::string(name));
             }
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     if (childCount != itemNames.size())
-        ACTIONS_THROW(kCreate, "[ParamReseter] Number of child:  " + std::to_string(childCount)
+        ACTIONS_THROW(kParamReseterCreate, "[ParamReseter] Number of child:  " + std::to_string(childCount)
                                    + " != Numbers of param values: " + std::to_string(itemNames.size()));
     controller->RegisterParamListener(masterId, reseter.get());
     if (bypassId != kNoParamId)
         controller->RegisterParamListener(bypassId, reseter.get());
-    reseter->mSkipOnUndoRedo = OptionalBool(element, Xml::kBypassOnUndoRedo, context, false);
+    reseter->mSkipOnUndoRedo = OptionalBool(element, ParamReseterXml::kBypassOnUndoRedo, context, false);
     return reseter;
 }
 
@@ -203,8 +212,10 @@ void ParamReseter::ParamChangedNotification(uint32_t id, const ::ParamValue& val
     const ParamDescriptor& master = mController->GetParamDescriptor(mMasterId);
     const std::vector<std::string>& names = master.GetItems().names;
     if (!names.empty()) {
-        const std::string& itemName = names[static_cast<size_t>(ItemIndex(static_cast<int64_t>(names.size()), newValue))];
-        const auto item = std::find_if(mItems.begin(), mItems.end(), [&](const ResetItem& i) { return i.name == itemName; });
+        const std::string& itemName =
+            names[static_cast<size_t>(ItemIndex(static_cast<int64_t>(names.size()), newValue))];
+        const auto item =
+            std::find_if(mItems.begin(), mItems.end(), [&](const ResetItem& i) { return i.name == itemName; });
         if (item != mItems.end())
             Write(origin, item->floats, item->data);
     }

@@ -8,10 +8,10 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::ParamReseterOnLoad;
+namespace ParamReseterOnLoadXml = BehaviourVocabulary::ParamReseterOnLoad;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/ParamReseterOnLoad";
+constexpr const char* kParamReseterOnLoadSource = "wrapperlib/src/actions/ParamReseterOnLoad";
 } // namespace
 
 std::unique_ptr<ParamReseterOnLoad> ParamReseterOnLoad::Create(const xml_tools::Node* element,
@@ -19,10 +19,11 @@ std::unique_ptr<ParamReseterOnLoad> ParamReseterOnLoad::Create(const xml_tools::
                                                                const ParamNameResolver& resolver,
                                                                IBaseController* controller, ActionsContext& context)
 {
-    const std::string name = RequiredText(element, Xml::kParam, context, {}, kSource);
+    const std::string name =
+        RequiredText(element, ParamReseterOnLoadXml::kParam, context, {}, kParamReseterOnLoadSource);
     const uint32_t id = resolver(name);
     if (id == kNoParamId)
-        ACTIONS_THROW(kSource, "[ParamReseterOnLoad] param not found: " + name);
+        ACTIONS_THROW(kParamReseterOnLoadSource, "[ParamReseterOnLoad] param not found: " + name);
     return std::make_unique<ParamReseterOnLoad>(id, controller);
 }
 

@@ -16,13 +16,13 @@ namespace Vellmar::WrapperLib {
 using namespace ActionsXml;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/ParamSplitter";
+constexpr const char* kParamSplitterSource = "wrapperlib/src/actions/ParamSplitter";
 } // namespace
 
 ParamSplitter::BitPattern ParamSplitter::ParseBitPattern(const std::string& text)
 {
     if (text.size() > 32)
-        ACTIONS_THROW(kSource, "[param_splitter] bit_pattern is too long: " + text);
+        ACTIONS_THROW(kParamSplitterSource, "[param_splitter] bit_pattern is too long: " + text);
     BitPattern pattern;
     for (size_t k = 0; k < text.size(); ++k) {
         const uint32_t bit = static_cast<uint32_t>(text.size() - 1 - k);
@@ -39,7 +39,7 @@ ParamSplitter::BitPattern ParamSplitter::ParseBitPattern(const std::string& text
             } else if (found->second.first == bit + 1) {
                 found->second.first = bit;
             } else {
-                ACTIONS_THROW(kSource, "[param_splitter] pattern for variable " + std::string(1, c)
+                ACTIONS_THROW(kParamSplitterSource, "[param_splitter] pattern for variable " + std::string(1, c)
                                            + " is not continguous: " + text);
             }
         }
@@ -50,34 +50,36 @@ ParamSplitter::BitPattern ParamSplitter::ParseBitPattern(const std::string& text
 std::unique_ptr<ParamSplitter> ParamSplitter::Create(const xml_tools::Node* element, const ParamNameResolver& resolver,
                                                      IBaseController* controller, ActionsContext& context)
 {
-    const uint32_t sourceId = resolver(RequiredText(element, "param", context, {}, kSource));
+    const uint32_t sourceId = resolver(RequiredText(element, "param", context, {}, kParamSplitterSource));
     if (sourceId == kNoParamId)
-        ACTIONS_THROW(kSource, "[param_splitter] source param not found");
+        ACTIONS_THROW(kParamSplitterSource, "[param_splitter] source param not found");
     const ParamDescriptor& source = controller->GetParamDescriptor(sourceId);
     if (!IsDiscrete(source))
-        ACTIONS_THROW(kSource, "[param_splitter] source param must be discrete: " + source.mName);
+        ACTIONS_THROW(kParamSplitterSource, "[param_splitter] source param must be discrete: " + source.mName);
     std::vector<Case> cases;
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
         element, context,
         [&](const xml_tools::Node* child) {
             if (NameOf(child) != "case")
-                ACTIONS_THROW(kSource, "[param_splitter] unknown node '" + std::string(NameOf(child)) + "'");
+                ACTIONS_THROW(kParamSplitterSource,
+                              "[param_splitter] unknown node '" + std::string(NameOf(child)) + "'");
             Case entry;
-            entry.pattern = ParseBitPattern(RequiredText(child, "bit_pattern", context, {}, kSource));
-            const std::string destination = RequiredText(child, "param", context, {}, kSource);
+            entry.pattern = ParseBitPattern(RequiredText(child, "bit_pattern", context, {}, kParamSplitterSource));
+            const std::string destination = RequiredText(child, "param", context, {}, kParamSplitterSource);
             entry.destinationId = resolver(destination);
-            entry.value = RequiredText(child, "value", context, {}, kSource);
+            entry.value = RequiredText(child, "value", context, {}, kParamSplitterSource);
             entry.merge = OptionalPlainBool(child, "merge", false);
             if (entry.merge) {
                 if (entry.pattern.variables.size() != 1)
-                    ACTIONS_THROW(kSource, "Only 1 variable is allowed when using the `merge` attribute ");
+                    ACTIONS_THROW(kParamSplitterSource, "Only 1 variable is allowed when using the `merge` attribute ");
                 const ParamDescriptor& target = controller->GetParamDescriptor(entry.destinationId);
                 if (!IsDiscrete(target))
-                    ACTIONS_THROW(kSource, "Parameter declared with attribute `merge` are required to be discrete: `"
-                                               + destination + "`");
+                    ACTIONS_THROW(kParamSplitterSource,
+                                  "Parameter declared with attribute `merge` are required to be discrete: `"
+                                      + destination + "`");
                 const auto& range = entry.pattern.variables.begin()->second;
                 if (target.GetNbItems() > (uint64_t(1) << (range.second - range.first)))
-                    ACTIONS_THROW(kSource, "The value does not fit in the bit pattern");
+                    ACTIONS_THROW(kParamSplitterSource, "The value does not fit in the bit pattern");
             }
             cases.push_back(std::move(entry));
         },
@@ -159,7 +161,8 @@ void ParamSplitter::ParamChangedNotification(uint32_t id, const ::ParamValue& va
     }
     if (origin == ToInt(NotificationType::PresetLoaded) || origin == ToInt(EditSource::MidiController))
         return;
-    const auto mergeCase = std::find_if(mCases.begin(), mCases.end(), [&](const Case& c) { return c.destinationId == id; });
+    const auto mergeCase =
+        std::find_if(mCases.begin(), mCases.end(), [&](const Case& c) { return c.destinationId == id; });
     if (mergeCase != mCases.end() && mergeCase->merge)
         OnMergeDestinationChanged(*mergeCase, x);
 }

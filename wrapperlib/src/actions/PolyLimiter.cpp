@@ -17,7 +17,7 @@ using namespace ActionsXml;
 
 namespace {
 
-constexpr const char* kSource = "wrapperlib/src/actions/PolyLimiter";
+constexpr const char* kPolyLimiterSource = "wrapperlib/src/actions/PolyLimiter";
 constexpr uint32_t kPolyLimiterKind = 16;
 constexpr uint32_t kPolyBudgetKind = 17;
 constexpr uint32_t kPolyMaxAllowedCpuKind = 18;
@@ -31,9 +31,11 @@ std::optional<std::array<double, 2>> ReadSingleMulti(const Node* node, const std
     const std::optional<double> single = Expression(node, singleName, context);
     const std::optional<double> multi = Expression(node, multiName, context);
     if (single && !multi)
-        ACTIONS_THROW(kSource, "PolyLimiter: " + instrument + ": " + multiName + " required if you have " + singleName);
+        ACTIONS_THROW(kPolyLimiterSource,
+                      "PolyLimiter: " + instrument + ": " + multiName + " required if you have " + singleName);
     if (multi && !single)
-        ACTIONS_THROW(kSource, "PolyLimiter: " + instrument + ": " + singleName + " required if you have " + multiName);
+        ACTIONS_THROW(kPolyLimiterSource,
+                      "PolyLimiter: " + instrument + ": " + singleName + " required if you have " + multiName);
     if (single)
         return std::array<double, 2>{*single, *multi};
     if (const std::optional<double> both = Expression(node, name, context))
@@ -45,7 +47,7 @@ int32_t ToBoundedInt(double value, const std::string& name)
 {
     const double truncated = std::trunc(value);
     if (truncated > static_cast<double>(INT32_MAX))
-        ACTIONS_THROW(kSource, "attribute " + name + " too big: " + std::to_string(truncated) + " (max "
+        ACTIONS_THROW(kPolyLimiterSource, "attribute " + name + " too big: " + std::to_string(truncated) + " (max "
                                    + std::to_string(INT32_MAX) + ")");
     if (!(truncated >= static_cast<double>(INT32_MIN)))
         return 0;
@@ -77,7 +79,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const xml_tools::Node* element,
     if (const std::optional<double> slotId = Expression(element, "slot_id", context)) {
         // The slot indexes the controller's three slot records.
         if (!(*slotId >= 0.0) || *slotId >= static_cast<double>(kControllerSlotCount))
-            ACTIONS_THROW(kSource, "poly_limiter: slot_id " + std::to_string(static_cast<int64_t>(*slotId))
+            ACTIONS_THROW(kPolyLimiterSource, "poly_limiter: slot_id " + std::to_string(static_cast<int64_t>(*slotId))
                                        + " out of range (0 to 2)");
         limitedSlot = static_cast<uint32_t>(*slotId);
     }
@@ -85,7 +87,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const xml_tools::Node* element,
 
     std::map<uint32_t, std::array<PolyLimiterInstrumentSettings, 2>> instruments;
     for (const Node* child = element->first_node("instrument"); child; child = child->next_sibling("instrument")) {
-        const std::string name = RequiredText(child, "name", context, {}, kSource);
+        const std::string name = RequiredText(child, "name", context, {}, kPolyLimiterSource);
         uint32_t index = 0;
         for (uint32_t i = 1; i <= 104 && controller; ++i)
             if (controller->GetInstrumentName(i, true) == name) {
@@ -93,7 +95,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const xml_tools::Node* element,
                 break;
             }
         if (index == 0)
-            ACTIONS_THROW(kSource, "poly_limiter: Unknown instrument \"" + name + "\".");
+            ACTIONS_THROW(kPolyLimiterSource, "poly_limiter: Unknown instrument \"" + name + "\".");
         auto& settings = instruments[index];
         PolyLimiterInstrumentSettings& single = settings[0];
         single.polyParam = Text(child, "poly_param", context).value_or(std::string());
@@ -128,10 +130,10 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const xml_tools::Node* element,
             multi.maxAllowedCpu = static_cast<float>((*cpu)[1]);
         }
         for (const Node* param = child->first_node("param"); param; param = param->next_sibling("param")) {
-            const std::string paramName = RequiredText(param, "name", context, {}, kSource);
+            const std::string paramName = RequiredText(param, "name", context, {}, kPolyLimiterSource);
             std::optional<std::array<double, 2>> value = ReadSingleMulti(param, "scaled_value", name, context);
             if (!value)
-                ACTIONS_THROW(kSource, "Attribute (scaled_value) required not defined");
+                ACTIONS_THROW(kPolyLimiterSource, "Attribute (scaled_value) required not defined");
             single.params.emplace_back(paramName, static_cast<float>((*value)[0]));
             multi.params.emplace_back(paramName, static_cast<float>((*value)[1]));
         }
@@ -187,7 +189,7 @@ PolyLimiter::Binding PolyLimiter::Bind(const std::string& name, uint32_t slot, b
     if (id == kNoParamId)
         return binding;
     if (mustBeInternal && slot == 0 && !InternalParamIds::IsInternalParam(id))
-        ACTIONS_THROW(kSource, "PolyLimiter must be used with internal parameters only param:" + name);
+        ACTIONS_THROW(kPolyLimiterSource, "PolyLimiter must be used with internal parameters only param:" + name);
     if (voiceList) {
         const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
         if (!IsDiscrete(descriptor)) {
@@ -234,15 +236,15 @@ void PolyLimiter::SetInstrument(uint32_t instrumentIndex, bool multi)
             if (id == kNoParamId)
                 continue;
             const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
-            const float normalized =
-                IsDiscrete(descriptor)
-                    ? ItemNormalized(static_cast<int64_t>(std::trunc(value)), static_cast<int64_t>(descriptor.GetNbItems()))
-                    : descriptor.mMapping.ValueToNormalized(value);
+            const float normalized = IsDiscrete(descriptor)
+                ? ItemNormalized(static_cast<int64_t>(std::trunc(value)), static_cast<int64_t>(descriptor.GetNbItems()))
+                : descriptor.mMapping.ValueToNormalized(value);
             mController->PerformEdit(mOriginId, id, ::ParamValue(normalized));
         }
         if (settings.budget > 0)
             if (std::optional<uint32_t> budget = mController->GetInternalParamId(kPolyBudgetKind, mSlot))
-                mController->PerformEdit(mOriginId, *budget, ::ParamValue(static_cast<float>(settings.budget) * 0.001f));
+                mController->PerformEdit(mOriginId, *budget,
+                                         ::ParamValue(static_cast<float>(settings.budget) * 0.001f));
         if (settings.maxAllowedCpu > 0.0f)
             if (std::optional<uint32_t> cpu = mController->GetInternalParamId(kPolyMaxAllowedCpuKind, mSlot))
                 mController->PerformEdit(mOriginId, *cpu,

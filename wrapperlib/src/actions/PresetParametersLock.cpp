@@ -12,10 +12,10 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::PresetParametersLock;
+namespace PresetParametersLockXml = BehaviourVocabulary::PresetParametersLock;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/PresetParametersLock";
+constexpr const char* kPresetParametersLockSource = "wrapperlib/src/actions/PresetParametersLock";
 
 // At most the stored size and at most the value's size: a short value is never read past its end.
 void CopyInto(std::string& stored, const uint8_t* bytes, size_t size)
@@ -29,17 +29,20 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const xml_too
                                                                    const ParamNameResolver& resolver,
                                                                    IBaseController* controller, ActionsContext& context)
 {
-    const uint32_t lockId = resolver(RequiredText(element, Xml::kLock, context, {}, kSource));
+    const uint32_t lockId =
+        resolver(RequiredText(element, PresetParametersLockXml::kLock, context, {}, kPresetParametersLockSource));
     if (lockId == kNoParamId)
-        ACTIONS_THROW(kSource, "[PresetParametersLock] Lock parameter not found");
+        ACTIONS_THROW(kPresetParametersLockSource, "[PresetParametersLock] Lock parameter not found");
     auto lock = std::make_unique<PresetParametersLock>(lockId, controller);
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
-        element, Xml::kParam, context,
+        element, PresetParametersLockXml::kParam, context,
         [&](const xml_tools::Node* child) {
-            const std::string name = RequiredText(child, Xml::kName, context, {}, kSource);
+            const std::string name =
+                RequiredText(child, PresetParametersLockXml::kName, context, {}, kPresetParametersLockSource);
             const uint32_t id = resolver(name);
             if (id == kNoParamId)
-                ACTIONS_THROW(kSource, "[PresetParametersLock] Lockable parameter not found: " + name);
+                ACTIONS_THROW(kPresetParametersLockSource,
+                              "[PresetParametersLock] Lockable parameter not found: " + name);
             if (lock->mFloats.count(id) || lock->mData.count(id))
                 return;
             const ParamDescriptor& descriptor = controller->GetParamDescriptor(id);
@@ -90,7 +93,8 @@ void PresetParametersLock::ParamChangedNotification(uint32_t id, const ::ParamVa
 void PresetParametersLock::MarkModified(uint32_t id)
 {
     const uint32_t slot = GetSlotFromParamId(id);
-    mController->MarkPresetModified(id, slot < kControllerSlotCount ? slot : 0, mController->GetParamDescriptor(id).mSingleId);
+    mController->MarkPresetModified(id, slot < kControllerSlotCount ? slot : 0,
+                                    mController->GetParamDescriptor(id).mSingleId);
 }
 
 bool PresetParametersLock::RestoreLockedValues()
@@ -107,7 +111,8 @@ bool PresetParametersLock::RestoreLockedValues()
     }
     for (const auto& [id, stored] : mData) {
         const std::optional<std::string> current = mController->GetParamData(id);
-        if (current && current->size() >= stored.size() && std::memcmp(current->data(), stored.data(), stored.size()) == 0)
+        if (current && current->size() >= stored.size()
+            && std::memcmp(current->data(), stored.data(), stored.size()) == 0)
             continue;
         mController->PerformEdit(ToInt(EditSource::SilentLoad), id, ::ParamValue(stored.data(), stored.size()));
         MarkModified(id);

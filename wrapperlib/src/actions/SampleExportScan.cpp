@@ -15,7 +15,7 @@ using namespace ActionsXml;
 
 namespace {
 
-constexpr const char* kSource = "wrapperlib/src/actions/SampleExportScan";
+constexpr const char* kSampleExportScanSource = "wrapperlib/src/actions/SampleExportScan";
 
 struct Scan
 {
@@ -30,7 +30,7 @@ struct Scan
         std::string text;
         const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(path, document, text);
         if (!root)
-            ACTIONS_THROW(kSource, "Node (rootnode) required not defined ");
+            ACTIONS_THROW(kSampleExportScanSource, "Node (rootnode) required not defined ");
         ActionFileParsingHelper::ParseActionConstants(root, context, folder);
         DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
             root, context, [this](const xml_tools::Node* element) { Element(element); },
@@ -68,7 +68,7 @@ std::optional<SampleExportDescription> SampleExportScan::ScanActionsFile(const s
     std::string text;
     const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(path, document, text);
     if (!root)
-        ACTIONS_THROW(kSource, "Node (rootnode) required not defined ");
+        ACTIONS_THROW(kSampleExportScanSource, "Node (rootnode) required not defined ");
     scan.context.SetSyntaxVersion(XMLUtils::GetIntAttributeWithMax("syntax_version", root, 1, 2147483647));
     scan.Root(path);
     return scan.found;

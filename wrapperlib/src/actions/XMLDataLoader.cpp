@@ -14,10 +14,10 @@
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
-namespace Xml = BehaviourVocabulary::XMLDataLoader;
+namespace XMLDataLoaderXml = BehaviourVocabulary::XMLDataLoader;
 
 namespace {
-constexpr const char* kSource = "wrapperlib/src/actions/XMLDataLoader";
+constexpr const char* kXMLDataLoaderSource = "wrapperlib/src/actions/XMLDataLoader";
 constexpr int kDestinations = 8;
 constexpr int kSources = 6;
 } // namespace
@@ -26,25 +26,27 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const xml_tools::Node* elem
                                                      const ParamNameResolver& resolver, IBaseController* controller,
                                                      ActionsContext& context)
 {
-    const uint32_t sourceId = resolver(RequiredText(element, Xml::kSrc, context, Xml::kTag, kSource));
-    const uint32_t destinationId = resolver(RequiredText(element, Xml::kDest, context, Xml::kTag, kSource));
+    const uint32_t sourceId =
+        resolver(RequiredText(element, XMLDataLoaderXml::kSrc, context, XMLDataLoaderXml::kTag, kXMLDataLoaderSource));
+    const uint32_t destinationId =
+        resolver(RequiredText(element, XMLDataLoaderXml::kDest, context, XMLDataLoaderXml::kTag, kXMLDataLoaderSource));
     const ParamDescriptor& source = controller->GetParamDescriptor(sourceId);
     if (!IsDiscrete(source))
-        ACTIONS_THROW(kSource, "[XMLDataLoader] SrcParam must be discrete: " + source.mName);
+        ACTIONS_THROW(kXMLDataLoaderSource, "[XMLDataLoader] SrcParam must be discrete: " + source.mName);
     std::vector<std::string> files;
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
         element, context,
         [&](const xml_tools::Node* child) {
-            if (NameOf(child) != Xml::kChild)
-                ACTIONS_THROW(kSource, "[XMLDataLoader] Unknown node " + std::string(NameOf(child)));
-            const std::string path = xml_tools::GetRequiredAttribute(child, Xml::kPath);
+            if (NameOf(child) != XMLDataLoaderXml::kChild)
+                ACTIONS_THROW(kXMLDataLoaderSource, "[XMLDataLoader] Unknown node " + std::string(NameOf(child)));
+            const std::string path = xml_tools::GetRequiredAttribute(child, XMLDataLoaderXml::kPath);
             std::string folder;
             if (Resources::GetInstance().FindFile(path, folder, false))
                 files.push_back(folder + path);
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     if (files.size() != source.GetNbItems())
-        ACTIONS_THROW(kSource, "[XMLDataLoader] Number of child:  " + std::to_string(files.size())
+        ACTIONS_THROW(kXMLDataLoaderSource, "[XMLDataLoader] Number of child:  " + std::to_string(files.size())
                                    + " != Numbers of param values: " + std::to_string(source.GetNbItems()));
     auto loader = std::make_unique<XMLDataLoader>(sourceId, destinationId, std::move(files), controller);
     controller->RegisterParamListener(sourceId, loader.get());
