@@ -5,7 +5,6 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
-#include <public.sdk/source/vst/vstparameters.h>
 
 #include <benchmark/benchmark.h>
 
