@@ -148,7 +148,7 @@ TEST(BaseControllerSlots, SwapExchangesTheSetsOnlyWhenAsked)
     EXPECT_FALSE(controller->mSlotRecords[0].instrumentChanged);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
 
-    // Mode 1: the loaded set becomes current, host container included.
+    // Mode 1: the loaded set becomes current, host parameters included.
     controller->SwapSlotTables(0, 1);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.8f);
     auto* hostParameter = controller->GetHostParameter(1);
