@@ -5,7 +5,6 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
-#include <public.sdk/source/vst/vstparameters.h>
 
 #include <benchmark/benchmark.h>
 
@@ -70,11 +69,9 @@ void FurtherInstance(benchmark::State& state)
         ContentLoader loader(instrument, true, {});
         benchmark::DoNotOptimize(loader.Load(kDescription, nullptr));
         ParameterNotifier notifier;
-        Steinberg::Vst::ParameterContainer container;
-        container.init(5000);
-        ParameterRegistry registry(notifier, &container, nullptr);
+        ParameterRegistry registry(notifier);
         registry.CreateVstParameters(0, static_cast<int32_t>(instrument));
-        benchmark::DoNotOptimize(container.getParameterCount());
+        benchmark::DoNotOptimize(registry.HostParamCount());
     }
 }
 BENCHMARK(FurtherInstance)->Unit(benchmark::kMillisecond);
@@ -83,7 +80,7 @@ void LookupById(benchmark::State& state)
 {
     const uint32_t instrument = LoadedInstrument();
     ParameterNotifier notifier;
-    ParameterRegistry registry(notifier, nullptr, nullptr);
+    ParameterRegistry registry(notifier);
     registry.CreateVstParameters(0, static_cast<int32_t>(instrument));
     const auto count = static_cast<uint32_t>(GetVstParamCount(instrument));
     uint32_t id = 0;

@@ -6,8 +6,6 @@
 
 #include "basictools/timing/CTiming.h"
 
-#include <public.sdk/source/vst/vstparameters.h>
-
 #include <stdexcept>
 
 namespace Vellmar::WrapperLib {
@@ -78,13 +76,7 @@ ParameterRegistry::IdTables::IdTables()
         row.fill(-1);
 }
 
-ParameterRegistry::ParameterRegistry(ParameterNotifier& notifier, Steinberg::Vst::ParameterContainer* currentContainer,
-                                     Steinberg::Vst::ParameterContainer* alternateContainer)
-    : mNotifier(notifier)
-{
-    mSets[0].container = currentContainer;
-    mSets[1].container = alternateContainer;
-}
+ParameterRegistry::ParameterRegistry(ParameterNotifier& notifier) : mNotifier(notifier) {}
 
 ParameterRegistry::~ParameterRegistry() = default;
 
@@ -115,29 +107,19 @@ bool ParameterRegistry::CreateVstParameters(uint32_t slot, int32_t instrumentId)
             record.mInternalParameters.back().SetValue(d.mDefaultValue, ToInt(EditSource::Host), 0);
         }
     }
-    record.mVstParams.clear();
     record.mHostParams.clear();
-    if (slot == 0 && set.container)
-        set.container->removeAll();
+    record.mVstParams.clear();
     if (table) {
         Vellmar::CTiming timing("Add vst params", 1, "timing", true);
         const size_t count = table->GetVstParamCount();
+        record.mVstParams.reserve(count);
         if (slot == 0)
             record.mHostParams.reserve(count);
-        else
-            record.mVstParams.reserve(count);
         for (size_t i = 0; i < count; ++i) {
             const uint32_t id = base + static_cast<uint32_t>(i);
-            auto parameter = std::make_unique<VstParam>(id, table->mVstParamDescriptors[i], mNotifier);
-            if (slot == 0) {
-                record.mHostParams.push_back(parameter.get());
-                if (set.container)
-                    set.container->addParameter(parameter.release());
-                else
-                    record.mVstParams.push_back(std::move(parameter)); // no host: kept here
-            } else {
-                record.mVstParams.push_back(std::move(parameter));
-            }
+            record.mVstParams.push_back(std::make_unique<VstParam>(id, table->mVstParamDescriptors[i], mNotifier));
+            if (slot == 0)
+                record.mHostParams.push_back(record.mVstParams.back().get());
         }
     }
     BuildReservedParamIdTables(set, instrumentId, slot);
@@ -323,6 +305,25 @@ ParamInterface& ParameterRegistry::GetReservedInternalParamInterface(size_t posi
                                 (position < kReservedInternalCount ? ReservedInternalNames()[position] : "?") +
                                 " not found");
     return GetParamInterface(*id);
+}
+
+size_t ParameterRegistry::HostParamCount() const
+{
+    const std::shared_lock lock(mExchange);
+    return mSets[0].slots[0].mHostParams.size();
+}
+
+VstParam* ParameterRegistry::HostParamAt(size_t position)
+{
+    const std::shared_lock lock(mExchange);
+    const std::vector<VstParam*>& host = mSets[0].slots[0].mHostParams;
+    return position < host.size() ? host[position] : nullptr;
+}
+
+VstParam* ParameterRegistry::HostParam(uint32_t id)
+{
+    VstParam* parameter = HostParamAt(id);
+    return parameter != nullptr && parameter->GetId() == id ? parameter : nullptr;
 }
 
 void ParameterRegistry::SwapSlotTables(uint32_t slot)

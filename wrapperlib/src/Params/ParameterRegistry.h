@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace Steinberg::Vst {
-class ParameterContainer;
-}
-
 namespace Vellmar::WrapperLib {
 
 // The live parameter objects of a controller's three slots, in two table sets
 // (current and alternate), and the identifier tables of the reserved and
-// well-known parameters. The controller owns one and hands it its host
-// parameter containers; slot 0's host parameters live in (and are owned by)
-// the container, the parts' ones here. Lookups by identifier are positions in
+// well-known parameters. The controller owns one and answers the host's
+// parameter calls from slot 0's VST parameters of the current set (the
+// host's parameters, position = identifier). Lookups by identifier are positions in
 // vectors (constant time). Not locked: the set is chosen per call by the
 // selector the controller installs (the preset loader's worker uses the
 // alternate set).
@@ -45,8 +41,8 @@ public:
         int32_t mInstrumentId = 0;
         std::string mInstrumentUI;
         std::vector<InternalParam> mInternalParameters;
-        std::vector<std::unique_ptr<VstParam>> mVstParams; // slots 1 and 2
-        std::vector<VstParam*> mHostParams;                // slot 0, owned by the host container
+        std::vector<std::unique_ptr<VstParam>> mVstParams; // every slot's VST parameters, owned
+        std::vector<VstParam*> mHostParams;                // slot 0: its mVstParams, the host's parameters
     };
 
     struct IdTables
@@ -58,10 +54,7 @@ public:
         IdTables();
     };
 
-    // currentContainer / alternateContainer: the host parameter containers of
-    // the two sets (the controller's and its mAltParameters); either may be null in tests.
-    ParameterRegistry(ParameterNotifier& notifier, Steinberg::Vst::ParameterContainer* currentContainer,
-                      Steinberg::Vst::ParameterContainer* alternateContainer);
+    explicit ParameterRegistry(ParameterNotifier& notifier);
     ~ParameterRegistry();
     // True when the calling thread addresses the alternate set.
     void SetActiveSetSelector(std::function<bool()> selector) { mSelector = std::move(selector); }
@@ -82,6 +75,13 @@ public:
     double GetParamNormalized(uint32_t id);
     // -1.0 for unknown identifiers and data values.
     float GetParamValue(uint32_t id);
+
+    // The host's parameters: slot 0's VST parameters of the current set,
+    // whichever set the calling thread selects. Null beyond them. Any thread
+    // (excluded against SwapSlotTables); no allocation.
+    size_t HostParamCount() const;
+    VstParam* HostParamAt(size_t position);
+    VstParam* HostParam(uint32_t id);
 
     // Listener registrations through the controller's notifier, in the selected set.
     // RegisterParamListener: logs and throws as GetParamInterface for an unknown id.
@@ -120,7 +120,6 @@ private:
     {
         std::array<SlotRecord, kControllerSlotCount> slots;
         IdTables tables;
-        Steinberg::Vst::ParameterContainer* container = nullptr;
     };
     TableSet& Active() { return mSets[UsesAlternateSet() ? 1 : 0]; }
     const TableSet& Active() const { return mSets[UsesAlternateSet() ? 1 : 0]; }

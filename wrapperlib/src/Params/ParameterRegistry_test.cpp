@@ -4,7 +4,6 @@
 
 #include "basictools/testing/TestSupport.h"
 
-#include <public.sdk/source/vst/vstparameters.h>
 
 #include <gtest/gtest.h>
 
@@ -46,9 +45,7 @@ struct RegistryFixture : ::testing::Test
         FillTable(kOther, 4);
     }
     ParameterNotifier notifier;
-    Steinberg::Vst::ParameterContainer container;
-    Steinberg::Vst::ParameterContainer alternate;
-    ParameterRegistry registry{notifier, &container, &alternate};
+    ParameterRegistry registry{notifier};
 };
 
 struct Recorder : IParamListener
@@ -63,7 +60,9 @@ TEST_F(RegistryFixture, ResolvesIdentifiersOfEverySlot)
 {
     registry.CreateVstParameters(0, kInstrument);
     registry.CreateVstParameters(1, kInstrument);
-    EXPECT_EQ(container.getParameterCount(), 9);
+    EXPECT_EQ(registry.HostParamCount(), 9u);
+    EXPECT_EQ(registry.HostParam(5), registry.GetVstParam(5));
+    EXPECT_EQ(registry.HostParam(1000005), nullptr); // a part's parameter is not the host's
     EXPECT_EQ(registry.GetParamInterface(5).GetId(), 5u);
     EXPECT_EQ(registry.GetParamInterface(1000005).GetName(), "P5");
     EXPECT_EQ(registry.GetParamInterface(kInternalParamBit | 5).GetName(), "I5");
@@ -135,10 +134,14 @@ TEST_F(RegistryFixture, AlternateSetIsChosenPerCall)
     bool worker = true;
     registry.SetActiveSetSelector([&] { return worker; });
     registry.CreateVstParameters(0, kOther);
-    EXPECT_EQ(alternate.getParameterCount(), 5);
-    EXPECT_EQ(container.getParameterCount(), 0);
+    EXPECT_EQ(registry.GetSlotRecord(0, true).mHostParams.size(), 5u);
+    // The host sees the current set, whatever set the calling thread selects.
+    EXPECT_EQ(registry.HostParamCount(), 0u);
+    EXPECT_EQ(registry.HostParam(1), nullptr);
     worker = false;
     EXPECT_EQ(registry.FindParamInterface(1), nullptr);
     registry.SwapSlotTables(0);
     EXPECT_NE(registry.FindParamInterface(1), nullptr);
+    EXPECT_EQ(registry.HostParamCount(), 5u);
+    EXPECT_EQ(registry.HostParam(1), registry.GetVstParam(1));
 }

@@ -68,13 +68,18 @@ std::u16string ToUtf16(const std::string& text)
 
 } // namespace
 
-std::string VstParam::HostUnit(const std::string& unit)
+std::string_view VstParam::HostUnitView(std::string_view unit)
 {
-    if (unit.compare(0, 4, "s-ms") == 0)
+    if (unit.substr(0, 4) == "s-ms")
         return "s";
-    if (unit.compare(0, 4, "ms-s") == 0)
+    if (unit.substr(0, 4) == "ms-s")
         return "ms";
     return unit;
+}
+
+std::string VstParam::HostUnit(const std::string& unit)
+{
+    return std::string(HostUnitView(unit));
 }
 
 VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& notifier)
@@ -82,25 +87,34 @@ VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& not
                     d.mHasItems, notifier),
       mMapping(d.mMapping)
 {
-    info.id = id;
-    CopyToString128(d.mDisplayName, info.title);
-    std::memcpy(info.shortTitle, info.title, sizeof info.title);
-    CopyToString128(HostUnit(d.mUnit), info.units);
     const size_t items = d.GetNbItems();
-    info.stepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;
-    info.defaultNormalizedValue = mDefaultValue;
-    valueNormalized = mDefaultValue;
-    info.unitId = 0;
-    info.flags = static_cast<Steinberg::int32>(d.mVstFlags);
-    precision = 4;
+    mStepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;
+    mNormalized = mDefaultValue;
+    mFlags = static_cast<Steinberg::int32>(d.mVstFlags);
     mValue.SetFloat(mDefaultValue);
 }
 
-VstParam::VstParam(const VstParam& other)
-    : Steinberg::Vst::Parameter(other.info), BaseParameter(other), mMapping(other.mMapping)
+std::shared_mutex& VstParam::HostTextLock()
 {
-    valueNormalized = other.valueNormalized;
-    precision = other.precision;
+    static std::shared_mutex lock;
+    return lock;
+}
+
+Steinberg::Vst::ParameterInfo VstParam::getInfo() const
+{
+    Steinberg::Vst::ParameterInfo info{};
+    info.id = mId;
+    {
+        const std::shared_lock lock(HostTextLock());
+        CopyToString128(mName, info.title);
+        CopyToString128(HostUnitView(mUnit), info.units);
+    }
+    std::memcpy(info.shortTitle, info.title, sizeof info.title);
+    info.stepCount = mStepCount;
+    info.defaultNormalizedValue = mDefaultValue;
+    info.unitId = mUnitId;
+    info.flags = mFlags;
+    return info;
 }
 
 bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
@@ -108,10 +122,9 @@ bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
     if (std::isnan(value))
         return false;
     value = std::clamp(value, 0.0, 1.0);
-    if (value == valueNormalized)
+    if (value == mNormalized)
         return false;
-    valueNormalized = value;
-    changed();
+    mNormalized = value;
     return true;
 }
 
@@ -193,7 +206,7 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::Par
     long long integer = 0;
     if (std::sscanf(narrow.c_str(), "%lld", &integer) != 1)
         return false;
-    if (integer < 0 || integer > info.stepCount)
+    if (integer < 0 || integer > mStepCount)
         return false;
     normalized = toNormalized(static_cast<double>(integer));
     return true;
@@ -201,21 +214,21 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::Par
 
 void VstParam::SetName(const std::string& name)
 {
-    mName = name.empty() ? "Undefined" : name;
-    CopyToString128(mName, info.title);
-    CopyToString128(mName, info.shortTitle);
+    std::string text = name.empty() ? "Undefined" : name;
+    const std::unique_lock lock(HostTextLock());
+    mName.swap(text);
 }
 
 void VstParam::SetDefaultValue(float value)
 {
     mDefaultValue = std::clamp(value, 0.0f, 1.0f);
-    info.defaultNormalizedValue = mDefaultValue;
 }
 
 void VstParam::SetUnit(const std::string& unit)
 {
-    mUnit = unit;
-    CopyToString128(HostUnit(unit), info.units);
+    std::string text = unit;
+    const std::unique_lock lock(HostTextLock());
+    mUnit.swap(text);
 }
 
 void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)
@@ -224,7 +237,7 @@ void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)
     if (origin > ToInt(EditSource::Silent))
         setNormalized(normalized);
     else
-        valueNormalized = std::clamp(static_cast<double>(normalized), 0.0, 1.0);
+        mNormalized = std::clamp(static_cast<double>(normalized), 0.0, 1.0);
 }
 
 } // namespace Vellmar::WrapperLib

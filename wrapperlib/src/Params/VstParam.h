@@ -3,25 +3,40 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
-#include <public.sdk/source/vst/vstparameters.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <shared_mutex>
+#include <string_view>
 
 namespace Vellmar::WrapperLib {
 
-// A host parameter: the SDK's parameter filled from a descriptor, with our
-// value model beside it. Host calls (toString, fromString, conversions) do not
-// allocate beyond the SDK's string conversion and may run on any host thread.
-class VstParam : public Steinberg::Vst::Parameter, public BaseParameter
+// A host parameter filled from a descriptor, with our value model beside it.
+// The host's parameter information is composed on request from the stored
+// name, unit and fields (no per-parameter copy of its 128-character texts), and
+// the controller answers the host's parameter calls from it. Host calls
+// (getInfo, toString, fromString, conversions) do not allocate beyond the
+// text conversion and may run on any host thread.
+class VstParam : public BaseParameter
 {
 public:
     VstParam(uint32_t id, const ParamDescriptor& descriptor, ParameterNotifier& notifier);
-    VstParam(const VstParam& other);
+    VstParam(const VstParam& other) = default;
 
-    // Steinberg::Vst::Parameter
-    bool setNormalized(Steinberg::Vst::ParamValue value) override;
-    void toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const override;
-    bool fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::ParamValue& normalized) const override;
-    Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue normalized) const override;
-    Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plain) const override;
+    // The host's information: identifier; title and short title the name, units
+    // the host unit (each at most 127 characters, the rest of the field zero);
+    // step count, default, flags and unit id.
+    Steinberg::Vst::ParameterInfo getInfo() const;
+    Steinberg::Vst::UnitID getUnitID() const { return mUnitId; }
+    void setUnitID(Steinberg::Vst::UnitID unitId) { mUnitId = unitId; }
+
+    // The host-side normalized value.
+    Steinberg::Vst::ParamValue getNormalized() const { return mNormalized; }
+    // Stores the host-side normalized value (NaN refused, clamped to 0..1); true when it changed.
+    bool setNormalized(Steinberg::Vst::ParamValue value);
+    void toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const;
+    bool fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::ParamValue& normalized) const;
+    Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue normalized) const;
+    Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plain) const;
 
     // BaseParameter
     void SetName(const std::string& name) override;
@@ -37,7 +52,16 @@ public:
     static std::string HostUnit(const std::string& unit);
 
 private:
+    static std::string_view HostUnitView(std::string_view unit);
+    // Excludes a rename or new unit (message thread) from a host's read of the
+    // texts (any host thread); renames are rare, so one lock for the process.
+    static std::shared_mutex& HostTextLock();
+
     RangedPotardMapping mMapping;
+    Steinberg::Vst::ParamValue mNormalized = 0.0;
+    Steinberg::int32 mStepCount = 0;
+    Steinberg::int32 mFlags = 0;
+    Steinberg::Vst::UnitID mUnitId = 0;
 };
 
 } // namespace Vellmar::WrapperLib

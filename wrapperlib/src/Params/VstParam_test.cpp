@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace Vellmar::WrapperLib;
 
@@ -165,7 +167,6 @@ TEST(VstParam, HostInformationAndNames)
     EXPECT_EQ(Narrow(info.units), "s");
     EXPECT_EQ(info.flags, 2);
     EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, 0.25);
-    EXPECT_EQ(parameter.getPrecision(), 4);
     EXPECT_EQ(VstParam::HostUnit("ms-s"), "ms");
     EXPECT_EQ(VstParam::HostUnit("Hz"), "Hz");
     parameter.SetName("");
@@ -174,6 +175,33 @@ TEST(VstParam, HostInformationAndNames)
     EXPECT_EQ(ParamDisplayText(d, ::ParamValue(0.5f), true), "5.00 s-ms");
     d.mUnit.clear();
     EXPECT_EQ(ParamDisplayText(d, ::ParamValue(0.5f), true), "5.00");
+}
+
+// A host reads a parameter's texts on its own thread while the message thread
+// renames it (a mapping's title) and changes its unit: each read sees one whole
+// name and unit (clean under ThreadSanitizer).
+TEST(VstParamThreaded, HostReadsTextsWhileRenamed)
+{
+    ParameterNotifier notifier;
+    VstParam parameter(1, Continuous(0, 1, "Hz"), notifier);
+    const std::string longName(60, 'L');
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        while (!done.load()) {
+            const Steinberg::Vst::ParameterInfo info = parameter.getInfo();
+            const std::string title = Narrow(info.title);
+            const std::string units = Narrow(info.units);
+            EXPECT_TRUE(title == "P" || title == longName) << title;
+            EXPECT_TRUE(units == "Hz" || units == "s") << units;
+            EXPECT_EQ(Narrow(info.shortTitle), title);
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        parameter.SetName(i % 2 == 0 ? longName : "P");
+        parameter.SetUnit(i % 2 == 0 ? "s-ms" : "Hz");
+    }
+    done = true;
+    host.join();
 }
 
 TEST(BaseParameter, SetValueNotifiesByMode)

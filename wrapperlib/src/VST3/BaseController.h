@@ -76,6 +76,7 @@ class IValueCacheMappings;
 class ParameterNotifier;
 class ControllerEngineBridge;
 class ParameterRegistry;
+class VstParam;
 class PlugInsManager;
 class PlugInsMixer;
 class Preferences;
@@ -357,6 +358,22 @@ public:
     // learn, takeover and RPN/NRPN.
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
+    // The host's parameters: slot 0's VST parameters of the current set
+    // (ParameterRegistry::HostParamAt), answered as the SDK's controller
+    // answers from its container (any host thread, no allocation).
+    Steinberg::int32 PLUGIN_API getParameterCount() override;
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 index, Steinberg::Vst::ParameterInfo& info) override;
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized,
+                                                        Steinberg::Vst::String128 text) override;
+    Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* text,
+                                                        Steinberg::Vst::ParamValue& normalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID id,
+                                                                 Steinberg::Vst::ParamValue normalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID id,
+                                                                 Steinberg::Vst::ParamValue plain) override;
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+    // The host's parameter of the identifier, or null.
+    VstParam* GetHostParameter(Steinberg::Vst::ParamID id) const;
     // setParamNormalized's work, on the message thread.
     Steinberg::tresult ApplyHostValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
 
@@ -1309,10 +1326,8 @@ protected:
     std::unique_ptr<OutputHWManager> mOutputHWManager;
     std::shared_ptr<ParamMappingMgr> mParamMappingMgr;
     std::shared_ptr<ContentLoader> mContentLoader;
-    // The live parameter objects of both table sets (built on mParameterNotifier,
-    // the SDK container and mAltParameters).
+    // The live parameter objects of both table sets (built on mParameterNotifier).
     std::shared_ptr<ParameterRegistry> mParameterRegistry;
-    Steinberg::Vst::ParameterContainer mAltParameters;
     std::atomic<bool> mMidiLearnActive{false};
     bool mMpeFlag = false;
     bool mMpeEnabled = false;

@@ -379,7 +379,7 @@ TEST(ControllerServices, PresentationChangesReachTheHostParameterAndRenamesAreAn
     TestControllerPtr controller = MakeTestController();
     TitleHandler titles;
     controller->setComponentHandler(&titles);
-    Vst::Parameter* p1 = controller->getParameterObject(1);
+    const VstParam* p1 = controller->GetHostParameter(1);
     ASSERT_NE(p1, nullptr);
 
     controller->SetParamName(1, "Cutoff Mode A");

@@ -40,6 +40,59 @@ int32_t RoundHalfAway(double x)
 
 } // namespace
 
+VstParam* BaseController::GetHostParameter(Vst::ParamID id) const
+{
+    return mParameterRegistry ? mParameterRegistry->HostParam(id) : nullptr;
+}
+
+int32 PLUGIN_API BaseController::getParameterCount()
+{
+    return mParameterRegistry ? static_cast<int32>(mParameterRegistry->HostParamCount()) : 0;
+}
+
+tresult PLUGIN_API BaseController::getParameterInfo(int32 index, Vst::ParameterInfo& info)
+{
+    const VstParam* parameter =
+        mParameterRegistry && index >= 0 ? mParameterRegistry->HostParamAt(static_cast<size_t>(index)) : nullptr;
+    if (parameter == nullptr)
+        return kResultFalse;
+    info = parameter->getInfo();
+    return kResultTrue;
+}
+
+tresult PLUGIN_API BaseController::getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text)
+{
+    const VstParam* parameter = GetHostParameter(id);
+    if (parameter == nullptr)
+        return kResultFalse;
+    parameter->toString(normalized, text);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API BaseController::getParamValueByString(Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& normalized)
+{
+    const VstParam* parameter = GetHostParameter(id);
+    return parameter != nullptr && parameter->fromString(text, normalized) ? kResultTrue : kResultFalse;
+}
+
+Vst::ParamValue PLUGIN_API BaseController::normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized)
+{
+    const VstParam* parameter = GetHostParameter(id);
+    return parameter != nullptr ? parameter->toPlain(normalized) : normalized;
+}
+
+Vst::ParamValue PLUGIN_API BaseController::plainParamToNormalized(Vst::ParamID id, Vst::ParamValue plain)
+{
+    const VstParam* parameter = GetHostParameter(id);
+    return parameter != nullptr ? parameter->toNormalized(plain) : plain;
+}
+
+Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID id)
+{
+    const VstParam* parameter = GetHostParameter(id);
+    return parameter != nullptr ? parameter->getNormalized() : 0.0;
+}
+
 tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
 {
     // The parameter model lives on the message thread: a host's value from
@@ -246,7 +299,7 @@ tresult BaseController::SetPlainParamValue(uint32_t id, uint32_t first, double v
         CLog::Log("parameters", 1, " setParamNormalized ", id, "] IGNORED (param under edition) ", value);
         return kResultOk;
     }
-    Vst::Parameter* parameter = getParameterObject(id);
+    VstParam* parameter = GetHostParameter(id);
     if (!parameter)
         return kResultFalse;
     parameter->setNormalized(value);

@@ -181,7 +181,7 @@ BaseController::BaseController()
 {
     mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
     mParameterNotifier = std::make_shared<ParameterNotifier>();
-    mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
+    mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier);
     CreateUndoSystem();
 
     InitLogging();
@@ -713,9 +713,8 @@ tresult BaseController::TerminateOnMessageThread()
         }
 
         // 20-21: parameters, buses, units, program lists, context and peer.
-        // The registry points into the host container: it goes with it.
-        mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier, &parameters, &mAltParameters);
-        mAltParameters.removeAll();
+        // The host's parameters go with the registry.
+        mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier);
         result = SingleComponentEffect::terminate();
 
         // 22-23.

@@ -15,7 +15,6 @@
 
 #include "basictools/log/CLog.h"
 
-#include <public.sdk/source/vst/vstparameters.h>
 
 #include <vector>
 
@@ -24,28 +23,6 @@ namespace Vellmar::WrapperLib {
 namespace {
 
 constexpr size_t kWellKnownPresetLoading = 4;
-
-// Exchanges the parameters of two SDK containers; each keeps its own objects' ownership rules.
-void ExchangeContainers(Steinberg::Vst::ParameterContainer& a, Steinberg::Vst::ParameterContainer& b)
-{
-    auto take = [](Steinberg::Vst::ParameterContainer& container) {
-        std::vector<Steinberg::Vst::Parameter*> held;
-        for (int32_t i = 0; i < container.getParameterCount(); ++i) {
-            Steinberg::Vst::Parameter* parameter = container.getParameterByIndex(i);
-            parameter->addRef();
-            held.push_back(parameter);
-        }
-        container.removeAll();
-        return held;
-    };
-    std::vector<Steinberg::Vst::Parameter*> fromA = take(a);
-    std::vector<Steinberg::Vst::Parameter*> fromB = take(b);
-    // addParameter takes over the reference taken above.
-    for (Steinberg::Vst::Parameter* parameter : fromB)
-        a.addParameter(parameter);
-    for (Steinberg::Vst::Parameter* parameter : fromA)
-        b.addParameter(parameter);
-}
 
 } // namespace
 
@@ -263,9 +240,6 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
         std::swap(current.mInstrumentId, loaded.mInstrumentId);
     std::swap(current.swapNeeded, loaded.swapNeeded);
     std::swap(current.instrumentChanged, loaded.instrumentChanged);
-
-    if (slot == 0)
-        ExchangeContainers(parameters, mAltParameters);
 }
 
 // ---- Operations of neighbouring subsystems ----

@@ -148,10 +148,10 @@ TEST(BaseControllerSlots, SwapExchangesTheSetsOnlyWhenAsked)
     EXPECT_FALSE(controller->mSlotRecords[0].instrumentChanged);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
 
-    // Mode 1: the loaded set becomes current, host container included.
+    // Mode 1: the loaded set becomes current, host parameters included.
     controller->SwapSlotTables(0, 1);
     EXPECT_FLOAT_EQ(controller->Value(1), 0.8f);
-    auto* hostParameter = dynamic_cast<VstParam*>(controller->getParameterObject(1));
+    auto* hostParameter = controller->GetHostParameter(1);
     ASSERT_NE(hostParameter, nullptr);
     EXPECT_FLOAT_EQ(hostParameter->GetValue().GetFloat(), 0.8f);
     EXPECT_EQ(controller->getParameterCount(), static_cast<Steinberg::int32>(kFirstHelper + kMidiHelperCount));

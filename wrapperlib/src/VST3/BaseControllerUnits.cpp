@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/ProgramChangeList.h"
 
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
@@ -77,15 +78,15 @@ void BaseController::CreateUnitsAndProgramLists()
     const int32_t programChangeBase = GetProgramChangeParamBase();
     if (programChangeBase >= 0)
     {
-        const int32_t parameterCount = parameters.getParameterCount();
+        ParameterRegistry* registry = mParameterRegistry.get();
         for (int32_t channel = 0; channel < 16; ++channel)
         {
             ToString128("Program Ch" + std::to_string(channel + 1), name);
             addUnit(new Unit(name, channel + 1, kRootUnitId, channel));
 
             const int32_t position = programChangeBase + channel;
-            if (position >= 0 && position < parameterCount)
-                if (Parameter* parameter = parameters.getParameterByIndex(position))
+            if (registry != nullptr && position >= 0)
+                if (VstParam* parameter = registry->HostParamAt(static_cast<size_t>(position)))
                     parameter->setUnitID(channel + 1);
 
             ToString128("ProgramList Ch" + std::to_string(channel + 1), name);
@@ -112,8 +113,8 @@ void BaseController::CreateUnitsAndProgramLists()
             for (const auto& [position, parameterName] : subGroup.parameters)
             {
                 (void)parameterName;
-                if (position >= 0 && position < parameters.getParameterCount())
-                    if (Parameter* parameter = parameters.getParameterByIndex(position))
+                if (mParameterRegistry && position >= 0)
+                    if (VstParam* parameter = mParameterRegistry->HostParamAt(static_cast<size_t>(position)))
                         parameter->setUnitID(unit);
             }
         }
@@ -198,7 +199,7 @@ std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups()
         list.back().name = name;
         return list.back();
     };
-    const int32_t count = parameters.getParameterCount();
+    const int32_t count = mParameterRegistry ? static_cast<int32_t>(mParameterRegistry->HostParamCount()) : 0;
     for (int32_t position = 0; position < count; ++position)
     {
         if (programChanges >= 0 && position >= programChanges && position < programChanges + 16)
