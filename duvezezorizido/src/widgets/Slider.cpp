@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/sliders/SliderGlide.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -412,11 +413,8 @@ void Slider::OnParamValueNotified(int32_t /*paramId*/, float ghost)
 
 void TimerReset::Start(float startViewValue)
 {
-    stopTimer();
-    remainingTicks = static_cast<int>(std::ceil(durationMs * 0.1));
+    remainingTicks = SliderGlide::Arm(*this, durationMs);
     startValue = startViewValue;
-    if (durationMs > 0)
-        startTimer(std::min(durationMs, 10));
 }
 
 void TimerReset::timerCallback()
@@ -424,7 +422,7 @@ void TimerReset::timerCallback()
     if (owner == nullptr)
         return;
     stopTimer();
-    const int ticks = static_cast<int>(std::ceil(durationMs * 0.1));
+    const int ticks = SliderGlide::TickCount(durationMs);
     if (ticks <= 0 || remainingTicks <= 0)
         return;
     try {
@@ -433,13 +431,12 @@ void TimerReset::timerCallback()
         const float target = owner->GetDisplayPosition(normalizedDefault);
         // The residue of the last press would move the end of the glide off the default.
         owner->SetPrecisionOffset(0.0f);
-        const float left = static_cast<float>(remainingTicks - 1) / static_cast<float>(ticks);
-        owner->SetValue(target + (startValue - target) * left);
+        owner->SetValue(SliderGlide::ValueAt(startValue, target, remainingTicks, ticks));
     } catch (const std::exception& error) {
         CLog::Log("gui", 4, "Slider reset: ", error.what());
     }
-    if (remainingTicks >= 2)
-        startTimer(std::max(1, std::min(10, durationMs - 10 * remainingTicks)));
+    // The last tick counts down too: a further tick then changes nothing.
+    SliderGlide::Continue(*this, durationMs, remainingTicks);
     --remainingTicks;
 }
 

@@ -61,7 +61,8 @@ struct SliderAttributes
 class Slider;
 
 // Glides a released slider back to its parameter's default in
-// ceil(duration / 10) ticks of about 10 ms. Message thread.
+// ceil(duration / 10) ticks of about 10 ms, through SliderGlide's steps.
+// The last tick counts the remaining ticks down to 0. Message thread.
 class TimerReset : public juce::Timer
 {
 public:

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/Slider.h"
 
+#include "duvezezorizido/src/widgets/sliders/SliderDrag.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/text/CNumberText.h"
@@ -57,13 +59,16 @@ bool Slider::IsHorizontal() const
 
 float Slider::GetSensitivity(const juce::MouseEvent& e)
 {
-    if (followMouse && style != SliderStyle::kDraggableText && style != SliderStyle::kDraggableIcon) {
+    const bool follows = followMouse && style != SliderStyle::kDraggableText && style != SliderStyle::kDraggableIcon;
+    switch (SliderDrag::ChooseMode(follows, fineTune, e.mods)) {
+    case SliderDragMode::kFollowMouse:
         fineMode = false;
         return static_cast<float>(IsHorizontal() ? getWidth() : getHeight());
-    }
-    if (fineTune && (e.mods.isCtrlDown() || e.mods.isRightButtonDown())) {
+    case SliderDragMode::kFine:
         fineMode = true;
         return 4000.0f;
+    case SliderDragMode::kNormal:
+        break;
     }
     fineMode = false;
     if (stepCount > 0 && style == SliderStyle::kVerticalFader)
@@ -126,10 +131,13 @@ void Slider::mouseDrag(const juce::MouseEvent& e)
     bool ended = false;
     Guarded("mouseDrag", [&] {
         const float sensitivity = GetSensitivity(e);
-        const float offset = IsHorizontal() ? e.position.x - lastX : lastY - e.position.y;
+        const SliderDrag drag =
+            SliderDrag::PixelsPerRange(sensitivity, circular ? SliderWrap::kCircular : SliderWrap::kNone);
+        const float offset = IsHorizontal() ? SliderDrag::AxisOffset(lastX, e.position.x, true)
+                                            : SliderDrag::AxisOffset(lastY, e.position.y, false);
         if (!moved)
             moved = offset != 0.0f;
-        const float g = offset / sensitivity;
+        const float g = drag.Movement(offset);
         float h = dragValue + g;
         const auto log = [&] {
             CLog::Log("gui_event", 2, "Slider::MouseDrag mGuiOldValueNormalized=", dragValue,
@@ -148,12 +156,7 @@ void Slider::mouseDrag(const juce::MouseEvent& e)
             const int next = g > 0.0f ? current + 1 : current - 1;
             h = n == 1 ? 0.0f : std::clamp(static_cast<float>(next) / static_cast<float>(n - 1), 0.0f, 1.0f);
         }
-        if (circular) {
-            if (h > 1.0f)
-                h = std::fmod(h, 1.0f);
-            if (h < 0.0f)
-                h = 1.0f - std::fmod(-h, 1.0f);
-        }
+        h = drag.Wrap(h);
         if (unboundedDrag)
             h = std::clamp(h, 0.0f, 1.0f);
         dragValue = h;

@@ -70,7 +70,8 @@ struct ValueRangeOptions
 };
 
 // The automatic reset after a release: the main value glides back to its
-// reset value in ceil(duration / 10) steps of 10 ms. Message thread.
+// reset value in ceil(duration / 10) steps of 10 ms, through SliderGlide's
+// steps. The last tick leaves ticksLeft at 1. Message thread.
 class ISliderTimerReset : public juce::Timer
 {
 public:

@@ -1,5 +1,8 @@
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
+#include "duvezezorizido/src/widgets/sliders/SliderDrag.h"
+#include "duvezezorizido/src/widgets/sliders/SliderGlide.h"
+
 #include "basictools/log/CLog.h"
 
 #include <cmath>
@@ -93,14 +96,11 @@ float ISlider::DragToValue(const juce::MouseEvent& e, int32_t paramId, float cur
     }
     const float diff = GetMouseDiff(e);
     const float base = sensitivityChanged ? currentValue : dragStartValue;
-    const float delta = diff * sensitivity;
+    const float delta = SliderDrag::RangePerPixel(sensitivity).Movement(diff);
     DragValue next = ComputeDragValue(base, delta, paramId);
     float value = next.value;
-    if (valueWrap && ResolveParamId(paramId) == GetShownParamId()) {
-        value = std::fmod(value, 1.0f);
-        if (value < 0.0f)
-            value += 1.0f;
-    }
+    if (valueWrap && ResolveParamId(paramId) == GetShownParamId())
+        value = SliderDrag::Wrap(value, SliderWrap::kModulo);
     outOfRange = value > 1.0f || value < 0.0f;
     const float clamped = juce::jlimit(0.0f, 1.0f, value);
     bool reanchor = next.reanchor;
@@ -124,9 +124,8 @@ float ISlider::DragToValue(const juce::MouseEvent& e, int32_t paramId, float cur
 float ISlider::GetMouseDiff(const juce::MouseEvent& e) const
 {
     if (!sensitivityChanged)
-        return IsHorizontal() ? e.position.x - dragStartLocal : dragStartLocal - e.position.y;
-    const juce::Point<float> screen = e.getScreenPosition().toFloat();
-    return IsHorizontal() ? screen.x - dragStartScreen : dragStartScreen - screen.y;
+        return SliderDrag::AxisOffset(dragStartLocal, AlongAxis(e.position), IsHorizontal());
+    return SliderDrag::AxisOffset(dragStartScreen, AlongAxis(e.getScreenPosition().toFloat()), IsHorizontal());
 }
 
 float ISlider::GetDragSensitivity(const juce::MouseEvent& e, int32_t paramId)
@@ -140,15 +139,20 @@ float ISlider::GetDragSensitivity(const juce::MouseEvent& e, int32_t paramId)
     const bool discrete = controller.IsDiscrete() && discreteAutoSensitivity && steps > 0;
     const float m = static_cast<float>(steps);
     float s = 0.0f;
-    if (followMouse) {
+    switch (SliderDrag::ChooseMode(followMouse, fineTune, e.mods)) {
+    case SliderDragMode::kFollowMouse: {
         const int length = IsHorizontal() ? getWidth() : getHeight();
         s = length > 0 ? 1.0f / static_cast<float>(length) : 0.0f;
-    } else if (fineTune && (e.mods.isCtrlDown() || e.mods.isRightButtonDown())) {
+        break;
+    }
+    case SliderDragMode::kFine:
         s = discrete ? std::max(0.005f / m, fineSensitivity) : fineSensitivity;
-    } else {
+        break;
+    case SliderDragMode::kNormal:
         s = sensitivity;
         if (discrete)
             s = steps > 25 ? 0.0666667f / m : std::max(0.02f / m, sensitivity);
+        break;
     }
     return negate ? -s : s;
 }
@@ -213,11 +217,11 @@ void ISlider::ReleasePointer(const juce::MouseEvent& e)
 
 void ISlider::ArmResetTimer()
 {
+    // Stopped first: a value that cannot be read leaves no glide running.
     resetTimer.stopTimer();
-    resetTimer.ticksLeft = static_cast<int32_t>(std::ceil(static_cast<double>(resetTimer.durationMs) * 0.1));
-    resetTimer.startValue = GetDisplayedValue(kSliderMainParamId);
-    if (resetTimer.durationMs > 0)
-        resetTimer.startTimer(std::min(resetTimer.durationMs, 10));
+    const float start = GetDisplayedValue(kSliderMainParamId);
+    resetTimer.ticksLeft = SliderGlide::Arm(resetTimer, resetTimer.durationMs);
+    resetTimer.startValue = start;
 }
 
 // ---- Double-click ----
@@ -404,16 +408,14 @@ void ISlider::ResetTick()
 {
     // The glide lands on the reset value itself, without a fine remainder.
     precisionOffset = 0.0f;
-    const int32_t steps = static_cast<int32_t>(std::ceil(static_cast<double>(resetTimer.durationMs) * 0.1));
+    const int32_t steps = SliderGlide::TickCount(resetTimer.durationMs);
     DeclarativeUI::IParameterController& controller = GetParameterController(kSliderMainParamId);
     const float target = reverse ? 1.0f - controller.GetDefaultValue() : controller.GetDefaultValue();
     const int32_t ticks = resetTimer.ticksLeft;
-    const float fraction = steps > 0 ? static_cast<float>(ticks - 1) / static_cast<float>(steps) : 0.0f;
-    SetMainValue(target + (resetTimer.startValue - target) * fraction);
-    if (ticks > 1) {
-        resetTimer.startTimer(std::max(std::min(resetTimer.durationMs - 10 * ticks, 10), 1));
+    SetMainValue(SliderGlide::ValueAt(resetTimer.startValue, target, ticks, steps));
+    // The last tick leaves ticksLeft at 1: a further tick sets the target again.
+    if (SliderGlide::Continue(resetTimer, resetTimer.durationMs, ticks))
         resetTimer.ticksLeft = ticks - 1;
-    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo
