@@ -25,6 +25,15 @@ using Attribute = rapidxml::xml_attribute<char>;
 
 using ::ReadFileToString;
 
+// A node's or an attribute's name, as the document holds it.
+inline std::string_view NameOf(const Node* node) { return {node->name(), node->name_size()}; }
+inline std::string_view NameOf(const Attribute* attribute) { return {attribute->name(), attribute->name_size()}; }
+// An attribute's value; empty for a null attribute.
+inline std::string ValueOf(const Attribute* attribute)
+{
+    return attribute ? std::string(attribute->value(), attribute->value_size()) : std::string();
+}
+
 // Item-list attribute ids: 0 "item", 1 "path", 2 "id", 3 "name"; others throw.
 const char* GetAttributeNameForId(int id);
 

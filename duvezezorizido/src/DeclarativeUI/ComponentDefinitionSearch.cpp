@@ -9,14 +9,9 @@
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return {node->name(), node->name_size()};
-}
-
 void Collect(const xml_tools::Node* element, std::string_view tag, std::vector<const xml_tools::Node*>& found)
 {
-    if (NameOf(element) == tag)
+    if (xml_tools::NameOf(element) == tag)
         found.push_back(element);
     for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling())
         if (child->type() == rapidxml::node_element)

@@ -17,27 +17,12 @@ namespace {
 
 constexpr std::string_view kInstancePrefix = "template:";
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
-std::string_view NameOf(const xml_tools::Attribute* attribute)
-{
-    return std::string_view(attribute->name(), attribute->name_size());
-}
-
-std::string RawValue(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 std::string RequiredLenient(const BasicShared& shared, const xml_tools::Node* element, const std::string& name)
 {
     const xml_tools::Attribute* attribute = OwnAttribute(element, name);
     if (!attribute)
         THROW_CEXCEPTION("Attribute (" + name + ") required not defined");
-    return ExpandLenient(shared, RawValue(attribute));
+    return ExpandLenient(shared, xml_tools::ValueOf(attribute));
 }
 
 TemplateAttributeType ParseType(const std::string& type)
@@ -173,7 +158,7 @@ ComponentTemplateDefinition::ComponentTemplateDefinition(const xml_tools::Node* 
         if (attribute.name == "predefined-style")
             THROW_CEXCEPTION("Template: attribute name 'predefined-style' is not allowed.");
         if (const xml_tools::Attribute* value = OwnAttribute(child, "default"))
-            attribute.defaultValue = ExpandLenient(shared, RawValue(value));
+            attribute.defaultValue = ExpandLenient(shared, xml_tools::ValueOf(value));
         attributes.push_back(std::move(attribute));
     }
 }
@@ -197,7 +182,7 @@ void ComponentTemplateDefinition::OverrideDefaults(ComponentTemplateDefinition& 
         return;
     for (const xml_tools::Attribute* attribute = element->first_attribute(); attribute;
          attribute = attribute->next_attribute()) {
-        const std::string_view name = NameOf(attribute);
+        const std::string_view name = xml_tools::NameOf(attribute);
         if (name == "id" || name == "predefined-style" || name == "title")
             continue;
         const auto declared = std::find_if(definition.attributes.begin(), definition.attributes.end(),
@@ -207,7 +192,7 @@ void ComponentTemplateDefinition::OverrideDefaults(ComponentTemplateDefinition& 
                       "\" but this attribute is not defined in the base template.");
             continue;
         }
-        declared->defaultValue = RawValue(attribute);
+        declared->defaultValue = xml_tools::ValueOf(attribute);
     }
 }
 
@@ -265,10 +250,10 @@ void CollectTemplateArguments(TemplateScope& scope, const xml_tools::Node* eleme
              attribute = attribute->next_attribute()) {
             if (attribute->value_size() == 0)
                 THROW_CEXCEPTION("template:: attribute has no value");
-            const std::string_view name = NameOf(attribute);
+            const std::string_view name = xml_tools::NameOf(attribute);
             if (name == "id" || name == "predefined-style")
                 continue;
-            scope.arguments[std::string(name)] = RawValue(attribute);
+            scope.arguments[std::string(name)] = xml_tools::ValueOf(attribute);
         }
     }
 }
@@ -312,7 +297,7 @@ void RemoveTemplateStringConstant(SShared& shared, const std::string& key)
 void ExpandTemplateInstance(const xml_tools::Node* element, SShared& shared, std::string_view name,
                             const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags)
 {
-    const std::string id(NameOf(element).substr(kInstancePrefix.size()));
+    const std::string id(xml_tools::NameOf(element).substr(kInstancePrefix.size()));
     const auto found = shared.componentTemplates.find(id);
     if (found == shared.componentTemplates.end())
         THROW_CEXCEPTION("template: invalid id: '" + id + "' not found in the component template map");

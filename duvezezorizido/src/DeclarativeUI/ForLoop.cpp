@@ -28,11 +28,6 @@ bool IsNumericText(const std::vector<std::string>& values)
     return true;
 }
 
-std::string RawValue(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // The list form: "in" split at commas, empty pieces dropped.
 ForLoopVariable ParseListSource(const xml_tools::Node* forElement, BasicShared& shared, const std::string& src,
                                 const std::string& in, const std::string& from, const std::string& to)
@@ -69,8 +64,8 @@ ForLoopVariable ParseRangeSource(const xml_tools::Node* forElement, BasicShared&
     if (variable.inc < 1)
         THROW_CEXCEPTION("<for>: " + inc + " of " + src + " must be at least 1, not " + std::to_string(variable.inc)
                          + ".");
-    std::string first = RawValue(fromAttribute);
-    std::string last = RawValue(toAttribute);
+    std::string first = xml_tools::ValueOf(fromAttribute);
+    std::string last = xml_tools::ValueOf(toAttribute);
     if (IsSingleLetter(first) && IsSingleLetter(last)) {
         const bool upper = std::isupper(static_cast<unsigned char>(first[0])) != 0;
         last[0] = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(last[0]))
@@ -114,7 +109,7 @@ std::vector<ForLoopVariable> ParseForNode(const xml_tools::Node* forElement, Bas
         } else {
             variable = ParseRangeSource(forElement, shared, src, in, from, to, FamilyName("inc", i), count);
         }
-        variable.name = RawValue(source);
+        variable.name = xml_tools::ValueOf(source);
         if (earlierCount >= 1 && count != earlierCount)
             THROW_CEXCEPTION("<for>: All src must have the same number of values (" + std::to_string(count)
                              + " values for " + variable.name + " conflicts with " + std::to_string(earlierCount)
@@ -126,7 +121,7 @@ std::vector<ForLoopVariable> ParseForNode(const xml_tools::Node* forElement, Bas
         THROW_CEXCEPTION("<for>: requires at least one src.");
     if (const xml_tools::Attribute* index = OwnAttribute(forElement, "index")) {
         ForLoopVariable variable;
-        variable.name = ExpandStrict(shared, RawValue(index));
+        variable.name = ExpandStrict(shared, xml_tools::ValueOf(index));
         variable.from = "1";
         variable.to = std::to_string(earlierCount);
         variable.numeric = true;

@@ -12,15 +12,10 @@
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
 xml_tools::Node* CopyInto(xml_tools::Document& document, const xml_tools::Node* element, const BasicShared& shared,
                           xml_tools::Node* parent)
 {
-    xml_tools::Node* copy = xml_tools::AllocateNode(document, NameOf(element), parent);
+    xml_tools::Node* copy = xml_tools::AllocateNode(document, xml_tools::NameOf(element), parent);
     for (const xml_tools::Attribute* attribute = element->first_attribute(); attribute;
          attribute = attribute->next_attribute()) {
         const std::string value(attribute->value(), attribute->value_size());

@@ -48,7 +48,7 @@ struct Assignments : IMidiAssignmentLookup
     std::map<int32_t, std::vector<std::pair<int, int>>> nonExclusive;
 };
 
-struct Generator : DeclarativeUI::IParameterControllerGenerator
+struct LearnGenerator : DeclarativeUI::IParameterControllerGenerator
 {
     std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
                                                                                     IViewControlled*) override
@@ -63,9 +63,9 @@ struct Generator : DeclarativeUI::IParameterControllerGenerator
     }
 };
 
-struct View : IViewControlled
+struct LearnView : IViewControlled
 {
-    View(Generator& generator, std::vector<int32_t> ids, SmartComponent* component)
+    LearnView(LearnGenerator& generator, std::vector<int32_t> ids, SmartComponent* component)
         : IViewControlled(&generator, ids, component)
     {
     }
@@ -249,9 +249,9 @@ TEST(MidiAssignable, ARecordWithoutViewOrAssignableParameterIsNotAssignable)
 
 TEST(MidiAssignable, InitAndRebindingRefreshTheRecordsOfTheView)
 {
-    Generator generator;
+    LearnGenerator generator;
     SmartComponent widget("W");
-    View view(generator, {7, 8}, &widget);
+    LearnView view(generator, {7, 8}, &widget);
     Assignments assignments;
     assignments.all[7] = {{74, 0}};
     assignments.all[9] = {{30, 4}};

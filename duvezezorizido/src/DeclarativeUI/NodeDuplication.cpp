@@ -28,16 +28,6 @@ struct SecondaryAlias
     int64_t offset = 0;
 };
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
-std::string RawValue(const xml_tools::Attribute* attribute)
-{
-    return attribute ? std::string(attribute->value(), attribute->value_size()) : std::string();
-}
-
 bool IsSingleLetter(const std::string& text)
 {
     return text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0])) != 0;
@@ -69,7 +59,7 @@ std::string AliasText(AliasKind kind, int64_t position)
 // Evaluated without expansion and truncated; 0 when absent.
 int PositionOf(const xml_tools::Attribute* attribute, const BasicShared& shared)
 {
-    return attribute ? TruncateToInt(EvaluateText(shared, RawValue(attribute))) : 0;
+    return attribute ? TruncateToInt(EvaluateText(shared, xml_tools::ValueOf(attribute))) : 0;
 }
 
 std::string ExpandAgainst(const std::string& text, const std::map<std::string, std::string>& aliases, bool braced)
@@ -82,17 +72,17 @@ std::string RequiredValue(const xml_tools::Node* element, const std::string& nam
     const xml_tools::Attribute* attribute = OwnAttribute(element, name);
     if (!attribute)
         THROW_CEXCEPTION("Attribute (" + name + ") required not defined");
-    return RawValue(attribute);
+    return xml_tools::ValueOf(attribute);
 }
 
 void AddReplaceCopies(const xml_tools::Node* target, const xml_tools::Node* replace, const BasicShared& shared,
                       std::vector<AliasMapEntry>& entries)
 {
-    const std::string primary = RawValue(OwnAttribute(replace, "src"));
+    const std::string primary = xml_tools::ValueOf(OwnAttribute(replace, "src"));
     const xml_tools::Attribute* fromAttribute = OwnAttribute(replace, "from");
     const xml_tools::Attribute* toAttribute = OwnAttribute(replace, "to");
-    const std::string fromText = RawValue(fromAttribute);
-    const std::string toText = RawValue(toAttribute);
+    const std::string fromText = xml_tools::ValueOf(fromAttribute);
+    const std::string toText = xml_tools::ValueOf(toAttribute);
     AliasKind kind = AliasKind::Number;
     int f = 0;
     int t = 0;
@@ -111,9 +101,9 @@ void AddReplaceCopies(const xml_tools::Node* target, const xml_tools::Node* repl
         if (!source)
             break;
         SecondaryAlias alias;
-        alias.name = RawValue(source);
+        alias.name = xml_tools::ValueOf(source);
         const xml_tools::Attribute* start = OwnAttribute(replace, FamilyName("from", n));
-        const std::string startText = RawValue(start);
+        const std::string startText = xml_tools::ValueOf(start);
         int position = 0;
         if (IsSingleLetter(startText)) {
             alias.kind = LetterKind(startText[0]);
@@ -144,7 +134,7 @@ void AddReplaceCopies(const xml_tools::Node* target, const xml_tools::Node* repl
                 const xml_tools::Attribute* further = OwnAttribute(item, FamilyName("src", n));
                 if (!further)
                     break;
-                aliases[RawValue(further)] =
+                aliases[xml_tools::ValueOf(further)] =
                     ExpandAgainst(RequiredValue(item, FamilyName("dest", n)), aliases, shared.bracedConstants);
             }
             CLog::Log("gui", 2, "[XML] Array - Duplicate node - Item - Add one duplicate. Src = ", src,
@@ -177,10 +167,10 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const xml_tools::Node* n
     for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        if (NameOf(child) == "group")
+        if (xml_tools::NameOf(child) == "group")
             targets.push_back(child);
         else if (targets.size() > 1)
-            THROW_CEXCEPTION("Group failed in " + std::string(NameOf(node))
+            THROW_CEXCEPTION("Group failed in " + std::string(xml_tools::NameOf(node))
                              + ": as soon as there is a group, we cant have different children - move it to a group "
                                "wihtout replace");
     }
@@ -216,7 +206,7 @@ void ForEachReplacedChildNode(const xml_tools::Node* node, SShared& shared, std:
         for (const xml_tools::Node* child = entry.node->first_node(); child; child = child->next_sibling()) {
             if (child->type() != rapidxml::node_element)
                 continue;
-            const std::string_view childName = NameOf(child);
+            const std::string_view childName = xml_tools::NameOf(child);
             if (childName != "replace" && (name.empty() || childName == name))
                 callback(child);
         }

@@ -17,11 +17,6 @@ namespace {
 
 constexpr uint32_t kUnknownId = 0xFFFFFFFFu;
 
-std::string ValueOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // The leading decimal digits (with a sign); 0 when there are none.
 int32_t LeadingInt(const std::string& text) { return static_cast<int32_t>(std::atoi(text.c_str())); }
 
@@ -32,7 +27,7 @@ int32_t ReadRangeBound(const xml_tools::Node* node, const char* name, const char
     const xml_tools::Attribute* attribute = node->first_attribute(name);
     if (!attribute)
         THROW_CEXCEPTION(std::string("Attribute (") + name + ") required not defined");
-    const int32_t value = LeadingInt(ValueOf(attribute));
+    const int32_t value = LeadingInt(xml_tools::ValueOf(attribute));
     shared.numericConstants[constant] = value;
     return value;
 }
@@ -88,7 +83,7 @@ ParametersAttributes::ParametersAttributes(const xml_tools::Node* node, const st
     }
     const xml_tools::Node* style = shared.GetStyleNode(node);
     if (const xml_tools::Attribute* tooltip = GetNodeAttribute("param-tooltip", node, style))
-        paramTooltip = LeadingInt(shared.ExpandTextConstants(ValueOf(tooltip))) > 0;
+        paramTooltip = LeadingInt(shared.ExpandTextConstants(xml_tools::ValueOf(tooltip))) > 0;
     if (const xml_tools::Attribute* popup = GetNodeAttribute("param-tooltip-popup", node, style))
         paramTooltipPopup = xml_tools::GetBoolAttribute(popup, "param-tooltip-popup", shared.numericConstants) ? 1 : 0;
     if (const xml_tools::Attribute* description = GetNodeAttribute("param-tooltip-desc", node, style))
@@ -101,9 +96,9 @@ ParamAttribute ReadParamAttribute(const xml_tools::Node* node, const std::string
     if (!attribute)
         THROW_CEXCEPTION("No parameter attribute for node " + componentName);
     ParamAttribute parameter;
-    parameter.paramName = shared.ExpandTextConstants(ValueOf(attribute));
+    parameter.paramName = shared.ExpandTextConstants(xml_tools::ValueOf(attribute));
     const xml_tools::Attribute* internal = node->first_attribute("internal");
-    parameter.internal = internal && LeadingInt(ValueOf(internal)) > 0;
+    parameter.internal = internal && LeadingInt(xml_tools::ValueOf(internal)) > 0;
     parameter.paramId = ResolveParamId(componentName, shared, parameter.paramName, parameter.internal);
     return parameter;
 }
@@ -145,7 +140,7 @@ std::pair<bool, size_t> ReadMultipleParamsNode(const xml_tools::Node* child, con
         paramIds.push_back(id);
         return {false, 0};
     }
-    const std::string title = shared.ExpandTextConstants(ValueOf(titleAttribute));
+    const std::string title = shared.ExpandTextConstants(xml_tools::ValueOf(titleAttribute));
     if (paramTitles.size() != paramIds.size())
         THROW_CEXCEPTION("Component " + componentName
                          + " : You cannot add multiple_params with a title after multiple_params without title.");
@@ -167,16 +162,16 @@ void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& c
         view.ResetParamIds(attributes.paramIds);
     if (const xml_tools::Attribute* macro = node->first_attribute("macro-param-id")) {
         bool internal = false;
-        const uint32_t id = shared.getParamId ? shared.getParamId(componentName, ValueOf(macro), internal) : kUnknownId;
+        const uint32_t id = shared.getParamId ? shared.getParamId(componentName, xml_tools::ValueOf(macro), internal) : kUnknownId;
         if (id != kUnknownId && attributes.generator)
             view.macroController =
                 attributes.generator->CreateParameterController(static_cast<int32_t>(id), view.GetComponent(), &view);
     }
     const xml_tools::Node* style = shared.GetStyleNode(node);
     if (const xml_tools::Attribute* name = GetNodeAttribute("param-tooltip-name", node, style))
-        view.tooltipName = shared.ExpandTextConstants(ValueOf(name));
+        view.tooltipName = shared.ExpandTextConstants(xml_tools::ValueOf(name));
     const xml_tools::Attribute* colour = GetNodeAttribute("param-tooltip-color", node, style);
-    view.tooltipColour = colour ? AColour::ParseColour(shared, ValueOf(colour)).getARGB() : 0x00FFFFFFu;
+    view.tooltipColour = colour ? AColour::ParseColour(shared, xml_tools::ValueOf(colour)).getARGB() : 0x00FFFFFFu;
 }
 
 void InitMidiAssignable(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component)

@@ -24,7 +24,7 @@ struct NamedController : DeclarativeUI::IParameterController
     std::string name;
 };
 
-struct Generator : DeclarativeUI::IParameterControllerGenerator
+struct NamedGenerator : DeclarativeUI::IParameterControllerGenerator
 {
     std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
                                                                                     IViewControlled*) override
@@ -33,9 +33,9 @@ struct Generator : DeclarativeUI::IParameterControllerGenerator
     }
 };
 
-struct View : IViewControlled
+struct NamedView : IViewControlled
 {
-    View(Generator& generator, int32_t id, SmartComponent* component) : IViewControlled(&generator, id, component) {}
+    NamedView(NamedGenerator& generator, int32_t id, SmartComponent* component) : IViewControlled(&generator, id, component) {}
     void UpdateViewFromModel(int32_t) override {}
 };
 
@@ -73,7 +73,7 @@ protected:
     }
 
     std::map<std::string, uint32_t> ids{{"Cutoff", 7}, {"Res", 8}, {"Env", 9}, {"Osc 1", 21}, {"Osc 2", 22}};
-    Generator generator;
+    NamedGenerator generator;
     DeclarativeUI::SShared shared;
     std::unique_ptr<xml_tools::XmlDocument> style;
     std::vector<std::unique_ptr<xml_tools::XmlDocument>> documents;
@@ -146,7 +146,7 @@ TEST_F(ParametersAttributesTest, MalformedBindingsThrowTheirTexts)
 TEST_F(ParametersAttributesTest, ApplyingRebindsTheViewAndSetsItsTooltip)
 {
     SmartComponent widget("Knob");
-    View view(generator, 7, &widget);
+    NamedView view(generator, 7, &widget);
     documents.push_back(xml_tools::CreateDocumentFromString(
         "<knob predefined-style=\"Pair\" macro-param-id=\"Env\" param-tooltip-color=\"FF102030\" "
         "param-tooltip=\"0\" param-tooltip-popup=\"1\" param-tooltip-desc=\"false\"/>",

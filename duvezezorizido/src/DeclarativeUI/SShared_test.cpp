@@ -86,7 +86,7 @@ struct Items : IParameterController
 };
 
 // Parameter 1 has the items Saw, Square and Tri; every other one is continuous.
-struct Generator : IParameterControllerGenerator
+struct ItemsGenerator : IParameterControllerGenerator
 {
     std::unique_ptr<IParameterController> CreateParameterController(int32_t paramId, SmartComponent* /*component*/, IViewControlled* /*view*/) override
     {
@@ -105,7 +105,7 @@ TEST(SShared, ExpandsItemListsOfDiscreteParameters)
         return text == "Wave" ? 1u : 2u;
     };
     EXPECT_EQ(context.ExpandConstants("item_list(Wave)"), "item_list(Wave)"); // no generator: unchanged
-    Generator generator;
+    ItemsGenerator generator;
     context.parameterControllerGenerator = &generator;
     EXPECT_EQ(context.ExpandConstants("item_list(Wave)"), "Saw,Square,Tri");
     EXPECT_EQ(context.ExpandConstants("item_list(Wave"), "item_list(Wave");

@@ -20,17 +20,12 @@ constexpr const char* kSource = "duvezezorizido/src/DeclarativeUI/SmartComponent
     throw CException(message, source, line);
 }
 
-std::string ValueOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // A strict boolean ("0", "1", "false", "true"); the default when absent.
 bool StrictBool(const xml_tools::Node* node, const xml_tools::Node* styleNode, std::string_view name,
                 bool defaultValue)
 {
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
-    return attribute ? xml_tools::ParseBool(ValueOf(attribute), node->name(), name) : defaultValue;
+    return attribute ? xml_tools::ParseBool(xml_tools::ValueOf(attribute), node->name(), name) : defaultValue;
 }
 
 } // namespace
@@ -55,8 +50,8 @@ void SmartComponent::ReadImageOptionsAndStateColours(const xml_tools::Node* node
     const xml_tools::Attribute* hoverImage = GetNodeAttribute("hover-bg-image", node, styleNode);
     if (!hoverImage)
         hoverImage = GetNodeAttribute("bg-image-hover", node, styleNode);
-    if (hoverImage && !SetImageAttribute("bg-image-hover", shared.ExpandConstants(ValueOf(hoverImage)), true))
-        Fail("Can't find background image hover " + ValueOf(hoverImage) + " for component " + name, kSource, __LINE__);
+    if (hoverImage && !SetImageAttribute("bg-image-hover", shared.ExpandConstants(xml_tools::ValueOf(hoverImage)), true))
+        Fail("Can't find background image hover " + xml_tools::ValueOf(hoverImage) + " for component " + name, kSource, __LINE__);
 
     clipImageToOutline =
         GetNodeAttributeAsBool("bg-image-corners", node, styleNode, false, shared.numericConstants);
@@ -102,7 +97,7 @@ void SmartComponent::ReadNoise(const xml_tools::Node* node, const xml_tools::Nod
     const xml_tools::Attribute* texture = GetNodeAttribute("bg-noise-texture", node, styleNode);
     if (!texture)
         Fail("Attribute (bg-noise-texture) required not defined", kSource, __LINE__);
-    (void)SetImageAttribute("bg-noise-texture", shared.ExpandConstants(ValueOf(texture)), true);
+    (void)SetImageAttribute("bg-noise-texture", shared.ExpandConstants(xml_tools::ValueOf(texture)), true);
     noiseAlpha =
         XMLUtils::GetAttributeWithMax<float>("bg-noise-alpha", node, styleNode, 1.0f, shared.numericConstants, FLT_MAX);
 }
@@ -124,7 +119,7 @@ void SmartComponent::ReadGraphicsDrawables(const xml_tools::Node* node, Declarat
         const xml_tools::Attribute* titleAttribute = xml_tools::FindAttribute(child, "title");
         if (!titleAttribute)
             Fail("Attribute (title) required not defined", kSource, __LINE__);
-        const std::string title = shared.ExpandConstants(ValueOf(titleAttribute));
+        const std::string title = shared.ExpandConstants(xml_tools::ValueOf(titleAttribute));
         const xml_tools::Node* styleNode = shared.GetStyleNode(child);
         const std::string kind(child->name(), child->name_size());
         std::unique_ptr<IDrawable> drawable;

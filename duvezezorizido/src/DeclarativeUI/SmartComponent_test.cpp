@@ -42,7 +42,7 @@ struct Recorder : ISmartComponentListener
 };
 
 // Connects the named signals of the widget to a journal of "<widget>:<signal>[ value]".
-void Journal(SmartComponent& widget, std::vector<std::string>& journal, std::initializer_list<const char*> names)
+void JournalCalls(SmartComponent& widget, std::vector<std::string>& journal, std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
         const std::string tag = widget.GetComponentName() + ":" + name;
@@ -203,7 +203,7 @@ TEST(SmartComponent, VisibilityAsksTheListenersAndAlwaysSignals)
         recorder.allowVisibility = row.allow;
         SmartComponent::AddListener(&widget, &recorder);
         std::vector<std::string> journal;
-        Journal(widget, journal,
+        JournalCalls(widget, journal,
                 {"IsShown", "VisibilityChanged", "IsVisible", "IsNotVisible", "SwitchToVisible", "SwitchToNotVisible"});
         widget.setVisible(row.request);
         EXPECT_EQ(widget.isVisible(), row.visibleAfter);
@@ -226,7 +226,7 @@ TEST(SmartComponent, HidingAShowingParentTellsEveryVisibleDescendantFirst)
     ASSERT_TRUE(grandChild->isShowing());
     std::vector<std::string> journal;
     for (SmartComponent* widget : {&parent, child, grandChild, hidden})
-        Journal(*widget, journal, {"IsShown"});
+        JournalCalls(*widget, journal, {"IsShown"});
     parent.setVisible(false);
     EXPECT_EQ(journal, (std::vector<std::string>{"G:IsShown 0", "C:IsShown 0", "P:IsShown 0"}));
     parent.removeFromDesktop();
@@ -237,7 +237,7 @@ TEST(SmartComponent, EveryResizeSignalsHeightThenWidth)
     SmartComponent widget("W");
     widget.setBounds(0, 0, 100, 50);
     std::vector<std::string> journal;
-    Journal(widget, journal, {"HeightChanged", "WidthChanged"});
+    JournalCalls(widget, journal, {"HeightChanged", "WidthChanged"});
     Recorder recorder;
     SmartComponent::AddListener(&widget, &recorder);
     widget.SetWidth(120);
@@ -268,7 +268,7 @@ TEST(SmartComponent, ANewTextSignalsOnceAndRefitsTheWidth)
     parent.addAndMakeVisible(widget);
     parent.AddSmartChild(std::move(owned));
     std::vector<std::string> journal;
-    Journal(*widget, journal, {"TextChanged", "TextChangedVoid"});
+    JournalCalls(*widget, journal, {"TextChanged", "TextChangedVoid"});
     widget->fitWidthToText = true;
     widget->fitTextPadding = 3;
     widget->OnTextChanged("Cutoff");
@@ -330,7 +330,7 @@ TEST(SmartComponent, BuiltInSignalsExistOnRequestOnly)
     SmartComponent widget("W");
     EXPECT_EQ(widget.enablementChangedSignal, nullptr);
     std::vector<std::string> journal;
-    Journal(widget, journal, {"EnablementChanged"});
+    JournalCalls(widget, journal, {"EnablementChanged"});
     widget.setEnabled(false);
     EXPECT_EQ(journal, std::vector<std::string>{"W:EnablementChanged 0"});
     DeclarativeUI::SignalSlotEntry entry;

@@ -14,8 +14,6 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-std::string NameOf(const xml_tools::Node* node) { return std::string(node->name(), node->name_size()); }
-
 std::string Required(const DeclarativeUI::SShared& shared, const char* name, const xml_tools::Node* node)
 {
     return XMLUtils::GetRequiredAttribute(shared, name, node, nullptr, "");
@@ -69,7 +67,7 @@ bool UIBuilder::BuildActionsNode(const xml_tools::Node* node)
     DeclarativeUI::ForEachChildNodeWithCallback(
         node, shared,
         [&](const xml_tools::Node* child) {
-            const std::string name = NameOf(child);
+            const std::string name(xml_tools::NameOf(child));
             if (name == "actions") {
                 BuildActionsNode(child);
                 return;
@@ -152,7 +150,7 @@ bool UIBuilder::BuildMultiConnectNode(const xml_tools::Node* node)
     for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        const std::string name = NameOf(child);
+        const std::string name(xml_tools::NameOf(child));
         const xml_tools::Attribute* title = xml_tools::FindAttribute(child, "name");
         if ((name != "src" && name != "dest") || !title)
             THROW_CEXCEPTION("[multi_connect] Unknown node " + name + ", or missing name attribute");

@@ -33,7 +33,7 @@ std::string LastComponent(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-void SetNumber(DeclarativeUI::SShared& shared, const char* name, double value)
+void SetNumericConstant(DeclarativeUI::SShared& shared, const char* name, double value)
 {
     shared.numericConstants[name] = value;
 }
@@ -143,9 +143,9 @@ bool UIBuilder::BuildComponentsSection(const xml_tools::Node* root, const xml_to
     SmartComponent& rootComponent = *mRootComponent;
     if (!rootComponent.getParentComponent()) {
         if (rootComponent.getWidth() != 0)
-            SetNumber(shared, "PW", rootComponent.getWidth());
+            SetNumericConstant(shared, "PW", rootComponent.getWidth());
         if (rootComponent.getHeight() != 0)
-            SetNumber(shared, "PH", rootComponent.getHeight());
+            SetNumericConstant(shared, "PH", rootComponent.getHeight());
     }
     SmartComponent::GetSmartComponentAttribute(components, rootComponent, shared);
     const xml_tools::Attribute* background = xml_tools::FindAttribute(components, "opengl-bg");

@@ -22,11 +22,6 @@ constexpr const char* kSkinConstant = "__SKIN__";
 constexpr const char* kSizeConstant = "__SIZE__";
 constexpr const char* kBlockIndexMacro = "BLOCK_IDX";
 
-std::string NameOf(const xml_tools::Node* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
 bool Is(const xml_tools::Node* node, std::string_view name)
 {
     return std::string_view(node->name(), node->name_size()) == name;
@@ -120,7 +115,7 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
         return true;
     }
     if (!Is(element, "string")) {
-        CLog::Log("gui", 4, "[XML] Constants Node not existing ", NameOf(element), " title = ", name);
+        CLog::Log("gui", 4, "[XML] Constants Node not existing ", xml_tools::NameOf(element), " title = ", name);
         return false;
     }
 

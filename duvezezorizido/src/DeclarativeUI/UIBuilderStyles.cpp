@@ -13,16 +13,6 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return {node->name(), node->name_size()};
-}
-
-std::string ValueOf(const xml_tools::Attribute* attribute)
-{
-    return {attribute->value(), attribute->value_size()};
-}
-
 // The element's own "title" expanded with the text constants; throws the
 // required-attribute text without one.
 std::string ExpandedTitle(const xml_tools::Node* element, const DeclarativeUI::SShared& shared)
@@ -30,7 +20,7 @@ std::string ExpandedTitle(const xml_tools::Node* element, const DeclarativeUI::S
     const xml_tools::Attribute* title = xml_tools::FindAttribute(element, "title");
     if (!title)
         THROW_CEXCEPTION("Attribute (title) required not defined");
-    return shared.ExpandTextConstants(ValueOf(title));
+    return shared.ExpandTextConstants(xml_tools::ValueOf(title));
 }
 
 // Restores a value when the scope ends, also on a throw.
@@ -72,7 +62,7 @@ void UIBuilder::BuildPredefinedStylesNode(const xml_tools::Node* element)
     for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        const std::string_view name = NameOf(child);
+        const std::string_view name = xml_tools::NameOf(child);
         if (name == "predef-xml-file") {
             LoadPredefXmlFile(child);
         } else if (name == "predefined-style") {
@@ -118,7 +108,7 @@ void UIBuilder::AddPredefinedStyle(const xml_tools::Node* element)
         // The merged element starts as a copy of the base (itself merged when
         // the base inherits, so chains are flattened here) and lives in the
         // builder's own pool.
-        xml_tools::Node* merged = xml_tools::CopyNode(nodeCopies, NameOf(found->second), nullptr, found->second);
+        xml_tools::Node* merged = xml_tools::CopyNode(nodeCopies, xml_tools::NameOf(found->second), nullptr, found->second);
         // The definition hands its attributes over: the builder owns every
         // document it reads, so its elements may be edited.
         auto* definition = const_cast<xml_tools::Node*>(element);
@@ -126,12 +116,12 @@ void UIBuilder::AddPredefinedStyle(const xml_tools::Node* element)
             const std::string_view attributeName(attribute->name(), attribute->name_size());
             if (const xml_tools::Attribute* same = xml_tools::FindAttribute(merged, attributeName))
                 merged->remove_attribute(const_cast<xml_tools::Attribute*>(same));
-            xml_tools::AppendAttribute(nodeCopies, merged, attributeName, ValueOf(attribute));
+            xml_tools::AppendAttribute(nodeCopies, merged, attributeName, xml_tools::ValueOf(attribute));
             definition->remove_attribute(attribute);
         }
         for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling())
             if (child->type() == rapidxml::node_element)
-                xml_tools::CopyNode(nodeCopies, NameOf(child), merged, child);
+                xml_tools::CopyNode(nodeCopies, xml_tools::NameOf(child), merged, child);
         if (const xml_tools::Attribute* ownTitle = xml_tools::FindAttribute(merged, "title"))
             merged->remove_attribute(const_cast<xml_tools::Attribute*>(ownTitle));
         style = merged;

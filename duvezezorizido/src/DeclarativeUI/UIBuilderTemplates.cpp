@@ -8,11 +8,6 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
 } // namespace
 
 void UIBuilder::BuildTemplatesNode(const xml_tools::Node* element)
@@ -22,7 +17,7 @@ void UIBuilder::BuildTemplatesNode(const xml_tools::Node* element)
     for (const xml_tools::Node* child = element->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        const std::string_view tag = NameOf(child);
+        const std::string_view tag = xml_tools::NameOf(child);
         if (tag == "template-xml-file") {
             LoadTemplateXmlFile(child);
             continue;

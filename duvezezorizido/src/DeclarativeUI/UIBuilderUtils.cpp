@@ -18,16 +18,6 @@
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
-std::string RawValue(const xml_tools::Attribute* attribute)
-{
-    return attribute ? std::string(attribute->value(), attribute->value_size()) : std::string();
-}
-
 [[noreturn]] void RefuseDuplication()
 {
     THROW_CEXCEPTION("<array> and <replace> nodes are not supported in this context. Use <for> instead.");
@@ -39,8 +29,8 @@ std::optional<CTiming> ExpansionTimer(const xml_tools::Node* parent, const xml_t
     const xml_tools::Attribute* title = OwnAttribute(element, "title");
     if ((flags & TimeExpansions) == 0 || !title)
         return std::nullopt;
-    return std::optional<CTiming>(std::in_place, "Build Array " + RawValue(title) + " - parent : "
-                                                     + RawValue(OwnAttribute(parent, "title")),
+    return std::optional<CTiming>(std::in_place, "Build Array " + xml_tools::ValueOf(title) + " - parent : "
+                                                     + xml_tools::ValueOf(OwnAttribute(parent, "title")),
                                   1, "timing");
 }
 
@@ -50,7 +40,7 @@ void WalkIf(const xml_tools::Node* element, SShared& shared, std::string_view na
     const xml_tools::Attribute* constant = OwnAttribute(element, "constant");
     if (!constant)
         THROW_CEXCEPTION("if: Attribute (constant) required not defined");
-    const int value = TruncateToInt(EvaluateText(shared, ExpandLenient(shared, RawValue(constant))));
+    const int value = TruncateToInt(EvaluateText(shared, ExpandLenient(shared, xml_tools::ValueOf(constant))));
     const bool walk = OwnAttribute(element, "positive_or_negative") ? value > 0 : value == 1;
     if (walk)
         ForEachChildNode(element, shared, name, callback, flags);
@@ -84,8 +74,8 @@ void LogMessage(const xml_tools::Node* element, SShared& shared)
     if (!CLog::GetInstance().IsActive("gui", 2))
         return;
     // An absent "text" or "title" reads as empty.
-    const std::string text = ExpandStrict(shared, RawValue(OwnAttribute(element, "text")));
-    std::string line = "[XML][DEBUG] Message node " + RawValue(OwnAttribute(element, "title")) + ": " + text;
+    const std::string text = ExpandStrict(shared, xml_tools::ValueOf(OwnAttribute(element, "text")));
+    std::string line = "[XML][DEBUG] Message node " + xml_tools::ValueOf(OwnAttribute(element, "title")) + ": " + text;
     if (OwnAttribute(element, "eval"))
         line += ". Evaluated to: " + std::to_string(TruncateToInt(EvaluateText(shared, text)));
     CLog::Log("gui", 2, line);
@@ -170,13 +160,13 @@ WithBindings ParseWithNode(const xml_tools::Node* withElement, SShared& shared)
         if (!text && !number && !colour)
             THROW_CEXCEPTION("<with>: " + src + " needs " + stringName + " or " + doubleName + " or " + colorName
                              + ".");
-        const std::string key = RawValue(source);
+        const std::string key = xml_tools::ValueOf(source);
         if (text)
-            bindings.strings.emplace_back(key, shared.ExpandConstants(RawValue(text)));
+            bindings.strings.emplace_back(key, shared.ExpandConstants(xml_tools::ValueOf(text)));
         else if (number)
-            bindings.numbers.emplace_back(key, EvaluateText(shared, ExpandLenient(shared, RawValue(number))));
+            bindings.numbers.emplace_back(key, EvaluateText(shared, ExpandLenient(shared, xml_tools::ValueOf(number))));
         else
-            bindings.colours.emplace_back(key, AColour::ParseColour(shared, RawValue(colour)).getARGB());
+            bindings.colours.emplace_back(key, AColour::ParseColour(shared, xml_tools::ValueOf(colour)).getARGB());
     }
     return bindings;
 }
@@ -191,7 +181,7 @@ void ForEachChildNode(const xml_tools::Node* node, SShared& shared, std::string_
     for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        const std::string_view childName = NameOf(child);
+        const std::string_view childName = xml_tools::NameOf(child);
         duplicates = duplicates || childName == "replace" || childName == "group";
         loops = loops || childName == "for";
     }
@@ -206,7 +196,7 @@ void ForEachChildNode(const xml_tools::Node* node, SShared& shared, std::string_
     for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element)
             continue;
-        const std::string_view childName = NameOf(child);
+        const std::string_view childName = xml_tools::NameOf(child);
         if (childName == "for") {
             const std::optional<CTiming> timer = ExpansionTimer(node, child, flags);
             RunForLoop(child, shared, (flags & DefineNumbers) != 0,
