@@ -49,17 +49,10 @@ std::string ReadWholeFile(const std::string& path, const std::string& pathForLog
     return text;
 }
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return {node->name(), node->name_size()};
-}
+using xml_tools::NameOf;
 
-std::string_view NameOf(const xml_tools::Attribute* attribute)
-{
-    return {attribute->name(), attribute->name_size()};
-}
-
-std::string_view ValueOf(const xml_tools::Attribute* attribute)
+// The value as the document holds it (the header's ValueOf copies it).
+std::string_view ValueView(const xml_tools::Attribute* attribute)
 {
     return {attribute->value(), attribute->value_size()};
 }
@@ -159,7 +152,7 @@ bool GetBoolAttribute(const Attribute* attribute, std::string_view nodeName)
 {
     if (!attribute)
         detail::ThrowAttributeEmpty(nodeName);
-    return ParseBool(ValueOf(attribute), nodeName, NameOf(attribute));
+    return ParseBool(ValueView(attribute), nodeName, NameOf(attribute));
 }
 
 namespace detail {
@@ -202,7 +195,7 @@ std::string GetRequiredAttribute(const Node* node, std::string_view name)
     const Attribute* attribute = FindAttribute(node, name);
     if (!attribute)
         THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
-    return std::string(ValueOf(attribute));
+    return std::string(ValueView(attribute));
 }
 
 bool ReadVersionAttribute(const Node* node, int& major, int& minor, int& patch)
@@ -210,7 +203,7 @@ bool ReadVersionAttribute(const Node* node, int& major, int& minor, int& patch)
     const Attribute* attribute = node ? node->first_attribute("version") : nullptr;
     if (!attribute)
         THROW_CEXCEPTION("Attribute (version) required not defined");
-    const std::string value(ValueOf(attribute));
+    const std::string value(ValueView(attribute));
     const std::size_t firstDot = value.find('.');
     if (firstDot == std::string::npos)
         THROW_CEXCEPTION("Version without . : " + value);
@@ -341,7 +334,7 @@ Node* CopyNode(Document& document, std::string_view name, Node* parent, const No
 {
     Node* copy = AllocateNode(document, name, parent);
     for (const Attribute* attribute = source->first_attribute(); attribute; attribute = attribute->next_attribute())
-        AppendAttribute(document, copy, NameOf(attribute), ValueOf(attribute));
+        AppendAttribute(document, copy, NameOf(attribute), ValueView(attribute));
     for (const Node* child = source->first_node(); child; child = child->next_sibling())
         if (child->type() == rapidxml::node_element)
             CopyNode(document, NameOf(child), copy, child);
@@ -354,7 +347,7 @@ std::string GetStyleTitle(const Node* node)
         return {};
     const Attribute* attribute =
         FindAttribute(node, NameOf(node) == "predefined-style" ? "title" : "predefined-style");
-    return attribute ? std::string(ValueOf(attribute)) : std::string();
+    return attribute ? std::string(ValueView(attribute)) : std::string();
 }
 
 std::size_t FindAttributeInText(std::string_view text, std::string_view name)
@@ -391,7 +384,7 @@ bool LocateTitledElement(std::string_view text, const Node* node, std::size_t st
     const Attribute* title = node ? node->first_attribute("title") : nullptr;
     if (!title)
         return false;
-    const std::string pattern = "title=\"" + std::string(ValueOf(title)) + "\"";
+    const std::string pattern = "title=\"" + std::string(ValueView(title)) + "\"";
     const std::size_t match = text.find(pattern, start);
     if (match == std::string_view::npos)
         return false;
