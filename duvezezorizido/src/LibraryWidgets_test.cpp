@@ -8,17 +8,6 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// The library's widgets registered before any test, as the product does
-// before it builds a GUI: the builder's tests find every widget tag.
-class LibraryWidgetsEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { RegisterLibraryWidgets(); }
-};
-
-[[maybe_unused]] testing::Environment* const kLibraryWidgets =
-    testing::AddGlobalTestEnvironment(new LibraryWidgetsEnvironment);
-
 // Every widget class of the library reaches the factory through its area's
 // registration; a second registration changes nothing.
 TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
