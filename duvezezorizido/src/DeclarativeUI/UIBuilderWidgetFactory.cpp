@@ -20,249 +20,250 @@ std::unique_ptr<SmartComponent> CreatePlainWidget(UIBuilder&, const xml_tools::N
 }
 
 // The library's widget kinds, in the order of their tags. The core's plain
-// widgets are made here; the widget areas register the creation of theirs
-// (RegisterLibraryWidgets). A kind whose widget class is not part of this
-// library yet has none: it yields no widget and asks no hook.
-// Grouped by the library area that owns the widget class (named after each row).
+// widgets are made here; the other kinds get their creation from the widget
+// folder that holds their class (RegisterLibraryWidgets). A kind whose class
+// is not part of this library yet keeps none: it yields no widget and asks no
+// hook. Grouped by the library area that owns the widget class (named after
+// each row).
 const WidgetRegistry::Entry kWidgetEntries[] = {
     // Declarative UI core
     {{"label", "smartcomponent"}, CreatePlainWidget}, // SmartComponent
     {{"emptycomponent"}, CreatePlainWidget}, // SmartComponent
-    {{"smartcomponentover"}}, // SmartComponentOver
-    {{"smartcomponentmousegroup"}}, // SmartComponentMouseGroup
-    {{"dropcomponentmousegroup"}}, // DropComponentMouseGroup
-    {{"flex-vertical"}}, // Flex
-    {{"flex-horizontal"}}, // Flex
+    {{"smartcomponentover"}, nullptr}, // SmartComponentOver
+    {{"smartcomponentmousegroup"}, nullptr}, // SmartComponentMouseGroup
+    {{"dropcomponentmousegroup"}, nullptr}, // DropComponentMouseGroup
+    {{"flex-vertical"}, nullptr}, // Flex
+    {{"flex-horizontal"}, nullptr}, // Flex
     // Editor window, top level and look-and-feel
-    {{"circularstatusbar"}}, // CircularStatusBar
-    {{"dialog"}}, // VellmarDialog
-    {{"okcanceldialog"}}, // OkCancelDialog
-    {{"progressbar"}}, // ProgressBar
-    {{"resizablecornercomponent"}}, // ResizableCornerComponent
-    {{"scalecornercomponent"}}, // ScaleCornerComponent
-    {{"statusbar"}}, // StatusBar
-    {{"toplevel"}}, // ATopLevelComponent
-    {{"window"}}, // AWindow
-    {{"browsercomboboxmessagepopup"}}, // BrowserComboboxMessagePopup
-    {{"curve-editor"}}, // CurveEditor
-    {{"message-popup"}}, // MessagePopup
-    {{"progressbarpopup", "progressbar-popup"}}, // ProgressBarPopup
-    {{"textinputpopup", "text-input-popup"}}, // TextInputPopup
+    {{"circularstatusbar"}, nullptr}, // CircularStatusBar
+    {{"dialog"}, nullptr}, // VellmarDialog
+    {{"okcanceldialog"}, nullptr}, // OkCancelDialog
+    {{"progressbar"}, nullptr}, // ProgressBar
+    {{"resizablecornercomponent"}, nullptr}, // ResizableCornerComponent
+    {{"scalecornercomponent"}, nullptr}, // ScaleCornerComponent
+    {{"statusbar"}, nullptr}, // StatusBar
+    {{"toplevel"}, nullptr}, // ATopLevelComponent
+    {{"window"}, nullptr}, // AWindow
+    {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
+    {{"curve-editor"}, nullptr}, // CurveEditor
+    {{"message-popup"}, nullptr}, // MessagePopup
+    {{"progressbarpopup", "progressbar-popup"}, nullptr}, // ProgressBarPopup
+    {{"textinputpopup", "text-input-popup"}, nullptr}, // TextInputPopup
     // Drawables and graphics effects
-    {{"glanimatedimage"}}, // GLAnimatedImage
-    {{"opengloscilloscope", "opengl_oscilloscope"}}, // OpenGLOscilloscope
-    {{"openglrenderedsmartcomponent", "opengl-smartcomponent"}}, // OpenGLRenderedSmartComponent
+    {{"glanimatedimage"}, nullptr}, // GLAnimatedImage
+    {{"opengloscilloscope", "opengl_oscilloscope"}, nullptr}, // OpenGLOscilloscope
+    {{"openglrenderedsmartcomponent", "opengl-smartcomponent"}, nullptr}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
-    {{"knob", "fader"}}, // Slider
-    {{"curve-small-view"}}, // CurveSmallView
-    {{"graduation"}}, // GraduationComponent
-    {{"ibutton"}}, // IButton
-    {{"joystick"}}, // Joystick
-    {{"matrixhighlight"}}, // MatrixHighlight
-    {{"matrixline"}}, // MatrixLine
-    {{"xypad"}}, // XYPad
-    {{"xyparameterpin"}}, // XYParameterPin
-    {{"distortionscreen", "distortion-screen"}}, // DistortionScreen
-    {{"doubleslider", "doubleslider-horizontal"}}, // DoubleSlider
-    {{"double_knob", "double_fader"}}, // DoubleSlider
-    {{"hoverableslider", "hoverable_knob"}}, // HoverableSlider
-    {{"joystick-path", "joystickpath"}}, // JoystickPath
-    {{"openglslider", "opengl_knob"}}, // OpenGLSlider
-    {{"vocalfiltercomponentxy", "vocalfilter"}}, // VocalFilterComponentXY
+    {{"knob", "fader"}, nullptr}, // Slider
+    {{"curve-small-view"}, nullptr}, // CurveSmallView
+    {{"graduation"}, nullptr}, // GraduationComponent
+    {{"ibutton"}, nullptr}, // IButton
+    {{"joystick"}, nullptr}, // Joystick
+    {{"matrixhighlight"}, nullptr}, // MatrixHighlight
+    {{"matrixline"}, nullptr}, // MatrixLine
+    {{"xypad"}, nullptr}, // XYPad
+    {{"xyparameterpin"}, nullptr}, // XYParameterPin
+    {{"distortionscreen", "distortion-screen"}, nullptr}, // DistortionScreen
+    {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
+    {{"double_knob", "double_fader"}, nullptr}, // DoubleSlider
+    {{"hoverableslider", "hoverable_knob"}, nullptr}, // HoverableSlider
+    {{"joystick-path", "joystickpath"}, nullptr}, // JoystickPath
+    {{"openglslider", "opengl_knob"}, nullptr}, // OpenGLSlider
+    {{"vocalfiltercomponentxy", "vocalfilter"}, nullptr}, // VocalFilterComponentXY
     // General widgets, part 1
-    {{"button", "icon-button"}}, // Button
-    {{"buttoncontrolled", "icon-buttoncontrolled"}}, // ButtonControlled
-    {{"cablemanager"}}, // CableManager
-    {{"circularbutton"}}, // CircularButton
-    {{"codebox"}}, // CodeBox
-    {{"combobox"}}, // Combobox
-    {{"dynalist"}}, // DynaList
-    {{"led"}}, // Led
-    {{"pianoroll"}}, // PianoRoll
-    {{"sample-missing-popup"}}, // SampleMissingPopup
-    {{"sclist"}}, // SCList
-    {{"textbox", "textboxcontrolled"}}, // TextBoxControlled (the free TextBox only)
-    {{"vumeterclip"}}, // VuMeterClip
-    {{"combobox-custom"}}, // ComboboxCustom
-    {{"paramtext"}}, // ParamTextDisplay
-    {{"velocityroll"}}, // VelocityRollWithFloatParams
-    {{"vumeterpeak"}}, // VuMeterPeakDisplay
-    {{"blurablecomponent"}}, // BlurableComponent
+    {{"button", "icon-button"}, nullptr}, // Button
+    {{"buttoncontrolled", "icon-buttoncontrolled"}, nullptr}, // ButtonControlled
+    {{"cablemanager"}, nullptr}, // CableManager
+    {{"circularbutton"}, nullptr}, // CircularButton
+    {{"codebox"}, nullptr}, // CodeBox
+    {{"combobox"}, nullptr}, // Combobox
+    {{"dynalist"}, nullptr}, // DynaList
+    {{"led"}, nullptr}, // Led
+    {{"pianoroll"}, nullptr}, // PianoRoll
+    {{"sample-missing-popup"}, nullptr}, // SampleMissingPopup
+    {{"sclist"}, nullptr}, // SCList
+    {{"textbox", "textboxcontrolled"}, nullptr}, // TextBoxControlled (the free TextBox only)
+    {{"vumeterclip"}, nullptr}, // VuMeterClip
+    {{"combobox-custom"}, nullptr}, // ComboboxCustom
+    {{"paramtext"}, nullptr}, // ParamTextDisplay
+    {{"velocityroll"}, nullptr}, // VelocityRollWithFloatParams
+    {{"vumeterpeak"}, nullptr}, // VuMeterPeakDisplay
+    {{"blurablecomponent"}, nullptr}, // BlurableComponent
     // General widgets, part 2
-    {{"aboutpanel"}}, // AboutPanel
-    {{"confirmationbutton"}}, // ConfirmationButton
-    {{"copyicon"}}, // CopyIcon
-    {{"cpumeter"}}, // CpuMeter
-    {{"cursor"}}, // Cursor
-    {{"feedbacktracer"}}, // FeedbackTracer
-    {{"filedroptarget"}}, // FileDropTarget
-    {{"freepianoroll"}}, // FreePianoRoll
-    {{"freevelocityroll"}}, // FreeVelocityRoll
-    {{"glower"}}, // Glower
-    {{"highlight_overlay"}}, // HighlightOverlay
-    {{"highlightcontainer"}}, // HighlightContainer
-    {{"highlightmenu"}}, // HighlightMenu
-    {{"liveclock"}}, // LiveClock
-    {{"logger_output"}}, // LoggerOutputView
-    {{"partialselector"}}, // PartialSelector
-    {{"scales"}}, // Scales
-    {{"shadower"}}, // Shadower
-    {{"smartfilledbankimage"}}, // SmartFilledBankImage
-    {{"smartfilledbanklist"}}, // SmartFilledBankList
-    {{"undosystemdisplay"}}, // UndoSystemDisplay
-    {{"undosystemdisplaylist"}}, // UndoSystemDisplayList
-    {{"webbrowser"}}, // WebBrowser
-    {{"windowresizerbutton"}}, // WindowResizerButton
-    {{"windowresizerbuttoncontrolled"}}, // WindowResizerButtonControlled
-    {{"zoomablecomponent"}}, // ZoomableComponent
-    {{"zoomableheader"}}, // ZoomableHeader
-    {{"autoscroll-label"}}, // AutoScrollLabel
-    {{"custom-shaped-component"}}, // CustomShapedComponent
-    {{"dispersion_panel"}}, // DispersionPanel
-    {{"draggable_slot"}}, // DraggableSlot
-    {{"draggable_slot_container"}}, // DraggableSlotContainer
-    {{"file_navigator"}}, // FileNavigator
-    {{"freepianoroll-rangedisplay"}}, // FreePianoRollRangeDisplay
-    {{"modbutton"}}, // ModulableButton
-    {{"modulation_drag_dest"}}, // ModulationDragDest
-    {{"modulation_drag_source_display"}}, // ModulationDragSourceDisplay
-    {{"text-layout"}}, // TextLayout
-    {{"copyblockcomponent"}}, // CopyBlockComponent
-    {{"msegregendrawingfeature"}}, // MsegRegenDrawingFeature
-    {{"loopable-msegregendrawingfeature"}}, // LoopableMsegRegenDrawingFeature
+    {{"aboutpanel"}, nullptr}, // AboutPanel
+    {{"confirmationbutton"}, nullptr}, // ConfirmationButton
+    {{"copyicon"}, nullptr}, // CopyIcon
+    {{"cpumeter"}, nullptr}, // CpuMeter
+    {{"cursor"}, nullptr}, // Cursor
+    {{"feedbacktracer"}, nullptr}, // FeedbackTracer
+    {{"filedroptarget"}, nullptr}, // FileDropTarget
+    {{"freepianoroll"}, nullptr}, // FreePianoRoll
+    {{"freevelocityroll"}, nullptr}, // FreeVelocityRoll
+    {{"glower"}, nullptr}, // Glower
+    {{"highlight_overlay"}, nullptr}, // HighlightOverlay
+    {{"highlightcontainer"}, nullptr}, // HighlightContainer
+    {{"highlightmenu"}, nullptr}, // HighlightMenu
+    {{"liveclock"}, nullptr}, // LiveClock
+    {{"logger_output"}, nullptr}, // LoggerOutputView
+    {{"partialselector"}, nullptr}, // PartialSelector
+    {{"scales"}, nullptr}, // Scales
+    {{"shadower"}, nullptr}, // Shadower
+    {{"smartfilledbankimage"}, nullptr}, // SmartFilledBankImage
+    {{"smartfilledbanklist"}, nullptr}, // SmartFilledBankList
+    {{"undosystemdisplay"}, nullptr}, // UndoSystemDisplay
+    {{"undosystemdisplaylist"}, nullptr}, // UndoSystemDisplayList
+    {{"webbrowser"}, nullptr}, // WebBrowser
+    {{"windowresizerbutton"}, nullptr}, // WindowResizerButton
+    {{"windowresizerbuttoncontrolled"}, nullptr}, // WindowResizerButtonControlled
+    {{"zoomablecomponent"}, nullptr}, // ZoomableComponent
+    {{"zoomableheader"}, nullptr}, // ZoomableHeader
+    {{"autoscroll-label"}, nullptr}, // AutoScrollLabel
+    {{"custom-shaped-component"}, nullptr}, // CustomShapedComponent
+    {{"dispersion_panel"}, nullptr}, // DispersionPanel
+    {{"draggable_slot"}, nullptr}, // DraggableSlot
+    {{"draggable_slot_container"}, nullptr}, // DraggableSlotContainer
+    {{"file_navigator"}, nullptr}, // FileNavigator
+    {{"freepianoroll-rangedisplay"}, nullptr}, // FreePianoRollRangeDisplay
+    {{"modbutton"}, nullptr}, // ModulableButton
+    {{"modulation_drag_dest"}, nullptr}, // ModulationDragDest
+    {{"modulation_drag_source_display"}, nullptr}, // ModulationDragSourceDisplay
+    {{"text-layout"}, nullptr}, // TextLayout
+    {{"copyblockcomponent"}, nullptr}, // CopyBlockComponent
+    {{"msegregendrawingfeature"}, nullptr}, // MsegRegenDrawingFeature
+    {{"loopable-msegregendrawingfeature"}, nullptr}, // LoopableMsegRegenDrawingFeature
     // Preset database
-    {{"activefilterscomponent"}}, // ActiveFiltersComponent
-    {{"editablesmartfilledcomponent"}}, // EditableSmartFilledComponent
-    {{"simplefilledcomponent"}}, // SimpleFilledComponent
-    {{"smartfilledcomponent"}}, // SmartFilledComponent
-    {{"smartfilledicon"}}, // SmartFilledIcon
-    {{"smartfilledtypes"}}, // SmartFilledTypes
-    {{"smartfilledwithimage"}}, // SmartFilledWithImage
-    {{"smartsearchbar"}}, // SmartSearchBar
+    {{"activefilterscomponent"}, nullptr}, // ActiveFiltersComponent
+    {{"editablesmartfilledcomponent"}, nullptr}, // EditableSmartFilledComponent
+    {{"simplefilledcomponent"}, nullptr}, // SimpleFilledComponent
+    {{"smartfilledcomponent"}, nullptr}, // SmartFilledComponent
+    {{"smartfilledicon"}, nullptr}, // SmartFilledIcon
+    {{"smartfilledtypes"}, nullptr}, // SmartFilledTypes
+    {{"smartfilledwithimage"}, nullptr}, // SmartFilledWithImage
+    {{"smartsearchbar"}, nullptr}, // SmartSearchBar
     // Preset browser controller
-    {{"editablebutton"}}, // EditableButton
-    {{"preset-viewer"}}, // PresetInfoViewer
-    {{"presetbrowser"}}, // PresetBrowser
+    {{"editablebutton"}, nullptr}, // EditableButton
+    {{"preset-viewer"}, nullptr}, // PresetInfoViewer
+    {{"presetbrowser"}, nullptr}, // PresetBrowser
     // Preset browser widgets
-    {{"browsercombobox"}}, // BrowserCombobox
-    {{"droppresetcomponent"}}, // DropPresetComponent
-    {{"newplaylistbutton"}}, // NewPlaylistButton
-    {{"playlistsmenu"}}, // PlaylistsMenu
-    {{"presetbrowserresultlist"}}, // PresetBrowserResultList
-    {{"presetbrowserresultlistheader"}}, // PresetBrowserResultListHeader
-    {{"presetloader"}}, // PresetLoaderComponent
-    {{"smartsearchbarpresetbrowser"}}, // SmartSearchBarPresetBrowser
-    {{"tagslistcomponent"}}, // TagsListComponent
-    {{"browser_toolbar_preset", "browsertoolbarpreset"}}, // BrowserToolbarPreset
-    {{"presetmultiloadercomponent"}}, // PresetMultiLoaderComponent
-    {{"presetsavepopup"}}, // PresetSavePopup
-    {{"searchresultdialog"}}, // SearchResultDialog
-    {{"simplebrowsertoolbarpreset"}}, // SimpleBrowserToolbarPreset
+    {{"browsercombobox"}, nullptr}, // BrowserCombobox
+    {{"droppresetcomponent"}, nullptr}, // DropPresetComponent
+    {{"newplaylistbutton"}, nullptr}, // NewPlaylistButton
+    {{"playlistsmenu"}, nullptr}, // PlaylistsMenu
+    {{"presetbrowserresultlist"}, nullptr}, // PresetBrowserResultList
+    {{"presetbrowserresultlistheader"}, nullptr}, // PresetBrowserResultListHeader
+    {{"presetloader"}, nullptr}, // PresetLoaderComponent
+    {{"smartsearchbarpresetbrowser"}, nullptr}, // SmartSearchBarPresetBrowser
+    {{"tagslistcomponent"}, nullptr}, // TagsListComponent
+    {{"browser_toolbar_preset", "browsertoolbarpreset"}, nullptr}, // BrowserToolbarPreset
+    {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
+    {{"presetsavepopup"}, nullptr}, // PresetSavePopup
+    {{"searchresultdialog"}, nullptr}, // SearchResultDialog
+    {{"simplebrowsertoolbarpreset"}, nullptr}, // SimpleBrowserToolbarPreset
     // Playlists and local presets
-    {{"liveplaylistpanel"}}, // PlaylistLivePanel
-    {{"localpresetcombobrowser"}}, // LocalPresetComboboxBrowser
-    {{"msegpresetbrowser"}}, // MsegPresetBrowser
-    {{"playlistcomponent"}}, // PlaylistComponent
-    {{"localpresetcomboboxbrowsercontrolled"}}, // LocalPresetComboboxBrowserControlled
-    {{"playlistlivecomponent"}}, // PlaylistLiveComponent
+    {{"liveplaylistpanel"}, nullptr}, // PlaylistLivePanel
+    {{"localpresetcombobrowser"}, nullptr}, // LocalPresetComboboxBrowser
+    {{"msegpresetbrowser"}, nullptr}, // MsegPresetBrowser
+    {{"playlistcomponent"}, nullptr}, // PlaylistComponent
+    {{"localpresetcomboboxbrowsercontrolled"}, nullptr}, // LocalPresetComboboxBrowserControlled
+    {{"playlistlivecomponent"}, nullptr}, // PlaylistLiveComponent
     // MIDI configuration, learn and output
-    {{"midiassignmentresultlist"}}, // MidiAssignmentResultList
-    {{"midiassignmentresultlistheader"}}, // MidiAssignmentResultListHeader
-    {{"toolbarmidiconfig"}}, // VellmarToolbarMidiConfig
+    {{"midiassignmentresultlist"}, nullptr}, // MidiAssignmentResultList
+    {{"midiassignmentresultlistheader"}, nullptr}, // MidiAssignmentResultListHeader
+    {{"toolbarmidiconfig"}, nullptr}, // VellmarToolbarMidiConfig
     // Curve and envelope editors
-    {{"adsrenvelope"}}, // ADSREnvelope
-    {{"basiccurveeditor"}}, // BasicCurveEditor
-    {{"browsablevelocityeditor"}}, // BrowsableVelocityEditor
-    {{"envelopeeditor"}}, // EnvelopeEditor
-    {{"envelopemixer"}}, // EnvelopeMixer
-    {{"histogram"}}, // Histogram
-    {{"multisegment"}}, // BasicMultiPointEnvelopEditor
-    {{"notecurveeditor"}}, // NoteCurveEditor
-    {{"param-eq"}}, // ParamEQ
-    {{"ribbon"}}, // Ribbon
-    {{"velocitycurveeditor"}}, // VelocityCurveEditor
-    {{"voicemodulator"}}, // VoiceModulator
-    {{"modulation-curve"}}, // ModulationCurve
-    {{"rhythmic-pattern-editor"}}, // RhythmicPatternEditor
-    {{"step-sequencer"}}, // StepSequencer
-    {{"trance-gate-sequencer-editor"}}, // TranceGateSequencerEditor
-    {{"paramdatafunctioneditor"}}, // ParamDataFunctionEditor
+    {{"adsrenvelope"}, nullptr}, // ADSREnvelope
+    {{"basiccurveeditor"}, nullptr}, // BasicCurveEditor
+    {{"browsablevelocityeditor"}, nullptr}, // BrowsableVelocityEditor
+    {{"envelopeeditor"}, nullptr}, // EnvelopeEditor
+    {{"envelopemixer"}, nullptr}, // EnvelopeMixer
+    {{"histogram"}, nullptr}, // Histogram
+    {{"multisegment"}, nullptr}, // BasicMultiPointEnvelopEditor
+    {{"notecurveeditor"}, nullptr}, // NoteCurveEditor
+    {{"param-eq"}, nullptr}, // ParamEQ
+    {{"ribbon"}, nullptr}, // Ribbon
+    {{"velocitycurveeditor"}, nullptr}, // VelocityCurveEditor
+    {{"voicemodulator"}, nullptr}, // VoiceModulator
+    {{"modulation-curve"}, nullptr}, // ModulationCurve
+    {{"rhythmic-pattern-editor"}, nullptr}, // RhythmicPatternEditor
+    {{"step-sequencer"}, nullptr}, // StepSequencer
+    {{"trance-gate-sequencer-editor"}, nullptr}, // TranceGateSequencerEditor
+    {{"paramdatafunctioneditor"}, nullptr}, // ParamDataFunctionEditor
     // Keyboards, modulation and patching widgets
-    {{"cableinput"}}, // CableInput
-    {{"cableoutput"}}, // CableOutput
-    {{"keyboard"}}, // Keyboard
-    {{"keyboardselector"}}, // KeyboardSelector
-    {{"modulemanager"}}, // ModuleManager
-    {{"pianoruler"}}, // PianoRuler
-    {{"rangeselector"}}, // RangeSelector
-    {{"soft-keyboard"}}, // SoftKeyboard
-    {{"stomps"}}, // Stomps
-    {{"destination-editor-with-matrix"}}, // DestinationEditorWithMatrix
-    {{"destination-editor-with-slots"}}, // DestinationEditorWithSlots
-    {{"draggable_modulation_container"}}, // DraggableModulationContainer
-    {{"effect-pedals"}}, // EffectPedals
-    {{"eight-positions-keyboard"}}, // EightPositionsKeyboard
-    {{"modulation_drag_source"}}, // ModulationDragSource
-    {{"source-editor-with-matrix"}}, // SourceEditorWithMatrix
-    {{"source-editor-with-slots"}}, // SourceEditorWithSlots
-    {{"stackable_cableinput"}}, // StackableCableInput
-    {{"stackable_cableoutput"}}, // StackableCableOutput
-    {{"stomp-cable"}}, // StompCable
-    {{"modulationdragtarget"}}, // ModulationDragTarget
+    {{"cableinput"}, nullptr}, // CableInput
+    {{"cableoutput"}, nullptr}, // CableOutput
+    {{"keyboard"}, nullptr}, // Keyboard
+    {{"keyboardselector"}, nullptr}, // KeyboardSelector
+    {{"modulemanager"}, nullptr}, // ModuleManager
+    {{"pianoruler"}, nullptr}, // PianoRuler
+    {{"rangeselector"}, nullptr}, // RangeSelector
+    {{"soft-keyboard"}, nullptr}, // SoftKeyboard
+    {{"stomps"}, nullptr}, // Stomps
+    {{"destination-editor-with-matrix"}, nullptr}, // DestinationEditorWithMatrix
+    {{"destination-editor-with-slots"}, nullptr}, // DestinationEditorWithSlots
+    {{"draggable_modulation_container"}, nullptr}, // DraggableModulationContainer
+    {{"effect-pedals"}, nullptr}, // EffectPedals
+    {{"eight-positions-keyboard"}, nullptr}, // EightPositionsKeyboard
+    {{"modulation_drag_source"}, nullptr}, // ModulationDragSource
+    {{"source-editor-with-matrix"}, nullptr}, // SourceEditorWithMatrix
+    {{"source-editor-with-slots"}, nullptr}, // SourceEditorWithSlots
+    {{"stackable_cableinput"}, nullptr}, // StackableCableInput
+    {{"stackable_cableoutput"}, nullptr}, // StackableCableOutput
+    {{"stomp-cable"}, nullptr}, // StompCable
+    {{"modulationdragtarget"}, nullptr}, // ModulationDragTarget
     // Effect and filter screens
-    {{"grainshapescreen"}}, // GrainShapeScreen
-    {{"multibandeq"}}, // MultiBandEQ
-    {{"spectrum"}}, // Spectrum
-    {{"trancegateshapescreen"}}, // TranceGateShapeScreen
-    {{"lfoscreen"}}, // LfoShapeScreen
-    {{"clusterfilterscreen"}}, // ClusterFilterScreen
-    {{"combfilterscreen"}}, // CombFilterScreen
-    {{"eqspectrum"}}, // EQSpectrum
-    {{"formantfilterscreen"}}, // FormantFilterScreen
-    {{"lofifilterscreen"}}, // LoFiFilterScreen
-    {{"highlowfilterscreen"}}, // HighLowFilterScreen
-    {{"multimodebiquadscreen"}}, // MultiModeBiquadScreen
-    {{"phaserfilterscreen"}}, // PhaserFilterScreen
-    {{"reverbscreen"}}, // ReverbScreen
-    {{"statevariablefilterscreen"}}, // StateVariableFilterScreen
-    {{"surgeonfilterscreen"}}, // SurgeonFilterScreen
+    {{"grainshapescreen"}, nullptr}, // GrainShapeScreen
+    {{"multibandeq"}, nullptr}, // MultiBandEQ
+    {{"spectrum"}, nullptr}, // Spectrum
+    {{"trancegateshapescreen"}, nullptr}, // TranceGateShapeScreen
+    {{"lfoscreen"}, nullptr}, // LfoShapeScreen
+    {{"clusterfilterscreen"}, nullptr}, // ClusterFilterScreen
+    {{"combfilterscreen"}, nullptr}, // CombFilterScreen
+    {{"eqspectrum"}, nullptr}, // EQSpectrum
+    {{"formantfilterscreen"}, nullptr}, // FormantFilterScreen
+    {{"lofifilterscreen"}, nullptr}, // LoFiFilterScreen
+    {{"highlowfilterscreen"}, nullptr}, // HighLowFilterScreen
+    {{"multimodebiquadscreen"}, nullptr}, // MultiModeBiquadScreen
+    {{"phaserfilterscreen"}, nullptr}, // PhaserFilterScreen
+    {{"reverbscreen"}, nullptr}, // ReverbScreen
+    {{"statevariablefilterscreen"}, nullptr}, // StateVariableFilterScreen
+    {{"surgeonfilterscreen"}, nullptr}, // SurgeonFilterScreen
     // Visualisers and sample views
-    {{"discretesampleviewer"}}, // DiscreteSampleViewer
-    {{"organ-wavedrawer"}}, // OrganWaveDrawer
-    {{"imagevumeter"}}, // ImageVuMeter
-    {{"oscilloscope"}}, // Oscilloscope
-    {{"sampleloader"}}, // SampleLoader
-    {{"samplemarker"}}, // SampleMarker
-    {{"sampleviewer"}}, // SampleViewer
-    {{"samplewaveformviewer"}}, // SampleWaveformViewer
-    {{"softvumeter"}}, // SoftVuMeter
-    {{"spinner"}}, // Spinner
-    {{"streamfeedbacktracer"}}, // StreamFeedbackTracer
-    {{"syncedtimeruler"}}, // SyncedTimeRuler
-    {{"timeruler"}}, // TimeRuler
-    {{"velocityviewer"}}, // VelocityViewer
-    {{"vumeter"}}, // VuMeter
-    {{"waveformdisplay"}}, // WaveformDisplay
-    {{"zoomruler"}}, // ZoomRuler
-    {{"circularbandsviewer"}}, // CircularBandsViewer
-    {{"envfollowervisualizer"}}, // EnvFollowerVisualizer
-    {{"loopablemultipointenvelopeditor"}}, // LoopableMultipointEnvelopEditor
-    {{"paramlabel"}}, // ParamLabel
+    {{"discretesampleviewer"}, nullptr}, // DiscreteSampleViewer
+    {{"organ-wavedrawer"}, nullptr}, // OrganWaveDrawer
+    {{"imagevumeter"}, nullptr}, // ImageVuMeter
+    {{"oscilloscope"}, nullptr}, // Oscilloscope
+    {{"sampleloader"}, nullptr}, // SampleLoader
+    {{"samplemarker"}, nullptr}, // SampleMarker
+    {{"sampleviewer"}, nullptr}, // SampleViewer
+    {{"samplewaveformviewer"}, nullptr}, // SampleWaveformViewer
+    {{"softvumeter"}, nullptr}, // SoftVuMeter
+    {{"spinner"}, nullptr}, // Spinner
+    {{"streamfeedbacktracer"}, nullptr}, // StreamFeedbackTracer
+    {{"syncedtimeruler"}, nullptr}, // SyncedTimeRuler
+    {{"timeruler"}, nullptr}, // TimeRuler
+    {{"velocityviewer"}, nullptr}, // VelocityViewer
+    {{"vumeter"}, nullptr}, // VuMeter
+    {{"waveformdisplay"}, nullptr}, // WaveformDisplay
+    {{"zoomruler"}, nullptr}, // ZoomRuler
+    {{"circularbandsviewer"}, nullptr}, // CircularBandsViewer
+    {{"envfollowervisualizer"}, nullptr}, // EnvFollowerVisualizer
+    {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
+    {{"paramlabel"}, nullptr}, // ParamLabel
     // Sample and file browsers
-    {{"MCBBrowsertextitem"}}, // MCBBrowserItem
-    {{"MCBDispatcher"}}, // MCBDispatcher
-    {{"MCBFileBrowser"}}, // MCBFileBrowser
-    {{"newsamplebanklist"}}, // NewSampleBankList
-    {{"newsamplebrowser"}}, // NewSampleBrowser
-    {{"newsamplelist"}}, // NewSampleList
-    {{"samplebanklist"}}, // SampleBankList
-    {{"samplebrowser"}}, // SampleBrowser
-    {{"samplefolderexplorer"}}, // SampleFolderExplorer
-    {{"samplelist"}}, // SampleList
-    {{"mcbbrowserlistcontainer"}}, // MCBBrowserListContainer
-    {{"mcbseparator"}}, // MCBSeparator
-    {{"mcbtoolbarbrowser"}}, // MCBToolbarBrowser
-    {{"minifilebrowser"}}, // MiniFileBrowser
+    {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
+    {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
+    {{"MCBFileBrowser"}, nullptr}, // MCBFileBrowser
+    {{"newsamplebanklist"}, nullptr}, // NewSampleBankList
+    {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
+    {{"newsamplelist"}, nullptr}, // NewSampleList
+    {{"samplebanklist"}, nullptr}, // SampleBankList
+    {{"samplebrowser"}, nullptr}, // SampleBrowser
+    {{"samplefolderexplorer"}, nullptr}, // SampleFolderExplorer
+    {{"samplelist"}, nullptr}, // SampleList
+    {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
+    {{"mcbseparator"}, nullptr}, // MCBSeparator
+    {{"mcbtoolbarbrowser"}, nullptr}, // MCBToolbarBrowser
+    {{"minifilebrowser"}, nullptr}, // MiniFileBrowser
 };
 
 // Hosted instruments whose widgets come from the instrument hook.
