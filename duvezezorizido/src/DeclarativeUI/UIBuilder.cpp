@@ -3,8 +3,6 @@
 #include "basictools/CException.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
-#include "duvezezorizido/src/widgets/Tooltip.h"
-#include "duvezezorizido/src/widgets/TooltipManager.h"
 
 namespace Vellmar::DuveZezorizIdo {
 

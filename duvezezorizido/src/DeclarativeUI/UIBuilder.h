@@ -1,10 +1,10 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "duvezezorizido/src/DeclarativeUI/IWindowResizer.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
-#include "duvezezorizido/src/widgets/IWindowResizer.h"
 
 #include <cstdint>
 #include <functional>
@@ -243,6 +243,8 @@ public:
     void BuildMessageManager(const xml_tools::Node* element);
     // The "text_tooltip" bubble and its text tooltip manager.
     void BuildTextTooltip();
+    // The widget's tooltip text shown by the text tooltip manager (none: nothing).
+    void RegisterTextTooltip(SmartComponent& widget);
     // At the end of the document build: the pending message manager becomes an
     // owned child of the widget named by its "parent" (the root without one).
     void PlaceMessageManager();
@@ -365,11 +367,12 @@ public:
     // Its "parent" attribute as written; empty: the root.
     std::string messageManagerParent;
     // The "text_tooltip" bubble; declared before the managers, which use it
-    // while they are destroyed.
-    std::unique_ptr<Tooltip> textTooltip;
+    // while they are destroyed. Sole owners; shared pointers only so that
+    // the builder is destroyed without the widget classes.
+    std::shared_ptr<Tooltip> textTooltip;
     // Made by "messagemanager" (both) or "text_tooltip" (text only).
-    std::unique_ptr<ParamTooltipManager> paramTooltipManager;
-    std::unique_ptr<TextTooltipManager> textTooltipManager;
+    std::shared_ptr<ParamTooltipManager> paramTooltipManager;
+    std::shared_ptr<TextTooltipManager> textTooltipManager;
     // The "layout" and "animated-layout" actions of the document in creation
     // order (owned as actions); emptied by each actions pass.
     std::vector<Layout*> layouts;

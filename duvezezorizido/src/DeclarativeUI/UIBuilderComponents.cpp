@@ -1,5 +1,4 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/widgets/TooltipManager.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -123,7 +122,7 @@ void UIBuilder::AttachAndRegister(SmartComponent& parent, std::unique_ptr<SmartC
     ResetLayoutConstants();
     SmartComponent::GetSmartComponentAttribute(node, *child, shared);
     if (textTooltipManager && !child->tooltip.empty())
-        textTooltipManager->Register(child.get(), child.get());
+        RegisterTextTooltip(*child);
     const std::string name = child->GetComponentName();
     parent.AddSmartChild(std::move(child));
     SmartComponent* found = parent.FindChildByName(name, false);

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
-#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 // sizes follow the GUI scale that a resolution change gives the root.
 TEST(UIBuilderComponents, BuiltWidgetsTakeTheRootsRenderContextAndTheirTextScales)
 {
-    widgettest::Tree tree(R"(<label title="Panel" x="0" y="0" w="200" h="100">
+    guitest::Tree tree(R"(<label title="Panel" x="0" y="0" w="200" h="100">
         <label title="Caption" x="0" y="0" w="200" h="20" text="Cutoff" text-fontsize="20"/>
     </label>)");
     RenderContext context;

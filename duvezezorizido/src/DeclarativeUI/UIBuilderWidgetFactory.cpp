@@ -1,235 +1,79 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
-#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
-#include "duvezezorizido/src/dialogs/MessagePopup.h"
-#include "duvezezorizido/src/dialogs/OkCancelDialog.h"
-#include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
-#include "duvezezorizido/src/dialogs/TextInputPopup.h"
-#include "duvezezorizido/src/graphics/GLAnimatedImage.h"
-#include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
-#include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
-#include "duvezezorizido/src/graphics/OpenGLSlider.h"
-#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
-#include "duvezezorizido/src/widgets/AboutPanel.h"
-#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
-#include "duvezezorizido/src/widgets/AWindow.h"
-#include "duvezezorizido/src/widgets/CableInput.h"
-#include "duvezezorizido/src/widgets/CableManager.h"
-#include "duvezezorizido/src/widgets/CableOutput.h"
-#include "duvezezorizido/src/widgets/CircularStatusBar.h"
-#include "duvezezorizido/src/widgets/CurveEditor.h"
-#include "duvezezorizido/src/widgets/DistortionScreen.h"
-#include "duvezezorizido/src/widgets/DoubleSlider.h"
-#include "duvezezorizido/src/widgets/Flex.h"
-#include "duvezezorizido/src/widgets/GraduationComponent.h"
-#include "duvezezorizido/src/widgets/HoverableSlider.h"
-#include "duvezezorizido/src/widgets/Joystick.h"
-#include "duvezezorizido/src/widgets/JoystickPath.h"
-#include "duvezezorizido/src/widgets/MatrixLine.h"
-#include "duvezezorizido/src/widgets/ParamTextDisplay.h"
-#include "duvezezorizido/src/widgets/ProgressBar.h"
-#include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
-#include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
-#include "duvezezorizido/src/widgets/Slider.h"
-#include "duvezezorizido/src/widgets/StatusBar.h"
-#include "duvezezorizido/src/widgets/StatusBarControlled.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
-#include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
-#include "duvezezorizido/src/widgets/XYPad.h"
-#include "duvezezorizido/src/widgets/XYParameterPin.h"
-#include "duvezezorizido/src/widgets/buttons/Buttons.h"
 
 #include "basictools/CException.h"
 
-#include <array>
-#include <unordered_map>
+#include <algorithm>
+#include <iterator>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// Makes the widget of one table entry; may clear buildChildren. Null when the
-// entry yields no widget.
-using WidgetCreator = std::unique_ptr<SmartComponent> (*)(UIBuilder& builder, const xml_tools::Node* node,
-                                                           const std::string& name, bool& buildChildren);
-
-// One widget kind: the tags that select it (unused places null) and its
-// creation. An entry without creation is a kind whose widget class is not
-// part of this library yet: it yields none, as an unknown tag does.
-struct WidgetEntry
-{
-    std::array<const char*, 3> tags;
-    WidgetCreator create;
-};
+using DeclarativeUI::WidgetRegistry;
 
 std::unique_ptr<SmartComponent> CreatePlainWidget(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
 {
     return std::make_unique<SmartComponent>(name);
 }
 
-// Part slots show neither the preset browser nor the preset viewer: an empty
-// widget holds their place and their children are not built.
-std::unique_ptr<SmartComponent> CreatePresetBrowserStandIn(UIBuilder& builder, const xml_tools::Node*,
-                                                           const std::string& name, bool& buildChildren)
-{
-    if (builder.shared.slotIndex == 0)
-        return nullptr;
-    buildChildren = false;
-    return std::make_unique<SmartComponent>(name);
-}
-
-// The toolbar's MIDI configuration menu belongs to the main slot only.
-std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builder, const xml_tools::Node* node,
-                                                               const std::string& name, bool& buildChildren)
-{
-    return CreatePresetBrowserStandIn(builder, node, name, buildChildren);
-}
-
-// Widgets made from their name alone.
-template <typename Widget>
-std::unique_ptr<SmartComponent> CreateNamed(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
-{
-    return std::make_unique<Widget>(name);
-}
-
-template <bool horizontal>
-std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
-                                           bool&)
-{
-    return Flex::Create(node, name, builder.shared, horizontal);
-}
-
-// Widgets whose Create reads their own attributes from the node.
-template <typename Widget>
-std::unique_ptr<SmartComponent> CreateFromNode(UIBuilder& builder, const xml_tools::Node* node,
-                                               const std::string& name, bool&)
-{
-    return Widget::Create(node, name, builder.shared);
-}
-
-template <typename Bar>
-std::unique_ptr<SmartComponent> CreateStatusBar(UIBuilder& builder, const xml_tools::Node* node,
-                                                const std::string& name, bool&)
-{
-    return CreateStatusBarWidget<Bar>(node, name, builder.shared);
-}
-
-std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_tools::Node* node,
-                                                  const std::string& name, bool&)
-{
-    return ScaleCornerComponent::Create(node, name, builder);
-}
-
-std::unique_ptr<SmartComponent> CreateDialog(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
-                                             bool&)
-{
-    return VellmarDialog::Create(node, name, builder.shared);
-}
-
-std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools::Node* node,
-                                                     const std::string& name, bool&)
-{
-    return OkCancelDialog::Create(node, name);
-}
-
-std::unique_ptr<SmartComponent> CreateIButton(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
-                                              bool&)
-{
-    return CreateButton(node, name, builder.shared);
-}
-
-// A free text box; the parameter-bound form is not part of this library yet.
-std::unique_ptr<SmartComponent> CreateTextBox(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
-                                              bool&)
-{
-    if (GetNodeAttribute("param", node, builder.shared.GetStyleNode(node)) != nullptr)
-        THROW_CEXCEPTION(name + ": a textbox bound to a parameter cannot be built: its class is not available");
-    return TextBox::Create(node, name, builder.shared);
-}
-
-// Its options are fixed: the node's top-level attributes are not read.
-std::unique_ptr<SmartComponent> CreateAboutPanel(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
-{
-    return std::make_unique<AboutPanel>(name);
-}
-
-std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
-                                                  const std::string& name, bool&)
-{
-    return CurveEditor::Create(node, name, builder.shared);
-}
-
-// The one-class sliders; MIDI learn registers them without a manager here.
-template <typename Widget>
-std::unique_ptr<SmartComponent> CreateLegacySlider(UIBuilder& builder, const xml_tools::Node* node,
-                                                   const std::string& name, bool&)
-{
-    return Widget::Create(node, name, builder.shared.midiAssignments, builder.shared);
-}
-
-// The main slot asks the product's widget hook first.
-std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, const xml_tools::Node* node,
-                                                           const std::string& name, bool&)
-{
-    if (builder.shared.slotIndex == 0)
-        if (std::unique_ptr<SmartComponent> product = builder.CreateProductWidget(node, name))
-            return product;
-    return std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(), builder.shared.standaloneHost, 0,
-                                                  builder.shared.slotIndex);
-}
-
-// Grouped by the library area that owns the widget class (named after each row).
-const WidgetEntry kWidgetEntries[] = {
+// The library's widget kinds, in the order of their tags. The core's plain
+// widgets are made here; the other kinds get their creation from the widget
+// folder that holds their class (RegisterLibraryWidgets). A kind whose class
+// is not part of this library yet keeps none: it yields no widget and asks no
+// hook. Grouped by the library area that owns the widget class (named after
+// each row).
+const WidgetRegistry::Entry kWidgetEntries[] = {
     // Declarative UI core
     {{"label", "smartcomponent"}, CreatePlainWidget}, // SmartComponent
     {{"emptycomponent"}, CreatePlainWidget}, // SmartComponent
     {{"smartcomponentover"}, nullptr}, // SmartComponentOver
     {{"smartcomponentmousegroup"}, nullptr}, // SmartComponentMouseGroup
     {{"dropcomponentmousegroup"}, nullptr}, // DropComponentMouseGroup
-    {{"flex-vertical"}, CreateFlex<false>}, // Flex
-    {{"flex-horizontal"}, CreateFlex<true>}, // Flex
+    {{"flex-vertical"}, nullptr}, // Flex
+    {{"flex-horizontal"}, nullptr}, // Flex
     // Editor window, top level and look-and-feel
-    {{"circularstatusbar"}, CreateStatusBar<CircularStatusBar>}, // CircularStatusBar
-    {{"dialog"}, CreateDialog}, // VellmarDialog
-    {{"okcanceldialog"}, CreateOkCancelDialog}, // OkCancelDialog
-    {{"progressbar"}, CreateStatusBar<ProgressBar>}, // ProgressBar
-    {{"resizablecornercomponent"}, CreateFromNode<ResizableCornerComponent>}, // ResizableCornerComponent
-    {{"scalecornercomponent"}, CreateScaleCorner}, // ScaleCornerComponent
-    {{"statusbar"}, CreateStatusBar<StatusBar>}, // StatusBar
-    {{"toplevel"}, CreateFromNode<ATopLevelComponent>}, // ATopLevelComponent
-    {{"window"}, CreateFromNode<AWindow>}, // AWindow
+    {{"circularstatusbar"}, nullptr}, // CircularStatusBar
+    {{"dialog"}, nullptr}, // VellmarDialog
+    {{"okcanceldialog"}, nullptr}, // OkCancelDialog
+    {{"progressbar"}, nullptr}, // ProgressBar
+    {{"resizablecornercomponent"}, nullptr}, // ResizableCornerComponent
+    {{"scalecornercomponent"}, nullptr}, // ScaleCornerComponent
+    {{"statusbar"}, nullptr}, // StatusBar
+    {{"toplevel"}, nullptr}, // ATopLevelComponent
+    {{"window"}, nullptr}, // AWindow
     {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
-    {{"curve-editor"}, CreateCurveEditor}, // CurveEditor
-    {{"message-popup"}, CreateFromNode<MessagePopup>}, // MessagePopup
-    {{"progressbarpopup", "progressbar-popup"}, CreateFromNode<ProgressBarPopup>}, // ProgressBarPopup
-    {{"textinputpopup", "text-input-popup"}, CreateFromNode<TextInputPopup>}, // TextInputPopup
+    {{"curve-editor"}, nullptr}, // CurveEditor
+    {{"message-popup"}, nullptr}, // MessagePopup
+    {{"progressbarpopup", "progressbar-popup"}, nullptr}, // ProgressBarPopup
+    {{"textinputpopup", "text-input-popup"}, nullptr}, // TextInputPopup
     // Drawables and graphics effects
-    {{"glanimatedimage"}, CreateNamed<GLAnimatedImage>}, // GLAnimatedImage
-    {{"opengloscilloscope", "opengl_oscilloscope"}, CreateFromNode<OpenGLOscilloscope>}, // OpenGLOscilloscope
-    {{"openglrenderedsmartcomponent", "opengl-smartcomponent"},
-     CreateNamed<OpenGLRenderedSmartComponent>}, // OpenGLRenderedSmartComponent
+    {{"glanimatedimage"}, nullptr}, // GLAnimatedImage
+    {{"opengloscilloscope", "opengl_oscilloscope"}, nullptr}, // OpenGLOscilloscope
+    {{"openglrenderedsmartcomponent", "opengl-smartcomponent"}, nullptr}, // OpenGLRenderedSmartComponent
     // Sliders, knobs and buttons
-    {{"knob", "fader"}, CreateLegacySlider<Slider>}, // Slider
-    {{"curve-small-view"}, CreateFromNode<CurveSmallView>}, // CurveSmallView
-    {{"graduation"}, CreateFromNode<GraduationComponent>}, // GraduationComponent
-    {{"ibutton"}, CreateIButton}, // IButton
-    {{"joystick"}, CreateFromNode<Joystick>}, // Joystick
-    {{"matrixhighlight"}, CreateFromNode<MatrixHighlight>}, // MatrixHighlight
-    {{"matrixline"}, CreateFromNode<MatrixLine>}, // MatrixLine
-    {{"xypad"}, CreateFromNode<XYPad>}, // XYPad
-    {{"xyparameterpin"}, CreateFromNode<XYParameterPin>}, // XYParameterPin
-    {{"distortionscreen", "distortion-screen"}, CreateFromNode<DistortionScreen>}, // DistortionScreen
-    {{"doubleslider", "doubleslider-horizontal"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
-    {{"double_knob", "double_fader"}, CreateLegacySlider<DoubleSlider>}, // DoubleSlider
-    {{"hoverableslider", "hoverable_knob"}, CreateLegacySlider<HoverableSlider>}, // HoverableSlider
-    {{"joystick-path", "joystickpath"}, CreateFromNode<JoystickPath>}, // JoystickPath
-    {{"openglslider", "opengl_knob"}, CreateLegacySlider<OpenGLSlider>}, // OpenGLSlider
-    {{"vocalfiltercomponentxy", "vocalfilter"}, CreateFromNode<VocalFilterComponentXY>}, // VocalFilterComponentXY
+    {{"knob", "fader"}, nullptr}, // Slider
+    {{"curve-small-view"}, nullptr}, // CurveSmallView
+    {{"graduation"}, nullptr}, // GraduationComponent
+    {{"ibutton"}, nullptr}, // IButton
+    {{"joystick"}, nullptr}, // Joystick
+    {{"matrixhighlight"}, nullptr}, // MatrixHighlight
+    {{"matrixline"}, nullptr}, // MatrixLine
+    {{"xypad"}, nullptr}, // XYPad
+    {{"xyparameterpin"}, nullptr}, // XYParameterPin
+    {{"distortionscreen", "distortion-screen"}, nullptr}, // DistortionScreen
+    {{"doubleslider", "doubleslider-horizontal"}, nullptr}, // DoubleSlider
+    {{"double_knob", "double_fader"}, nullptr}, // DoubleSlider
+    {{"hoverableslider", "hoverable_knob"}, nullptr}, // HoverableSlider
+    {{"joystick-path", "joystickpath"}, nullptr}, // JoystickPath
+    {{"openglslider", "opengl_knob"}, nullptr}, // OpenGLSlider
+    {{"vocalfiltercomponentxy", "vocalfilter"}, nullptr}, // VocalFilterComponentXY
     // General widgets, part 1
     {{"button", "icon-button"}, nullptr}, // Button
     {{"buttoncontrolled", "icon-buttoncontrolled"}, nullptr}, // ButtonControlled
-    {{"cablemanager"}, CreateFromNode<CableManager>}, // CableManager
+    {{"cablemanager"}, nullptr}, // CableManager
     {{"circularbutton"}, nullptr}, // CircularButton
     {{"codebox"}, nullptr}, // CodeBox
     {{"combobox"}, nullptr}, // Combobox
@@ -238,15 +82,15 @@ const WidgetEntry kWidgetEntries[] = {
     {{"pianoroll"}, nullptr}, // PianoRoll
     {{"sample-missing-popup"}, nullptr}, // SampleMissingPopup
     {{"sclist"}, nullptr}, // SCList
-    {{"textbox", "textboxcontrolled"}, CreateTextBox}, // TextBoxControlled (the free TextBox only)
+    {{"textbox", "textboxcontrolled"}, nullptr}, // TextBoxControlled (the free TextBox only)
     {{"vumeterclip"}, nullptr}, // VuMeterClip
     {{"combobox-custom"}, nullptr}, // ComboboxCustom
-    {{"paramtext"}, CreateFromNode<ParamTextDisplay>}, // ParamTextDisplay
+    {{"paramtext"}, nullptr}, // ParamTextDisplay
     {{"velocityroll"}, nullptr}, // VelocityRollWithFloatParams
     {{"vumeterpeak"}, nullptr}, // VuMeterPeakDisplay
     {{"blurablecomponent"}, nullptr}, // BlurableComponent
     // General widgets, part 2
-    {{"aboutpanel"}, CreateAboutPanel}, // AboutPanel
+    {{"aboutpanel"}, nullptr}, // AboutPanel
     {{"confirmationbutton"}, nullptr}, // ConfirmationButton
     {{"copyicon"}, nullptr}, // CopyIcon
     {{"cpumeter"}, nullptr}, // CpuMeter
@@ -273,7 +117,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"windowresizerbuttoncontrolled"}, nullptr}, // WindowResizerButtonControlled
     {{"zoomablecomponent"}, nullptr}, // ZoomableComponent
     {{"zoomableheader"}, nullptr}, // ZoomableHeader
-    {{"autoscroll-label"}, CreateFromNode<AutoScrollLabel>}, // AutoScrollLabel
+    {{"autoscroll-label"}, nullptr}, // AutoScrollLabel
     {{"custom-shaped-component"}, nullptr}, // CustomShapedComponent
     {{"dispersion_panel"}, nullptr}, // DispersionPanel
     {{"draggable_slot"}, nullptr}, // DraggableSlot
@@ -298,8 +142,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"smartsearchbar"}, nullptr}, // SmartSearchBar
     // Preset browser controller
     {{"editablebutton"}, nullptr}, // EditableButton
-    {{"preset-viewer"}, CreatePresetBrowserStandIn}, // PresetInfoViewer
-    {{"presetbrowser"}, CreatePresetBrowserStandIn}, // PresetBrowser
+    {{"preset-viewer"}, nullptr}, // PresetInfoViewer
+    {{"presetbrowser"}, nullptr}, // PresetBrowser
     // Preset browser widgets
     {{"browsercombobox"}, nullptr}, // BrowserCombobox
     {{"droppresetcomponent"}, nullptr}, // DropPresetComponent
@@ -310,7 +154,7 @@ const WidgetEntry kWidgetEntries[] = {
     {{"presetloader"}, nullptr}, // PresetLoaderComponent
     {{"smartsearchbarpresetbrowser"}, nullptr}, // SmartSearchBarPresetBrowser
     {{"tagslistcomponent"}, nullptr}, // TagsListComponent
-    {{"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset}, // BrowserToolbarPreset
+    {{"browser_toolbar_preset", "browsertoolbarpreset"}, nullptr}, // BrowserToolbarPreset
     {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
     {{"presetsavepopup"}, nullptr}, // PresetSavePopup
     {{"searchresultdialog"}, nullptr}, // SearchResultDialog
@@ -325,7 +169,7 @@ const WidgetEntry kWidgetEntries[] = {
     // MIDI configuration, learn and output
     {{"midiassignmentresultlist"}, nullptr}, // MidiAssignmentResultList
     {{"midiassignmentresultlistheader"}, nullptr}, // MidiAssignmentResultListHeader
-    {{"toolbarmidiconfig"}, CreateToolbarMidiConfigStandIn}, // VellmarToolbarMidiConfig
+    {{"toolbarmidiconfig"}, nullptr}, // VellmarToolbarMidiConfig
     // Curve and envelope editors
     {{"adsrenvelope"}, nullptr}, // ADSREnvelope
     {{"basiccurveeditor"}, nullptr}, // BasicCurveEditor
@@ -345,8 +189,8 @@ const WidgetEntry kWidgetEntries[] = {
     {{"trance-gate-sequencer-editor"}, nullptr}, // TranceGateSequencerEditor
     {{"paramdatafunctioneditor"}, nullptr}, // ParamDataFunctionEditor
     // Keyboards, modulation and patching widgets
-    {{"cableinput"}, CreateFromNode<CableInput>}, // CableInput
-    {{"cableoutput"}, CreateFromNode<CableOutput>}, // CableOutput
+    {{"cableinput"}, nullptr}, // CableInput
+    {{"cableoutput"}, nullptr}, // CableOutput
     {{"keyboard"}, nullptr}, // Keyboard
     {{"keyboardselector"}, nullptr}, // KeyboardSelector
     {{"modulemanager"}, nullptr}, // ModuleManager
@@ -422,49 +266,6 @@ const WidgetEntry kWidgetEntries[] = {
     {{"minifilebrowser"}, nullptr}, // MiniFileBrowser
 };
 
-// Calls visit (tag, entry) for every tag of the table, in table order.
-template <typename Visit>
-void ForEachWidgetTag(Visit visit)
-{
-    for (const WidgetEntry& entry : kWidgetEntries)
-        for (const char* tag : entry.tags)
-            if (tag)
-                visit(std::string_view(tag), entry);
-}
-
-// Every tag's key to its entry. Built once; throws (at every call) when two
-// tags of the table share a key.
-const std::unordered_map<uint64_t, const WidgetEntry*>& WidgetTable()
-{
-    static const std::unordered_map<uint64_t, const WidgetEntry*> table = [] {
-        std::vector<std::string_view> tags;
-        std::vector<const WidgetEntry*> owners;
-        ForEachWidgetTag([&](std::string_view tag, const WidgetEntry& entry) {
-            tags.push_back(tag);
-            owners.push_back(&entry);
-        });
-        std::unordered_map<uint64_t, const WidgetEntry*> keys;
-        for (const auto& [key, index] : DeclarativeUI::IndexTagKeys(tags))
-            keys.emplace(key, owners[index]);
-        return keys;
-    }();
-    return table;
-}
-
-// The entry one of whose tags is exactly the tag; a key that matches without
-// equal text (another tag with the same hash) finds none.
-const WidgetEntry* FindWidgetEntry(const std::string& tag)
-{
-    const auto& table = WidgetTable();
-    const auto found = table.find(DeclarativeUI::HashTag(tag));
-    if (found == table.end())
-        return nullptr;
-    for (const char* entryTag : found->second->tags)
-        if (entryTag && tag == entryTag)
-            return found->second;
-    return nullptr;
-}
-
 // Hosted instruments whose widgets come from the instrument hook.
 bool UsesInstrumentHook(uint32_t instrument)
 {
@@ -476,19 +277,102 @@ bool UsesInstrumentHook(uint32_t instrument)
     }
 }
 
+// The tags of an entry as a list, in order.
+std::vector<std::string_view> TagsOf(const WidgetRegistry::Entry& entry)
+{
+    std::vector<std::string_view> tags;
+    for (const char* tag : entry.tags)
+        if (tag)
+            tags.emplace_back(tag);
+    return tags;
+}
+
 } // namespace
+
+namespace DeclarativeUI {
+
+WidgetRegistry::WidgetRegistry() : mEntries(std::begin(kWidgetEntries), std::end(kWidgetEntries))
+{
+    std::vector<std::string_view> tags;
+    std::vector<size_t> owners;
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        for (const std::string_view tag : TagsOf(mEntries[i])) {
+            tags.push_back(tag);
+            owners.push_back(i);
+        }
+    for (const auto& [key, index] : IndexTagKeys(tags))
+        mKeys.emplace(key, owners[index]);
+}
+
+void WidgetRegistry::Register(const std::vector<const char*>& tags, WidgetCreator create)
+{
+    Entry given;
+    if (tags.size() == 0 || tags.size() > given.tags.size()
+        || std::find(tags.begin(), tags.end(), nullptr) != tags.end())
+        THROW_CEXCEPTION("A widget kind takes one to three tags");
+    std::copy(tags.begin(), tags.end(), given.tags.begin());
+    const std::string first = given.tags[0];
+    if (create == nullptr)
+        THROW_CEXCEPTION("Widget " + first + " registered without creation");
+    if (const Entry* known = Find(first)) {
+        if (TagsOf(*known) != TagsOf(given))
+            THROW_CEXCEPTION("Widget " + first + " registered with other tags than its kind's");
+        if (known->create)
+            THROW_CEXCEPTION("Widget " + first + " registered twice");
+        mEntries[mKeys.at(HashTag(first))].create = create;
+        return;
+    }
+    // A new kind: none of its tags may be known, nor share a key.
+    std::vector<std::string_view> keyed = Tags();
+    const size_t knownCount = keyed.size();
+    for (const std::string_view tag : TagsOf(given))
+        keyed.push_back(tag);
+    const std::unordered_map<uint64_t, size_t> keys = IndexTagKeys(keyed);
+    given.create = create;
+    mEntries.push_back(given);
+    for (const auto& [key, index] : keys)
+        if (index >= knownCount)
+            mKeys.emplace(key, mEntries.size() - 1);
+}
+
+const WidgetRegistry::Entry* WidgetRegistry::Find(const std::string& tag) const
+{
+    const auto found = mKeys.find(HashTag(tag));
+    if (found == mKeys.end())
+        return nullptr;
+    const Entry& entry = mEntries[found->second];
+    for (const char* entryTag : entry.tags)
+        if (entryTag && tag == entryTag)
+            return &entry;
+    return nullptr;
+}
+
+std::vector<std::string_view> WidgetRegistry::Tags() const
+{
+    std::vector<std::string_view> tags;
+    for (const Entry& entry : mEntries)
+        for (const std::string_view tag : TagsOf(entry))
+            tags.push_back(tag);
+    return tags;
+}
+
+WidgetRegistry& WidgetRegistry::Library()
+{
+    static WidgetRegistry registry;
+    return registry;
+}
+
+} // namespace DeclarativeUI
 
 std::vector<std::string_view> UIBuilder::WidgetTags()
 {
-    std::vector<std::string_view> tags;
-    ForEachWidgetTag([&tags](std::string_view tag, const WidgetEntry&) { tags.push_back(tag); });
-    return tags;
+    return WidgetRegistry::Library().Tags();
 }
 
 std::unique_ptr<SmartComponent> UIBuilder::CreateWidget(const xml_tools::Node* node, const std::string& tag,
                                                         const std::string& name, bool& buildChildren)
 {
-    if (const WidgetEntry* entry = tag.empty() ? nullptr : FindWidgetEntry(tag))
+    if (const WidgetRegistry::Entry* entry = tag.empty() ? nullptr : WidgetRegistry::Library().Find(tag))
         return entry->create ? entry->create(*this, node, name, buildChildren) : nullptr;
 
     std::unique_ptr<SmartComponent> slider;

@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/widgets/IWindowResizer.h"
+#include "duvezezorizido/src/DeclarativeUI/IWindowResizer.h"
 
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml/XMLUtils.h"

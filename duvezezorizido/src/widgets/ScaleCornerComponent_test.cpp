@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/widgets/IWindowResizer.h"
+#include "duvezezorizido/src/DeclarativeUI/IWindowResizer.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
 #include "basictools/CException.h"
@@ -22,55 +21,8 @@ inline juce::MouseEvent DragFromCorner(juce::Component& widget, float dx, float 
                             juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, true);
 }
 
-// Components built into a 400 x 300 root as the builder does; Init then runs
-// the pass that follows a whole build.
-struct Tree
-{
-    explicit Tree(const std::string& components, IPresetManager* presetManager = nullptr, int slot = 0)
-        : document(xml_tools::CreateDocumentFromString(guitest::Placed("<components>" + components + "</components>"),
-                                                       false)),
-          builder(presetManager, nullptr, &root, slot)
-    {
-        root.setBounds(0, 0, 400, 300);
-        builder.shared.rootComponent = &root;
-    }
-
-    // The message of the CException the build (or Init) threw, without its
-    // source; empty when none.
-    std::string Build(bool init = true)
-    {
-        try {
-            builder.BuildChildComponents(document->root, root, 0);
-            if (init)
-                Init();
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        return {};
-    }
-    void Init()
-    {
-        for (const auto& [name, widget] : builder.shared.components)
-            if (widget)
-                widget->InitAfterAllGUILoaded();
-    }
-    // Puts the root on the desktop, so that widgets show and take the focus.
-    void Show()
-    {
-        root.addToDesktop(0);
-        root.setVisible(true);
-    }
-    SmartComponent& Widget(const std::string& name) { return *builder.shared.components.at(name); }
-    template <typename T>
-    T& As(const std::string& name)
-    {
-        return dynamic_cast<T&>(Widget(name));
-    }
-
-    SmartComponent root{"Root"};
-    std::unique_ptr<xml_tools::XmlDocument> document;
-    UIBuilder builder;
-};
+// The builder test tree (guitest::Tree), under the widget tests' name.
+using guitest::Tree;
 
 inline juce::MouseEvent EventOn(juce::Component& widget, juce::Point<float> at = {5.0f, 5.0f})
 {

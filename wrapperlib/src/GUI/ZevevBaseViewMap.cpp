@@ -1,6 +1,6 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
-#include "duvezezorizido/src/DeclarativeUI/BoundViews.h"
+#include "duvezezorizido/src/widgets/BoundViews.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 
 #include "basictools/log/CLog.h"

@@ -9,6 +9,8 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/LibraryWidgets.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 
@@ -46,6 +48,8 @@ ZevevUIBuilder::ZevevUIBuilder(BaseController& controller, DuveZezorizIdo::IPres
     : UIBuilder(presetManager, midiAssignments, root, slot), mController(controller),
       mParamMappingMgr(controller.GetParamMappingMgr()), mSlotIndex(slot)
 {
+    // The library's widgets are known to the factory before this builder builds.
+    DuveZezorizIdo::RegisterLibraryWidgets();
     shared.parameterControllerGenerator = this;
 }
 

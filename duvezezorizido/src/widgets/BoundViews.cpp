@@ -1,4 +1,4 @@
-#include "duvezezorizido/src/DeclarativeUI/BoundViews.h"
+#include "duvezezorizido/src/widgets/BoundViews.h"
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"

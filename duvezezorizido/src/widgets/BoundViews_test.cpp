@@ -1,4 +1,4 @@
-#include "duvezezorizido/src/DeclarativeUI/BoundViews.h"
+#include "duvezezorizido/src/widgets/BoundViews.h"
 
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"

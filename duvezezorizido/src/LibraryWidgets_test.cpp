@@ -1,0 +1,33 @@
+#include "duvezezorizido/src/LibraryWidgets.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// Every widget class of the library reaches the factory through its area's
+// registration; a second registration changes nothing.
+TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
+{
+    RegisterLibraryWidgets();
+    const DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
+    for (const char* tag : {"label", "flex-vertical", "knob", "cableinput", "toolbarmidiconfig", "dialog",
+                            "text-input-popup", "glanimatedimage", "opengl_knob", "presetbrowser",
+                            "browsertoolbarpreset"}) {
+        SCOPED_TRACE(tag);
+        const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NE(entry->create, nullptr);
+    }
+    int created = 0;
+    for (const std::string_view tag : UIBuilder::WidgetTags())
+        if (registry.Find(std::string(tag))->create)
+            ++created;
+    EXPECT_EQ(created, 62);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

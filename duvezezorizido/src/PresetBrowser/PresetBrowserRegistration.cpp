@@ -1,0 +1,41 @@
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserRegistration.h"
+
+#include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// Part slots show neither the preset browser nor the preset viewer: an empty
+// widget holds their place and their children are not built.
+std::unique_ptr<SmartComponent> CreatePresetBrowserStandIn(UIBuilder& builder, const xml_tools::Node*,
+                                                           const std::string& name, bool& buildChildren)
+{
+    if (builder.shared.slotIndex == 0)
+        return nullptr;
+    buildChildren = false;
+    return std::make_unique<SmartComponent>(name);
+}
+
+// The main slot asks the product's widget hook first.
+std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, const xml_tools::Node* node,
+                                                           const std::string& name, bool&)
+{
+    if (builder.shared.slotIndex == 0)
+        if (std::unique_ptr<SmartComponent> product = builder.CreateProductWidget(node, name))
+            return product;
+    return std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(), builder.shared.standaloneHost, 0,
+                                                  builder.shared.slotIndex);
+}
+
+} // namespace
+
+void RegisterPresetBrowserWidgets()
+{
+    DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
+    registry.Register({"preset-viewer"}, CreatePresetBrowserStandIn);
+    registry.Register({"presetbrowser"}, CreatePresetBrowserStandIn);
+    registry.Register({"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,39 @@
+#include "duvezezorizido/src/dialogs/DialogRegistration.h"
+
+#include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/OkCancelDialog.h"
+#include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
+#include "duvezezorizido/src/dialogs/VellmarDialog.h"
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using DeclarativeUI::CreateWidgetFromNode;
+
+std::unique_ptr<SmartComponent> CreateDialog(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                             bool&)
+{
+    return VellmarDialog::Create(node, name, builder.shared);
+}
+
+std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools::Node* node,
+                                                     const std::string& name, bool&)
+{
+    return OkCancelDialog::Create(node, name);
+}
+
+} // namespace
+
+void RegisterDialogWidgets()
+{
+    DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
+    registry.Register({"dialog"}, CreateDialog);
+    registry.Register({"okcanceldialog"}, CreateOkCancelDialog);
+    registry.Register({"message-popup"}, CreateWidgetFromNode<MessagePopup>);
+    registry.Register({"progressbarpopup", "progressbar-popup"}, CreateWidgetFromNode<ProgressBarPopup>);
+    registry.Register({"textinputpopup", "text-input-popup"}, CreateWidgetFromNode<TextInputPopup>);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

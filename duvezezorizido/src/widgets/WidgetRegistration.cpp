@@ -1,0 +1,147 @@
+#include "duvezezorizido/src/widgets/WidgetRegistration.h"
+
+#include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/AboutPanel.h"
+#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
+#include "duvezezorizido/src/widgets/AWindow.h"
+#include "duvezezorizido/src/widgets/CableInput.h"
+#include "duvezezorizido/src/widgets/CableManager.h"
+#include "duvezezorizido/src/widgets/CableOutput.h"
+#include "duvezezorizido/src/widgets/CircularStatusBar.h"
+#include "duvezezorizido/src/widgets/CurveEditor.h"
+#include "duvezezorizido/src/widgets/CurveSmallView.h"
+#include "duvezezorizido/src/widgets/DistortionScreen.h"
+#include "duvezezorizido/src/widgets/DoubleSlider.h"
+#include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/GraduationComponent.h"
+#include "duvezezorizido/src/widgets/HoverableSlider.h"
+#include "duvezezorizido/src/widgets/Joystick.h"
+#include "duvezezorizido/src/widgets/JoystickPath.h"
+#include "duvezezorizido/src/widgets/MatrixLine.h"
+#include "duvezezorizido/src/widgets/ParamTextDisplay.h"
+#include "duvezezorizido/src/widgets/ProgressBar.h"
+#include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
+#include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
+#include "duvezezorizido/src/widgets/Slider.h"
+#include "duvezezorizido/src/widgets/StatusBar.h"
+#include "duvezezorizido/src/widgets/StatusBarControlled.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
+#include "duvezezorizido/src/widgets/XYPad.h"
+#include "duvezezorizido/src/widgets/XYParameterPin.h"
+#include "duvezezorizido/src/widgets/buttons/Buttons.h"
+
+#include "basictools/CException.h"
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using DeclarativeUI::CreateWidgetFromNode;
+using DeclarativeUI::CreateWidgetWithMidi;
+
+template <bool horizontal>
+std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                           bool&)
+{
+    return Flex::Create(node, name, builder.shared, horizontal);
+}
+
+template <typename Bar>
+std::unique_ptr<SmartComponent> CreateStatusBar(UIBuilder& builder, const xml_tools::Node* node,
+                                                const std::string& name, bool&)
+{
+    return CreateStatusBarWidget<Bar>(node, name, builder.shared);
+}
+
+std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_tools::Node* node,
+                                                  const std::string& name, bool&)
+{
+    return ScaleCornerComponent::Create(node, name, builder);
+}
+
+std::unique_ptr<SmartComponent> CreateIButton(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    return CreateButton(node, name, builder.shared);
+}
+
+// A free text box; the parameter-bound form is not part of this library yet.
+std::unique_ptr<SmartComponent> CreateTextBox(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    if (GetNodeAttribute("param", node, builder.shared.GetStyleNode(node)) != nullptr)
+        THROW_CEXCEPTION(name + ": a textbox bound to a parameter cannot be built: its class is not available");
+    return TextBox::Create(node, name, builder.shared);
+}
+
+// Its options are fixed: the node's top-level attributes are not read.
+std::unique_ptr<SmartComponent> CreateAboutPanel(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
+{
+    return std::make_unique<AboutPanel>(name);
+}
+
+std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
+                                                  const std::string& name, bool&)
+{
+    return CurveEditor::Create(node, name, builder.shared);
+}
+
+// The toolbar's MIDI configuration menu belongs to the main slot only: part
+// slots get an empty widget in its place, without its children.
+std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builder, const xml_tools::Node*,
+                                                               const std::string& name, bool& buildChildren)
+{
+    if (builder.shared.slotIndex == 0)
+        return nullptr;
+    buildChildren = false;
+    return std::make_unique<SmartComponent>(name);
+}
+
+} // namespace
+
+void RegisterCommonWidgets()
+{
+    DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
+    // Declarative UI core
+    registry.Register({"flex-vertical"}, CreateFlex<false>);
+    registry.Register({"flex-horizontal"}, CreateFlex<true>);
+    // Editor window, top level and look-and-feel
+    registry.Register({"circularstatusbar"}, CreateStatusBar<CircularStatusBar>);
+    registry.Register({"progressbar"}, CreateStatusBar<ProgressBar>);
+    registry.Register({"resizablecornercomponent"}, CreateWidgetFromNode<ResizableCornerComponent>);
+    registry.Register({"scalecornercomponent"}, CreateScaleCorner);
+    registry.Register({"statusbar"}, CreateStatusBar<StatusBar>);
+    registry.Register({"toplevel"}, CreateWidgetFromNode<ATopLevelComponent>);
+    registry.Register({"window"}, CreateWidgetFromNode<AWindow>);
+    registry.Register({"curve-editor"}, CreateCurveEditor);
+    // Sliders, knobs and buttons
+    registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
+    registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
+    registry.Register({"graduation"}, CreateWidgetFromNode<GraduationComponent>);
+    registry.Register({"ibutton"}, CreateIButton);
+    registry.Register({"joystick"}, CreateWidgetFromNode<Joystick>);
+    registry.Register({"matrixhighlight"}, CreateWidgetFromNode<MatrixHighlight>);
+    registry.Register({"matrixline"}, CreateWidgetFromNode<MatrixLine>);
+    registry.Register({"xypad"}, CreateWidgetFromNode<XYPad>);
+    registry.Register({"xyparameterpin"}, CreateWidgetFromNode<XYParameterPin>);
+    registry.Register({"distortionscreen", "distortion-screen"}, CreateWidgetFromNode<DistortionScreen>);
+    registry.Register({"doubleslider", "doubleslider-horizontal"}, CreateWidgetWithMidi<DoubleSlider>);
+    registry.Register({"double_knob", "double_fader"}, CreateWidgetWithMidi<DoubleSlider>);
+    registry.Register({"hoverableslider", "hoverable_knob"}, CreateWidgetWithMidi<HoverableSlider>);
+    registry.Register({"joystick-path", "joystickpath"}, CreateWidgetFromNode<JoystickPath>);
+    registry.Register({"vocalfiltercomponentxy", "vocalfilter"}, CreateWidgetFromNode<VocalFilterComponentXY>);
+    // General widgets
+    registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);
+    registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
+    registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
+    registry.Register({"aboutpanel"}, CreateAboutPanel);
+    registry.Register({"autoscroll-label"}, CreateWidgetFromNode<AutoScrollLabel>);
+    // MIDI configuration
+    registry.Register({"toolbarmidiconfig"}, CreateToolbarMidiConfigStandIn);
+    // Keyboards, modulation and patching widgets
+    registry.Register({"cableinput"}, CreateWidgetFromNode<CableInput>);
+    registry.Register({"cableoutput"}, CreateWidgetFromNode<CableOutput>);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
