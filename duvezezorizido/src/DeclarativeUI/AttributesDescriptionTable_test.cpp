@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
 
+#include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -25,8 +27,31 @@ public:
     bool flex = true;
 };
 
+// A parameter at rest: value 0, no texts.
+class RestingController : public DeclarativeUI::IParameterController
+{
+public:
+    float GetValue() const override { return 0.0f; }
+    const std::vector<std::string>& GetTextArray() const override { return texts; }
+    bool SetValue(float, bool) override { return true; }
+
+private:
+    std::vector<std::string> texts;
+};
+
+class RestingGenerator : public DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t, SmartComponent*,
+                                                                                    IViewControlled*) override
+    {
+        return std::make_unique<RestingController>();
+    }
+};
+
 // One widget of the tag, made by the factory from the element and read into
-// a 400 x 300 panel as the builder reads it.
+// a 400 x 300 panel as the builder reads it; a widget bound to a parameter
+// finds it at rest.
 struct TableBuild
 {
     TableBuild(const std::string& tag, const std::string& attributes, bool flexParent = true)
@@ -35,6 +60,7 @@ struct TableBuild
           builder(nullptr, nullptr, &root, 0)
     {
         panel.flex = flexParent;
+        builder.shared.parameterControllerGenerator = &generator;
         panel.setBounds(0, 0, 400, 300);
         bool buildChildren = true;
         try {
@@ -58,6 +84,7 @@ struct TableBuild
 
     std::unique_ptr<xml_tools::XmlDocument> document;
     SmartComponent root{"Root"};
+    RestingGenerator generator;
     UIBuilder builder;
     FlexPanel panel{"Panel"};
     std::unique_ptr<SmartComponent> widget;
@@ -133,17 +160,26 @@ std::string Printed(int32_t kind, const AttributeValue& value)
 // the element wrote, and an absent attribute reads back the step's default.
 TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTable)
 {
-    int widgetsRead = 0;
+    std::set<std::string> widgetsRead;
     int rowsRead = 0;
     for (const std::string_view tagView : UIBuilder::WidgetTags()) {
         const std::string tag(tagView);
         SCOPED_TRACE(tag);
-        const TableBuild bare(tag, "");
-        // Kinds the library does not hold yet, and widgets that need more
-        // than a bare element (a parameter, a file), are left to their own tests.
+        // Bare, else bound to a parameter. Kinds the library does not hold
+        // yet, and widgets that need more (two parameters, an image strip, a
+        // required attribute of their own), are left to their own tests.
+        std::string binding;
+        std::optional<TableBuild> found;
+        for (const char* candidate : {"", R"( param="1")"}) {
+            found.emplace(tag, candidate);
+            binding = candidate;
+            if (found->widget && found->error.empty())
+                break;
+        }
+        const TableBuild& bare = *found;
         if (!bare.widget || !bare.error.empty())
             continue;
-        ++widgetsRead;
+        widgetsRead.insert(tag);
         const AttributesDescription& table = bare.widget->DescribeAttributes();
         for (const XmlStep& step : table.xmlSteps) {
             const AttributeEntry* entry = table.FindAttribute(step.name);
@@ -158,7 +194,7 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
             }
             const auto other = OtherValue(step, *entry, absent);
             ASSERT_TRUE(other) << "no value to write in this form";
-            const TableBuild written(tag, " " + step.name + "=\"" + other->first + "\"");
+            const TableBuild written(tag, binding + " " + step.name + "=\"" + other->first + "\"");
             ASSERT_EQ(written.error, "") << step.name << "=\"" << other->first << "\"";
             const AttributeValue read = entry->getter(*written.widget);
             EXPECT_TRUE(SameValue(entry->kind, read, other->second))
@@ -166,9 +202,10 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
             ++rowsRead;
         }
     }
-    // The plain widgets at least.
-    EXPECT_GE(widgetsRead, 2);
-    EXPECT_GE(rowsRead, 2 * 20);
+    // A plain widget, a flex container, a button and a slider at least.
+    for (const char* tag : {"smartcomponent", "flex-vertical", "ibutton", "knob"})
+        EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
+    EXPECT_GE(rowsRead, 4 * 20);
 }
 
 // A member's initial value and the value read from an absent attribute are
