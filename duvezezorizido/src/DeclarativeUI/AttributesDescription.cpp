@@ -39,6 +39,33 @@ AttributesDescription& AttributesDescription::AddImageAttribute(const std::strin
     return Add(name, std::move(entry));
 }
 
+AttributesDescription& AttributesDescription::Declare(const std::string& name, AttributeEntry entry, XmlForm form,
+                                                     std::optional<AttributeValue> xmlDefault, XmlStep::Read read,
+                                                     int32_t group)
+{
+    Add(name, std::move(entry));
+    XmlStep step;
+    step.name = name;
+    step.form = form;
+    step.xmlDefault = std::move(xmlDefault);
+    step.read = std::move(read);
+    step.group = group;
+    return AddXmlStep(std::move(step));
+}
+
+AttributesDescription& AttributesDescription::AddXmlStep(XmlStep step)
+{
+    xmlSteps.push_back(std::move(step));
+    return *this;
+}
+
+void AttributesDescription::ReadXml(AttributesHolder& holder, XmlAttributeReader& reader, int32_t group) const
+{
+    for (const XmlStep& step : xmlSteps)
+        if (step.group == group)
+            step.read(holder, reader);
+}
+
 const AttributeEntry& AttributesDescription::GetAttribute(const std::string& name) const
 {
     const auto found = attributes.find(name);

@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,43 @@ TEST(AttributesHolder, CopyOtherClassNeedsSameNameAndKind)
     EXPECT_EQ(target.label, "Tone");
     EXPECT_EQ(target.steps, 0); // unsigned there, signed here
     EXPECT_EQ(target.writes, 2);
+}
+
+TEST(AttributesDescription, XmlStepsRunInDeclaredOrderByGroup)
+{
+    AttributesDescription table("gauge");
+    std::string journal;
+    const auto note = [&journal](const char* text) {
+        return [&journal, text](AttributesHolder&, XmlAttributeReader&) { journal += text; };
+    };
+    table.Declare("level", GaugeEntry(
+                               kAttributeDouble, [](const Gauge& g) { return AttributeValue(g.level); },
+                               [](Gauge& g, const AttributeValue& v) { g.level = v; }),
+                  XmlForm::kNumber, AttributeValue(0.5), note("level "));
+    XmlStep layout;
+    layout.name = "layout";
+    layout.read = note("layout ");
+    table.AddXmlStep(layout);
+    table.Declare("steps", GaugeEntry(
+                               kAttributeInt, [](const Gauge& g) { return AttributeValue(g.steps); },
+                               [](Gauge& g, const AttributeValue& v) { g.steps = v; }),
+                  XmlForm::kInteger, std::nullopt, note("steps "), 1);
+
+    ASSERT_NE(table.FindAttribute("steps"), nullptr);
+    EXPECT_EQ(table.FindAttribute("layout"), nullptr);
+    ASSERT_EQ(table.xmlSteps.size(), 3u);
+    EXPECT_EQ(table.xmlSteps[0].xmlDefault->Kind(), kAttributeDouble);
+    EXPECT_FALSE(table.xmlSteps[2].xmlDefault);
+
+    const auto document = xml_tools::CreateDocumentFromString("<gauge/>", false);
+    DeclarativeUI::SShared shared;
+    XmlAttributeReader reader(document->root, nullptr, shared);
+    Gauge gauge(table);
+    table.ReadXml(gauge, reader);
+    EXPECT_EQ(journal, "level layout ");
+    journal.clear();
+    table.ReadXml(gauge, reader, 1);
+    EXPECT_EQ(journal, "steps ");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
+#include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 #include "duvezezorizido/src/graphics/ADrawable.h"
 #include "duvezezorizido/src/graphics/ComponentFXStack.h"
 
@@ -76,16 +77,20 @@ public:
 
     // The attributes every widget shares (class name "smartcomponent"): the
     // main drawable set's, again with the prefixes "hover-" and "disable-"
-    // for the hover and disabled sets, and the widget's own. Built once.
+    // for the hover and disabled sets, and the widget's own, with the steps
+    // that read them from XML in their reading order. Built once.
     const AttributesDescription& DescribeAttributes() const override;
 
     // Reads the attributes every widget shares from its node (and its
-    // predefined style), sets its bounds and behaviour, then runs its
+    // predefined style): runs the XML steps of SmartComponent's description
+    // in order, which set its bounds and behaviour and then run its
     // SetAttributes hook. The widget is attached to its parent. Throws
     // CException; the widget keeps what was applied before.
     static void GetSmartComponentAttribute(const xml_tools::Node* node, SmartComponent& component,
                                            DeclarativeUI::SShared& shared);
-    // The flex-item attributes, when the parent is a flex container.
+    // The flex-item attributes (the description's steps of group
+    // kFlexItemSteps, in order), when the parent is a flex container; the
+    // record is written as a whole once all are read.
     void ReadFlexItemAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                 DeclarativeUI::SShared& shared);
     // A new copy of a graphics drawable; null for null. Throws "Can't copy
@@ -417,7 +422,37 @@ public:
     std::unique_ptr<Signal<void()>> textChangedVoid;
     std::unique_ptr<Signal<void(const std::string&)>> newTooltipMessage;
 
+    // The group of the flex-item steps in the description's reading order.
+    static constexpr int32_t kFlexItemSteps = 1;
+
 private:
+    // What the reading steps of one GetSmartComponentAttribute call share:
+    // the bounds being computed (-1 marks a value not given) and the
+    // reference size for "scale".
+    struct XmlReadState : XmlAttributeReader
+    {
+        using XmlAttributeReader::XmlAttributeReader;
+
+        double x = -1.0, y = -1.0, w = -1.0, h = -1.0;
+        double referenceW = -1.0, referenceH = -1.0;
+        bool centredX = false, centredY = false;
+    };
+
+    static AttributesDescription BuildSharedDescription();
+    // The reading steps that are not one attribute, in reading order.
+    // The parent's size and the previous sibling's edges as constants.
+    void ReadParentConstants(XmlReadState& state);
+    // Background image, offsets, centres, position and size.
+    void ReadGeometry(XmlReadState& state);
+    void ReadResizeMode(XmlReadState& state);
+    // Position and size within the parent, when the shared context checks them.
+    void CheckDeclaredBounds(XmlReadState& state);
+    // Sets the computed bounds and THIS_W, THIS_H.
+    void ApplyDeclaredBounds(XmlReadState& state);
+    void ReadTextFitting(XmlReadState& state);
+    // The SetAttributes hook, then THIS_W and THIS_H are removed.
+    void ReadOwnAttributes(XmlReadState& state);
+
     // Stores the resolved path of an image or strip name under the key;
     // "NO_IMAGE" is stored as it is. False for an empty or unresolved name.
     bool StoreImageName(const std::string& key, const std::string& name, bool strip, bool resourceFlag);

@@ -1,0 +1,238 @@
+#include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+
+#include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// A panel that is a flex container, so that the flex-item steps run for its
+// children.
+class FlexPanel : public SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    bool IsFlexContainer() const override { return flex; }
+
+    bool flex = true;
+};
+
+// A parameter at rest: value 0, no texts.
+class RestingController : public DeclarativeUI::IParameterController
+{
+public:
+    float GetValue() const override { return 0.0f; }
+    const std::vector<std::string>& GetTextArray() const override { return texts; }
+    bool SetValue(float, bool) override { return true; }
+
+private:
+    std::vector<std::string> texts;
+};
+
+class RestingGenerator : public DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t, SmartComponent*,
+                                                                                    IViewControlled*) override
+    {
+        return std::make_unique<RestingController>();
+    }
+};
+
+// One widget of the tag, made by the factory from the element and read into
+// a 400 x 300 panel as the builder reads it; a widget bound to a parameter
+// finds it at rest.
+struct TableBuild
+{
+    TableBuild(const std::string& tag, const std::string& attributes, bool flexParent = true)
+        : document(xml_tools::CreateDocumentFromString(
+            "<" + tag + R"( title="W" x="0" y="0" w="40" h="20")" + attributes + "/>", false)),
+          builder(nullptr, nullptr, &root, 0)
+    {
+        panel.flex = flexParent;
+        builder.shared.parameterControllerGenerator = &generator;
+        panel.setBounds(0, 0, 400, 300);
+        bool buildChildren = true;
+        try {
+            widget = builder.CreateWidget(document->root, tag, "W", buildChildren);
+            if (!widget) {
+                error = "no widget";
+                return;
+            }
+            panel.addAndMakeVisible(widget.get());
+            guitest::ZeroLayoutConstants(builder.shared);
+            SmartComponent::GetSmartComponentAttribute(document->root, *widget, builder.shared);
+        } catch (const std::exception& thrown) {
+            error = thrown.what();
+        }
+    }
+    ~TableBuild()
+    {
+        if (widget)
+            panel.removeChildComponent(widget.get());
+    }
+
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    SmartComponent root{"Root"};
+    RestingGenerator generator;
+    UIBuilder builder;
+    FlexPanel panel{"Panel"};
+    std::unique_ptr<SmartComponent> widget;
+    std::string error;
+};
+
+// The text that writes, in the step's form, a value other than current, and
+// that value; none for a form it cannot write.
+std::optional<std::pair<std::string, AttributeValue>> OtherValue(const XmlStep& step, const AttributeEntry& entry,
+                                                                 const AttributeValue& current)
+{
+    if (step.form == XmlForm::kKeyword) {
+        for (const auto& [name, code] : *step.keywords)
+            if (code != static_cast<int>(current))
+                return std::pair{name, AttributeValue(code)};
+        return std::nullopt;
+    }
+    switch (entry.kind) {
+    case kAttributeBool:
+        // "1" and "0" are numbers too.
+        return static_cast<bool>(current) ? std::pair{std::string("0"), AttributeValue(false)}
+                                          : std::pair{std::string("1"), AttributeValue(true)};
+    case kAttributeInt: {
+        const int other = static_cast<int>(current) + 3;
+        return std::pair{std::to_string(other), AttributeValue(other)};
+    }
+    case kAttributeDouble:
+        return static_cast<double>(current) == 0.5 ? std::pair{std::string("0.25"), AttributeValue(0.25)}
+                                                   : std::pair{std::string("0.5"), AttributeValue(0.5)};
+    case kAttributeString: {
+        const std::string other = static_cast<const std::string&>(current) == "read" ? "read again" : "read";
+        return std::pair{other, AttributeValue(other)};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool SameValue(int32_t kind, const AttributeValue& a, const AttributeValue& b)
+{
+    switch (kind) {
+    case kAttributeBool:
+        return static_cast<bool>(a) == static_cast<bool>(b);
+    case kAttributeInt:
+        return static_cast<int64_t>(a) == static_cast<int64_t>(b);
+    case kAttributeDouble:
+        return std::abs(static_cast<double>(a) - static_cast<double>(b)) < 1e-6;
+    case kAttributeString:
+        return static_cast<const std::string&>(a) == static_cast<const std::string&>(b);
+    default:
+        return a == b;
+    }
+}
+
+std::string Printed(int32_t kind, const AttributeValue& value)
+{
+    switch (kind) {
+    case kAttributeBool:
+        return static_cast<bool>(value) ? "true" : "false";
+    case kAttributeInt:
+        return std::to_string(static_cast<int64_t>(value));
+    case kAttributeDouble:
+        return std::to_string(static_cast<double>(value));
+    case kAttributeString:
+        return "\"" + static_cast<const std::string&>(value) + "\"";
+    default:
+        return "(kind " + std::to_string(kind) + ")";
+    }
+}
+
+// Every widget the factory makes from a bare element, read from one element
+// per attribute step of its class's table: the entry reads back the value
+// the element wrote, and an absent attribute reads back the step's default.
+TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTable)
+{
+    std::set<std::string> widgetsRead;
+    int rowsRead = 0;
+    for (const std::string_view tagView : UIBuilder::WidgetTags()) {
+        const std::string tag(tagView);
+        SCOPED_TRACE(tag);
+        // Bare, else bound to a parameter. Kinds the library does not hold
+        // yet, and widgets that need more (two parameters, an image strip, a
+        // required attribute of their own), are left to their own tests.
+        std::string binding;
+        std::optional<TableBuild> found;
+        for (const char* candidate : {"", R"( param="1")"}) {
+            found.emplace(tag, candidate);
+            binding = candidate;
+            if (found->widget && found->error.empty())
+                break;
+        }
+        const TableBuild& bare = *found;
+        if (!bare.widget || !bare.error.empty())
+            continue;
+        widgetsRead.insert(tag);
+        const AttributesDescription& table = bare.widget->DescribeAttributes();
+        for (const XmlStep& step : table.xmlSteps) {
+            const AttributeEntry* entry = table.FindAttribute(step.name);
+            if (step.form == XmlForm::kStep || entry == nullptr)
+                continue;
+            SCOPED_TRACE(step.name);
+            const AttributeValue absent = entry->getter(*bare.widget);
+            if (step.xmlDefault) {
+                EXPECT_TRUE(SameValue(entry->kind, absent, *step.xmlDefault))
+                    << "absent reads " << Printed(entry->kind, absent) << ", the step's default is "
+                    << Printed(entry->kind, *step.xmlDefault);
+            }
+            const auto other = OtherValue(step, *entry, absent);
+            ASSERT_TRUE(other) << "no value to write in this form";
+            const TableBuild written(tag, binding + " " + step.name + "=\"" + other->first + "\"");
+            ASSERT_EQ(written.error, "") << step.name << "=\"" << other->first << "\"";
+            const AttributeValue read = entry->getter(*written.widget);
+            EXPECT_TRUE(SameValue(entry->kind, read, other->second))
+                << step.name << "=\"" << other->first << "\" reads back " << Printed(entry->kind, read);
+            ++rowsRead;
+        }
+    }
+    // A plain widget, a flex container, a button and a slider at least.
+    for (const char* tag : {"smartcomponent", "flex-vertical", "ibutton", "knob"})
+        EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
+    EXPECT_GE(rowsRead, 4 * 20);
+}
+
+// A member's initial value and the value read from an absent attribute are
+// two values: outside a flex container the flex-item steps do not run.
+TEST(AttributesDescriptionTable, FlexItemStepsRunOnlyUnderAFlexContainer)
+{
+    const TableBuild inFlex("smartcomponent", "");
+    const TableBuild outside("smartcomponent", "", false);
+    ASSERT_EQ(inFlex.error, "");
+    ASSERT_EQ(outside.error, "");
+    const AttributesDescription& table = inFlex.widget->DescribeAttributes();
+    int flexSteps = 0;
+    for (const XmlStep& step : table.xmlSteps) {
+        if (step.group != SmartComponent::kFlexItemSteps)
+            continue;
+        SCOPED_TRACE(step.name);
+        ++flexSteps;
+        const AttributeEntry& entry = table.GetAttribute(step.name);
+        ASSERT_TRUE(step.xmlDefault);
+        EXPECT_TRUE(SameValue(entry.kind, entry.getter(*inFlex.widget), *step.xmlDefault));
+    }
+    EXPECT_EQ(flexSteps, 12);
+    const FlexItemAttributes initial;
+    EXPECT_EQ(outside.widget->flexItem.marginLeft, initial.marginLeft);
+    EXPECT_EQ(static_cast<int>(table.GetAttribute("flex-margin-left").getter(*outside.widget)), -1);
+    EXPECT_EQ(static_cast<int>(table.GetAttribute("flex-margin-left").getter(*inFlex.widget)), 0);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
