@@ -11,7 +11,7 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr uint32_t kNone = 0x00FFFFFFu;
-constexpr uint32_t kRed = 0x80FF0000u;
+constexpr uint32_t kRedArgb = 0x80FF0000u;
 constexpr uint32_t kViolet = 0x808A2BE2u;
 
 struct LearnController : DeclarativeUI::IParameterController
@@ -107,14 +107,14 @@ TEST(MidiAssignable, TheLearnStateGivesTheOverlayColour)
     };
     const Row rows[] = {
         {"all learn modes off", false, false, false, false, true, true, true, 74, true, true, kNone},
-        {"MIDI learn, assigned to 74", true, false, false, false, true, false, false, 74, false, false, kRed},
+        {"MIDI learn, assigned to 74", true, false, false, false, true, false, false, 74, false, false, kRedArgb},
         {"MIDI learn, unassigned", true, false, false, false, true, false, false, -1, false, false, kViolet},
         {"MIDI learn, not assignable", true, false, false, false, false, false, false, 74, false, false, kNone},
-        {"macro learn, macro assigned", false, false, true, false, false, true, false, -1, true, false, kRed},
+        {"macro learn, macro assigned", false, false, true, false, false, true, false, -1, true, false, kRedArgb},
         {"mapping learn, no macro", false, true, false, false, false, true, false, -1, false, false, kViolet},
         // Both apply: the MIDI learn rule comes later and decides.
         {"macro and MIDI learn", true, false, true, false, true, true, false, -1, true, false, kViolet},
-        {"second mapping, selected", true, false, false, true, true, false, true, -1, false, true, kRed},
+        {"second mapping, selected", true, false, false, true, true, false, true, -1, false, true, kRedArgb},
         {"second mapping, not selected", false, false, false, true, false, false, true, 74, false, false, kViolet},
     };
     for (const Row& row : rows) {
@@ -170,7 +170,7 @@ TEST(MidiAssignable, TheSelectedTargetGetsATwoPixelBlackFrameInsideAOnePixelInse
             EXPECT_EQ(image.getPixelAt(x, y).getARGB(), frame) << x << "," << y;
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 10}, std::pair{19, 19}})
             EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
-        EXPECT_TRUE(Near(image.getPixelAt(10, 10), kRed));
+        EXPECT_TRUE(Near(image.getPixelAt(10, 10), kRedArgb));
     }
 }
 

@@ -22,10 +22,10 @@ namespace {
 using Journal = std::vector<std::string>;
 
 // A widget with the signal "Ping" and the slot "Hit", which journals its name.
-class ProbeWidget : public SmartComponent
+class ActionProbeWidget : public SmartComponent
 {
 public:
-    ProbeWidget(const std::string& name, Journal& journal) : SmartComponent(name)
+    ActionProbeWidget(const std::string& name, Journal& journal) : SmartComponent(name)
     {
         RegisterSignal("Ping", &ping);
         RegisterSlot<void()>("Hit", [this, &journal] { journal.push_back(GetComponentName()); });
@@ -70,7 +70,7 @@ public:
     std::unique_ptr<SmartComponent> CreateProductWidget(const xml_tools::Node* node, const std::string& name) override
     {
         if (std::string(node->name(), node->name_size()) == "probe")
-            return std::make_unique<ProbeWidget>(name, journal);
+            return std::make_unique<ActionProbeWidget>(name, journal);
         return nullptr;
     }
     std::unique_ptr<ISmartComponentListener> CreateProductAction(const xml_tools::Node* node,
@@ -117,7 +117,7 @@ struct ActionsGui
     std::set<std::string> HitsOf(const std::string& source)
     {
         journal.clear();
-        if (auto* widget = dynamic_cast<ProbeWidget*>(builder.FindNamedComponent(source)))
+        if (auto* widget = dynamic_cast<ActionProbeWidget*>(builder.FindNamedComponent(source)))
             widget->ping();
         else if (auto* action = dynamic_cast<ProbeAction*>(builder.shared.actions.at(source)))
             action->ping();
@@ -127,7 +127,7 @@ struct ActionsGui
     testsupport::TempFolder folder;
     std::string path;
     Journal journal;
-    ProbeWidget root;
+    ActionProbeWidget root;
     ProbeBuilder builder;
 };
 
@@ -388,7 +388,7 @@ TEST(UIBuilderActions, XmlFileComponentsConnectTheirOwnActionsExceptSomeInPartSl
         SCOPED_TRACE(std::string(row.file) + " in slot " + std::to_string(row.slot));
         guitest::ResourcesFolder resources;
         Journal journal;
-        ProbeWidget root("Root", journal);
+        ActionProbeWidget root("Root", journal);
         root.setBounds(0, 0, 400, 300);
         ProbeBuilder builder(&root, row.slot, journal);
         resources.folder.MakeFile(row.file, guitest::Placed(R"(<rootnode><components>
@@ -398,7 +398,7 @@ TEST(UIBuilderActions, XmlFileComponentsConnectTheirOwnActionsExceptSomeInPartSl
             "gui_xml/main.xml", R"(<rootnode><components x="0" y="0" w="PW" h="PH"><xmlfile_component title="Panel" )"
                                 R"(filename=")" + std::string(row.file) + R"("/></components></rootnode>)");
         ASSERT_TRUE(builder.BuildUI(main, "", "", false, nullptr)) << builder.lastError;
-        auto* near = dynamic_cast<ProbeWidget*>(builder.FindNamedComponent("Near"));
+        auto* near = dynamic_cast<ActionProbeWidget*>(builder.FindNamedComponent("Near"));
         ASSERT_NE(near, nullptr);
         near->ping();
         EXPECT_EQ(Names(journal.begin(), journal.end()), row.hits);
