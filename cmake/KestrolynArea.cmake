@@ -72,6 +72,8 @@ option(KESTROLYN_UNITY_BUILD "Compile each area's sources in batches of one fold
 set(KESTROLYN_UNITY_BATCH 8)
 
 # kestrolyn_unity(<target> <sources...>): batches the target's sources by folder.
+# Sources matching the regular expression KESTROLYN_UNITY_ALONE (set by the area
+# before kestrolyn_area) compile alone.
 function(kestrolyn_unity target)
   if(NOT KESTROLYN_UNITY_BUILD)
     return()
@@ -79,6 +81,10 @@ function(kestrolyn_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   set(folders "")
   foreach(src IN LISTS ARGN)
+    if(NOT "${KESTROLYN_UNITY_ALONE}" STREQUAL "" AND src MATCHES "${KESTROLYN_UNITY_ALONE}")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
     get_filename_component(folder ${src} DIRECTORY)
     file(RELATIVE_PATH folder ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
     string(MAKE_C_IDENTIFIER "${folder}" key)
