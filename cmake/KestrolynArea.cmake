@@ -79,6 +79,11 @@ function(kestrolyn_unity target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A batch includes its sources, so GCC takes their anonymous namespaces for a
+  # header's and warns of every test class built on a fixture of one.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(folders "")
   foreach(src IN LISTS ARGN)
     if(NOT "${KESTROLYN_UNITY_ALONE}" STREQUAL "" AND src MATCHES "${KESTROLYN_UNITY_ALONE}")
