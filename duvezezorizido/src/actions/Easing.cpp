@@ -39,6 +39,17 @@ float BackIn(float x)
 
 } // namespace
 
+const std::map<std::string, int>& Easing::Names()
+{
+    static const std::map<std::string, int> names = [] {
+        std::map<std::string, int> table;
+        for (size_t index = 0; index < std::size(kNames); ++index)
+            table.emplace(kNames[index], static_cast<int>(index));
+        return table;
+    }();
+    return names;
+}
+
 EasingType Easing::FromName(const std::string& name)
 {
     for (size_t index = 0; index < std::size(kNames); ++index)

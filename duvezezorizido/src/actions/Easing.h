@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -15,6 +16,8 @@ class Easing
 public:
     // The number of the exactly equal name; any other text gives 0 (Linear).
     static EasingType FromName(const std::string& name);
+    // Every name with its number.
+    static const std::map<std::string, int>& Names();
     // The curve's value at x (normally 0..1, not clamped); a type outside
     // 1..30 gives x.
     static float Apply(float x, EasingType type);

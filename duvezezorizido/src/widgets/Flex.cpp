@@ -3,9 +3,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/actions/Easing.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
-#include "basictools/math/ArithmeticExpression.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -58,17 +58,32 @@ uint32_t SteadyMilliseconds()
 
 // The attribute's text with constants expanded, looked up in the table; the
 // default text when absent.
-int32_t ReadCode(const char* name, const char* defaultText, const NameTable& table, const xml_tools::Node* node,
-                 const xml_tools::Node* styleNode, const DeclarativeUI::SShared& shared)
+int32_t ReadCode(const char* name, const char* defaultText, const NameTable& table, const XmlAttributeReader& read)
 {
-    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
-    const std::string text =
-        attribute ? shared.ExpandConstants(std::string(attribute->value(), attribute->value_size())) : defaultText;
+    const std::string text = read.Has(name) ? read.Text(name) : std::string(defaultText);
     const auto found = table.find(text);
     if (found == table.end())
         throw CException(std::string(name) + ": '" + text + "' doesn't exist.", kFlexSource, __LINE__);
     return found->second;
 }
+
+// A strict boolean or a numeric constant's name; the current value when absent.
+bool ReadFlag(const char* name, bool current, const XmlAttributeReader& read)
+{
+    return GetNodeAttributeAsBool(name, read.node, read.style, current, read.shared.numericConstants);
+}
+
+// The container's node, with the axis it is created for.
+struct FlexXmlReader : XmlAttributeReader
+{
+    FlexXmlReader(const xml_tools::Node* node, const xml_tools::Node* style, DeclarativeUI::SShared& shared,
+                  bool horizontal)
+        : XmlAttributeReader(node, style, shared), horizontal(horizontal)
+    {
+    }
+
+    bool horizontal;
+};
 
 Flex& Container(AttributesHolder& holder)
 {
@@ -98,56 +113,146 @@ AttributeEntry CodeEntry(int32_t (Flex::*get)() const, std::function<void(Flex&,
         [set](AttributesHolder& holder, const AttributeValue& value) { set(Container(holder), static_cast<int>(value)); });
 }
 
-AttributesDescription BuildDescription(const Flex& first)
+AttributeEntry IntEntry(int32_t defaultValue, int32_t Flex::*field)
 {
-    AttributesDescription description = first.SmartComponent::DescribeAttributes();
-    description.className = IsColumn(first.GetDirection()) ? "flex-vertical" : "flex-horizontal";
+    return MakeAttributeEntry(
+        kAttributeInt, defaultValue,
+        [field](const AttributesHolder& holder) { return AttributeValue(Container(holder).*field); },
+        [field](AttributesHolder& holder, const AttributeValue& value) {
+            Container(holder).*field = static_cast<int>(value);
+        });
+}
+
+// A flag of the container, written whether present or not (absent: as it is).
+void DeclareFlag(AttributesDescription& description, const char* name, bool defaultValue, bool Flex::*field)
+{
+    DeclareWidgetAttribute(description, name, BoolEntry(defaultValue, field), XmlForm::kConstantBool, std::nullopt,
+                           [name, field](AttributesHolder& holder, XmlAttributeReader& read) {
+                               Flex& flex = Container(holder);
+                               flex.*field = ReadFlag(name, flex.*field, read);
+                           });
+}
+
+// Declared in reading order (the container's own steps, after the shared
+// ones); the entries that a step reads under another name sit beside it.
+AttributesDescription BuildDescription(const Flex& any, const std::string& className)
+{
+    using Reader = XmlAttributeReader;
+    using Holder = AttributesHolder;
+
+    AttributesDescription description = any.SmartComponent::DescribeAttributes();
+    description.className = className;
+
+    // The justification is read under the name of the container's own axis
+    // only; its entry is "horizontal-align" for every container.
+    description.Add("horizontal-align", CodeEntry(&Flex::GetJustification, [](Flex& flex, int32_t code) {
+                        flex.flexBox.justifyContent = static_cast<juce::FlexBox::JustifyContent>(code);
+                    }));
+    description.AddXmlStep(WidgetNamedStep("justification", [](Holder& holder, Reader& read) {
+        const bool horizontal = static_cast<FlexXmlReader&>(read).horizontal;
+        Container(holder).flexBox.justifyContent = static_cast<juce::FlexBox::JustifyContent>(ReadCode(
+            horizontal ? "horizontal-align" : "vertical-align", "flex-start", kJustificationNames, read));
+    }));
+    // The alignment of lines: "align-content" in XML, "vertical-align" in the
+    // table for every container.
+    description.Add("vertical-align", CodeEntry(&Flex::GetAlignContent, [](Flex& flex, int32_t code) {
+                        flex.flexBox.alignContent = static_cast<juce::FlexBox::AlignContent>(code);
+                    }));
+    description.AddXmlStep(WidgetXmlOnlyStep(
+        "align-content", XmlForm::kKeyword, AttributeValue(0),
+        [](Holder& holder, Reader& read) {
+            Container(holder).flexBox.alignContent = static_cast<juce::FlexBox::AlignContent>(
+                ReadCode("align-content", "flex-start", kAlignContentNames, read));
+        },
+        &kAlignContentNames));
+    DeclareWidgetAttribute(
+        description, "align-items",
+        CodeEntry(&Flex::GetAlignItems,
+                  [](Flex& flex, int32_t code) {
+                      flex.flexBox.alignItems = static_cast<juce::FlexBox::AlignItems>(code);
+                  }),
+        XmlForm::kKeyword, AttributeValue(0),
+        [](Holder& holder, Reader& read) {
+            Container(holder).flexBox.alignItems =
+                static_cast<juce::FlexBox::AlignItems>(ReadCode("align-items", "stretch", kAlignItemsNames, read));
+        },
+        &kAlignItemsNames);
+    // Read without updating the measuring rule (InitAfterAllGUILoaded does).
+    DeclareWidgetAttribute(
+        description, "wrap",
+        CodeEntry(&Flex::GetWrap,
+                  [](Flex& flex, int32_t code) {
+                      flex.SetWrap(code);
+                      flex.UpdateMeasuringRule();
+                  }),
+        XmlForm::kKeyword, AttributeValue(0),
+        [](Holder& holder, Reader& read) { Container(holder).SetWrap(ReadCode("wrap", "no-wrap", kWrapNames, read)); },
+        &kWrapNames);
+    DeclareFlag(description, "ignore-visible-state", false, &Flex::includeHidden);
+    DeclareFlag(description, "ignore-own-visible-state", false, &Flex::layoutWhenHidden);
+    DeclareFlag(description, "force-scale-resize", true, &Flex::forceScaleResize);
+    // "reverse" and the axis give the direction.
     description.Add("direction", CodeEntry(&Flex::GetDirection, [](Flex& flex, int32_t code) {
                         flex.SetDirection(code);
                         flex.UpdateMeasuringRule();
                     }));
-    description.Add("wrap", CodeEntry(&Flex::GetWrap, [](Flex& flex, int32_t code) {
-                        flex.SetWrap(code);
-                        flex.UpdateMeasuringRule();
-                    }));
-    // The names read horizontally for every container.
-    description.Add("vertical-align", CodeEntry(&Flex::GetAlignContent, [](Flex& flex, int32_t code) {
-                        flex.flexBox.alignContent = static_cast<juce::FlexBox::AlignContent>(code);
-                    }));
-    description.Add("align-items", CodeEntry(&Flex::GetAlignItems, [](Flex& flex, int32_t code) {
-                        flex.flexBox.alignItems = static_cast<juce::FlexBox::AlignItems>(code);
-                    }));
-    description.Add("horizontal-align", CodeEntry(&Flex::GetJustification, [](Flex& flex, int32_t code) {
-                        flex.flexBox.justifyContent = static_cast<juce::FlexBox::JustifyContent>(code);
-                    }));
-    description.Add("ignore-visible-state", BoolEntry(false, &Flex::includeHidden));
-    description.Add("ignore-own-visible-state", BoolEntry(false, &Flex::layoutWhenHidden));
-    description.Add("force-scale-resize", BoolEntry(true, &Flex::forceScaleResize));
-    description.Add("adapt-to-children-length", BoolEntry(false, &Flex::fitToContent));
-    description.Add("animate-resize", BoolEntry(false, &Flex::animateResize));
-    description.Add("animation-duration",
-                    MakeAttributeEntry(
-                        kAttributeInt, 500,
-                        [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationDuration); },
-                        [](AttributesHolder& holder, const AttributeValue& value) {
-                            Container(holder).SetAnimationDuration(static_cast<int>(value));
-                        }));
-    description.Add("easing-type",
-                    MakeAttributeEntry(
-                        kAttributeInt, 2,
-                        [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationEasing); },
-                        [](AttributesHolder& holder, const AttributeValue& value) {
-                            Container(holder).animationEasing = static_cast<int>(value);
-                        }));
-    description.Add("animation-frames-per-second",
-                    MakeAttributeEntry(
-                        kAttributeInt, 1000,
-                        [](const AttributesHolder& holder) {
-                            return AttributeValue(Container(holder).animationFramesPerSecond);
-                        },
-                        [](AttributesHolder& holder, const AttributeValue& value) {
-                            Container(holder).SetAnimationFramesPerSecond(static_cast<int>(value));
-                        }));
+    description.AddXmlStep(
+        WidgetXmlOnlyStep("reverse", XmlForm::kConstantBool, AttributeValue(false), [](Holder& holder, Reader& read) {
+            const bool horizontal = static_cast<FlexXmlReader&>(read).horizontal;
+            Container(holder).SetDirection((ReadFlag("reverse", false, read) ? 1 : 0) + (horizontal ? kRow : kColumn));
+        }));
+    DeclareWidgetAttribute(description, "adapt-to-children-length", BoolEntry(false, &Flex::fitToContent),
+                           XmlForm::kNumber, std::nullopt, [](Holder& holder, Reader& read) {
+                               if (!read.Has("adapt-to-children-length"))
+                                   return;
+                               const double value = read.Number("adapt-to-children-length");
+                               Container(holder).fitToContent = !std::isnan(value) && value != 0.0;
+                           });
+    DeclareFlag(description, "animate-resize", false, &Flex::animateResize);
+
+    // A duration or frame rate of 0 or below would never finish an animation.
+    DeclareWidgetAttribute(
+        description, "animation-duration",
+        MakeAttributeEntry(
+            kAttributeInt, 500,
+            [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationDuration); },
+            [](AttributesHolder& holder, const AttributeValue& value) {
+                Container(holder).SetAnimationDuration(static_cast<int>(value));
+            }),
+        XmlForm::kInteger, AttributeValue(200), [](Holder& holder, Reader& read) {
+            Flex& flex = Container(holder);
+            const int32_t duration = read.Integer("animation-duration", 200);
+            if (duration <= 0)
+                throw CException(flex.GetComponentName() + ": animation-duration must be above 0 ms, not "
+                                     + std::to_string(duration),
+                                 kFlexSource, __LINE__);
+            flex.animationDuration = duration;
+        });
+    DeclareWidgetAttribute(
+        description, "easing-type", IntEntry(2, &Flex::animationEasing), XmlForm::kKeyword,
+        AttributeValue(Easing::FromName("OutCubic")),
+        [](Holder& holder, Reader& read) {
+            Container(holder).animationEasing =
+                Easing::FromName(read.Has("easing-type") ? read.Text("easing-type") : std::string("OutCubic"));
+        },
+        &Easing::Names());
+    DeclareWidgetAttribute(
+        description, "animation-frames-per-second",
+        MakeAttributeEntry(
+            kAttributeInt, 1000,
+            [](const AttributesHolder& holder) { return AttributeValue(Container(holder).animationFramesPerSecond); },
+            [](AttributesHolder& holder, const AttributeValue& value) {
+                Container(holder).SetAnimationFramesPerSecond(static_cast<int>(value));
+            }),
+        XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
+            Flex& flex = Container(holder);
+            const int32_t framesPerSecond = read.Integer("animation-frames-per-second", flex.animationFramesPerSecond);
+            if (framesPerSecond <= 0)
+                throw CException(flex.GetComponentName() + ": animation-frames-per-second must be above 0, not "
+                                     + std::to_string(framesPerSecond),
+                                 kFlexSource, __LINE__);
+            flex.animationFramesPerSecond = framesPerSecond;
+        });
     return description;
 }
 
@@ -183,47 +288,11 @@ Flex::~Flex()
 void Flex::ReadFlexAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
                               const xml_tools::Node* styleNode, bool horizontal)
 {
-    const auto& constants = shared.numericConstants;
-    const auto flag = [&](const char* name, bool current) {
-        return GetNodeAttributeAsBool(name, node, styleNode, current, constants);
-    };
-    // The justification is read under the name of the container's own axis only.
-    flexBox.justifyContent = static_cast<juce::FlexBox::JustifyContent>(ReadCode(
-        horizontal ? "horizontal-align" : "vertical-align", "flex-start", kJustificationNames, node, styleNode, shared));
-    flexBox.alignContent = static_cast<juce::FlexBox::AlignContent>(
-        ReadCode("align-content", "flex-start", kAlignContentNames, node, styleNode, shared));
-    flexBox.alignItems = static_cast<juce::FlexBox::AlignItems>(
-        ReadCode("align-items", "stretch", kAlignItemsNames, node, styleNode, shared));
-    SetWrap(ReadCode("wrap", "no-wrap", kWrapNames, node, styleNode, shared));
-    includeHidden = flag("ignore-visible-state", includeHidden);
-    layoutWhenHidden = flag("ignore-own-visible-state", layoutWhenHidden);
-    forceScaleResize = flag("force-scale-resize", forceScaleResize);
-    SetDirection((flag("reverse", false) ? 1 : 0) + (horizontal ? kRow : kColumn));
-    if (const xml_tools::Attribute* fit = GetNodeAttribute("adapt-to-children-length", node, styleNode)) {
-        const double value =
-            ArithmeticExpression::Evaluate(std::string(fit->value(), fit->value_size()), constants);
-        fitToContent = !std::isnan(value) && value != 0.0;
-    }
-    animateResize = flag("animate-resize", animateResize);
-
-    // A duration or frame rate of 0 or below would never finish an animation.
-    const int32_t duration =
-        XMLUtils::GetAttributeWithMax<int32_t>("animation-duration", node, styleNode, 200, constants, INT32_MAX);
-    if (duration <= 0)
-        throw CException(GetComponentName() + ": animation-duration must be above 0 ms, not "
-                             + std::to_string(duration),
-                         kFlexSource, __LINE__);
-    animationDuration = duration;
-    const xml_tools::Attribute* easing = GetNodeAttribute("easing-type", node, styleNode);
-    animationEasing = Easing::FromName(
-        easing ? shared.ExpandConstants(std::string(easing->value(), easing->value_size())) : "OutCubic");
-    const int32_t framesPerSecond = XMLUtils::GetAttributeWithMax<int32_t>(
-        "animation-frames-per-second", node, styleNode, animationFramesPerSecond, constants, INT32_MAX);
-    if (framesPerSecond <= 0)
-        throw CException(GetComponentName() + ": animation-frames-per-second must be above 0, not "
-                             + std::to_string(framesPerSecond),
-                         kFlexSource, __LINE__);
-    animationFramesPerSecond = framesPerSecond;
+    // The same declarations as DescribeAttributes', in a table of their own:
+    // reading a container does not name the shared table.
+    static const AttributesDescription reading = BuildDescription(*this, std::string());
+    FlexXmlReader read(node, styleNode, shared, horizontal);
+    reading.ReadXml(*this, read, kWidgetOwnSteps);
 }
 
 void Flex::SetAnimationDuration(int32_t milliseconds)
@@ -245,7 +314,8 @@ void Flex::SetAnimationFramesPerSecond(int32_t framesPerSecond)
 const AttributesDescription& Flex::DescribeAttributes() const
 {
     // Built by the first caller (concurrent first callers wait for it).
-    static const AttributesDescription description = BuildDescription(*this);
+    static const AttributesDescription description =
+        BuildDescription(*this, IsColumn(GetDirection()) ? "flex-vertical" : "flex-horizontal");
     return description;
 }
 

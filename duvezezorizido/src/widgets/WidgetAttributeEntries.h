@@ -2,8 +2,10 @@
 
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,6 +28,41 @@ AttributeEntry WidgetAttributeEntry(int32_t kind, AttributeValue defaultValue,
         set(static_cast<Widget&>(static_cast<SmartComponent&>(holder)), value);
     };
     return entry;
+}
+
+// The group of a widget class's own reading steps in its table, which also
+// holds the shared steps (groups 0 and SmartComponent::kFlexItemSteps) that
+// GetSmartComponentAttribute runs; the class's own XML reading runs this one.
+constexpr int32_t kWidgetOwnSteps = 2;
+
+// A reading step of the class's own that is not one attribute.
+inline XmlStep WidgetNamedStep(std::string name, XmlStep::Read read)
+{
+    XmlStep step;
+    step.name = std::move(name);
+    step.read = std::move(read);
+    step.group = kWidgetOwnSteps;
+    return step;
+}
+
+// An attribute of the class's own read from XML that has no entry.
+inline XmlStep WidgetXmlOnlyStep(std::string name, XmlForm form, std::optional<AttributeValue> xmlDefault,
+                                 XmlStep::Read read, const std::map<std::string, int>* keywords = nullptr)
+{
+    XmlStep step = WidgetNamedStep(std::move(name), std::move(read));
+    step.form = form;
+    step.xmlDefault = std::move(xmlDefault);
+    step.keywords = keywords;
+    return step;
+}
+
+// Declares an attribute of the class's own: its entry and the step reading it.
+inline void DeclareWidgetAttribute(AttributesDescription& description, const std::string& name, AttributeEntry entry,
+                                   XmlForm form, std::optional<AttributeValue> xmlDefault, XmlStep::Read read,
+                                   const std::map<std::string, int>* keywords = nullptr)
+{
+    description.Declare(name, std::move(entry), form, std::move(xmlDefault), std::move(read), kWidgetOwnSteps);
+    description.xmlSteps.back().keywords = keywords;
 }
 
 // The shared widget attributes under the class's own name.
