@@ -134,6 +134,12 @@ begin_step "Test programs as whole processes"
 run_whole_programs "$build_dir"
 end_step "tests (whole programs)"
 
+# A program's --gtest_list_tests as "Suite.Test" lines, sorted: a tree that compiles
+# sources in batches registers the same tests in another order.
+full_test_names() {
+  awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' | sort
+}
+
 # The test programs that hold threaded tests, which the ThreadSanitizer step
 # builds; the host tests too, which load the bundle from several threads.
 # Their lists are kept, for the check that the ThreadSanitizer tree, which builds its
@@ -144,7 +150,7 @@ while read -r program; do
   listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
   if [[ $'\n'$listed == *$'\n  '* ]]; then
     threaded_programs+=("$(basename "$program")")
-    printf '%s\n' "$listed" >"$threaded_lists/$(basename "$program")"
+    printf '%s\n' "$listed" | full_test_names >"$threaded_lists/$(basename "$program")"
   fi
 done < <(test_and_host_programs "$build_dir")
 
@@ -202,9 +208,9 @@ fi
 for name in "${threaded_programs[@]}"; do
   program=$(test_and_host_programs "$tsan_dir" | grep -E "/$name\$")
   listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
-  if ! diff <(printf '%s\n' "$listed") "$threaded_lists/$name" >/dev/null; then
+  if ! diff <(printf '%s\n' "$listed" | full_test_names) "$threaded_lists/$name" >/dev/null; then
     echo "$name of the ThreadSanitizer tree lists other threaded tests than the plain tree's:"
-    diff <(printf '%s\n' "$listed") "$threaded_lists/$name" || true
+    diff <(printf '%s\n' "$listed" | full_test_names) "$threaded_lists/$name" || true
     exit 1
   fi
 done
