@@ -51,7 +51,6 @@ AttributeEntry FieldEntry(int32_t kind, const AttributeValue& defaultValue, Fiel
     return entry;
 }
 
-
 // The entries of a drawable set again under the prefix, acting on the set
 // that `set` picks from the widget.
 template <typename Pick>

@@ -15,11 +15,6 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-std::string_view NameOf(const xml_tools::Node* node)
-{
-    return {node->name(), node->name_size()};
-}
-
 bool HasChildElement(const xml_tools::Node* node)
 {
     for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling())
@@ -90,7 +85,7 @@ bool UIBuilder::BuildSharedComponentsNode(const xml_tools::Node* element)
 
 void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
 {
-    const std::string tag(NameOf(element));
+    const std::string tag(xml_tools::NameOf(element));
     if (shared.recordUsedComponents)
         shared.usedComponents.insert(tag);
     if (tag == "predef-xml-file") {

@@ -21,10 +21,6 @@ namespace {
 constexpr int kMaxPixels = 100000;
 constexpr float kMaxNumber = 1.0e9f;
 
-std::string TextOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
 } // namespace
 
 GraduationComponent::GraduationComponent(const std::string& name) : SmartComponent(name) {}
@@ -47,7 +43,7 @@ void GraduationComponent::SetAttributes(const xml_tools::Node* node, const xml_t
     const xml_tools::Attribute* param = GetNodeAttribute("param", node, styleNode);
     if (param != nullptr) {
         bool internal = GetNodeAttributeAsBool("internal", node, styleNode, false, constants);
-        const std::string paramName = shared.ExpandTextConstants(TextOf(param));
+        const std::string paramName = shared.ExpandTextConstants(xml_tools::ValueOf(param));
         const int32_t id = ResolveParamId(GetComponentName(), shared, paramName, internal);
         if (shared.parameterControllerGenerator != nullptr) {
             const std::unique_ptr<DeclarativeUI::IParameterController> controller =
@@ -65,7 +61,8 @@ void GraduationComponent::SetAttributes(const xml_tools::Node* node, const xml_t
         if (param != nullptr)
             THROW_CEXCEPTION(prefix + ": can't define " + "mapping-type" + ", " + "mapping-min" + " or "
                              + "mapping-max" + " if " + "param" + " is defined.");
-        const std::string typeName = type ? shared.ExpandTextConstants(TextOf(type)) : std::string("linear");
+        const std::string typeName =
+            type ? shared.ExpandTextConstants(xml_tools::ValueOf(type)) : std::string("linear");
         mapping = MappingTools::RangedPotardMapping(minimum.value_or(0.0f), maximum.value_or(1.0f),
                                                     MappingTools::CreatePotardMappingByName(typeName));
     }
@@ -89,7 +86,7 @@ void GraduationComponent::SetAttributes(const xml_tools::Node* node, const xml_t
                                                             constants, kMaxPixels);
 
     if (const xml_tools::Attribute* styleAttribute = GetNodeAttribute("style", node, styleNode)) {
-        const std::string text = shared.ExpandTextConstants(TextOf(styleAttribute));
+        const std::string text = shared.ExpandTextConstants(xml_tools::ValueOf(styleAttribute));
         if (text == "bottom-to-top")
             style = Style::BottomToTop;
         else if (text == "top-to-bottom")

@@ -19,18 +19,13 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-std::string MatrixTextOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // A decimal integer of the node's own attribute; throws for another text.
 int ReadDecimal(const xml_tools::Node* node, const char* name, int defaultValue, const std::string& component)
 {
     const xml_tools::Attribute* attribute = node->first_attribute(name);
     if (attribute == nullptr)
         return defaultValue;
-    const std::string text = MatrixTextOf(attribute);
+    const std::string text = xml_tools::ValueOf(attribute);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
@@ -52,20 +47,20 @@ MatrixLineAttributes MatrixLineAttributes::Read(const xml_tools::Node* node, con
     MatrixLineAttributes attributes;
     const xml_tools::Node* style = shared.GetStyleNode(node);
     if (const xml_tools::Attribute* path = GetNodeAttribute("img-path", node, style)) {
-        const std::string base = shared.ExpandTextConstants(MatrixTextOf(path));
+        const std::string base = shared.ExpandTextConstants(xml_tools::ValueOf(path));
         attributes.imageOn = base + "On.png";
         attributes.imageOff = base + "Off.png";
     }
     if (const xml_tools::Attribute* on = GetNodeAttribute("img-on", node, style))
-        attributes.imageOn = shared.ExpandTextConstants(MatrixTextOf(on));
+        attributes.imageOn = shared.ExpandTextConstants(xml_tools::ValueOf(on));
     if (const xml_tools::Attribute* off = GetNodeAttribute("img-off", node, style))
-        attributes.imageOff = shared.ExpandTextConstants(MatrixTextOf(off));
+        attributes.imageOff = shared.ExpandTextConstants(xml_tools::ValueOf(off));
     attributes.columnCount = ReadDecimal(node, "nb-column", kMaxColumns, "matrixline " + name);
     if (attributes.columnCount < 2)
         THROW_CEXCEPTION("matrixline " + name + ": nb-column must be at least 2, not "
                          + std::to_string(attributes.columnCount));
     if (const xml_tools::Attribute* mask = GetNodeAttribute("mask", node, style)) {
-        const std::string text = MatrixTextOf(mask);
+        const std::string text = xml_tools::ValueOf(mask);
         const unsigned long value = std::strtoul(text.c_str(), nullptr, 0);
         attributes.mask = static_cast<uint32_t>(value) & ColumnBits(attributes.columnCount);
         if (value == 0)

@@ -26,11 +26,6 @@ constexpr const char* kStyleNames[] = {"kRotaryKnob",      "kVerticalFader",    
                                        "kVerticalFaderAndBar", "kHorizontalFader",  "kHorizontalBar",
                                        "kHorizontalFaderAndBar", "kDraggableText",  "kDraggableIcon"};
 
-std::string ValueOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // A whole, optionally signed decimal integer.
 bool ParsePlainInt(const std::string& text, int& value)
 {
@@ -70,13 +65,13 @@ double ReadDecimal(const char* name, const xml_tools::Node* node, const xml_tool
                    double defaultValue)
 {
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
-    return attribute ? AtofC(ValueOf(attribute).c_str()) : defaultValue;
+    return attribute ? AtofC(xml_tools::ValueOf(attribute).c_str()) : defaultValue;
 }
 
 int ReadInt(const char* name, const xml_tools::Node* node, const xml_tools::Node* styleNode, int defaultValue)
 {
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
-    return attribute ? std::atoi(ValueOf(attribute).c_str()) : defaultValue;
+    return attribute ? std::atoi(xml_tools::ValueOf(attribute).c_str()) : defaultValue;
 }
 
 [[noreturn]] void ThrowMissing(const std::string& attribute)
@@ -94,7 +89,7 @@ SliderAttributes Slider::ReadAttributes(const xml_tools::Node* node, Declarative
     SliderAttributes attributes;
 
     if (const xml_tools::Attribute* styleAttribute = GetNodeAttribute("style", node, styleNode)) {
-        const std::string name = ValueOf(styleAttribute);
+        const std::string name = xml_tools::ValueOf(styleAttribute);
         const auto found = std::find(std::begin(kStyleNames), std::end(kStyleNames), name);
         if (found == std::end(kStyleNames))
             CLog::Log("description", 3, "unknown style :", name, ", set it to default value kRotaryKnob");
@@ -111,9 +106,9 @@ SliderAttributes Slider::ReadAttributes(const xml_tools::Node* node, Declarative
     attributes.showGhost = GetNodeAttributeAsBool("show-ghost", node, styleNode, false, shared.numericConstants);
 
     if (const xml_tools::Attribute* image = GetNodeAttribute("image", node, styleNode)) {
-        attributes.imageName = shared.ExpandTextConstants(ValueOf(image));
+        attributes.imageName = shared.ExpandTextConstants(xml_tools::ValueOf(image));
         if (const xml_tools::Attribute* count = GetNodeAttribute("image-nb", node, styleNode)) {
-            std::string text = ValueOf(count);
+            std::string text = xml_tools::ValueOf(count);
             if (!ParsePlainInt(text, attributes.imageCount)) {
                 text = shared.ExpandTextConstants(text);
                 if (!ParsePlainInt(text, attributes.imageCount))
@@ -134,10 +129,11 @@ SliderAttributes Slider::ReadAttributes(const xml_tools::Node* node, Declarative
             ThrowMissing("mapping-min");
         if (!mappingMax)
             ThrowMissing("mapping-max");
-        const std::string kind = mappingName ? ValueOf(mappingName) : std::string("linear");
+        const std::string kind = mappingName ? xml_tools::ValueOf(mappingName) : std::string("linear");
         attributes.nodeMapping = MappingTools::RangedPotardMapping(
-            static_cast<float>(AtofC(ValueOf(mappingMin).c_str())),
-            static_cast<float>(AtofC(ValueOf(mappingMax).c_str())), MappingTools::CreatePotardMappingByName(kind));
+            static_cast<float>(AtofC(xml_tools::ValueOf(mappingMin).c_str())),
+            static_cast<float>(AtofC(xml_tools::ValueOf(mappingMax).c_str())),
+            MappingTools::CreatePotardMappingByName(kind));
         attributes.nodeMappingDeclared = true;
     }
     attributes.mappingPrecision = ReadInt("mapping-precision", node, styleNode, -1);

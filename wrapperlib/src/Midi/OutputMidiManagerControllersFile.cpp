@@ -28,8 +28,6 @@ constexpr const char* kProductName = "Kestrolyn One";
 }
 #define REFUSE(message) Refuse((message), __LINE__)
 
-std::string NameOf(const xml_tools::Node* node) { return std::string(node->name(), node->name_size()); }
-
 const char* Value(const xml_tools::Node* node, std::string_view name)
 {
     const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
@@ -55,7 +53,7 @@ const xml_tools::Node* RequiredChild(const xml_tools::Node* root, const char* na
 bool BoolValue(const xml_tools::Node* node, const char* name, bool fallback)
 {
     const char* value = Value(node, name);
-    return value ? xml_tools::ParseBool(value, NameOf(node), name) : fallback;
+    return value ? xml_tools::ParseBool(value, xml_tools::NameOf(node), name) : fallback;
 }
 
 // Signed 32-bit with automatic base; std::stoi's own errors for bad text.

@@ -12,11 +12,6 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-std::string ValueOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // The pieces between commas, untrimmed; an empty piece between two commas
 // is kept, a final comma adds none.
 std::vector<std::string> SplitAtCommas(const std::string& text)
@@ -82,7 +77,7 @@ void UIBuilder::SetupTabbedGroupControllers(ISmartComponentListener* action, con
             }
         } else if (group->GetSetActiveOnShow()) {
             const xml_tools::Attribute* idx = xml_tools::FindAttribute(defaultNode, "idx");
-            const int page = idx ? std::atoi(shared.ExpandConstants(ValueOf(idx)).c_str()) : -1;
+            const int page = idx ? std::atoi(shared.ExpandConstants(xml_tools::ValueOf(idx)).c_str()) : -1;
             group->SetActivePage(page, false);
         }
     }
@@ -104,7 +99,7 @@ void UIBuilder::AddTabbedGroupController(TabbedGroup& group, const xml_tools::No
     std::vector<SmartComponent*> components;
     for (const xml_tools::Attribute* list = controller->first_attribute("component"); list;
          list = list->next_attribute("component"))
-        for (const std::string& piece : SplitAtCommas(shared.ExpandConstants(ValueOf(list))))
+        for (const std::string& piece : SplitAtCommas(shared.ExpandConstants(xml_tools::ValueOf(list))))
             components.push_back(&shared.GetRequiredComponent(piece, groupName, ""));
     SmartComponent* toggleOff =
         GetComponentFromAttribute(xml_tools::FindAttribute(controller, "component_off"), "component_off", groupName,

@@ -46,8 +46,6 @@ public:
     // The value brought back into the range by the wrap rule.
     static float Wrap(float value, SliderWrap wrap);
     float Wrap(float value) const { return Wrap(value, wrap); }
-    // start + Movement(offset), wrapped: a step with no family rule between.
-    float Step(float start, float offsetPx) const { return Wrap(start + Movement(offsetPx)); }
 
 private:
     SliderDrag(float rate, bool perRange, SliderWrap wrap) : rate(rate), perRange(perRange), wrap(wrap) {}

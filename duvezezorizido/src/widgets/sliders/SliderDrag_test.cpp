@@ -45,7 +45,7 @@ TEST(SliderDrag, StepsOfBothFamilies)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const float offset = SliderDrag::AxisOffset(row.anchor, row.pointer, row.horizontal);
-        EXPECT_NEAR(row.drag.Step(row.start, offset), row.expected, 1e-6f);
+        EXPECT_NEAR(row.drag.Wrap(row.start + row.drag.Movement(offset)), row.expected, 1e-6f);
     }
 }
 
