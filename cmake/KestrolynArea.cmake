@@ -159,11 +159,7 @@ function(kestrolyn_area target)
                                KESTROLYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     kestrolyn_warnings(${target}_tests)
     kestrolyn_test_pch(${target}_tests ${AREA_PCH})
-    # The threaded-only programs are small: compiled source by source, they run
-    # their tests in the plain tree's order.
-    if(NOT KESTROLYN_THREADED_TESTS_ONLY)
-      kestrolyn_unity(${target}_tests ${test_sources})
-    endif()
+    kestrolyn_unity(${target}_tests ${test_sources})
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "KESTROLYN_DATA_ROOT=${CMAKE_CURRENT_BINARY_DIR}/test-data-root")
