@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -45,6 +47,35 @@ TEST_F(WithVaryingColorTest, HideComponentModeMakesTheSliderTransparentAtItsDefa
         Change(*slider, 1, row.value);
         EXPECT_FLOAT_EQ(slider->getAlpha(), row.alpha);
         EXPECT_TRUE(CentrePixelAfterPaint(*slider).isTransparent()); // no mask in this mode
+    }
+}
+
+// The value and the default compare in the parameter's own orientation,
+// within a tolerance that absorbs a mapping's round trip.
+TEST_F(WithVaryingColorTest, TheDefaultIsFoundInEitherOrientationWithinATolerance)
+{
+    struct Row
+    {
+        const char* what;
+        bool reverse;
+        float value;
+        float alpha;
+    } rows[] = {
+        {"at the default", false, 0.3f, 0.0f},
+        {"reversed, at the default", true, 0.3f, 0.0f},
+        {"reversed, at the mirrored default", true, 0.7f, 1.0f},
+        {"one step of float away", false, std::nextafter(0.3f, 1.0f), 0.0f},
+        {"reversed, one step of float away", true, std::nextafter(0.3f, 0.0f), 0.0f},
+        {"a thousandth away", false, 0.301f, 1.0f},
+    };
+    parameters.parameters[1].defaultValue = 0.3f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto slider = Build<WithHideOnDefaultValue>(std::string(R"(<slider param="1" hide-component-mode="1" reverse=")")
+                                                    + (row.reverse ? "1" : "0") + R"("/>)");
+        Change(*slider, 1, 0.9f);
+        Change(*slider, 1, row.value);
+        EXPECT_FLOAT_EQ(slider->getAlpha(), row.alpha);
     }
 }
 
@@ -106,6 +137,7 @@ TEST_F(WithVaryingColorTest, InvalidAlphaSettingsFailTheBuild)
         const char* message;
     } rows[] = {
         {R"(min-alpha="-0.1")", "(Knob) WithVaryingColor: Invalid min alpha"},
+        {R"(min-alpha="1.5")", "(Knob) WithVaryingColor: Invalid min alpha"},
         {R"(min-alpha="0.8" max-alpha="0.6")", "(Knob) WithVaryingColor: Invalid max alpha"},
         {R"(max-alpha="1.5")", "(Knob) WithVaryingColor: Invalid max alpha"},
         {R"(alpha-origin="1.2")", "(Knob) WithVaryingColor: Invalid alpha origin"},
