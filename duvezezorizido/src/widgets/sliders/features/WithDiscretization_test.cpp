@@ -1,6 +1,9 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithDiscretization.h"
 
 #include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion.h"
+
+#include "basictools/math/mapping/PotardMappingVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,55 @@ TEST(WithDiscretization, DragsSnapToEqualStepsOfTheMappedValue)
         EXPECT_NEAR(drag.value, c.expected, 1e-5f);
         EXPECT_EQ(drag.reanchor, c.reanchor);
     }
+}
+
+// Replaces the landing points -2/3, 0 and 2/3 (a grid of multiples of the
+// step counted from 0): the grid starts at the minimum, so -1..1 in 4 steps
+// lands on -1, -1/3, 1/3 and 1, and both ends are steps.
+TEST(WithDiscretization, MinusOneToOneWithFourStepsLandsOnThirdsFromTheMinimumNotOnMinusTwoThirdsZeroTwoThirds)
+{
+    const struct
+    {
+        float start, delta;
+        float mapped; // where the drag lands
+    } rows[] = {
+        {0.5f, 0.4f, 1.0f},          // 0.8 -> 1
+        {0.5f, 0.1f, 1.0f / 3.0f},   // 0.2 -> 1/3
+        {0.5f, -0.1f, -1.0f / 3.0f}, // -0.2 -> -1/3
+        {0.5f, -0.4f, -1.0f},        // -0.8 -> -1
+        {0.25f, 0.05f, -1.0f / 3.0f}, // -0.4 -> -1/3
+    };
+    ComposedSlider<WithDiscretization> slider;
+    slider.bank[1].mapping = Linear(-1.0f, 1.0f);
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="4"/>)"), "");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.start << " by " << row.delta);
+        const DragValue drag = slider->ComputeDragValue(row.start, row.delta, -1);
+        EXPECT_NEAR(slider.bank[1].mapping.NormalizedToValue(drag.value), row.mapped, 1e-5f);
+    }
+}
+
+// Each dragged parameter is rounded on its own range: a region bound (0..1)
+// of a slider whose main parameter has a curved mapping lands on quarters.
+TEST(WithDiscretization, ADraggedRegionBoundIsRoundedWithItsOwnMapping)
+{
+    ComposedSlider<WithHighlightedRegion, WithDiscretization> slider;
+    slider.bank[1].mapping =
+        MappingTools::RangedPotardMapping(0.0f, 100.0f, MappingTools::CreatePotardMappingByName("X(2)"));
+    slider.bank[5].isData = true;
+    slider.bank[5].data = RegionBytes(0.0f, 0.5f);
+    slider.bank[7].value = 1.0f;
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="5" unbounded-drag="0"><multiple_params param="1" title="main"/>)"
+                           R"(<multiple_params param="5" title="highlighted-region"/>)"
+                           R"(<multiple_params param="7" title="highlight-edit"/></slider>)"),
+              "");
+    // 0.5 + 0.13: on the main parameter's curve the nearest step would be
+    // 50 of 100, at 0.7071; on the bound's own range it is 0.75.
+    DragVertically(*slider, 100.0f, {67.5f});
+    const WithHighlightedRegion::Region region = slider.Get<WithHighlightedRegion>().ReadRegion();
+    EXPECT_NEAR(region.first, 0.0f, 1e-6f);
+    EXPECT_NEAR(region.second, 0.75f, 1e-5f);
+    EXPECT_EQ(slider.bank[1].value, 0.0f);
 }
 
 TEST(WithDiscretization, ADragReachesEveryStepOfTheRange)
