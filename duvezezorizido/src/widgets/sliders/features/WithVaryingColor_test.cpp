@@ -116,6 +116,34 @@ TEST_F(WithVaryingColorTest, AlphaModeGrowsWithTheDistanceFromTheOrigin)
     }
 }
 
+TEST_F(WithVaryingColorTest, TheStatedColourAndAlphaCases)
+{
+    struct Row
+    {
+        const char* attributes;
+        float value;
+        uint32_t argb;
+    } rows[] = {
+        // The positive colour alone blends from transparent white.
+        {R"(positive-color="FFFF0000")", 1.0f, 0xFFFF0000u},
+        {R"(positive-color="FFFF0000")", 0.5f, 0x00FFFFFFu},
+        {R"(positive-color="FFFF0000")", 0.0f, 0x00FFFFFFu},
+        // All colours unset: the background's alpha runs from min at the
+        // origin to max at the farther end.
+        {R"(min-alpha="0" max-alpha="1")", 0.5f, 0x00102030u},
+        {R"(min-alpha="0" max-alpha="1")", 1.0f, 0xFF102030u},
+        {R"(min-alpha="0" max-alpha="1" alpha-origin="0.25")", 0.25f, 0x00102030u},
+        {R"(min-alpha="0" max-alpha="1" alpha-origin="0.25")", 1.0f, 0xFF102030u},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.attributes << " at " << row.value);
+        auto slider = Build<WithVaryingColor>(std::string(R"(<slider param="1" )") + row.attributes + "/>");
+        slider->SetBackgroundColour(0xFF102030u);
+        Change(*slider, 1, row.value);
+        EXPECT_EQ(slider->GetBackgroundColour(), row.argb);
+    }
+}
+
 // Equal min, max and origin leave no spread to divide by: the alpha is the
 // one they give.
 TEST_F(WithVaryingColorTest, AlphaModeWithoutSpreadKeepsItsAlpha)
