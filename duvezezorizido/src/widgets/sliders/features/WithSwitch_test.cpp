@@ -274,6 +274,35 @@ TEST(WithSwitch, TheSwitchImageCoversTheEngagedSlider)
     VellmarImageManager::DestroyInstance();
 }
 
+TEST(WithSwitch, TheEndAndTheStatesFollowTheAttributes)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool onMin;
+        float on, off, sensitivity;
+    };
+    const Case cases[] = {
+        {"", true, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-min="0")", false, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-max="0")", true, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-max="1")", false, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-state="0")", true, 0.0f, 1.0f, 0.15f},
+        {R"(switch-on-state="0.5" switch-sensitivity="0.3")", true, 0.5f, 1.0f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ComposedSlider<WithSwitch> slider;
+        ASSERT_EQ(slider.Build(SwitchSlider(c.attributes)), "");
+        const WithSwitch& feature = slider.Get<WithSwitch>();
+        EXPECT_EQ(feature.onMin, c.onMin);
+        EXPECT_EQ(feature.onState, c.on);
+        EXPECT_EQ(feature.offState, c.off);
+        EXPECT_FLOAT_EQ(feature.switchSensitivity, c.sensitivity);
+        EXPECT_EQ(feature.switchIndex, 1);
+    }
+}
+
 TEST(WithSwitch, DeclarationErrorsAreReported)
 {
     const std::pair<std::string, const char*> cases[] = {
@@ -282,6 +311,9 @@ TEST(WithSwitch, DeclarationErrorsAreReported)
         {SwitchSlider(R"(switch-on-min="1" switch-on-max="0")"),
          "Can't have both switch-on-min & switch-on-max in Switch Slider s"},
         {SwitchSlider(R"(switch-img="no-such-image.png")"), "Can't find switch image no-such-image.png for component s"},
+        {SwitchSlider(R"(switch-on-min="0" switch-on-max="0")"),
+         "Can't have both switch-on-min & switch-on-max in Switch Slider s"},
+        {SwitchSlider(R"(switch-img="NO_IMAGE")"), ""},
     };
     for (const auto& [xml, message] : cases) {
         SCOPED_TRACE(xml);
