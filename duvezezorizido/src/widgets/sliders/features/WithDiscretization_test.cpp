@@ -35,6 +35,10 @@ TEST(WithDiscretization, DragsSnapToEqualStepsOfTheMappedValue)
         {1.0f, 10.0f, 4, 0.5f, 0.02f, 2.0f / 3.0f, true}, // 5.68 -> 7
         {1.0f, 10.0f, 4, 0.1f, 0.1f, 1.0f / 3.0f, true},  // 2.8 -> 4
         {-12.0f, 12.0f, 3, 0.5f, 0.3f, 1.0f, true},  // grid -12, 0, 12
+        {0.0f, 1.0f, 2, 0.3f, 0.1f, 0.0f, true},     // two steps: the ends only
+        {0.0f, 1.0f, 2, 0.3f, 0.25f, 1.0f, true},
+        {-50.0f, 50.0f, 5, 0.5f, -0.2f, 0.25f, true}, // -20 -> -25
+        {0.0f, 100.0f, 1, 0.5f, 0.13f, 0.63f, false}, // one step: no rounding
     };
     for (const DiscretizationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " steps " << c.steps << " from "
@@ -123,6 +127,41 @@ TEST(WithDiscretization, FewerThanTwoStepsOrNoHeldModifierLeaveTheDragContinuous
     CallSlot<void(int)>(*slider, "SetNbDiscretizationSteps", 1);
     EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, -1).value, 0.63f, 1e-6f);
     juce::ModifierKeys::currentModifiers = saved;
+}
+
+// The held state is injected as the modifiers JUCE reports at the drag.
+TEST(WithDiscretization, TheRoundingAppliesWhileOneOfTheNamedModifiersIsHeld)
+{
+    using Keys = juce::ModifierKeys;
+    struct Case
+    {
+        const char* only;
+        int held;
+        bool rounded;
+    };
+    const Case cases[] = {
+        {"shift", 0, false},
+        {"shift", Keys::shiftModifier, true},
+        {"left", Keys::leftButtonModifier, true},
+        {"left", Keys::rightButtonModifier, false},
+        {"ctrl+shift", Keys::shiftModifier, true},
+        {"cmd", Keys::ctrlModifier, true},
+        {"alt", Keys::altModifier, true},
+        {"any", 0, true},
+        {"shift+any", 0, true},
+    };
+    const Keys saved = Keys::currentModifiers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.only << " holding " << c.held);
+        ComposedSlider<WithDiscretization> slider;
+        slider.bank[1].mapping = Linear(-50.0f, 50.0f);
+        ASSERT_EQ(slider.Build(std::string(R"(<slider param="1" steps="5" apply-discretization-only-on=")") + c.only
+                               + R"("/>)"),
+                  "");
+        Keys::currentModifiers = Keys(c.held);
+        EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, -1).value, c.rounded ? 0.75f : 0.63f, 1e-6f);
+    }
+    Keys::currentModifiers = saved;
 }
 
 TEST(WithDiscretization, AnUnknownModifierIsRejected)
