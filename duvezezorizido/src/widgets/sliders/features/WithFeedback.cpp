@@ -187,6 +187,9 @@ void WithFeedback::OnFeedbackChanged()
         FeedbackSamples::Append(history, ReadDataWindow(), historySize);
     else
         FeedbackSamples::Push(history, FeatureSupport::ValueAfterReverse(slider, id), historySize);
+    // Nothing read yet (a window the data does not hold): no statistics to show.
+    if (history.empty())
+        return;
     const SliderRegion next = ToRegion(FeedbackSamples::ComputeRange(history, historySize, smoothWindow, reverse));
     if (SameRegion(next, current))
         return;

@@ -98,6 +98,9 @@ TEST_F(WithFeedbackTest, ShortOrGarbageDataGivesNoSamples)
         SCOPED_TRACE(row.what);
         ChangeData(*slider, 2, row.data);
         EXPECT_EQ(feedback.history.size(), row.historyAfter);
+        if (row.historyAfter == 0) {
+            EXPECT_EQ(feedback.current.value, -1.0f); // no range made of no sample
+        }
         juce::Image image(juce::Image::ARGB, 20, 100, true);
         juce::Graphics g(image);
         slider->PaintDrawables(g); // must not read past the data
