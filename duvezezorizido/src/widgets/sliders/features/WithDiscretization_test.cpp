@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
 
 #include "basictools/math/mapping/PotardMappingVariant.h"
 
@@ -78,8 +79,23 @@ TEST(WithDiscretization, MinusOneToOneWithFourStepsLandsOnThirdsFromTheMinimumNo
     }
 }
 
-// Each dragged parameter is rounded on its own range: a region bound (0..1)
-// of a slider whose main parameter has a curved mapping lands on quarters.
+// Each dragged parameter is rounded on its own range: a modulation amount or
+// a region bound (0..1) of a slider whose main parameter has a curved
+// mapping lands on quarters. On the main parameter's curve the nearest step
+// to 0.63 would be 50 of 100, at 0.7071.
+TEST(WithDiscretization, AModulationAmountIsRoundedWithItsOwnMapping)
+{
+    ComposedSlider<WithModulationDisplay, WithDiscretization> slider;
+    slider.bank[1].mapping =
+        MappingTools::RangedPotardMapping(0.0f, 100.0f, MappingTools::CreatePotardMappingByName("X(2)"));
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="5" mod-dead-zone="0"><multiple_params param="1" title="main"/>)"
+                           R"(<multiple_params param="3" title="mod-amount"/></slider>)"),
+              "");
+    const DragValue amount = slider->ComputeDragValue(0.5f, 0.13f, 3);
+    EXPECT_NEAR(amount.value, 0.75f, 1e-5f);
+    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, 1).value, 0.70710677f, 1e-5f); // the main parameter's own
+}
+
 TEST(WithDiscretization, ADraggedRegionBoundIsRoundedWithItsOwnMapping)
 {
     ComposedSlider<WithHighlightedRegion, WithDiscretization> slider;
@@ -92,8 +108,6 @@ TEST(WithDiscretization, ADraggedRegionBoundIsRoundedWithItsOwnMapping)
                            R"(<multiple_params param="5" title="highlighted-region"/>)"
                            R"(<multiple_params param="7" title="highlight-edit"/></slider>)"),
               "");
-    // 0.5 + 0.13: on the main parameter's curve the nearest step would be
-    // 50 of 100, at 0.7071; on the bound's own range it is 0.75.
     DragVertically(*slider, 100.0f, {67.5f});
     const WithHighlightedRegion::Region region = slider.Get<WithHighlightedRegion>().ReadRegion();
     EXPECT_NEAR(region.first, 0.0f, 1e-6f);
