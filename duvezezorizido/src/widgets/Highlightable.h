@@ -14,9 +14,12 @@ public:
 
     // The id of the parameter holding the range.
     virtual int32_t GetHighlightParamId() = 0;
-    // Creates a default range when there is none.
-    virtual void AddHighlight() = 0;
+    // Creates a default range at the widget's value when there is none.
+    virtual void CreateDefaultHighlight() = 0;
     virtual void RemoveHighlight() = 0;
+
+    // CreateDefaultHighlight under its other name.
+    void AddDefaultHighlight() { CreateDefaultHighlight(); }
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -10,12 +10,12 @@ std::vector<float> ReadWindow(const char* data, size_t length, uint64_t offset, 
     std::vector<float> samples;
     if (!data || length == 0)
         return samples;
-    const char* window = data;
-    size_t windowLength = length;
-    if (offset <= length && size <= length - offset) {
-        window = data + offset;
-        windowLength = static_cast<size_t>(size);
-    }
+    // A window the data does not hold (the sum overflowing included) is
+    // skipped: reading other bytes would show another destination's values.
+    if (offset > length || size > length - offset)
+        return samples;
+    const char* window = data + offset;
+    const size_t windowLength = static_cast<size_t>(size);
     if (type == FeedbackDataType::Float) {
         const size_t count = windowLength / sizeof(float);
         samples.resize(count);

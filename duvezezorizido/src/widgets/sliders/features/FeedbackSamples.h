@@ -28,10 +28,10 @@ struct FeedbackRange
 
 namespace FeedbackSamples {
 
-// The samples of the window of size bytes at offset of the data, or of the
-// whole data when that window does not fit (the sum overflowing included).
-// Floats are copied out byte-wise, whole and finite ones only; a null or
-// empty data gives none. Allocates the result.
+// The samples of the window of size bytes at offset of the data; none when
+// the data does not hold that window (the sum overflowing included), or is
+// null or empty. Floats are copied out byte-wise, whole and finite ones
+// only. Allocates the result.
 std::vector<float> ReadWindow(const char* data, size_t length, uint64_t offset, uint64_t size,
                               FeedbackDataType type);
 

@@ -22,7 +22,7 @@ std::string FloatBytes(std::initializer_list<float> values)
     return bytes;
 }
 
-TEST(FeedbackSamples, WindowsReadWholeSamplesInsideTheData)
+TEST(FeedbackSamples, WindowsReadWholeSamplesInsideTheDataOnly)
 {
     // The floats start one byte in, so they are not aligned in the buffer.
     const std::string data = "x" + FloatBytes({0.25f, 0.5f, 0.75f});
@@ -34,21 +34,19 @@ TEST(FeedbackSamples, WindowsReadWholeSamplesInsideTheData)
     } rows[] = {
         {"window inside the data", 1, 8, {0.25f, 0.5f}},
         {"window at the end", 9, 4, {0.75f}},
-        {"window past the end reads the whole data", 9, 8, {}},
-        {"offset past the end reads the whole data", 100, 0, {}},
-        {"offset and size overflowing read the whole data", 8, std::numeric_limits<uint64_t>::max() - 4, {}},
         {"a part sample is left out", 1, 6, {0.25f}},
+        // Never the bytes from the start instead: they belong to another window.
+        {"window past the end is skipped", 9, 8, {}},
+        {"offset past the end is skipped", 100, 0, {}},
+        {"offset and size overflowing are skipped", 8, std::numeric_limits<uint64_t>::max() - 4, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::vector<float> samples =
-            FeedbackSamples::ReadWindow(data.data(), data.size(), row.offset, row.size, FeedbackDataType::Float);
-        if (row.expected.empty()) {
-            // The whole 13 bytes: three whole floats from the misaligned start.
-            EXPECT_EQ(samples.size(), 3u);
-        } else {
-            EXPECT_EQ(samples, row.expected);
-        }
+        EXPECT_EQ(FeedbackSamples::ReadWindow(data.data(), data.size(), row.offset, row.size, FeedbackDataType::Float),
+                  row.expected);
+        EXPECT_EQ(FeedbackSamples::ReadWindow(data.data(), data.size(), row.offset, row.size, FeedbackDataType::Byte)
+                      .size(),
+                  row.expected.empty() ? 0u : static_cast<size_t>(row.size));
     }
 }
 

@@ -18,7 +18,7 @@ void WithDiscretization::SetAttributes(const xml_tools::Node* node, DeclarativeU
     GetSlider().RegisterSlot("SetNbDiscretizationSteps", std::function<void(int)>([this](int count) { steps = count; }));
 }
 
-DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t /*paramId*/)
+DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t paramId)
 {
     if (applyOnlyOn != 0 && (juce::ModifierKeys::currentModifiers.getRawFlags() & applyOnlyOn) == 0)
         return {};
@@ -26,8 +26,10 @@ DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t
         return {start, false};
     if (steps < 2)
         return {};
+    // The dragged parameter's own range: a modulation amount or a region bound
+    // has other units than the main parameter.
     ISlider& slider = GetSlider();
-    const MappingTools::RangedPotardMapping& mapping = slider.GetParamMapping(slider.GetParamIdFromIdx(0));
+    const MappingTools::RangedPotardMapping& mapping = slider.GetParamMapping(slider.ResolveParamId(paramId));
     const float hi = mapping.NormalizedToValue(1.0f);
     const float lo = mapping.NormalizedToValue(0.0f);
     const float step = (hi - lo) / static_cast<float>(steps - 1);

@@ -6,7 +6,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 // Makes drags move in "steps" equal steps of the mapped value of the
-// slider's first parameter, from the range minimum to its maximum (both
+// dragged parameter, from the range minimum to its maximum (both
 // reachable); with "apply-discretization-only-on" only while one of those
 // buttons or keys is held. Fewer than 2 steps: no snapping. Message thread.
 class WithDiscretization : public SliderFeature

@@ -1,6 +1,10 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithDiscretization.h"
 
 #include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
+
+#include "basictools/math/mapping/PotardMappingVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,10 @@ TEST(WithDiscretization, DragsSnapToEqualStepsOfTheMappedValue)
         {1.0f, 10.0f, 4, 0.5f, 0.02f, 2.0f / 3.0f, true}, // 5.68 -> 7
         {1.0f, 10.0f, 4, 0.1f, 0.1f, 1.0f / 3.0f, true},  // 2.8 -> 4
         {-12.0f, 12.0f, 3, 0.5f, 0.3f, 1.0f, true},  // grid -12, 0, 12
+        {0.0f, 1.0f, 2, 0.3f, 0.1f, 0.0f, true},     // two steps: the ends only
+        {0.0f, 1.0f, 2, 0.3f, 0.25f, 1.0f, true},
+        {-50.0f, 50.0f, 5, 0.5f, -0.2f, 0.25f, true}, // -20 -> -25
+        {0.0f, 100.0f, 1, 0.5f, 0.13f, 0.63f, false}, // one step: no rounding
     };
     for (const DiscretizationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " steps " << c.steps << " from "
@@ -43,6 +51,68 @@ TEST(WithDiscretization, DragsSnapToEqualStepsOfTheMappedValue)
         EXPECT_NEAR(drag.value, c.expected, 1e-5f);
         EXPECT_EQ(drag.reanchor, c.reanchor);
     }
+}
+
+// Replaces the landing points -2/3, 0 and 2/3 (a grid of multiples of the
+// step counted from 0): the grid starts at the minimum, so -1..1 in 4 steps
+// lands on -1, -1/3, 1/3 and 1, and both ends are steps.
+TEST(WithDiscretization, MinusOneToOneWithFourStepsLandsOnThirdsFromTheMinimumNotOnMinusTwoThirdsZeroTwoThirds)
+{
+    const struct
+    {
+        float start, delta;
+        float mapped; // where the drag lands
+    } rows[] = {
+        {0.5f, 0.4f, 1.0f},          // 0.8 -> 1
+        {0.5f, 0.1f, 1.0f / 3.0f},   // 0.2 -> 1/3
+        {0.5f, -0.1f, -1.0f / 3.0f}, // -0.2 -> -1/3
+        {0.5f, -0.4f, -1.0f},        // -0.8 -> -1
+        {0.25f, 0.05f, -1.0f / 3.0f}, // -0.4 -> -1/3
+    };
+    ComposedSlider<WithDiscretization> slider;
+    slider.bank[1].mapping = Linear(-1.0f, 1.0f);
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="4"/>)"), "");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.start << " by " << row.delta);
+        const DragValue drag = slider->ComputeDragValue(row.start, row.delta, -1);
+        EXPECT_NEAR(slider.bank[1].mapping.NormalizedToValue(drag.value), row.mapped, 1e-5f);
+    }
+}
+
+// Each dragged parameter is rounded on its own range: a modulation amount or
+// a region bound (0..1) of a slider whose main parameter has a curved
+// mapping lands on quarters. On the main parameter's curve the nearest step
+// to 0.63 would be 50 of 100, at 0.7071.
+TEST(WithDiscretization, AModulationAmountIsRoundedWithItsOwnMapping)
+{
+    ComposedSlider<WithModulationDisplay, WithDiscretization> slider;
+    slider.bank[1].mapping =
+        MappingTools::RangedPotardMapping(0.0f, 100.0f, MappingTools::CreatePotardMappingByName("X(2)"));
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="5" mod-dead-zone="0"><multiple_params param="1" title="main"/>)"
+                           R"(<multiple_params param="3" title="mod-amount"/></slider>)"),
+              "");
+    const DragValue amount = slider->ComputeDragValue(0.5f, 0.13f, 3);
+    EXPECT_NEAR(amount.value, 0.75f, 1e-5f);
+    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, 1).value, 0.70710677f, 1e-5f); // the main parameter's own
+}
+
+TEST(WithDiscretization, ADraggedRegionBoundIsRoundedWithItsOwnMapping)
+{
+    ComposedSlider<WithHighlightedRegion, WithDiscretization> slider;
+    slider.bank[1].mapping =
+        MappingTools::RangedPotardMapping(0.0f, 100.0f, MappingTools::CreatePotardMappingByName("X(2)"));
+    slider.bank[5].isData = true;
+    slider.bank[5].data = RegionBytes(0.0f, 0.5f);
+    slider.bank[7].value = 1.0f;
+    ASSERT_EQ(slider.Build(R"(<slider param="1" steps="5" unbounded-drag="0"><multiple_params param="1" title="main"/>)"
+                           R"(<multiple_params param="5" title="highlighted-region"/>)"
+                           R"(<multiple_params param="7" title="highlight-edit"/></slider>)"),
+              "");
+    DragVertically(*slider, 100.0f, {67.5f});
+    const WithHighlightedRegion::Region region = slider.Get<WithHighlightedRegion>().ReadRegion();
+    EXPECT_NEAR(region.first, 0.0f, 1e-6f);
+    EXPECT_NEAR(region.second, 0.75f, 1e-5f);
+    EXPECT_EQ(slider.bank[1].value, 0.0f);
 }
 
 TEST(WithDiscretization, ADragReachesEveryStepOfTheRange)
@@ -71,6 +141,41 @@ TEST(WithDiscretization, FewerThanTwoStepsOrNoHeldModifierLeaveTheDragContinuous
     CallSlot<void(int)>(*slider, "SetNbDiscretizationSteps", 1);
     EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, -1).value, 0.63f, 1e-6f);
     juce::ModifierKeys::currentModifiers = saved;
+}
+
+// The held state is injected as the modifiers JUCE reports at the drag.
+TEST(WithDiscretization, TheRoundingAppliesWhileOneOfTheNamedModifiersIsHeld)
+{
+    using Keys = juce::ModifierKeys;
+    struct Case
+    {
+        const char* only;
+        int held;
+        bool rounded;
+    };
+    const Case cases[] = {
+        {"shift", 0, false},
+        {"shift", Keys::shiftModifier, true},
+        {"left", Keys::leftButtonModifier, true},
+        {"left", Keys::rightButtonModifier, false},
+        {"ctrl+shift", Keys::shiftModifier, true},
+        {"cmd", Keys::ctrlModifier, true},
+        {"alt", Keys::altModifier, true},
+        {"any", 0, true},
+        {"shift+any", 0, true},
+    };
+    const Keys saved = Keys::currentModifiers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.only << " holding " << c.held);
+        ComposedSlider<WithDiscretization> slider;
+        slider.bank[1].mapping = Linear(-50.0f, 50.0f);
+        ASSERT_EQ(slider.Build(std::string(R"(<slider param="1" steps="5" apply-discretization-only-on=")") + c.only
+                               + R"("/>)"),
+                  "");
+        Keys::currentModifiers = Keys(c.held);
+        EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, -1).value, c.rounded ? 0.75f : 0.63f, 1e-6f);
+    }
+    Keys::currentModifiers = saved;
 }
 
 TEST(WithDiscretization, AnUnknownModifierIsRejected)

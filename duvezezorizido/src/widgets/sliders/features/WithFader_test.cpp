@@ -96,6 +96,35 @@ TEST_F(WithFaderTest, SettingsDefaultsAndTheDragReleasePosition)
     EXPECT_EQ(declared->dragReleasePos, DragReleasePos::Click);
 }
 
+// Away from the value zone a press forces the release position and the
+// release restores it; a release that no forced press preceded restores the
+// defined default, "click".
+TEST_F(WithFaderTest, AForcedDragReleasePositionIsRestoredAtTheRelease)
+{
+    struct Row
+    {
+        const char* attributes;
+        bool press;
+        DragReleasePos whilePressed, afterRelease;
+    } rows[] = {
+        {R"(drag-release-pos="middle")", true, DragReleasePos::Value, DragReleasePos::Middle},
+        {R"(drag-release-pos="middle" automatic-reset-ms="200")", true, DragReleasePos::Middle, DragReleasePos::Middle},
+        {R"(drag-release-pos="value")", false, DragReleasePos::Value, DragReleasePos::Click},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        auto slider = Build<WithFader>(std::string(R"(<slider param="1" fader-size="10" fader-force-drag-release-pos="1" )")
+                                       + row.attributes + "/>");
+        ASSERT_TRUE(slider->GetFeature<WithFader>().forceDragReleasePos);
+        int32_t paramId = 1;
+        if (row.press)
+            slider->GetFeature<WithFader>().HandleMouseEvent(kSliderPress, EventAt(*slider, {10.0f, 50.0f}), paramId);
+        EXPECT_EQ(slider->dragReleasePos, row.whilePressed);
+        slider->GetFeature<WithFader>().HandleMouseEvent(kSliderRelease, EventAt(*slider, {10.0f, 50.0f}), paramId);
+        EXPECT_EQ(slider->dragReleasePos, row.afterRelease);
+    }
+}
+
 TEST_F(WithFaderTest, APressOutsideTheHandleJumpsToThePointer)
 {
     // 20 x 100, vertical: the handle of size 10 at value 0.5 spans y 45..55.

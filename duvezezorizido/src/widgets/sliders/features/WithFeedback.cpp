@@ -17,6 +17,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 constexpr const char* kSource = "duvezezorizido/src/widgets/sliders/features/WithFeedback";
+const juce::Colour kDefaultFeedbackColour{0xFFFF0000u}; // opaque red
 
 SliderRegion ToRegion(const FeedbackRange& range)
 {
@@ -111,7 +112,8 @@ void WithFeedback::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSh
                                    }));
     slider.RegisterSlot<void(const std::string&)>(
         "SetFeedbackColor", std::function<void(const std::string&)>([this](const std::string& text) {
-            const juce::Colour parsed = FeatureSupport::ParseHexArgb(text);
+            // Text that is no colour gives the default colour, not an invisible one.
+            const juce::Colour parsed = AColour::ParseHexColour(text).value_or(kDefaultFeedbackColour);
             if (parsed == colour)
                 return;
             colour = parsed;
@@ -185,6 +187,9 @@ void WithFeedback::OnFeedbackChanged()
         FeedbackSamples::Append(history, ReadDataWindow(), historySize);
     else
         FeedbackSamples::Push(history, FeatureSupport::ValueAfterReverse(slider, id), historySize);
+    // Nothing read yet (a window the data does not hold): no statistics to show.
+    if (history.empty())
+        return;
     const SliderRegion next = ToRegion(FeedbackSamples::ComputeRange(history, historySize, smoothWindow, reverse));
     if (SameRegion(next, current))
         return;

@@ -60,6 +60,8 @@ TEST_F(WithFeedbackTest, BuildErrorsNameTheSlider)
         {R"(feedback-data-size="6")",
          "Knob: feedback-data-size must be a multiple of 4 for float data-type. Got 6 bytes."},
         {R"(feedback-data-type="Byte")", "Knob: feedback-data-type unknown: Byte"},
+        {R"(feedback-data-type="byte" feedback-data-size="6")", ""},
+        {R"(feedback-data-size="4" feedback-data-offset="4")", ""},
         {R"(feedback-data-size="8" feedback-data-offset="4")",
          "Knob: bad data size. Param has size 8, feedback-data-offset is 4, feedback-data-size is 8(total: 12)."},
         {R"(feedback-data-offset="9")",
@@ -73,8 +75,8 @@ TEST_F(WithFeedbackTest, BuildErrorsNameTheSlider)
     }
 }
 
-// Data shorter than the declared window, or shrinking after the build, is
-// read as far as it holds whole samples and never beyond.
+// Data shrinking below the declared window after the build is skipped, never
+// read from its start nor beyond its end.
 TEST_F(WithFeedbackTest, ShortOrGarbageDataGivesNoSamples)
 {
     DataParameter(2, std::string(8, '\0'));
@@ -89,12 +91,16 @@ TEST_F(WithFeedbackTest, ShortOrGarbageDataGivesNoSamples)
     } rows[] = {
         {"three bytes: no whole float", "abc", 0},
         {"nothing", "", 0},
-        {"one float of a shrunk window", Bytes({0, 0, 0, 0x3F, 1}), 1},
+        {"a shrunk window is skipped", Bytes({0, 0, 0, 0x3F, 1}), 0},
+        {"the whole window", Bytes({0, 0, 0, 0x3F, 0, 0, 0x80, 0x3F}), 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ChangeData(*slider, 2, row.data);
         EXPECT_EQ(feedback.history.size(), row.historyAfter);
+        if (row.historyAfter == 0) {
+            EXPECT_EQ(feedback.current.value, -1.0f); // no range made of no sample
+        }
         juce::Image image(juce::Image::ARGB, 20, 100, true);
         juce::Graphics g(image);
         slider->PaintDrawables(g); // must not read past the data
@@ -164,6 +170,26 @@ TEST_F(WithFeedbackTest, HidingEmptiesTheHistory)
     ASSERT_EQ(slider->calls.size(), 1u);
     EXPECT_EQ(slider->calls[0].what, "marker");
     EXPECT_NEAR(slider->calls[0].a, 0.4f, 1e-5f);
+}
+
+// Text that is no colour gives the default opaque red, never an invisible
+// transparent black.
+TEST_F(WithFeedbackTest, SetFeedbackColorFallsBackToTheDefaultColour)
+{
+    auto slider = Build<WithFeedback>(R"(<slider param="1"><multiple_params param="2" title="feedback"/></slider>)");
+    WithFeedback& feedback = slider->GetFeature<WithFeedback>();
+    auto slot = slider->GetSlotAs<void(const std::string&)>("SetFeedbackColor");
+    ASSERT_TRUE(slot);
+    struct Row
+    {
+        const char* text;
+        uint32_t argb;
+    } rows[] = {{"FF00FF00", 0xFF00FF00u}, {"not a colour", 0xFFFF0000u}, {"8000FF00", 0x8000FF00u}, {"", 0xFFFF0000u}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        (*slot)(row.text);
+        EXPECT_EQ(feedback.colour.getARGB(), row.argb);
+    }
 }
 
 TEST_F(WithFeedbackTest, SimpleModeDrawsTheValueAsMarkerOrSpan)

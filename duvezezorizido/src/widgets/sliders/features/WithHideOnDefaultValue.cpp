@@ -8,8 +8,15 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+// Normalized distance within which the value counts as the default: a value
+// that went through a mapping and back differs from it by a few ulps.
+constexpr float kAtDefaultTolerance = 1e-5f;
+} // namespace
 
 void WithHideOnDefaultValue::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
@@ -23,10 +30,10 @@ bool WithHideOnDefaultValue::IsAtDefault()
 {
     ISlider& slider = GetSlider();
     const int32_t id = FeatureSupport::DisplayedParamId(slider);
-    float defaultValue = slider.GetParameterController(id).GetDefaultValue();
-    if (slider.reverse)
-        defaultValue = 1.0f - defaultValue;
-    return FeatureSupport::ValueAfterReverse(slider, id) == defaultValue;
+    // Both in the parameter's own orientation, so a reversed slider hides at
+    // the same value as a plain one.
+    const DeclarativeUI::IParameterController& controller = slider.GetParameterController(id);
+    return std::fabs(controller.GetValue() - controller.GetDefaultValue()) <= kAtDefaultTolerance;
 }
 
 void WithHideOnDefaultValue::OnParamChanged(int32_t /*paramId*/)

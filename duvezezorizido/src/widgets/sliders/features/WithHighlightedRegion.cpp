@@ -88,7 +88,7 @@ bool WithHighlightedRegion::IsShown()
     return onIndex == -1 || ValueAt(onIndex) > 0.5f || (hoverIndex != -1 && ValueAt(hoverIndex) > 0.5f);
 }
 
-bool WithHighlightedRegion::IsEditable()
+bool WithHighlightedRegion::IsEditEnabled()
 {
     return IsShown() && editIndex != -1 && ValueAt(editIndex) > 0.5f;
 }
@@ -101,7 +101,7 @@ bool WithHighlightedRegion::IsHovering()
 void WithHighlightedRegion::UpdateHasHighlight()
 {
     bool has = false;
-    if (IsEditable() || IsHovering()) {
+    if (IsEditEnabled() || IsHovering()) {
         const Region stored = ReadRegion();
         has = stored.first != -1.0f || stored.second != -1.0f;
     }
@@ -131,7 +131,7 @@ void WithHighlightedRegion::OnParamChanged(int32_t paramId)
 bool WithHighlightedRegion::HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32_t& paramId)
 {
     ISlider& slider = GetSlider();
-    if (!IsEditable() || !editRange || slider.ResolveParamId(paramId) != slider.GetShownParamId())
+    if (!IsEditEnabled() || !editRange || slider.ResolveParamId(paramId) != slider.GetShownParamId())
         return false;
     auto [minimum, maximum] = ReadRegion();
     if (minimum == -1.0f && maximum == -1.0f)
@@ -187,7 +187,7 @@ void WithHighlightedRegion::Paint(juce::Graphics& g)
     if (region == kNoRegion || !IsShown())
         return;
     ValueRangeOptions options;
-    options.showEndMarks = IsEditable() && displayExtremities;
+    options.showEndMarks = IsEditEnabled() && displayExtremities;
     options.hovered = IsHovering();
     GetSlider().PaintValueRange(g, region.first, region.second, colour, juce::Colour(0x00FFFFFFu), options);
 }
@@ -197,9 +197,10 @@ int32_t WithHighlightedRegion::GetHighlightParamId()
     return IdAt(regionIndex);
 }
 
-void WithHighlightedRegion::AddHighlight()
+void WithHighlightedRegion::CreateDefaultHighlight()
 {
-    if (region != kNoRegion)
+    // The parameter holds the range; the cache may not have seen its change yet.
+    if (ReadRegion() != kNoRegion)
         return;
     const float value = ValueAt(0);
     const float high = std::min(value + kDefaultWidth, 1.0f);

@@ -41,7 +41,8 @@ public:
 
     // ---- Highlightable ----
     int32_t GetHighlightParamId() override;
-    void AddHighlight() override;
+    // Only while the parameter holds no range.
+    void CreateDefaultHighlight() override;
     void RemoveHighlight() override;
 
     // The range stored in the parameter; kNoRegion unless its data is
@@ -50,7 +51,8 @@ public:
     // Stores and shows the range (nothing when it is the current one).
     void SetRegion(float minimum, float maximum);
     bool IsShown();
-    bool IsEditable();
+    bool IsEditEnabled();
+    bool IsHighlightEditable() { return IsEditEnabled(); }
     bool IsHovering();
 
     juce::Colour colour{0xFFFFFF00u};

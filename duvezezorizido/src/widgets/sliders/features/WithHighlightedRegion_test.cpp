@@ -72,28 +72,38 @@ TEST_F(RegionFixture, DefaultRangesAreMadeAtTheValue)
     struct Case
     {
         bool doubleClick;
+        bool reverse;
         float value, minimum, maximum;
     };
     const Case cases[] = {
-        {true, 0.9f, 0.95f, 1.0f},
-        {true, 0.2f, 0.2f, 0.45f},
-        {false, 0.9f, 0.9f, 1.0f},
-        {false, 0.2f, 0.2f, 0.45f},
+        {true, false, 0.9f, 0.95f, 1.0f},
+        {true, false, 0.2f, 0.2f, 0.45f},
+        {true, false, 0.5f, 0.5f, 0.75f},
+        {true, true, 0.6f, 0.4f, 0.65f},
+        {false, false, 0.9f, 0.9f, 1.0f},
+        {false, false, 0.2f, 0.2f, 0.45f},
+        {false, false, 0.5f, 0.5f, 0.75f},
+        {false, true, 0.6f, 0.4f, 0.65f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.doubleClick ? "double-click " : "AddHighlight ") << c.value);
+        SCOPED_TRACE(testing::Message() << (c.doubleClick ? "double-click " : "CreateDefaultHighlight ") << c.value
+                                        << (c.reverse ? " reversed" : ""));
         ComposedSlider<WithHighlightedRegion> s;
         s.bank[1].value = c.value;
         s.bank[5].isData = true;
-        s.bank[7].value = 1.0f;
-        // A double-click edits an existing range only; AddHighlight needs none.
+        // A reversed slider reads its switch parameters reversed too.
+        s.bank[7].value = c.reverse ? 0.0f : 1.0f;
+        // A double-click edits an existing range only; CreateDefaultHighlight needs none.
         s.bank[5].data = c.doubleClick ? RegionBytes(0.1f, 0.2f) : RegionBytes(-1.0f, -1.0f);
-        ASSERT_EQ(s.Build(RegionSlider()), "");
+        std::string xml = RegionSlider();
+        if (c.reverse)
+            xml.insert(xml.find("unbounded-drag"), R"(reverse="1" )");
+        ASSERT_EQ(s.Build(xml), "");
         WithHighlightedRegion& feature = s.Get<WithHighlightedRegion>();
         if (c.doubleClick)
             s->mouseDoubleClick(MouseAt(*s, {5, 5}, kLeftButton, false, std::nullopt, 2));
         else
-            feature.AddHighlight();
+            feature.CreateDefaultHighlight();
         ExpectRegion(feature.ReadRegion(), c.minimum, c.maximum);
         EXPECT_NEAR(s.bank[1].value, c.value, 1e-6f); // the double-click reset did not run
     }
@@ -103,7 +113,7 @@ TEST_F(RegionFixture, AddingKeepsARangeAndTheSlotRemovesIt)
 {
     Build(0.3f, 0.4f);
     EXPECT_EQ(Feature().region, WithHighlightedRegion::Region(0.3f, 0.4f)); // read when built
-    Feature().AddHighlight();
+    Feature().AddDefaultHighlight();
     ExpectRegion(Stored(), 0.3f, 0.4f);
     EXPECT_EQ(slider.bank.writes, std::vector<std::string>{});
     EXPECT_EQ(Feature().GetHighlightParamId(), 5);
@@ -114,6 +124,49 @@ TEST_F(RegionFixture, AddingKeepsARangeAndTheSlotRemovesIt)
     EXPECT_EQ(emitted, (std::vector<int>{1, 0}));
 }
 
+// The parameter, not the feature's copy, tells whether a range exists.
+TEST_F(RegionFixture, ADefaultRangeIsMadeOnlyWhileTheParameterHoldsNone)
+{
+    Build(-1.0f, -1.0f);
+    slider.bank[5].data = RegionBytes(0.1f, 0.2f); // not notified yet
+    Feature().CreateDefaultHighlight();
+    ExpectRegion(Stored(), 0.1f, 0.2f);
+    EXPECT_EQ(slider.bank.writes, std::vector<std::string>{});
+}
+
+// Dragging a bound while the range is editable: the upper bound without a
+// modifier, the lower one with shift or the right button; 0.004 per pixel.
+TEST_F(RegionFixture, DraggingABoundMovesOnlyThatBound)
+{
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        float y;
+        float minimum, maximum;
+    };
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    const Case cases[] = {
+        {"upper bound up", kLeftButton, 75.0f, 0.3f, 0.6f},
+        {"upper bound down", kLeftButton, 125.0f, 0.3f, 0.4f},
+        {"lower bound down with shift", shift, 125.0f, 0.2f, 0.5f},
+        {"lower bound up with the right button", right, 90.0f, 0.34f, 0.5f},
+        {"lower bound pushing the upper one", shift, 25.0f, 0.6f, 0.65f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComposedSlider<WithHighlightedRegion> s;
+        s.bank[5].isData = true;
+        s.bank[5].data = RegionBytes(0.3f, 0.5f);
+        s.bank[7].value = 1.0f;
+        ASSERT_EQ(s.Build(RegionSlider()), "");
+        DragVertically(*s, 100.0f, {c.y}, c.mods);
+        ExpectRegion(s.Get<WithHighlightedRegion>().ReadRegion(), c.minimum, c.maximum);
+        EXPECT_EQ(s.bank[1].value, 0.0f);
+    }
+}
+
 TEST_F(RegionFixture, WithoutAnEditParameterTheRangeIsOnlyShown)
 {
     Build(0.3f, 0.4f, "");
@@ -122,7 +175,7 @@ TEST_F(RegionFixture, WithoutAnEditParameterTheRangeIsOnlyShown)
     EXPECT_NEAR(slider.bank[1].value, 0.6f, 1e-5f);
     ExpectRegion(Stored(), 0.3f, 0.4f);
     EXPECT_TRUE(Feature().IsShown());
-    EXPECT_FALSE(Feature().IsEditable());
+    EXPECT_FALSE(Feature().IsEditEnabled());
     EXPECT_TRUE(emitted.empty());
 }
 

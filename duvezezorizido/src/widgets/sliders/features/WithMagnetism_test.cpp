@@ -53,6 +53,28 @@ TEST_F(WithMagnetismTest, ZonesContinueFromThePreviousOne)
     EXPECT_TRUE(slider->sliderTooltip); // no zone has a tooltip
 }
 
+// A magnet at 0.5 over 0.2 of drag between two range zones: the value holds
+// at 0.5 while the drag crosses the magnet.
+TEST_F(WithMagnetismTest, AMagnetHoldsTheValueAcrossItsDragSize)
+{
+    auto slider = Build<WithMagnetism>(R"(<slider param="1" slider-tooltip="0">
+        <zone val-to="0.5"/><zone val="0.5" size="0.2"/><zone val-to="1"/></slider>)");
+    EXPECT_TRUE(slider->sliderTooltip); // no zone has a tooltip: on, whatever the node said
+    struct Row
+    {
+        float start, delta, value;
+    } rows[] = {
+        {0.4f, 0.05f, 0.45f}, {0.4f, 0.1f, 0.5f},   {0.4f, 0.25f, 0.5f},   {0.4f, 0.35f, 0.55f},
+        {0.5f, 0.05f, 0.5f},  {0.5f, 0.15f, 0.55f}, {0.5f, -0.15f, 0.45f}, {0.6f, -0.15f, 0.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.start << " by " << row.delta);
+        const DragValue drag = slider->ComputeDragValue(row.start, row.delta, 1);
+        EXPECT_NEAR(drag.value, row.value, 1e-5f);
+        EXPECT_FALSE(drag.reanchor);
+    }
+}
+
 TEST_F(WithMagnetismTest, NormalizedDragSpaceEndsWhereAsked)
 {
     auto slider = Build<WithMagnetism>(R"(<slider param="1" normalize-drag="1"><magnet-values norm-values="0.5"/></slider>)");

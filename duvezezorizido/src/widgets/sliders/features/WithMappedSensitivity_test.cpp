@@ -18,11 +18,18 @@ struct MappedSensitivityCase
     float value;
     bool ctrl;
     float expected; // normalized units per pixel
+    bool flagged = true; // the parameter's description carries the flag the bipolar branch tests
 };
 
 TEST(WithMappedSensitivity, TheSensitivityFollowsTheValueThroughTheMapping)
 {
     const MappedSensitivityCase cases[] = {
+        // Linear from 0.002 at 0 to 0.02 at 1; 16 times smaller with the fine gesture.
+        {R"(min-sensitivity="0.002" max-sensitivity="0.02")", 0.0f, 0.0f, false, 0.002f},
+        {R"(min-sensitivity="0.002" max-sensitivity="0.02")", 0.0f, 1.0f, false, 0.02f},
+        {R"(min-sensitivity="0.002" max-sensitivity="0.02")", 0.0f, 1.0f, true, 0.00125f},
+        {R"(min-sensitivity="0.002" max-sensitivity="0.02" sensitivity-mapping="linear")", 0.0f, 0.25f, false,
+         0.0065f},
         {R"(min-sensitivity="0.001" max-sensitivity="0.01")", 0.0f, 0.5f, false, 0.0055f},
         {R"(min-sensitivity="0.001" max-sensitivity="0.01")", 0.0f, 0.5f, true, 0.00034375f},
         {R"(min-sensitivity="0.001" max-sensitivity="0.01")", 0.0f, 1.0f, false, 0.01f},
@@ -35,6 +42,9 @@ TEST(WithMappedSensitivity, TheSensitivityFollowsTheValueThroughTheMapping)
         {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 1.0f, 1.0f, false, 0.001f},
         {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 1.0f, 0.5f, false, 0.0055f},
         {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.0f, 0.0f, false, 0.001f},
+        // Without the flag the value is not folded around the default.
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.5f, 0.5f, false, 0.0055f,
+         false},
     };
     for (const MappedSensitivityCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.attributes << " default " << c.defaultValue << " value " << c.value
@@ -42,6 +52,7 @@ TEST(WithMappedSensitivity, TheSensitivityFollowsTheValueThroughTheMapping)
         ComposedSlider<WithMappedSensitivity> slider;
         slider.bank[1].defaultValue = c.defaultValue;
         slider.bank[1].value = c.value;
+        slider.bank[1].resettable = c.flagged;
         ASSERT_EQ(slider.Build(std::string(R"(<slider param="1" )") + c.attributes + "/>"), "");
         const juce::ModifierKeys mods(c.ctrl ? juce::ModifierKeys::ctrlModifier : 0);
         const float sensitivity = slider->GetSensitivityOverride(MouseAt(*slider, {5, 5}, mods), -1);

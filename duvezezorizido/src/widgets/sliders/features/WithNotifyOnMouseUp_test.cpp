@@ -72,6 +72,25 @@ TEST(WithMouseDownParam, TheParameterIsOneWhileTheButtonIsDown)
     EXPECT_EQ(slider.bank.edits, (std::vector<std::string>{"begin 1", "end 1"}));
 }
 
+// The parameter is the one titled "mouse-down-param", wherever it stands in
+// the list, not simply the second one.
+TEST(WithMouseDownParam, TheTitledParameterIsSetNotTheSecond)
+{
+    ComposedSlider<WithMouseDownParam> slider;
+    slider.bank[2].value = 0.25f;
+    ASSERT_EQ(slider.Build(R"(<slider param="1"><multiple_params param="1" title="main"/>)"
+                           R"(<multiple_params param="2" title="other"/>)"
+                           R"(<multiple_params param="3" title="mouse-down-param"/></slider>)"),
+              "");
+    EXPECT_EQ(slider.Get<WithMouseDownParam>().mouseDownIndex, 2);
+    const juce::Point<float> at{10.0f, 100.0f};
+    slider->mouseDown(MouseAt(*slider, at, kLeftButton));
+    EXPECT_EQ(slider.bank[3].value, 1.0f);
+    slider->mouseUp(MouseAt(*slider, at, kLeftButton));
+    EXPECT_EQ(slider.bank[3].value, 0.0f);
+    EXPECT_EQ(slider.bank[2].value, 0.25f);
+}
+
 TEST(WithNotifyOnMouseUp, AMissingTitleIsReported)
 {
     ComposedSlider<WithNotifyOnMouseUp> up;

@@ -70,7 +70,8 @@ void WithParamConstrainer::ReadLowerBound()
         return;
     ISlider& slider = GetSlider();
     const int32_t id = slider.GetParamIdFromIdx(lowerIndex);
-    if (id != -1)
+    // A parameter under both titles bounds from above only.
+    if (id != -1 && (upperIndex < 0 || id != slider.GetParamIdFromIdx(upperIndex)))
         lowerBound = slider.GetDisplayedValue(id) + lowerMargin;
 }
 

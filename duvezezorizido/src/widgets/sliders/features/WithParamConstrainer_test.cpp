@@ -16,6 +16,16 @@ constexpr const char* kUpperOnly = R"(<slider param="1" constrain-upper-margin="
 constexpr const char* kBoth = R"(<slider param="1"><multiple_params param="1" title="main"/>)"
                               R"(<multiple_params param="2" title="constrain-upper"/>)"
                               R"(<multiple_params param="3" title="constrain-lower"/></slider>)";
+constexpr const char* kLowerOnly = R"(<slider param="1" constrain-lower-margin="0.05">)"
+                                   R"(<multiple_params param="1" title="main"/>)"
+                                   R"(<multiple_params param="3" title="constrain-lower"/></slider>)";
+constexpr const char* kBothReversed = R"(<slider param="1" reverse="1"><multiple_params param="1" title="main"/>)"
+                                      R"(<multiple_params param="2" title="constrain-upper"/>)"
+                                      R"(<multiple_params param="3" title="constrain-lower"/></slider>)";
+// Both titles on parameter 2: only the upper bound follows it.
+constexpr const char* kSameParameter = R"(<slider param="1"><multiple_params param="1" title="main"/>)"
+                                       R"(<multiple_params param="2" title="constrain-upper"/>)"
+                                       R"(<multiple_params param="2" title="constrain-lower"/></slider>)";
 
 TEST(WithParamConstrainer, DragsStayBetweenTheConstrainingValues)
 {
@@ -30,6 +40,12 @@ TEST(WithParamConstrainer, DragsStayBetweenTheConstrainingValues)
         {kBoth, 0.8f, 0.2f, 0.5f, -0.4f, 0.2f},
         {kBoth, 0.3f, 0.5f, 0.1f, 0.0f, 0.5f},  // crossed: the lower bound wins
         {kBoth, 0.3f, 0.5f, 0.9f, 0.05f, 0.5f},
+        {kLowerOnly, 0.0f, 0.3f, 0.5f, -0.4f, 0.35f}, // lower 0.3 + margin 0.05
+        {kLowerOnly, 0.0f, 0.3f, 0.5f, 0.7f, 1.0f},   // no upper parameter: 1
+        {kBothReversed, 0.2f, 0.8f, 0.5f, 0.4f, 0.8f},  // upper 1 - 0.2
+        {kBothReversed, 0.2f, 0.8f, 0.5f, -0.4f, 0.2f}, // lower 1 - 0.8
+        {kSameParameter, 0.6f, 0.6f, 0.3f, -0.3f, 0.0f},
+        {kSameParameter, 0.6f, 0.6f, 0.3f, 0.5f, 0.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.upper << " " << c.lower << " " << c.start << " " << c.delta);

@@ -57,8 +57,10 @@ bool WithSwitch::HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32
         return false;
     case kSliderRelease:
         if (!e.mouseWasDraggedSinceMouseDown()) {
+            // The off value like every other way off: the end would be the
+            // on value of a switch at the maximum.
             engaged = false;
-            SetSwitch(End());
+            SetSwitch(offState);
             slider.viewPaintMode = 0;
         }
         slider.GetParameterController(switchId).EndEdit();
@@ -85,7 +87,9 @@ bool WithSwitch::HandleDrag(const juce::MouseEvent& e, int32_t paramId)
     const float delta = slider.IsHorizontal() ? position - anchor : anchor - position;
     const float value = slider.GetDisplayedValue(paramId);
     const float offset = slider.GetDragSensitivity(e, paramId) * delta;
-    const float target = std::clamp(slider.ComputeDragValue(value, offset, paramId).value, 0.0f, 1.0f);
+    const float proposed = slider.ComputeDragValue(value, offset, paramId).value;
+    // Not a number counts as below the range.
+    const float target = proposed > 0.0f ? std::min(proposed, 1.0f) : 0.0f;
     const float end = End();
     if (engaged) {
         if ((onMin ? offset : -offset) > switchSensitivity)

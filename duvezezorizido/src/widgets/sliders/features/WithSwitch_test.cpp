@@ -67,16 +67,61 @@ TEST_F(SwitchFixture, DraggingBackFarEnoughReleasesTheSwitch)
     EXPECT_NEAR(slider.bank[1].value, 0.1f, 1e-5f);
 }
 
-TEST_F(SwitchFixture, AClickReleasesTheSwitchAndWritesTheEnd)
+// 0.004 per pixel against a "switch-sensitivity" of 0.15 once the value sits
+// at 0: 37 pixels on downwards (0.148) leave the switch off, 38 (0.152) turn
+// it on.
+TEST_F(SwitchFixture, PushingThirtySevenPixelsPastTheEndLeavesItOffThirtyEightTurnItOn)
 {
-    Build();
-    slider.bank.HostSet(2, 1.0f);
-    ASSERT_TRUE(Switch().engaged);
-    slider->mouseDown(MouseAt(*slider, {10.0f, 100.0f}, kLeftButton));
-    slider->mouseUp(MouseAt(*slider, {10.0f, 100.0f}, kLeftButton));
-    EXPECT_FALSE(Switch().engaged);
-    EXPECT_EQ(slider.bank[2].value, 0.0f);
-    EXPECT_EQ(slider->viewPaintMode, 0);
+    struct Case
+    {
+        float pixels;
+        bool engaged;
+    };
+    for (const Case c : {Case{37.0f, false}, Case{38.0f, true}}) {
+        SCOPED_TRACE(c.pixels);
+        ComposedSlider<WithSwitch> s;
+        s.bank[1].value = 0.1f;
+        ASSERT_EQ(s.Build(SwitchSlider()), "");
+        const juce::Point<float> down{10.0f, 50.0f};
+        s->mouseDown(MouseAt(*s, down, kLeftButton));
+        s->mouseDrag(MouseAt(*s, {10.0f, 80.0f}, kLeftButton, true, down)); // 30 px: the value stops at 0
+        ASSERT_EQ(s.bank[1].value, 0.0f);
+        ASSERT_FALSE(s.Get<WithSwitch>().engaged);
+        s->mouseDrag(MouseAt(*s, {10.0f, 80.0f + c.pixels}, kLeftButton, true, down));
+        EXPECT_EQ(s.Get<WithSwitch>().engaged, c.engaged);
+        EXPECT_EQ(s.bank[2].value, c.engaged ? 1.0f : 0.0f);
+        EXPECT_EQ(s.bank[1].value, 0.0f);
+    }
+}
+
+// A click without movement turns the switch off with the off value at either
+// end; writing the end instead turned a switch at the maximum back on.
+TEST_F(SwitchFixture, AClickReleasesTheSwitchWithTheOffValue)
+{
+    struct Case
+    {
+        const char* attributes;
+        float mainValue;
+        float offValue;
+    };
+    const Case cases[] = {
+        {"", 0.0f, 0.0f},
+        {R"(switch-on-max="1")", 1.0f, 0.0f},
+        {R"(switch-on-max="1" switch-on-state="0.5")", 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ComposedSlider<WithSwitch> s;
+        s.bank[1].value = c.mainValue;
+        ASSERT_EQ(s.Build(SwitchSlider(c.attributes)), "");
+        s.bank.HostSet(2, s.Get<WithSwitch>().onState);
+        ASSERT_TRUE(s.Get<WithSwitch>().engaged);
+        s->mouseDown(MouseAt(*s, {10.0f, 100.0f}, kLeftButton));
+        s->mouseUp(MouseAt(*s, {10.0f, 100.0f}, kLeftButton));
+        EXPECT_FALSE(s.Get<WithSwitch>().engaged);
+        EXPECT_EQ(s.bank[2].value, c.offValue);
+        EXPECT_EQ(s->viewPaintMode, 0);
+    }
 }
 
 TEST_F(SwitchFixture, TheOnStateDecidesWhatOnAndOffWrite)
@@ -136,16 +181,34 @@ TEST_F(SwitchFixture, AWheelPushingPastTheEndEngagesAndAnyOtherWheelStepReleases
     EXPECT_EQ(slider.bank[2].value, 0.0f);
 }
 
+// The main value moves unless it already is the switch's end; a value of 0
+// is not skipped for a switch at the maximum.
 TEST_F(SwitchFixture, ASwitchTurnedOnElsewherePinsTheValueAtTheEnd)
 {
-    Build("", 0.6f);
-    slider.bank.HostSet(2, 1.0f);
-    EXPECT_TRUE(Switch().engaged);
-    EXPECT_EQ(slider.bank[1].value, 0.0f);
-    EXPECT_EQ(slider->viewPaintMode, 1);
-    slider.bank.HostSet(2, 0.0f);
-    EXPECT_FALSE(Switch().engaged);
-    EXPECT_EQ(slider->viewPaintMode, 0);
+    struct Case
+    {
+        const char* attributes;
+        float mainValue;
+        float pinned;
+    };
+    const Case cases[] = {
+        {"", 0.6f, 0.0f},
+        {R"(switch-on-max="1")", 0.6f, 1.0f},
+        {R"(switch-on-max="1")", 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attributes << " at " << c.mainValue);
+        ComposedSlider<WithSwitch> s;
+        s.bank[1].value = c.mainValue;
+        ASSERT_EQ(s.Build(SwitchSlider(c.attributes)), "");
+        s.bank.HostSet(2, 1.0f);
+        EXPECT_TRUE(s.Get<WithSwitch>().engaged);
+        EXPECT_EQ(s.bank[1].value, c.pinned);
+        EXPECT_EQ(s->viewPaintMode, 1);
+        s.bank.HostSet(2, 0.0f);
+        EXPECT_FALSE(s.Get<WithSwitch>().engaged);
+        EXPECT_EQ(s->viewPaintMode, 0);
+    }
 }
 
 TEST_F(SwitchFixture, TheTooltipShowsTheTextOfTheSwitchState)
@@ -161,6 +224,8 @@ TEST_F(SwitchFixture, TheTooltipShowsTheTextOfTheSwitchState)
         {R"(tooltip-on="Held")", 0.0f, ""},
         {R"(tooltip-on="Held" tooltip-off="Free")", 0.0f, "Free"},
         {R"(tooltip-on="Held" tooltip-off="Free")", 1.0f, "Held"},
+        {R"(tooltip-off="Free")", 0.0f, "Free"},
+        {R"(tooltip-off="Free")", 0.5f, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.attributes << " " << c.switchValue);
@@ -209,6 +274,35 @@ TEST(WithSwitch, TheSwitchImageCoversTheEngagedSlider)
     VellmarImageManager::DestroyInstance();
 }
 
+TEST(WithSwitch, TheEndAndTheStatesFollowTheAttributes)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool onMin;
+        float on, off, sensitivity;
+    };
+    const Case cases[] = {
+        {"", true, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-min="0")", false, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-max="0")", true, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-max="1")", false, 1.0f, 0.0f, 0.15f},
+        {R"(switch-on-state="0")", true, 0.0f, 1.0f, 0.15f},
+        {R"(switch-on-state="0.5" switch-sensitivity="0.3")", true, 0.5f, 1.0f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ComposedSlider<WithSwitch> slider;
+        ASSERT_EQ(slider.Build(SwitchSlider(c.attributes)), "");
+        const WithSwitch& feature = slider.Get<WithSwitch>();
+        EXPECT_EQ(feature.onMin, c.onMin);
+        EXPECT_EQ(feature.onState, c.on);
+        EXPECT_EQ(feature.offState, c.off);
+        EXPECT_FLOAT_EQ(feature.switchSensitivity, c.sensitivity);
+        EXPECT_EQ(feature.switchIndex, 1);
+    }
+}
+
 TEST(WithSwitch, DeclarationErrorsAreReported)
 {
     const std::pair<std::string, const char*> cases[] = {
@@ -217,6 +311,9 @@ TEST(WithSwitch, DeclarationErrorsAreReported)
         {SwitchSlider(R"(switch-on-min="1" switch-on-max="0")"),
          "Can't have both switch-on-min & switch-on-max in Switch Slider s"},
         {SwitchSlider(R"(switch-img="no-such-image.png")"), "Can't find switch image no-such-image.png for component s"},
+        {SwitchSlider(R"(switch-on-min="0" switch-on-max="0")"),
+         "Can't have both switch-on-min & switch-on-max in Switch Slider s"},
+        {SwitchSlider(R"(switch-img="NO_IMAGE")"), ""},
     };
     for (const auto& [xml, message] : cases) {
         SCOPED_TRACE(xml);

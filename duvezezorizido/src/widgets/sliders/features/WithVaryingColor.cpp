@@ -28,7 +28,7 @@ void WithVaryingColor::SetAttributes(const xml_tools::Node* node, DeclarativeUI:
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     const std::string prefix = "(" + GetSlider().GetComponentName() + ") WithVaryingColor: ";
     minAlpha = XMLUtils::GetAttributeWithMax<float>("min-alpha", node, styleNode, 0.5f, shared.numericConstants, FLT_MAX);
-    if (!(minAlpha >= 0.0f))
+    if (!(minAlpha >= 0.0f && minAlpha <= 1.0f))
         throw CException(prefix + "Invalid min alpha", kWithVaryingColorSource, __LINE__);
     maxAlpha = XMLUtils::GetAttributeWithMax<float>("max-alpha", node, styleNode, 1.0f, shared.numericConstants, FLT_MAX);
     if (!(maxAlpha <= 1.0f && maxAlpha >= minAlpha))

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -48,6 +50,35 @@ TEST_F(WithVaryingColorTest, HideComponentModeMakesTheSliderTransparentAtItsDefa
     }
 }
 
+// The value and the default compare in the parameter's own orientation,
+// within a tolerance that absorbs a mapping's round trip.
+TEST_F(WithVaryingColorTest, TheDefaultIsFoundInEitherOrientationWithinATolerance)
+{
+    struct Row
+    {
+        const char* what;
+        bool reverse;
+        float value;
+        float alpha;
+    } rows[] = {
+        {"at the default", false, 0.3f, 0.0f},
+        {"reversed, at the default", true, 0.3f, 0.0f},
+        {"reversed, at the mirrored default", true, 0.7f, 1.0f},
+        {"one step of float away", false, std::nextafter(0.3f, 1.0f), 0.0f},
+        {"reversed, one step of float away", true, std::nextafter(0.3f, 0.0f), 0.0f},
+        {"a thousandth away", false, 0.301f, 1.0f},
+    };
+    parameters.parameters[1].defaultValue = 0.3f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto slider = Build<WithHideOnDefaultValue>(std::string(R"(<slider param="1" hide-component-mode="1" reverse=")")
+                                                    + (row.reverse ? "1" : "0") + R"("/>)");
+        Change(*slider, 1, 0.9f);
+        Change(*slider, 1, row.value);
+        EXPECT_FLOAT_EQ(slider->getAlpha(), row.alpha);
+    }
+}
+
 TEST_F(WithVaryingColorTest, ColourModeBlendsFromTheNeutralColour)
 {
     auto slider = Build<WithVaryingColor>(
@@ -85,6 +116,34 @@ TEST_F(WithVaryingColorTest, AlphaModeGrowsWithTheDistanceFromTheOrigin)
     }
 }
 
+TEST_F(WithVaryingColorTest, TheStatedColourAndAlphaCases)
+{
+    struct Row
+    {
+        const char* attributes;
+        float value;
+        uint32_t argb;
+    } rows[] = {
+        // The positive colour alone blends from transparent white.
+        {R"(positive-color="FFFF0000")", 1.0f, 0xFFFF0000u},
+        {R"(positive-color="FFFF0000")", 0.5f, 0x00FFFFFFu},
+        {R"(positive-color="FFFF0000")", 0.0f, 0x00FFFFFFu},
+        // All colours unset: the background's alpha runs from min at the
+        // origin to max at the farther end.
+        {R"(min-alpha="0" max-alpha="1")", 0.5f, 0x00102030u},
+        {R"(min-alpha="0" max-alpha="1")", 1.0f, 0xFF102030u},
+        {R"(min-alpha="0" max-alpha="1" alpha-origin="0.25")", 0.25f, 0x00102030u},
+        {R"(min-alpha="0" max-alpha="1" alpha-origin="0.25")", 1.0f, 0xFF102030u},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.attributes << " at " << row.value);
+        auto slider = Build<WithVaryingColor>(std::string(R"(<slider param="1" )") + row.attributes + "/>");
+        slider->SetBackgroundColour(0xFF102030u);
+        Change(*slider, 1, row.value);
+        EXPECT_EQ(slider->GetBackgroundColour(), row.argb);
+    }
+}
+
 // Equal min, max and origin leave no spread to divide by: the alpha is the
 // one they give.
 TEST_F(WithVaryingColorTest, AlphaModeWithoutSpreadKeepsItsAlpha)
@@ -106,6 +165,7 @@ TEST_F(WithVaryingColorTest, InvalidAlphaSettingsFailTheBuild)
         const char* message;
     } rows[] = {
         {R"(min-alpha="-0.1")", "(Knob) WithVaryingColor: Invalid min alpha"},
+        {R"(min-alpha="1.5")", "(Knob) WithVaryingColor: Invalid min alpha"},
         {R"(min-alpha="0.8" max-alpha="0.6")", "(Knob) WithVaryingColor: Invalid max alpha"},
         {R"(max-alpha="1.5")", "(Knob) WithVaryingColor: Invalid max alpha"},
         {R"(alpha-origin="1.2")", "(Knob) WithVaryingColor: Invalid alpha origin"},
