@@ -35,6 +35,13 @@ bool IsCreatedView(const ISlider& slider)
     return dynamic_cast<const View*>(&slider) != nullptr;
 }
 
+// The plain slider: none of the drawing variants.
+bool IsCreatedPlainView(const ISlider& slider)
+{
+    return !IsCreatedView<SoftBar>(slider) && !IsCreatedView<SoftKnob>(slider) && !IsCreatedView<ImageSlider>(slider)
+           && !IsCreatedView<TextSlider>(slider) && !IsCreatedView<CurveSlopeSlider>(slider);
+}
+
 template <typename... Features>
 std::vector<CreationFeatureCheck> CreatedFeatures()
 {
@@ -50,7 +57,7 @@ struct CreationViewRow
 
 // The nine views, with the images their readers need.
 const CreationViewRow kCreationViews[] = {
-    {"slider", "", &IsCreatedView<ISlider>},
+    {"slider", "", &IsCreatedPlainView},
     {"softbar", "", &IsCreatedView<SoftBar>},
     {"softknob", "", &IsCreatedView<SoftKnob>},
     {"softimageknob", " center-image='centre.png'", &IsCreatedView<SoftImageKnob>},
@@ -123,12 +130,14 @@ std::vector<CreationTypeRow> CreationTypes()
     };
 }
 
-// Every parameter a feature asks for, by title; 5 is the 8-byte region.
+// Every parameter a feature asks for, by title (5 is the 8-byte region),
+// and a magnet zone.
 constexpr const char* kCreationTitledParams =
     R"(<multiple_params param="2" title="constrain-upper"/><multiple_params param="3" title="Switch"/>)"
     R"(<multiple_params param="4" title="secondary"/><multiple_params param="5" title="highlighted-region"/>)"
     R"(<multiple_params param="6" title="sum-base"/><multiple_params param="7" title="sum-offset"/>)"
-    R"(<multiple_params param="8" title="mouse-down-param"/><multiple_params param="9" title="mod-amount"/>)";
+    R"(<multiple_params param="8" title="mouse-down-param"/><multiple_params param="9" title="mod-amount"/>)"
+    R"(<zone val="0.5" size="0.1"/>)";
 
 // A GUI of one slider over the fake bank, built by the UI builder.
 struct CreationGui
@@ -163,9 +172,12 @@ TEST(SliderCreation, EveryViewAndTypeBuildsItsComposedClassThroughTheBuilder)
     for (const CreationViewRow& view : kCreationViews)
         for (const CreationTypeRow& type : types) {
             SCOPED_TRACE(testing::Message() << view.view << " '" << type.type << "'");
-            CreationGui gui(std::string("<") + view.view + " title='S' param='1' x='0' y='0' w='40' h='40' type='"
+            CreationGui gui(std::string("<") + view.view + " title='S' param='1' x='0' y='0' w='40' h='40' fader-size='4' type='"
                             + type.type + "'" + view.extra + ">" + kCreationTitledParams + "</" + view.view + ">");
-            ASSERT_EQ(gui.tree.Build(), "");
+            const std::string error = gui.tree.Build();
+            EXPECT_EQ(error, "");
+            if (!error.empty())
+                continue;
             ISlider& slider = gui.tree.As<ISlider>("S");
             EXPECT_EQ(slider.GetViewName(), view.view);
             EXPECT_EQ(slider.GetTypeName(), type.type);
@@ -186,7 +198,7 @@ TEST(SliderCreation, TheDispatchesKeepToTheirOwnSets)
     featuretest::FakeGenerator generator(bank);
     DeclarativeUI::SShared shared;
     shared.parameterControllerGenerator = &generator;
-    const auto document = xml_tools::CreateDocumentFromString(R"(<softbar param="1"/>)", false);
+    const auto document = xml_tools::CreateDocumentFromString(R"(<softbar param="1" fader-size="4"/>)", false);
     EXPECT_NE(CreateSliderWithoutFeature("softbar", "", document->root, "s", nullptr, shared), nullptr);
     EXPECT_EQ(CreateSliderWithoutFeature("softbar", "fader", document->root, "s", nullptr, shared), nullptr);
     EXPECT_EQ(CreateSliderWithFeature("softbar", "", document->root, "s", nullptr, shared), nullptr);
@@ -229,7 +241,7 @@ TEST(SliderCreation, AFailedCreateUnregistersAndReportsTheError)
 // slots register through the same registration as every other.
 TEST(SliderCreation, SlotsOfASliderLogWhatTheyRaise)
 {
-    CreationGui gui(R"(<softbar title="S" param="1" x="0" y="0" w="40" h="40" type="fader"/>)");
+    CreationGui gui(R"(<softbar title="S" param="1" x="0" y="0" w="40" h="40" type="fader" fader-size="4"/>)");
     ASSERT_EQ(gui.tree.Build(), "");
     ISlider& slider = gui.tree.As<ISlider>("S");
     slider.RegisterSlot("Broken", std::function<void(int)>([](int) { THROW_CEXCEPTION("broken body"); }));
