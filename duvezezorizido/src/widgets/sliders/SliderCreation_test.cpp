@@ -258,5 +258,37 @@ TEST(SliderCreation, SlotsOfASliderLogWhatTheyRaise)
     EXPECT_TRUE(slider.reverse);
 }
 
+// Counts the repaints of the slider it is installed on.
+struct CreationRepaintCounter : juce::CachedComponentImage
+{
+    explicit CreationRepaintCounter(int& count) : count(count) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count, true; }
+    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
+    void releaseResources() override {}
+    int& count;
+};
+
+// Every slider keeps the ghost value, whatever the id; only one holding the
+// ghost feature repaints for it.
+TEST(SliderCreation, AGhostValueIsKeptByEverySliderAndRepaintsAGhostOne)
+{
+    for (const char* type : {"ghost", "fader"}) {
+        SCOPED_TRACE(type);
+        CreationGui gui(std::string(R"(<softbar title="S" param="1" x="0" y="0" w="40" h="40" fader-size="4" type=")")
+                        + type + R"("/>)");
+        ASSERT_EQ(gui.tree.Build(), "");
+        ISlider& slider = gui.tree.As<ISlider>("S");
+        slider.setVisible(true);
+        int repaints = 0;
+        slider.setCachedComponentImage(new CreationRepaintCounter(repaints));
+        repaints = 0; // installing it repaints
+        slider.OnParamValueNotified(7, 0.25f);
+        EXPECT_FLOAT_EQ(slider.ghostValue, 0.25f);
+        EXPECT_EQ(repaints > 0, std::string(type) == "ghost");
+        slider.setCachedComponentImage(nullptr);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
