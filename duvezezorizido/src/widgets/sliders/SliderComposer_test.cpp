@@ -24,6 +24,9 @@ struct Answers
     std::vector<std::string>* log = nullptr;
 };
 
+// Where the features that Create builds log (they have no answers set yet).
+std::vector<std::string>* composedCreateLog = nullptr;
+
 template <int N>
 class ProbeFeature : public SliderFeature
 {
@@ -52,6 +55,12 @@ public:
         return answers.hit;
     }
     void OnParamChanged(int32_t paramId) { Log("changed" + std::to_string(paramId)); }
+    void SetAttributes(const xml_tools::Node*, DeclarativeUI::SShared&)
+    {
+        if (!answers.log)
+            answers.log = composedCreateLog;
+        Log("attributes");
+    }
     void Paint(juce::Graphics&) { Log("paint"); }
     void AddTooltipLines(std::vector<ParamTooltipInfo>& lines)
     {
@@ -370,6 +379,43 @@ TEST_F(HookedFixture, AViewThatKeepsTheMouseSkipsTheFeatures)
     EXPECT_FALSE(Press(id));
     EXPECT_EQ(log, (std::vector<std::string>{"view:mouse0"}));
     EXPECT_EQ(id, 1);
+}
+
+// Create: the main parameter first, every feature's attributes read before
+// the first update, which reaches each feature with the main id.
+TEST(ComposedCreate, PutsTheMainParameterFirstAndUpdatesAfterEveryReader)
+{
+    struct Row
+    {
+        const char* children;
+        const char* main;
+        std::vector<int32_t> ids;
+    };
+    const Row rows[] = {
+        {R"(<multiple_params param="5"/><multiple_params param="7"/>)", R"( param="7")", {7, 5, 7}},
+        {"", R"( param="7")", {7}},
+        {R"(<multiple_params param="7"/><multiple_params param="5"/>)", R"( param="7")", {7, 5}},
+        {R"(<multiple_params param="7"/><multiple_params param="5"/>)", "", {7, 5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.main << " " << row.children);
+        slidertest::FakeParams params;
+        slidertest::FakeGenerator generator{params};
+        DeclarativeUI::SShared shared;
+        shared.parameterControllerGenerator = &generator;
+        const auto document = xml_tools::CreateDocumentFromString(
+            std::string("<slider") + row.main + ">" + row.children + "</slider>", false);
+        std::vector<std::string> log;
+        composedCreateLog = &log;
+        const SliderBuildContext context{document->root, "s", nullptr, &shared};
+        const std::unique_ptr<ISlider> slider = Composed::Create(context, "probe");
+        composedCreateLog = nullptr;
+        std::vector<int32_t> bound;
+        for (size_t i = 0; i < slider->GetEntries().size(); ++i)
+            bound.push_back(slider->GetParamIdFromIdx(i));
+        EXPECT_EQ(bound, row.ids);
+        EXPECT_EQ(log, (std::vector<std::string>{"1:attributes", "2:attributes", "1:changed7", "2:changed7"}));
+    }
 }
 
 } // namespace
