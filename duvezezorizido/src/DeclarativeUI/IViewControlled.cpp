@@ -71,7 +71,7 @@ bool IViewControlled::CreateSlot(const std::string& name)
     if (!component)
         return false;
     const auto add = [this, &name](auto function) {
-        component->RegisterSlot(name, GuardSlotBody(component, name, std::function(function)));
+        component->RegisterSlot(name, std::function(function));
         return true;
     };
     if (name == "SwitchParam")

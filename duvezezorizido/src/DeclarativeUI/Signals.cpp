@@ -30,6 +30,11 @@ bool Slots::CreateSlot(const std::string& /*name*/)
     return false;
 }
 
+void Slots::ReportSlotFailure(std::string_view slot, std::string_view what) const
+{
+    CLog::Log("gui", 4, "Slot ", slot, " failed: ", what);
+}
+
 bool Slots::GetSlot(const std::string& name, SignalSlotEntry& out)
 {
     auto found = entries.find(name);

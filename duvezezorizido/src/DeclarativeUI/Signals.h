@@ -274,13 +274,19 @@ public:
     virtual bool CreateSlot(const std::string& name);
 
     // A name registered already keeps its first function (logged, "internal" 3).
+    // The stored function reports what the body raises (ReportSlotFailure)
+    // instead of letting it reach the emitter, often a JUCE or host callback.
     template <typename Signature>
     void RegisterSlot(std::string_view name, const std::function<Signature>& slot)
     {
-        SignalSlotEntry entry{std::string(name), SignalTypeOf<Signature>::value, boost::any(slot)};
+        SignalSlotEntry entry{std::string(name), SignalTypeOf<Signature>::value,
+                              boost::any(Guard(std::string(name), slot))};
         if (!entries.emplace(entry.name, std::move(entry)).second)
             CLog::Log("internal", 3, "[RegisterSlot] slot is registered for the second time : ", name);
     }
+
+    // Logs ("gui", 4) that the slot failed with what.
+    virtual void ReportSlotFailure(std::string_view slot, std::string_view what) const;
 
     // Copies the entry (and with it the function) into out, creating it
     // through CreateSlot when absent; false (logged, out untouched) otherwise.
@@ -307,6 +313,22 @@ public:
 
 private:
     void KeepIncoming(const boost::signals2::connection& connection);
+
+    template <typename... Args>
+    std::function<void(Args...)> Guard(std::string name, std::function<void(Args...)> body) const
+    {
+        if (!body)
+            return body; // an empty function stays recognisable as one
+        return [this, name = std::move(name), body = std::move(body)](Args... args) {
+            try {
+                body(args...);
+            } catch (const std::exception& error) {
+                ReportSlotFailure(name, error.what());
+            } catch (...) {
+                ReportSlotFailure(name, "unknown exception");
+            }
+        };
+    }
 
     friend class SignalConnector;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
 
@@ -331,6 +333,25 @@ TEST(SignalConnector, TypedConnectRefusesAnEmptySlotFunction)
     if (Reports::Active()) {
         EXPECT_EQ(reports.Of("internal", 4),
                   (Journal{"[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed "}));
+    }
+}
+
+// What a slot body raises stays in the registry's report: the emitter (a
+// JUCE or host callback) never sees it.
+TEST(SignalRegistry, SlotBodiesReportWhatTheyRaise)
+{
+    testsupport::LogCapture capture("gui debug\n");
+    Slots slots;
+    slots.RegisterSlot<void(const std::string&)>("Fails", [](const std::string& text) { throw std::runtime_error(text); });
+    slots.RegisterSlot<void()>("Odd", [] { throw 3; });
+    const auto fails = slots.GetSlotAs<void(const std::string&)>("Fails");
+    const auto odd = slots.GetSlotAs<void()>("Odd");
+    ASSERT_TRUE(fails && odd);
+    EXPECT_NO_THROW((*fails)("bad text"));
+    EXPECT_NO_THROW((*odd)());
+    if (testsupport::LogCapture::Active("gui", 4)) {
+        EXPECT_EQ(capture.Matching(4, "Slot Fails failed: bad text").size(), 1u);
+        EXPECT_EQ(capture.Matching(4, "Slot Odd failed: unknown exception").size(), 1u);
     }
 }
 

@@ -317,6 +317,8 @@ public:
     // then the names the signal-slot listener knows.
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
+    // "Slot <name> of component <component> failed: <what>" ("gui", 4).
+    void ReportSlotFailure(std::string_view slot, std::string_view what) const override;
     // Attribute-setting slot bodies: the attribute named in the description
     // gets the value; an absent or read-only attribute is logged ("gui", 4).
     void SetAttributeFromSlot(const std::string& slotName, const std::string& attribute, const AttributeValue& value);

@@ -149,7 +149,8 @@ TEST(SmartComponentSignals, AFailingSlotStopsAtTheMouseEmission)
     EXPECT_NO_THROW(widget.EmitMousePressSignals());
     EXPECT_NO_THROW(widget.EmitMouseReleaseSignals());
     if (testsupport::LogCapture::Active("gui", 4)) {
-        EXPECT_EQ(log.Matching(4, "Signal MouseClick of component W: a slot failed: no controller").size(), 2u);
+        // The slot's registration reports it before the emission would.
+        EXPECT_EQ(log.Matching(4, "Slot ResetParam of component W failed: no controller").size(), 2u);
     }
 }
 

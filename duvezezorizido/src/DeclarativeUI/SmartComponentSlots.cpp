@@ -51,12 +51,17 @@ void LogSlotFailure(const SmartComponent* widget, std::string_view slot, std::st
     CLog::Log("gui", 4, "Slot ", slot, " of component ", widget->GetComponentName(), " failed: ", what);
 }
 
+void SmartComponent::ReportSlotFailure(std::string_view slot, std::string_view what) const
+{
+    LogSlotFailure(this, slot, what);
+}
+
 namespace {
 
 template <typename Signature, typename Body>
 bool Register(SmartComponent& widget, const std::string& name, Body body)
 {
-    widget.RegisterSlot<Signature>(name, GuardSlotBody(&widget, name, std::function<Signature>(std::move(body))));
+    widget.RegisterSlot<Signature>(name, std::function<Signature>(std::move(body)));
     return true;
 }
 

@@ -16,6 +16,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class ISlider;
+class SliderFeature;
 
 // ---- Sentinels of the slider hook protocol ----
 // Parameter id of the slider's main parameter.
@@ -157,6 +158,8 @@ public:
     virtual bool IsPointerInValueZone() const;
     virtual std::string GetViewName() const { return "slider"; }
     virtual std::string GetTypeName() const { return ""; }
+    // The features of a composed slider, in the order it consults them.
+    virtual std::vector<const SliderFeature*> GetFeatures() const { return {}; }
     // The features' anchor when one has any, else kNoAnchorPoint.
     virtual juce::Point<int> GetAnchorPoint() const { return kNoAnchorPoint; }
     // The slider's tooltip lines (the list is cleared first).

@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithGhost.h"
 
 #include "basictools/math/mapping/MappingFunctions.h"
 #include "basictools/text/CNumberText.h"
@@ -235,6 +236,12 @@ void ISlider::MoveInParent(float value)
 void ISlider::OnParamValueNotified(int32_t, float value)
 {
     ghostValue = value;
+    // A ghost feature draws it.
+    for (const SliderFeature* feature : GetFeatures())
+        if (dynamic_cast<const WithGhost*>(feature) != nullptr) {
+            repaint();
+            return;
+        }
 }
 
 void ISlider::OnParamIdForIndexChanged(int32_t index, int32_t paramId)

@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -105,6 +106,13 @@ public:
 
     std::string GetTypeName() const override { return typeName; }
 
+    std::vector<const SliderFeature*> GetFeatures() const override
+    {
+        std::vector<const SliderFeature*> list;
+        ForEach([&](const SliderFeature& feature) { list.push_back(&feature); });
+        return list;
+    }
+
     // The view's list, then each feature's descriptors. Built once per class.
     const AttributesDescription& DescribeAttributes() const override
     {
@@ -146,26 +154,34 @@ public:
         return consumed;
     }
 
-    // The first answer that is not kNoSensitivityOverride.
+    // The first answer that is not kNoSensitivityOverride (NaN counts as it).
     float GetSensitivityOverride(const juce::MouseEvent& e, int32_t paramId) override
     {
         float result = kNoSensitivityOverride;
         ForEachUntil([&](auto& feature) {
-            result = feature.GetSensitivity(e, paramId);
-            return result != kNoSensitivityOverride;
+            const float own = feature.GetSensitivity(e, paramId);
+            if (std::isnan(own) || own == kNoSensitivityOverride)
+                return false;
+            result = own;
+            return true;
         });
         return result;
     }
 
-    // The first answer whose value is not kNoDragValue, else start + delta.
+    // The first answer whose value is not kNoDragValue (NaN counts as it),
+    // else start + delta.
     DragValue ComputeDragValue(float start, float delta, int32_t paramId) override
     {
         DragValue result;
+        bool answered = false;
         ForEachUntil([&](auto& feature) {
-            result = feature.ComputeDragValue(start, delta, paramId);
-            return result.value != kNoDragValue;
+            const DragValue own = feature.ComputeDragValue(start, delta, paramId);
+            if (std::isnan(own.value) || own.value == kNoDragValue)
+                return false;
+            result = own;
+            return answered = true;
         });
-        if (result.value != kNoDragValue)
+        if (answered)
             return result;
         return View::ComputeDragValue(start, delta, paramId);
     }
@@ -185,18 +201,14 @@ public:
         return found ? anchor : View::GetAnchorPoint();
     }
 
-    // Every point with acceptAllPoints, else the view's test and every feature's.
+    // Every point with acceptAllPoints, else the view's test and every
+    // feature's, each asked whatever the earlier answers.
     bool hitTest(int x, int y) override
     {
         if (this->acceptAllPoints)
             return true;
-        if (!View::hitTest(x, y))
-            return false;
-        bool all = true;
-        ForEachUntil([&](auto& feature) {
-            all = feature.hitTest(x, y);
-            return !all;
-        });
+        bool all = View::hitTest(x, y);
+        ForEach([&](auto& feature) { all = feature.hitTest(x, y) && all; });
         return all;
     }
 
@@ -208,7 +220,8 @@ public:
         ForEach([&](auto& feature) { feature.Paint(g); });
     }
 
-    // The slider's lines, each feature's, then the active line marked.
+    // The slider's lines, each feature's, then the first line of the active
+    // parameter marked.
     void GetTooltipLines(std::vector<ParamTooltipInfo>& lines) override
     {
         View::GetTooltipLines(lines);
@@ -216,8 +229,10 @@ public:
         if (this->activeParamId == -1)
             return;
         for (ParamTooltipInfo& line : lines)
-            if (line.paramId == this->activeParamId)
+            if (line.paramId == this->activeParamId) {
                 line.flags |= kTooltipLineActive;
+                return;
+            }
     }
 
     // The slider's update, then each feature's OnParamChanged.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -22,6 +24,9 @@ struct Answers
     std::vector<std::string>* log = nullptr;
 };
 
+// Where the features that Create builds log (they have no answers set yet).
+std::vector<std::string>* composedCreateLog = nullptr;
+
 template <int N>
 class ProbeFeature : public SliderFeature
 {
@@ -31,7 +36,11 @@ public:
         Log("drag");
         return {answers.dragValue, answers.reanchor};
     }
-    float GetSensitivity(const juce::MouseEvent&, int32_t) { return answers.sensitivity; }
+    float GetSensitivity(const juce::MouseEvent&, int32_t)
+    {
+        Log("sensitivity");
+        return answers.sensitivity;
+    }
     juce::Point<int> GetAnchorPoint() const override { return answers.anchor; }
     bool HandleMouseEvent(int32_t kind, const juce::MouseEvent&, int32_t& paramId)
     {
@@ -40,8 +49,18 @@ public:
             paramId = answers.redirectTo;
         return kind == kSliderPress && answers.consumePress;
     }
-    bool hitTest(int, int) { return answers.hit; }
+    bool hitTest(int, int)
+    {
+        Log("hit");
+        return answers.hit;
+    }
     void OnParamChanged(int32_t paramId) { Log("changed" + std::to_string(paramId)); }
+    void SetAttributes(const xml_tools::Node*, DeclarativeUI::SShared&)
+    {
+        if (!answers.log)
+            answers.log = composedCreateLog;
+        Log("attributes");
+    }
     void Paint(juce::Graphics&) { Log("paint"); }
     void AddTooltipLines(std::vector<ParamTooltipInfo>& lines)
     {
@@ -210,7 +229,193 @@ TEST_F(ComposedFixture, TooltipLinesMarkTheActiveParameter)
     EXPECT_EQ(lines[1].title, "feature 1");
     EXPECT_EQ(lines[0].flags & kTooltipLineActive, 0);
     EXPECT_NE(lines[1].flags & kTooltipLineActive, 0);
-    EXPECT_NE(lines[2].flags & kTooltipLineActive, 0);
+    // Only the first line of the parameter is marked.
+    EXPECT_EQ(lines[2].flags & kTooltipLineActive, 0);
+}
+
+TEST_F(ComposedFixture, HitTestAsksTheViewAndEveryFeatureWhateverTheAnswers)
+{
+    First().hit = false;
+    EXPECT_FALSE(slider->hitTest(5, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:hit", "2:hit"}));
+    log.clear();
+    First().hit = true;
+    slider->setInterceptsMouseClicks(false, false); // the view's own test now says no
+    EXPECT_FALSE(slider->hitTest(5, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:hit", "2:hit"}));
+    log.clear();
+    slider->acceptAllPoints = true;
+    EXPECT_TRUE(slider->hitTest(5, 5));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ComposedFixture, SensitivityTakesTheFirstAnswerThatIsNotNoOpinion)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        const char* name;
+        float first;
+        float second;
+        float expected;
+        int asked;
+    };
+    const Row rows[] = {
+        {"1000 passes on", kNoSensitivityOverride, 0.02f, 0.02f, 2},
+        {"NaN passes on", nan, 0.02f, 0.02f, 2},
+        {"-1000 ends the search", kNoSensitivityOverrideInverted, 0.02f, kNoSensitivityOverrideInverted, 1},
+        {"a value ends it", 0.01f, 0.02f, 0.01f, 1},
+        {"nobody answers", kNoSensitivityOverride, nan, kNoSensitivityOverride, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        First().sensitivity = row.first;
+        Second().sensitivity = row.second;
+        EXPECT_EQ(slider->GetSensitivityOverride(MouseAt(*slider, {5, 5}, {5, 5}), 1), row.expected);
+        EXPECT_EQ(static_cast<int>(log.size()), row.asked);
+    }
+}
+
+TEST_F(ComposedFixture, DragValueTakesTheFirstAnswerThatIsNotNoOpinion)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        const char* name;
+        float first;
+        bool firstReanchor;
+        float second;
+        DragValue expected;
+    };
+    const Row rows[] = {
+        {"-1 with the flag set passes on, flag included", kNoDragValue, true, 0.7f, {0.7f, false}},
+        {"NaN passes on", nan, true, 0.7f, {0.7f, false}},
+        {"nobody answers: start + difference", kNoDragValue, true, nan, {0.5f, false}},
+        {"the first answer wins with its flag", 0.3f, true, 0.7f, {0.3f, true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        First().dragValue = row.first;
+        First().reanchor = row.firstReanchor;
+        Second().dragValue = row.second;
+        const DragValue answer = slider->ComputeDragValue(0.4f, 0.1f, 1);
+        EXPECT_FLOAT_EQ(answer.value, row.expected.value);
+        EXPECT_EQ(answer.reanchor, row.expected.reanchor);
+    }
+}
+
+// A view with its own mouse hook, which writes the id, and a switch that
+// keeps the features away.
+class HookedView : public ISlider
+{
+public:
+    using ISlider::ISlider;
+    bool HandleMouseEvent(int32_t kind, const juce::MouseEvent&, int32_t& paramId) override
+    {
+        if (log)
+            log->push_back("view:mouse" + std::to_string(kind));
+        paramId = viewId;
+        return false;
+    }
+    bool FeaturesHandleMouse() const override { return featuresAsked; }
+
+    std::vector<std::string>* log = nullptr;
+    int32_t viewId = 1;
+    bool featuresAsked = true;
+};
+
+using HookedComposed = SliderComposer<HookedView, FeatureSet<ProbeFeature<1>, ProbeFeature<2>>>;
+
+struct HookedFixture : ::testing::Test
+{
+    HookedFixture()
+    {
+        params[1];
+        params[2];
+        slider = std::make_unique<HookedComposed>("Hooked", ISliderAttribute(), &generator,
+                                                  std::vector<int32_t>{1, 2}, "probe");
+        slider->setBounds(0, 0, 20, 200);
+        slider->log = &log;
+        slider->GetFeature<ProbeFeature<1>>().answers.log = &log;
+        slider->GetFeature<ProbeFeature<2>>().answers.log = &log;
+    }
+    Answers& First() { return slider->GetFeature<ProbeFeature<1>>().answers; }
+    bool Press(int32_t& id)
+    {
+        return slider->HandleMouseEvent(kSliderPress, MouseAt(*slider, {5, 5}, {5, 5}), id);
+    }
+
+    slidertest::FakeParams params;
+    slidertest::FakeGenerator generator{params};
+    std::vector<std::string> log;
+    std::unique_ptr<HookedComposed> slider;
+};
+
+TEST_F(HookedFixture, TheViewsMouseHookRunsLastAndHasTheLastWord)
+{
+    First().redirectTo = 2;
+    int32_t id = -1;
+    EXPECT_FALSE(Press(id));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:mouse0", "2:mouse0", "view:mouse0"}));
+    EXPECT_EQ(id, 1); // the view overrides what the feature wrote
+}
+
+TEST_F(HookedFixture, AConsumedEventReachesNeitherLaterFeaturesNorTheView)
+{
+    First().consumePress = true;
+    First().redirectTo = 2;
+    int32_t id = -1;
+    EXPECT_TRUE(Press(id));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:mouse0"}));
+    EXPECT_EQ(id, 2);
+}
+
+TEST_F(HookedFixture, AViewThatKeepsTheMouseSkipsTheFeatures)
+{
+    slider->featuresAsked = false;
+    First().consumePress = true;
+    int32_t id = -1;
+    EXPECT_FALSE(Press(id));
+    EXPECT_EQ(log, (std::vector<std::string>{"view:mouse0"}));
+    EXPECT_EQ(id, 1);
+}
+
+// Create: the main parameter first, every feature's attributes read before
+// the first update, which reaches each feature with the main id.
+TEST(ComposedCreate, PutsTheMainParameterFirstAndUpdatesAfterEveryReader)
+{
+    struct Row
+    {
+        const char* children;
+        const char* main;
+        std::vector<int32_t> ids;
+    };
+    const Row rows[] = {
+        {R"(<multiple_params param="5"/><multiple_params param="7"/>)", R"( param="7")", {7, 5, 7}},
+        {"", R"( param="7")", {7}},
+        {R"(<multiple_params param="7"/><multiple_params param="5"/>)", R"( param="7")", {7, 5}},
+        {R"(<multiple_params param="7"/><multiple_params param="5"/>)", "", {7, 5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.main << " " << row.children);
+        slidertest::FakeParams params;
+        slidertest::FakeGenerator generator{params};
+        DeclarativeUI::SShared shared;
+        shared.parameterControllerGenerator = &generator;
+        const auto document = xml_tools::CreateDocumentFromString(
+            std::string("<slider") + row.main + ">" + row.children + "</slider>", false);
+        std::vector<std::string> log;
+        composedCreateLog = &log;
+        const SliderBuildContext context{document->root, "s", nullptr, &shared};
+        const std::unique_ptr<ISlider> slider = Composed::Create(context, "probe");
+        composedCreateLog = nullptr;
+        std::vector<int32_t> bound;
+        for (size_t i = 0; i < slider->GetEntries().size(); ++i)
+            bound.push_back(slider->GetParamIdFromIdx(i));
+        EXPECT_EQ(bound, row.ids);
+        EXPECT_EQ(log, (std::vector<std::string>{"1:attributes", "2:attributes", "1:changed7", "2:changed7"}));
+    }
 }
 
 } // namespace

@@ -101,64 +101,66 @@ std::unique_ptr<ISlider> CreateComposed(const SliderBuildContext& context, const
     return SliderComposer<View, Set>::Create(context, typeName);
 }
 
-// The rows of every feature set for one view; the XML type names are exact
-// and case-sensitive. Instantiated once per view, in that view's source file.
+// The rows of every feature set for one view, in the order they are
+// compared: the plain set first (reached only without a type), then "fader"
+// and the others. The XML type names are exact and case-sensitive.
+// Instantiated once per view, in that view's source file.
 template <typename View>
 std::span<const SliderTypeRow> FeatureSetRows()
 {
     static const SliderTypeRow rows[] = {
         {"", &CreateComposed<View, NoFeature>},
-        {"autofade", &CreateComposed<View, AutoFade>},
-        {"autofold", &CreateComposed<View, AutoFold>},
-        {"constrained", &CreateComposed<View, Constrained>},
-        {"constrainedfader", &CreateComposed<View, ConstrainedFader>},
-        {"customreset", &CreateComposed<View, CustomReset>},
-        {"customresetfader", &CreateComposed<View, CustomResetFader>},
-        {"discretized", &CreateComposed<View, Discretized>},
-        {"discretizedmappedsensitivity", &CreateComposed<View, DiscretizedMappedSensitivity>},
-        {"double", &CreateComposed<View, Double>},
-        {"doubleandmod", &CreateComposed<View, DoubleAndModulation>},
-        {"doublemagnetic", &CreateComposed<View, DoubleMagnetic>},
-        {"doublemodfader", &CreateComposed<View, DoubleModulationFader>},
         {"fader", &CreateComposed<View, Fader>},
-        {"faderfeedback", &CreateComposed<View, FaderFeedback>},
+        {"double", &CreateComposed<View, Double>},
+        {"modulation", &CreateComposed<View, Modulation>},
         {"feedback", &CreateComposed<View, Feedback>},
+        {"faderfeedback", &CreateComposed<View, FaderFeedback>},
         {"ghost", &CreateComposed<View, Ghost>},
         {"ghostfader", &CreateComposed<View, GhostFader>},
-        {"hiddenandvarying", &CreateComposed<View, HiddenAndVarying>},
-        {"highlight", &CreateComposed<View, Highlight>},
         {"magnetic", &CreateComposed<View, Magnetic>},
-        {"magneticconstrainedfader", &CreateComposed<View, MagneticConstrainedFader>},
-        {"magneticdiscretized", &CreateComposed<View, MagneticDiscretized>},
+        {"doublemagnetic", &CreateComposed<View, DoubleMagnetic>},
         {"magneticfader", &CreateComposed<View, MagneticFader>},
-        {"magneticfaderswitch", &CreateComposed<View, MagneticFaderSwitch>},
-        {"magneticfeedback", &CreateComposed<View, MagneticFeedback>},
-        {"magnetichiddenandvarying", &CreateComposed<View, MagneticHiddenAndVarying>},
-        {"magnetichiddenandvaryingfeedback", &CreateComposed<View, MagneticHiddenAndVaryingFeedback>},
-        {"magneticmodfader", &CreateComposed<View, MagneticModFader>},
         {"magneticmodulation", &CreateComposed<View, MagneticModulation>},
-        {"magneticmodulationhighlight", &CreateComposed<View, MagneticModulationHighlight>},
-        {"magneticmodulationhighlightdiscretized", &CreateComposed<View, MagneticModulationHighlightDiscretized>},
-        {"magneticrandomfader", &CreateComposed<View, MagneticRandomFader>},
-        {"magneticswitch", &CreateComposed<View, MagneticSwitch>},
+        {"magneticmodfader", &CreateComposed<View, MagneticModFader>},
+        {"hiddenandvarying", &CreateComposed<View, HiddenAndVarying>},
+        {"magnetichiddenandvarying", &CreateComposed<View, MagneticHiddenAndVarying>},
         {"mapped_sensitivity", &CreateComposed<View, MappedSensitivity>},
+        {"doubleandmod", &CreateComposed<View, DoubleAndModulation>},
         {"modfader", &CreateComposed<View, ModulationFader>},
-        {"modulation", &CreateComposed<View, Modulation>},
-        {"modulationdiscretized", &CreateComposed<View, ModulationDiscretized>},
+        {"doublemodfader", &CreateComposed<View, DoubleModulationFader>},
+        {"constrained", &CreateComposed<View, Constrained>},
+        {"customreset", &CreateComposed<View, CustomReset>},
+        {"customresetfader", &CreateComposed<View, CustomResetFader>},
+        {"switch", &CreateComposed<View, Switch>},
+        {"discretized", &CreateComposed<View, Discretized>},
+        {"discretizedmappedsensitivity", &CreateComposed<View, DiscretizedMappedSensitivity>},
+        {"highlight", &CreateComposed<View, Highlight>},
         {"modulationhighlight", &CreateComposed<View, ModulationHighlight>},
         {"modulationhighlightdiscretized", &CreateComposed<View, ModulationHighlightDiscretized>},
-        {"mousedownparam", &CreateComposed<View, MouseDownParam>},
+        {"magneticmodulationhighlightdiscretized", &CreateComposed<View, MagneticModulationHighlightDiscretized>},
+        {"magneticmodulationhighlight", &CreateComposed<View, MagneticModulationHighlight>},
         {"mouseupnotifier", &CreateComposed<View, MouseUpNotifier>},
-        {"parametersum", &CreateComposed<View, ParameterSum>},
-        {"radomfaderandtooltip", &CreateComposed<View, RandomFaderAndTooltip>},
+        {"magneticswitch", &CreateComposed<View, MagneticSwitch>},
+        {"magneticfaderswitch", &CreateComposed<View, MagneticFaderSwitch>},
+        {"modulationdiscretized", &CreateComposed<View, ModulationDiscretized>},
+        {"mousedownparam", &CreateComposed<View, MouseDownParam>},
         {"randomfader", &CreateComposed<View, RandomFader>},
-        {"switch", &CreateComposed<View, Switch>},
+        {"magneticrandomfader", &CreateComposed<View, MagneticRandomFader>},
+        {"radomfaderandtooltip", &CreateComposed<View, RandomFaderAndTooltip>},
+        {"parametersum", &CreateComposed<View, ParameterSum>},
+        {"magneticdiscretized", &CreateComposed<View, MagneticDiscretized>},
+        {"magneticfeedback", &CreateComposed<View, MagneticFeedback>},
+        {"magnetichiddenandvaryingfeedback", &CreateComposed<View, MagneticHiddenAndVaryingFeedback>},
+        {"constrainedfader", &CreateComposed<View, ConstrainedFader>},
+        {"magneticconstrainedfader", &CreateComposed<View, MagneticConstrainedFader>},
+        {"autofade", &CreateComposed<View, AutoFade>},
+        {"autofold", &CreateComposed<View, AutoFold>},
     };
     return rows;
 }
 
-// The composed slider of the view and the type row named typeName; null
-// when no row has that name.
+// The composed slider of the view and the type row named typeName (the
+// plain one for the empty name); null when no row has that name.
 template <typename View>
 std::unique_ptr<ISlider> CreateWithFeatureSet(const SliderBuildContext& context, const std::string& typeName)
 {

@@ -8,9 +8,7 @@
 
 // The slider views by XML name. Each view's composed classes are compiled
 // in that view's own source file (ComposedSliders<View>.cpp, one function
-// below each), so they build in parallel. A view not built yet keeps its
-// row commented out in SliderViews.cpp: its name gives the unknown-view
-// error.
+// below each), so they build in parallel.
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -26,7 +24,6 @@ struct SliderViewRow
 
 std::unique_ptr<ISlider> CreatePlainSlider(const SliderBuildContext& context, const std::string& typeName);
 std::unique_ptr<ISlider> CreateSoftBarSlider(const SliderBuildContext& context, const std::string& typeName);
-// Views not built yet:
 std::unique_ptr<ISlider> CreateSoftKnobSlider(const SliderBuildContext& context, const std::string& typeName);
 std::unique_ptr<ISlider> CreateSlidingKnobSlider(const SliderBuildContext& context, const std::string& typeName);
 std::unique_ptr<ISlider> CreateSoftImageKnobSlider(const SliderBuildContext& context, const std::string& typeName);

@@ -32,11 +32,14 @@ std::unique_ptr<ISlider> CreateComposedSlider(const std::string& viewName, const
 
 } // namespace
 
-std::unique_ptr<ISlider> CreateSliderWithoutFeature(const std::string& viewName, const xml_tools::Node* node,
-                                                    const std::string& name, IMidiAssignmentLookup* manager,
-                                                    DeclarativeUI::SShared& shared)
+std::unique_ptr<ISlider> CreateSliderWithoutFeature(const std::string& viewName, const std::string& typeName,
+                                                    const xml_tools::Node* node, const std::string& name,
+                                                    IMidiAssignmentLookup* manager, DeclarativeUI::SShared& shared)
 {
-    return CreateComposedSlider(viewName, "", node, name, manager, shared);
+    // Only the plain feature set, whose type name is empty.
+    if (!typeName.empty())
+        return nullptr;
+    return CreateComposedSlider(viewName, typeName, node, name, manager, shared);
 }
 
 std::unique_ptr<ISlider> CreateSliderWithFeature(const std::string& viewName, const std::string& typeName,
@@ -44,6 +47,9 @@ std::unique_ptr<ISlider> CreateSliderWithFeature(const std::string& viewName, co
                                                  IMidiAssignmentLookup* manager,
                                                  DeclarativeUI::SShared& shared)
 {
+    // The plain feature set is reached only without a type.
+    if (typeName.empty())
+        return nullptr;
     return CreateComposedSlider(viewName, typeName, node, name, manager, shared);
 }
 
@@ -60,7 +66,7 @@ std::unique_ptr<ISlider> CreateSlider(const xml_tools::Node* node, const std::st
 
     std::unique_ptr<ISlider> slider;
     if (typeName.empty() || typeName == "slider") {
-        slider = CreateSliderWithoutFeature(viewName, node, name, manager, shared);
+        slider = CreateSliderWithoutFeature(viewName, "", node, name, manager, shared);
         if (!slider)
             THROW_CEXCEPTION("ISlider: view unknown:'" + viewName + "'");
     } else {

@@ -18,11 +18,12 @@ namespace Vellmar::DuveZezorizIdo {
 std::unique_ptr<ISlider> CreateSlider(const xml_tools::Node* node, const std::string& name,
                                       IMidiAssignmentLookup* manager, DeclarativeUI::SShared& shared);
 
-// The composed slider of the view without features, or of the view and the
-// feature set named typeName; null when no composed class matches.
-std::unique_ptr<ISlider> CreateSliderWithoutFeature(const std::string& viewName, const xml_tools::Node* node,
-                                                    const std::string& name, IMidiAssignmentLookup* manager,
-                                                    DeclarativeUI::SShared& shared);
+// The composed slider of the view without features (typeName empty), or of
+// the view and the feature set named typeName (not empty); null when no
+// composed class matches.
+std::unique_ptr<ISlider> CreateSliderWithoutFeature(const std::string& viewName, const std::string& typeName,
+                                                    const xml_tools::Node* node, const std::string& name,
+                                                    IMidiAssignmentLookup* manager, DeclarativeUI::SShared& shared);
 std::unique_ptr<ISlider> CreateSliderWithFeature(const std::string& viewName, const std::string& typeName,
                                                  const xml_tools::Node* node, const std::string& name,
                                                  IMidiAssignmentLookup* manager,

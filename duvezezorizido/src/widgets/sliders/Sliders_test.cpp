@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -40,6 +42,10 @@ TEST(Sliders, ViewAndTypeSelectTheComposedClass)
         {R"(<slider title="S" param="1" view="softbar"/>)", "softbar", "", true},
         {R"(<slider title="S" param="1" view="softbar" type="slider"/>)", "softbar", "", true},
         {R"(<slider title="S" param="1"/>)", "slider", "", false},
+        {R"(<slider title="S" param="1" view="softknob" type="fader" fader-size="4"/>)", "softknob", "fader", false},
+        {R"(<softknob title="S" param="1" view="softbar"/>)", "softknob", "", false}, // view counts on "slider" only
+        {R"(<softbar title="S" param="1" type=""/>)", "softbar", "", true},
+        {R"(<slider title="S" param="1" type="fader" fader-size="4"/>)", "slider", "fader", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -64,6 +70,18 @@ TEST(Sliders, UnknownNamesThrowTheirTexts)
         {R"(<softbar title="S" param="1" type="rnadomfaderandtooltip"/>)",
          "ISlider: slider unknown. view:'softbar', type='rnadomfaderandtooltip'"},
         {R"(<softbar title="S" param="1" type="Fader"/>)", "ISlider: slider unknown. view:'softbar', type='Fader'"},
+        {R"(<slider title="S" param="1" type="Fader"/>)", "ISlider: slider unknown. view:'slider', type='Fader'"},
+        {R"(<slider title="S" param="1" view="knob"/>)", "ISlider: view unknown:'knob'"},
+        {R"(<slider title="S" param="1" view="knob" type="fader"/>)",
+         "ISlider: slider unknown. view:'knob', type='fader'"},
+        {R"(<slider title="S" param="1" view=""/>)", "ISlider: view unknown:''"},
+        {R"(<softbar title="S" param="1" type=" fader"/>)", "ISlider: slider unknown. view:'softbar', type=' fader'"},
+        {R"(<softbar title="S" param="1" type="randomfaderandtooltip"/>)",
+         "ISlider: slider unknown. view:'softbar', type='randomfaderandtooltip'"},
+        {R"(<softbar title="S" param="1" type="mappedsensitivity"/>)",
+         "ISlider: slider unknown. view:'softbar', type='mappedsensitivity'"},
+        {R"(<softbar title="S" param="1" type="doublemodulationfader"/>)",
+         "ISlider: slider unknown. view:'softbar', type='doublemodulationfader'"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -88,6 +106,31 @@ TEST(Sliders, RecordsTheComponentsItBuilds)
     ASSERT_EQ(gui.Build(), "");
     EXPECT_EQ(gui.tree.builder.shared.usedComponents.count("ISlider"), 1u);
     EXPECT_EQ(gui.tree.builder.shared.usedComponents.count("slider_softbar"), 1u);
+}
+
+TEST(Sliders, RecordsTheKeyOfTheTypeAndViewOrTheViewAlone)
+{
+    struct Row
+    {
+        const char* xml;
+        std::set<std::string> recorded;
+    };
+    const Row rows[] = {
+        {R"(<softbar title="S" param="1"/>)", {"ISlider", "softbar"}},
+        {R"(<slider title="S" param="1" type="slider"/>)", {"ISlider", "slider_slider"}},
+        {R"(<slider title="S" param="1" view="softknob" type="fader" fader-size="4"/>)", {"ISlider", "fader_softknob"}},
+        {R"(<slider title="S" param="1" type="Fader"/>)", {}}, // a failure records nothing
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        Gui gui(row.xml);
+        gui.tree.builder.shared.recordUsedComponents = true;
+        gui.Build();
+        // The builder records the element's own tag too.
+        std::set<std::string> used = gui.tree.builder.shared.usedComponents;
+        used.erase("slider");
+        EXPECT_EQ(used, row.recorded);
+    }
 }
 
 TEST(Sliders, BindsTheDeclaredParametersMainFirst)

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/widgets/sliders/views/ImageTextSlider.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/SlidingKnob.h"
+#include "duvezezorizido/src/widgets/sliders/views/SoftBar.h"
 #include "duvezezorizido/src/widgets/sliders/views/SoftImageKnob.h"
 #include "duvezezorizido/src/widgets/sliders/views/TextSlider.h"
 
@@ -72,4 +73,49 @@ TEST(SliderViewsFactory, UnboundParameterPaintsNothingAndThrowsNothing)
         EXPECT_NO_THROW(view->UpdateAfterChildrenLoading());
         EXPECT_NO_THROW(view->PaintDrawables(g));
     }
+}
+
+TEST(SliderViewsFactory, FreshViewsHoldTheirConstructionDefaults)
+{
+    viewtest::Generator generator;
+    const std::vector<int32_t> ids{1};
+    const ISliderAttribute attributes;
+
+    const SoftKnob knob("K", attributes, &generator, ids);
+    EXPECT_FLOAT_EQ(knob.angle, 2.6703539f);
+    EXPECT_FLOAT_EQ(knob.leftAngle, 2.6703539f);
+    EXPECT_FLOAT_EQ(knob.ringThickness, 0.4f);
+    EXPECT_FALSE(knob.hasCenter);
+    EXPECT_EQ(knob.hoverZone, 2);
+    EXPECT_EQ(knob.centerTextColour.getARGB(), 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(knob.centerTextSize, 20.0f);
+
+    const SoftBar bar("B", attributes, &generator, ids);
+    EXPECT_EQ(bar.hoverZone, 0);
+    EXPECT_FLOAT_EQ(bar.innerWidth, 1.0f);
+    EXPECT_FLOAT_EQ(bar.innerHeight, 1.0f);
+    EXPECT_TRUE(bar.fullPosition);
+
+    const SlidingKnob sliding("L", attributes, &generator, ids);
+    EXPECT_FLOAT_EQ(sliding.thumbAngle, 0.15707964f);
+    EXPECT_EQ(sliding.thumbPosition, ThumbPosition::Standard);
+
+    const ImageSlider strip("I", attributes, &generator, ids);
+    EXPECT_EQ(strip.imageCount, 1);
+    EXPECT_EQ(strip.GetCurrentFrame(), 0);
+    EXPECT_EQ(strip.imageMappingTable, nullptr);
+
+    const ImageTextSlider digits("D", attributes, &generator, ids);
+    EXPECT_FLOAT_EQ(digits.horizontalSpacing, 0.85f);
+    EXPECT_EQ(digits.readout.digitCount, 3);
+    EXPECT_TRUE(digits.readout.signedDigits);
+    EXPECT_TRUE(digits.readout.zeroWithMinusSign);
+    EXPECT_EQ(digits.readout.minusFrame, 11);
+    EXPECT_EQ(digits.readout.blankFrame, 12);
+    EXPECT_EQ(digits.readout.pointFrame, 13);
+
+    const CurveSlopeSlider curve("C", attributes, &generator, ids);
+    EXPECT_TRUE(curve.rising);
+    EXPECT_FLOAT_EQ(curve.margin, 6.0f);
+    EXPECT_FLOAT_EQ(curve.curveSize, 4.0f);
 }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// The trance gate's step sequencer: a sequence of 2 to 32 steps, each on or
+// off and joined to the next or not, bound to three parameters, in this
+// order: the step-on flags (32 bytes), the link flags (32 bytes) and the
+// length. The length parameter's normalized value v gives n = int(31 v) in
+// 32-bit arithmetic and the step count 2 (n < 1), n + 2 (n < 30) or 32.
+// Message thread.
+class TranceGateSequencerEditor : public SmartComponent, public IViewControlled
+{
+public:
+    static constexpr int32_t kMaxSteps = 32;
+    // Positions of the three parameters in the bound list.
+    enum Binding : size_t
+    {
+        kStepOnParam,
+        kLinkParam,
+        kLengthParam,
+        kBindingCount
+    };
+
+    // One byte per step, 0 or 1; only the first length entries are played.
+    struct Sequence
+    {
+        int32_t length = 2;
+        std::array<uint8_t, kMaxSteps> stepOn{};
+        std::array<uint8_t, kMaxSteps> linked{}; // the step is joined to the next
+    };
+
+    // ids: step-on flags, link flags, length. Reads the sequence from them.
+    // Throws CException when the list does not hold the three ids, and what
+    // IViewControlled throws.
+    TranceGateSequencerEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                              const std::vector<int32_t>& ids);
+    ~TranceGateSequencerEditor() override;
+
+    // The step count of a normalized length.
+    static int32_t StepCountOf(float normalized);
+    // The normalized length that reads back as that step count (2..32).
+    static float NormalizedOfStepCount(int32_t steps);
+
+    // Re-reads the flags or the length of the parameter that changed.
+    void UpdateViewFromModel(int32_t paramId) override;
+
+    // Up to 16 shown steps: the sequence played twice, the first half's last
+    // step no longer joined to the second half; sends the record. More
+    // shown steps: nothing.
+    void DuplicateSequence();
+    // Sends the record: the step-on flags, the link flags, then the length.
+    void WriteSteps();
+
+    // "DuplicateSequence", "SetStepOnColor", "SetCurrentStepOnColor" (hex
+    // ARGB texts), then the component's and the binding's.
+    bool CreateSlot(const std::string& name) override;
+
+    const Sequence& GetSequence() const { return sequence; }
+    Sequence& GetSequence() { return sequence; }
+    int32_t GetShownStepCount() const { return shownSteps; }
+    juce::Colour GetStepOnColour() const { return stepOnColour; }
+    juce::Colour GetCurrentStepOnColour() const { return currentStepOnColour; }
+
+private:
+    int32_t IdAt(Binding binding) const { return GetParamIdFromIdx(static_cast<size_t>(binding)); }
+    void ReadFlags(Binding binding, std::array<uint8_t, kMaxSteps>& flags);
+    void ReadLength();
+
+    Sequence sequence;
+    int32_t shownSteps = 2;
+    juce::Colour stepOnColour{0xFFFFFFFFu};        // "step-on-color"
+    juce::Colour currentStepOnColour{0xFFFFFFFFu}; // "step-current-color-on"
+    // Re-entry guard of CreateSlot through the component base.
+    bool creatingSlot = false;
+};
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,116 @@
+#include "duvezezorizido/src/widgets/TranceGateSequencerEditor.h"
+
+#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// A gate on step-on flags 1, link flags 2 and length 3.
+struct Gate
+{
+    explicit Gate(int32_t steps, std::vector<uint8_t> on = {}, std::vector<uint8_t> links = {})
+    {
+        on.resize(32, 0);
+        links.resize(32, 0);
+        parameters.params[1].data.emplace(on.begin(), on.end());
+        parameters.params[2].data.emplace(links.begin(), links.end());
+        parameters.params[3].value = TranceGateSequencerEditor::NormalizedOfStepCount(steps);
+        editor.emplace("Gate", &parameters, std::vector<int32_t>{1, 2, 3});
+    }
+    std::vector<uint8_t> Bytes(int32_t id) const
+    {
+        const std::vector<char>& data = *parameters.params.at(id).data;
+        return {data.begin(), data.end()};
+    }
+    void Call(const std::string& slot)
+    {
+        const auto body = editor->GetSlotAs<void()>(slot);
+        ASSERT_TRUE(body.has_value());
+        (*body)();
+    }
+
+    widgettest::FakeParameters parameters;
+    std::optional<TranceGateSequencerEditor> editor;
+};
+
+TEST(TranceGateSequencerEditor, TheLengthParameterGivesTheShownStepCount)
+{
+    const struct
+    {
+        float normalized;
+        int32_t steps;
+    } rows[] = {{0.0f, 2}, {1.0f / 31.0f, 3}, {14.0f / 31.0f, 16}, {29.0f / 31.0f, 31}, {30.0f / 31.0f, 32}, {1.0f, 32}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.normalized);
+        EXPECT_EQ(TranceGateSequencerEditor::StepCountOf(row.normalized), row.steps);
+    }
+    // Every count written reads back as itself.
+    for (int32_t steps = 2; steps <= 32; ++steps)
+        EXPECT_EQ(TranceGateSequencerEditor::StepCountOf(TranceGateSequencerEditor::NormalizedOfStepCount(steps)),
+                  steps);
+}
+
+// Writing the length minus 2 itself (14 for 16 steps) would read back as 32
+// steps: the value written is the one that reads back as 16.
+TEST(TranceGateSequencerEditor, DuplicatingEightStepsWritesSixteenNotTheStepCount14)
+{
+    Gate gate(8, {1, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 0, 0, 1});
+    gate.Call("DuplicateSequence");
+
+    const TranceGateSequencerEditor::Sequence& sequence = gate.editor->GetSequence();
+    EXPECT_EQ(sequence.length, 16);
+    EXPECT_EQ(TranceGateSequencerEditor::StepCountOf(gate.parameters.params[3].value), 16);
+    EXPECT_FLOAT_EQ(gate.parameters.params[3].value, 14.0f / 31.0f);
+    const std::vector<uint8_t> on = gate.Bytes(1);
+    const std::vector<uint8_t> links = gate.Bytes(2);
+    ASSERT_EQ(on.size(), 32u);
+    ASSERT_EQ(links.size(), 32u);
+    EXPECT_EQ(std::vector<uint8_t>(on.begin(), on.begin() + 17),
+              (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0}));
+    // The first half's last step no longer joins the copy; the copy's last keeps its link.
+    EXPECT_EQ(std::vector<uint8_t>(links.begin(), links.begin() + 17),
+              (std::vector<uint8_t>{0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST(TranceGateSequencerEditor, DuplicateDoesNothingAboveSixteenShownSteps)
+{
+    Gate gate(17, {1});
+    gate.Call("DuplicateSequence");
+    EXPECT_EQ(gate.editor->GetSequence().length, 17);
+    EXPECT_TRUE(gate.parameters.params[3].writes.empty());
+    EXPECT_EQ(gate.Bytes(1)[17], 0);
+}
+
+TEST(TranceGateSequencerEditor, WriteStepsSendsFlagsThenTheLength)
+{
+    Gate gate(4);
+    gate.editor->GetSequence().stepOn[2] = 1;
+    gate.editor->GetSequence().linked[3] = 1;
+    gate.editor->WriteSteps();
+    EXPECT_EQ(gate.Bytes(1)[2], 1);
+    EXPECT_EQ(gate.Bytes(2)[3], 1);
+    ASSERT_EQ(gate.parameters.params[3].writes.size(), 1u);
+    EXPECT_EQ(TranceGateSequencerEditor::StepCountOf(gate.parameters.params[3].writes[0]), 4);
+}
+
+TEST(TranceGateSequencerEditor, ColourSlotsStoreTheirColours)
+{
+    Gate gate(4);
+    const auto stepOn = gate.editor->GetSlotAs<void(const std::string&)>("SetStepOnColor");
+    const auto current = gate.editor->GetSlotAs<void(const std::string&)>("SetCurrentStepOnColor");
+    ASSERT_TRUE(stepOn && current);
+    (*stepOn)("80FF0000");
+    (*current)("FF00FF00");
+    EXPECT_EQ(gate.editor->GetStepOnColour().getARGB(), 0x80FF0000u);
+    EXPECT_EQ(gate.editor->GetCurrentStepOnColour().getARGB(), 0xFF00FF00u);
+    (*stepOn)("not a colour");
+    EXPECT_EQ(gate.editor->GetStepOnColour().getARGB(), 0x00FFFFFFu);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
