@@ -111,6 +111,15 @@ std::optional<std::pair<std::string, AttributeValue>> OtherValue(const XmlStep& 
         const int other = static_cast<int>(current) + 3;
         return std::pair{std::to_string(other), AttributeValue(other)};
     }
+    case kAttributeUnsigned: {
+        const uint64_t other = static_cast<uint64_t>(current) + 3;
+        return std::pair{std::to_string(other), AttributeValue(other)};
+    }
+    case kAttributeColour: {
+        const juce::Colour other(static_cast<juce::Colour>(current) == juce::Colour(0xff102030u) ? 0xff203040u
+                                                                                                : 0xff102030u);
+        return std::pair{"#" + other.toDisplayString(false).toStdString(), AttributeValue(other)};
+    }
     case kAttributeDouble:
         return static_cast<double>(current) == 0.5 ? std::pair{std::string("0.25"), AttributeValue(0.25)}
                                                    : std::pair{std::string("0.5"), AttributeValue(0.5)};
@@ -130,6 +139,10 @@ bool SameValue(int32_t kind, const AttributeValue& a, const AttributeValue& b)
         return static_cast<bool>(a) == static_cast<bool>(b);
     case kAttributeInt:
         return static_cast<int64_t>(a) == static_cast<int64_t>(b);
+    case kAttributeUnsigned:
+        return static_cast<uint64_t>(a) == static_cast<uint64_t>(b);
+    case kAttributeColour:
+        return static_cast<juce::Colour>(a) == static_cast<juce::Colour>(b);
     case kAttributeDouble:
         return std::abs(static_cast<double>(a) - static_cast<double>(b)) < 1e-6;
     case kAttributeString:
@@ -146,6 +159,10 @@ std::string Printed(int32_t kind, const AttributeValue& value)
         return static_cast<bool>(value) ? "true" : "false";
     case kAttributeInt:
         return std::to_string(static_cast<int64_t>(value));
+    case kAttributeUnsigned:
+        return std::to_string(static_cast<uint64_t>(value));
+    case kAttributeColour:
+        return "#" + static_cast<juce::Colour>(value).toDisplayString(true).toStdString();
     case kAttributeDouble:
         return std::to_string(static_cast<double>(value));
     case kAttributeString:
@@ -153,6 +170,40 @@ std::string Printed(int32_t kind, const AttributeValue& value)
     default:
         return "(kind " + std::to_string(kind) + ")";
     }
+}
+
+// Writes each attribute step of the widget's table on an element of the tag
+// (with the extra attributes) and reads the value back through the entry; an
+// absent attribute reads back the step's default. The rows read.
+int ReadEachAttributeBack(const std::string& tag, const std::string& extra, const SmartComponent& bare)
+{
+    int rowsRead = 0;
+    const AttributesDescription& table = bare.DescribeAttributes();
+    for (const XmlStep& step : table.xmlSteps) {
+        const AttributeEntry* entry = table.FindAttribute(step.name);
+        if (step.form == XmlForm::kStep || entry == nullptr)
+            continue;
+        SCOPED_TRACE(step.name);
+        const AttributeValue absent = entry->getter(bare);
+        if (step.xmlDefault) {
+            EXPECT_TRUE(SameValue(entry->kind, absent, *step.xmlDefault))
+                << "absent reads " << Printed(entry->kind, absent) << ", the step's default is "
+                << Printed(entry->kind, *step.xmlDefault);
+        }
+        const auto other = OtherValue(step, *entry, absent);
+        EXPECT_TRUE(other) << "no value to write in this form";
+        if (!other)
+            continue;
+        const TableBuild written(tag, extra + " " + step.name + "=\"" + other->first + "\"");
+        EXPECT_EQ(written.error, "") << step.name << "=\"" << other->first << "\"";
+        if (!written.widget || !written.error.empty())
+            continue;
+        const AttributeValue read = entry->getter(*written.widget);
+        EXPECT_TRUE(SameValue(entry->kind, read, other->second))
+            << step.name << "=\"" << other->first << "\" reads back " << Printed(entry->kind, read);
+        ++rowsRead;
+    }
+    return rowsRead;
 }
 
 // Every widget the factory makes from a bare element, read from one element
@@ -180,32 +231,47 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
         if (!bare.widget || !bare.error.empty())
             continue;
         widgetsRead.insert(tag);
-        const AttributesDescription& table = bare.widget->DescribeAttributes();
-        for (const XmlStep& step : table.xmlSteps) {
-            const AttributeEntry* entry = table.FindAttribute(step.name);
-            if (step.form == XmlForm::kStep || entry == nullptr)
-                continue;
-            SCOPED_TRACE(step.name);
-            const AttributeValue absent = entry->getter(*bare.widget);
-            if (step.xmlDefault) {
-                EXPECT_TRUE(SameValue(entry->kind, absent, *step.xmlDefault))
-                    << "absent reads " << Printed(entry->kind, absent) << ", the step's default is "
-                    << Printed(entry->kind, *step.xmlDefault);
-            }
-            const auto other = OtherValue(step, *entry, absent);
-            ASSERT_TRUE(other) << "no value to write in this form";
-            const TableBuild written(tag, binding + " " + step.name + "=\"" + other->first + "\"");
-            ASSERT_EQ(written.error, "") << step.name << "=\"" << other->first << "\"";
-            const AttributeValue read = entry->getter(*written.widget);
-            EXPECT_TRUE(SameValue(entry->kind, read, other->second))
-                << step.name << "=\"" << other->first << "\" reads back " << Printed(entry->kind, read);
-            ++rowsRead;
-        }
+        rowsRead += ReadEachAttributeBack(tag, binding, *bare.widget);
     }
     // A plain widget, a flex container, a button and a slider at least.
     for (const char* tag : {"smartcomponent", "flex-vertical", "ibutton", "knob"})
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     EXPECT_GE(rowsRead, 4 * 20);
+}
+
+// Widgets beside the sliders and the flex container, and the composed
+// buttons (their features' attributes after the button's), with the extra
+// attributes they are made with and the rows of their own they read at least
+// (beyond the shared rows a plain widget reads). The pads, made with their
+// parameters as child elements, are read by their own tests.
+TEST(AttributesDescriptionTable, WidgetsAndComposedButtonsReadTheirOwnAttributesBack)
+{
+    struct Row
+    {
+        const char* tag;
+        const char* extra;
+        int rows;
+    };
+    const Row rows[] = {
+        {"ibutton", "", 2},
+        {"ibutton", R"( type="mousegroup")", 2},
+        {"ibutton", R"( type="toggle-switch")", 4},
+        {"ibutton", R"( type="icon")", 5},
+        {"graduation", "", 9},
+        {"curve-small-view", R"( param="1")", 1},
+        {"matrixline", R"( param="1")", 2},
+        {"matrixhighlight", "", 2},
+    };
+    const TableBuild plain("smartcomponent", "");
+    ASSERT_NE(plain.widget, nullptr);
+    const int shared = ReadEachAttributeBack("smartcomponent", "", *plain.widget);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.tag) + row.extra);
+        const TableBuild bare(row.tag, row.extra);
+        ASSERT_EQ(bare.error, "");
+        ASSERT_NE(bare.widget, nullptr);
+        EXPECT_GE(ReadEachAttributeBack(row.tag, row.extra, *bare.widget), shared + row.rows);
+    }
 }
 
 // A member's initial value and the value read from an absent attribute are

@@ -44,11 +44,11 @@ std::unique_ptr<CurveSmallView> CurveSmallView::Create(const xml_tools::Node* no
                                                        DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    const juce::Colour colour =
-        AColour::ReadColourAttributeOrDefault("color", node, styleNode, juce::Colour(0xFFFFFFFFu), shared);
-    return std::make_unique<CurveSmallView>(name, colour, shared.parameterControllerGenerator, parameters.paramIds,
-                                            parameters.paramTitles);
+    auto view = std::make_unique<CurveSmallView>(name, juce::Colour(0xFFFFFFFFu), shared.parameterControllerGenerator,
+                                                 parameters.paramIds, parameters.paramTitles);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    view->DescribeAttributes().ReadXml(*view, read, kWidgetOwnSteps);
+    return view;
 }
 
 void CurveSmallView::AssignRole(const std::string& title, int32_t paramId, size_t entryIndex)
@@ -401,14 +401,22 @@ const AttributesDescription& CurveSmallView::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
         AttributesDescription built = WidgetDescription(*this, "curve-small-view");
-        built.Add("color", WidgetAttributeEntry<CurveSmallView>(
-                               kAttributeColour, juce::Colour(0xFFFFFFFFu),
-                               [](const CurveSmallView& view) { return AttributeValue(view.curveColour); },
-                               [](CurveSmallView& view, const AttributeValue& value) {
-                                   view.curveColour = static_cast<juce::Colour>(value);
-                                   view.lightColour = Lighter(view.curveColour);
-                                   view.repaint();
-                               }));
+        // White when absent; its lighter shade follows it.
+        DeclareWidgetAttribute(
+            built, "color",
+            WidgetAttributeEntry<CurveSmallView>(kAttributeColour, juce::Colour(0xFFFFFFFFu),
+                                                 [](const CurveSmallView& view) { return AttributeValue(view.curveColour); },
+                                                 [](CurveSmallView& view, const AttributeValue& value) {
+                                                     view.curveColour = static_cast<juce::Colour>(value);
+                                                     view.lightColour = Lighter(view.curveColour);
+                                                     view.repaint();
+                                                 }),
+            XmlForm::kText, AttributeValue(juce::Colour(0xFFFFFFFFu)), [](AttributesHolder& holder, XmlAttributeReader& read) {
+                auto& view = static_cast<CurveSmallView&>(static_cast<SmartComponent&>(holder));
+                view.curveColour = AColour::ReadColourAttributeOrDefault("color", read.node, read.style,
+                                                                         juce::Colour(0xFFFFFFFFu), read.shared);
+                view.lightColour = Lighter(view.curveColour);
+            });
         return built;
     }();
     return description;

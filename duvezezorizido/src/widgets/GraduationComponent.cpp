@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -36,79 +39,39 @@ std::unique_ptr<GraduationComponent> GraduationComponent::Create(const xml_tools
 void GraduationComponent::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                         DeclarativeUI::SShared& shared)
 {
-    const std::string prefix = "Graduation component " + GetComponentName();
-    const auto& constants = shared.numericConstants;
-    padding = XMLUtils::GetAttributeWithMax<int32_t>("padding", node, styleNode, 0, constants, kMaxPixels);
+    XmlAttributeReader read(node, styleNode, shared);
+    DescribeAttributes().ReadXml(*this, read, kWidgetOwnSteps);
+}
 
-    const xml_tools::Attribute* param = GetNodeAttribute("param", node, styleNode);
+void GraduationComponent::ReadMapping(XmlAttributeReader& read)
+{
+    const std::string prefix = "Graduation component " + GetComponentName();
+    const auto& constants = read.shared.numericConstants;
+    const xml_tools::Attribute* param = GetNodeAttribute("param", read.node, read.style);
     if (param != nullptr) {
-        bool internal = GetNodeAttributeAsBool("internal", node, styleNode, false, constants);
-        const std::string paramName = shared.ExpandTextConstants(xml_tools::ValueOf(param));
-        const int32_t id = ResolveParamId(GetComponentName(), shared, paramName, internal);
-        if (shared.parameterControllerGenerator != nullptr) {
+        bool internal = GetNodeAttributeAsBool("internal", read.node, read.style, false, constants);
+        const std::string paramName = read.shared.ExpandTextConstants(xml_tools::ValueOf(param));
+        const int32_t id = ResolveParamId(GetComponentName(), read.shared, paramName, internal);
+        if (read.shared.parameterControllerGenerator != nullptr) {
             const std::unique_ptr<DeclarativeUI::IParameterController> controller =
-                shared.parameterControllerGenerator->CreateParameterController(id, this, nullptr);
+                read.shared.parameterControllerGenerator->CreateParameterController(id, this, nullptr);
             if (controller && controller->GetMapping())
                 mapping = *controller->GetMapping();
         }
     }
-    const xml_tools::Attribute* type = GetNodeAttribute("mapping-type", node, styleNode);
+    const xml_tools::Attribute* type = GetNodeAttribute("mapping-type", read.node, read.style);
     const std::optional<float> minimum =
-        XMLUtils::GetOptionalAttributeWithMax<float>("mapping-min", node, styleNode, constants, kMaxNumber);
+        XMLUtils::GetOptionalAttributeWithMax<float>("mapping-min", read.node, read.style, constants, kMaxNumber);
     const std::optional<float> maximum =
-        XMLUtils::GetOptionalAttributeWithMax<float>("mapping-max", node, styleNode, constants, kMaxNumber);
+        XMLUtils::GetOptionalAttributeWithMax<float>("mapping-max", read.node, read.style, constants, kMaxNumber);
     if (type || minimum || maximum) {
         if (param != nullptr)
             THROW_CEXCEPTION(prefix + ": can't define " + "mapping-type" + ", " + "mapping-min" + " or "
                              + "mapping-max" + " if " + "param" + " is defined.");
         const std::string typeName =
-            type ? shared.ExpandTextConstants(xml_tools::ValueOf(type)) : std::string("linear");
+            type ? read.shared.ExpandTextConstants(xml_tools::ValueOf(type)) : std::string("linear");
         mapping = MappingTools::RangedPotardMapping(minimum.value_or(0.0f), maximum.value_or(1.0f),
                                                     MappingTools::CreatePotardMappingByName(typeName));
-    }
-    if (const std::optional<int32_t> precision = XMLUtils::GetOptionalAttributeWithMax<int32_t>(
-            "mapping-precision", node, styleNode, constants, 100)) {
-        mapping.precision = *precision;
-        mapping.finePrecision = *precision;
-    }
-
-    graduationStep =
-        XMLUtils::GetAttributeWithMax<float>("graduation-step", node, styleNode, 0.1f, constants, kMaxNumber);
-    if (!(graduationStep != 0.0f) || !std::isfinite(graduationStep))
-        THROW_CEXCEPTION(prefix + ": graduation-step must not be 0.");
-    subGraduationStep =
-        XMLUtils::GetOptionalAttributeWithMax<float>("sub-graduation-step", node, styleNode, constants, kMaxNumber);
-    if (subGraduationStep && (!(*subGraduationStep != 0.0f) || !std::isfinite(*subGraduationStep)))
-        THROW_CEXCEPTION(prefix + ": sub-graduation-step must not be 0.");
-    factor = XMLUtils::GetAttributeWithMax<float>("factor", node, styleNode, 1.0f, constants, kMaxNumber);
-    minDistance = XMLUtils::GetAttributeWithMax<int32_t>("min-distance", node, styleNode, 15, constants, kMaxPixels);
-    subMinDistance = XMLUtils::GetAttributeWithMax<int32_t>("sub-graduation-min-distance", node, styleNode, 5,
-                                                            constants, kMaxPixels);
-
-    if (const xml_tools::Attribute* styleAttribute = GetNodeAttribute("style", node, styleNode)) {
-        const std::string text = shared.ExpandTextConstants(xml_tools::ValueOf(styleAttribute));
-        if (text == "bottom-to-top")
-            style = Style::BottomToTop;
-        else if (text == "top-to-bottom")
-            style = Style::TopToBottom;
-        else if (text == "left-to-right")
-            style = Style::LeftToRight;
-        else if (text == "right-to-left")
-            style = Style::RightToLeft;
-        else
-            THROW_CEXCEPTION(prefix + ": unknown style '" + text + "'.");
-    }
-
-    drawText = GetNodeAttributeAsBool("draw-text", node, styleNode, true, constants);
-    lineWidth = XMLUtils::GetAttributeWithMax<float>("graduation-line-width", node, styleNode, 8.0f, constants,
-                                                     static_cast<float>(kMaxPixels));
-    subLineWidth = XMLUtils::GetAttributeWithMax<float>("sub-graduation-line-width", node, styleNode, 6.0f, constants,
-                                                        static_cast<float>(kMaxPixels));
-    lineDistance = XMLUtils::GetAttributeWithMax<float>("graduation-line-distance", node, styleNode, lineWidth * 0.5f,
-                                                        constants, static_cast<float>(kMaxPixels));
-    if (const xml_tools::Attribute* colour = GetNodeAttribute("graduation-color", node, styleNode)) {
-        graduationColour = AColour::ReadColourAttribute(colour, shared);
-        graduationColourGiven = true;
     }
 }
 
@@ -258,41 +221,143 @@ const AttributesDescription& GraduationComponent::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
         AttributesDescription built = WidgetDescription(*this, "graduation");
-        // Each change lays the ruler out again.
-        const auto relaid = [](auto GraduationComponent::*field, int32_t kind, auto defaultValue) {
-            using Field = std::remove_reference_t<decltype(std::declval<GraduationComponent&>().*field)>;
-            return WidgetAttributeEntry<GraduationComponent>(
-                kind, AttributeValue(defaultValue),
-                [field](const GraduationComponent& ruler) { return AttributeValue(ruler.*field); },
-                [field](GraduationComponent& ruler, const AttributeValue& value) {
-                    ruler.*field = static_cast<Field>(value);
-                    ruler.Layout();
-                    ruler.repaint();
-                });
-        };
-        built.Add("padding", relaid(&GraduationComponent::padding, kAttributeInt, 0));
-        built.Add("factor", relaid(&GraduationComponent::factor, kAttributeDouble, 1.0f));
-        built.Add("min-distance", relaid(&GraduationComponent::minDistance, kAttributeInt, 15));
-        built.Add("sub-graduation-min-distance", relaid(&GraduationComponent::subMinDistance, kAttributeInt, 5));
-        built.Add("draw-text", relaid(&GraduationComponent::drawText, kAttributeBool, true));
-        built.Add("graduation-line-width", relaid(&GraduationComponent::lineWidth, kAttributeDouble, 8.0f));
-        built.Add("sub-graduation-line-width", relaid(&GraduationComponent::subLineWidth, kAttributeDouble, 6.0f));
-        built.Add("graduation-line-distance", relaid(&GraduationComponent::lineDistance, kAttributeDouble, 4.0f));
-        built.Add("graduation-step",
-                  WidgetAttributeEntry<GraduationComponent>(
-                      kAttributeDouble, 0.1f, [](const GraduationComponent& ruler) { return AttributeValue(ruler.graduationStep); },
-                      [](GraduationComponent& ruler, const AttributeValue& value) {
-                          // A zero step would never advance: it is not taken.
-                          const float step = static_cast<float>(value);
-                          if (step != 0.0f && std::isfinite(step)) {
-                              ruler.graduationStep = step;
-                              ruler.Layout();
-                              ruler.repaint();
-                          }
-                      }));
+        DescribeOwnAttributes(built);
         return built;
     }();
     return description;
+}
+
+// Declared in reading order.
+void GraduationComponent::DescribeOwnAttributes(AttributesDescription& built)
+{
+    using Ruler = GraduationComponent;
+    using Holder = AttributesHolder;
+    using Reader = XmlAttributeReader;
+    const auto ruler = [](Holder& holder) -> Ruler& { return static_cast<Ruler&>(static_cast<SmartComponent&>(holder)); };
+    const auto failure = [](const Ruler& r, const std::string& what) {
+        return "Graduation component " + r.GetComponentName() + ": " + what;
+    };
+    // Each change lays the ruler out again.
+    const auto relaid = [](auto GraduationComponent::*field, int32_t kind, auto defaultValue) {
+        using Field = std::remove_reference_t<decltype(std::declval<GraduationComponent&>().*field)>;
+        return WidgetAttributeEntry<GraduationComponent>(
+            kind, AttributeValue(defaultValue),
+            [field](const GraduationComponent& r) { return AttributeValue(r.*field); },
+            [field](GraduationComponent& r, const AttributeValue& value) {
+                r.*field = static_cast<Field>(value);
+                r.Layout();
+                r.repaint();
+            });
+    };
+    // A number of pixels or a plain number, the value when absent.
+    const auto pixels = [ruler](const char* name, int GraduationComponent::*field, int xmlDefault) {
+        return [ruler, name, field, xmlDefault](Holder& holder, Reader& read) {
+            ruler(holder).*field = XMLUtils::GetAttributeWithMax<int32_t>(name, read.node, read.style, xmlDefault,
+                                                                           read.shared.numericConstants, kMaxPixels);
+        };
+    };
+    const auto number = [ruler](const char* name, float GraduationComponent::*field, float xmlDefault, float most) {
+        return [ruler, name, field, xmlDefault, most](Holder& holder, Reader& read) {
+            ruler(holder).*field = XMLUtils::GetAttributeWithMax<float>(name, read.node, read.style, xmlDefault,
+                                                                         read.shared.numericConstants, most);
+        };
+    };
+    constexpr float kMostPixels = static_cast<float>(kMaxPixels);
+
+    DeclareWidgetAttribute(built, "padding", relaid(&Ruler::padding, kAttributeInt, 0), XmlForm::kInteger,
+                           AttributeValue(0), pixels("padding", &Ruler::padding, 0));
+    built.AddXmlStep(WidgetNamedStep("mapping", [ruler](Holder& holder, Reader& read) { ruler(holder).ReadMapping(read); }));
+    built.AddXmlStep(WidgetXmlOnlyStep("mapping-precision", XmlForm::kInteger, std::nullopt, [ruler](Holder& holder, Reader& read) {
+        if (const std::optional<int32_t> precision = XMLUtils::GetOptionalAttributeWithMax<int32_t>(
+                "mapping-precision", read.node, read.style, read.shared.numericConstants, 100)) {
+            Ruler& r = ruler(holder);
+            r.mapping.precision = *precision;
+            r.mapping.finePrecision = *precision;
+        }
+    }));
+    // A zero step would never advance: it is not taken.
+    DeclareWidgetAttribute(
+        built, "graduation-step",
+        WidgetAttributeEntry<GraduationComponent>(
+            kAttributeDouble, 0.1f, [](const GraduationComponent& r) { return AttributeValue(r.graduationStep); },
+            [](GraduationComponent& r, const AttributeValue& value) {
+                const float step = static_cast<float>(value);
+                if (step != 0.0f && std::isfinite(step)) {
+                    r.graduationStep = step;
+                    r.Layout();
+                    r.repaint();
+                }
+            }),
+        XmlForm::kDecimal, AttributeValue(0.1f), [ruler, failure](Holder& holder, Reader& read) {
+            Ruler& r = ruler(holder);
+            r.graduationStep = XMLUtils::GetAttributeWithMax<float>("graduation-step", read.node, read.style, 0.1f,
+                                                                    read.shared.numericConstants, kMaxNumber);
+            if (!(r.graduationStep != 0.0f) || !std::isfinite(r.graduationStep))
+                THROW_CEXCEPTION(failure(r, "graduation-step must not be 0."));
+        });
+    // None when absent.
+    built.AddXmlStep(WidgetXmlOnlyStep("sub-graduation-step", XmlForm::kDecimal, std::nullopt,
+                                       [ruler, failure](Holder& holder, Reader& read) {
+        Ruler& r = ruler(holder);
+        r.subGraduationStep = XMLUtils::GetOptionalAttributeWithMax<float>(
+            "sub-graduation-step", read.node, read.style, read.shared.numericConstants, kMaxNumber);
+        if (r.subGraduationStep && (!(*r.subGraduationStep != 0.0f) || !std::isfinite(*r.subGraduationStep)))
+            THROW_CEXCEPTION(failure(r, "sub-graduation-step must not be 0."));
+    }));
+    DeclareWidgetAttribute(built, "factor", relaid(&Ruler::factor, kAttributeDouble, 1.0f), XmlForm::kDecimal,
+                           AttributeValue(1.0f), number("factor", &Ruler::factor, 1.0f, kMaxNumber));
+    DeclareWidgetAttribute(built, "min-distance", relaid(&Ruler::minDistance, kAttributeInt, 15), XmlForm::kInteger,
+                           AttributeValue(15), pixels("min-distance", &Ruler::minDistance, 15));
+    DeclareWidgetAttribute(built, "sub-graduation-min-distance", relaid(&Ruler::subMinDistance, kAttributeInt, 5),
+                           XmlForm::kInteger, AttributeValue(5),
+                           pixels("sub-graduation-min-distance", &Ruler::subMinDistance, 5));
+    // As it is when absent.
+    static const std::map<std::string, int> kRulerStyleNames{
+        {"bottom-to-top", static_cast<int>(Style::BottomToTop)},
+        {"top-to-bottom", static_cast<int>(Style::TopToBottom)},
+        {"left-to-right", static_cast<int>(Style::LeftToRight)},
+        {"right-to-left", static_cast<int>(Style::RightToLeft)},
+    };
+    built.AddXmlStep(WidgetXmlOnlyStep(
+        "style", XmlForm::kKeyword, std::nullopt,
+        [ruler, failure](Holder& holder, Reader& read) {
+            const xml_tools::Attribute* styleAttribute = GetNodeAttribute("style", read.node, read.style);
+            if (styleAttribute == nullptr)
+                return;
+            Ruler& r = ruler(holder);
+            const std::string text = read.shared.ExpandTextConstants(xml_tools::ValueOf(styleAttribute));
+            const auto found = kRulerStyleNames.find(text);
+            if (found == kRulerStyleNames.end())
+                THROW_CEXCEPTION(failure(r, "unknown style '" + text + "'."));
+            r.style = static_cast<Style>(found->second);
+        },
+        &kRulerStyleNames));
+    DeclareWidgetAttribute(built, "draw-text", relaid(&Ruler::drawText, kAttributeBool, true), XmlForm::kConstantBool,
+                           AttributeValue(true), [ruler](Holder& holder, Reader& read) {
+                               ruler(holder).drawText = GetNodeAttributeAsBool("draw-text", read.node, read.style,
+                                                                               true, read.shared.numericConstants);
+                           });
+    DeclareWidgetAttribute(built, "graduation-line-width", relaid(&Ruler::lineWidth, kAttributeDouble, 8.0f),
+                           XmlForm::kDecimal, AttributeValue(8.0f),
+                           number("graduation-line-width", &Ruler::lineWidth, 8.0f, kMostPixels));
+    DeclareWidgetAttribute(built, "sub-graduation-line-width", relaid(&Ruler::subLineWidth, kAttributeDouble, 6.0f),
+                           XmlForm::kDecimal, AttributeValue(6.0f),
+                           number("sub-graduation-line-width", &Ruler::subLineWidth, 6.0f, kMostPixels));
+    // Half the line width when absent.
+    DeclareWidgetAttribute(built, "graduation-line-distance", relaid(&Ruler::lineDistance, kAttributeDouble, 4.0f),
+                           XmlForm::kDecimal, std::nullopt, [ruler](Holder& holder, Reader& read) {
+                               Ruler& r = ruler(holder);
+                               r.lineDistance = XMLUtils::GetAttributeWithMax<float>(
+                                   "graduation-line-distance", read.node, read.style, r.lineWidth * 0.5f,
+                                   read.shared.numericConstants, kMostPixels);
+                           });
+    built.AddXmlStep(WidgetXmlOnlyStep("graduation-color", XmlForm::kText, std::nullopt, [ruler](Holder& holder, Reader& read) {
+        if (const xml_tools::Attribute* colour = GetNodeAttribute("graduation-color", read.node, read.style)) {
+            Ruler& r = ruler(holder);
+            r.graduationColour = AColour::ReadColourAttribute(colour, read.shared);
+            r.graduationColourGiven = true;
+        }
+    }));
 }
 
 } // namespace Vellmar::DuveZezorizIdo

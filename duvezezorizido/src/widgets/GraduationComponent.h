@@ -41,8 +41,8 @@ public:
     // The shared widget attributes and the class's own, built on first use.
     const AttributesDescription& DescribeAttributes() const override;
 
-    // Reads the ruler's attributes; throws CException for "param" with a
-    // mapping attribute, an unknown "style" and a zero step.
+    // Runs the ruler's reading steps; they throw CException for "param"
+    // with a mapping attribute, an unknown "style" and a zero step.
     void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                        DeclarativeUI::SShared& shared) override;
     void UpdateAfterChildrenLoading() override;
@@ -59,6 +59,10 @@ public:
     juce::Colour GetGraduationColour() const { return graduationColour; }
 
 private:
+    // The ruler's own entries and reading steps, appended to the table.
+    static void DescribeOwnAttributes(AttributesDescription& description);
+    // "param", or "mapping-type", "mapping-min" and "mapping-max".
+    void ReadMapping(XmlAttributeReader& read);
     bool IsVertical() const { return style == Style::BottomToTop || style == Style::TopToBottom; }
     bool IsForward() const { return style == Style::TopToBottom || style == Style::LeftToRight; }
     void DrawGraduation(juce::Graphics& g, float position, float value, bool major) const;

@@ -41,35 +41,6 @@ uint32_t ColumnBits(int count)
 }
 } // namespace
 
-MatrixLineAttributes MatrixLineAttributes::Read(const xml_tools::Node* node, const std::string& name,
-                                                DeclarativeUI::SShared& shared)
-{
-    MatrixLineAttributes attributes;
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    if (const xml_tools::Attribute* path = GetNodeAttribute("img-path", node, style)) {
-        const std::string base = shared.ExpandTextConstants(xml_tools::ValueOf(path));
-        attributes.imageOn = base + "On.png";
-        attributes.imageOff = base + "Off.png";
-    }
-    if (const xml_tools::Attribute* on = GetNodeAttribute("img-on", node, style))
-        attributes.imageOn = shared.ExpandTextConstants(xml_tools::ValueOf(on));
-    if (const xml_tools::Attribute* off = GetNodeAttribute("img-off", node, style))
-        attributes.imageOff = shared.ExpandTextConstants(xml_tools::ValueOf(off));
-    attributes.columnCount = ReadDecimal(node, "nb-column", kMaxColumns, "matrixline " + name);
-    if (attributes.columnCount < 2)
-        THROW_CEXCEPTION("matrixline " + name + ": nb-column must be at least 2, not "
-                         + std::to_string(attributes.columnCount));
-    if (const xml_tools::Attribute* mask = GetNodeAttribute("mask", node, style)) {
-        const std::string text = xml_tools::ValueOf(mask);
-        const unsigned long value = std::strtoul(text.c_str(), nullptr, 0);
-        attributes.mask = static_cast<uint32_t>(value) & ColumnBits(attributes.columnCount);
-        if (value == 0)
-            CLog::Log("description", 3, "unknown mask :", text);
-    }
-    attributes.mouseToParent = GetNodeAttributeAsBool("mouse-to-parent", node, style, true);
-    return attributes;
-}
-
 MatrixLine::MatrixLine(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                        int32_t paramId, const MatrixLineAttributes& attributes)
     : SmartComponent(name), IViewControlled(generator, paramId, this), attributes(attributes)
@@ -83,11 +54,10 @@ std::unique_ptr<MatrixLine> MatrixLine::Create(const xml_tools::Node* node, cons
                                                DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
-    const MatrixLineAttributes attributes = MatrixLineAttributes::Read(node, name, shared);
-    auto row = std::make_unique<MatrixLine>(name, shared.parameterControllerGenerator, parameters.paramId, attributes);
-    for (const auto& [key, image] : {std::pair{"img-on", attributes.imageOn}, std::pair{"img-off", attributes.imageOff}})
-        if (image && !row->SetImageAttribute(key, *image, true))
-            THROW_CEXCEPTION("Can't find image " + *image + " for matrixline " + name);
+    auto row = std::make_unique<MatrixLine>(name, shared.parameterControllerGenerator, parameters.paramId,
+                                            MatrixLineAttributes());
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    row->DescribeAttributes().ReadXml(*row, read, kWidgetOwnSteps);
     InitMidiAssignable(*row, shared.midiAssignments, row.get());
     BindViewToParameters(*row, *row, parameters);
     return row;
@@ -241,14 +211,12 @@ MatrixHighlight::~MatrixHighlight() = default;
 std::unique_ptr<MatrixHighlight> MatrixHighlight::Create(const xml_tools::Node* node, const std::string& name,
                                                          DeclarativeUI::SShared& shared)
 {
-    const int columns = ReadDecimal(node, "columns", 0, "matrixhighlight " + name);
-    if (columns == 1 || columns < 0)
-        THROW_CEXCEPTION("matrixhighlight " + name + ": columns must be 0 or at least 2, not "
-                         + std::to_string(columns));
     const juce::Colour none(0x00000000u);
-    return std::make_unique<MatrixHighlight>(
-        name, columns, AColour::ReadColourAttributeOrDefault("color", node, nullptr, none, shared),
-        AColour::ReadColourAttributeOrDefault("hl-color", node, nullptr, none, shared));
+    auto grid = std::make_unique<MatrixHighlight>(name, 0, none, none);
+    // The node's own attributes only.
+    XmlAttributeReader read(node, nullptr, shared);
+    grid->DescribeAttributes().ReadXml(*grid, read, kWidgetOwnSteps);
+    return grid;
 }
 
 void MatrixHighlight::UpdateAfterChildrenLoading()
@@ -339,17 +307,80 @@ void MatrixHighlight::onSmartComponentMouseMove(SmartComponent* row, const juce:
 const AttributesDescription& MatrixLine::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
+        using Holder = AttributesHolder;
+        using Reader = XmlAttributeReader;
         AttributesDescription built = WidgetDescription(*this, "matrixline");
-        built.Add("mask", WidgetAttributeEntry<MatrixLine>(
-                              kAttributeUnsigned, 0u, [](const MatrixLine& row) { return AttributeValue(row.attributes.mask); },
-                              [](MatrixLine& row, const AttributeValue& value) {
-                                  row.attributes.mask = static_cast<unsigned int>(value) & ColumnBits(row.attributes.columnCount);
-                                  row.repaint();
-                              }));
-        built.Add("mouse-to-parent",
-                  WidgetAttributeEntry<MatrixLine>(
-                      kAttributeBool, true, [](const MatrixLine& row) { return AttributeValue(row.attributes.mouseToParent); },
-                      [](MatrixLine& row, const AttributeValue& value) { row.attributes.mouseToParent = static_cast<bool>(value); }));
+        const auto rowOf = [](Holder& holder) -> MatrixLine& {
+            return static_cast<MatrixLine&>(static_cast<SmartComponent&>(holder));
+        };
+        const auto imageName = [rowOf](const char* name, bool on) {
+            return WidgetXmlOnlyStep(name, XmlForm::kText, std::nullopt, [rowOf, name, on](Holder& holder, Reader& read) {
+                if (const xml_tools::Attribute* image = GetNodeAttribute(name, read.node, read.style)) {
+                    MatrixLineAttributes& attributes = rowOf(holder).attributes;
+                    (on ? attributes.imageOn : attributes.imageOff) =
+                        read.shared.ExpandTextConstants(xml_tools::ValueOf(image));
+                }
+            });
+        };
+        // The base name of both images.
+        built.AddXmlStep(WidgetXmlOnlyStep("img-path", XmlForm::kText, std::nullopt, [rowOf](Holder& holder, Reader& read) {
+            if (const xml_tools::Attribute* path = GetNodeAttribute("img-path", read.node, read.style)) {
+                MatrixLineAttributes& attributes = rowOf(holder).attributes;
+                const std::string base = read.shared.ExpandTextConstants(xml_tools::ValueOf(path));
+                attributes.imageOn = base + "On.png";
+                attributes.imageOff = base + "Off.png";
+            }
+        }));
+        built.AddXmlStep(imageName("img-on", true));
+        built.AddXmlStep(imageName("img-off", false));
+        // The node's own attribute, a decimal integer.
+        built.AddXmlStep(WidgetXmlOnlyStep(
+            "nb-column", XmlForm::kInteger, AttributeValue(MatrixLineAttributes::kMaxColumns),
+            [rowOf](Holder& holder, Reader& read) {
+                MatrixLine& row = rowOf(holder);
+                const std::string& name = row.GetComponentName();
+                row.attributes.columnCount =
+                    ReadDecimal(read.node, "nb-column", MatrixLineAttributes::kMaxColumns, "matrixline " + name);
+                if (row.attributes.columnCount < 2)
+                    THROW_CEXCEPTION("matrixline " + name + ": nb-column must be at least 2, not "
+                                     + std::to_string(row.attributes.columnCount));
+            }));
+        // Any base of strtoul; only the bits of existing columns.
+        DeclareWidgetAttribute(
+            built, "mask",
+            WidgetAttributeEntry<MatrixLine>(
+                kAttributeUnsigned, 0u, [](const MatrixLine& row) { return AttributeValue(row.attributes.mask); },
+                [](MatrixLine& row, const AttributeValue& value) {
+                    row.attributes.mask = static_cast<unsigned int>(value) & ColumnBits(row.attributes.columnCount);
+                    row.repaint();
+                }),
+            XmlForm::kText, std::nullopt, [rowOf](Holder& holder, Reader& read) {
+                if (const xml_tools::Attribute* mask = GetNodeAttribute("mask", read.node, read.style)) {
+                    MatrixLineAttributes& attributes = rowOf(holder).attributes;
+                    const std::string text = xml_tools::ValueOf(mask);
+                    const unsigned long value = std::strtoul(text.c_str(), nullptr, 0);
+                    attributes.mask = static_cast<uint32_t>(value) & ColumnBits(attributes.columnCount);
+                    if (value == 0)
+                        CLog::Log("description", 3, "unknown mask :", text);
+                }
+            });
+        DeclareWidgetAttribute(
+            built, "mouse-to-parent",
+            WidgetAttributeEntry<MatrixLine>(
+                kAttributeBool, true, [](const MatrixLine& row) { return AttributeValue(row.attributes.mouseToParent); },
+                [](MatrixLine& row, const AttributeValue& value) { row.attributes.mouseToParent = static_cast<bool>(value); }),
+            XmlForm::kStrictBool, AttributeValue(true), [rowOf](Holder& holder, Reader& read) {
+                rowOf(holder).attributes.mouseToParent =
+                    GetNodeAttributeAsBool("mouse-to-parent", read.node, read.style, true);
+            });
+        built.AddXmlStep(WidgetNamedStep("images", [rowOf](Holder& holder, Reader&) {
+            MatrixLine& row = rowOf(holder);
+            const MatrixLineAttributes& attributes = row.attributes;
+            for (const auto& [key, image] :
+                 {std::pair{"img-on", attributes.imageOn}, std::pair{"img-off", attributes.imageOff}})
+                if (image && !row.SetImageAttribute(key, *image, true))
+                    THROW_CEXCEPTION("Can't find image " + *image + " for matrixline " + row.GetComponentName());
+        }));
         return built;
     }();
     return description;
@@ -358,7 +389,30 @@ const AttributesDescription& MatrixLine::DescribeAttributes() const
 const AttributesDescription& MatrixHighlight::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
+        using Holder = AttributesHolder;
+        using Reader = XmlAttributeReader;
         AttributesDescription built = WidgetDescription(*this, "matrixhighlight");
+        const auto gridOf = [](Holder& holder) -> MatrixHighlight& {
+            return static_cast<MatrixHighlight&>(static_cast<SmartComponent&>(holder));
+        };
+        // A decimal integer: no columns, or at least 2.
+        built.AddXmlStep(WidgetXmlOnlyStep("columns", XmlForm::kInteger, AttributeValue(0), [gridOf](Holder& holder, Reader& read) {
+            MatrixHighlight& grid = gridOf(holder);
+            const std::string& name = grid.GetComponentName();
+            const int columns = ReadDecimal(read.node, "columns", 0, "matrixhighlight " + name);
+            if (columns == 1 || columns < 0)
+                THROW_CEXCEPTION("matrixhighlight " + name + ": columns must be 0 or at least 2, not "
+                                 + std::to_string(columns));
+            grid.columnCount = columns;
+            grid.columnCentres.assign(static_cast<size_t>(columns), 0);
+        }));
+        // Transparent when absent.
+        const auto colour = [gridOf](const char* name, juce::Colour MatrixHighlight::*field) {
+            return [gridOf, name, field](Holder& holder, Reader& read) {
+                gridOf(holder).*field = AColour::ReadColourAttributeOrDefault(name, read.node, read.style,
+                                                                               juce::Colour(0x00000000u), read.shared);
+            };
+        };
         const auto colourEntry = [](juce::Colour MatrixHighlight::*field) {
             return WidgetAttributeEntry<MatrixHighlight>(
                 kAttributeColour, juce::Colour(0x00000000u),
@@ -368,8 +422,11 @@ const AttributesDescription& MatrixHighlight::DescribeAttributes() const
                     grid.repaint();
                 });
         };
-        built.Add("color", colourEntry(&MatrixHighlight::gridColour));
-        built.Add("hl-color", colourEntry(&MatrixHighlight::highlightColour));
+        DeclareWidgetAttribute(built, "color", colourEntry(&MatrixHighlight::gridColour), XmlForm::kText,
+                               AttributeValue(juce::Colour(0x00000000u)), colour("color", &MatrixHighlight::gridColour));
+        DeclareWidgetAttribute(built, "hl-color", colourEntry(&MatrixHighlight::highlightColour), XmlForm::kText,
+                               AttributeValue(juce::Colour(0x00000000u)),
+                               colour("hl-color", &MatrixHighlight::highlightColour));
         return built;
     }();
     return description;

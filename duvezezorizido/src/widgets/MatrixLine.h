@@ -23,10 +23,6 @@ struct MatrixLineAttributes
     uint32_t mask = 0;
     int columnCount = kMaxColumns;
     bool mouseToParent = true;
-
-    // Throws CException for a column count below 2 (its spacing is undefined).
-    static MatrixLineAttributes Read(const xml_tools::Node* node, const std::string& name,
-                                     DeclarativeUI::SShared& shared);
 };
 
 // One row of on/off cells over a bit-set parameter (bit i = cell i): a click
@@ -40,9 +36,11 @@ public:
                const MatrixLineAttributes& attributes);
     ~MatrixLine() override;
 
-    // Reads the parameter and attributes, loads "img-on" and "img-off" (an
-    // image that is not found throws "Can't find image <image> for matrixline
-    // <name>") and binds the row. Throws CException.
+    // Reads the parameter, then the attributes through the table's steps:
+    // "img-path", "img-on", "img-off", "nb-column" (below 2 throws: its
+    // spacing is undefined), "mask", "mouse-to-parent", and loads the images
+    // (one that is not found throws "Can't find image <image> for matrixline
+    // <name>"); binds the row. Throws CException.
     static std::unique_ptr<MatrixLine> Create(const xml_tools::Node* node, const std::string& name,
                                               DeclarativeUI::SShared& shared);
     // The shared widget attributes and the class's own, built on first use.
@@ -91,8 +89,8 @@ public:
     MatrixHighlight(const std::string& name, int columnCount, juce::Colour gridColour, juce::Colour highlightColour);
     ~MatrixHighlight() override;
 
-    // Reads "columns" (0 or 2 and more), "color" and "hl-color" from the node.
-    // Throws CException.
+    // Reads "columns" (0 or 2 and more), "color" and "hl-color" from the
+    // node, not its style, through the table's steps. Throws CException.
     static std::unique_ptr<MatrixHighlight> Create(const xml_tools::Node* node, const std::string& name,
                                                    DeclarativeUI::SShared& shared);
     // The shared widget attributes and the class's own, built on first use.

@@ -61,18 +61,8 @@ std::unique_ptr<XYPad> XYPad::Create(const xml_tools::Node* node, const std::str
         throw CException("XYPad " + name + ": needs to have at least X and Y params.", kWhere, __LINE__);
     auto pad = std::make_unique<XYPad>(name, shared.parameterControllerGenerator, parameters.paramIds,
                                        parameters.paramTitles);
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    if (const xml_tools::Attribute* attribute = GetNodeAttribute("force-lock", node, style)) {
-        const std::string text(attribute->value(), attribute->value_size());
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            throw CException("XYPad " + name + ": force-lock is not a decimal integer: " + text, kWhere, __LINE__);
-        pad->SetForceLock(value != 0);
-    } else {
-        pad->SetForceLock(true);
-    }
-    pad->jumpToMouse = GetNodeAttributeAsBool("jump-to-mouse", node, style, true);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    pad->DescribeAttributes().ReadXml(*pad, read, kWidgetOwnSteps);
     InitMidiAssignable(*pad, shared.midiAssignments, pad.get());
     return pad;
 }
@@ -283,13 +273,40 @@ void XYPad::mouseUp(const juce::MouseEvent& e)
 const AttributesDescription& XYPad::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
+        using Holder = AttributesHolder;
+        using Reader = XmlAttributeReader;
         AttributesDescription built = WidgetDescription(*this, "xypad");
-        built.Add("force-lock", WidgetAttributeEntry<XYPad>(
-                                    kAttributeInt, 1, [](const XYPad& pad) { return AttributeValue(pad.forceLock ? 1 : 0); },
-                                    [](XYPad& pad, const AttributeValue& value) { pad.SetForceLock(static_cast<int>(value) != 0); }));
-        built.Add("jump-to-mouse", WidgetAttributeEntry<XYPad>(
-                                       kAttributeBool, true, [](const XYPad& pad) { return AttributeValue(pad.jumpToMouse); },
-                                       [](XYPad& pad, const AttributeValue& value) { pad.jumpToMouse = static_cast<bool>(value); }));
+        const auto padOf = [](Holder& holder) -> XYPad& { return static_cast<XYPad&>(static_cast<SmartComponent&>(holder)); };
+        // A decimal integer, locked when absent.
+        DeclareWidgetAttribute(
+            built, "force-lock",
+            WidgetAttributeEntry<XYPad>(
+                kAttributeInt, 1, [](const XYPad& pad) { return AttributeValue(pad.forceLock ? 1 : 0); },
+                [](XYPad& pad, const AttributeValue& value) { pad.SetForceLock(static_cast<int>(value) != 0); }),
+            XmlForm::kInteger, AttributeValue(1), [padOf](Holder& holder, Reader& read) {
+                XYPad& pad = padOf(holder);
+                const xml_tools::Attribute* attribute = GetNodeAttribute("force-lock", read.node, read.style);
+                if (attribute == nullptr) {
+                    pad.SetForceLock(true);
+                    return;
+                }
+                const std::string text(attribute->value(), attribute->value_size());
+                int value = 0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (error != std::errc() || end != text.data() + text.size())
+                    throw CException("XYPad " + pad.GetComponentName() + ": force-lock is not a decimal integer: " + text,
+                                     "Vellmar::DuveZezorizIdo::XYPad::Create", __LINE__);
+                pad.SetForceLock(value != 0);
+            });
+        // A strict boolean.
+        DeclareWidgetAttribute(
+            built, "jump-to-mouse",
+            WidgetAttributeEntry<XYPad>(
+                kAttributeBool, true, [](const XYPad& pad) { return AttributeValue(pad.jumpToMouse); },
+                [](XYPad& pad, const AttributeValue& value) { pad.jumpToMouse = static_cast<bool>(value); }),
+            XmlForm::kStrictBool, AttributeValue(true), [padOf](Holder& holder, Reader& read) {
+                padOf(holder).jumpToMouse = GetNodeAttributeAsBool("jump-to-mouse", read.node, read.style, true);
+            });
         return built;
     }();
     return description;

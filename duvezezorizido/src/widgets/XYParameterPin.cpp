@@ -54,16 +54,8 @@ std::unique_ptr<XYParameterPin> XYParameterPin::Create(const xml_tools::Node* no
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     auto pin = std::make_unique<XYParameterPin>(name, shared.parameterControllerGenerator, parameters.paramIds);
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    if (const xml_tools::Attribute* attribute = GetNodeAttribute("time-ms", node, style)) {
-        const std::string text(attribute->value(), attribute->value_size());
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            THROW_CEXCEPTION("XYParameterPin " + name + ": time-ms is not a decimal integer: " + text);
-        pin->SetGlideTimeMs(value);
-    }
-    pin->resetFromParent = GetNodeAttributeAsBool("reset-from-parent", node, style, false, shared.numericConstants);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    pin->DescribeAttributes().ReadXml(*pin, read, kWidgetOwnSteps);
     BindViewToParameters(*pin, *pin, parameters);
     return pin;
 }
@@ -264,14 +256,40 @@ void XYParameterPin::onSmartComponentDoubleClicked(SmartComponent* widget, const
 const AttributesDescription& XYParameterPin::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
+        using Holder = AttributesHolder;
+        using Reader = XmlAttributeReader;
         AttributesDescription built = WidgetDescription(*this, "xyparameterpin");
-        built.Add("time-ms", WidgetAttributeEntry<XYParameterPin>(
-                                 kAttributeInt, 0, [](const XYParameterPin& pin) { return AttributeValue(pin.glideTimeMs); },
-                                 [](XYParameterPin& pin, const AttributeValue& value) { pin.SetGlideTimeMs(static_cast<int>(value)); }));
-        built.Add("reset-from-parent",
-                  WidgetAttributeEntry<XYParameterPin>(
-                      kAttributeBool, false, [](const XYParameterPin& pin) { return AttributeValue(pin.resetFromParent); },
-                      [](XYParameterPin& pin, const AttributeValue& value) { pin.resetFromParent = static_cast<bool>(value); }));
+        const auto pinOf = [](Holder& holder) -> XYParameterPin& {
+            return static_cast<XYParameterPin&>(static_cast<SmartComponent&>(holder));
+        };
+        // A decimal integer; without it the pin moves at once and has no timer.
+        DeclareWidgetAttribute(
+            built, "time-ms",
+            WidgetAttributeEntry<XYParameterPin>(
+                kAttributeInt, 0, [](const XYParameterPin& pin) { return AttributeValue(pin.glideTimeMs); },
+                [](XYParameterPin& pin, const AttributeValue& value) { pin.SetGlideTimeMs(static_cast<int>(value)); }),
+            XmlForm::kInteger, std::nullopt, [pinOf](Holder& holder, Reader& read) {
+                const xml_tools::Attribute* attribute = GetNodeAttribute("time-ms", read.node, read.style);
+                if (attribute == nullptr)
+                    return;
+                XYParameterPin& pin = pinOf(holder);
+                const std::string text(attribute->value(), attribute->value_size());
+                int value = 0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (error != std::errc() || end != text.data() + text.size())
+                    THROW_CEXCEPTION("XYParameterPin " + pin.GetComponentName() + ": time-ms is not a decimal integer: "
+                                     + text);
+                pin.SetGlideTimeMs(value);
+            });
+        DeclareWidgetAttribute(
+            built, "reset-from-parent",
+            WidgetAttributeEntry<XYParameterPin>(
+                kAttributeBool, false, [](const XYParameterPin& pin) { return AttributeValue(pin.resetFromParent); },
+                [](XYParameterPin& pin, const AttributeValue& value) { pin.resetFromParent = static_cast<bool>(value); }),
+            XmlForm::kConstantBool, AttributeValue(false), [pinOf](Holder& holder, Reader& read) {
+                pinOf(holder).resetFromParent = GetNodeAttributeAsBool("reset-from-parent", read.node, read.style, false,
+                                                                       read.shared.numericConstants);
+            });
         return built;
     }();
     return description;

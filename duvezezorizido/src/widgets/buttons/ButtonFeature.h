@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 namespace Vellmar::DuveZezorizIdo {
@@ -15,17 +16,24 @@ public:
     virtual IButton& GetButton() = 0;
     SmartComponent& GetComponent() { return GetButton(); }
 
-    // After the button's own reader, painting, paint preparation and layout.
-    void ReadFeatureAttributes(const xml_tools::Node*, const xml_tools::Node*, DeclarativeUI::SShared&) {}
+    // After the button's painting, paint preparation and layout.
     void PaintFeature(juce::Graphics&) {}
     void BeforePaintFeature() {}
     void UpdateFeatureBounds() {}
     // Whether the feature decides the written values and the model's state.
     static constexpr bool kOwnsValues = false;
     float FeatureValueForState(bool) { return 0.0f; }
-    // The feature's entries of the composition's attribute table.
+    // The feature's entries and reading steps, after the button's in the
+    // composition's table.
     static void DescribeFeatureAttributes(AttributesDescription&) {}
 };
+
+// The feature of the composed button that holds the table.
+template <typename Feature>
+Feature& FeatureOf(AttributesHolder& holder)
+{
+    return dynamic_cast<Feature&>(holder);
+}
 
 // An attribute-table entry reading and writing one field of a feature.
 template <typename Feature, typename T>
@@ -53,7 +61,8 @@ public:
 
     IButton& GetButton() override { return *this; }
 
-    // The button's table, the fixed "type" and the feature's entries.
+    // The button's table, the fixed "type" and the feature's entries; the
+    // button's SetAttributes runs the feature's steps after its own.
     const AttributesDescription& DescribeAttributes() const override
     {
         static const AttributesDescription description = [this] {
@@ -65,12 +74,6 @@ public:
         return description;
     }
 
-    void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                       DeclarativeUI::SShared& shared) override
-    {
-        IButton::SetAttributes(node, styleNode, shared);
-        Feature::ReadFeatureAttributes(node, styleNode, shared);
-    }
     void PaintDrawables(juce::Graphics& g) override
     {
         IButton::PaintDrawables(g);

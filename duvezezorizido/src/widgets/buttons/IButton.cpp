@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -11,6 +12,8 @@
 #include <cfloat>
 #include <climits>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -52,113 +55,195 @@ IButton::~IButton() = default;
 
 // ---- Attributes
 
+namespace {
+
+// The steps a bound button runs from its "bound-values" step.
+constexpr int32_t kButtonBoundSteps = kWidgetOwnSteps + 1;
+
+IButton& Button(AttributesHolder& holder)
+{
+    return static_cast<IButton&>(static_cast<SmartComponent&>(holder));
+}
+
+const IButton& Button(const AttributesHolder& holder)
+{
+    return static_cast<const IButton&>(static_cast<const SmartComponent&>(holder));
+}
+
+// A flag that is stored only when it changes (repainting, when asked).
+AttributeEntry ButtonFlagEntry(bool IButton::*field, bool repaint)
+{
+    return MakeAttributeEntry(
+        kAttributeBool, false,
+        [field](const AttributesHolder& holder) { return AttributeValue(Button(holder).*field); },
+        [field, repaint](AttributesHolder& holder, const AttributeValue& v) {
+            IButton& button = Button(holder);
+            const bool value = static_cast<bool>(v);
+            if (button.*field == value)
+                return;
+            button.*field = value;
+            if (repaint)
+                button.repaint();
+        });
+}
+
+XmlStep BoundValueStep(std::string name, XmlForm form, std::optional<AttributeValue> xmlDefault, XmlStep::Read read)
+{
+    XmlStep step = WidgetXmlOnlyStep(std::move(name), form, std::move(xmlDefault), std::move(read));
+    step.group = kButtonBoundSteps;
+    return step;
+}
+
+// A discrete value as a normalized one: 0 for a parameter of one item.
+float NormalizedItem(int32_t value, int32_t steps)
+{
+    return steps == 0 ? 0.0f : static_cast<float>(value) / static_cast<float>(steps);
+}
+
+} // namespace
+
 const AttributesDescription& IButton::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
-        AttributesDescription d = SmartComponent::DescribeAttributes();
-        d.className = "ibutton";
-        const auto boolEntry = [](bool IButton::*field, bool repaint) {
-            AttributeEntry entry;
-            entry.kind = kAttributeBool;
-            entry.value = AttributeValue(false);
-            entry.getter = [field](const AttributesHolder& h) {
-                return AttributeValue(dynamic_cast<const IButton&>(h).*field);
-            };
-            entry.setter = [field, repaint](AttributesHolder& h, const AttributeValue& v) {
-                auto& button = dynamic_cast<IButton&>(h);
-                const bool value = static_cast<bool>(v);
-                if (button.*field == value)
-                    return;
-                button.*field = value;
-                if (repaint)
-                    button.repaint();
-            };
-            return entry;
-        };
-        // The three on-state drawable sets under their prefixes.
-        const auto addSet = [&d](const std::string& prefix, ADrawable& (IButton::*set)()) {
-            for (const auto& [name, source] : ADrawable(std::string()).DescribeAttributes().attributes) {
-                AttributeEntry entry = source;
-                entry.getter = [set, get = source.getter](const AttributesHolder& h) {
-                    return get((const_cast<IButton&>(dynamic_cast<const IButton&>(h)).*set)());
-                };
-                entry.setter = [set, put = source.setter](AttributesHolder& h, const AttributeValue& v) {
-                    put((dynamic_cast<IButton&>(h).*set)(), v);
-                };
-                d.Add(prefix + name, std::move(entry));
-            }
-        };
-        addSet("active-", &IButton::GetActiveSet);
-        addSet("hover-active-", &IButton::GetHoverActiveSet);
-        addSet("disable-active-", &IButton::GetDisableActiveSet);
-        d.Add("monostable", boolEntry(&IButton::monostable, true));
-        d.Add("trig-on-mouse-down", boolEntry(&SmartComponent::clickOnMouseDown, false));
-        d.AddImageAttribute("active-bg-image");
-        d.AddImageAttribute("hover-active-bg-image");
-        d.AddImageAttribute("disable-active-bg-image");
+        AttributesDescription d = WidgetDescription(*this, "ibutton");
+        DescribeOwnAttributes(d);
         return d;
     }();
     return description;
 }
 
+// Declared in reading order.
+void IButton::DescribeOwnAttributes(AttributesDescription& d)
+{
+    using Holder = AttributesHolder;
+    using Reader = XmlAttributeReader;
+
+    DeclareWidgetAttribute(d, "monostable", ButtonFlagEntry(&IButton::monostable, true), XmlForm::kConstantBool,
+                           std::nullopt, [](Holder& holder, Reader& read) {
+                               IButton& button = Button(holder);
+                               button.monostable = GetNodeAttributeAsBool("monostable", read.node, read.style,
+                                                                          button.monostable,
+                                                                          read.shared.numericConstants);
+                           });
+    // False also when absent on a later read.
+    DeclareWidgetAttribute(d, "trig-on-mouse-down", ButtonFlagEntry(&SmartComponent::clickOnMouseDown, false),
+                           XmlForm::kConstantBool, AttributeValue(false), [](Holder& holder, Reader& read) {
+                               Button(holder).clickOnMouseDown = GetNodeAttributeAsBool(
+                                   "trig-on-mouse-down", read.node, read.style, false, read.shared.numericConstants);
+                           });
+
+    d.AddXmlStep(WidgetNamedStep("bound-values",
+                                 [](Holder& holder, Reader& read) { Button(holder).ReadValueAttributes(read); }));
+    d.AddXmlStep(BoundValueStep("invert", XmlForm::kConstantBool, std::nullopt, [](Holder& holder, Reader& read) {
+        IButton& button = Button(holder);
+        button.invert =
+            GetNodeAttributeAsBool("invert", read.node, read.style, button.invert, read.shared.numericConstants);
+    }));
+    // Discrete parameter: item indexes, the last item and 0 when absent.
+    d.AddXmlStep(BoundValueStep("active-discrete-value", XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
+        IButton& button = Button(holder);
+        DeclarativeUI::IParameterController& controller = button.GetParameterController(-1);
+        if (!controller.IsDiscrete())
+            return;
+        const int32_t steps = controller.GetNbValues() - 1;
+        button.activeValue = NormalizedItem(XMLUtils::GetAttributeWithMax<int32_t>(
+            "active-discrete-value", read.node, read.style, steps, read.shared.numericConstants, INT_MAX), steps);
+    }));
+    d.AddXmlStep(BoundValueStep("inactive-discrete-value", XmlForm::kInteger, AttributeValue(0),
+                                [](Holder& holder, Reader& read) {
+        IButton& button = Button(holder);
+        DeclarativeUI::IParameterController& controller = button.GetParameterController(-1);
+        if (!controller.IsDiscrete())
+            return;
+        const int32_t steps = controller.GetNbValues() - 1;
+        button.inactiveValue = NormalizedItem(XMLUtils::GetAttributeWithMax<int32_t>(
+            "inactive-discrete-value", read.node, read.style, 0, read.shared.numericConstants, INT_MAX), steps);
+    }));
+    // Continuous parameter: normalized values, as they are when absent.
+    d.AddXmlStep(BoundValueStep("active-value", XmlForm::kDecimal, std::nullopt, [](Holder& holder, Reader& read) {
+        IButton& button = Button(holder);
+        if (button.GetParameterController(-1).IsDiscrete())
+            return;
+        button.activeValue = XMLUtils::GetAttributeWithMax<float>("active-value", read.node, read.style,
+                                                                  button.activeValue, read.shared.numericConstants,
+                                                                  FLT_MAX);
+    }));
+    d.AddXmlStep(BoundValueStep("inactive-value", XmlForm::kDecimal, std::nullopt, [](Holder& holder, Reader& read) {
+        IButton& button = Button(holder);
+        if (button.GetParameterController(-1).IsDiscrete())
+            return;
+        button.inactiveValue = XMLUtils::GetAttributeWithMax<float>("inactive-value", read.node, read.style,
+                                                                    button.inactiveValue,
+                                                                    read.shared.numericConstants, FLT_MAX);
+    }));
+
+    // The three on-state drawable sets under their prefixes, read together.
+    const auto addSet = [&d](const std::string& prefix, ADrawable& (IButton::*set)()) {
+        for (const auto& [name, source] : ADrawable(std::string()).DescribeAttributes().attributes) {
+            AttributeEntry entry = source;
+            entry.getter = [set, get = source.getter](const Holder& h) {
+                return get((const_cast<IButton&>(Button(h)).*set)());
+            };
+            entry.setter = [set, put = source.setter](Holder& h, const AttributeValue& v) {
+                put((Button(h).*set)(), v);
+            };
+            d.Add(prefix + name, std::move(entry));
+        }
+    };
+    addSet("active-", &IButton::GetActiveSet);
+    addSet("hover-active-", &IButton::GetHoverActiveSet);
+    addSet("disable-active-", &IButton::GetDisableActiveSet);
+    d.AddXmlStep(WidgetNamedStep("active-drawables",
+                                 [](Holder& holder, Reader& read) { Button(holder).ReadActiveDrawables(read); }));
+
+    // Image names, resolved when set.
+    d.AddImageAttribute("active-bg-image");
+    d.AddImageAttribute("hover-active-bg-image");
+    d.AddImageAttribute("disable-active-bg-image");
+    d.AddXmlStep(WidgetNamedStep("active-bg-images",
+                                 [](Holder& holder, Reader& read) { Button(holder).ReadActiveImages(read); }));
+
+    d.AddXmlStep(WidgetNamedStep("active-effect-states",
+                                 [](Holder& holder, Reader& read) { Button(holder).ReadEffectStates(read); }));
+}
+
 void IButton::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                             DeclarativeUI::SShared& shared)
 {
-    monostable = GetNodeAttributeAsBool("monostable", node, styleNode, monostable, shared.numericConstants);
-    clickOnMouseDown = GetNodeAttributeAsBool("trig-on-mouse-down", node, styleNode, false, shared.numericConstants);
-    if (IsBound())
-        ReadValueAttributes(node, styleNode, shared);
-    ReadActiveDrawables(node, styleNode, shared);
-    ReadActiveImages(node, styleNode, shared);
-    ReadEffectStates(node, styleNode, shared);
+    XmlAttributeReader read(node, styleNode, shared);
+    DescribeAttributes().ReadXml(*this, read, kWidgetOwnSteps);
 }
 
-void IButton::ReadValueAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                  DeclarativeUI::SShared& shared)
+void IButton::ReadValueAttributes(XmlAttributeReader& read)
 {
-    invert = GetNodeAttributeAsBool("invert", node, styleNode, invert, shared.numericConstants);
-    DeclarativeUI::IParameterController& controller = GetParameterController(-1);
-    if (controller.IsDiscrete()) {
-        const int32_t steps = controller.GetNbValues() - 1;
-        const auto normalized = [steps](int32_t value) {
-            return steps == 0 ? 0.0f : static_cast<float>(value) / static_cast<float>(steps);
-        };
-        activeValue = normalized(XMLUtils::GetAttributeWithMax<int32_t>("active-discrete-value", node, styleNode,
-                                                                         steps, shared.numericConstants, INT_MAX));
-        inactiveValue = normalized(XMLUtils::GetAttributeWithMax<int32_t>("inactive-discrete-value", node, styleNode,
-                                                                           0, shared.numericConstants, INT_MAX));
-    } else {
-        activeValue = XMLUtils::GetAttributeWithMax<float>("active-value", node, styleNode, activeValue,
-                                                           shared.numericConstants, FLT_MAX);
-        inactiveValue = XMLUtils::GetAttributeWithMax<float>("inactive-value", node, styleNode, inactiveValue,
-                                                             shared.numericConstants, FLT_MAX);
-    }
+    if (!IsBound())
+        return;
+    DescribeAttributes().ReadXml(*this, read, kButtonBoundSteps);
     if (activeValue == inactiveValue)
         THROW_CEXCEPTION("[IButton] " + GetComponentName() + ": active-value and inactive-value cannot be the same.");
 }
 
-void IButton::ReadActiveDrawables(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                  DeclarativeUI::SShared& shared)
+void IButton::ReadActiveDrawables(XmlAttributeReader& read)
 {
     const std::pair<ADrawable*, const char*> sets[] = {
         {&activeSet, "active-"}, {&hoverActiveSet, "hover-active-"}, {&disableActiveSet, "disable-active-"}};
     for (const auto& [set, prefix] : sets)
-        if (HasAttributeWithPrefix(prefix, node, styleNode))
-            set->InitFromXML(node, styleNode, shared, prefix, false);
+        if (HasAttributeWithPrefix(prefix, read.node, read.style))
+            set->InitFromXML(read.node, read.style, read.shared, prefix, false);
 }
 
-void IButton::ReadActiveImages(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                               DeclarativeUI::SShared& shared)
+void IButton::ReadActiveImages(XmlAttributeReader& read)
 {
     for (const char* key : {"active-bg-image", "disable-active-bg-image", "hover-active-bg-image"}) {
-        const std::string name = shared.GetAttributeWithConstants(key, node, styleNode, {});
+        const std::string name = read.shared.GetAttributeWithConstants(key, read.node, read.style, {});
         if (!name.empty() && !SetImageAttribute(key, name, true))
             THROW_CEXCEPTION("Can't find image " + name + " for component " + GetComponentName());
     }
 }
 
-void IButton::ReadEffectStates(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                               DeclarativeUI::SShared& shared)
+// Per effect of the stack: its enabled state as read for the off state, the
+// attribute (that state when absent) for the on state.
+void IButton::ReadEffectStates(XmlAttributeReader& read)
 {
     if (!effectStack)
         return;
@@ -170,7 +255,7 @@ void IButton::ReadEffectStates(const xml_tools::Node* node, const xml_tools::Nod
         const std::string name = "active-fx" + std::to_string(n + 1) + "-on";
         inactiveEffectStates[n] = enabled ? 1 : 0;
         activeEffectStates[n] =
-            GetNodeAttributeAsBool(name, node, styleNode, enabled, shared.numericConstants) ? 1 : 0;
+            GetNodeAttributeAsBool(name, read.node, read.style, enabled, read.shared.numericConstants) ? 1 : 0;
     }
 }
 

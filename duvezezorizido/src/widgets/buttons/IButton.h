@@ -38,7 +38,8 @@ public:
 
     // "ibutton": the component's table plus the button's own entries.
     const AttributesDescription& DescribeAttributes() const override;
-    // Reads the button's attributes (see IButton.cpp); throws CException.
+    // Runs the own reading steps of its table (a composed button's included,
+    // after the button's); throws CException.
     void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                        DeclarativeUI::SShared& shared) override;
 
@@ -106,14 +107,13 @@ protected:
     std::string HitTestImageKey() const;
 
 private:
-    void ReadValueAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                             DeclarativeUI::SShared& shared);
-    void ReadActiveDrawables(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                             DeclarativeUI::SShared& shared);
-    void ReadActiveImages(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                          DeclarativeUI::SShared& shared);
-    void ReadEffectStates(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                          DeclarativeUI::SShared& shared);
+    // The button's own entries and reading steps, appended to the table.
+    static void DescribeOwnAttributes(AttributesDescription& description);
+    // Bound only: the value steps, then the check that the two values differ.
+    void ReadValueAttributes(XmlAttributeReader& read);
+    void ReadActiveDrawables(XmlAttributeReader& read);
+    void ReadActiveImages(XmlAttributeReader& read);
+    void ReadEffectStates(XmlAttributeReader& read);
     void EmitStateSignals();
 
     ADrawable activeSet;

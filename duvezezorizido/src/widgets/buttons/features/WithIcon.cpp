@@ -7,20 +7,65 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+
+// The sides an icon may take, as written.
+const std::map<std::string, int> kIconSideNames{
+    {"t", kSideTop}, {"b", kSideBottom}, {"l", kSideLeft}, {"r", kSideRight}};
+
+} // namespace
+
 void WithIcon::DescribeFeatureAttributes(AttributesDescription& description)
 {
-    description.Add("icon-linked-text-colors",
-                    FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithIcon::linkedTextColours));
-    description.Add("icon-auto-position", FeatureFieldEntry(kAttributeInt, AttributeValue(4), &WithIcon::autoPosition));
-    description.Add("icon-auto-position-padding",
-                    FeatureFieldEntry(kAttributeDouble, AttributeValue(10.0), &WithIcon::autoPositionPadding));
+    using Holder = AttributesHolder;
+    using Reader = XmlAttributeReader;
+    description.AddXmlStep(WidgetNamedStep("icon-drawables", [](Holder& holder, Reader& read) {
+        FeatureOf<WithIcon>(holder).ReadIconDrawables(read);
+    }));
+    DeclareWidgetAttribute(description, "icon-linked-text-colors",
+                           FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithIcon::linkedTextColours),
+                           XmlForm::kConstantBool, std::nullopt, [](Holder& holder, Reader& read) {
+                               WithIcon& feature = FeatureOf<WithIcon>(holder);
+                               feature.linkedTextColours =
+                                   GetNodeAttributeAsBool("icon-linked-text-colors", read.node, read.style,
+                                                          feature.linkedTextColours, read.shared.numericConstants);
+                           });
+    // One side; as it is when absent or empty.
+    DeclareWidgetAttribute(
+        description, "icon-auto-position",
+        FeatureFieldEntry(kAttributeInt, AttributeValue(4), &WithIcon::autoPosition), XmlForm::kKeyword, std::nullopt,
+        [](Holder& holder, Reader& read) {
+            WithIcon& feature = FeatureOf<WithIcon>(holder);
+            const std::string position =
+                read.shared.GetAttributeWithConstants("icon-auto-position", read.node, read.style, {});
+            if (position.empty())
+                return;
+            const int sides =
+                ADrawable::GetSidesFromAttribute(position, feature.GetButton().GetComponentName(), 1);
+            if (sides == kSidesAll)
+                THROW_CEXCEPTION("[WithIcon] Cannot use '1' as a valid icon-auto-position. Must either be 't', 'b', "
+                                 "'l' or 'r'.");
+            feature.autoPosition = sides;
+        },
+        &kIconSideNames);
+    DeclareWidgetAttribute(
+        description, "icon-auto-position-padding",
+        FeatureFieldEntry(kAttributeDouble, AttributeValue(10.0), &WithIcon::autoPositionPadding), XmlForm::kDecimal,
+        std::nullopt, [](Holder& holder, Reader& read) {
+            WithIcon& feature = FeatureOf<WithIcon>(holder);
+            feature.autoPositionPadding = XMLUtils::GetAttributeWithMax<float>(
+                "icon-auto-position-padding", read.node, read.style, feature.autoPositionPadding,
+                read.shared.numericConstants, FLT_MAX);
+        });
 }
 
-void WithIcon::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                     DeclarativeUI::SShared& shared)
+void WithIcon::ReadIconDrawables(XmlAttributeReader& read)
 {
     IButton& button = GetButton();
     icon.SetParent(&button.GetTextDrawable());
@@ -40,20 +85,7 @@ void WithIcon::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tool
         {&iconDisableActive, "icon-disable-active-"},
     };
     for (const auto& [drawable, prefix] : sets)
-        drawable->InitFromXML(node, styleNode, shared, prefix, false);
-
-    linkedTextColours =
-        GetNodeAttributeAsBool("icon-linked-text-colors", node, styleNode, linkedTextColours, shared.numericConstants);
-    const std::string position = shared.GetAttributeWithConstants("icon-auto-position", node, styleNode, {});
-    if (!position.empty()) {
-        const int sides = ADrawable::GetSidesFromAttribute(position, button.GetComponentName(), 1);
-        if (sides == kSidesAll)
-            THROW_CEXCEPTION("[WithIcon] Cannot use '1' as a valid icon-auto-position. Must either be 't', 'b', 'l' "
-                             "or 'r'.");
-        autoPosition = sides;
-    }
-    autoPositionPadding = XMLUtils::GetAttributeWithMax<float>("icon-auto-position-padding", node, styleNode,
-                                                               autoPositionPadding, shared.numericConstants, FLT_MAX);
+        drawable->InitFromXML(read.node, read.style, read.shared, prefix, false);
 }
 
 std::pair<juce::Rectangle<float>, juce::Rectangle<float>>

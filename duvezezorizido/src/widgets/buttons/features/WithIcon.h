@@ -15,16 +15,13 @@ namespace Vellmar::DuveZezorizIdo {
 class WithIcon : public ButtonFeature
 {
 public:
-    // Reads the six icon drawables ("icon-", "icon-hover-", ...),
-    // "icon-linked-text-colors", "icon-auto-position" and
-    // "icon-auto-position-padding". Throws CException.
-    void ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                               DeclarativeUI::SShared& shared);
     // Takes the text colour and lays out the text and icon rectangles.
     void BeforePaintFeature();
     void PaintFeature(juce::Graphics& g);
-    // "icon-linked-text-colors" (true), "icon-auto-position" (4, side
-    // flags) and "icon-auto-position-padding" (10).
+    // Read in this order: the six icon drawables ("icon-", "icon-hover-",
+    // ...), "icon-linked-text-colors" (true), "icon-auto-position" (4, side
+    // flags) and "icon-auto-position-padding" (10). The steps throw
+    // CException.
     static void DescribeFeatureAttributes(AttributesDescription& description);
 
     // The icon and text rectangles in a W x H button for the measured text
@@ -45,6 +42,10 @@ public:
     TextDrawable iconActive{"icon-active"};
     TextDrawable iconHoverActive{"icon-hover-active"};
     TextDrawable iconDisableActive{"icon-disable-active"};
+
+private:
+    // Links the icons to the button's text and to each other, and reads them.
+    void ReadIconDrawables(XmlAttributeReader& read);
 };
 
 } // namespace Vellmar::DuveZezorizIdo

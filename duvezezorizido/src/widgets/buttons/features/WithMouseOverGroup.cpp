@@ -35,6 +35,13 @@ void WithMouseOverGroup::MouseOverListener::handleAsyncUpdate()
         button.repaint();
 }
 
+void WithMouseOverGroup::DescribeFeatureAttributes(AttributesDescription& description)
+{
+    description.AddXmlStep(WidgetNamedStep("group-hover", [](AttributesHolder& holder, XmlAttributeReader& read) {
+        FeatureOf<WithMouseOverGroup>(holder).ReadFeatureAttributes(read.node, read.style, read.shared);
+    }));
+}
+
 void WithMouseOverGroup::ReadFeatureAttributes(const xml_tools::Node*, const xml_tools::Node*,
                                                DeclarativeUI::SShared&)
 {

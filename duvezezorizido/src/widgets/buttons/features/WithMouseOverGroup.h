@@ -37,6 +37,8 @@ public:
     // Replaces the listener by a new one.
     void ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                DeclarativeUI::SShared& shared);
+    // No entries; the step "group-hover" replaces the listener.
+    static void DescribeFeatureAttributes(AttributesDescription& description);
 
     std::unique_ptr<MouseOverListener> listener;
 };

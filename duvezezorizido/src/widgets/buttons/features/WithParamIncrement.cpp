@@ -12,30 +12,61 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-void WithParamIncrement::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                               DeclarativeUI::SShared& shared)
+void WithParamIncrement::DescribeFeatureAttributes(AttributesDescription& description)
+{
+    using Holder = AttributesHolder;
+    using Reader = XmlAttributeReader;
+    description.AddXmlStep(WidgetNamedStep("discrete-parameter", [](Holder& holder, Reader&) {
+        FeatureOf<WithParamIncrement>(holder).CheckDiscreteParameter();
+    }));
+    // Kept modulo the number of values.
+    DeclareWidgetAttribute(
+        description, "increment", FeatureFieldEntry(kAttributeInt, AttributeValue(1), &WithParamIncrement::increment),
+        XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
+            WithParamIncrement& feature = FeatureOf<WithParamIncrement>(holder);
+            feature.increment = XMLUtils::GetAttributeWithMax<int32_t>("increment", read.node, read.style,
+                                                                       feature.increment,
+                                                                       read.shared.numericConstants, INT_MAX);
+            const int32_t count = feature.GetButton().GetParameterController(-1).GetNbValues();
+            if (count > 0)
+                feature.increment %= count;
+        });
+    DeclareWidgetAttribute(description, "wrap",
+                           FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithParamIncrement::wrap),
+                           XmlForm::kConstantBool, std::nullopt, [](Holder& holder, Reader& read) {
+                               WithParamIncrement& feature = FeatureOf<WithParamIncrement>(holder);
+                               feature.wrap = GetNodeAttributeAsBool("wrap", read.node, read.style, feature.wrap,
+                                                                     read.shared.numericConstants);
+                           });
+    description.AddXmlStep(WidgetXmlOnlyStep("skip-values", XmlForm::kText, std::nullopt, [](Holder& holder, Reader& read) {
+        FeatureOf<WithParamIncrement>(holder).ReadSkippedValues(read);
+    }));
+}
+
+void WithParamIncrement::CheckDiscreteParameter()
 {
     IButton& button = GetButton();
     const std::string& name = button.GetComponentName();
     if (!button.IsBound())
         THROW_CEXCEPTION("[WithParamIncrement] " + name + " doesn't control any parameter.");
-    DeclarativeUI::IParameterController& controller = button.GetParameterController(-1);
-    if (!controller.IsDiscrete())
+    if (!button.GetParameterController(-1).IsDiscrete())
         THROW_CEXCEPTION("[WithParamIncrement] " + name + " doesn't control a discrete parameter.");
     button.monostable = true;
-    const int32_t count = controller.GetNbValues();
-    increment = XMLUtils::GetAttributeWithMax<int32_t>("increment", node, styleNode, increment,
-                                                       shared.numericConstants, INT_MAX);
-    if (count > 0)
-        increment %= count;
-    wrap = GetNodeAttributeAsBool("wrap", node, styleNode, wrap, shared.numericConstants);
-    const std::vector<std::string> values = shared.GetAttributeList("skip-values", node, styleNode, ",");
+}
+
+// A comma-separated list of value indexes; not every value may be skipped.
+void WithParamIncrement::ReadSkippedValues(XmlAttributeReader& read)
+{
+    IButton& button = GetButton();
+    const std::string& name = button.GetComponentName();
+    const int32_t count = button.GetParameterController(-1).GetNbValues();
+    const std::vector<std::string> values = read.shared.GetAttributeList("skip-values", read.node, read.style, ",");
     if (values.empty())
         return;
     skipped.assign(static_cast<size_t>(std::max(count, 0)), 0);
     for (const std::string& text : values) {
         const int64_t value =
-            static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(text, shared.numericConstants)));
+            static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(text, read.shared.numericConstants)));
         if (value < 0 || value >= count)
             THROW_CEXCEPTION("[WithParamIncrement] " + name + ": invalid skipped value " + std::to_string(value)
                              + ". Parameter only has " + std::to_string(count) + " discrete values.");
@@ -43,12 +74,6 @@ void WithParamIncrement::ReadFeatureAttributes(const xml_tools::Node* node, cons
     }
     if (std::all_of(skipped.begin(), skipped.end(), [](uint8_t s) { return s != 0; }))
         THROW_CEXCEPTION("[WithParamIncrement] " + name + ": all its values are skipped, wtf bro ?");
-}
-
-void WithParamIncrement::DescribeFeatureAttributes(AttributesDescription& description)
-{
-    description.Add("increment", FeatureFieldEntry(kAttributeInt, AttributeValue(1), &WithParamIncrement::increment));
-    description.Add("wrap", FeatureFieldEntry(kAttributeBool, AttributeValue(true), &WithParamIncrement::wrap));
 }
 
 float WithParamIncrement::FeatureValueForState(bool forState)

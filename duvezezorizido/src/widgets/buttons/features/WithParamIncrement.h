@@ -13,12 +13,10 @@ namespace Vellmar::DuveZezorizIdo {
 class WithParamIncrement : public ButtonFeature
 {
 public:
-    // Requires a bound discrete parameter; reads "increment", "wrap" and
-    // "skip-values". Throws CException.
-    void ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                               DeclarativeUI::SShared& shared);
     static constexpr bool kOwnsValues = true;
-    // "increment" (int, 1) and "wrap" (bool, true).
+    // "increment" (int, 1) and "wrap" (bool, true), read after the check
+    // that the button is bound to a discrete parameter, then "skip-values".
+    // The steps throw CException.
     static void DescribeFeatureAttributes(AttributesDescription& description);
     // The next value for the stepping state, the current one otherwise.
     float FeatureValueForState(bool forState);
@@ -28,6 +26,11 @@ public:
     bool wrap = true;
     // One entry per value, 1 = skipped; empty when none is skipped.
     std::vector<uint8_t> skipped;
+
+private:
+    // Requires a bound discrete parameter; the button becomes monostable.
+    void CheckDiscreteParameter();
+    void ReadSkippedValues(XmlAttributeReader& read);
 };
 
 } // namespace Vellmar::DuveZezorizIdo

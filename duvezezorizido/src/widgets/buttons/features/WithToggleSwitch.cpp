@@ -3,6 +3,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -32,16 +35,48 @@ juce::Point<float> WithToggleSwitch::KnobPosition(int side, float W, float H, fl
     }
 }
 
-void WithToggleSwitch::DescribeFeatureAttributes(AttributesDescription& description)
+namespace {
+
+// The sides a knob may take, as written.
+const std::map<std::string, int> kSwitchSideNames{
+    {"t", kSideTop}, {"b", kSideBottom}, {"l", kSideLeft}, {"r", kSideRight}};
+
+// Side flags; as they are when absent or empty.
+void DeclareSwitchSide(AttributesDescription& description, const char* name, int defaultValue,
+                       int WithToggleSwitch::*field)
 {
-    description.Add("switch-pos",
-                    FeatureFieldEntry(kAttributeInt, AttributeValue(4), &WithToggleSwitch::switchPosition));
-    description.Add("switch-active-pos",
-                    FeatureFieldEntry(kAttributeInt, AttributeValue(8), &WithToggleSwitch::switchActivePosition));
+    DeclareWidgetAttribute(
+        description, name, FeatureFieldEntry(kAttributeInt, AttributeValue(defaultValue), field), XmlForm::kKeyword,
+        std::nullopt,
+        [name, field](AttributesHolder& holder, XmlAttributeReader& read) {
+            WithToggleSwitch& feature = FeatureOf<WithToggleSwitch>(holder);
+            const std::string text = read.shared.GetAttributeWithConstants(name, read.node, read.style, {});
+            if (!text.empty())
+                feature.*field = ADrawable::GetSidesFromAttribute(text, feature.GetButton().GetComponentName(), 1);
+        },
+        &kSwitchSideNames);
 }
 
-void WithToggleSwitch::ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                             DeclarativeUI::SShared& shared)
+} // namespace
+
+void WithToggleSwitch::DescribeFeatureAttributes(AttributesDescription& description)
+{
+    using Holder = AttributesHolder;
+    using Reader = XmlAttributeReader;
+    description.AddXmlStep(WidgetNamedStep("switch-drawables", [](Holder& holder, Reader& read) {
+        FeatureOf<WithToggleSwitch>(holder).ReadSwitchSets(read);
+    }));
+    description.AddXmlStep(WidgetNamedStep("switch-drop-shadow", [](Holder& holder, Reader& read) {
+        ShadowEffect::Parse(FeatureOf<WithToggleSwitch>(holder).knobShadow, read.node, read.style, read.shared,
+                            "switch-drop-");
+    }));
+    DeclareSwitchSide(description, "switch-pos", 4, &WithToggleSwitch::switchPosition);
+    DeclareSwitchSide(description, "switch-active-pos", 8, &WithToggleSwitch::switchActivePosition);
+    description.AddXmlStep(WidgetNamedStep(
+        "switch-placement", [](Holder& holder, Reader&) { FeatureOf<WithToggleSwitch>(holder).PlaceKnobs(); }));
+}
+
+void WithToggleSwitch::ReadSwitchSets(XmlAttributeReader& read)
 {
     IButton& button = GetButton();
     switchSet.SetRepaintHandler(&button);
@@ -50,9 +85,8 @@ void WithToggleSwitch::ReadFeatureAttributes(const xml_tools::Node* node, const 
     switchActiveSet.SetParent(&switchSet);
     switchHoverActiveSet.SetParent(&switchActiveSet);
     switchDisableActiveSet.SetParent(&switchActiveSet);
-    const juce::Rectangle<float> bounds(0.0f, 0.0f, static_cast<float>(button.getWidth()),
-                                        static_cast<float>(button.getHeight()));
-    switchSet.SetBounds(bounds);
+    switchSet.SetBounds(
+        {0.0f, 0.0f, static_cast<float>(button.getWidth()), static_cast<float>(button.getHeight())});
 
     const std::pair<ADrawable*, const char*> sets[] = {
         {&switchSet, "switch-"},
@@ -63,20 +97,18 @@ void WithToggleSwitch::ReadFeatureAttributes(const xml_tools::Node* node, const 
         {&switchDisableActiveSet, "switch-disable-active-"},
     };
     for (const auto& [set, prefix] : sets)
-        set->InitFromXML(node, styleNode, shared, prefix, true);
-    ShadowEffect::Parse(knobShadow, node, styleNode, shared, "switch-drop-");
+        set->InitFromXML(read.node, read.style, read.shared, prefix, true);
+}
 
-    const auto side = [&](const char* attribute, int current) {
-        const std::string text = shared.GetAttributeWithConstants(attribute, node, styleNode, {});
-        return text.empty() ? current : ADrawable::GetSidesFromAttribute(text, button.GetComponentName(), 1);
-    };
-    switchPosition = side("switch-pos", switchPosition);
-    switchActivePosition = side("switch-active-pos", switchActivePosition);
-
+// The off knob at its side, the on knob at its own, inside the button.
+void WithToggleSwitch::PlaceKnobs()
+{
+    IButton& button = GetButton();
+    const float width = static_cast<float>(button.getWidth());
+    const float height = static_cast<float>(button.getHeight());
     const auto place = [&](ADrawable& set, int at) {
         const juce::Rectangle<float> own = set.GetScaledBounds();
-        const juce::Point<float> topLeft =
-            KnobPosition(at, bounds.getWidth(), bounds.getHeight(), own.getWidth(), own.getHeight());
+        const juce::Point<float> topLeft = KnobPosition(at, width, height, own.getWidth(), own.getHeight());
         set.SetSubBounds({topLeft.x, topLeft.y, own.getWidth(), own.getHeight()});
     };
     place(switchSet, switchPosition);

@@ -16,13 +16,11 @@ class WithToggleSwitch : public ButtonFeature
 public:
     WithToggleSwitch();
 
-    // Reads the sets ("switch-", "switch-hover-", ...), the knob shadow
-    // ("switch-drop-"), "switch-pos" and "switch-active-pos", and places the
-    // knobs. Throws CException.
-    void ReadFeatureAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                               DeclarativeUI::SShared& shared);
     void PaintFeature(juce::Graphics& g);
-    // "switch-pos" (4) and "switch-active-pos" (8), as side flags.
+    // Read in this order: the sets ("switch-", "switch-hover-", ...), the
+    // knob shadow ("switch-drop-"), "switch-pos" (4) and "switch-active-pos"
+    // (8) as side flags; then the knobs are placed. The steps throw
+    // CException.
     static void DescribeFeatureAttributes(AttributesDescription& description);
     void UpdateFeatureBounds();
 
@@ -41,6 +39,11 @@ public:
     int switchPosition = kSideLeft;
     int switchActivePosition = kSideRight;
     ShadowEffect knobShadow;
+
+private:
+    // Links the sets, sizes the first to the button and reads them.
+    void ReadSwitchSets(XmlAttributeReader& read);
+    void PlaceKnobs();
 };
 
 } // namespace Vellmar::DuveZezorizIdo
