@@ -157,7 +157,8 @@ public:
         return result;
     }
 
-    // The first answer whose value is not kNoDragValue, else start + delta.
+    // The first answer whose value is not kNoDragValue, limited by every
+    // feature, else start + delta.
     DragValue ComputeDragValue(float start, float delta, int32_t paramId) override
     {
         DragValue result;
@@ -165,8 +166,10 @@ public:
             result = feature.ComputeDragValue(start, delta, paramId);
             return result.value != kNoDragValue;
         });
-        if (result.value != kNoDragValue)
+        if (result.value != kNoDragValue) {
+            ForEach([&](auto& feature) { result = feature.LimitDragValue(result, paramId); });
             return result;
+        }
         return View::ComputeDragValue(start, delta, paramId);
     }
 
