@@ -72,15 +72,21 @@ WithHighlightedRegion::Region WithHighlightedRegion::ReadRegion()
 
 void WithHighlightedRegion::SetRegion(float minimum, float maximum)
 {
-    if (region.first == minimum && region.second == maximum)
-        return;
-    region = {minimum, maximum};
     const float bounds[2] = {minimum, maximum};
     std::string bytes(kRegionBytes, '\0');
     std::memcpy(bytes.data(), bounds, kRegionBytes);
     ISlider& slider = GetSlider();
-    slider.SetParamDataById(IdAt(regionIndex), bytes, true);
-    slider.repaint();
+    const int32_t regionId = IdAt(regionIndex);
+    // The parameter is the master copy: the shown pair may lag behind it.
+    size_t size = 0;
+    const char* current = regionId == -1 ? nullptr : slider.GetParameterController(regionId).GetData(size);
+    const bool unchanged = current && size == kRegionBytes && std::memcmp(current, bytes.data(), kRegionBytes) == 0;
+    const bool shownChanged = region.first != minimum || region.second != maximum;
+    region = {minimum, maximum};
+    if (!unchanged)
+        slider.SetParamDataById(regionId, bytes, true);
+    if (!unchanged || shownChanged)
+        slider.repaint();
 }
 
 bool WithHighlightedRegion::IsShown()
@@ -199,7 +205,7 @@ int32_t WithHighlightedRegion::GetHighlightParamId()
 
 void WithHighlightedRegion::AddHighlight()
 {
-    if (region != kNoRegion)
+    if (ReadRegion() != kNoRegion)
         return;
     const float value = ValueAt(0);
     const float high = std::min(value + kDefaultWidth, 1.0f);
