@@ -43,9 +43,11 @@ void AutoFadeTimer::Resume(int64_t nowNs)
         return;
     fadingIn = true;
     fadingOut = false;
-    const float elapsedOut = static_cast<float>(ElapsedMs(fadeOutStartNs, nowNs));
-    const float remaining = fadeOutMs > 0 ? 1.0f - elapsedOut / static_cast<float>(fadeOutMs) : 0.0f;
-    fadeInStartNs = nowNs - static_cast<int64_t>(remaining * static_cast<float>(fadeInMs) * 1.0e6f);
+    // The fade in continues from the current alpha (32-bit float arithmetic).
+    const float elapsedOutNs = static_cast<float>(nowNs - fadeOutStartNs);
+    const float remaining =
+        fadeOutMs > 0 ? 1.0f - (0.000001f / static_cast<float>(fadeOutMs)) * elapsedOutNs : 0.0f;
+    fadeInStartNs = nowNs - static_cast<int64_t>(remaining * static_cast<float>(fadeInMs) * 1000000.0f);
 }
 
 void AutoFadeTimer::OnChange(int64_t nowNs)
@@ -100,7 +102,7 @@ void AutoFadeTimer::Tick(int64_t nowNs)
         stopTimer();
         return;
     }
-    if (ElapsedMs(lastChangeNs, nowNs) > idleMs && !forced) {
+    if (nowNs - lastChangeNs > idleMs * 1000000 && !forced) {
         fadingOut = true;
         fadeOutStartNs = nowNs;
         startTimer(kFrameIntervalMs);

@@ -63,6 +63,45 @@ TEST(AutoFadeTimer, AChangeHalfwayThroughTheFadeOutFadesInFromHalfAlpha)
     EXPECT_NEAR(fade.Alpha(), 0.75f, kAlphaStep);
 }
 
+// The fade out is measured in nanoseconds, not whole milliseconds: a change
+// 25.5 ms into a 100 ms fade out moves the fade in start 74.5 ms back.
+TEST(AutoFadeTimer, AFadeOutTurnsIntoAFadeInAtTheExactAlpha)
+{
+    Fade fade;
+    fade.timer.StartFadeIn(0);
+    fade.timer.Tick(101 * kMs);
+    fade.timer.Tick(202 * kMs);
+    ASSERT_TRUE(fade.timer.IsFadingOut());
+    fade.timer.OnChange(202 * kMs + 25500000);
+    struct Step
+    {
+        int64_t atNs;
+        float alpha;
+    } steps[] = {
+        {202 * kMs + 25500000, 0.74f}, // 74 whole ms of the fade in
+        {202 * kMs + 25500000 + 10 * kMs, 0.84f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.atNs);
+        fade.timer.Tick(step.atNs);
+        EXPECT_NEAR(fade.Alpha(), step.alpha, kAlphaStep);
+    }
+}
+
+// Idle time compared in nanoseconds: 100.5 ms after the last change is past
+// an idle time of 100 ms.
+TEST(AutoFadeTimer, TheIdleTimeIsComparedInNanoseconds)
+{
+    Fade fade;
+    fade.timer.StartFadeIn(0);
+    fade.timer.Tick(101 * kMs); // opaque, idle ticks from now
+    fade.timer.OnChange(150 * kMs);
+    fade.timer.Tick(250 * kMs);
+    EXPECT_FALSE(fade.timer.IsFadingOut());
+    fade.timer.Tick(250 * kMs + 500000);
+    EXPECT_TRUE(fade.timer.IsFadingOut());
+}
+
 TEST(AutoFadeTimer, ForcedFadeInStaysUntilReleased)
 {
     Fade fade;
