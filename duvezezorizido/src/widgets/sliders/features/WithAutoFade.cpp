@@ -51,7 +51,9 @@ void WithAutoFade::OnParamChanged(int32_t paramId)
     const int32_t previous = lastParamIndex;
     const int32_t index = slider.GetParamIdxFromId(paramId);
     lastParamIndex = index;
-    if (v != lastValue && previous == 0 && fadeTimer)
+    // A NaN on either side compares as equal: no change.
+    const bool changed = v < lastValue || v > lastValue;
+    if (changed && previous == 0 && fadeTimer)
         fadeTimer->OnChange(FadeTimer::NowNs());
     lastValue = v;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -38,6 +40,17 @@ TEST_F(WithAutoFadeTest, OnlyAChangeOfTheMainValueStartsTheFade)
     Change(*slider, 1, 0.6f);
     EXPECT_TRUE(fade.fadeTimer->isTimerRunning());
     EXPECT_TRUE(fade.fadeTimer->IsFadingIn());
+}
+
+TEST_F(WithAutoFadeTest, ANaNValueCountsAsNoChange)
+{
+    auto slider = Build<WithAutoFade>(R"(<slider param="1"/>)");
+    const WithAutoFade& fade = slider->GetFeature<WithAutoFade>();
+    Change(*slider, 1, std::numeric_limits<float>::quiet_NaN());
+    Change(*slider, 1, 0.4f); // from NaN: no change either
+    EXPECT_FALSE(fade.fadeTimer->isTimerRunning());
+    Change(*slider, 1, 0.6f);
+    EXPECT_TRUE(fade.fadeTimer->isTimerRunning());
 }
 
 // Replaces reading the times as unsigned numbers: a negative time wrapped
