@@ -77,9 +77,11 @@ void WithHighlightedRegion::SetRegion(float minimum, float maximum)
     std::memcpy(bytes.data(), bounds, kRegionBytes);
     ISlider& slider = GetSlider();
     const int32_t regionId = IdAt(regionIndex);
+    if (regionId == -1)
+        return; // not configured: no parameter to write
     // The parameter is the master copy: the shown pair may lag behind it.
     size_t size = 0;
-    const char* current = regionId == -1 ? nullptr : slider.GetParameterController(regionId).GetData(size);
+    const char* current = slider.GetParameterController(regionId).GetData(size);
     const bool unchanged = current && size == kRegionBytes && std::memcmp(current, bytes.data(), kRegionBytes) == 0;
     const bool shownChanged = region.first != minimum || region.second != maximum;
     region = {minimum, maximum};
