@@ -131,6 +131,42 @@ TEST(SliderFeatureSets, AHighlightChangeIsComparedWithTheParametersRange)
     EXPECT_TRUE(slider.bank.writes.empty());
 }
 
+// In the stepped highlight set the range's bounds move on the main
+// parameter's grid, the 0.05 gap applied after the rounding.
+TEST(SliderFeatureSets, SteppedHighlightBoundsLandOnTheGrid)
+{
+    struct Case
+    {
+        float y0, y;
+        bool lower;
+        float low, high;
+    };
+    const Case cases[] = {
+        {100.0f, 80.0f, false, 0.2f, 0.75f}, // 0.68 rounds to 0.75
+        {100.0f, 160.0f, true, 0.0f, 0.6f},  // -0.04 rounds to 0
+        {50.0f, 175.0f, false, 0.0f, 0.05f}, // 0.1 rounds to 0, the gap pushes both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y0 << " to " << c.y << (c.lower ? " lower" : " upper"));
+        ComposedSlider<WithModulationDisplay, WithHighlightedRegion, WithDiscretization> slider;
+        slider.bank[1].mapping = Linear(0.0f, 1.0f);
+        slider.bank[5].isData = true;
+        slider.bank[5].data = RegionBytes(0.2f, 0.6f);
+        slider.bank[7].value = 1.0f;
+        ASSERT_EQ(slider.Build(R"(<slider param="1" unbounded-drag="0" steps="5"><multiple_params param="1" title="main"/>)"
+                               R"(<multiple_params param="2" title="mod-amount"/>)"
+                               R"(<multiple_params param="5" title="highlighted-region"/>)"
+                               R"(<multiple_params param="7" title="highlight-edit"/></slider>)"),
+                  "");
+        const int lowerMods = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier;
+        DragVertically(*slider, c.y0, {c.y}, c.lower ? juce::ModifierKeys(lowerMods) : kLeftButton);
+        const WithHighlightedRegion::Region region = slider.Get<WithHighlightedRegion>().ReadRegion();
+        EXPECT_NEAR(region.first, c.low, 1e-5f);
+        EXPECT_NEAR(region.second, c.high, 1e-5f);
+        EXPECT_EQ(slider.bank[1].value, 0.0f); // the slider's value stays
+    }
+}
+
 // 1 is dragged, 2 the upper constraint (margin 0.1), 3 the lower one;
 // magnets at 0.3 and 0.7.
 constexpr const char* kConstrainedFader =
