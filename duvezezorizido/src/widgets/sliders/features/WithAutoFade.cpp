@@ -19,7 +19,7 @@ void WithAutoFade::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSh
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     ISlider& slider = GetSlider();
     const auto& constants = shared.numericConstants;
-    // Read signed, so that a negative time is refused rather than wrapped.
+    // Read as a number, so that a negative time is refused rather than wrapped.
     const auto readTime = [&](const char* name, uint32_t defaultMs, double minimumMs) {
         const double ms = std::trunc(XMLUtils::GetAttributeWithMax<double>(
             name, node, styleNode, defaultMs, constants, std::numeric_limits<uint32_t>::max()));
