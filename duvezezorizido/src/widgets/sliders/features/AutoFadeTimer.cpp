@@ -2,7 +2,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -86,7 +88,8 @@ void AutoFadeTimer::Tick(int64_t nowNs)
         }
         fadingIn = false;
         ApplyAlpha(1.0f);
-        startTimer(static_cast<int>(idleMs));
+        // An idle time beyond the timer's int period ticks at the longest one.
+        startTimer(static_cast<int>(std::min<int64_t>(idleMs, std::numeric_limits<int>::max())));
         return;
     }
     if (fadingOut) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -115,6 +117,17 @@ TEST(AutoFadeTimer, ForcedFadeInStaysUntilReleased)
     fade.timer.ForceFadeIn(0, 5000 * kMs);
     fade.timer.Tick(5001 * kMs); // the last change was at 0: the idle time is over
     EXPECT_TRUE(fade.timer.IsFadingOut());
+}
+
+TEST(AutoFadeTimer, AnIdleTimeBeyondTheTimersRangeTicksAtTheLongestPeriod)
+{
+    SmartComponent component("Lasting");
+    AutoFadeTimer timer(component, 100, 3000000000, 100, false);
+    timer.StartFadeIn(0);
+    timer.Tick(101 * kMs);
+    EXPECT_EQ(timer.getTimerInterval(), std::numeric_limits<int>::max());
+    timer.Tick(2000000000 * kMs); // not yet idle long enough
+    EXPECT_FALSE(timer.IsFadingOut());
 }
 
 TEST(AutoFadeTimer, ZeroFadeTimesCompleteAtOnce)
