@@ -112,7 +112,7 @@ void WithParamSum::WriteIfChanged(int32_t paramId, float value, bool& guard)
         return;
     const float clamped = std::clamp(value, 0.0f, 1.0f);
     if (clamped != value)
-        CLog::Log("gui", 4, "WithParamSum of ", slider.getName().toStdString(), ": ", value, " for parameter ",
+        CLog::Log("gui", 3, "WithParamSum of ", slider.getName().toStdString(), ": ", value, " for parameter ",
                   paramId, " is outside 0..1, written as ", clamped, "; the sum no longer holds");
     guard = true;
     try {

@@ -92,6 +92,17 @@ TEST(WithParamSum, TheRelationHoldsInBothDirections)
     }
 }
 
+TEST_F(SumFixture, AClampedSumIsLogged)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Build(R"(sum-offset-type="positive")", 0.5f, 0.5f, 0.0f); // the sum holds: nothing written
+    slider.bank.HostSet(3, 0.75f);
+    EXPECT_FLOAT_EQ(Result(), 1.0f);
+    EXPECT_EQ(log.Matching(3, "is outside 0..1, written as 1").size(), 1u);
+    slider.bank.HostSet(3, 0.25f); // 0.75: in range, nothing logged
+    EXPECT_EQ(log.Matching(3, "is outside 0..1").size(), 1u);
+}
+
 TEST_F(SumFixture, ABaseOrResultChangeWritesTheOffsetBack)
 {
     Build("", 0.8f, 0.3f, 0.75f);
