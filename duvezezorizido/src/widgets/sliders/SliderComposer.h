@@ -169,7 +169,7 @@ public:
     }
 
     // The first answer whose value is not kNoDragValue (NaN counts as it),
-    // else start + delta.
+    // limited by every feature, else start + delta.
     DragValue ComputeDragValue(float start, float delta, int32_t paramId) override
     {
         DragValue result;
@@ -181,8 +181,10 @@ public:
             result = own;
             return answered = true;
         });
-        if (answered)
+        if (answered) {
+            ForEach([&](auto& feature) { result = feature.LimitDragValue(result, paramId); });
             return result;
+        }
         return View::ComputeDragValue(start, delta, paramId);
     }
 

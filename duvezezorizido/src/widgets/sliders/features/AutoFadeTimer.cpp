@@ -2,7 +2,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -43,9 +45,11 @@ void AutoFadeTimer::Resume(int64_t nowNs)
         return;
     fadingIn = true;
     fadingOut = false;
-    const float elapsedOut = static_cast<float>(ElapsedMs(fadeOutStartNs, nowNs));
-    const float remaining = fadeOutMs > 0 ? 1.0f - elapsedOut / static_cast<float>(fadeOutMs) : 0.0f;
-    fadeInStartNs = nowNs - static_cast<int64_t>(remaining * static_cast<float>(fadeInMs) * 1.0e6f);
+    // The fade in continues from the current alpha (32-bit float arithmetic).
+    const float elapsedOutNs = static_cast<float>(nowNs - fadeOutStartNs);
+    const float remaining =
+        fadeOutMs > 0 ? 1.0f - (0.000001f / static_cast<float>(fadeOutMs)) * elapsedOutNs : 0.0f;
+    fadeInStartNs = nowNs - static_cast<int64_t>(remaining * static_cast<float>(fadeInMs) * 1000000.0f);
 }
 
 void AutoFadeTimer::OnChange(int64_t nowNs)
@@ -84,7 +88,8 @@ void AutoFadeTimer::Tick(int64_t nowNs)
         }
         fadingIn = false;
         ApplyAlpha(1.0f);
-        startTimer(static_cast<int>(idleMs));
+        // An idle time beyond the timer's int period ticks at the longest one.
+        startTimer(static_cast<int>(std::min<int64_t>(idleMs, std::numeric_limits<int>::max())));
         return;
     }
     if (fadingOut) {
@@ -100,7 +105,7 @@ void AutoFadeTimer::Tick(int64_t nowNs)
         stopTimer();
         return;
     }
-    if (ElapsedMs(lastChangeNs, nowNs) > idleMs && !forced) {
+    if (nowNs - lastChangeNs > idleMs * 1000000 && !forced) {
         fadingOut = true;
         fadeOutStartNs = nowNs;
         startTimer(kFrameIntervalMs);

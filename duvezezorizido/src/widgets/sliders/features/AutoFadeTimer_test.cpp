@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -63,6 +65,45 @@ TEST(AutoFadeTimer, AChangeHalfwayThroughTheFadeOutFadesInFromHalfAlpha)
     EXPECT_NEAR(fade.Alpha(), 0.75f, kAlphaStep);
 }
 
+// The fade out is measured in nanoseconds, not whole milliseconds: a change
+// 25.5 ms into a 100 ms fade out moves the fade in start 74.5 ms back.
+TEST(AutoFadeTimer, AFadeOutTurnsIntoAFadeInAtTheExactAlpha)
+{
+    Fade fade;
+    fade.timer.StartFadeIn(0);
+    fade.timer.Tick(101 * kMs);
+    fade.timer.Tick(202 * kMs);
+    ASSERT_TRUE(fade.timer.IsFadingOut());
+    fade.timer.OnChange(202 * kMs + 25500000);
+    struct Step
+    {
+        int64_t atNs;
+        float alpha;
+    } steps[] = {
+        {202 * kMs + 25500000, 0.74f}, // 74 whole ms of the fade in
+        {202 * kMs + 25500000 + 10 * kMs, 0.84f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.atNs);
+        fade.timer.Tick(step.atNs);
+        EXPECT_NEAR(fade.Alpha(), step.alpha, kAlphaStep);
+    }
+}
+
+// Idle time compared in nanoseconds: 100.5 ms after the last change is past
+// an idle time of 100 ms.
+TEST(AutoFadeTimer, TheIdleTimeIsComparedInNanoseconds)
+{
+    Fade fade;
+    fade.timer.StartFadeIn(0);
+    fade.timer.Tick(101 * kMs); // opaque, idle ticks from now
+    fade.timer.OnChange(150 * kMs);
+    fade.timer.Tick(250 * kMs);
+    EXPECT_FALSE(fade.timer.IsFadingOut());
+    fade.timer.Tick(250 * kMs + 500000);
+    EXPECT_TRUE(fade.timer.IsFadingOut());
+}
+
 TEST(AutoFadeTimer, ForcedFadeInStaysUntilReleased)
 {
     Fade fade;
@@ -76,6 +117,17 @@ TEST(AutoFadeTimer, ForcedFadeInStaysUntilReleased)
     fade.timer.ForceFadeIn(0, 5000 * kMs);
     fade.timer.Tick(5001 * kMs); // the last change was at 0: the idle time is over
     EXPECT_TRUE(fade.timer.IsFadingOut());
+}
+
+TEST(AutoFadeTimer, AnIdleTimeBeyondTheTimersRangeTicksAtTheLongestPeriod)
+{
+    SmartComponent component("Lasting");
+    AutoFadeTimer timer(component, 100, 3000000000, 100, false);
+    timer.StartFadeIn(0);
+    timer.Tick(101 * kMs);
+    EXPECT_EQ(timer.getTimerInterval(), std::numeric_limits<int>::max());
+    timer.Tick(2000000000 * kMs); // not yet idle long enough
+    EXPECT_FALSE(timer.IsFadingOut());
 }
 
 TEST(AutoFadeTimer, ZeroFadeTimesCompleteAtOnce)

@@ -29,6 +29,38 @@ TEST(RandomFaderValues, TheGeneratedValueIsTheKnobValuePlusTheDeviation)
     }
 }
 
+// The stated points, exact in 32-bit floats: v 0.5, deviation +1, amount
+// 0.5 with the triangle gives T(1, -0.25, 0.25) = 0.25, times the amount
+// when scaled.
+TEST(RandomFaderValues, TheStatedPointsInFloatArithmetic)
+{
+    struct Case
+    {
+        float v, deviation, amount;
+        bool triangle, scaled;
+        int32_t items;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.8f, 1.0f, 0.5f, false, true, 0, 1.0f}, // clamped at the top
+        {0.5f, 1.0f, 0.5f, true, true, 0, 0.625f},
+        {0.5f, 1.0f, 0.5f, true, false, 0, 0.75f},
+        {0.5f, 0.5f, 0.5f, false, true, 0, 0.75f}, // the deviation of a reversed 0.25
+        {0.5f, 0.25f, 0.5f, false, true, 5, 0.75f}, // 0.625 in step 3 of 5
+        {0.1f, 1.0f, 0.4f, false, true, 5, 0.5f},   // 0.5 in step 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v << " " << c.deviation << " " << c.amount << " " << c.triangle);
+        EXPECT_EQ(SnapToStep(Generated(c.v, c.deviation, c.amount, c.triangle, c.scaled), c.items), c.expected);
+    }
+    // The tooltip of a 5-step parameter whose value lies in the first step.
+    EXPECT_EQ(TooltipText(false, 0.8f, 0.1f, 5, true, 0.0f), "Generated: 1 / Initial: @");
+    EXPECT_EQ(TooltipText(false, 0.3f, 0.1f, 5, true, 0.0f), "Generated: 0 / Initial: @");
+    EXPECT_EQ(TooltipText(false, 0.6f, 0.1f, 5, true, 0.0f), "Generated: 0 / Initial: @");
+    EXPECT_EQ(TooltipText(false, 0.65f, 0.1f, 5, false, 0.0f), "Generated: 4 / Initial: @");
+    EXPECT_EQ(TooltipText(false, 0.15f, 0.1f, 5, false, 0.0f), "");
+}
+
 TEST(RandomFaderValues, ATriangleRandomAtZeroNeverFallsBelowTheKnobValue)
 {
     for (float deviation = -1.0f; deviation <= 1.0f; deviation += 0.125f) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -38,6 +40,34 @@ TEST_F(WithAutoFadeTest, OnlyAChangeOfTheMainValueStartsTheFade)
     Change(*slider, 1, 0.6f);
     EXPECT_TRUE(fade.fadeTimer->isTimerRunning());
     EXPECT_TRUE(fade.fadeTimer->IsFadingIn());
+}
+
+TEST_F(WithAutoFadeTest, ANaNValueCountsAsNoChange)
+{
+    auto slider = Build<WithAutoFade>(R"(<slider param="1"/>)");
+    const WithAutoFade& fade = slider->GetFeature<WithAutoFade>();
+    Change(*slider, 1, std::numeric_limits<float>::quiet_NaN());
+    Change(*slider, 1, 0.4f); // from NaN: no change either
+    EXPECT_FALSE(fade.fadeTimer->isTimerRunning());
+    Change(*slider, 1, 0.6f);
+    EXPECT_TRUE(fade.fadeTimer->isTimerRunning());
+}
+
+// Replaces reading the times as unsigned numbers: a negative time wrapped
+// round to weeks, and a zero one divided by zero.
+TEST_F(WithAutoFadeTest, FadeTimesBelowOneMillisecondAreRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(fade-in-time-ms="0")", "(Knob) WithAutoFade: fade-in-time-ms must be at least 1 ms, got 0"},
+        {R"(fade-out-time-ms="-20")", "(Knob) WithAutoFade: fade-out-time-ms must be at least 1 ms, got -20"},
+        {R"(fade-in-time-ms="0.5")", "(Knob) WithAutoFade: fade-in-time-ms must be at least 1 ms, got 0"},
+        {R"(idle-time-ms="-1")", "(Knob) WithAutoFade: idle-time-ms must be at least 0 ms, got -1"},
+        {R"(idle-time-ms="0" fade-in-time-ms="1" fade-out-time-ms="1")", ""},
+    };
+    for (const auto& [attributes, message] : cases) {
+        SCOPED_TRACE(attributes);
+        EXPECT_EQ(BuildError<WithAutoFade>(std::string(R"(<slider param="1" )") + attributes + "/>"), message);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -17,6 +18,14 @@ WithAutoFoldFader::~WithAutoFoldFader()
     // composed object is being destroyed.
     if (listenedComponent)
         listenedComponent->removeMouseListener(&mouseListener);
+}
+
+uint64_t WithAutoFoldFader::DurationFromFloat(float durationMs)
+{
+    if (!(durationMs > 0.0f))
+        return 0;
+    return durationMs >= static_cast<float>(kMaxAnimationDurationMs) ? kMaxAnimationDurationMs
+                                                                      : static_cast<uint64_t>(durationMs);
 }
 
 float WithAutoFoldFader::Ease(float t)
@@ -35,8 +44,11 @@ void WithAutoFoldFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI
         XMLUtils::GetAttributeWithMax<float>("fader-padding-fold-height", node, styleNode, foldHeight, constants, FLT_MAX);
     foldWidth =
         XMLUtils::GetAttributeWithMax<float>("fader-padding-fold-width", node, styleNode, foldWidth, constants, FLT_MAX);
-    animationDurationMs = XMLUtils::GetAttributeWithMax<uint64_t>("fold-animation-duration-ms", node, styleNode,
-                                                                  animationDurationMs, constants, UINT64_MAX);
+    // Read as a float; a negative (or NaN) duration is 0, a jump at the first
+    // tick, before it becomes the unsigned duration.
+    const float durationMs = XMLUtils::GetAttributeWithMax<float>(
+        "fold-animation-duration-ms", node, styleNode, static_cast<float>(animationDurationMs), constants, FLT_MAX);
+    animationDurationMs = DurationFromFloat(durationMs);
     paddingHeight = static_cast<int>(foldHeight);
     paddingWidth = static_cast<int>(foldWidth);
 
@@ -61,7 +73,7 @@ void WithAutoFoldFader::StartAnimation(bool unfold, int64_t nowNs)
 
 void WithAutoFoldFader::Animate(int64_t nowNs)
 {
-    const int64_t durationNs = static_cast<int64_t>(animationDurationMs) * 1000000;
+    const int64_t durationNs = static_cast<int64_t>(std::min(animationDurationMs, kMaxAnimationDurationMs)) * 1000000;
     if (nowNs > animationStartNs + durationNs || durationNs == 0) {
         paddingHeight = static_cast<int>(targetHeight);
         paddingWidth = static_cast<int>(targetWidth);

@@ -15,6 +15,8 @@ class WithAutoFoldFader : public WithFader
 {
 public:
     static constexpr int kAnimationIntervalMs = 10;
+    // The longest duration whose nanoseconds fit the clock's 64 bits.
+    static constexpr uint64_t kMaxAnimationDurationMs = INT64_MAX / 1000000;
 
     ~WithAutoFoldFader();
 
@@ -38,6 +40,9 @@ public:
     void Animate(int64_t nowNs);
     // 2t^2 below one half, (4 - 2t)t - 1 above.
     static float Ease(float t);
+    // A duration read as a float: truncated, at least 0, at most
+    // kMaxAnimationDurationMs.
+    static uint64_t DurationFromFloat(float durationMs);
 
     MouseListener mouseListener;
     Timer animationTimer;

@@ -72,15 +72,23 @@ WithHighlightedRegion::Region WithHighlightedRegion::ReadRegion()
 
 void WithHighlightedRegion::SetRegion(float minimum, float maximum)
 {
-    if (region.first == minimum && region.second == maximum)
-        return;
-    region = {minimum, maximum};
     const float bounds[2] = {minimum, maximum};
     std::string bytes(kRegionBytes, '\0');
     std::memcpy(bytes.data(), bounds, kRegionBytes);
     ISlider& slider = GetSlider();
-    slider.SetParamDataById(IdAt(regionIndex), bytes, true);
-    slider.repaint();
+    const int32_t regionId = IdAt(regionIndex);
+    if (regionId == -1)
+        return; // not configured: no parameter to write
+    // The parameter is the master copy: the shown pair may lag behind it.
+    size_t size = 0;
+    const char* current = slider.GetParameterController(regionId).GetData(size);
+    const bool unchanged = current && size == kRegionBytes && std::memcmp(current, bytes.data(), kRegionBytes) == 0;
+    const bool shownChanged = region.first != minimum || region.second != maximum;
+    region = {minimum, maximum};
+    if (!unchanged)
+        slider.SetParamDataById(regionId, bytes, true);
+    if (!unchanged || shownChanged)
+        slider.repaint();
 }
 
 bool WithHighlightedRegion::IsShown()

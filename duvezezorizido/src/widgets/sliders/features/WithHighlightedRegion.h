@@ -48,7 +48,8 @@ public:
     // The range stored in the parameter; kNoRegion unless its data is
     // exactly 8 bytes of two finite floats.
     Region ReadRegion();
-    // Stores and shows the range (nothing when it is the current one).
+    // Shows the range and writes it to the parameter unless the parameter
+    // holds it already.
     void SetRegion(float minimum, float maximum);
     bool IsShown();
     bool IsEditEnabled();

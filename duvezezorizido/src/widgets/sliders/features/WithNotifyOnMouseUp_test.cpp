@@ -91,6 +91,43 @@ TEST(WithMouseDownParam, TheTitledParameterIsSetNotTheSecond)
     EXPECT_EQ(slider.bank[2].value, 0.25f);
 }
 
+// The titled entry is the one held, wherever it stands; the fixed 1.0 and
+// 0.0 (and a copied default) are mirrored on a reversed slider.
+TEST(WithMouseDownParam, TheTitledParameterHoldsTheButtonMirroredWhenReversed)
+{
+    struct Case
+    {
+        const char* attributes;
+        float pressed, released;
+    };
+    const Case cases[] = {{"", 1.0f, 0.0f}, {R"(reverse="1")", 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ComposedSlider<WithMouseDownParam> slider;
+        slider.bank[2].value = 0.5f;
+        ASSERT_EQ(slider.Build(std::string(R"(<slider param="1" unbounded-drag="0" )") + c.attributes
+                               + R"(><multiple_params param="1" title="main"/><multiple_params param="2" title="other"/>)"
+                                 R"(<multiple_params param="3" title="mouse-down-param"/></slider>)"),
+                  "");
+        const juce::Point<float> down{10.0f, 100.0f};
+        slider->mouseDown(MouseAt(*slider, down, kLeftButton));
+        EXPECT_EQ(slider.bank[3].value, c.pressed);
+        slider->mouseUp(MouseAt(*slider, down, kLeftButton, false, down));
+        EXPECT_EQ(slider.bank[3].value, c.released);
+        EXPECT_EQ(slider.bank[2].value, 0.5f);
+    }
+}
+
+TEST(WithNotifyOnMouseUp, AReversedDoubleClickGivesTheSecondaryTheMirroredDefault)
+{
+    ComposedSlider<WithNotifyOnMouseUp> slider;
+    slider.bank[1].value = 0.9f;
+    slider.bank[1].defaultValue = 0.4f;
+    ASSERT_EQ(slider.Build(TwoParamSlider("secondary", R"(reverse="1")")), "");
+    slider->mouseDoubleClick(MouseAt(*slider, {5, 5}, kLeftButton, false, std::nullopt, 2));
+    EXPECT_NEAR(slider.bank[2].value, 0.6f, 1e-6f);
+}
+
 TEST(WithNotifyOnMouseUp, AMissingTitleIsReported)
 {
     ComposedSlider<WithNotifyOnMouseUp> up;

@@ -46,12 +46,24 @@ void WithParamConstrainer::OnParamChanged(int32_t paramId)
 
 DragValue WithParamConstrainer::ComputeDragValue(float start, float delta, int32_t paramId)
 {
-    const ISlider& slider = GetSlider();
-    const int32_t id = slider.ResolveParamId(paramId);
-    if ((upperIndex >= 0 && id == slider.GetParamIdFromIdx(upperIndex))
-        || (lowerIndex >= 0 && id == slider.GetParamIdFromIdx(lowerIndex)))
+    if (IsConstrainingParam(paramId))
         return {};
     return {std::max(std::min(start + delta, upperBound), lowerBound), false};
+}
+
+DragValue WithParamConstrainer::LimitDragValue(DragValue answer, int32_t paramId)
+{
+    if (!IsConstrainingParam(paramId))
+        answer.value = std::max(std::min(answer.value, upperBound), lowerBound);
+    return answer;
+}
+
+bool WithParamConstrainer::IsConstrainingParam(int32_t paramId) const
+{
+    const ISlider& slider = GetSlider();
+    const int32_t id = slider.ResolveParamId(paramId);
+    return (upperIndex >= 0 && id == slider.GetParamIdFromIdx(upperIndex))
+           || (lowerIndex >= 0 && id == slider.GetParamIdFromIdx(lowerIndex));
 }
 
 void WithParamConstrainer::ReadUpperBound()

@@ -30,6 +30,8 @@ public:
     void OnParamChanged(int32_t paramId);
     // No opinion for a drag of a constraining parameter itself.
     DragValue ComputeDragValue(float start, float delta, int32_t paramId);
+    // Keeps another feature's answer (the magnetism's) within the bounds too.
+    DragValue LimitDragValue(DragValue answer, int32_t paramId);
 
     float upperMargin = 0.0f;
     float lowerMargin = 0.0f;
@@ -39,6 +41,7 @@ public:
     float lowerBound = 0.0f;
 
 private:
+    bool IsConstrainingParam(int32_t paramId) const;
     void ReadUpperBound();
     void ReadLowerBound();
     bool IsPresetLoading();

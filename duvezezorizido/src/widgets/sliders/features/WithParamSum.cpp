@@ -3,9 +3,11 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -105,11 +107,16 @@ void WithParamSum::WriteOffset(int32_t /*baseId*/, int32_t offsetId, int32_t res
 void WithParamSum::WriteIfChanged(int32_t paramId, float value, bool& guard)
 {
     ISlider& slider = GetSlider();
-    if (value == slider.GetDisplayedValue(paramId))
+    // A NaN compares as equal: nothing is written.
+    if (std::isnan(value) || value == slider.GetDisplayedValue(paramId))
         return;
+    const float clamped = std::clamp(value, 0.0f, 1.0f);
+    if (clamped != value)
+        CLog::Log("gui", 3, "WithParamSum of ", slider.getName().toStdString(), ": ", value, " for parameter ",
+                  paramId, " is outside 0..1, written as ", clamped, "; the sum no longer holds");
     guard = true;
     try {
-        slider.SetValue(std::clamp(value, 0.0f, 1.0f), paramId, slider.GetEffectiveMapping(paramId), false);
+        slider.SetValue(clamped, paramId, slider.GetEffectiveMapping(paramId), false);
     } catch (...) {
         guard = false;
         throw;

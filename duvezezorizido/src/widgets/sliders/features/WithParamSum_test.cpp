@@ -59,6 +59,50 @@ TEST_F(SumFixture, AnOffsetChangeWritesTheResult)
     }
 }
 
+// Raw parameter values (result 1, base 2, offset 3) after the host sets one
+// of them; a reversed slider computes with 1 - value.
+TEST(WithParamSum, TheRelationHoldsInBothDirections)
+{
+    struct Case
+    {
+        const char* attributes;
+        float result, base;
+        int32_t changed;
+        float value, expectedResult, expectedOffset;
+    };
+    const Case cases[] = {
+        {"", 0.0f, 0.5f, 3, 0.5f, 0.5f, 0.5f},
+        {"", 0.0f, 0.5f, 3, 0.25f, 0.0f, 0.25f},
+        {R"(sum-offset-type="positive")", 0.0f, 0.5f, 3, 0.25f, 0.75f, 0.25f},
+        {R"(sum-offset-type="positive")", 0.0f, 0.5f, 3, 0.75f, 1.0f, 0.75f}, // 1.25, clamped
+        {R"(sum-offset-type="positive")", 0.0f, 0.5f, 1, 0.8f, 0.8f, 0.3f},
+        {"", 0.0f, 0.5f, 1, 0.8f, 0.8f, 0.65f},
+        {R"(sum-offset-type="positive")", 0.2f, 0.0f, 2, 0.5f, 0.2f, 0.0f}, // -0.3, clamped
+        {R"(reverse="1")", 0.0f, 0.8f, 3, 0.25f, 0.3f, 0.25f},              // shown 0.2 + 0.5
+        {R"(reverse="1")", 0.0f, 0.5f, 1, 0.1f, 0.1f, 0.3f},                // shown (0.9 - 0.5 + 1) / 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attributes << " " << c.result << " " << c.base << " set " << c.changed
+                                        << " to " << c.value);
+        SumParams fixture;
+        fixture.Build(c.attributes, c.result, c.base, 0.0f);
+        fixture.slider.bank.HostSet(c.changed, c.value);
+        EXPECT_NEAR(fixture.Result(), c.expectedResult, 1e-6f);
+        EXPECT_NEAR(fixture.Offset(), c.expectedOffset, 1e-6f);
+    }
+}
+
+TEST_F(SumFixture, AClampedSumIsLogged)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Build(R"(sum-offset-type="positive")", 0.5f, 0.5f, 0.0f); // the sum holds: nothing written
+    slider.bank.HostSet(3, 0.75f);
+    EXPECT_FLOAT_EQ(Result(), 1.0f);
+    EXPECT_EQ(log.Matching(3, "is outside 0..1, written as 1").size(), 1u);
+    slider.bank.HostSet(3, 0.25f); // 0.75: in range, nothing logged
+    EXPECT_EQ(log.Matching(3, "is outside 0..1").size(), 1u);
+}
+
 TEST_F(SumFixture, ABaseOrResultChangeWritesTheOffsetBack)
 {
     Build("", 0.8f, 0.3f, 0.75f);
