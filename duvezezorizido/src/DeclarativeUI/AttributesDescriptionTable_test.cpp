@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -39,14 +40,28 @@ private:
     std::vector<std::string> texts;
 };
 
+// A discrete parameter at rest: value 0, eight steps.
+class RestingDiscreteController : public RestingController
+{
+public:
+    const std::vector<std::string>& GetTextArray() const override { return steps; }
+
+private:
+    std::vector<std::string> steps{"1", "2", "3", "4", "5", "6", "7", "8"};
+};
+
 class RestingGenerator : public DeclarativeUI::IParameterControllerGenerator
 {
 public:
     std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t, SmartComponent*,
                                                                                     IViewControlled*) override
     {
+        if (discrete)
+            return std::make_unique<RestingDiscreteController>();
         return std::make_unique<RestingController>();
     }
+
+    bool discrete = false;
 };
 
 // One widget of the tag, made by the factory from the element and read into
@@ -54,12 +69,13 @@ public:
 // finds it at rest.
 struct TableBuild
 {
-    TableBuild(const std::string& tag, const std::string& attributes, bool flexParent = true)
+    TableBuild(const std::string& tag, const std::string& attributes, bool flexParent = true, bool discrete = false)
         : document(xml_tools::CreateDocumentFromString(
             "<" + tag + R"( title="W" x="0" y="0" w="40" h="20")" + attributes + "/>", false)),
           builder(nullptr, nullptr, &root, 0)
     {
         panel.flex = flexParent;
+        generator.discrete = discrete;
         builder.shared.parameterControllerGenerator = &generator;
         panel.setBounds(0, 0, 400, 300);
         bool buildChildren = true;
@@ -101,6 +117,11 @@ std::optional<std::pair<std::string, AttributeValue>> OtherValue(const XmlStep& 
             if (code != static_cast<int>(current))
                 return std::pair{name, AttributeValue(code)};
         return std::nullopt;
+    }
+    // A flag may be kept as a number (a slider's orientation).
+    if ((step.form == XmlForm::kConstantBool || step.form == XmlForm::kStrictBool) && entry.kind == kAttributeInt) {
+        const bool on = static_cast<int>(current) == 0;
+        return std::pair{std::string(on ? "1" : "0"), AttributeValue(on ? 1 : 0)};
     }
     switch (entry.kind) {
     case kAttributeBool:
@@ -162,8 +183,14 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
 {
     std::set<std::string> widgetsRead;
     int rowsRead = 0;
-    for (const std::string_view tagView : UIBuilder::WidgetTags()) {
-        const std::string tag(tagView);
+    // The factory's kinds, then the slider views, which the builder's slider
+    // hook makes.
+    const std::vector<std::string_view> kinds = UIBuilder::WidgetTags();
+    std::vector<std::string> tags(kinds.begin(), kinds.end());
+    for (const char* view : {"slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
+                             "textslider", "imagetextslider", "curveslopeslider"})
+        tags.emplace_back(view);
+    for (const std::string& tag : tags) {
         SCOPED_TRACE(tag);
         // Bare, else bound to a parameter. Kinds the library does not hold
         // yet, and widgets that need more (two parameters, an image strip, a
@@ -185,6 +212,9 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
             const AttributeEntry* entry = table.FindAttribute(step.name);
             if (step.form == XmlForm::kStep || entry == nullptr)
                 continue;
+            // A curve-slope slider's direction sets its "reverse" after it is read.
+            if (tag == "curveslopeslider" && step.name == "reverse")
+                continue;
             SCOPED_TRACE(step.name);
             const AttributeValue absent = entry->getter(*bare.widget);
             if (step.xmlDefault) {
@@ -194,7 +224,9 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
             }
             const auto other = OtherValue(step, *entry, absent);
             ASSERT_TRUE(other) << "no value to write in this form";
-            const TableBuild written(tag, binding + " " + step.name + "=\"" + other->first + "\"");
+            // A slider's offset of discrete steps needs a discrete parameter.
+            const bool discrete = step.name == "discrete-value-offset";
+            const TableBuild written(tag, binding + " " + step.name + "=\"" + other->first + "\"", true, discrete);
             ASSERT_EQ(written.error, "") << step.name << "=\"" << other->first << "\"";
             const AttributeValue read = entry->getter(*written.widget);
             EXPECT_TRUE(SameValue(entry->kind, read, other->second))
@@ -204,6 +236,9 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
     }
     // A plain widget, a flex container, a button and a slider at least.
     for (const char* tag : {"smartcomponent", "flex-vertical", "ibutton", "knob"})
+        EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
+    // Both slider families.
+    for (const char* tag : {"fader", "slider", "softbar", "softknob", "slidingknob", "textslider", "curveslopeslider"})
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     EXPECT_GE(rowsRead, 4 * 20);
 }
