@@ -27,6 +27,12 @@ template <typename Fader>
 class WithFaderRandomOn : public Fader
 {
 public:
+    // Describes no attributes, although it is built on the fader.
+    template <typename Feature>
+    static void DescribeAttributes(AttributesDescription& /*list*/, const FeatureAccess<Feature>& /*access*/,
+                                   const ConstFeatureAccess<Feature>& /*constAccess*/)
+    {
+    }
     // The fader's attributes, then these; registers "ShowRandomBackground".
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     void OnParamChanged(int32_t paramId);
