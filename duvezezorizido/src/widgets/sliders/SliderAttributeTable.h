@@ -36,4 +36,21 @@ void DeclareViewAttribute(AttributesDescription& list, const std::string& name, 
         kSliderViewSteps);
 }
 
+// A reading step of a view that is not one entry: an attribute read from XML
+// only, or (kStep) a step that is not one attribute.
+template <typename View>
+void AddViewStep(AttributesDescription& list, const std::string& name, XmlForm form,
+                 std::optional<AttributeValue> xmlDefault, std::function<void(View&, XmlAttributeReader&)> read)
+{
+    XmlStep step;
+    step.name = name;
+    step.form = form;
+    step.xmlDefault = std::move(xmlDefault);
+    step.read = [read = std::move(read)](AttributesHolder& holder, XmlAttributeReader& reader) {
+        read(dynamic_cast<View&>(holder), reader);
+    };
+    step.group = kSliderViewSteps;
+    list.AddXmlStep(std::move(step));
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -53,14 +53,8 @@ const AttributesDescription& CurveSlopeSlider::DescribeAttributes() const
             AttributeValue(4.0), [](View& view, XmlAttributeReader& read) {
                 view.curveSize = ViewAttributeReader(read.node, read.shared).Float("curve-size", 4.0f);
             });
-        XmlStep direction;
-        direction.name = "reverse-from-rising";
-        direction.read = [](AttributesHolder& holder, XmlAttributeReader&) {
-            auto& view = dynamic_cast<View&>(holder);
-            view.reverse = view.rising;
-        };
-        direction.group = kSliderViewSteps;
-        list.AddXmlStep(std::move(direction));
+        AddViewStep<View>(list, "reverse-from-rising", XmlForm::kStep, std::nullopt,
+                          [](View& view, XmlAttributeReader&) { view.reverse = view.rising; });
         return list;
     }();
     return description;
