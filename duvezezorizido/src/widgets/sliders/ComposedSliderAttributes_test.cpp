@@ -1,8 +1,13 @@
 #include "duvezezorizido/src/widgets/sliders/Sliders.h"
 
 #include "duvezezorizido/src/widgets/sliders/SliderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -80,6 +85,103 @@ TEST(ComposedSliderAttributes, TypeIsAReadOnlyReferenceToTheTypeName)
         EXPECT_EQ(static_cast<const std::string&>(type.getter(slider)), row.type);
         EXPECT_EQ(slider.GetTypeName(), row.type);
     }
+}
+
+// The random faders are built on the fader but describe none of its attributes.
+TEST(ComposedSliderAttributes, RandomFadersDescribeNoFaderAttributes)
+{
+    const std::string children = R"(<multiple_params param="1" title="main"/>)"
+                                 R"(<multiple_params param="2" title="rand-amount"/>)"
+                                 R"(<multiple_params param="3" title="deviation"/>)"
+                                 R"(<multiple_params param="4" title="rand-lock"/>)";
+    for (const char* type : {"fader", "randomfader", "radomfaderandtooltip"}) {
+        SCOPED_TRACE(type);
+        ComposedTableGui gui(std::string(R"(<softbar title="S" param="1" fader-size="10" type=")") + type + "\">"
+                             + children + "</softbar>");
+        gui.params[4];
+        ASSERT_EQ(gui.Build(), "");
+        const AttributesDescription& table = gui.Slider("S").DescribeAttributes();
+        EXPECT_EQ(table.FindAttribute("fader-size") != nullptr, std::string(type) == "fader");
+        EXPECT_NE(table.FindAttribute("type"), nullptr);
+    }
+}
+
+// The text that writes, in the step's form, a value other than current, and
+// that value; none for a kind these rows do not write.
+std::optional<std::pair<std::string, AttributeValue>> OtherFeatureValue(const AttributeEntry& entry,
+                                                                        const AttributeValue& current)
+{
+    switch (entry.kind) {
+    case kAttributeBool:
+        return static_cast<bool>(current) ? std::pair{std::string("0"), AttributeValue(false)}
+                                          : std::pair{std::string("1"), AttributeValue(true)};
+    case kAttributeInt: {
+        const int other = static_cast<int>(current) + 3;
+        return std::pair{std::to_string(other), AttributeValue(other)};
+    }
+    case kAttributeDouble: {
+        const double other = static_cast<double>(current) == 0.75 ? 0.625 : 0.75;
+        return std::pair{std::to_string(other), AttributeValue(other)};
+    }
+    case kAttributeColour: {
+        const juce::Colour other(static_cast<juce::Colour>(current) == juce::Colour(0xFF102030u) ? 0xFF203040u
+                                                                                              : 0xFF102030u);
+        return std::pair{"#" + other.toDisplayString(true).toStdString(), AttributeValue(other)};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Each feature's attribute written alone on its composition reads back through
+// the composition's table; an absent one reads the step's default.
+TEST(ComposedSliderAttributes, FeatureAttributesReadBackThroughTheTable)
+{
+    struct Row
+    {
+        const char* type;
+        const char* children;
+    };
+    const Row rows[] = {
+        {"ghost", ""},
+        {"hiddenandvarying", ""},
+        {"customreset", ""},
+        {"discretized", ""},
+        {"mapped_sensitivity", ""},
+        {"constrained", R"(<multiple_params param="2" title="constrain-upper"/>)"},
+        {"double", R"(<multiple_params param="2" title="secondary"/>)"},
+    };
+    int rowsRead = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        const auto xml = [&](const std::string& attribute) {
+            return std::string(R"(<softbar title="S" param="1" type=")") + row.type + "\" " + attribute + ">"
+                   + row.children + "</softbar>";
+        };
+        ComposedTableGui bare(xml(""));
+        ASSERT_EQ(bare.Build(), "");
+        const AttributesDescription& table = bare.Slider("S").DescribeAttributes();
+        for (const XmlStep& step : table.xmlSteps) {
+            const AttributeEntry* entry = table.FindAttribute(step.name);
+            if (step.group != kFeatureOwnSteps || step.form == XmlForm::kStep || entry == nullptr)
+                continue;
+            SCOPED_TRACE(step.name);
+            const AttributeValue absent = entry->getter(bare.Slider("S"));
+            if (step.xmlDefault) {
+                EXPECT_TRUE(absent == *step.xmlDefault);
+            }
+            // Modifier words: "ctrl" reads back as its flag.
+            const auto other = entry->parser ? std::optional(std::pair{std::string("ctrl"), AttributeValue(2)})
+                                             : OtherFeatureValue(*entry, absent);
+            if (!other)
+                continue;
+            ComposedTableGui written(xml(step.name + "=\"" + other->first + "\""));
+            ASSERT_EQ(written.Build(), "");
+            EXPECT_TRUE(entry->getter(written.Slider("S")) == other->second) << other->first;
+            ++rowsRead;
+        }
+    }
+    EXPECT_GE(rowsRead, 15);
 }
 
 // The template copy leaves the destination's type.
