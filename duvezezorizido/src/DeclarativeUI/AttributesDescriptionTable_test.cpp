@@ -229,8 +229,12 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
             const AttributeEntry* entry = table.FindAttribute(step.name);
             if (step.form == XmlForm::kStep || entry == nullptr)
                 continue;
-            // A curve-slope slider's direction sets its "reverse" after it is read.
-            if (tag == "curveslopeslider" && step.name == "reverse")
+            // Left to the views' own tests: a curve-slope slider's direction
+            // sets its "reverse" after it is read; a sliding knob refuses to be
+            // bipolar.
+            const std::pair<std::string, std::string> row{tag, step.name};
+            if (row == std::pair<std::string, std::string>{"curveslopeslider", "reverse"}
+                || row == std::pair<std::string, std::string>{"slidingknob", "bipolar"})
                 continue;
             SCOPED_TRACE(step.name);
             const AttributeValue absent = entry->getter(*bare.widget);
