@@ -36,7 +36,8 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
         AddViewStep<View>(list, "image", XmlForm::kStep, std::nullopt, [](View& view, Reader& read) {
             const ViewAttributeReader knob(read.node, read.shared);
             const std::string title = view.Title();
-            const std::string image = XMLUtils::GetRequiredAttribute(read.shared, "image", read.node, read.style, title);
+            const std::string image =
+                XMLUtils::GetRequiredAttribute(read.shared, "image", read.node, read.style, title);
             view.imageCount = view.ReadCount(knob, "image-nb", image);
             if (!view.SetImageStripAttribute("image", image, true))
                 THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
@@ -94,8 +95,9 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
             // The table refuses an empty or not increasing list itself.
             auto table = std::make_unique<MappingTools::TablePotardMapping>(values);
             if (values.front() < 0.0f || values.back() > 1.0f)
-                THROW_CEXCEPTION("Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider "
-                                 + view.Title());
+                THROW_CEXCEPTION(
+                    "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider "
+                    + view.Title());
             view.imageMappingTable = std::move(table);
         });
         return list;
