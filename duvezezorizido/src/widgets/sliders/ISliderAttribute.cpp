@@ -18,8 +18,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-using Holder = AttributesHolder;
-using Reader = XmlAttributeReader;
+using SettingsHolder = AttributesHolder;
+using SettingsReader = XmlAttributeReader;
 
 // The record being read before its slider exists.
 class SliderRecordHolder final : public AttributesHolder
@@ -32,7 +32,7 @@ public:
 };
 
 // The record the steps read into: a slider's own, or one being filled.
-ISliderAttribute& RecordOf(Holder& holder)
+ISliderAttribute& RecordOf(SettingsHolder& holder)
 {
     if (auto* slider = dynamic_cast<ISlider*>(&holder))
         return *slider;
@@ -48,11 +48,11 @@ AttributeEntry SliderEntry(int32_t kind, const AttributeValue& defaultValue, Fie
     AttributeEntry entry;
     entry.kind = kind;
     entry.value = defaultValue;
-    entry.getter = [field, toValue, defaultValue](const Holder& holder) {
+    entry.getter = [field, toValue, defaultValue](const SettingsHolder& holder) {
         const auto* slider = dynamic_cast<const ISlider*>(&holder);
         return slider ? toValue(slider->*field) : defaultValue;
     };
-    entry.setter = [field, fromValue](Holder& holder, const AttributeValue& value) {
+    entry.setter = [field, fromValue](SettingsHolder& holder, const AttributeValue& value) {
         if (auto* slider = dynamic_cast<ISlider*>(&holder))
             slider->*field = fromValue(value);
     };
@@ -79,20 +79,20 @@ std::string RawText(const xml_tools::Attribute* attribute)
     return std::string(attribute->value(), attribute->value_size());
 }
 
-bool ReadSliderBool(const char* name, const Reader& read, bool current)
+bool ReadSliderBool(const char* name, const SettingsReader& read, bool current)
 {
     return GetNodeAttributeAsBool(name, read.node, read.style, current, read.shared.numericConstants);
 }
 
 template <typename T>
-T ReadSliderNumber(const char* name, const Reader& read, T current, T maximum)
+T ReadSliderNumber(const char* name, const SettingsReader& read, T current, T maximum)
 {
     return XMLUtils::GetAttributeWithMax<T>(name, read.node, read.style, current, read.shared.numericConstants,
                                             maximum);
 }
 
 // A plain decimal integer, as C atoi reads it; the default when absent.
-int32_t ReadPlainInt(const char* name, const Reader& read, int32_t absent)
+int32_t ReadPlainInt(const char* name, const SettingsReader& read, int32_t absent)
 {
     const xml_tools::Attribute* attribute = read.Find(name);
     return attribute ? static_cast<int32_t>(std::atoi(RawText(attribute).c_str())) : absent;
@@ -102,7 +102,7 @@ int32_t ReadPlainInt(const char* name, const Reader& read, int32_t absent)
 void DeclareSliderFlag(AttributesDescription& list, const char* name, bool defaultValue, bool ISliderAttribute::*field)
 {
     DeclareWidgetAttribute(list, name, SliderBoolEntry(defaultValue, field), XmlForm::kConstantBool, std::nullopt,
-                           [name, field](Holder& holder, Reader& read) {
+                           [name, field](SettingsHolder& holder, SettingsReader& read) {
                                ISliderAttribute& record = RecordOf(holder);
                                record.*field = ReadSliderBool(name, read, record.*field);
                            });
@@ -112,10 +112,11 @@ void DeclareSliderFlag(AttributesDescription& list, const char* name, bool defau
 void AddSliderFlagStep(AttributesDescription& list, const char* name, bool ISliderAttribute::*field)
 {
     list.AddXmlStep(
-        WidgetXmlOnlyStep(name, XmlForm::kConstantBool, std::nullopt, [name, field](Holder& holder, Reader& read) {
-            ISliderAttribute& record = RecordOf(holder);
-            record.*field = ReadSliderBool(name, read, record.*field);
-        }));
+        WidgetXmlOnlyStep(name, XmlForm::kConstantBool, std::nullopt,
+                          [name, field](SettingsHolder& holder, SettingsReader& read) {
+                              ISliderAttribute& record = RecordOf(holder);
+                              record.*field = ReadSliderBool(name, read, record.*field);
+                          }));
 }
 
 const std::map<std::string, int> kDragReleaseWords{{"click", static_cast<int>(DragReleasePos::Click)},
@@ -131,7 +132,7 @@ const std::map<std::string, int> kSnapWords{{"1", static_cast<int>(SnapToPrecisi
 
 // "mapping", "mapping-min" and "mapping-max" together: any of them declares
 // the mapping, which then needs both bounds.
-void ReadSliderMapping(Holder& holder, Reader& read)
+void ReadSliderMapping(SettingsHolder& holder, SettingsReader& read)
 {
     const xml_tools::Attribute* kind = read.Find("mapping");
     const xml_tools::Attribute* minimum = read.Find("mapping-min");
@@ -173,7 +174,7 @@ void DeclareSliderAttributes(AttributesDescription& list)
 
     // Read as a flag, kept as the orientation word; absent: vertical.
     DeclareWidgetAttribute(list, "horizontal", SliderIntEntry(0, &Record::orientation), XmlForm::kConstantBool,
-                           AttributeValue(0), [](Holder& holder, Reader& read) {
+                           AttributeValue(0), [](SettingsHolder& holder, SettingsReader& read) {
                                RecordOf(holder).orientation = ReadSliderBool("horizontal", read, false) ? 1 : 0;
                            });
     DeclareSliderFlag(list, "reverse", false, &Record::reverse);
@@ -181,21 +182,22 @@ void DeclareSliderAttributes(AttributesDescription& list)
     DeclareSliderFlag(list, "follow-mouse", false, &Record::followMouse);
     // Absent: the default sensitivity, whatever the record held.
     list.AddXmlStep(WidgetXmlOnlyStep("sensitivity", XmlForm::kDecimal, AttributeValue(0.004f),
-                                      [](Holder& holder, Reader& read) {
+                                      [](SettingsHolder& holder, SettingsReader& read) {
                                           RecordOf(holder).sensitivity =
                                               ReadSliderNumber<float>("sensitivity", read, 0.004f, FLT_MAX);
                                       }));
     // Absent: a sixteenth of the sensitivity just read.
     list.AddXmlStep(
-        WidgetXmlOnlyStep("fine-sensitivity", XmlForm::kDecimal, std::nullopt, [](Holder& holder, Reader& read) {
-            Record& record = RecordOf(holder);
-            record.fineSensitivity =
-                ReadSliderNumber<float>("fine-sensitivity", read, record.sensitivity * 0.0625f, FLT_MAX);
-        }));
+        WidgetXmlOnlyStep("fine-sensitivity", XmlForm::kDecimal, std::nullopt,
+                          [](SettingsHolder& holder, SettingsReader& read) {
+                              Record& record = RecordOf(holder);
+                              record.fineSensitivity = ReadSliderNumber<float>(
+                                  "fine-sensitivity", read, record.sensitivity * 0.0625f, FLT_MAX);
+                          }));
     AddSliderFlagStep(list, "discrete-auto-sensitivity", &Record::discreteAutoSensitivity);
     DeclareSliderFlag(list, "value-wrap", false, &Record::valueWrap);
     DeclareWidgetAttribute(list, "wheel-nb-items-offset", SliderIntEntry(1, &Record::wheelItemsOffset),
-                           XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
+                           XmlForm::kInteger, std::nullopt, [](SettingsHolder& holder, SettingsReader& read) {
                                Record& record = RecordOf(holder);
                                record.wheelItemsOffset = ReadSliderNumber<int32_t>(
                                    "wheel-nb-items-offset", read, record.wheelItemsOffset, INT_MAX);
@@ -208,7 +210,7 @@ void DeclareSliderAttributes(AttributesDescription& list)
             kAttributeString, AttributeValue(std::string()), &Record::standardTooltipText,
             [](const std::string& v) { return AttributeValue(v); },
             [](const AttributeValue& v) { return static_cast<std::string>(static_cast<const std::string&>(v)); }),
-        XmlForm::kText, std::nullopt, [](Holder& holder, Reader& read) {
+        XmlForm::kText, std::nullopt, [](SettingsHolder& holder, SettingsReader& read) {
             if (read.Has("show-standard-tooltip"))
                 RecordOf(holder).standardTooltipText = read.Text("show-standard-tooltip");
         });
@@ -223,7 +225,7 @@ void DeclareSliderAttributes(AttributesDescription& list)
     DeclareWidgetAttribute(
         list, "drag-release-pos", std::move(release), XmlForm::kKeyword,
         AttributeValue(static_cast<int>(DragReleasePos::Click)),
-        [](Holder& holder, Reader& read) {
+        [](SettingsHolder& holder, SettingsReader& read) {
             const std::string elementName(read.node->name(), read.node->name_size());
             RecordOf(holder).dragReleasePos = ParseDragReleasePos(
                 read.Has("drag-release-pos") ? read.Text("drag-release-pos") : std::string("click"), elementName);
@@ -235,7 +237,7 @@ void DeclareSliderAttributes(AttributesDescription& list)
                                kAttributeDouble, AttributeValue(0.1f), &Record::discreteWheelStep,
                                [](float v) { return AttributeValue(v); },
                                [](const AttributeValue& v) { return static_cast<float>(v); }),
-                           XmlForm::kNumber, std::nullopt, [](Holder& holder, Reader& read) {
+                           XmlForm::kNumber, std::nullopt, [](SettingsHolder& holder, SettingsReader& read) {
                                Record& record = RecordOf(holder);
                                record.discreteWheelStep = static_cast<float>(ReadSliderNumber<double>(
                                    "discrete-wheel-step-mapped", read, static_cast<double>(record.discreteWheelStep),
@@ -244,13 +246,14 @@ void DeclareSliderAttributes(AttributesDescription& list)
     list.AddXmlStep(WidgetNamedStep("mapping", ReadSliderMapping));
     // The precisions reset to -1 when absent; either one declares them.
     list.AddXmlStep(
-        WidgetXmlOnlyStep("mapping-precision", XmlForm::kInteger, AttributeValue(-1), [](Holder& holder, Reader& read) {
-            Record& record = RecordOf(holder);
-            record.mappingPrecision = ReadPlainInt("mapping-precision", read, -1);
-            record.precisionDeclared = read.Has("mapping-precision");
-        }));
+        WidgetXmlOnlyStep("mapping-precision", XmlForm::kInteger, AttributeValue(-1),
+                          [](SettingsHolder& holder, SettingsReader& read) {
+                              Record& record = RecordOf(holder);
+                              record.mappingPrecision = ReadPlainInt("mapping-precision", read, -1);
+                              record.precisionDeclared = read.Has("mapping-precision");
+                          }));
     DeclareWidgetAttribute(list, "mapping-precision-finetune", SliderIntEntry(-1, &Record::mappingFinePrecision),
-                           XmlForm::kInteger, AttributeValue(-1), [](Holder& holder, Reader& read) {
+                           XmlForm::kInteger, AttributeValue(-1), [](SettingsHolder& holder, SettingsReader& read) {
                                Record& record = RecordOf(holder);
                                record.mappingFinePrecision = ReadPlainInt("mapping-precision-finetune", read, -1);
                                record.precisionDeclared =
@@ -258,25 +261,27 @@ void DeclareSliderAttributes(AttributesDescription& list)
                            });
     list.AddXmlStep(WidgetXmlOnlyStep(
         "snap-to-precision", XmlForm::kKeyword, AttributeValue(static_cast<int>(SnapToPrecision::All)),
-        [](Holder& holder, Reader& read) {
+        [](SettingsHolder& holder, SettingsReader& read) {
             RecordOf(holder).snapToPrecision = ParseSnapToPrecision(
                 read.Has("snap-to-precision") ? read.Text("snap-to-precision") : std::string("1"));
         },
         &kSnapWords));
     list.AddXmlStep(
-        WidgetXmlOnlyStep("automatic-reset-ms", XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
-            Record& record = RecordOf(holder);
-            record.automaticResetMs =
-                ReadSliderNumber<int32_t>("automatic-reset-ms", read, record.automaticResetMs, INT_MAX);
-        }));
+        WidgetXmlOnlyStep("automatic-reset-ms", XmlForm::kInteger, std::nullopt,
+                          [](SettingsHolder& holder, SettingsReader& read) {
+                              Record& record = RecordOf(holder);
+                              record.automaticResetMs = ReadSliderNumber<int32_t>(
+                                  "automatic-reset-ms", read, record.automaticResetMs, INT_MAX);
+                          }));
     // Reduced to on or off before the bound of 1 applies.
     list.AddXmlStep(
-        WidgetXmlOnlyStep("hover-animation", XmlForm::kNumber, std::nullopt, [](Holder& holder, Reader& read) {
-            if (read.Has("hover-animation"))
-                RecordOf(holder).hoverAnimation = read.Number("hover-animation") != 0.0;
-        }));
+        WidgetXmlOnlyStep("hover-animation", XmlForm::kNumber, std::nullopt,
+                          [](SettingsHolder& holder, SettingsReader& read) {
+                              if (read.Has("hover-animation"))
+                                  RecordOf(holder).hoverAnimation = read.Number("hover-animation") != 0.0;
+                          }));
     DeclareWidgetAttribute(list, "discrete-value-offset", SliderIntEntry(0, &Record::discreteValueOffset),
-                           XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
+                           XmlForm::kInteger, std::nullopt, [](SettingsHolder& holder, SettingsReader& read) {
                                Record& record = RecordOf(holder);
                                record.discreteValueOffset = ReadSliderNumber<int32_t>(
                                    "discrete-value-offset", read, record.discreteValueOffset, INT_MAX);
@@ -284,10 +289,12 @@ void DeclareSliderAttributes(AttributesDescription& list)
     DeclareSliderFlag(list, "slider-tooltip", true, &Record::sliderTooltip);
     // Unset unless declared.
     list.AddXmlStep(
-        WidgetXmlOnlyStep("custom-reset-value", XmlForm::kDecimal, std::nullopt, [](Holder& holder, Reader& read) {
-            if (read.Has("custom-reset-value"))
-                RecordOf(holder).customResetValue = ReadSliderNumber<float>("custom-reset-value", read, 0.0f, FLT_MAX);
-        }));
+        WidgetXmlOnlyStep("custom-reset-value", XmlForm::kDecimal, std::nullopt,
+                          [](SettingsHolder& holder, SettingsReader& read) {
+                              if (read.Has("custom-reset-value"))
+                                  RecordOf(holder).customResetValue =
+                                      ReadSliderNumber<float>("custom-reset-value", read, 0.0f, FLT_MAX);
+                          }));
 }
 
 ISliderAttribute::ISliderAttribute() = default;
