@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/HoverableSlider.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/text/CNumberText.h"
@@ -12,6 +13,37 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 constexpr const char* kHoverKey = "hover-image";
+
+HoverableSlider& HoverableOf(AttributesHolder& holder)
+{
+    return static_cast<HoverableSlider&>(static_cast<SmartComponent&>(holder));
+}
+} // namespace
+
+const AttributesDescription& HoverableSlider::OwnReadingSteps()
+{
+    static const AttributesDescription steps = [] {
+        AttributesDescription list;
+        // Required; a strip that cannot be found leaves the normal frames.
+        list.AddXmlStep(WidgetNamedStep(kHoverKey, [](AttributesHolder& holder, XmlAttributeReader& read) {
+            const xml_tools::Attribute* hover = read.Find(kHoverKey);
+            if (!hover)
+                THROW_CEXCEPTION(std::string("Attribute (") + kHoverKey + ") required not defined");
+            (void)HoverableOf(holder).SetImageStripAttribute(
+                kHoverKey, read.shared.ExpandTextConstants(std::string(hover->value(), hover->value_size())), true);
+        }));
+        // Only a radius above 0 replaces the default.
+        list.AddXmlStep(WidgetXmlOnlyStep(
+            "hit-radius", XmlForm::kDecimal, std::nullopt, [](AttributesHolder& holder, XmlAttributeReader& read) {
+                if (const xml_tools::Attribute* radius = read.Find("hit-radius")) {
+                    const double value = AtofC(std::string(radius->value(), radius->value_size()).c_str());
+                    if (value > 0.0)
+                        HoverableOf(holder).hitRadius = static_cast<float>(value);
+                }
+            }));
+        return list;
+    }();
+    return steps;
 }
 
 std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* node, const std::string& name,
@@ -29,19 +61,8 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* 
     InitMidiAssignable(*slider, midi, slider.get());
     BindViewToParameters(*slider, *slider, parameters);
 
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    const xml_tools::Attribute* hover = GetNodeAttribute(kHoverKey, node, styleNode);
-    if (!hover)
-        THROW_CEXCEPTION(std::string("Attribute (") + kHoverKey + ") required not defined");
-    // A hover strip that cannot be found leaves the slider with its normal frames.
-    (void)slider->SetImageStripAttribute(kHoverKey,
-                                         shared.ExpandTextConstants(std::string(hover->value(), hover->value_size())),
-                                         true);
-    if (const xml_tools::Attribute* radius = GetNodeAttribute("hit-radius", node, styleNode)) {
-        const double value = AtofC(std::string(radius->value(), radius->value_size()).c_str());
-        if (value > 0.0)
-            slider->hitRadius = static_cast<float>(value);
-    }
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    OwnReadingSteps().ReadXml(*slider, read, kWidgetOwnSteps);
     int imageWidth = 0;
     int hoverWidth = 0;
     int height = 0;

@@ -33,6 +33,9 @@ public:
     float GetHitRadius() const { return hitRadius; }
 
 private:
+    // The knob's own reading steps, run after the slider's; no entries (its
+    // table is the slider's).
+    static const AttributesDescription& OwnReadingSteps();
     std::string imageKey = "image";
     float hitRadius = 1.0f;
 };

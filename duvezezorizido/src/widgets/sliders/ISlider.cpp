@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
-#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 
 #include "basictools/log/CLog.h"
 
@@ -87,48 +87,16 @@ bool ISlider::CreateSlot(const std::string& name)
 
 // ---- Attribute descriptors ----
 
-namespace {
-
-ISlider* AsSlider(AttributesHolder& holder)
-{
-    return dynamic_cast<ISlider*>(&holder);
-}
-const ISlider* AsSlider(const AttributesHolder& holder)
-{
-    return dynamic_cast<const ISlider*>(&holder);
-}
-
-AttributesDescription BuildSliderDescription(const ISlider& first)
-{
-    AttributesDescription list = first.SmartComponent::DescribeAttributes();
-    list.className = "slider";
-    const FieldAccess<ISlider> access([](AttributesHolder& holder) { return AsSlider(holder); },
-                                      [](const AttributesHolder& holder) { return AsSlider(holder); });
-    AddIntAttribute(list, "horizontal", 0, access, &ISlider::orientation);
-    AddBoolAttribute(list, "reverse", false, access, &ISlider::reverse);
-    AddIntAttribute(list, "mapping-precision-finetune", -1, access, &ISlider::mappingFinePrecision);
-    AddBoolAttribute(list, "fine-tune", true, access, &ISlider::fineTune);
-    AddStringAttribute(list, "show-standard-tooltip", "", access, &ISlider::standardTooltipText);
-    AddBoolAttribute(list, "follow-mouse", false, access, &ISlider::followMouse);
-    AddBoolAttribute(list, "unbounded-drag", true, access, &ISlider::unboundedDrag);
-    AddEnumAttribute(
-        list, "drag-release-pos", DragReleasePos::Click, access, &ISlider::dragReleasePos,
-        [](const std::string& text, const std::string& holderName) { return ParseDragReleasePos(text, holderName); });
-    AddBoolAttribute(list, "value-wrap", false, access, &ISlider::valueWrap);
-    AddIntAttribute(list, "discrete-value-offset", 0, access, &ISlider::discreteValueOffset);
-    AddBoolAttribute(list, "use-wheel", false, access, &ISlider::useWheel);
-    AddIntAttribute(list, "wheel-nb-items-offset", 1, access, &ISlider::wheelItemsOffset);
-    AddBoolAttribute(list, "discrete-wheel", false, access, &ISlider::discreteWheel);
-    AddFloatAttribute(list, "discrete-wheel-step-mapped", 0.1f, access, &ISlider::discreteWheelStep);
-    AddBoolAttribute(list, "slider-tooltip", true, access, &ISlider::sliderTooltip);
-    return list;
-}
-
-} // namespace
-
 const AttributesDescription& ISlider::DescribeAttributes() const
 {
-    static const AttributesDescription description = BuildSliderDescription(*this);
+    // The shared table and the slider's own attributes, with the steps that
+    // ReadFromXml runs before the slider exists.
+    static const AttributesDescription description = [this] {
+        AttributesDescription list = SmartComponent::DescribeAttributes();
+        list.className = "slider";
+        DeclareSliderAttributes(list);
+        return list;
+    }();
     return description;
 }
 

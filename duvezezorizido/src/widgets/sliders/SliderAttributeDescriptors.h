@@ -29,12 +29,11 @@ struct FieldAccess
     std::function<const Object*(const AttributesHolder&)> getConst;
 };
 
-// One descriptor of the kind whose field is read and written through the
+// The entry of the kind whose field is read and written through the
 // conversions toValue (field -> AttributeValue) and fromValue.
 template <typename Object, typename Owner, typename Field, typename ToValue, typename FromValue>
-void AddFieldAttribute(AttributesDescription& list, const std::string& name, int32_t kind,
-                       const AttributeValue& defaultValue, const FieldAccess<Object>& access, Field Owner::*field,
-                       ToValue toValue, FromValue fromValue)
+AttributeEntry FieldEntry(int32_t kind, const AttributeValue& defaultValue, const FieldAccess<Object>& access,
+                          Field Owner::*field, ToValue toValue, FromValue fromValue)
 {
     AttributeEntry entry;
     entry.kind = kind;
@@ -47,35 +46,72 @@ void AddFieldAttribute(AttributesDescription& list, const std::string& name, int
         if (Object* object = access.get(holder))
             object->*field = fromValue(value);
     };
-    list.Add(name, std::move(entry));
+    return entry;
+}
+
+// One descriptor of that kind, added to the list.
+template <typename Object, typename Owner, typename Field, typename ToValue, typename FromValue>
+void AddFieldAttribute(AttributesDescription& list, const std::string& name, int32_t kind,
+                       const AttributeValue& defaultValue, const FieldAccess<Object>& access, Field Owner::*field,
+                       ToValue toValue, FromValue fromValue)
+{
+    list.Add(name, FieldEntry(kind, defaultValue, access, field, toValue, fromValue));
+}
+
+template <typename Object, typename Owner>
+AttributeEntry BoolFieldEntry(bool defaultValue, const FieldAccess<Object>& access, bool Owner::*field)
+{
+    return FieldEntry(
+        kAttributeBool, AttributeValue(defaultValue), access, field, [](bool v) { return AttributeValue(v); },
+        [](const AttributeValue& v) { return static_cast<bool>(v); });
+}
+
+template <typename Object, typename Owner>
+AttributeEntry IntFieldEntry(int32_t defaultValue, const FieldAccess<Object>& access, int32_t Owner::*field)
+{
+    return FieldEntry(
+        kAttributeInt, AttributeValue(static_cast<int>(defaultValue)), access, field,
+        [](int32_t v) { return AttributeValue(static_cast<int>(v)); },
+        [](const AttributeValue& v) { return static_cast<int32_t>(static_cast<int>(v)); });
+}
+
+template <typename Object, typename Owner>
+AttributeEntry FloatFieldEntry(float defaultValue, const FieldAccess<Object>& access, float Owner::*field)
+{
+    return FieldEntry(
+        kAttributeDouble, AttributeValue(defaultValue), access, field, [](float v) { return AttributeValue(v); },
+        [](const AttributeValue& v) { return static_cast<float>(v); });
+}
+
+template <typename Object, typename Owner>
+AttributeEntry ColourFieldEntry(juce::Colour defaultValue, const FieldAccess<Object>& access,
+                                juce::Colour Owner::*field)
+{
+    return FieldEntry(
+        kAttributeColour, AttributeValue(defaultValue), access, field,
+        [](juce::Colour v) { return AttributeValue(v); },
+        [](const AttributeValue& v) { return static_cast<juce::Colour>(v); });
 }
 
 template <typename Object, typename Owner>
 void AddBoolAttribute(AttributesDescription& list, const std::string& name, bool defaultValue,
                       const FieldAccess<Object>& access, bool Owner::*field)
 {
-    AddFieldAttribute(
-        list, name, kAttributeBool, AttributeValue(defaultValue), access, field,
-        [](bool v) { return AttributeValue(v); }, [](const AttributeValue& v) { return static_cast<bool>(v); });
+    list.Add(name, BoolFieldEntry(defaultValue, access, field));
 }
 
 template <typename Object, typename Owner>
 void AddIntAttribute(AttributesDescription& list, const std::string& name, int32_t defaultValue,
                      const FieldAccess<Object>& access, int32_t Owner::*field)
 {
-    AddFieldAttribute(
-        list, name, kAttributeInt, AttributeValue(static_cast<int>(defaultValue)), access, field,
-        [](int32_t v) { return AttributeValue(static_cast<int>(v)); },
-        [](const AttributeValue& v) { return static_cast<int32_t>(static_cast<int>(v)); });
+    list.Add(name, IntFieldEntry(defaultValue, access, field));
 }
 
 template <typename Object, typename Owner>
 void AddFloatAttribute(AttributesDescription& list, const std::string& name, float defaultValue,
                        const FieldAccess<Object>& access, float Owner::*field)
 {
-    AddFieldAttribute(
-        list, name, kAttributeDouble, AttributeValue(defaultValue), access, field,
-        [](float v) { return AttributeValue(v); }, [](const AttributeValue& v) { return static_cast<float>(v); });
+    list.Add(name, FloatFieldEntry(defaultValue, access, field));
 }
 
 template <typename Object, typename Owner>
@@ -92,10 +128,7 @@ template <typename Object, typename Owner>
 void AddColourAttribute(AttributesDescription& list, const std::string& name, juce::Colour defaultValue,
                         const FieldAccess<Object>& access, juce::Colour Owner::*field)
 {
-    AddFieldAttribute(
-        list, name, kAttributeColour, AttributeValue(defaultValue), access, field,
-        [](juce::Colour v) { return AttributeValue(v); },
-        [](const AttributeValue& v) { return static_cast<juce::Colour>(v); });
+    list.Add(name, ColourFieldEntry(defaultValue, access, field));
 }
 
 // An int enumeration whose typed text the parser (text, holder name)

@@ -113,11 +113,16 @@ public:
         return list;
     }
 
-    // The view's list, then each feature's descriptors. Built once per class.
+    // The view's list under the composition's view name, the read-only type
+    // name, then each feature's descriptors. Built once per class.
     const AttributesDescription& DescribeAttributes() const override
     {
         static const AttributesDescription description = [this] {
             AttributesDescription list = View::DescribeAttributes();
+            list.className = this->GetViewName();
+            // Built before the table, so destroyed after it.
+            static const std::string typeText = typeName;
+            list.SetAttribute("type", AttributeValue::Referencing(typeText));
             (Features::DescribeAttributes(
                  list,
                  FeatureAccess<Features>([](AttributesHolder& holder) -> Features* {

@@ -12,13 +12,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithCustomResetValue : public SliderFeature
 {
 public:
-    template <typename Feature>
-    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
-                                   const ConstFeatureAccess<Feature>& constAccess)
-    {
-        const FieldAccess<Feature> fields(access, constAccess);
-        AddFloatAttribute(list, "custom-reset-value", 0.5f, fields, &WithCustomResetValue::resetValue);
-    }
+    // The entries with their reading steps; SetAttributes runs the steps.
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithCustomResetValue>& access,
+                                   const ConstFeatureAccess<WithCustomResetValue>& constAccess);
 
     // Reads the value and registers "UseCustomReset".
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithDiscretization.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 
 #include "basictools/xml/XMLUtils.h"
 
@@ -10,12 +11,39 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+void WithDiscretization::DescribeAttributes(AttributesDescription& list,
+                                            const FeatureAccess<WithDiscretization>& access,
+                                            const ConstFeatureAccess<WithDiscretization>& constAccess)
+{
+    using Feature = WithDiscretization;
+    const FieldAccess<Feature> fields(access, constAccess);
+    // Absent: -1 (no snapping), whatever the feature held.
+    DeclareFeatureAttribute<Feature>(list, "steps", IntFieldEntry(-1, fields, &Feature::steps), XmlForm::kInteger,
+                                     AttributeValue(-1), [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.steps = read.Integer("steps", -1);
+                                     });
+    AttributeEntry onlyOn = IntFieldEntry(0, fields, &Feature::applyOnlyOn);
+    onlyOn.parser = [](const std::string& text, const std::string&) {
+        return AttributeValue(ParseMouseModifiers(text));
+    };
+    DeclareFeatureAttribute<Feature>(list, "apply-discretization-only-on", std::move(onlyOn), XmlForm::kText,
+                                     std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.applyOnlyOn = ReadMouseModifiersAttribute(
+                                             "apply-discretization-only-on", read.node, read.style,
+                                             feature.applyOnlyOn, read.shared);
+                                     });
+    list.AddXmlStep(FeatureStep<Feature>("SetNbDiscretizationSteps", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) {
+                                             feature.GetSlider().RegisterSlot(
+                                                 "SetNbDiscretizationSteps",
+                                                 std::function<void(int)>(
+                                                     [&feature](int count) { feature.steps = count; }));
+                                         }));
+}
+
 void WithDiscretization::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    steps = XMLUtils::GetAttributeWithMax<int32_t>("steps", node, styleNode, -1, shared.numericConstants, INT_MAX);
-    applyOnlyOn = ReadMouseModifiersAttribute("apply-discretization-only-on", node, styleNode, applyOnlyOn, shared);
-    GetSlider().RegisterSlot("SetNbDiscretizationSteps", std::function<void(int)>([this](int count) { steps = count; }));
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t paramId)

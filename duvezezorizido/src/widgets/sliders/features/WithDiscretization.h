@@ -12,15 +12,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithDiscretization : public SliderFeature
 {
 public:
-    template <typename Feature>
-    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
-                                   const ConstFeatureAccess<Feature>& constAccess)
-    {
-        const FieldAccess<Feature> fields(access, constAccess);
-        AddIntAttribute(list, "steps", -1, fields, &WithDiscretization::steps);
-        AddEnumAttribute(list, "apply-discretization-only-on", int32_t{0}, fields, &WithDiscretization::applyOnlyOn,
-                         [](const std::string& text, const std::string&) { return ParseMouseModifiers(text); });
-    }
+    // The entries with their reading steps; SetAttributes runs the steps.
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithDiscretization>& access,
+                                   const ConstFeatureAccess<WithDiscretization>& constAccess);
 
     // Reads the attributes and registers "SetNbDiscretizationSteps" (int).
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);

@@ -27,7 +27,7 @@ template <typename Fader>
 class WithFaderRandomOn : public Fader
 {
 public:
-    // The random faders publish no descriptors, not even the fader's.
+    // Describes no attributes, although it is built on the fader.
     template <typename Feature>
     static void DescribeAttributes(AttributesDescription& /*list*/, const FeatureAccess<Feature>& /*access*/,
                                    const ConstFeatureAccess<Feature>& /*constAccess*/)

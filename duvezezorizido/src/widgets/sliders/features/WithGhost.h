@@ -12,12 +12,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithGhost : public SliderFeature
 {
 public:
+    // The entries with their reading steps; SetAttributes runs the steps.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithGhost>& access,
-                                   const ConstFeatureAccess<WithGhost>& constAccess)
-    {
-        AddColourAttribute(list, "ghost-color", juce::Colour(0x3FFFFFFFu), FieldAccess<WithGhost>(access, constAccess),
-                           &WithGhost::ghostColour);
-    }
+                                   const ConstFeatureAccess<WithGhost>& constAccess);
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     void Paint(juce::Graphics& g);
 

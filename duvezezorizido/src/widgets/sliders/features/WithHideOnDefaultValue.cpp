@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -18,12 +19,30 @@ namespace {
 constexpr float kAtDefaultTolerance = 1e-5f;
 } // namespace
 
+void WithHideOnDefaultValue::DescribeAttributes(AttributesDescription& list,
+                                                const FeatureAccess<WithHideOnDefaultValue>& access,
+                                                const ConstFeatureAccess<WithHideOnDefaultValue>& constAccess)
+{
+    using Feature = WithHideOnDefaultValue;
+    const FieldAccess<Feature> fields(access, constAccess);
+    DeclareFeatureAttribute<Feature>(
+        list, "hidding-color", ColourFieldEntry(juce::Colour(0xFF555555u), fields, &Feature::hiddingColour),
+        XmlForm::kText, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+            feature.hiddingColour = AColour::ReadColourAttributeOrDefault("hidding-color", read.node, read.style,
+                                                                          feature.hiddingColour, read.shared);
+        });
+    // Read from XML only; absent: off.
+    list.AddXmlStep(FeatureStep<Feature>("hide-component-mode", XmlForm::kConstantBool, AttributeValue(false),
+                                         [](Feature& feature, XmlAttributeReader& read) {
+                                             feature.hideComponentMode = GetNodeAttributeAsBool(
+                                                 "hide-component-mode", read.node, read.style, false,
+                                                 read.shared.numericConstants);
+                                         }));
+}
+
 void WithHideOnDefaultValue::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    hiddingColour = AColour::ReadColourAttributeOrDefault("hidding-color", node, styleNode, hiddingColour, shared);
-    hideComponentMode =
-        GetNodeAttributeAsBool("hide-component-mode", node, styleNode, false, shared.numericConstants);
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 bool WithHideOnDefaultValue::IsAtDefault()

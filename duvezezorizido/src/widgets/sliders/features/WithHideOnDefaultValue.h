@@ -15,12 +15,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithHideOnDefaultValue : public SliderFeature
 {
 public:
+    // The entries with their reading steps; SetAttributes runs the steps.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithHideOnDefaultValue>& access,
-                                   const ConstFeatureAccess<WithHideOnDefaultValue>& constAccess)
-    {
-        AddColourAttribute(list, "hidding-color", juce::Colour(0xFF555555u),
-                           FieldAccess<WithHideOnDefaultValue>(access, constAccess), &WithHideOnDefaultValue::hiddingColour);
-    }
+                                   const ConstFeatureAccess<WithHideOnDefaultValue>& constAccess);
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     void Paint(juce::Graphics& g);
     void OnParamChanged(int32_t paramId);

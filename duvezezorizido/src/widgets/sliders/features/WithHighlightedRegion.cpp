@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -20,14 +21,42 @@ constexpr float kDefaultWidth = 0.25f;      // of a range made at the value
 constexpr float kEditSensitivity = 0.004f;  // normalized units per pixel
 } // namespace
 
+void WithHighlightedRegion::DescribeAttributes(AttributesDescription& list,
+                                               const FeatureAccess<WithHighlightedRegion>& access,
+                                               const ConstFeatureAccess<WithHighlightedRegion>& constAccess)
+{
+    using Feature = WithHighlightedRegion;
+    const FieldAccess<Feature> fields(access, constAccess);
+    DeclareFeatureAttribute<Feature>(list, "highlight-color",
+                                     ColourFieldEntry(juce::Colour(0xFFFFFF00u), fields, &Feature::colour),
+                                     XmlForm::kText, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.colour = AColour::ReadColourAttributeOrDefault(
+                                             "highlight-color", read.node, read.style, feature.colour, read.shared);
+                                     });
+    // Flags that an absent attribute turns on, whatever the feature held.
+    const auto declareFlag = [&](const char* name, bool Feature::*field) {
+        DeclareFeatureAttribute<Feature>(
+            list, name, BoolFieldEntry(true, fields, field), XmlForm::kConstantBool, AttributeValue(true),
+            [name, field](Feature& feature, XmlAttributeReader& read) {
+                feature.*field =
+                    GetNodeAttributeAsBool(name, read.node, read.style, true, read.shared.numericConstants);
+            });
+    };
+    declareFlag("highlight-edit-range", &Feature::editRange);
+    declareFlag("highlight-display-extremities", &Feature::displayExtremities);
+    list.AddXmlStep(FeatureStep<Feature>(
+        "highlighted-region", XmlForm::kStep, std::nullopt,
+        [](Feature& feature, XmlAttributeReader&) { feature.BindRegionParameters(); }));
+}
+
 void WithHighlightedRegion::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
+    ReadFeatureAttributes(*this, node, shared);
+}
+
+void WithHighlightedRegion::BindRegionParameters()
+{
     const std::string componentName = GetSlider().getName().toStdString();
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    colour = AColour::ReadColourAttributeOrDefault("highlight-color", node, styleNode, colour, shared);
-    editRange = GetNodeAttributeAsBool("highlight-edit-range", node, styleNode, true, shared.numericConstants);
-    displayExtremities =
-        GetNodeAttributeAsBool("highlight-display-extremities", node, styleNode, true, shared.numericConstants);
     regionIndex = GetSlider().GetParamIndexByTitle("highlighted-region");
     if (regionIndex < 0)
         THROW_CEXCEPTION("WithHighlightedRegion: Can't find highlighted-region parameter for component "

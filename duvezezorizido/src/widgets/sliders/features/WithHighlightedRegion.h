@@ -21,15 +21,9 @@ public:
     using Region = std::pair<float, float>; // (min, max)
     static constexpr Region kNoRegion{-1.0f, -1.0f};
 
-    template <typename Feature>
-    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
-                                   const ConstFeatureAccess<Feature>& constAccess)
-    {
-        const FieldAccess<Feature> fields(access, constAccess);
-        AddColourAttribute(list, "highlight-color", juce::Colour(0xFFFFFF00u), fields, &WithHighlightedRegion::colour);
-        AddBoolAttribute(list, "highlight-edit-range", true, fields, &WithHighlightedRegion::editRange);
-        AddBoolAttribute(list, "highlight-display-extremities", true, fields, &WithHighlightedRegion::displayExtremities);
-    }
+    // The entries with their reading steps; SetAttributes runs the steps.
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithHighlightedRegion>& access,
+                                   const ConstFeatureAccess<WithHighlightedRegion>& constAccess);
 
     // Throws "WithHighlightedRegion: Can't find highlighted-region parameter
     // for component <name>" and "WithHighlightedRegion: highlighted-region
@@ -69,6 +63,9 @@ public:
     bool hasHighlight = false;
 
 private:
+    // Finds the region's parameters by title (the data one required), reads
+    // the region and registers "HasHighlight" and "RemoveHighlight".
+    void BindRegionParameters();
     int32_t IdAt(int32_t index) const;
     // The value of the parameter at the index (displayed sense); 0 without one.
     float ValueAt(int32_t index);

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithMappedSensitivity.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 
 #include "basictools/CException.h"
 #include "basictools/math/mapping/PotardMappingVariant.h"
@@ -10,22 +11,44 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+void WithMappedSensitivity::DescribeAttributes(AttributesDescription& list,
+                                               const FeatureAccess<WithMappedSensitivity>& access,
+                                               const ConstFeatureAccess<WithMappedSensitivity>& constAccess)
+{
+    using Feature = WithMappedSensitivity;
+    const FieldAccess<Feature> fields(access, constAccess);
+    // "min-sensitivity", "max-sensitivity" (0.004 each, above 0) and
+    // "sensitivity-mapping" (a mapping name, "linear") make one mapping.
+    list.AddXmlStep(FeatureStep<Feature>("sensitivity mapping", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader& read) {
+                                             const std::string componentName =
+                                                 feature.GetSlider().getName().toStdString();
+                                             const float minimum = read.Decimal("min-sensitivity", 0.004f);
+                                             if (!(minimum > 0.0f))
+                                                 THROW_CEXCEPTION("(" + componentName
+                                                                  + ") WithMappedSensitivity: Invalid min sensitivity");
+                                             const float maximum = read.Decimal("max-sensitivity", 0.004f);
+                                             if (!(maximum > 0.0f))
+                                                 THROW_CEXCEPTION("(" + componentName
+                                                                  + ") WithMappedSensitivity: Invalid max sensitivity");
+                                             const std::string name = read.shared.ExpandTextConstants(
+                                                 GetNodeAttributeAsString("sensitivity-mapping", read.node, read.style,
+                                                                          "linear"));
+                                             feature.mapping = MappingTools::RangedPotardMapping(
+                                                 minimum, maximum, MappingTools::CreatePotardMappingByName(name));
+                                         }));
+    DeclareFeatureAttribute<Feature>(list, "bipolar-sensitivity", BoolFieldEntry(false, fields, &Feature::bipolar),
+                                     XmlForm::kConstantBool, std::nullopt,
+                                     [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.bipolar = GetNodeAttributeAsBool("bipolar-sensitivity", read.node,
+                                                                                  read.style, feature.bipolar,
+                                                                                  read.shared.numericConstants);
+                                     });
+}
+
 void WithMappedSensitivity::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    const std::string componentName = GetSlider().getName().toStdString();
-    const float minimum = XMLUtils::GetAttributeWithMax<float>("min-sensitivity", node, styleNode, 0.004f,
-                                                               shared.numericConstants, FLT_MAX);
-    if (!(minimum > 0.0f))
-        THROW_CEXCEPTION("(" + componentName + ") WithMappedSensitivity: Invalid min sensitivity");
-    const float maximum = XMLUtils::GetAttributeWithMax<float>("max-sensitivity", node, styleNode, 0.004f,
-                                                               shared.numericConstants, FLT_MAX);
-    if (!(maximum > 0.0f))
-        THROW_CEXCEPTION("(" + componentName + ") WithMappedSensitivity: Invalid max sensitivity");
-    const std::string name =
-        shared.ExpandTextConstants(GetNodeAttributeAsString("sensitivity-mapping", node, styleNode, "linear"));
-    mapping = MappingTools::RangedPotardMapping(minimum, maximum, MappingTools::CreatePotardMappingByName(name));
-    bipolar = GetNodeAttributeAsBool("bipolar-sensitivity", node, styleNode, bipolar, shared.numericConstants);
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 float WithMappedSensitivity::GetSensitivity(const juce::MouseEvent& e, int32_t paramId)

@@ -14,9 +14,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithMappedSensitivity : public SliderFeature
 {
 public:
-    template <typename Feature>
-    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
-                                   const ConstFeatureAccess<Feature>& constAccess);
+    // The entries with their reading steps; SetAttributes runs the steps.
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithMappedSensitivity>& access,
+                                   const ConstFeatureAccess<WithMappedSensitivity>& constAccess);
 
     // Throws "(<name>) WithMappedSensitivity: Invalid min sensitivity" (or
     // max) for a sensitivity that is not positive, and what the mapping
@@ -30,12 +30,5 @@ public:
     MappingTools::RangedPotardMapping mapping;
 };
 
-template <typename Feature>
-void WithMappedSensitivity::DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
-                                               const ConstFeatureAccess<Feature>& constAccess)
-{
-    const FieldAccess<Feature> fields(access, constAccess);
-    AddBoolAttribute(list, "bipolar-sensitivity", false, fields, &WithMappedSensitivity::bipolar);
-}
 
 } // namespace Vellmar::DuveZezorizIdo

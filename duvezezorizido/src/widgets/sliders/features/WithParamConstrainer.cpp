@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithParamConstrainer.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -10,23 +11,46 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+void WithParamConstrainer::DescribeAttributes(AttributesDescription& list,
+                                              const FeatureAccess<WithParamConstrainer>& access,
+                                              const ConstFeatureAccess<WithParamConstrainer>& constAccess)
+{
+    using Feature = WithParamConstrainer;
+    const FieldAccess<Feature> fields(access, constAccess);
+    list.AddXmlStep(FeatureStep<Feature>("constraining parameters", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) {
+                                             ISlider& slider = feature.GetSlider();
+                                             const std::string componentName = slider.getName().toStdString();
+                                             feature.upperIndex = slider.GetParamIndexByTitle("constrain-upper");
+                                             feature.lowerIndex = slider.GetParamIndexByTitle("constrain-lower");
+                                             if (feature.upperIndex == -1 && feature.lowerIndex == -1)
+                                                 THROW_CEXCEPTION("(" + componentName
+                                                                  + ") WithParamConstrainer requires at least a "
+                                                                    "multiple-param with title \"constrain-upper\" "
+                                                                    "or \"constrain-lower\"");
+                                         }));
+    // Absent: 0, whatever the feature held.
+    DeclareFeatureAttribute<Feature>(list, "constrain-upper-margin",
+                                     FloatFieldEntry(0.0f, fields, &Feature::upperMargin), XmlForm::kDecimal,
+                                     AttributeValue(0.0f), [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.upperMargin = read.Decimal("constrain-upper-margin", 0.0f);
+                                     });
+    DeclareFeatureAttribute<Feature>(list, "constrain-lower-margin",
+                                     FloatFieldEntry(0.0f, fields, &Feature::lowerMargin), XmlForm::kDecimal,
+                                     AttributeValue(0.0f), [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.lowerMargin = read.Decimal("constrain-lower-margin", 0.0f);
+                                     });
+    // The constraint holds from the start, not only after a parameter change.
+    list.AddXmlStep(FeatureStep<Feature>("initial bounds", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) {
+                                             feature.ReadUpperBound();
+                                             feature.ReadLowerBound();
+                                         }));
+}
+
 void WithParamConstrainer::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const std::string componentName = GetSlider().getName().toStdString();
-    upperIndex = GetSlider().GetParamIndexByTitle("constrain-upper");
-    lowerIndex = GetSlider().GetParamIndexByTitle("constrain-lower");
-    if (upperIndex == -1 && lowerIndex == -1)
-        THROW_CEXCEPTION("(" + componentName
-                         + ") WithParamConstrainer requires at least a multiple-param with title \"constrain-upper\" "
-                           "or \"constrain-lower\"");
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    upperMargin = XMLUtils::GetAttributeWithMax<float>("constrain-upper-margin", node, styleNode, 0.0f,
-                                                       shared.numericConstants, FLT_MAX);
-    lowerMargin = XMLUtils::GetAttributeWithMax<float>("constrain-lower-margin", node, styleNode, 0.0f,
-                                                       shared.numericConstants, FLT_MAX);
-    // The constraint holds from the start, not only after a parameter change.
-    ReadUpperBound();
-    ReadLowerBound();
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 void WithParamConstrainer::OnParamChanged(int32_t paramId)

@@ -14,14 +14,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithParamConstrainer : public SliderFeature
 {
 public:
-    template <typename Feature>
-    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
-                                   const ConstFeatureAccess<Feature>& constAccess)
-    {
-        const FieldAccess<Feature> fields(access, constAccess);
-        AddFloatAttribute(list, "constrain-upper-margin", 0.0f, fields, &WithParamConstrainer::upperMargin);
-        AddFloatAttribute(list, "constrain-lower-margin", 0.0f, fields, &WithParamConstrainer::lowerMargin);
-    }
+    // The entries with their reading steps; SetAttributes runs the steps.
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithParamConstrainer>& access,
+                                   const ConstFeatureAccess<WithParamConstrainer>& constAccess);
 
     // Throws "(<name>) WithParamConstrainer requires at least a
     // multiple-param with title "constrain-upper" or "constrain-lower"" when

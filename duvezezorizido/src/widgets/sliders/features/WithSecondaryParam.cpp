@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
 #include "basictools/CException.h"
@@ -15,20 +16,46 @@ constexpr int kShiftOrRight = 0x21;
 constexpr int kCtrl = 0x02;
 } // namespace
 
+void WithSecondaryParam::DescribeAttributes(AttributesDescription& list,
+                                            const FeatureAccess<WithSecondaryParam>& access,
+                                            const ConstFeatureAccess<WithSecondaryParam>& constAccess)
+{
+    using Feature = WithSecondaryParam;
+    const FieldAccess<Feature> fields(access, constAccess);
+    list.AddXmlStep(FeatureStep<Feature>("secondary parameter", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) {
+                                             ISlider& slider = feature.GetSlider();
+                                             feature.secondaryIndex = slider.GetParamIndexByTitle("secondary");
+                                             if (feature.secondaryIndex < 0)
+                                                 throw CException(
+                                                     "(" + slider.GetComponentName()
+                                                         + ") WithSecondaryParam requires a multiple-param with "
+                                                           "title \"secondary\" ",
+                                                     "duvezezorizido/src/widgets/sliders/features/WithSecondaryParam",
+                                                     __LINE__);
+                                         }));
+    // A flag of the feature, read as it is when absent.
+    const auto declareFlag = [&](const char* name, bool Feature::*field) {
+        DeclareFeatureAttribute<Feature>(list, name, BoolFieldEntry(false, fields, field), XmlForm::kConstantBool,
+                                         std::nullopt, [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             feature.*field = GetNodeAttributeAsBool(name, read.node, read.style,
+                                                                                     feature.*field,
+                                                                                     read.shared.numericConstants);
+                                         });
+    };
+    declareFlag("hide-secondary-tooltip", &Feature::hideSecondaryTooltip);
+    declareFlag("show-both-params", &Feature::showBothParams);
+    DeclareFeatureAttribute<Feature>(
+        list, "secondary-color", ColourFieldEntry(juce::Colour(0xFFFFFFFFu), fields, &Feature::secondaryColour),
+        XmlForm::kText, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+            feature.secondaryColour = AColour::ReadColourAttributeOrDefault("secondary-color", read.node, read.style,
+                                                                            feature.secondaryColour, read.shared);
+        });
+}
+
 void WithSecondaryParam::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    ISlider& slider = GetSlider();
-    secondaryIndex = slider.GetParamIndexByTitle("secondary");
-    if (secondaryIndex < 0)
-        throw CException("(" + slider.GetComponentName()
-                             + ") WithSecondaryParam requires a multiple-param with title \"secondary\" ",
-                         "duvezezorizido/src/widgets/sliders/features/WithSecondaryParam", __LINE__);
-    hideSecondaryTooltip =
-        GetNodeAttributeAsBool("hide-secondary-tooltip", node, styleNode, hideSecondaryTooltip, shared.numericConstants);
-    showBothParams = GetNodeAttributeAsBool("show-both-params", node, styleNode, showBothParams, shared.numericConstants);
-    secondaryColour =
-        AColour::ReadColourAttributeOrDefault("secondary-color", node, styleNode, secondaryColour, shared);
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 int32_t WithSecondaryParam::SecondaryParamId()

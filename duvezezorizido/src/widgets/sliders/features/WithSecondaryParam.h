@@ -18,15 +18,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithSecondaryParam : public SliderFeature
 {
 public:
+    // The entries with their reading steps; SetAttributes runs the steps.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithSecondaryParam>& access,
-                                   const ConstFeatureAccess<WithSecondaryParam>& constAccess)
-    {
-        const FieldAccess<WithSecondaryParam> fields(access, constAccess);
-        AddBoolAttribute(list, "show-both-params", false, fields, &WithSecondaryParam::showBothParams);
-        AddColourAttribute(list, "secondary-color", juce::Colour(0xFFFFFFFFu), fields,
-                           &WithSecondaryParam::secondaryColour);
-        AddBoolAttribute(list, "hide-secondary-tooltip", false, fields, &WithSecondaryParam::hideSecondaryTooltip);
-    }
+                                   const ConstFeatureAccess<WithSecondaryParam>& constAccess);
     // Throws "(<name>) WithSecondaryParam requires a multiple-param with
     // title "secondary" " when the slider has no such parameter.
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);

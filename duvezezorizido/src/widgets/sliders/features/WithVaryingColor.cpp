@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
 #include "basictools/CException.h"
@@ -23,26 +24,61 @@ uint8_t Blend(uint8_t from, uint8_t to, float amount)
 }
 } // namespace
 
+void WithVaryingColor::DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithVaryingColor>& access,
+                                          const ConstFeatureAccess<WithVaryingColor>& constAccess)
+{
+    using Feature = WithVaryingColor;
+    const FieldAccess<Feature> fields(access, constAccess);
+    const auto prefix = [](Feature& feature) {
+        return "(" + feature.GetSlider().GetComponentName() + ") WithVaryingColor: ";
+    };
+    // Absent: the default, whatever the feature held; each is checked as read.
+    DeclareFeatureAttribute<Feature>(list, "min-alpha", FloatFieldEntry(0.5f, fields, &Feature::minAlpha),
+                                     XmlForm::kDecimal, AttributeValue(0.5f),
+                                     [prefix](Feature& feature, XmlAttributeReader& read) {
+                                         feature.minAlpha = read.Decimal("min-alpha", 0.5f);
+                                         if (!(feature.minAlpha >= 0.0f && feature.minAlpha <= 1.0f))
+                                             throw CException(prefix(feature) + "Invalid min alpha",
+                                                              kWithVaryingColorSource, __LINE__);
+                                     });
+    DeclareFeatureAttribute<Feature>(list, "max-alpha", FloatFieldEntry(1.0f, fields, &Feature::maxAlpha),
+                                     XmlForm::kDecimal, AttributeValue(1.0f),
+                                     [prefix](Feature& feature, XmlAttributeReader& read) {
+                                         feature.maxAlpha = read.Decimal("max-alpha", 1.0f);
+                                         if (!(feature.maxAlpha <= 1.0f && feature.maxAlpha >= feature.minAlpha))
+                                             throw CException(prefix(feature) + "Invalid max alpha",
+                                                              kWithVaryingColorSource, __LINE__);
+                                     });
+    DeclareFeatureAttribute<Feature>(list, "alpha-origin", FloatFieldEntry(0.5f, fields, &Feature::alphaOrigin),
+                                     XmlForm::kDecimal, AttributeValue(0.5f),
+                                     [prefix](Feature& feature, XmlAttributeReader& read) {
+                                         feature.alphaOrigin = read.Decimal("alpha-origin", 0.5f);
+                                         if (!(feature.alphaOrigin >= 0.0f && feature.alphaOrigin <= 1.0f))
+                                             throw CException(prefix(feature) + "Invalid alpha origin",
+                                                              kWithVaryingColorSource, __LINE__);
+                                     });
+    // A colour of the feature, read as it is when absent.
+    const auto declareColour = [&](const char* name, juce::Colour Feature::*field) {
+        DeclareFeatureAttribute<Feature>(list, name, ColourFieldEntry(juce::Colour(0x00FFFFFFu), fields, field),
+                                         XmlForm::kText, std::nullopt,
+                                         [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             feature.*field = AColour::ReadColourAttributeOrDefault(
+                                                 name, read.node, read.style, feature.*field, read.shared);
+                                         });
+    };
+    declareColour("positive-color", &Feature::positiveColour);
+    declareColour("neutral-color", &Feature::neutralColour);
+    declareColour("negative-color", &Feature::negativeColour);
+    list.AddXmlStep(FeatureStep<Feature>("spread", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) {
+                                             feature.spread = std::max(feature.alphaOrigin - feature.minAlpha,
+                                                                       feature.maxAlpha - feature.alphaOrigin);
+                                         }));
+}
+
 void WithVaryingColor::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    const std::string prefix = "(" + GetSlider().GetComponentName() + ") WithVaryingColor: ";
-    minAlpha = XMLUtils::GetAttributeWithMax<float>("min-alpha", node, styleNode, 0.5f, shared.numericConstants, FLT_MAX);
-    if (!(minAlpha >= 0.0f && minAlpha <= 1.0f))
-        throw CException(prefix + "Invalid min alpha", kWithVaryingColorSource, __LINE__);
-    maxAlpha = XMLUtils::GetAttributeWithMax<float>("max-alpha", node, styleNode, 1.0f, shared.numericConstants, FLT_MAX);
-    if (!(maxAlpha <= 1.0f && maxAlpha >= minAlpha))
-        throw CException(prefix + "Invalid max alpha", kWithVaryingColorSource, __LINE__);
-    alphaOrigin =
-        XMLUtils::GetAttributeWithMax<float>("alpha-origin", node, styleNode, 0.5f, shared.numericConstants, FLT_MAX);
-    if (!(alphaOrigin >= 0.0f && alphaOrigin <= 1.0f))
-        throw CException(prefix + "Invalid alpha origin", kWithVaryingColorSource, __LINE__);
-    positiveColour =
-        AColour::ReadColourAttributeOrDefault("positive-color", node, styleNode, positiveColour, shared);
-    neutralColour = AColour::ReadColourAttributeOrDefault("neutral-color", node, styleNode, neutralColour, shared);
-    negativeColour =
-        AColour::ReadColourAttributeOrDefault("negative-color", node, styleNode, negativeColour, shared);
-    spread = std::max(alphaOrigin - minAlpha, maxAlpha - alphaOrigin);
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 juce::Colour WithVaryingColor::ColourFor(float v, juce::Colour background) const

@@ -17,17 +17,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithVaryingColor : public SliderFeature
 {
 public:
+    // The entries with their reading steps; SetAttributes runs the steps.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithVaryingColor>& access,
-                                   const ConstFeatureAccess<WithVaryingColor>& constAccess)
-    {
-        const FieldAccess<WithVaryingColor> fields(access, constAccess);
-        AddFloatAttribute(list, "min-alpha", 0.5f, fields, &WithVaryingColor::minAlpha);
-        AddFloatAttribute(list, "max-alpha", 1.0f, fields, &WithVaryingColor::maxAlpha);
-        AddFloatAttribute(list, "alpha-origin", 0.5f, fields, &WithVaryingColor::alphaOrigin);
-        AddColourAttribute(list, "positive-color", juce::Colour(0x00FFFFFFu), fields, &WithVaryingColor::positiveColour);
-        AddColourAttribute(list, "neutral-color", juce::Colour(0x00FFFFFFu), fields, &WithVaryingColor::neutralColour);
-        AddColourAttribute(list, "negative-color", juce::Colour(0x00FFFFFFu), fields, &WithVaryingColor::negativeColour);
-    }
+                                   const ConstFeatureAccess<WithVaryingColor>& constAccess);
     // Throws "(<name>) WithVaryingColor: Invalid min alpha" (below 0),
     // "... Invalid max alpha" (above 1 or below min-alpha) and "... Invalid
     // alpha origin" (outside 0..1).

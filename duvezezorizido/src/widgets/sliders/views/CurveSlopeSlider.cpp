@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/views/CurveSlopeSlider.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include <algorithm>
@@ -33,11 +35,26 @@ CurveSlopeSlider::CurveSlopeSlider(const std::string& name, const ISliderAttribu
 const AttributesDescription& CurveSlopeSlider::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
+        using View = CurveSlopeSlider;
         AttributesDescription list = ISlider::DescribeAttributes();
         list.className = "curveslopeslider";
-        list.Add("curve-size", ViewAttributes::Field(kAttributeDouble, 4.0, &CurveSlopeSlider::curveSize));
-        list.Add("margin", ViewAttributes::Field(kAttributeDouble, 6.0, &CurveSlopeSlider::margin));
-        list.Add("rising", ViewAttributes::Field(kAttributeBool, true, &CurveSlopeSlider::rising));
+        // The rising direction also sets "reverse" (the last step).
+        DeclareViewAttribute<View>(list, "rising", ViewAttributes::Field(kAttributeBool, true, &View::rising),
+                                   XmlForm::kConstantBool, AttributeValue(true),
+                                   [](View& view, XmlAttributeReader& read) {
+                                       view.rising = ViewAttributeReader(read.node, read.shared).Bool("rising", true);
+                                   });
+        DeclareViewAttribute<View>(list, "margin", ViewAttributes::Field(kAttributeDouble, 6.0, &View::margin),
+                                   XmlForm::kNumber, AttributeValue(6.0), [](View& view, XmlAttributeReader& read) {
+                                       view.margin = ViewAttributeReader(read.node, read.shared).Float("margin", 6.0f);
+                                   });
+        DeclareViewAttribute<View>(
+            list, "curve-size", ViewAttributes::Field(kAttributeDouble, 4.0, &View::curveSize), XmlForm::kNumber,
+            AttributeValue(4.0), [](View& view, XmlAttributeReader& read) {
+                view.curveSize = ViewAttributeReader(read.node, read.shared).Float("curve-size", 4.0f);
+            });
+        AddViewStep<View>(list, "reverse-from-rising", XmlForm::kStep, std::nullopt,
+                          [](View& view, XmlAttributeReader&) { view.reverse = view.rising; });
         return list;
     }();
     return description;
@@ -45,11 +62,8 @@ const AttributesDescription& CurveSlopeSlider::DescribeAttributes() const
 
 void CurveSlopeSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const ViewAttributeReader read(node, shared);
-    rising = read.Bool("rising", true);
-    margin = read.Float("margin", 6.0f);
-    curveSize = read.Float("curve-size", 4.0f);
-    reverse = rising;
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    CurveSlopeSlider::DescribeAttributes().ReadXml(*this, read, kSliderViewSteps);
 }
 
 void CurveSlopeSlider::UpdateAfterChildrenLoading()

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/sliders/views/ImageStripFrames.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/CException.h"
@@ -21,17 +22,84 @@ ImageSlider::ImageSlider(const std::string& name, const ISliderAttribute& attrib
 
 ImageSlider::~ImageSlider() = default;
 
+// Declared in reading order; the entries sit beside the steps that read them
+// with their images.
 const AttributesDescription& ImageSlider::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
+        using View = ImageSlider;
+        using Reader = XmlAttributeReader;
         AttributesDescription list = ISlider::DescribeAttributes();
         list.className = "imageslider";
-        list.Add("image-nb", ViewAttributes::Field(kAttributeInt, 1, &ImageSlider::imageCount));
-        list.Add("marker-image-nb", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerImageCount));
-        list.Add("marker-x", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerX));
-        list.Add("marker-y", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerY));
-        list.Add("marker-w", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerW));
-        list.Add("marker-h", ViewAttributes::Field(kAttributeInt, 0, &ImageSlider::markerH));
+        // The required strip and its frame count; the size from its frame when unset.
+        list.Add("image-nb", ViewAttributes::Field(kAttributeInt, 1, &View::imageCount));
+        AddViewStep<View>(list, "image", XmlForm::kStep, std::nullopt, [](View& view, Reader& read) {
+            const ViewAttributeReader knob(read.node, read.shared);
+            const std::string title = view.Title();
+            const std::string image =
+                XMLUtils::GetRequiredAttribute(read.shared, "image", read.node, read.style, title);
+            view.imageCount = view.ReadCount(knob, "image-nb", image);
+            if (!view.SetImageStripAttribute("image", image, true))
+                THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
+            if (view.getWidth() <= 0 || view.getHeight() <= 0) {
+                int width = 0;
+                int height = 0;
+                const bool found = view.imageCount < 2 ? view.GetImageAttributeSize("image", width, height)
+                                                       : view.GetImageAttributeFrameSize("image", width, height);
+                if (found)
+                    view.setSize(view.getWidth() > 0 ? view.getWidth() : width,
+                                 view.getHeight() > 0 ? view.getHeight() : height);
+            }
+        });
+        AddViewStep<View>(list, "hover-image", XmlForm::kStep, std::nullopt, [](View& view, Reader& read) {
+            const std::string hover = ViewAttributeReader(read.node, read.shared).Text("hover-image", {});
+            if (hover.empty())
+                return;
+            if (!view.SetImageStripAttribute("hover-image", hover, true))
+                THROW_CEXCEPTION("Can't find (hover) image strip " + hover + " for slider " + view.Title());
+            view.hasHoverImage = true;
+        });
+        // The marker strip, its frame count and placement, only with a marker;
+        // its size defaults to its first frame's.
+        list.Add("marker-image-nb", ViewAttributes::Field(kAttributeInt, 0, &View::markerImageCount));
+        list.Add("marker-x", ViewAttributes::Field(kAttributeInt, 0, &View::markerX));
+        list.Add("marker-y", ViewAttributes::Field(kAttributeInt, 0, &View::markerY));
+        list.Add("marker-w", ViewAttributes::Field(kAttributeInt, 0, &View::markerW));
+        list.Add("marker-h", ViewAttributes::Field(kAttributeInt, 0, &View::markerH));
+        AddViewStep<View>(list, "marker-image", XmlForm::kStep, std::nullopt, [](View& view, Reader& read) {
+            const ViewAttributeReader knob(read.node, read.shared);
+            const std::string marker = knob.Text("marker-image", {});
+            if (marker.empty())
+                return;
+            if (!view.SetImageStripAttribute("marker-image", marker, true))
+                THROW_CEXCEPTION("Can't find marker image strip " + marker + " for slider " + view.Title());
+            view.markerImageCount = view.ReadCount(knob, "marker-image-nb", marker);
+            view.markerX = knob.Int("marker-x", 0);
+            view.markerY = knob.Int("marker-y", 0);
+            int width = 0;
+            int height = 0;
+            std::string firstFrame;
+            VellmarImageManager& images = VellmarImageManager::GetInstance();
+            if (images.ResolveImagePath(ImageStripFrames::FirstFrameFileName(marker), firstFrame, false, false))
+                images.GetImageSize(images.GetImagePath(firstFrame), width, height, true);
+            view.markerW = knob.Int("marker-w", width);
+            view.markerH = knob.Int("marker-h", height);
+        });
+        AddViewStep<View>(list, "image-mapping-table", XmlForm::kText, std::nullopt, [](View& view, Reader& read) {
+            const ViewAttributeReader knob(read.node, read.shared);
+            if (!knob.Has("image-mapping-table"))
+                return;
+            const std::string text = knob.Text("image-mapping-table", {});
+            std::vector<float> values =
+                ImageStripFrames::ParseTableText(text, [&](const std::string& piece) { return knob.Evaluate(piece); });
+            // The table refuses an empty or not increasing list itself.
+            auto table = std::make_unique<MappingTools::TablePotardMapping>(values);
+            if (values.front() < 0.0f || values.back() > 1.0f)
+                THROW_CEXCEPTION(
+                    "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider "
+                    + view.Title());
+            view.imageMappingTable = std::move(table);
+        });
         return list;
     }();
     return description;
@@ -53,55 +121,8 @@ int ImageSlider::ReadCount(const ViewAttributeReader& read, const std::string& a
 
 void ImageSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const ViewAttributeReader read(node, shared);
-    const std::string title = Title();
-
-    const std::string image = XMLUtils::GetRequiredAttribute(shared, "image", node, read.styleNode, title);
-    imageCount = ReadCount(read, "image-nb", image);
-    if (!SetImageStripAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
-    if (getWidth() <= 0 || getHeight() <= 0) {
-        int width = 0;
-        int height = 0;
-        const bool found = imageCount < 2 ? GetImageAttributeSize("image", width, height)
-                                          : GetImageAttributeFrameSize("image", width, height);
-        if (found)
-            setSize(getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);
-    }
-
-    if (const std::string hover = read.Text("hover-image", {}); !hover.empty()) {
-        if (!SetImageStripAttribute("hover-image", hover, true))
-            THROW_CEXCEPTION("Can't find (hover) image strip " + hover + " for slider " + title);
-        hasHoverImage = true;
-    }
-
-    if (const std::string marker = read.Text("marker-image", {}); !marker.empty()) {
-        if (!SetImageStripAttribute("marker-image", marker, true))
-            THROW_CEXCEPTION("Can't find marker image strip " + marker + " for slider " + title);
-        markerImageCount = ReadCount(read, "marker-image-nb", marker);
-        markerX = read.Int("marker-x", 0);
-        markerY = read.Int("marker-y", 0);
-        int width = 0;
-        int height = 0;
-        std::string firstFrame;
-        VellmarImageManager& images = VellmarImageManager::GetInstance();
-        if (images.ResolveImagePath(ImageStripFrames::FirstFrameFileName(marker), firstFrame, false, false))
-            images.GetImageSize(images.GetImagePath(firstFrame), width, height, true);
-        markerW = read.Int("marker-w", width);
-        markerH = read.Int("marker-h", height);
-    }
-
-    if (read.Has("image-mapping-table")) {
-        const std::string text = read.Text("image-mapping-table", {});
-        std::vector<float> values =
-            ImageStripFrames::ParseTableText(text, [&](const std::string& piece) { return read.Evaluate(piece); });
-        // The table refuses an empty or not increasing list itself.
-        auto table = std::make_unique<MappingTools::TablePotardMapping>(values);
-        if (values.front() < 0.0f || values.back() > 1.0f)
-            THROW_CEXCEPTION("Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider "
-                             + title);
-        imageMappingTable = std::move(table);
-    }
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    ImageSlider::DescribeAttributes().ReadXml(*this, read, kSliderViewSteps);
 }
 
 // ---- Value to frame

@@ -1,10 +1,22 @@
 #include "duvezezorizido/src/widgets/sliders/views/SlidingKnob.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/CException.h"
 
+#include <map>
+#include <string>
+
 namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+const std::map<std::string, int> kThumbPositionWords{{"standard", static_cast<int>(ThumbPosition::Standard)},
+                                                     {"centered", static_cast<int>(ThumbPosition::Centered)},
+                                                     {"left", static_cast<int>(ThumbPosition::Left)},
+                                                     {"right", static_cast<int>(ThumbPosition::Right)}};
+} // namespace
 
 SlidingKnob::SlidingKnob(const std::string& name, const ISliderAttribute& attributes,
                          DeclarativeUI::IParameterControllerGenerator* generator,
@@ -13,12 +25,23 @@ SlidingKnob::SlidingKnob(const std::string& name, const ISliderAttribute& attrib
 {
 }
 
+// The soft knob's table and steps, then the sliding knob's, in reading order.
 const AttributesDescription& SlidingKnob::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
+        using Reader = XmlAttributeReader;
         AttributesDescription list = SoftKnob::DescribeAttributes();
         list.className = "slidingknob";
-        list.Add("thumb-angle", ViewAttributes::Field(kAttributeDouble, 0.15707963705062866, &SlidingKnob::thumbAngle));
+        AddViewStep<SlidingKnob>(list, "not-bipolar", XmlForm::kStep, std::nullopt, [](SlidingKnob& knob, Reader&) {
+            if (knob.bipolar)
+                THROW_CEXCEPTION(knob.GetComponentName() + ": SlidingKnob can't be bipolar.");
+        });
+        DeclareViewAttribute<SlidingKnob>(
+            list, "thumb-angle",
+            ViewAttributes::Field(kAttributeDouble, 0.15707963705062866, &SlidingKnob::thumbAngle), XmlForm::kNumber,
+            std::nullopt, [](SlidingKnob& knob, Reader& read) {
+                knob.thumbAngle = ViewAttributeReader(read.node, read.shared).Float("thumb-angle", knob.thumbAngle);
+            });
         AttributeEntry position;
         position.kind = kAttributeInt;
         position.value = AttributeValue(0);
@@ -37,7 +60,15 @@ const AttributesDescription& SlidingKnob::DescribeAttributes() const
         position.parser = [](const std::string& text, const std::string& name) {
             return AttributeValue(static_cast<int>(ParseThumbPosition(text, name)));
         };
-        list.Add("thumb-position", std::move(position));
+        DeclareViewAttribute<SlidingKnob>(list, "thumb-position", std::move(position), XmlForm::kKeyword,
+                                          AttributeValue(static_cast<int>(ThumbPosition::Standard)),
+                                          [](SlidingKnob& knob, Reader& read) {
+                                              knob.thumbPosition = ParseThumbPosition(
+                                                  ViewAttributeReader(read.node, read.shared)
+                                                      .Text("thumb-position", "standard"),
+                                                  knob.GetComponentName());
+                                          });
+        list.xmlSteps.back().keywords = &kThumbPositionWords;
         return list;
     }();
     return description;
@@ -58,13 +89,8 @@ ThumbPosition SlidingKnob::ParseThumbPosition(const std::string& text, const std
 
 void SlidingKnob::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    SoftKnob::SetAttributes(node, shared);
-    const std::string title = GetComponentName();
-    if (bipolar)
-        THROW_CEXCEPTION(title + ": SlidingKnob can't be bipolar.");
-    const ViewAttributeReader read(node, shared);
-    thumbAngle = read.Float("thumb-angle", thumbAngle);
-    thumbPosition = ParseThumbPosition(read.Text("thumb-position", "standard"), title);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    SlidingKnob::DescribeAttributes().ReadXml(*this, read, kSliderViewSteps);
 }
 
 std::pair<float, float> SlidingKnob::ThumbSpan()

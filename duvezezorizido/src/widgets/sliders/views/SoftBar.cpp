@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -11,6 +12,10 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -70,57 +75,8 @@ SoftBar::SoftBar(const std::string& name, const ISliderAttribute& attributes,
 
 void SoftBar::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    const auto& constants = shared.numericConstants;
-    const auto readInt = [&](const char* name) {
-        return XMLUtils::GetAttributeWithMax<int32_t>(name, node, style, 0, constants, INT_MAX);
-    };
-    const auto readFloat = [&](const char* name, float current) {
-        return XMLUtils::GetAttributeWithMax<float>(name, node, style, current, constants, FLT_MAX);
-    };
-    const auto readBool = [&](const char* name, bool absent) {
-        return GetNodeAttributeAsBool(name, node, style, absent, constants);
-    };
-    const auto readColour = [&](const char* name, juce::Colour current) {
-        return AColour::ReadColourAttributeOrDefault(name, node, style, current, shared);
-    };
-    const auto readSize = [&](const char* innerName, const char* marginName, float& size) {
-        const int32_t inner = readInt(innerName);
-        const int32_t margin = readInt(marginName);
-        if (inner != 0 && margin != 0)
-            THROW_CEXCEPTION(std::string("Can't have both ") + innerName + " and " + marginName + " for slider "
-                             + GetComponentName());
-        if (inner != 0)
-            size = static_cast<float>(inner);
-        else if (margin != 0)
-            size = -static_cast<float>(margin);
-    };
-    readSize("inner-width", "margin-width", innerWidth);
-    readSize("inner-height", "margin-height", innerHeight);
-    markerSize = readFloat("marker-size", markerSize);
-    mainParamHandleSize = readFloat("main-param-handle-size", mainParamHandleSize);
-    spanThickness = readFloat("span-thickness", spanThickness);
-    spanGap = readFloat("span-gap", spanGap);
-    bipolar = readBool("bipolar", false);
-    bipolarEqualThickness = readBool("bipolar-equal-thickness", false);
-    fullPosition = readBool("full-position", true);
-    innerCenter = readBool("inner-center", false);
-    centerThickness = readFloat("center-thickness", centerThickness);
-    barHoverColour = readColour("bar-hover-color", barHoverColour);
-    centerColour = readColour("center-color", centerColour);
-    borderHoverColour = readColour("border-hover-color", borderHoverColour);
-    hoverBehavior = readInt("hover-behavior");
-    reverseBarDrawing = readBool("reverse-bar-drawing", false);
-    const std::string context(node->name(), node->name_size());
-    innerShadowPosition =
-        ParseShadowPosition(shared.GetAttributeWithConstants("bar-inner-shadow-position", node, style, "all"), context);
-    dropShadowPosition =
-        ParseShadowPosition(shared.GetAttributeWithConstants("bar-drop-shadow-position", node, style, "all"), context);
-    ShadowEffect::Parse(innerShadow, node, style, shared, "bar-inner-");
-    innerShadow.inner = true;
-    ShadowEffect::Parse(dropShadow, node, style, shared, "bar-drop-");
-    dropShadow.inner = false;
-    sharedContext = &shared;
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    SoftBar::DescribeAttributes().ReadXml(*this, read, kSliderViewSteps);
 }
 
 namespace {
@@ -134,45 +90,138 @@ const SoftBar* AsBar(const AttributesHolder& holder)
     return dynamic_cast<const SoftBar*>(&holder);
 }
 
+const std::map<std::string, int> kBarShadowWords{{"all", static_cast<int>(BarShadowPosition::All)},
+                                                  {"foreground", static_cast<int>(BarShadowPosition::Foreground)},
+                                                  {"background", static_cast<int>(BarShadowPosition::Background)}};
+
+float ReadBarFloat(const char* name, const XmlAttributeReader& read, float current)
+{
+    return read.Decimal(name, current);
+}
+
+// Declared in reading order; the entries that a step reads under other names
+// sit beside it.
 AttributesDescription BuildSoftBarDescription(const SoftBar& first)
 {
+    using Reader = XmlAttributeReader;
     AttributesDescription list = first.ISlider::DescribeAttributes();
     list.className = "softbar";
     const FieldAccess<SoftBar> access([](AttributesHolder& holder) { return AsBar(holder); },
                                       [](const AttributesHolder& holder) { return AsBar(holder); });
-    AddFloatAttribute(list, "inner-width", 1.0f, access, &SoftBar::innerWidth);
-    AddFloatAttribute(list, "inner-height", 1.0f, access, &SoftBar::innerHeight);
-    AddBoolAttribute(list, "bipolar", false, access, &SoftBar::bipolar);
-    AddBoolAttribute(list, "bipolar-equal-thickness", false, access, &SoftBar::bipolarEqualThickness);
-    AddColourAttribute(list, "bar-hover-color", juce::Colour(kNoColour), access, &SoftBar::barHoverColour);
-    AddColourAttribute(list, "center-color", juce::Colour(kNoColour), access, &SoftBar::centerColour);
-    AddBoolAttribute(list, "inner-center", false, access, &SoftBar::innerCenter);
-    AddFloatAttribute(list, "center-thickness", 1.0f, access, &SoftBar::centerThickness);
-    AddBoolAttribute(list, "full-position", true, access, &SoftBar::fullPosition);
-    AddFloatAttribute(list, "span-thickness", 1.0f, access, &SoftBar::spanThickness);
-    AddColourAttribute(list, "border-hover-color", juce::Colour(kNoColour), access, &SoftBar::borderHoverColour);
-    AddIntAttribute(list, "hover-behavior", 0, access, &SoftBar::hoverBehavior);
-    AddBoolAttribute(list, "reverse-bar-drawing", false, access, &SoftBar::reverseBarDrawing);
-    AddEnumAttribute(list, "bar-inner-shadow-position", BarShadowPosition::All, access, &SoftBar::innerShadowPosition,
-                     [](const std::string& text, const std::string& name) { return ParseShadowPosition(text, name); });
-    AddEnumAttribute(list, "bar-drop-shadow-position", BarShadowPosition::All, access, &SoftBar::dropShadowPosition,
-                     [](const std::string& text, const std::string& name) { return ParseShadowPosition(text, name); });
-    for (const auto& [prefix, member] : {std::pair{"bar-drop-", &SoftBar::dropShadow},
-                                         std::pair{"bar-inner-", &SoftBar::innerShadow}}) {
+    const auto step = [&list](const char* name, XmlForm form, std::optional<AttributeValue> xmlDefault,
+                              std::function<void(SoftBar&, Reader&)> read) {
+        AddViewStep<SoftBar>(list, name, form, std::move(xmlDefault), std::move(read));
+    };
+    // A float read as it is when absent.
+    const auto declareFloat = [&](const char* name, float defaultValue, float SoftBar::*field) {
+        DeclareViewAttribute<SoftBar>(list, name, FloatFieldEntry(defaultValue, access, field), XmlForm::kDecimal,
+                                      std::nullopt, [name, field](SoftBar& bar, Reader& read) {
+                                          bar.*field = ReadBarFloat(name, read, bar.*field);
+                                      });
+    };
+    const auto floatStep = [&](const char* name, float SoftBar::*field) {
+        step(name, XmlForm::kDecimal, std::nullopt,
+             [name, field](SoftBar& bar, Reader& read) { bar.*field = ReadBarFloat(name, read, bar.*field); });
+    };
+    // A flag that an absent attribute resets to its default.
+    const auto declareFlag = [&](const char* name, bool defaultValue, bool SoftBar::*field) {
+        DeclareViewAttribute<SoftBar>(list, name, BoolFieldEntry(defaultValue, access, field), XmlForm::kConstantBool,
+                                      AttributeValue(defaultValue),
+                                      [name, defaultValue, field](SoftBar& bar, Reader& read) {
+                                          bar.*field =
+                                              GetNodeAttributeAsBool(name, read.node, read.style, defaultValue,
+                                                                     read.shared.numericConstants);
+                                      });
+    };
+    // A colour read as it is when absent.
+    const auto declareColour = [&](const char* name, juce::Colour SoftBar::*field) {
+        DeclareViewAttribute<SoftBar>(list, name, ColourFieldEntry(juce::Colour(kNoColour), access, field),
+                                      XmlForm::kText, std::nullopt, [name, field](SoftBar& bar, Reader& read) {
+                                          bar.*field = AColour::ReadColourAttributeOrDefault(
+                                              name, read.node, read.style, bar.*field, read.shared);
+                                      });
+    };
+    const auto declarePosition = [&](const char* name, BarShadowPosition SoftBar::*field) {
+        AttributeEntry entry = FieldEntry(
+            kAttributeInt, AttributeValue(static_cast<int>(BarShadowPosition::All)), access, field,
+            [](BarShadowPosition v) { return AttributeValue(static_cast<int>(v)); },
+            [](const AttributeValue& v) { return static_cast<BarShadowPosition>(static_cast<int>(v)); });
+        entry.parser = [](const std::string& text, const std::string& name) {
+            return AttributeValue(static_cast<int>(ParseShadowPosition(text, name)));
+        };
+        DeclareViewAttribute<SoftBar>(list, name, std::move(entry), XmlForm::kKeyword,
+                                      AttributeValue(static_cast<int>(BarShadowPosition::All)),
+                                      [name, field](SoftBar& bar, Reader& read) {
+                                          const std::string context(read.node->name(), read.node->name_size());
+                                          bar.*field = ParseShadowPosition(
+                                              read.shared.GetAttributeWithConstants(name, read.node, read.style, "all"),
+                                              context);
+                                      });
+        list.xmlSteps.back().keywords = &kBarShadowWords;
+    };
+
+    // Inner sizes in pixels, or margins (negative); fractions of the
+    // component once loaded.
+    list.Add("inner-width", FloatFieldEntry(1.0f, access, &SoftBar::innerWidth));
+    list.Add("inner-height", FloatFieldEntry(1.0f, access, &SoftBar::innerHeight));
+    step("inner-size", XmlForm::kStep, std::nullopt, [](SoftBar& bar, Reader& read) {
+        const auto readSize = [&](const char* innerName, const char* marginName, float& size) {
+            const int32_t inner = read.Integer(innerName, 0);
+            const int32_t margin = read.Integer(marginName, 0);
+            if (inner != 0 && margin != 0)
+                THROW_CEXCEPTION(std::string("Can't have both ") + innerName + " and " + marginName + " for slider "
+                                 + bar.GetComponentName());
+            if (inner != 0)
+                size = static_cast<float>(inner);
+            else if (margin != 0)
+                size = -static_cast<float>(margin);
+        };
+        readSize("inner-width", "margin-width", bar.innerWidth);
+        readSize("inner-height", "margin-height", bar.innerHeight);
+    });
+    floatStep("marker-size", &SoftBar::markerSize);
+    floatStep("main-param-handle-size", &SoftBar::mainParamHandleSize);
+    declareFloat("span-thickness", 1.0f, &SoftBar::spanThickness);
+    floatStep("span-gap", &SoftBar::spanGap);
+    declareFlag("bipolar", false, &SoftBar::bipolar);
+    declareFlag("bipolar-equal-thickness", false, &SoftBar::bipolarEqualThickness);
+    declareFlag("full-position", true, &SoftBar::fullPosition);
+    declareFlag("inner-center", false, &SoftBar::innerCenter);
+    declareFloat("center-thickness", 1.0f, &SoftBar::centerThickness);
+    declareColour("bar-hover-color", &SoftBar::barHoverColour);
+    declareColour("center-color", &SoftBar::centerColour);
+    declareColour("border-hover-color", &SoftBar::borderHoverColour);
+    DeclareViewAttribute<SoftBar>(list, "hover-behavior", IntFieldEntry(0, access, &SoftBar::hoverBehavior),
+                                  XmlForm::kInteger, AttributeValue(0), [](SoftBar& bar, Reader& read) {
+                                      bar.hoverBehavior = read.Integer("hover-behavior", 0);
+                                  });
+    declareFlag("reverse-bar-drawing", false, &SoftBar::reverseBarDrawing);
+    declarePosition("bar-inner-shadow-position", &SoftBar::innerShadowPosition);
+    declarePosition("bar-drop-shadow-position", &SoftBar::dropShadowPosition);
+    // Each shadow is read from all of its prefixed attributes.
+    for (const auto& [prefix, member, inner] : {std::tuple{"bar-inner-", &SoftBar::innerShadow, true},
+                                                std::tuple{"bar-drop-", &SoftBar::dropShadow, false}}) {
         const FieldAccess<ShadowEffect> shadow(
-            [access, member](AttributesHolder& holder) -> ShadowEffect* {
+            [access, member = member](AttributesHolder& holder) -> ShadowEffect* {
                 SoftBar* bar = access.get(holder);
                 return bar ? &(bar->*member) : nullptr;
             },
-            [access, member](const AttributesHolder& holder) -> const ShadowEffect* {
+            [access, member = member](const AttributesHolder& holder) -> const ShadowEffect* {
                 const SoftBar* bar = access.getConst(holder);
                 return bar ? &(bar->*member) : nullptr;
             });
         const std::string base(prefix);
-        AddBoolAttribute(list, base + "shadow", false, shadow, &ShadowEffect::enabled);
-        AddColourAttribute(list, base + "shadow-color", juce::Colour(0xFF000000u), shadow, &ShadowEffect::colour);
-        AddFloatAttribute(list, base + "shadow-radius", 0.0f, shadow, &ShadowEffect::radius);
+        list.Add(base + "shadow", BoolFieldEntry(false, shadow, &ShadowEffect::enabled));
+        list.Add(base + "shadow-color", ColourFieldEntry(juce::Colour(0xFF000000u), shadow, &ShadowEffect::colour));
+        list.Add(base + "shadow-radius", FloatFieldEntry(0.0f, shadow, &ShadowEffect::radius));
+        step(prefix, XmlForm::kStep, std::nullopt,
+             [prefix = prefix, member = member, inner = inner](SoftBar& bar, Reader& read) {
+                 ShadowEffect::Parse(bar.*member, read.node, read.style, read.shared, prefix);
+                 (bar.*member).inner = inner;
+             });
     }
+    step("build-context", XmlForm::kStep, std::nullopt,
+         [](SoftBar& bar, Reader& read) { bar.sharedContext = &read.shared; });
     return list;
 }
 

@@ -1,8 +1,12 @@
 #include "duvezezorizido/src/widgets/sliders/views/SoftImageKnob.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/CException.h"
+
+#include <functional>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -13,22 +17,66 @@ SoftImageKnob::SoftImageKnob(const std::string& name, const ISliderAttribute& at
 {
 }
 
+// The soft knob's table and steps, then the image knob's, in reading order.
 const AttributesDescription& SoftImageKnob::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
         using V = SoftImageKnob;
+        using Reader = XmlAttributeReader;
+        using Read = std::function<void(V&, Reader&)>;
         AttributesDescription list = SoftKnob::DescribeAttributes();
         list.className = "softimageknob";
+        const auto knobRead = [](const Reader& read) { return ViewAttributeReader(read.node, read.shared); };
+        const juce::Colour none(kTransparentWhite);
+        const auto colour = [&](const char* name, juce::Colour V::*field) {
+            DeclareViewAttribute<V>(list, name, ViewAttributes::Field(kAttributeColour, none, field), XmlForm::kText,
+                                    std::nullopt, [knobRead, name, field](V& view, Reader& read) {
+                                        view.*field = knobRead(read).Colour(name, view.*field);
+                                    });
+        };
+        colour("bg-image-color", &V::bgImageColour);
+        // The three images together: without a centre image, the hover image
+        // is registered as given (empty included); with one, it stands in.
         list.AddImageAttribute("center-image");
         list.AddImageAttribute("center-hover-image");
         list.AddImageAttribute("span-hover-image");
-        const juce::Colour none(kTransparentWhite);
-        list.Add("bg-image-color", ViewAttributes::Field(kAttributeColour, none, &V::bgImageColour));
-        list.Add("span-hover-image-color", ViewAttributes::Field(kAttributeColour, none, &V::spanHoverImageColour));
-        list.Add("center-image-x", ViewAttributes::Field(kAttributeDouble, 0.0, &V::centerX, false));
-        list.Add("center-image-y", ViewAttributes::Field(kAttributeDouble, 0.0, &V::centerY, false));
-        list.Add("center-image-w", ViewAttributes::Field(kAttributeDouble, -1.0, &V::centerW, false));
-        list.Add("center-image-h", ViewAttributes::Field(kAttributeDouble, -1.0, &V::centerH, false));
+        AddViewStep<V>(list, "images", XmlForm::kStep, std::nullopt, [knobRead](V& view, Reader& read) {
+            const ViewAttributeReader attributes = knobRead(read);
+            const std::string title = view.GetComponentName();
+            const std::string centre = attributes.Text("center-image", {});
+            const std::string hover = attributes.Text("center-hover-image", {});
+            const std::string span = attributes.Text("span-hover-image", {});
+            if (!centre.empty() && !view.SetImageAttribute("center-image", centre, true))
+                THROW_CEXCEPTION("Can't find center-image " + centre + " for component " + title);
+            if (!hover.empty() || centre.empty()) {
+                if (!view.SetImageAttribute("center-hover-image", hover, true))
+                    THROW_CEXCEPTION("Can't find center-hover-image " + hover + " for component " + title);
+            } else {
+                view.imageNames["center-hover-image"] = view.imageNames["center-image"];
+            }
+            if (!span.empty() && !view.SetImageAttribute("span-hover-image", span, true))
+                THROW_CEXCEPTION("Can't find span-hover-image " + span + " for component " + title);
+        });
+        // Any "center-image-relative-" attribute makes the placement relative:
+        // each value is then read under its relative name.
+        AddViewStep<V>(list, "center-image-relative-", XmlForm::kStep, std::nullopt, [knobRead](V& view, Reader& read) {
+            view.centerRelative = knobRead(read).HasPrefix("center-image-relative-");
+        });
+        const auto placement = [&](const char* name, const char* relativeName, double absent, double relativeAbsent,
+                                   float V::*field) {
+            const Read read = [knobRead, name, relativeName, absent, relativeAbsent, field](V& view, Reader& reader) {
+                view.*field = view.centerRelative
+                                  ? knobRead(reader).Float(relativeName, static_cast<float>(relativeAbsent))
+                                  : knobRead(reader).Float(name, static_cast<float>(absent));
+            };
+            DeclareViewAttribute<V>(list, name, ViewAttributes::Field(kAttributeDouble, absent, field, false),
+                                    XmlForm::kNumber, std::nullopt, read);
+        };
+        placement("center-image-x", "center-image-relative-x", 0.0, 0.0, &V::centerX);
+        placement("center-image-y", "center-image-relative-y", 0.0, 0.0, &V::centerY);
+        placement("center-image-w", "center-image-relative-w", -1.0, 1.0, &V::centerW);
+        placement("center-image-h", "center-image-relative-h", -1.0, 1.0, &V::centerH);
+        colour("span-hover-image-color", &V::spanHoverImageColour);
         return list;
     }();
     return description;
@@ -36,38 +84,8 @@ const AttributesDescription& SoftImageKnob::DescribeAttributes() const
 
 void SoftImageKnob::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    SoftKnob::SetAttributes(node, shared);
-    const ViewAttributeReader read(node, shared);
-    const std::string title = GetComponentName();
-
-    bgImageColour = read.Colour("bg-image-color", bgImageColour);
-    const std::string centre = read.Text("center-image", {});
-    const std::string hover = read.Text("center-hover-image", {});
-    const std::string span = read.Text("span-hover-image", {});
-    if (!centre.empty() && !SetImageAttribute("center-image", centre, true))
-        THROW_CEXCEPTION("Can't find center-image " + centre + " for component " + title);
-    if (!hover.empty() || centre.empty()) {
-        if (!SetImageAttribute("center-hover-image", hover, true))
-            THROW_CEXCEPTION("Can't find center-hover-image " + hover + " for component " + title);
-    } else {
-        imageNames["center-hover-image"] = imageNames["center-image"];
-    }
-    if (!span.empty() && !SetImageAttribute("span-hover-image", span, true))
-        THROW_CEXCEPTION("Can't find span-hover-image " + span + " for component " + title);
-
-    centerRelative = read.HasPrefix("center-image-relative-");
-    if (centerRelative) {
-        centerX = read.Float("center-image-relative-x", 0.0f);
-        centerY = read.Float("center-image-relative-y", 0.0f);
-        centerW = read.Float("center-image-relative-w", 1.0f);
-        centerH = read.Float("center-image-relative-h", 1.0f);
-    } else {
-        centerX = read.Float("center-image-x", 0.0f);
-        centerY = read.Float("center-image-y", 0.0f);
-        centerW = read.Float("center-image-w", -1.0f);
-        centerH = read.Float("center-image-h", -1.0f);
-    }
-    spanHoverImageColour = read.Colour("span-hover-image-color", spanHoverImageColour);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    SoftImageKnob::DescribeAttributes().ReadXml(*this, read, kSliderViewSteps);
 }
 
 bool SoftImageKnob::CreateSlot(const std::string& name)

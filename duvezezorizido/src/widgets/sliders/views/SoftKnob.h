@@ -240,10 +240,6 @@ protected:
 
 private:
     static ShadowEffect DisabledShadow(bool inner);
-    void ReadRing(const ViewAttributeReader& read, const std::string& context);
-    void ReadCenter(const ViewAttributeReader& read, const std::string& context);
-    void ReadOutlines(const ViewAttributeReader& read);
-    void ReadShadowsAndMisc(const ViewAttributeReader& read, const std::string& context);
 };
 
 } // namespace Vellmar::DuveZezorizIdo

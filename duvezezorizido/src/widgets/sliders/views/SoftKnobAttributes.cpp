@@ -2,10 +2,16 @@
 
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -37,6 +43,13 @@ void ReadOutline(const ViewAttributeReader& read, const std::string& prefix, Sof
     outline.colour = read.Colour(prefix + "-color", outline.colour);
     outline.hoverColour = read.Colour(prefix + "-hover-color", hoverDefault);
 }
+const std::map<std::string, int> kCenterLayerWords{
+    {"under-everything", static_cast<int>(CenterLayerPosition::UnderEverything)},
+    {"over-outlines", static_cast<int>(CenterLayerPosition::OverOutlines)},
+    {"over-outlines-ring", static_cast<int>(CenterLayerPosition::OverOutlinesRing)}};
+const std::map<std::string, int> kRingShadowWords{{"all", static_cast<int>(RingShadowPosition::All)},
+                                                  {"foreground", static_cast<int>(RingShadowPosition::Foreground)},
+                                                  {"background", static_cast<int>(RingShadowPosition::Background)}};
 } // namespace
 
 ShadowEffect SoftKnob::DisabledShadow(bool inner)
@@ -72,151 +85,8 @@ RingShadowPosition SoftKnob::ParseRingShadowPosition(const std::string& text, co
 
 void SoftKnob::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const ViewAttributeReader read(node, shared);
-    const std::string context = node ? std::string(node->name(), node->name_size()) : std::string();
-    ReadRing(read, context);
-    ReadCenter(read, context);
-    ReadOutlines(read);
-    ReadShadowsAndMisc(read, context);
-}
-
-void SoftKnob::ReadRing(const ViewAttributeReader& read, const std::string& context)
-{
-    angle = read.Float("angle", angle);
-    leftAngle = read.Float("left-angle", angle);
-    radius = read.Float("radius", radius);
-    hoverRadius = read.Float("hover-radius", radius);
-    ringThickness = read.Float("ring-thickness", ringThickness);
-    Gradient::InitFromXML(ringGradient, read.node, read.styleNode, read.shared, GetComponentName(), "ring-");
-
-    ringGradientFit = read.Bool("ring-gradient-fit", ringGradientFit);
-    ringRoundedCorners = read.Bool("ring-rounded-corners", false);
-    ringDiscrete = read.Bool("ring-discrete", false);
-    ringDiscreteNbValues = read.Int("ring-discrete-nb-values", ringDiscreteNbValues);
-    ringDiscreteValuesRadius = read.Float("ring-discrete-values-radius", ringDiscreteValuesRadius);
-    ringOutlineThickness = read.Float("ring-outline-thickness", ringOutlineThickness);
-    ringOutline3D = read.Bool("ring-outline-3D", false);
-    ringOutlineColour = read.Colour("ring-outline-color", ringOutlineColour);
-    ringHoverColour = read.Colour("ring-hover-color", ringHoverColour);
-    hoverRingThickness = read.Float("hover-ring-thickness", ringThickness);
-    innerRingThickness = read.Float("inner-ring-thickness", innerRingThickness);
-
-    bipolar = read.Bool("bipolar", false);
-    reverseRingDrawing = read.Bool("reverse-ring-drawing", reverseRingDrawing);
-    if (bipolar && reverseRingDrawing)
-        THROW_CEXCEPTION(context + ": bipolar and reverse-ring-drawing can't be used at the same time.");
-
-    showSpanOutline = read.Bool("show-span-outline", false);
-    spanGlow = read.Float("span-glow", 0.0f);
-    spanHoverGlow = read.Float("span-hover-glow", spanGlow);
-    valueMarkerWidth = read.Float("value-marker-width", valueMarkerWidth);
-    valueMarkerRounded = read.Bool("value-marker-rounded", valueMarkerRounded);
-
-    backgroundValueSpanMin = read.Float("background-value-span-min", backgroundValueSpanMin);
-    if (backgroundValueSpanMin < 0.0f || backgroundValueSpanMin >= 1.0f)
-        THROW_CEXCEPTION(context + ": value of background-value-span-min should be in [0;1[");
-    backgroundValueSpanMax = read.Float("background-value-span-max", backgroundValueSpanMax);
-    if (backgroundValueSpanMax <= 0.0f || backgroundValueSpanMax > 1.0f)
-        THROW_CEXCEPTION(context + ": value of background-value-span-max should be in ]0;1]");
-    if (backgroundValueSpanMin >= backgroundValueSpanMax)
-        THROW_CEXCEPTION(context
-                         + ": value of background-value-span-min should be strictly less than value of "
-                           "background-value-span-max");
-    if (ringOutline3D && (backgroundValueSpanMin != 0.0f || backgroundValueSpanMax != 1.0f))
-        THROW_CEXCEPTION(context
-                         + ": background-value-span-min and background-value-span-max can't be used with "
-                           "ring-outline-3D");
-}
-
-void SoftKnob::ReadCenter(const ViewAttributeReader& read, const std::string& context)
-{
-    (void)context;
-    centerColour = read.Colour("center-color", centerColour);
-    centerGradientOn = read.Bool("center-gradient", false);
-    Gradient::InitFromXML(centerGradient, read.node, read.styleNode, read.shared, GetComponentName(), "center-");
-    centerHoverColour = read.Colour("center-hover-color", centerHoverColour);
-    if (IsNoColour(centerHoverColour))
-        centerHoverColour = centerColour;
-    centerValueColour = read.Colour("center-value-color", centerValueColour);
-    centerValueMinColour = read.Colour("center-value-min-color", centerValueColour);
-    centerValueMaxColour = read.Colour("center-value-max-color", centerValueColour);
-    centerValueThickness = read.Float("center-value-thickness", centerValueThickness);
-    centerValueWidth = read.Float("center-value-width", centerValueWidth);
-    centerValueStart = read.Float("center-value-start", centerValueStart);
-
-    centerTextDisplay = read.Bool("center-text-display", centerTextDisplay);
-    centerTextDisplayValue = read.Bool("center-text-display-value", centerTextDisplayValue);
-    centerTextValueUnitDisplay = read.Bool("center-text-value-unit-display", centerTextValueUnitDisplay);
-    centerTextValueDisplayMapping = read.Bool("center-text-value-display-mapping", centerTextValueDisplayMapping);
-    centerTextAutoRotate = read.Bool("center-text-auto-rotate", centerTextAutoRotate);
-    centerTextSize = read.Float("center-text-size", centerTextSize);
-    centerTextColour = read.Colour("center-text-color", centerTextColour);
-    centerTextFont = FontOf(read.Text("center-text-font", "Vellmar.ttf"));
-    centerText = read.Text("center-text", {});
-
-    centerValueDisplayAsIcon = read.Bool("center-value-display-as-icon", false);
-    centerValueIconColour = read.Colour("center-value-icon-color", centerValueIconColour);
-    iconFont = FontOf("Vellmar.ttf");
-    centerValueIconText = read.Text("center-value-icon-text", "\xEE\xA4\x93");
-    centerValueIconSize = read.Float("center-value-icon-size", centerValueIconSize);
-    centerValueIconPosition = read.Float("center-value-icon-position", centerValueIconPosition);
-    hittestRadius = read.Float("hittest-radius", hittestRadius);
-    roundedCenterValue = read.Bool("rounded-center-value", roundedCenterValue);
-
-    centerSize = read.Float("center-size", 0.0f);
-    hoverCenterSize = read.Float("hover-center-size", centerSize);
-    hasCenter = !IsNoColour(centerColour) || !IsNoColour(centerHoverColour) || !IsNoColour(centerValueColour);
-    ApplyKnobSizeRule(centerSize, ringThickness);
-    ApplyKnobSizeRule(hoverCenterSize, hoverRingThickness);
-}
-
-void SoftKnob::ReadOutlines(const ViewAttributeReader& read)
-{
-    ReadOutline(read, "center-outline", centerOutline, true, centerOutline.colour,
-                centerOutline.gradientStartColour);
-    // The hover colour default of the first group is its plain colour just read.
-    if (!read.Has("center-outline-hover-color"))
-        centerOutline.hoverColour = centerOutline.colour;
-    ReadOutline(read, "center-outer-outline", centerOuterOutline, false, centerOuterOutline.hoverColour,
-                centerOuterOutline.gradientStartColour);
-    ReadOutline(read, "center-extra-outline", centerExtraOutline, false, centerExtraOutline.hoverColour,
-                centerOuterOutline.gradientStartColour);
-}
-
-void SoftKnob::ReadShadowsAndMisc(const ViewAttributeReader& read, const std::string& context)
-{
-    centerShadow = read.Bool("center-shadow", false);
-    centerHoverShadow = read.Bool("center-hover-shadow", centerShadow);
-    centerShadowPosition = ParseCenterShadowPosition(read.Text("center-shadow-position", "under-everything"),
-                                                     context, "center-shadow-position");
-    centerPosition =
-        ParseCenterShadowPosition(read.Text("center-position", "over-outlines-ring"), context, "center-position");
-
-    shadowColour = read.Colour("shadow-color", shadowColour);
-    shadowOffsetXFactor = read.Float("shadow-offset-x-factor", shadowOffsetXFactor);
-    shadowOffsetYFactor = read.Float("shadow-offset-y-factor", shadowOffsetYFactor);
-    centerShadowSize = read.Float("center-shadow-size", centerShadowSize);
-    shadowHoverColour = read.Colour("shadow-hover-color", shadowColour);
-    borderHoverColour = read.Colour("border-hover-color", borderHoverColour);
-    hoverColourOnRing = read.Bool("hover-color-on-ring", hoverColourOnRing);
-    maxAngleColour = read.Colour("max-angle-color", maxAngleColour);
-    bipolarSideOpacity = read.Float("bipolar-side-opacity", bipolarSideOpacity);
-
-    if (read.Has("center-noise") && read.Bool("center-noise", false)) {
-        centerNoise = true;
-        SetImageAttribute("center-noise-texture", read.Text("center-noise-texture", {}), true);
-        centerNoiseAlpha = read.Float("center-noise-alpha", 1.0f);
-    }
-    featuresInterceptCenter = read.Bool("features-intercept-center", false);
-
-    ringInnerShadowPosition = ParseRingShadowPosition(read.Text("ring-inner-shadow-position", "all"), context);
-    ringDropShadowPosition = ParseRingShadowPosition(read.Text("ring-drop-shadow-position", "all"), context);
-    ShadowEffect::Parse(ringInnerShadow, read.node, read.styleNode, read.shared, "ring-inner-");
-    ringInnerShadow.inner = true;
-    ShadowEffect::Parse(ringDropShadow, read.node, read.styleNode, read.shared, "ring-drop-");
-    ringDropShadow.inner = false;
-    ShadowEffect::Parse(centerValueDropShadow, read.node, read.styleNode, read.shared, "center-value-drop-");
-    centerValueDropShadow.inner = false;
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    SoftKnob::DescribeAttributes().ReadXml(*this, read, kSliderViewSteps);
 }
 
 // ---- Slots
@@ -264,104 +134,333 @@ bool SoftKnob::CreateSlot(const std::string& name)
 
 // ---- Descriptors
 
+// Declared in reading order: ring, centre, outlines, shadows and the rest.
+// Each attribute's entry (when it has one) sits with the step reading it; an
+// absent attribute keeps the member, resets it to its default, or takes
+// another member's value, as each step says.
 const AttributesDescription& SoftKnob::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
         using V = SoftKnob;
+        using Reader = XmlAttributeReader;
+        using Outline = CenterOutline;
         AttributesDescription list = ISlider::DescribeAttributes();
         list.className = "softknob";
-        const auto add = [&list](const char* name, AttributeEntry entry) { list.Add(name, std::move(entry)); };
-        add("angle", ViewAttributes::Field(kAttributeDouble, 2.6703539, &V::angle));
-        add("radius", ViewAttributes::Field(kAttributeDouble, 1.0, &V::radius));
-        add("ring-thickness", ViewAttributes::Field(kAttributeDouble, 0.4, &V::ringThickness));
-        add("ring-rounded-corners", ViewAttributes::Field(kAttributeBool, false, &V::ringRoundedCorners));
-        add("ring-discrete", ViewAttributes::Field(kAttributeBool, false, &V::ringDiscrete));
-        add("ring-discrete-nb-values", ViewAttributes::Field(kAttributeInt, 0, &V::ringDiscreteNbValues));
-        add("ring-discrete-values-radius", ViewAttributes::Field(kAttributeDouble, 10.0, &V::ringDiscreteValuesRadius));
-        add("ring-outline-thickness", ViewAttributes::Field(kAttributeDouble, 0.0, &V::ringOutlineThickness));
-        add("ring-outline-3D", ViewAttributes::Field(kAttributeBool, false, &V::ringOutline3D));
-        add("ring-outline-color",
-            ViewAttributes::Field(kAttributeColour, juce::Colour(0xFF808080u), &V::ringOutlineColour));
-        add("inner-ring-thickness", ViewAttributes::Field(kAttributeDouble, 0.133, &V::innerRingThickness));
-        add("show-span-outline", ViewAttributes::Field(kAttributeBool, false, &V::showSpanOutline));
-        add("span-glow", ViewAttributes::Field(kAttributeDouble, 0.0, &V::spanGlow));
-        add("span-hover-glow", ViewAttributes::Field(kAttributeDouble, 0.0, &V::spanHoverGlow));
-        add("value-marker-width", ViewAttributes::Field(kAttributeDouble, 0.03, &V::valueMarkerWidth));
-        add("value-marker-rounded", ViewAttributes::Field(kAttributeBool, false, &V::valueMarkerRounded));
-        add("bipolar", ViewAttributes::Field(kAttributeBool, false, &V::bipolar));
-        add("center-size", ViewAttributes::Field(kAttributeDouble, 0.0, &V::centerSize));
+        const auto knobRead = [](const Reader& read) { return ViewAttributeReader(read.node, read.shared); };
+        const auto contextOf = [](const Reader& read) {
+            return read.node ? std::string(read.node->name(), read.node->name_size()) : std::string();
+        };
         const juce::Colour none(kTransparentWhite);
-        add("center-color", ViewAttributes::Field(kAttributeColour, none, &V::centerColour));
-        add("center-hover-color", ViewAttributes::Field(kAttributeColour, none, &V::centerHoverColour));
-        add("center-value-color", ViewAttributes::Field(kAttributeColour, none, &V::centerValueColour));
-        add("center-value-min-color", ViewAttributes::Field(kAttributeColour, none, &V::centerValueMinColour));
-        add("center-gradient", ViewAttributes::Field(kAttributeBool, false, &V::centerGradientOn));
-        add("center-value-max-color", ViewAttributes::Field(kAttributeColour, none, &V::centerValueMaxColour));
-        add("center-value-thickness", ViewAttributes::Field(kAttributeDouble, 0.2, &V::centerValueThickness));
-        add("center-value-width", ViewAttributes::Field(kAttributeDouble, 0.6, &V::centerValueWidth));
-        add("center-value-start", ViewAttributes::Field(kAttributeDouble, 0.0, &V::centerValueStart));
-        add("center-value-display-as-icon",
-            ViewAttributes::Field(kAttributeBool, false, &V::centerValueDisplayAsIcon));
-        add("center-value-icon-text", ViewAttributes::Field(kAttributeString, std::string(), &V::centerValueIconText));
-        add("center-value-icon-color", ViewAttributes::Field(kAttributeColour, none, &V::centerValueIconColour));
-        add("center-value-icon-position", ViewAttributes::Field(kAttributeDouble, 1.0, &V::centerValueIconPosition));
-        add("center-text-display", ViewAttributes::Field(kAttributeBool, false, &V::centerTextDisplay));
-        add("center-text-display-value", ViewAttributes::Field(kAttributeBool, false, &V::centerTextDisplayValue));
-        add("center-text-value-unit-display",
-            ViewAttributes::Field(kAttributeBool, false, &V::centerTextValueUnitDisplay));
-        add("center-text-value-display-mapping",
-            ViewAttributes::Field(kAttributeBool, true, &V::centerTextValueDisplayMapping));
-        add("center-text-auto-rotate", ViewAttributes::Field(kAttributeBool, false, &V::centerTextAutoRotate));
-        add("center-text", ViewAttributes::Field(kAttributeString, std::string(), &V::centerText));
-        add("center-text-size", ViewAttributes::Field(kAttributeDouble, 20.0, &V::centerTextSize));
-        add("center-text-color", ViewAttributes::Field(kAttributeColour, juce::Colour(0xFFFFFFFFu), &V::centerTextColour));
-        add("rounded-center-value", ViewAttributes::Field(kAttributeBool, false, &V::roundedCenterValue));
-        add("center-shadow", ViewAttributes::Field(kAttributeBool, false, &V::centerShadow));
-        add("center-hover-shadow", ViewAttributes::Field(kAttributeBool, false, &V::centerHoverShadow));
-        add("center-shadow-position", ViewAttributes::Field(kAttributeInt, 0, &V::centerShadowPosition));
-        add("center-position", ViewAttributes::Field(kAttributeInt, 2, &V::centerPosition));
-        const auto addOutline = [&](const std::string& prefix, CenterOutline V::*outline, bool gradient) {
-            using O = CenterOutline;
-            add(prefix.c_str(), ViewAttributes::Field(kAttributeDouble, 0.0, outline, &O::width));
-            add((prefix + "-contrast").c_str(), ViewAttributes::Field(kAttributeDouble, 0.1, outline, &O::contrast));
-            add((prefix + "-gradient").c_str(), ViewAttributes::Field(kAttributeBool, gradient, outline, &O::gradient));
-            add((prefix + "-gradient-angle").c_str(),
-                ViewAttributes::Field(kAttributeDouble, 0.0, outline, &O::gradientAngle));
-            add((prefix + "-gradient-follow-value").c_str(),
-                ViewAttributes::Field(kAttributeBool, false, outline, &O::gradientFollowValue));
-            add((prefix + "-gradient-size").c_str(),
-                ViewAttributes::Field(kAttributeDouble, 1.0, outline, &O::gradientSize));
-            add((prefix + "-gradient-start-color").c_str(),
-                ViewAttributes::Field(kAttributeColour, none, outline, &O::gradientStartColour));
-            add((prefix + "-gradient-end-color").c_str(),
-                ViewAttributes::Field(kAttributeColour, none, outline, &O::gradientEndColour));
-            add((prefix + "-color").c_str(), ViewAttributes::Field(kAttributeColour, none, outline, &O::colour));
-            add((prefix + "-hover-color").c_str(),
-                ViewAttributes::Field(kAttributeColour, none, outline, &O::hoverColour));
+        using Read = std::function<void(V&, Reader&)>;
+        // An attribute with an entry, or (no entry) read from XML only.
+        const auto declare = [&](const char* name, std::optional<AttributeEntry> entry, XmlForm form,
+                                 std::optional<AttributeValue> xmlDefault, Read read) {
+            if (entry)
+                DeclareViewAttribute<V>(list, name, std::move(*entry), form, std::move(xmlDefault), std::move(read));
+            else
+                AddViewStep<V>(list, name, form, std::move(xmlDefault), std::move(read));
         };
-        addOutline("center-outline", &V::centerOutline, true);
-        addOutline("center-outer-outline", &V::centerOuterOutline, false);
-        addOutline("center-extra-outline", &V::centerExtraOutline, false);
-        add("border-hover-color", ViewAttributes::Field(kAttributeColour, none, &V::borderHoverColour));
-        add("hover-color-on-ring", ViewAttributes::Field(kAttributeBool, true, &V::hoverColourOnRing));
-        add("max-angle-color", ViewAttributes::Field(kAttributeColour, none, &V::maxAngleColour));
-        add("bipolar-side-opacity", ViewAttributes::Field(kAttributeDouble, 1.0, &V::bipolarSideOpacity));
-        add("shadow-color", ViewAttributes::Field(kAttributeColour, juce::Colour(0x90000000u), &V::shadowColour));
-        add("shadow-offset-x-factor", ViewAttributes::Field(kAttributeDouble, 4.0, &V::shadowOffsetXFactor));
-        add("shadow-offset-y-factor", ViewAttributes::Field(kAttributeDouble, 4.0, &V::shadowOffsetYFactor));
-        add("shadow-hover-color",
-            ViewAttributes::Field(kAttributeColour, juce::Colour(0x90000000u), &V::shadowHoverColour));
-        add("ring-inner-shadow-position", ViewAttributes::Field(kAttributeInt, 0, &V::ringInnerShadowPosition));
-        add("ring-drop-shadow-position", ViewAttributes::Field(kAttributeInt, 0, &V::ringDropShadowPosition));
-        const auto addShadow = [&](const std::string& prefix, ShadowEffect V::*shadow, bool enabled) {
-            add((prefix + "shadow").c_str(), ViewAttributes::Field(kAttributeBool, enabled, shadow, &ShadowEffect::enabled));
-            add((prefix + "shadow-color").c_str(),
-                ViewAttributes::Field(kAttributeColour, juce::Colour(0xFF000000u), shadow, &ShadowEffect::colour));
-            add((prefix + "shadow-radius").c_str(),
-                ViewAttributes::Field(kAttributeDouble, 0.0, shadow, &ShadowEffect::radius));
+        const auto named = [&](const char* name, Read read) {
+            AddViewStep<V>(list, name, XmlForm::kStep, std::nullopt, std::move(read));
         };
-        addShadow("ring-inner-", &V::ringInnerShadow, false);
-        addShadow("ring-drop-", &V::ringDropShadow, false);
+        const auto entryOf = [](int32_t kind, AttributeValue value, auto field) -> std::optional<AttributeEntry> {
+            return ViewAttributes::Field(kind, std::move(value), field);
+        };
+        // Numbers: absent keeps the member, takes a constant, or another member.
+        const auto number = [&](const char* name, std::optional<AttributeEntry> entry, float V::*field) {
+            declare(name, std::move(entry), XmlForm::kNumber, std::nullopt,
+                    [knobRead, name, field](V& view, Reader& read) {
+                        view.*field = knobRead(read).Float(name, view.*field);
+                    });
+        };
+        const auto numberOr = [&](const char* name, std::optional<AttributeEntry> entry, float V::*field,
+                                  float absent) {
+            declare(name, std::move(entry), XmlForm::kNumber, AttributeValue(absent),
+                    [knobRead, name, field, absent](V& view, Reader& read) {
+                        view.*field = knobRead(read).Float(name, absent);
+                    });
+        };
+        const auto numberFrom = [&](const char* name, std::optional<AttributeEntry> entry, float V::*field,
+                                    float V::*source) {
+            declare(name, std::move(entry), XmlForm::kNumber, std::nullopt,
+                    [knobRead, name, field, source](V& view, Reader& read) {
+                        view.*field = knobRead(read).Float(name, view.*source);
+                    });
+        };
+        const auto flag = [&](const char* name, std::optional<AttributeEntry> entry, bool V::*field) {
+            declare(name, std::move(entry), XmlForm::kConstantBool, std::nullopt,
+                    [knobRead, name, field](V& view, Reader& read) {
+                        view.*field = knobRead(read).Bool(name, view.*field);
+                    });
+        };
+        const auto flagOr = [&](const char* name, std::optional<AttributeEntry> entry, bool V::*field, bool absent) {
+            declare(name, std::move(entry), XmlForm::kConstantBool, AttributeValue(absent),
+                    [knobRead, name, field, absent](V& view, Reader& read) {
+                        view.*field = knobRead(read).Bool(name, absent);
+                    });
+        };
+        const auto colour = [&](const char* name, std::optional<AttributeEntry> entry, juce::Colour V::*field) {
+            declare(name, std::move(entry), XmlForm::kText, std::nullopt,
+                    [knobRead, name, field](V& view, Reader& read) {
+                        view.*field = knobRead(read).Colour(name, view.*field);
+                    });
+        };
+        const auto colourFrom = [&](const char* name, std::optional<AttributeEntry> entry, juce::Colour V::*field,
+                                    juce::Colour V::*source) {
+            declare(name, std::move(entry), XmlForm::kText, std::nullopt,
+                    [knobRead, name, field, source](V& view, Reader& read) {
+                        view.*field = knobRead(read).Colour(name, view.*source);
+                    });
+        };
+        const auto real = [](double value) { return AttributeValue(value); };
+
+        // ---- Ring
+        number("angle", entryOf(kAttributeDouble, real(2.6703539), &V::angle), &V::angle);
+        numberFrom("left-angle", std::nullopt, &V::leftAngle, &V::angle);
+        number("radius", entryOf(kAttributeDouble, real(1.0), &V::radius), &V::radius);
+        numberFrom("hover-radius", std::nullopt, &V::hoverRadius, &V::radius);
+        number("ring-thickness", entryOf(kAttributeDouble, real(0.4), &V::ringThickness), &V::ringThickness);
+        named("ring-gradient", [](V& view, Reader& read) {
+            Gradient::InitFromXML(view.ringGradient, read.node, read.style, read.shared, view.GetComponentName(),
+                                  "ring-");
+        });
+        flag("ring-gradient-fit", std::nullopt, &V::ringGradientFit);
+        flagOr("ring-rounded-corners", entryOf(kAttributeBool, false, &V::ringRoundedCorners), &V::ringRoundedCorners,
+               false);
+        flagOr("ring-discrete", entryOf(kAttributeBool, false, &V::ringDiscrete), &V::ringDiscrete, false);
+        declare("ring-discrete-nb-values", entryOf(kAttributeInt, 0, &V::ringDiscreteNbValues), XmlForm::kInteger,
+                std::nullopt, [knobRead](V& view, Reader& read) {
+                    view.ringDiscreteNbValues =
+                        knobRead(read).Int("ring-discrete-nb-values", view.ringDiscreteNbValues);
+                });
+        number("ring-discrete-values-radius", entryOf(kAttributeDouble, real(10.0), &V::ringDiscreteValuesRadius),
+               &V::ringDiscreteValuesRadius);
+        number("ring-outline-thickness", entryOf(kAttributeDouble, real(0.0), &V::ringOutlineThickness),
+               &V::ringOutlineThickness);
+        flagOr("ring-outline-3D", entryOf(kAttributeBool, false, &V::ringOutline3D), &V::ringOutline3D, false);
+        colour("ring-outline-color", entryOf(kAttributeColour, juce::Colour(0xFF808080u), &V::ringOutlineColour),
+               &V::ringOutlineColour);
+        colour("ring-hover-color", std::nullopt, &V::ringHoverColour);
+        numberFrom("hover-ring-thickness", std::nullopt, &V::hoverRingThickness, &V::ringThickness);
+        number("inner-ring-thickness", entryOf(kAttributeDouble, real(0.133), &V::innerRingThickness),
+               &V::innerRingThickness);
+        flagOr("bipolar", entryOf(kAttributeBool, false, &V::bipolar), &V::bipolar, false);
+        declare("reverse-ring-drawing", std::nullopt, XmlForm::kConstantBool, std::nullopt,
+                [knobRead, contextOf](V& view, Reader& read) {
+                    view.reverseRingDrawing = knobRead(read).Bool("reverse-ring-drawing", view.reverseRingDrawing);
+                    if (view.bipolar && view.reverseRingDrawing)
+                        THROW_CEXCEPTION(contextOf(read)
+                                         + ": bipolar and reverse-ring-drawing can't be used at the same time.");
+                });
+        flagOr("show-span-outline", entryOf(kAttributeBool, false, &V::showSpanOutline), &V::showSpanOutline, false);
+        numberOr("span-glow", entryOf(kAttributeDouble, real(0.0), &V::spanGlow), &V::spanGlow, 0.0f);
+        numberFrom("span-hover-glow", entryOf(kAttributeDouble, real(0.0), &V::spanHoverGlow), &V::spanHoverGlow,
+                   &V::spanGlow);
+        number("value-marker-width", entryOf(kAttributeDouble, real(0.03), &V::valueMarkerWidth),
+               &V::valueMarkerWidth);
+        flag("value-marker-rounded", entryOf(kAttributeBool, false, &V::valueMarkerRounded), &V::valueMarkerRounded);
+        declare("background-value-span-min", std::nullopt, XmlForm::kNumber, std::nullopt,
+                [knobRead, contextOf](V& view, Reader& read) {
+                    view.backgroundValueSpanMin =
+                        knobRead(read).Float("background-value-span-min", view.backgroundValueSpanMin);
+                    if (view.backgroundValueSpanMin < 0.0f || view.backgroundValueSpanMin >= 1.0f)
+                        THROW_CEXCEPTION(contextOf(read) + ": value of background-value-span-min should be in [0;1[");
+                });
+        declare("background-value-span-max", std::nullopt, XmlForm::kNumber, std::nullopt,
+                [knobRead, contextOf](V& view, Reader& read) {
+                    const std::string context = contextOf(read);
+                    view.backgroundValueSpanMax =
+                        knobRead(read).Float("background-value-span-max", view.backgroundValueSpanMax);
+                    if (view.backgroundValueSpanMax <= 0.0f || view.backgroundValueSpanMax > 1.0f)
+                        THROW_CEXCEPTION(context + ": value of background-value-span-max should be in ]0;1]");
+                    if (view.backgroundValueSpanMin >= view.backgroundValueSpanMax)
+                        THROW_CEXCEPTION(context
+                                         + ": value of background-value-span-min should be strictly less than value of "
+                                           "background-value-span-max");
+                    if (view.ringOutline3D
+                        && (view.backgroundValueSpanMin != 0.0f || view.backgroundValueSpanMax != 1.0f))
+                        THROW_CEXCEPTION(context
+                                         + ": background-value-span-min and background-value-span-max can't be used "
+                                           "with ring-outline-3D");
+                });
+
+        // ---- Centre
+        colour("center-color", entryOf(kAttributeColour, none, &V::centerColour), &V::centerColour);
+        flagOr("center-gradient", entryOf(kAttributeBool, false, &V::centerGradientOn), &V::centerGradientOn, false);
+        named("center-gradient-colours", [](V& view, Reader& read) {
+            Gradient::InitFromXML(view.centerGradient, read.node, read.style, read.shared, view.GetComponentName(),
+                                  "center-");
+        });
+        // No hover colour: the plain one.
+        declare("center-hover-color", entryOf(kAttributeColour, none, &V::centerHoverColour), XmlForm::kText,
+                std::nullopt, [knobRead](V& view, Reader& read) {
+                    view.centerHoverColour = knobRead(read).Colour("center-hover-color", view.centerHoverColour);
+                    if (IsNoColour(view.centerHoverColour))
+                        view.centerHoverColour = view.centerColour;
+                });
+        colour("center-value-color", entryOf(kAttributeColour, none, &V::centerValueColour), &V::centerValueColour);
+        colourFrom("center-value-min-color", entryOf(kAttributeColour, none, &V::centerValueMinColour),
+                   &V::centerValueMinColour, &V::centerValueColour);
+        colourFrom("center-value-max-color", entryOf(kAttributeColour, none, &V::centerValueMaxColour),
+                   &V::centerValueMaxColour, &V::centerValueColour);
+        number("center-value-thickness", entryOf(kAttributeDouble, real(0.2), &V::centerValueThickness),
+               &V::centerValueThickness);
+        number("center-value-width", entryOf(kAttributeDouble, real(0.6), &V::centerValueWidth), &V::centerValueWidth);
+        number("center-value-start", entryOf(kAttributeDouble, real(0.0), &V::centerValueStart), &V::centerValueStart);
+        flag("center-text-display", entryOf(kAttributeBool, false, &V::centerTextDisplay), &V::centerTextDisplay);
+        flag("center-text-display-value", entryOf(kAttributeBool, false, &V::centerTextDisplayValue),
+             &V::centerTextDisplayValue);
+        flag("center-text-value-unit-display", entryOf(kAttributeBool, false, &V::centerTextValueUnitDisplay),
+             &V::centerTextValueUnitDisplay);
+        flag("center-text-value-display-mapping", entryOf(kAttributeBool, true, &V::centerTextValueDisplayMapping),
+             &V::centerTextValueDisplayMapping);
+        flag("center-text-auto-rotate", entryOf(kAttributeBool, false, &V::centerTextAutoRotate),
+             &V::centerTextAutoRotate);
+        number("center-text-size", entryOf(kAttributeDouble, real(20.0), &V::centerTextSize), &V::centerTextSize);
+        colour("center-text-color", entryOf(kAttributeColour, juce::Colour(0xFFFFFFFFu), &V::centerTextColour),
+               &V::centerTextColour);
+        declare("center-text-font", std::nullopt, XmlForm::kText, std::nullopt, [knobRead](V& view, Reader& read) {
+            view.centerTextFont = FontOf(knobRead(read).Text("center-text-font", "Vellmar.ttf"));
+        });
+        declare("center-text", entryOf(kAttributeString, std::string(), &V::centerText), XmlForm::kText,
+                AttributeValue(std::string()), [knobRead](V& view, Reader& read) {
+                    view.centerText = knobRead(read).Text("center-text", {});
+                });
+        flagOr("center-value-display-as-icon", entryOf(kAttributeBool, false, &V::centerValueDisplayAsIcon),
+               &V::centerValueDisplayAsIcon, false);
+        colour("center-value-icon-color", entryOf(kAttributeColour, none, &V::centerValueIconColour),
+               &V::centerValueIconColour);
+        // The icon font is the library's own; the text defaults to its glyph U+E913.
+        declare("center-value-icon-text", entryOf(kAttributeString, std::string(), &V::centerValueIconText),
+                XmlForm::kText, AttributeValue(std::string("\xEE\xA4\x93")), [knobRead](V& view, Reader& read) {
+                    view.iconFont = FontOf("Vellmar.ttf");
+                    view.centerValueIconText = knobRead(read).Text("center-value-icon-text", "\xEE\xA4\x93");
+                });
+        number("center-value-icon-size", std::nullopt, &V::centerValueIconSize);
+        number("center-value-icon-position", entryOf(kAttributeDouble, real(1.0), &V::centerValueIconPosition),
+               &V::centerValueIconPosition);
+        number("hittest-radius", std::nullopt, &V::hittestRadius);
+        flag("rounded-center-value", entryOf(kAttributeBool, false, &V::roundedCenterValue), &V::roundedCenterValue);
+        // The sizes as read, then fitted with the ring thicknesses.
+        list.Add("center-size", ViewAttributes::Field(kAttributeDouble, 0.0, &V::centerSize));
+        named("center-size", [knobRead](V& view, Reader& read) {
+            const ViewAttributeReader attributes = knobRead(read);
+            view.centerSize = attributes.Float("center-size", 0.0f);
+            view.hoverCenterSize = attributes.Float("hover-center-size", view.centerSize);
+            view.hasCenter = !IsNoColour(view.centerColour) || !IsNoColour(view.centerHoverColour)
+                             || !IsNoColour(view.centerValueColour);
+            ApplyKnobSizeRule(view.centerSize, view.ringThickness);
+            ApplyKnobSizeRule(view.hoverCenterSize, view.hoverRingThickness);
+        });
+
+        // ---- Outlines: each group read from its prefixed attributes.
+        const auto outline = [&](const std::string& prefix, Outline V::*member, bool gradient, Read read) {
+            const auto add = [&](const std::string& name, AttributeEntry entry) { list.Add(name, std::move(entry)); };
+            add(prefix, ViewAttributes::Field(kAttributeDouble, 0.0, member, &Outline::width));
+            add(prefix + "-contrast", ViewAttributes::Field(kAttributeDouble, 0.1, member, &Outline::contrast));
+            add(prefix + "-gradient", ViewAttributes::Field(kAttributeBool, gradient, member, &Outline::gradient));
+            add(prefix + "-gradient-angle",
+                ViewAttributes::Field(kAttributeDouble, 0.0, member, &Outline::gradientAngle));
+            add(prefix + "-gradient-follow-value",
+                ViewAttributes::Field(kAttributeBool, false, member, &Outline::gradientFollowValue));
+            add(prefix + "-gradient-size",
+                ViewAttributes::Field(kAttributeDouble, 1.0, member, &Outline::gradientSize));
+            add(prefix + "-gradient-start-color",
+                ViewAttributes::Field(kAttributeColour, none, member, &Outline::gradientStartColour));
+            add(prefix + "-gradient-end-color",
+                ViewAttributes::Field(kAttributeColour, none, member, &Outline::gradientEndColour));
+            add(prefix + "-color", ViewAttributes::Field(kAttributeColour, none, member, &Outline::colour));
+            add(prefix + "-hover-color", ViewAttributes::Field(kAttributeColour, none, member, &Outline::hoverColour));
+            AddViewStep<V>(list, prefix, XmlForm::kStep, std::nullopt, std::move(read));
+        };
+        // The first group's hover colour defaults to its plain colour just read.
+        outline("center-outline", &V::centerOutline, true, [knobRead](V& view, Reader& read) {
+            const ViewAttributeReader attributes = knobRead(read);
+            ReadOutline(attributes, "center-outline", view.centerOutline, true, view.centerOutline.colour,
+                        view.centerOutline.gradientStartColour);
+            if (!attributes.Has("center-outline-hover-color"))
+                view.centerOutline.hoverColour = view.centerOutline.colour;
+        });
+        outline("center-outer-outline", &V::centerOuterOutline, false, [knobRead](V& view, Reader& read) {
+            ReadOutline(knobRead(read), "center-outer-outline", view.centerOuterOutline, false,
+                        view.centerOuterOutline.hoverColour, view.centerOuterOutline.gradientStartColour);
+        });
+        outline("center-extra-outline", &V::centerExtraOutline, false, [knobRead](V& view, Reader& read) {
+            ReadOutline(knobRead(read), "center-extra-outline", view.centerExtraOutline, false,
+                        view.centerExtraOutline.hoverColour, view.centerOuterOutline.gradientStartColour);
+        });
+
+        // ---- Shadows and the rest
+        flagOr("center-shadow", entryOf(kAttributeBool, false, &V::centerShadow), &V::centerShadow, false);
+        declare("center-hover-shadow", entryOf(kAttributeBool, false, &V::centerHoverShadow), XmlForm::kConstantBool,
+                std::nullopt, [knobRead](V& view, Reader& read) {
+                    view.centerHoverShadow = knobRead(read).Bool("center-hover-shadow", view.centerShadow);
+                });
+        const auto layerPosition = [&](const char* name, int32_t entryDefault, const char* absent,
+                                       CenterLayerPosition V::*field) {
+            AttributeEntry entry = ViewAttributes::Field(kAttributeInt, entryDefault, field);
+            declare(name, std::move(entry), XmlForm::kKeyword, std::nullopt,
+                    [knobRead, contextOf, name, absent, field](V& view, Reader& read) {
+                        view.*field =
+                            ParseCenterShadowPosition(knobRead(read).Text(name, absent), contextOf(read), name);
+                    });
+            list.xmlSteps.back().keywords = &kCenterLayerWords;
+        };
+        layerPosition("center-shadow-position", 0, "under-everything", &V::centerShadowPosition);
+        layerPosition("center-position", 2, "over-outlines-ring", &V::centerPosition);
+        colour("shadow-color", entryOf(kAttributeColour, juce::Colour(0x90000000u), &V::shadowColour),
+               &V::shadowColour);
+        number("shadow-offset-x-factor", entryOf(kAttributeDouble, real(4.0), &V::shadowOffsetXFactor),
+               &V::shadowOffsetXFactor);
+        number("shadow-offset-y-factor", entryOf(kAttributeDouble, real(4.0), &V::shadowOffsetYFactor),
+               &V::shadowOffsetYFactor);
+        number("center-shadow-size", std::nullopt, &V::centerShadowSize);
+        colourFrom("shadow-hover-color", entryOf(kAttributeColour, juce::Colour(0x90000000u), &V::shadowHoverColour),
+                   &V::shadowHoverColour, &V::shadowColour);
+        colour("border-hover-color", entryOf(kAttributeColour, none, &V::borderHoverColour), &V::borderHoverColour);
+        flag("hover-color-on-ring", entryOf(kAttributeBool, true, &V::hoverColourOnRing), &V::hoverColourOnRing);
+        colour("max-angle-color", entryOf(kAttributeColour, none, &V::maxAngleColour), &V::maxAngleColour);
+        number("bipolar-side-opacity", entryOf(kAttributeDouble, real(1.0), &V::bipolarSideOpacity),
+               &V::bipolarSideOpacity);
+        // The noise texture and its opacity, only with "center-noise" on.
+        named("center-noise", [knobRead](V& view, Reader& read) {
+            const ViewAttributeReader attributes = knobRead(read);
+            if (attributes.Has("center-noise") && attributes.Bool("center-noise", false)) {
+                view.centerNoise = true;
+                view.SetImageAttribute("center-noise-texture", attributes.Text("center-noise-texture", {}), true);
+                view.centerNoiseAlpha = attributes.Float("center-noise-alpha", 1.0f);
+            }
+        });
+        flagOr("features-intercept-center", std::nullopt, &V::featuresInterceptCenter, false);
+        const auto ringPosition = [&](const char* name, RingShadowPosition V::*field) {
+            declare(name, entryOf(kAttributeInt, 0, field), XmlForm::kKeyword, std::nullopt,
+                    [knobRead, contextOf, name, field](V& view, Reader& read) {
+                        view.*field = ParseRingShadowPosition(knobRead(read).Text(name, "all"), contextOf(read));
+                    });
+            list.xmlSteps.back().keywords = &kRingShadowWords;
+        };
+        ringPosition("ring-inner-shadow-position", &V::ringInnerShadowPosition);
+        ringPosition("ring-drop-shadow-position", &V::ringDropShadowPosition);
+        // Each shadow read from all of its prefixed attributes.
+        const auto shadow = [&](const char* prefix, ShadowEffect V::*member, bool inner, bool described) {
+            const std::string base(prefix);
+            if (described) {
+                list.Add(base + "shadow",
+                         ViewAttributes::Field(kAttributeBool, false, member, &ShadowEffect::enabled));
+                list.Add(base + "shadow-color", ViewAttributes::Field(kAttributeColour, juce::Colour(0xFF000000u),
+                                                                      member, &ShadowEffect::colour));
+                list.Add(base + "shadow-radius",
+                         ViewAttributes::Field(kAttributeDouble, 0.0, member, &ShadowEffect::radius));
+            }
+            AddViewStep<V>(list, base + "shadow-effect", XmlForm::kStep, std::nullopt,
+                           [prefix, member, inner](V& view, Reader& read) {
+                               ShadowEffect::Parse(view.*member, read.node, read.style, read.shared, prefix);
+                               (view.*member).inner = inner;
+                           });
+        };
+        shadow("ring-inner-", &V::ringInnerShadow, true, true);
+        shadow("ring-drop-", &V::ringDropShadow, false, true);
+        shadow("center-value-drop-", &V::centerValueDropShadow, false, false);
         return list;
     }();
     return description;

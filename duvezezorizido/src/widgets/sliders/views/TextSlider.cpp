@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/CException.h"
@@ -61,20 +62,113 @@ TextSlider::~TextSlider()
 
 // ---- Attributes
 
+// Declared in reading order, with the steps that read only from XML.
 const AttributesDescription& TextSlider::DescribeAttributes() const
 {
     static const AttributesDescription description = [this] {
         using V = TextSlider;
+        using Reader = XmlAttributeReader;
         AttributesDescription list = ISlider::DescribeAttributes();
         list.className = "textslider";
-        list.Add("display-mapping", ViewAttributes::Field(kAttributeBool, true, &V::displayMapping));
-        list.Add("display-unit", ViewAttributes::Field(kAttributeBool, false, &V::displayUnit));
-        list.Add("unit", ViewAttributes::Field(kAttributeString, std::string(), &V::unit));
-        list.Add("precision-displayed", ViewAttributes::Field(kAttributeUnsigned, 3u, &V::precision));
-        list.Add("adapt-precision", ViewAttributes::Field(kAttributeBool, false, &V::adaptPrecision));
-        list.Add("span-height", ViewAttributes::Field(kAttributeDouble, 0.20000000298023224, &V::spanHeight));
-        list.Add("rounded-span", ViewAttributes::Field(kAttributeBool, false, &V::roundedSpan));
-        list.Add("value-marker", ViewAttributes::Field(kAttributeBool, false, &V::valueMarker));
+        const auto viewRead = [](const Reader& read) { return ViewAttributeReader(read.node, read.shared); };
+        // "display-unit", "unit" and "adapt-precision" are read only with the mapping displayed.
+        DeclareViewAttribute<V>(list, "display-mapping",
+                                ViewAttributes::Field(kAttributeBool, true, &V::displayMapping), XmlForm::kStrictBool,
+                                AttributeValue(true), [viewRead](V& view, Reader& read) {
+                                    view.displayMapping = viewRead(read).PlainBool("display-mapping", true);
+                                });
+        DeclareViewAttribute<V>(list, "display-unit", ViewAttributes::Field(kAttributeBool, false, &V::displayUnit),
+                                XmlForm::kStrictBool, std::nullopt, [viewRead](V& view, Reader& read) {
+                                    if (view.displayMapping)
+                                        view.displayUnit = viewRead(read).PlainBool("display-unit", view.displayUnit);
+                                });
+        DeclareViewAttribute<V>(list, "unit", ViewAttributes::Field(kAttributeString, std::string(), &V::unit),
+                                XmlForm::kText, std::nullopt, [viewRead](V& view, Reader& read) {
+                                    if (view.displayMapping)
+                                        view.unit = viewRead(read).Text("unit", view.unit);
+                                });
+        DeclareViewAttribute<V>(list, "adapt-precision",
+                                ViewAttributes::Field(kAttributeBool, false, &V::adaptPrecision), XmlForm::kStrictBool,
+                                std::nullopt, [viewRead](V& view, Reader& read) {
+                                    if (view.displayMapping)
+                                        view.adaptPrecision =
+                                            viewRead(read).PlainBool("adapt-precision", view.adaptPrecision);
+                                });
+        AddViewStep<V>(list, "display-param-text", XmlForm::kConstantBool, std::nullopt,
+                       [viewRead](V& view, Reader& read) {
+                           view.displayParamText = viewRead(read).Bool("display-param-text", view.displayParamText);
+                       });
+        AddViewStep<V>(list, "display-tooltip", XmlForm::kConstantBool, std::nullopt,
+                       [viewRead](V& view, Reader& read) {
+                           view.displayTooltip = viewRead(read).Bool("display-tooltip", view.displayTooltip);
+                       });
+        DeclareViewAttribute<V>(list, "precision-displayed",
+                                ViewAttributes::Field(kAttributeUnsigned, 3u, &V::precision), XmlForm::kInteger,
+                                AttributeValue(3u), [viewRead](V& view, Reader& read) {
+                                    view.precision = viewRead(read).Int("precision-displayed", 3);
+                                });
+        // Every "text-for-value" of the node and its style: "value;text".
+        AddViewStep<V>(list, "text-for-value", XmlForm::kStep, std::nullopt, [viewRead](V& view, Reader& read) {
+            for (const std::string& entry : AllAttributes(read.node, read.style, "text-for-value")) {
+                const std::string expanded = read.shared.ExpandConstants(entry);
+                const size_t separator = expanded.find(';');
+                if (separator == std::string::npos)
+                    THROW_CEXCEPTION("text-for-value attribute malformed in " + view.GetComponentName()
+                                     + ". Should be 'value_in_float;text'.");
+                const float value = static_cast<float>(viewRead(read).Evaluate(expanded.substr(0, separator)));
+                view.valueTexts[value] = expanded.substr(separator + 1);
+            }
+        });
+        DeclareViewAttribute<V>(list, "span-height",
+                                ViewAttributes::Field(kAttributeDouble, 0.20000000298023224, &V::spanHeight),
+                                XmlForm::kNumber, std::nullopt, [viewRead](V& view, Reader& read) {
+                                    view.spanHeight = viewRead(read).Float("span-height", view.spanHeight);
+                                });
+        // A flag read as it is when absent.
+        const auto declareFlag = [&](const char* name, bool defaultValue, bool V::*field) {
+            DeclareViewAttribute<V>(list, name, ViewAttributes::Field(kAttributeBool, defaultValue, field),
+                                    XmlForm::kConstantBool, std::nullopt,
+                                    [viewRead, name, field](V& view, Reader& read) {
+                                        view.*field = viewRead(read).Bool(name, view.*field);
+                                    });
+        };
+        const auto flagStep = [&](const char* name, bool V::*field) {
+            AddViewStep<V>(list, name, XmlForm::kConstantBool, std::nullopt,
+                           [viewRead, name, field](V& view, Reader& read) {
+                               view.*field = viewRead(read).Bool(name, view.*field);
+                           });
+        };
+        declareFlag("rounded-span", false, &V::roundedSpan);
+        flagStep("bipolar-span-equal-thickness", &V::bipolarSpanEqualThickness);
+        declareFlag("value-marker", false, &V::valueMarker);
+        flagStep("fuzzy-marker-span", &V::fuzzyMarkerSpan);
+        flagStep("kbd-editable", &V::keyboardEditable);
+        // The arrows and their looks, read only when displayed.
+        AddViewStep<V>(list, "display-arrows", XmlForm::kStep, std::nullopt, [viewRead](V& view, Reader& read) {
+            const ViewAttributeReader attributes = viewRead(read);
+            view.displayArrows = attributes.Bool("display-arrows", false);
+            if (!view.displayArrows)
+                return;
+            view.arrowsColour = attributes.RequiredColour("arrows-color", {});
+            view.arrowsHoverColour = attributes.Colour("arrows-hover-color", juce::Colour(kTransparentWhite));
+            if (!IsNoColour(view.arrowsHoverColour))
+                view.SetRepaintsOnMouseActivity(true);
+            view.arrowIcon = attributes.Text("arrow-icon", view.arrowIcon);
+            view.arrowsSize = attributes.Float("arrows-size", -1.0f);
+            view.arrowsFont = AFont::GetInstance().GetFont(attributes.Text("arrows-font", "Vellmar.ttf"));
+        });
+        AddViewStep<V>(list, "text-prefix", XmlForm::kText, std::nullopt, [viewRead](V& view, Reader& read) {
+            view.textPrefix = viewRead(read).Text("text-prefix", view.textPrefix);
+        });
+        flagStep("show-text-editor-on-click", &V::showTextEditorOnClick);
+        // Replaces the hover text colour only where it is the plain one.
+        AddViewStep<V>(list, "text-color-hover", XmlForm::kText, std::nullopt, [viewRead](V& view, Reader& read) {
+            const juce::Colour hoverText = viewRead(read).Colour("text-color-hover", juce::Colour(kTransparentWhite));
+            if (view.GetHoverSet().GetTextColour() == view.GetTextColour() && !IsNoColour(hoverText)) {
+                view.GetHoverSet().SetTextColour(hoverText.getARGB());
+                view.SetRepaintsOnMouseActivity(true);
+            }
+        });
         return list;
     }();
     return description;
@@ -82,52 +176,8 @@ const AttributesDescription& TextSlider::DescribeAttributes() const
 
 void TextSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const ViewAttributeReader read(node, shared);
-    const std::string name = GetComponentName();
-    displayMapping = read.PlainBool("display-mapping", true);
-    if (displayMapping) {
-        displayUnit = read.PlainBool("display-unit", displayUnit);
-        unit = read.Text("unit", unit);
-        adaptPrecision = read.PlainBool("adapt-precision", adaptPrecision);
-    }
-    displayParamText = read.Bool("display-param-text", displayParamText);
-    displayTooltip = read.Bool("display-tooltip", displayTooltip);
-    precision = read.Int("precision-displayed", 3);
-
-    for (const std::string& entry : AllAttributes(node, read.styleNode, "text-for-value")) {
-        const std::string expanded = shared.ExpandConstants(entry);
-        const size_t separator = expanded.find(';');
-        if (separator == std::string::npos)
-            THROW_CEXCEPTION("text-for-value attribute malformed in " + name + ". Should be 'value_in_float;text'.");
-        const float value = static_cast<float>(read.Evaluate(expanded.substr(0, separator)));
-        valueTexts[value] = expanded.substr(separator + 1);
-    }
-
-    spanHeight = read.Float("span-height", spanHeight);
-    roundedSpan = read.Bool("rounded-span", roundedSpan);
-    bipolarSpanEqualThickness = read.Bool("bipolar-span-equal-thickness", bipolarSpanEqualThickness);
-    valueMarker = read.Bool("value-marker", valueMarker);
-    fuzzyMarkerSpan = read.Bool("fuzzy-marker-span", fuzzyMarkerSpan);
-    keyboardEditable = read.Bool("kbd-editable", keyboardEditable);
-
-    displayArrows = read.Bool("display-arrows", false);
-    if (displayArrows) {
-        arrowsColour = read.RequiredColour("arrows-color", {});
-        arrowsHoverColour = read.Colour("arrows-hover-color", juce::Colour(kTransparentWhite));
-        if (!IsNoColour(arrowsHoverColour))
-            SetRepaintsOnMouseActivity(true);
-        arrowIcon = read.Text("arrow-icon", arrowIcon);
-        arrowsSize = read.Float("arrows-size", -1.0f);
-        arrowsFont = AFont::GetInstance().GetFont(read.Text("arrows-font", "Vellmar.ttf"));
-    }
-    textPrefix = read.Text("text-prefix", textPrefix);
-    showTextEditorOnClick = read.Bool("show-text-editor-on-click", showTextEditorOnClick);
-
-    const juce::Colour hoverText = read.Colour("text-color-hover", juce::Colour(kTransparentWhite));
-    if (GetHoverSet().GetTextColour() == GetTextColour() && !IsNoColour(hoverText)) {
-        GetHoverSet().SetTextColour(hoverText.getARGB());
-        SetRepaintsOnMouseActivity(true);
-    }
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    TextSlider::DescribeAttributes().ReadXml(*this, read, kSliderViewSteps);
 }
 
 bool TextSlider::CreateSlot(const std::string& name)
