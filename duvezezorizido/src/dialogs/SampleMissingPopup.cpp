@@ -55,7 +55,8 @@ std::string ChooserPatterns(const std::vector<std::string>& extensions)
 std::optional<std::string> ChooseWithJuce(const std::string& title, const std::string& initial,
                                           const std::string& patterns)
 {
-    juce::FileChooser chooser(title, juce::File(initial), patterns);
+    const juce::String start = juce::String::fromUTF8(initial.c_str());
+    juce::FileChooser chooser(title, juce::File::isAbsolutePath(start) ? juce::File(start) : juce::File(), patterns);
     if (!chooser.browseForFileToOpen())
         return std::nullopt;
     const juce::Array<juce::File> results = chooser.getResults();
