@@ -205,6 +205,9 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
     // A plain widget, a flex container, a button and a slider at least.
     for (const char* tag : {"smartcomponent", "flex-vertical", "ibutton", "knob"})
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
+    // General widgets read bare or bound to one parameter.
+    for (const char* tag : {"sclist", "vumeterpeak", "led", "blurable-component"})
+        EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     EXPECT_GE(rowsRead, 4 * 20);
 }
 

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/xml/xml_tools.h"
@@ -10,6 +11,59 @@
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+SCList& ListOf(AttributesHolder& holder) { return static_cast<SCList&>(static_cast<SmartComponent&>(holder)); }
+
+// A flag of the node itself (no style, no constants); absent: as it is.
+void DeclareListFlag(AttributesDescription& description, const char* name, bool defaultValue,
+                     bool (*get)(const SCList&), void (*set)(SCList&, bool))
+{
+    DeclareWidgetAttribute(
+        description, name,
+        WidgetAttributeEntry<SCList>(
+            kAttributeBool, AttributeValue(defaultValue), [get](const SCList& list) { return AttributeValue(get(list)); },
+            [set](SCList& list, const AttributeValue& value) { set(list, static_cast<bool>(value)); }),
+        XmlForm::kStrictBool, std::nullopt, [name, set](AttributesHolder& holder, XmlAttributeReader& read) {
+            SCList& list = ListOf(holder);
+            if (const xml_tools::Attribute* found = xml_tools::FindAttribute(read.node, name))
+                set(list, xml_tools::ParseBool(xml_tools::ValueOf(found), list.GetComponentName(), name));
+        });
+}
+
+AttributesDescription BuildListDescription(const SCList& any)
+{
+    AttributesDescription description = WidgetDescription(any, "sclist");
+    DeclareListFlag(
+        description, "fit-on-child-resize", false, [](const SCList& l) { return l.fitOnChildResize; },
+        [](SCList& l, bool v) { l.fitOnChildResize = v; });
+    DeclareListFlag(
+        description, "allow-empty-selection", true, [](const SCList& l) { return l.allowEmptySelection; },
+        [](SCList& l, bool v) { l.allowEmptySelection = v; });
+    DeclareListFlag(
+        description, "allow-multiple-selection", true, [](const SCList& l) { return l.allowMultipleSelection; },
+        [](SCList& l, bool v) { l.allowMultipleSelection = v; });
+    DeclareListFlag(
+        description, "multi-select-order", false, [](const SCList& l) { return l.keepOrderOff == 0; },
+        [](SCList& l, bool v) { l.keepOrderOff = v ? 0 : 1; });
+    description.AddXmlStep(WidgetXmlOnlyStep(
+        "active-color", XmlForm::kText, std::nullopt, [](AttributesHolder& holder, XmlAttributeReader& read) {
+            SCList& list = ListOf(holder);
+            if (const xml_tools::Attribute* colour = xml_tools::FindAttribute(read.node, "active-color")) {
+                list.activeColour = AColour::ReadColourAttribute(colour, read.shared).getARGB();
+                list.hasActiveColour = list.activeColour != 0;
+            }
+        }));
+    return description;
+}
+
+} // namespace
+
+const AttributesDescription& SCList::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildListDescription(*this);
+    return description;
+}
 
 SCList::SCList(const std::string& name) : SmartComponent(name), ISmartComponentListener(name + "_Listener")
 {
@@ -39,20 +93,9 @@ std::unique_ptr<SCList> SCList::Create(const xml_tools::Node* node, const std::s
                                        DeclarativeUI::SShared& shared)
 {
     auto list = std::make_unique<SCList>(name);
-    const auto flag = [&](const char* attribute, bool& field) {
-        if (const xml_tools::Attribute* found = xml_tools::FindAttribute(node, attribute))
-            field = xml_tools::ParseBool(xml_tools::ValueOf(found), name, attribute);
-    };
-    flag("fit-on-child-resize", list->fitOnChildResize);
-    flag("allow-empty-selection", list->allowEmptySelection);
-    flag("allow-multiple-selection", list->allowMultipleSelection);
-    bool keepOrder = false;
-    flag("multi-select-order", keepOrder);
-    list->keepOrderOff = keepOrder ? 0 : 1;
-    if (const xml_tools::Attribute* colour = xml_tools::FindAttribute(node, "active-color")) {
-        list->activeColour = AColour::ReadColourAttribute(colour, shared).getARGB();
-        list->hasActiveColour = list->activeColour != 0;
-    }
+    // The node's own attributes only.
+    XmlAttributeReader read(node, nullptr, shared);
+    list->DescribeAttributes().ReadXml(*list, read, kWidgetOwnSteps);
     return list;
 }
 

@@ -35,6 +35,8 @@ public:
     static std::unique_ptr<SCList> Create(const xml_tools::Node* node, const std::string& name,
                                           DeclarativeUI::SShared& shared);
 
+    // "sclist": the component's table plus the list's own entries.
+    const AttributesDescription& DescribeAttributes() const override;
     // Registers the items and their clean buttons.
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;

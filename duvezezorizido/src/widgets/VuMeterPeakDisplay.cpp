@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/text/CNumberText.h"
@@ -13,6 +14,54 @@
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+VuMeterPeakDisplay& PeakDisplayOf(AttributesHolder& holder)
+{
+    return static_cast<VuMeterPeakDisplay&>(static_cast<SmartComponent&>(holder));
+}
+
+AttributesDescription BuildPeakDescription(const VuMeterPeakDisplay& any)
+{
+    AttributesDescription description = WidgetDescription(any, "vumeterpeak");
+    // The node's own attribute, a decimal integer without constants.
+    DeclareWidgetAttribute(
+        description, "reset-time",
+        WidgetAttributeEntry<VuMeterPeakDisplay>(
+            kAttributeInt, AttributeValue(1500),
+            [](const VuMeterPeakDisplay& d) { return AttributeValue(d.GetResetTimeMs()); },
+            [](VuMeterPeakDisplay& d, const AttributeValue& v) { d.SetResetTimeMs(static_cast<int>(v)); }),
+        XmlForm::kInteger, std::nullopt, [](AttributesHolder& holder, XmlAttributeReader& read) {
+            VuMeterPeakDisplay& display = PeakDisplayOf(holder);
+            const std::string text = GetNodeAttributeAsString("reset-time", read.node, nullptr, "");
+            if (text.empty())
+                return;
+            int32_t milliseconds = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, milliseconds);
+            if (error != std::errc() || stop != end)
+                THROW_CEXCEPTION(display.GetComponentName() + ": reset-time is not a decimal integer: " + text);
+            display.SetResetTimeMs(milliseconds);
+        });
+    DeclareWidgetAttribute(
+        description, "display-dB",
+        WidgetAttributeEntry<VuMeterPeakDisplay>(
+            kAttributeBool, AttributeValue(true),
+            [](const VuMeterPeakDisplay& d) { return AttributeValue(d.displayDb); },
+            [](VuMeterPeakDisplay& d, const AttributeValue& v) { d.displayDb = static_cast<bool>(v); }),
+        XmlForm::kConstantBool, AttributeValue(true), [](AttributesHolder& holder, XmlAttributeReader& read) {
+            PeakDisplayOf(holder).displayDb = read.ConstantBool("display-dB", true, true);
+        });
+    return description;
+}
+
+} // namespace
+
+const AttributesDescription& VuMeterPeakDisplay::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildPeakDescription(*this);
+    return description;
+}
 
 VuMeterPeakDisplay::VuMeterPeakDisplay(const std::string& name,
                                        DeclarativeUI::IParameterControllerGenerator* generator,
@@ -41,18 +90,8 @@ std::unique_ptr<VuMeterPeakDisplay> VuMeterPeakDisplay::Create(const xml_tools::
     }
     auto display = std::make_unique<VuMeterPeakDisplay>(name, parameters.generator, ids, resetMode);
     display->ShowPeak();
-    // The node's own "reset-time", a decimal integer without constants.
-    const std::string resetTime = GetNodeAttributeAsString("reset-time", node, nullptr, "");
-    if (!resetTime.empty()) {
-        int32_t milliseconds = 0;
-        const char* end = resetTime.data() + resetTime.size();
-        const auto [stop, error] = std::from_chars(resetTime.data(), end, milliseconds);
-        if (error != std::errc() || stop != end)
-            THROW_CEXCEPTION(name + ": reset-time is not a decimal integer: " + resetTime);
-        display->mResetTimeMs = milliseconds;
-    }
-    const XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
-    display->displayDb = read.ConstantBool("display-dB", true, true);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    display->DescribeAttributes().ReadXml(*display, read, kWidgetOwnSteps);
     return display;
 }
 

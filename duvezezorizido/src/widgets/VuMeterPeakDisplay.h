@@ -31,6 +31,8 @@ public:
     static std::unique_ptr<VuMeterPeakDisplay> Create(const xml_tools::Node* node, const std::string& name,
                                                       DeclarativeUI::SShared& shared);
 
+    // "vumeterpeak": the component's table plus "reset-time" and "display-dB".
+    const AttributesDescription& DescribeAttributes() const override;
     void UpdateViewFromModel(int32_t paramId) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
 
@@ -43,6 +45,7 @@ public:
     int32_t GetResetModeParamId() const { return mResetModeParamId; }
     bool IsAutoRefresh() const { return mAutoRefresh; }
     int32_t GetResetTimeMs() const { return mResetTimeMs; }
+    void SetResetTimeMs(int32_t milliseconds) { mResetTimeMs = milliseconds; }
     bool IsRefreshPending() const { return isTimerRunning(); }
     float GetPeak() const { return mPeak; }
 
