@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/CException.h"
@@ -89,7 +90,29 @@ bool SameFile(const std::string& a, const std::string& b)
     return fs::equivalent(a, b, error) && !error;
 }
 
+AttributesDescription BuildMissingPopupDescription(const SampleMissingPopup& any)
+{
+    AttributesDescription description = WidgetDescription(any, "sample-missing-popup");
+    DeclareWidgetAttribute(
+        description, "copy-no-relocate",
+        WidgetAttributeEntry<SampleMissingPopup>(
+            kAttributeBool, AttributeValue(false),
+            [](const SampleMissingPopup& p) { return AttributeValue(p.IsCopyNoRelocate()); },
+            [](SampleMissingPopup& p, const AttributeValue& v) { p.SetCopyNoRelocate(static_cast<bool>(v)); }),
+        XmlForm::kConstantBool, AttributeValue(false), [](AttributesHolder& holder, XmlAttributeReader& read) {
+            static_cast<SampleMissingPopup&>(static_cast<SmartComponent&>(holder))
+                .SetCopyNoRelocate(read.ConstantBool("copy-no-relocate", false));
+        });
+    return description;
+}
+
 } // namespace
+
+const AttributesDescription& SampleMissingPopup::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildMissingPopupDescription(*this);
+    return description;
+}
 
 std::unique_ptr<SampleMissingPopup> SampleMissingPopup::Create(const xml_tools::Node* node, const std::string& name,
                                                                DeclarativeUI::SShared& shared)
@@ -97,8 +120,10 @@ std::unique_ptr<SampleMissingPopup> SampleMissingPopup::Create(const xml_tools::
     const XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     if (read.Text("title") != kName)
         THROW_CEXCEPTION(std::string("sample-missing-popup must have title=\"") + kName + "\".");
-    SampleMissingStyle style = ReadStyle(node, shared);
-    return std::make_unique<SampleMissingPopup>(name, std::move(style), read.ConstantBool("copy-no-relocate", false));
+    auto popup = std::make_unique<SampleMissingPopup>(name, ReadStyle(node, shared), false);
+    XmlAttributeReader steps(node, shared.GetStyleNode(node), shared);
+    popup->DescribeAttributes().ReadXml(*popup, steps, kWidgetOwnSteps);
+    return popup;
 }
 
 SampleMissingStyle SampleMissingPopup::ReadStyle(const xml_tools::Node* node, DeclarativeUI::SShared& shared)

@@ -69,6 +69,10 @@ public:
     SampleMissingPopup(const std::string& name, SampleMissingStyle style, bool copyNoRelocate);
     ~SampleMissingPopup() override;
 
+    // "sample-missing-popup": the component's table plus "copy-no-relocate"
+    // (the style is read before the popup exists).
+    const AttributesDescription& DescribeAttributes() const override;
+    void SetCopyNoRelocate(bool copy) { mCopyNoRelocate = copy; }
     // Throws CException "Missing mandatory Top and/or Bottom part in
     // SampleMissingPopup" or "Missing mandatory Ok Button in SampleMissingPopup".
     void UpdateAfterChildrenLoading() override;

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -19,7 +20,57 @@ std::string RequiredText(DeclarativeUI::SShared& shared, const char* attribute, 
     return XMLUtils::GetRequiredAttribute(shared, attribute, node, styleNode, context);
 }
 
+DynaList& DynaListOf(AttributesHolder& holder) { return static_cast<DynaList&>(static_cast<SmartComponent&>(holder)); }
+
+const std::map<std::string, int> kDynaListDisplays = {{"vertical", DynaList::kVertical}, {"grid", DynaList::kGrid}};
+
+// Declared in reading order; constants are expanded, the style is read.
+AttributesDescription BuildDynaListDescription(const DynaList& any)
+{
+    AttributesDescription description = WidgetDescription(any, "dynalist");
+    DeclareWidgetAttribute(
+        description, "padding",
+        WidgetAttributeEntry<DynaList>(
+            kAttributeInt, AttributeValue(0), [](const DynaList& l) { return AttributeValue(l.padding); },
+            [](DynaList& l, const AttributeValue& v) {
+                l.padding = static_cast<int>(v);
+                l.RelayoutFrom(0);
+            }),
+        XmlForm::kInteger, AttributeValue(0), [](AttributesHolder& holder, XmlAttributeReader& read) {
+            DynaListOf(holder).padding = read.Integer("padding", 0);
+        });
+    DeclareWidgetAttribute(
+        description, "template-comp",
+        WidgetAttributeEntry<DynaList>(
+            kAttributeString, AttributeValue(std::string()),
+            [](const DynaList& l) { return AttributeValue(l.templateName); },
+            [](DynaList& l, const AttributeValue& v) { l.templateName = static_cast<const std::string&>(v); }),
+        XmlForm::kText, std::nullopt, [](AttributesHolder& holder, XmlAttributeReader& read) {
+            DynaList& list = DynaListOf(holder);
+            list.templateName = RequiredText(read.shared, "template-comp", read.node, read.style, list.GetComponentName());
+        });
+    description.AddXmlStep(WidgetXmlOnlyStep(
+        "initial-nb-elem", XmlForm::kInteger, AttributeValue(0), [](AttributesHolder& holder, XmlAttributeReader& read) {
+            DynaListOf(holder).initialCount = XMLUtils::GetAttributeWithMax<uint64_t>(
+                "initial-nb-elem", read.node, read.style, 0, read.shared.numericConstants, UINT64_MAX);
+        }));
+    description.AddXmlStep(WidgetXmlOnlyStep(
+        "display", XmlForm::kKeyword, AttributeValue(0),
+        [](AttributesHolder& holder, XmlAttributeReader& read) {
+            // Any other text is the vertical display.
+            DynaListOf(holder).display = read.Text("display") == "grid" ? DynaList::kGrid : DynaList::kVertical;
+        },
+        &kDynaListDisplays));
+    return description;
+}
+
 } // namespace
+
+const AttributesDescription& DynaList::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildDynaListDescription(*this);
+    return description;
+}
 
 DynaList::DynaList(const std::string& name) : Flex(name) {}
 
@@ -28,28 +79,17 @@ DynaList::~DynaList() { DisconnectAll(); }
 std::unique_ptr<DynaList> DynaList::Create(const xml_tools::Node* node, const std::string& name,
                                            DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    const XmlAttributeReader read(node, styleNode, shared);
-    const int32_t padding = read.Integer("padding", 0);
-    const std::string templateName = RequiredText(shared, "template-comp", node, styleNode, name);
-    const auto initialCount = XMLUtils::GetAttributeWithMax<uint64_t>("initial-nb-elem", node, styleNode, 0,
-                                                                      shared.numericConstants, UINT64_MAX);
-    const int32_t display = read.Text("display") == "grid" ? kGrid : kVertical;
-    std::vector<Connection> connections;
+    auto list = std::make_unique<DynaList>(name);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    list->DescribeAttributes().ReadXml(*list, read, kWidgetOwnSteps);
     if (const xml_tools::Node* signals = node->first_node("signals"))
         for (const xml_tools::Node* connect = signals->first_node("connect"); connect != nullptr;
              connect = connect->next_sibling("connect"))
-            connections.push_back({RequiredText(shared, "src", connect, nullptr, "connect"),
-                                   RequiredText(shared, "signal", connect, nullptr, "connect"),
-                                   RequiredText(shared, "dest", connect, nullptr, "connect"),
-                                   RequiredText(shared, "slot", connect, nullptr, "connect")});
-
-    auto list = std::make_unique<DynaList>(name);
-    list->padding = padding;
-    list->templateName = templateName;
-    list->initialCount = initialCount;
-    list->display = display;
-    list->connections = std::move(connections);
+            list->connections.push_back({RequiredText(shared, "src", connect, nullptr, "connect"),
+                                         RequiredText(shared, "signal", connect, nullptr, "connect"),
+                                         RequiredText(shared, "dest", connect, nullptr, "connect"),
+                                         RequiredText(shared, "slot", connect, nullptr, "connect")});
+    const int32_t display = list->display;
     if (display == kVertical) {
         list->SetDirection(static_cast<int32_t>(juce::FlexBox::Direction::column));
         list->UpdateMeasuringRule();

@@ -39,6 +39,8 @@ public:
     static std::unique_ptr<DynaList> Create(const xml_tools::Node* node, const std::string& name,
                                             DeclarativeUI::SShared& shared);
 
+    // "dynalist": the flex container's table plus the list's own entries.
+    const AttributesDescription& DescribeAttributes() const override;
     // Finds and hides the template, then makes the initial elements. Throws
     // CException when the template is not a direct child.
     void UpdateAfterChildrenLoading() override;

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -10,6 +11,30 @@
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+AttributesDescription BuildLedDescription(const Led& any)
+{
+    AttributesDescription description = WidgetDescription(any, "led");
+    // The node's own attribute (no style), constants expanded.
+    description.AddXmlStep(WidgetXmlOnlyStep(
+        "image", XmlForm::kText, std::nullopt, [](AttributesHolder& holder, XmlAttributeReader& read) {
+            Led& led = static_cast<Led&>(static_cast<SmartComponent&>(holder));
+            const std::string image =
+                read.shared.ExpandTextConstants(GetNodeAttributeAsString("image", read.node, nullptr, ""));
+            if (!image.empty() && !led.SetImageAttribute("image", image, true))
+                THROW_CEXCEPTION("Can't find image " + image + " for Led " + led.GetComponentName());
+        }));
+    return description;
+}
+
+} // namespace
+
+const AttributesDescription& Led::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildLedDescription(*this);
+    return description;
+}
 
 Led::Led(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, int32_t paramId)
     : SmartComponent(name), IViewControlled(generator, paramId, this)
@@ -21,10 +46,9 @@ std::unique_ptr<Led> Led::Create(const xml_tools::Node* node, const std::string&
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     // The node's own attribute: no style fallback.
-    const std::string image = shared.ExpandTextConstants(GetNodeAttributeAsString("image", node, nullptr, ""));
     auto led = std::make_unique<Led>(name, parameters.generator, parameters.paramId);
-    if (!image.empty() && !led->SetImageAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image " + image + " for Led " + name);
+    XmlAttributeReader read(node, nullptr, shared);
+    led->DescribeAttributes().ReadXml(*led, read, kWidgetOwnSteps);
     return led;
 }
 

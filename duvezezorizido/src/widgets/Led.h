@@ -24,6 +24,8 @@ public:
     static std::unique_ptr<Led> Create(const xml_tools::Node* node, const std::string& name,
                                        DeclarativeUI::SShared& shared);
 
+    // "led": the component's table plus the step reading "image".
+    const AttributesDescription& DescribeAttributes() const override;
     void PaintDrawables(juce::Graphics& g) override;
     // Repaints and emits "ParameterValueChanged" with the normalized value.
     void UpdateViewFromModel(int32_t paramId) override;
