@@ -16,7 +16,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     const DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
     for (const char* tag : {"label", "flex-vertical", "knob", "cableinput", "toolbarmidiconfig", "dialog",
                             "text-input-popup", "glanimatedimage", "opengl_knob", "presetbrowser",
-                            "browsertoolbarpreset"}) {
+                            "browsertoolbarpreset", "sample-missing-popup", "led", "sclist", "dynalist", "vumeterpeak",
+                            "blurable-component"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -26,7 +27,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 62);
+    EXPECT_EQ(created, 68);
 }
 
 } // namespace

@@ -274,6 +274,9 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
     // Both slider families.
     for (const char* tag : {"fader", "slider", "softbar", "softknob", "slidingknob", "textslider", "curveslopeslider"})
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
+    // General widgets read bare or bound to one parameter.
+    for (const char* tag : {"sclist", "vumeterpeak", "led", "blurable-component"})
+        EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     EXPECT_GE(rowsRead, 4 * 20);
 }
 

@@ -44,7 +44,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"statusbar"}, nullptr}, // StatusBar
     {{"toplevel"}, nullptr}, // ATopLevelComponent
     {{"window"}, nullptr}, // AWindow
-    {{"browsercomboboxmessagepopup"}, nullptr}, // BrowserComboboxMessagePopup
+    {{"combobox-popup"}, nullptr}, // BrowserComboboxMessagePopup
     {{"curve-editor"}, nullptr}, // CurveEditor
     {{"message-popup"}, nullptr}, // MessagePopup
     {{"progressbarpopup", "progressbar-popup"}, nullptr}, // ProgressBarPopup
@@ -88,7 +88,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"paramtext"}, nullptr}, // ParamTextDisplay
     {{"velocityroll"}, nullptr}, // VelocityRollWithFloatParams
     {{"vumeterpeak"}, nullptr}, // VuMeterPeakDisplay
-    {{"blurablecomponent"}, nullptr}, // BlurableComponent
+    {{"blurable-component"}, nullptr}, // BlurableComponent
     // General widgets, part 2
     {{"aboutpanel"}, nullptr}, // AboutPanel
     {{"confirmationbutton"}, nullptr}, // ConfirmationButton

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
+#include "duvezezorizido/src/dialogs/SampleMissingPopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/dialogs/VellmarDialog.h"
 
@@ -34,6 +35,7 @@ void RegisterDialogWidgets()
     registry.Register({"message-popup"}, CreateWidgetFromNode<MessagePopup>);
     registry.Register({"progressbarpopup", "progressbar-popup"}, CreateWidgetFromNode<ProgressBarPopup>);
     registry.Register({"textinputpopup", "text-input-popup"}, CreateWidgetFromNode<TextInputPopup>);
+    registry.Register({"sample-missing-popup"}, CreateWidgetFromNode<SampleMissingPopup>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

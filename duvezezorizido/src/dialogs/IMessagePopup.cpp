@@ -215,8 +215,10 @@ void IMessagePopup::SetOkCancelCallbacks(std::function<void()> cancelAction)
     std::function<bool()> callback = AnswerTrue;
     if (mCancelAction)
         callback = [this] {
+            // Cleared when the popup closes.
             const std::function<void()> action = mCancelAction;
-            action();
+            if (action)
+                action();
             return true;
         };
     SetButton(1, "Cancel", true, std::move(callback));

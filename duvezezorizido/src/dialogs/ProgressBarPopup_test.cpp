@@ -94,6 +94,12 @@ TEST(ProgressBarPopup, CancelFlagsRunsTheActionAndCloses)
     EXPECT_TRUE(popup.IsCancelled());
     popup.ResetCancelled();
     EXPECT_FALSE(popup.IsCancelled());
+
+    // The action was the closed caller's: a later Cancel does not run it.
+    cancel.mouseDown(EventOn(cancel));
+    cancel.mouseUp(EventOn(cancel));
+    EXPECT_TRUE(popup.IsCancelled());
+    EXPECT_EQ(actions, 1);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -102,6 +102,9 @@ void TextInputPopup::ShowPopupComponent(bool shown)
         IMessagePopup::ShowPopupComponent(false);
     if (mTextBox != nullptr)
         mTextBox->SetEditorVisible(false);
+    // A closed caller's callbacks never run later: callers set them before each Open.
+    confirmCallback = nullptr;
+    SetOkCancelCallbacks(nullptr);
 }
 
 void TextInputPopup::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e)

@@ -193,6 +193,34 @@ TEST(TextInputPopup, CancelRunsTheCancelActionSetLast)
     EXPECT_EQ(built.Cancel().GetText(), "Cancel");
 }
 
+// Closing forgets the caller's callbacks (in place of keeping them for the
+// next caller): a later opening without new ones runs none of them.
+TEST(TextInputPopup, ClosingClearsTheCallersCallbacks)
+{
+    Built built;
+    ASSERT_EQ(built.error, "");
+    int confirmed = 0;
+    int cancelled = 0;
+    built.popup->confirmCallback = [&confirmed](const std::string&) { return ++confirmed > 0; };
+    built.popup->SetOkCancelCallbacks([&cancelled] { ++cancelled; });
+    built.popup->Open();
+    built.popup->Close();
+    EXPECT_FALSE(built.popup->confirmCallback);
+
+    built.popup->Open();
+    Click(built.Cancel());
+    EXPECT_FALSE(built.popup->IsOpen());
+    built.popup->Open();
+    Click(built.Ok());
+    EXPECT_FALSE(built.popup->IsOpen());
+    built.popup->Open();
+    built.popup->onSmartComponentReturnPressed(built.box);
+    EXPECT_FALSE(built.popup->IsOpen());
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(built.Cancel().GetText(), "Cancel");
+}
+
 TEST(TextInputPopup, EscapeOnItsPartsCloses)
 {
     Built built;

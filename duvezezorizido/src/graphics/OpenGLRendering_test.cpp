@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 #include "duvezezorizido/src/widgets/OscilloscopeTestSupport_test.h"
 #include "duvezezorizido/src/widgets/SliderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/BlurableComponent.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -650,6 +651,56 @@ TEST_F(OpenGLRendering, SilentOscilloscopeShowsTheCentreLine)
             EXPECT_EQ(ReadPixel(x, 18), 0u);
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+}
+
+// The left half of its area red.
+struct HalfRed : juce::Component
+{
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(juce::Colour(0xFFFF0000u));
+        g.fillRect(0, 0, getWidth() / 2, getHeight());
+    }
+};
+
+TEST_F(OpenGLRendering, BlurableComponentBlursItsSnapshotAlongX)
+{
+    BlurableComponent page("Page");
+    page.setBounds(0, 0, kSize, kSize);
+    HalfRed content;
+    content.setBounds(0, 0, kSize, kSize);
+    page.addAndMakeVisible(content);
+    page.StartOrUpdateBlur(1.0f, true);
+    page.RefreshCachedImage();
+    ASSERT_TRUE(page.GetSnapshot().isValid());
+    RunGL([&] {
+        TestRenderer renderer(window->context);
+        page.renderer = &renderer;
+        BeginDrawing();
+        page.RenderOwnOpenGL();
+        EXPECT_EQ(renderer.errors["common/BlurX"], "");
+        EXPECT_EQ(renderer.selected, (std::vector<std::string>{"common/BlurX", "common/Default"}));
+        EXPECT_EQ(ReadPixel(4, 32) >> 16 & 0xFFu, 0xFFu);
+        EXPECT_EQ(ReadPixel(60, 32), 0u);
+        // Beside the edge the red is spread out.
+        const uint32_t edge = ReadPixel(32, 32) >> 16 & 0xFFu;
+        EXPECT_GT(edge, 0u);
+        EXPECT_LT(edge, 0xFFu);
+        EXPECT_TRUE(page.IsTextureUploaded());
+
+        // Two passes go through a frame buffer of their own.
+        page.SetMode(BlurableComponent::kTwoPasses);
+        renderer.selected.clear();
+        BeginDrawing();
+        page.RenderOwnOpenGL();
+        EXPECT_EQ(renderer.errors["common/BlurY"], "");
+        EXPECT_EQ(renderer.selected,
+                  (std::vector<std::string>{"common/BlurX", "common/BlurY", "common/Default"}));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        page.OnOpenGLContextClosing();
+        EXPECT_FALSE(page.IsTextureUploaded());
+        page.renderer = nullptr;
     });
 }
 

@@ -456,8 +456,10 @@ TEST(CableManager, DisplayOrdersListTheirEntriesOrAreRejected)
             items.push_back(item.index);
         EXPECT_EQ(items, row.items);
     }
+    // A piece that is no number is the GUI file's error (in place of the
+    // conversion's std::invalid_argument reaching the caller).
     Bay bay(BayXml({}, R"(<output-submenu title="T" display-order="x"/>)"));
-    EXPECT_THROW(bay.Build(), std::invalid_argument);
+    EXPECT_EQ(bay.Build(), "[XML] Error on node cablemanager title = Bay: stoi");
 }
 
 TEST(CableManager, MenuSlotsCountItemsAcrossSubMenus)
@@ -531,8 +533,9 @@ TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedDeclaration)
     EXPECT_EQ(continuous.Build(),
               "IViewControlled - The parameter P102(attached to Bay) should be discrete but isn't, maybe you forgot to "
               "assign an item list for this parameter.");
+    // The GUI file's error, in place of the conversion's std::invalid_argument.
     Bay badNumber(BayXml({{"ATTRS", R"(gravity="heavy")"}}));
-    EXPECT_THROW(badNumber.Build(), std::invalid_argument);
+    EXPECT_EQ(badNumber.Build(), "[XML] Error on node cablemanager title = Bay: stof");
 }
 
 TEST(CableManager, AttributesReachThePhysicsAndTheJacks)

@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/AboutPanel.h"
 #include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
+#include "duvezezorizido/src/widgets/BlurableComponent.h"
 #include "duvezezorizido/src/widgets/CableInput.h"
 #include "duvezezorizido/src/widgets/CableManager.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
@@ -13,21 +14,25 @@
 #include "duvezezorizido/src/widgets/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/DoubleSlider.h"
+#include "duvezezorizido/src/widgets/DynaList.h"
 #include "duvezezorizido/src/widgets/Flex.h"
 #include "duvezezorizido/src/widgets/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/HoverableSlider.h"
 #include "duvezezorizido/src/widgets/Joystick.h"
 #include "duvezezorizido/src/widgets/JoystickPath.h"
+#include "duvezezorizido/src/widgets/Led.h"
 #include "duvezezorizido/src/widgets/MatrixLine.h"
 #include "duvezezorizido/src/widgets/ParamTextDisplay.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
+#include "duvezezorizido/src/widgets/SCList.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
 #include "duvezezorizido/src/widgets/Slider.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
+#include "duvezezorizido/src/widgets/VuMeterPeakDisplay.h"
 #include "duvezezorizido/src/widgets/XYPad.h"
 #include "duvezezorizido/src/widgets/XYParameterPin.h"
 #include "duvezezorizido/src/widgets/buttons/Buttons.h"
@@ -79,6 +84,12 @@ std::unique_ptr<SmartComponent> CreateTextBox(UIBuilder& builder, const xml_tool
 std::unique_ptr<SmartComponent> CreateAboutPanel(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
 {
     return std::make_unique<AboutPanel>(name);
+}
+
+// No attributes of its own.
+std::unique_ptr<SmartComponent> CreateBlurable(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
+{
+    return std::make_unique<BlurableComponent>(name);
 }
 
 std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
@@ -135,6 +146,11 @@ void RegisterCommonWidgets()
     registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
+    registry.Register({"led"}, CreateWidgetFromNode<Led>);
+    registry.Register({"vumeterpeak"}, CreateWidgetFromNode<VuMeterPeakDisplay>);
+    registry.Register({"blurable-component"}, CreateBlurable);
+    registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
+    registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);
     registry.Register({"aboutpanel"}, CreateAboutPanel);
     registry.Register({"autoscroll-label"}, CreateWidgetFromNode<AutoScrollLabel>);
     // MIDI configuration

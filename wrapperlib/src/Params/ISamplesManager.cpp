@@ -77,14 +77,6 @@ std::string ISamplesManager::AudioSample::GetZeroTerminatedPath() const
     return std::string(path, strnlen(path, sizeof path));
 }
 
-ISamplesManager::~ISamplesManager()
-{
-    // A listener may remove itself while told.
-    const std::set<IListener*> listeners = mListeners;
-    for (IListener* listener : listeners)
-        listener->OnSamplesManagerDeleted(this);
-}
-
 std::string EncodeAudioSample(const ISamplesManager::AudioSample& sample)
 {
     std::ostringstream stream;

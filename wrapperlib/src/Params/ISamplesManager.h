@@ -75,8 +75,15 @@ public:
         virtual void SamplesManagerReplaced(ISamplesManager* previous, ISamplesManager* replacement) = 0;
     };
 
-    // Tells every registered listener that the manager goes away.
-    virtual ~ISamplesManager();
+    // Tells every registered listener that the manager goes away. Inline, so
+    // that the editor library's listeners need no more than this header.
+    virtual ~ISamplesManager()
+    {
+        // A listener may remove itself while told.
+        const std::set<IListener*> listeners = mListeners;
+        for (IListener* listener : listeners)
+            listener->OnSamplesManagerDeleted(this);
+    }
 
     virtual bool IndexFolder(const std::string& folderPath, int32_t& slotIndex) = 0;
     virtual uint32_t ResolveSamplePath(const AudioSample& sample, std::string& resolvedPath) = 0;
