@@ -20,6 +20,7 @@
 #include "duvezezorizido/src/widgets/JoystickPath.h"
 #include "duvezezorizido/src/widgets/MatrixLine.h"
 #include "duvezezorizido/src/widgets/ParamTextDisplay.h"
+#include "duvezezorizido/src/widgets/PianoRoll.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
@@ -27,6 +28,7 @@
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/XYPad.h"
 #include "duvezezorizido/src/widgets/XYParameterPin.h"
@@ -137,6 +139,8 @@ void RegisterCommonWidgets()
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"aboutpanel"}, CreateAboutPanel);
     registry.Register({"autoscroll-label"}, CreateWidgetFromNode<AutoScrollLabel>);
+    registry.Register({"pianoroll"}, CreateWidgetFromNode<PianoRoll>);
+    registry.Register({"velocityroll"}, CreateWidgetFromNode<VelocityRollWithFloatParams>);
     // MIDI configuration
     registry.Register({"toolbarmidiconfig"}, CreateToolbarMidiConfigStandIn);
     // Keyboards, modulation and patching widgets
