@@ -187,14 +187,16 @@ void PianoRoll::DragResizeEnd(const juce::MouseEvent& e, int32_t column)
 {
     if (!enableNotesResizing)
         return;
-    float growth = static_cast<float>(steps - editedNote.column - 1);
+    // The largest growth ends the note (each selected note) at the last step.
+    float growth = static_cast<float>(steps - editedNote.column) - startLength;
     float shrink = 1.0f - startLength;
     if (!selection.empty()) {
         growth = static_cast<float>(steps);
         shrink = -static_cast<float>(steps);
         for (const Cell& selected : selection) {
-            growth = std::min(growth, static_cast<float>(steps - selected.column - 1));
-            shrink = std::max(shrink, 1.0f - noteGrid.At(selected.row, selected.column));
+            const float length = noteGrid.At(selected.row, selected.column);
+            growth = std::min(growth, static_cast<float>(steps - selected.column) - length);
+            shrink = std::max(shrink, 1.0f - length);
         }
     }
     if (!lengthInHalfSteps) {
