@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/PianoRoll.h"
 
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,89 @@ TEST(PianoRoll, PolyrhythmOffEvensTheRowsAndPostsItsWriteOutsideLoads)
         EXPECT_EQ(fixture.tree.Floats(kLengthId),
                   loading ? std::vector<float>(kRollRows, 0.0f) : std::vector<float>(kRollRows, 8.0f));
     }
+}
+
+// Each declared attribute reads back what its element wrote.
+TEST(PianoRoll, EachAttributeReadsBackThroughItsTable)
+{
+    RollFixture bare;
+    ASSERT_EQ(bare.error, "");
+    const AttributesDescription& table = bare.roll->DescribeAttributes();
+    int rowsRead = 0;
+    for (const XmlStep& step : table.xmlSteps) {
+        const AttributeEntry* entry = table.FindAttribute(step.name);
+        if (step.form == XmlForm::kStep || entry == nullptr || step.group != kWidgetOwnSteps)
+            continue;
+        SCOPED_TRACE(step.name);
+        const AttributeValue absent = entry->getter(*bare.roll);
+        std::string text;
+        switch (entry->kind) {
+        case kAttributeBool:
+            text = static_cast<bool>(absent) ? "0" : "1";
+            break;
+        case kAttributeInt:
+            text = std::to_string(static_cast<int>(absent) + 3);
+            break;
+        case kAttributeDouble:
+            text = static_cast<double>(absent) == 0.5 ? "0.25" : "0.5";
+            break;
+        default:
+            FAIL() << "no value to write";
+        }
+        RollFixture written(step.name + "=\"" + text + "\"");
+        ASSERT_EQ(written.error, "");
+        const AttributeValue read = entry->getter(*written.roll);
+        if (entry->kind == kAttributeBool)
+            EXPECT_EQ(static_cast<bool>(read), text == "1");
+        else if (entry->kind == kAttributeInt)
+            EXPECT_EQ(static_cast<int>(read), std::stoi(text));
+        else
+            EXPECT_NEAR(static_cast<double>(read), std::stod(text), 1e-6);
+        ++rowsRead;
+    }
+    EXPECT_EQ(rowsRead, 18);
+    // The colours are read in their own step.
+    RollFixture coloured(R"(bg-light="#FF010203" lines-color="#80FFFFFF")");
+    ASSERT_EQ(coloured.error, "");
+    EXPECT_EQ(coloured.roll->bgLight, juce::Colour(0xFF010203u));
+    EXPECT_EQ(coloured.roll->linesColour, juce::Colour(0x80FFFFFFu));
+    // Ctrl+A selection needs multi-select.
+    RollFixture selectAll(R"(enable-select-all="1")");
+    EXPECT_FALSE(selectAll.roll->enableSelectAll);
+    EXPECT_FALSE(selectAll.roll->getWantsKeyboardFocus());
+}
+
+// A number or flag the roll cannot read is the GUI file's error, never an
+// exception past the builder.
+TEST(PianoRoll, UnreadableNumbersAreTheGuiFilesError)
+{
+    const char* rows[] = {R"(param1-sensitivity="fast")", R"(color-key-rows-offset="1+")", R"(edit="maybe")",
+                          R"(multi-select="perhaps")"};
+    for (const char* attributes : rows) {
+        SCOPED_TRACE(attributes);
+        RollFixture fixture(attributes);
+        EXPECT_NE(fixture.error, "");
+    }
+}
+
+TEST(PianoRoll, PaintsNotesOverTheGroupsOfFourSteps)
+{
+    RollFixture fixture(R"(show-param-in-step="1" steps-color="#FF0000FF")");
+    ASSERT_EQ(fixture.error, "");
+    PianoRoll& roll = *fixture.roll;
+    roll.AddNote(1, 5);
+    roll.AddNote(2, 1);
+    std::vector<float> param1(kRollRows * kRollSteps, 0.0f);
+    param1[5 + 1 * kRollSteps] = 3.0f;
+    fixture.tree.sized.params[kParam1Id].SetFloats(param1);
+    roll.UpdateViewFromModel(kParam1Id);
+    const juce::Image image = widgettest::PaintedImage(roll);
+    // Groups of four steps alternate dark and light; a note is drawn unless
+    // its shown value rounds to 0.
+    EXPECT_EQ(image.getPixelAt(15, 5), juce::Colour(0xFF4C4C4Cu));
+    EXPECT_EQ(image.getPixelAt(65, 5), juce::Colour(0xFF545454u));
+    EXPECT_EQ(image.getPixelAt(51, 18), juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(image.getPixelAt(11, 28), juce::Colour(0xFF4C4C4Cu));
 }
 
 TEST(PianoRoll, NoteNamesRunFromCMinusTwo)
