@@ -16,7 +16,7 @@ using widgettest::BoundTree;
 constexpr int kFloatRows = 8;
 constexpr int kFloatSteps = 4;
 constexpr int kFloatVoices = 3;
-constexpr int32_t kFirstId = 100;
+constexpr int32_t kFloatRollFirstId = 100;
 
 std::string FloatRollXml(const std::string& attributes, size_t boundCount = 1000)
 {
@@ -26,7 +26,7 @@ std::string FloatRollXml(const std::string& attributes, size_t boundCount = 1000
                       + attributes + ">";
     const std::vector<std::string> names = layout.Names();
     for (size_t p = 0; p < names.size() && p < boundCount; ++p)
-        xml += R"(<multiple_params title=")" + names[p] + R"(" param=")" + std::to_string(kFirstId + p) + R"("/>)";
+        xml += R"(<multiple_params title=")" + names[p] + R"(" param=")" + std::to_string(kFloatRollFirstId + p) + R"("/>)";
     return xml + "</pianoroll>";
 }
 
@@ -43,7 +43,7 @@ struct FloatRollTree : BoundTree
             }
         Param(layout.trackLengthPosition).items.assign(kFloatSteps, "t");
     }
-    widgettest::FakeParameter& Param(size_t position) { return parameters.params[kFirstId + static_cast<int32_t>(position)]; }
+    widgettest::FakeParameter& Param(size_t position) { return parameters.params[kFloatRollFirstId + static_cast<int32_t>(position)]; }
     PianoRollWithFloatParams& Roll() { return As<PianoRollWithFloatParams>("Roll"); }
     std::string Column(int32_t step)
     {
@@ -170,14 +170,14 @@ TEST(PianoRollWithFloatParams, AParameterChangeRebuildsOnlyItsStep)
     tree.Param(layout.Pitch(2, 0)).value = 3.0f / 8.0f;
     tree.Param(layout.Length(2, 0)).value = 3.0f / 127.0f;
     tree.Param(layout.Velocity(2, 0)).value = 0.5f;
-    roll.UpdateViewFromModel(kFirstId + static_cast<int32_t>(layout.Velocity(2, 0)));
+    roll.UpdateViewFromModel(kFloatRollFirstId + static_cast<int32_t>(layout.Velocity(2, 0)));
     EXPECT_FLOAT_EQ(roll.GetNoteGrid().At(4, 2), 2.0f);
     EXPECT_FLOAT_EQ(roll.GetParam2Grid().At(4, 2), 0.5f);
     EXPECT_FLOAT_EQ(roll.GetNoteGrid().At(0, 0), 1.0f);
     EXPECT_FLOAT_EQ(roll.GetNoteGrid().At(0, 3), 1.0f);
     // The step's state off empties it.
     tree.Param(layout.StepState(2)).value = 0.0f;
-    roll.UpdateViewFromModel(kFirstId + static_cast<int32_t>(layout.StepState(2)));
+    roll.UpdateViewFromModel(kFloatRollFirstId + static_cast<int32_t>(layout.StepState(2)));
     EXPECT_FLOAT_EQ(roll.GetNoteGrid().At(4, 2), 0.0f);
 }
 

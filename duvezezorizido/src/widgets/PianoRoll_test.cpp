@@ -19,15 +19,15 @@ using widgettest::EventAt;
 // Ids of the roles in the fixture's XML.
 enum RollParamId : int32_t
 {
-    kRunningId = 1,
-    kStepId,
-    kInStepId,
-    kGridId,
-    kParam1Id,
-    kParam2Id,
-    kLengthId,
-    kPolyId,
-    kOnOffId
+    kRollRunningId = 1,
+    kRollStepId,
+    kRollInStepId,
+    kRollGridId,
+    kRollParam1Id,
+    kRollParam2Id,
+    kRollLengthId,
+    kRollPolyId,
+    kRollOnOffId
 };
 
 // 4 rows by 8 steps, 80 x 40 pixels: a cell is 10 x 10.
@@ -56,12 +56,12 @@ struct RollTree : BoundTree
     explicit RollTree(const std::string& attributes = "", bool withPolyrhythm = true)
         : BoundTree(RollXml(attributes, withPolyrhythm))
     {
-        for (int32_t id : {kStepId, kInStepId, kLengthId})
+        for (int32_t id : {kRollStepId, kRollInStepId, kRollLengthId})
             parameters.params[id].SetFloats(std::vector<float>(kRollRows, 0.0f));
-        for (int32_t id : {kGridId, kParam1Id, kParam2Id})
+        for (int32_t id : {kRollGridId, kRollParam1Id, kRollParam2Id})
             parameters.params[id].SetFloats(std::vector<float>(kRollRows * kRollSteps, 0.0f));
-        parameters.params[kOnOffId].value = 1.0f;
-        parameters.params[kPolyId].value = 1.0f;
+        parameters.params[kRollOnOffId].value = 1.0f;
+        parameters.params[kRollPolyId].value = 1.0f;
     }
     PianoRoll& Roll() { return As<PianoRoll>("Roll"); }
     std::vector<float> Floats(int32_t id)
@@ -74,7 +74,7 @@ struct RollTree : BoundTree
 };
 
 // The sizes the role checks ask for: the fake answers the size of its bytes.
-class SizedController : public widgettest::FakeBoundController
+class RollSizedController : public widgettest::FakeBoundController
 {
 public:
     using FakeBoundController::FakeBoundController;
@@ -88,12 +88,12 @@ public:
     const bool* loading = nullptr;
 };
 
-struct SizedParameters : widgettest::FakeParameters
+struct RollSizedParameters : widgettest::FakeParameters
 {
     std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
                                                                                     IViewControlled*) override
     {
-        auto controller = std::make_unique<SizedController>(id, params[id]);
+        auto controller = std::make_unique<RollSizedController>(id, params[id]);
         controller->loading = &loading;
         return controller;
     }
@@ -115,7 +115,7 @@ struct SizedRollTree : RollTree
         std::memcpy(values.data(), bytes.data(), bytes.size());
         return values;
     }
-    SizedParameters sized;
+    RollSizedParameters sized;
 };
 
 // A roll built and placed; its grid written as rows of cells.
@@ -158,9 +158,9 @@ struct RollFixture
 };
 
 // The six signals as a journal of texts.
-struct SignalJournal
+struct RollSignalJournal
 {
-    explicit SignalJournal(PianoRoll& roll)
+    explicit RollSignalJournal(PianoRoll& roll)
     {
         roll.GetSignalAs<void(int)>("CurrentEditedNoteOn")->connect([this](int v) { Add("on " + std::to_string(v)); });
         roll.GetSignalAs<void(double)>("CurrentEditedLength")->connect([this](double v) { Add("length " + Num(v)); });
@@ -199,7 +199,7 @@ TEST(PianoRoll, BuiltFromXmlWithItsDefaultsSignalsAndSlots)
     for (const char* slot : {"CurrentEditedLengthChanged", "CurrentEditedParam1Changed", "CurrentEditedParam2Changed"})
         EXPECT_TRUE(roll.GetSlotAs<void(int, float)>(slot)) << slot;
     EXPECT_TRUE(roll.GetSlotAs<void(double, int)>("Param1TrackChanged"));
-    SignalJournal journal(roll);
+    RollSignalJournal journal(roll);
     roll.SendEditedNoteInfo();
     // With nothing edited only the note-on report goes out.
     EXPECT_EQ(journal.entries, std::vector<std::string>{"on 0"});
@@ -232,7 +232,7 @@ TEST(PianoRoll, RefusesWhatItCannotBeBuiltWith)
         SCOPED_TRACE(row.xml);
         RollTree plain("");
         BoundTree tree(row.xml);
-        SizedParameters sized;
+        RollSizedParameters sized;
         sized.params = plain.parameters.params;
         tree.builder.shared.parameterControllerGenerator = &sized;
         EXPECT_EQ(tree.Build(), row.error);
@@ -249,7 +249,7 @@ TEST(PianoRoll, AClickAddsANoteARightClickRemovesIt)
     fixture.Click(25, 15);
     EXPECT_EQ(fixture.Row(1), "..1.....");
     // Written at the mouse-up: the note grid goes to its data parameter.
-    EXPECT_FLOAT_EQ(fixture.tree.Floats(kGridId)[2 + 1 * kRollSteps], 1.0f);
+    EXPECT_FLOAT_EQ(fixture.tree.Floats(kRollGridId)[2 + 1 * kRollSteps], 1.0f);
     // A click on the note only selects it.
     fixture.Click(25, 15);
     EXPECT_EQ(fixture.Row(1), "..1.....");
@@ -324,12 +324,12 @@ TEST(PianoRoll, GridOperationsKeepTheirLimits)
     EXPECT_EQ(roll.FindNoteStart(0, 1), 1);
     EXPECT_EQ(roll.FindNoteStart(0, 2), -1);
     // Polyrhythm on: one row; off: all rows.
-    roll.UpdateViewFromModel(kPolyId);
+    roll.UpdateViewFromModel(kRollPolyId);
     EXPECT_TRUE(roll.SetTrackLength(2, 5.0f));
     EXPECT_EQ(roll.GetTrackLengths(), (std::vector<float>{8, 8, 5, 8}));
     EXPECT_FALSE(roll.SetTrackLength(0, 9.0f));
-    fixture.tree.sized.params[kPolyId].value = 0.0f;
-    roll.UpdateViewFromModel(kPolyId);
+    fixture.tree.sized.params[kRollPolyId].value = 0.0f;
+    roll.UpdateViewFromModel(kRollPolyId);
     EXPECT_TRUE(roll.SetTrackLength(0, 2.0f));
     EXPECT_EQ(roll.GetTrackLengths(), std::vector<float>(4, 2.0f));
     roll.enableStepEdit = false;
@@ -370,7 +370,7 @@ TEST(PianoRoll, FreeDrawPlacesOneNotePerColumn)
         roll.mouseDrag(DragEventAt(roll, 5, 5, x, 5));
     EXPECT_EQ(fixture.Row(0), ".11.....");
     EXPECT_EQ(fixture.Row(2), "........");
-    EXPECT_FLOAT_EQ(fixture.tree.Floats(kGridId)[2], 1.0f);
+    EXPECT_FLOAT_EQ(fixture.tree.Floats(kRollGridId)[2], 1.0f);
 }
 
 TEST(PianoRoll, ReportsTheEditedNoteAndReadsTheEngineGrid)
@@ -382,20 +382,20 @@ TEST(PianoRoll, ReportsTheEditedNoteAndReadsTheEngineGrid)
     std::vector<float> param1(grid.size(), 0.0f);
     grid[3 + 2 * kRollSteps] = 2.0f;
     param1[3 + 2 * kRollSteps] = 0.25f;
-    fixture.tree.sized.params[kGridId].SetFloats(grid);
-    fixture.tree.sized.params[kParam1Id].SetFloats(param1);
-    roll.UpdateViewFromModel(kGridId);
-    roll.UpdateViewFromModel(kParam1Id);
+    fixture.tree.sized.params[kRollGridId].SetFloats(grid);
+    fixture.tree.sized.params[kRollParam1Id].SetFloats(param1);
+    roll.UpdateViewFromModel(kRollGridId);
+    roll.UpdateViewFromModel(kRollParam1Id);
     EXPECT_EQ(fixture.Row(2), "...2....");
-    SignalJournal journal(roll);
+    RollSignalJournal journal(roll);
     roll.mouseDown(EventAt(roll, 45, 25));
     roll.SendEditedNoteInfo();
     EXPECT_EQ(journal.entries,
               (std::vector<std::string>{"info [2,3]", "on 1", "length 0.25", "p1 0.25", "p2 0"}));
     // The engine's current step, per row.
-    fixture.tree.sized.params[kStepId].SetFloats({3.0f, 3.0f, 3.0f, 3.0f});
+    fixture.tree.sized.params[kRollStepId].SetFloats({3.0f, 3.0f, 3.0f, 3.0f});
     journal.entries.clear();
-    roll.UpdateViewFromModel(kStepId);
+    roll.UpdateViewFromModel(kRollStepId);
     EXPECT_EQ(journal.entries, std::vector<std::string>{"step 3"});
 }
 
@@ -408,18 +408,18 @@ TEST(PianoRoll, PolyrhythmOffEvensTheRowsAndPostsItsWriteOutsideLoads)
         RollFixture fixture;
         ASSERT_EQ(fixture.error, "");
         PianoRoll& roll = *fixture.roll;
-        fixture.tree.sized.params[kPolyId].value = 1.0f;
-        roll.UpdateViewFromModel(kPolyId);
+        fixture.tree.sized.params[kRollPolyId].value = 1.0f;
+        roll.UpdateViewFromModel(kRollPolyId);
         roll.SetTrackLength(1, 6.0f);
         roll.SetTrackLength(2, 3.0f);
-        fixture.tree.sized.params[kLengthId].SetFloats(std::vector<float>(kRollRows, 0.0f));
+        fixture.tree.sized.params[kRollLengthId].SetFloats(std::vector<float>(kRollRows, 0.0f));
         fixture.tree.sized.loading = loading;
-        fixture.tree.sized.params[kPolyId].value = 0.0f;
-        roll.UpdateViewFromModel(kPolyId);
+        fixture.tree.sized.params[kRollPolyId].value = 0.0f;
+        roll.UpdateViewFromModel(kRollPolyId);
         EXPECT_EQ(roll.GetTrackLengths(), std::vector<float>(kRollRows, 8.0f));
-        EXPECT_EQ(fixture.tree.Floats(kLengthId), std::vector<float>(kRollRows, 0.0f));
+        EXPECT_EQ(fixture.tree.Floats(kRollLengthId), std::vector<float>(kRollRows, 0.0f));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(fixture.tree.Floats(kLengthId),
+        EXPECT_EQ(fixture.tree.Floats(kRollLengthId),
                   loading ? std::vector<float>(kRollRows, 0.0f) : std::vector<float>(kRollRows, 8.0f));
     }
 }
@@ -496,8 +496,8 @@ TEST(PianoRoll, PaintsNotesOverTheGroupsOfFourSteps)
     roll.AddNote(2, 1);
     std::vector<float> param1(kRollRows * kRollSteps, 0.0f);
     param1[5 + 1 * kRollSteps] = 3.0f;
-    fixture.tree.sized.params[kParam1Id].SetFloats(param1);
-    roll.UpdateViewFromModel(kParam1Id);
+    fixture.tree.sized.params[kRollParam1Id].SetFloats(param1);
+    roll.UpdateViewFromModel(kRollParam1Id);
     const juce::Image image = widgettest::PaintedImage(roll);
     // Groups of four steps alternate dark and light; a note is drawn unless
     // its shown value rounds to 0.

@@ -147,7 +147,7 @@ TEST(VelocityRollWithFloatParams, ClicksSelectOneSliderTheSlotAddsMore)
 }
 
 // Records the events a slider receives.
-struct EventLog : ISmartComponentListener
+struct LaneEventLog : ISmartComponentListener
 {
     void onSmartComponentMouseDown(SmartComponent*, const juce::MouseEvent& e) override { downs.push_back(e.position); }
     void onSmartComponentMouseDrag(SmartComponent*, const juce::MouseEvent& e) override
@@ -166,8 +166,8 @@ TEST(VelocityRollWithFloatParams, DraggingOneSelectedSliderDragsTheOthersByTheSa
     lane.SelectSlider(0, 0);
     lane.SelectSlider(0, 1);
     lane.SelectSlider(1, 0);
-    EventLog first;
-    EventLog second;
+    LaneEventLog first;
+    LaneEventLog second;
     SmartComponent::AddListener(lane.GetSlider(0, 1), &first);
     SmartComponent::AddListener(lane.GetSlider(1, 0), &second);
     ISlider& pressed = *lane.GetSlider(0, 0);
