@@ -272,6 +272,8 @@ TEST(PianoRoll, DraggingTheEdgesResizesWithinTheGrid)
         const char* expected;
     };
     // A note of length 3 at column 2: its right handle is at 48..50, its left at 20..23.
+    // Growing stops at the last step (the limit of steps - start - 1 steps it
+    // replaces let the release fail and keep the old length).
     const Row rows[] = {
         {"grow past the last step", 49, 200, "..6....."},
         {"shrink from the right", 49, 0, "..1....."},
@@ -286,6 +288,34 @@ TEST(PianoRoll, DraggingTheEdgesResizesWithinTheGrid)
         fixture.roll->SetNoteEnd(0, 2, 4);
         fixture.Drag(row.fromX, 5, row.toX, 5);
         EXPECT_EQ(fixture.Row(0), row.expected);
+    }
+}
+
+// Replaces the growth limit of steps - start - 1 steps, with which a note
+// longer than one step could end past the last step.
+TEST(PianoRoll, HalfStepResizingStopsAtTheLastStepAndAtHalfAStep)
+{
+    struct Row
+    {
+        const char* name;
+        float fromX, toX;
+        int32_t start;
+        float length;
+    };
+    // A note of 1.5 steps at column 2: its left handle is at 20..23, its right at 32..35.
+    const Row rows[] = {
+        {"grow past the last step", 33, 200, 2, 6.0f},
+        {"shrink from the left", 21, 79, 3, 0.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RollFixture fixture(R"(length-in-half-steps="1")");
+        ASSERT_EQ(fixture.error, "");
+        fixture.roll->AddNote(0, 2);
+        fixture.roll->NoteGrid().At(0, 2) = 1.5f;
+        fixture.Drag(row.fromX, 5, row.toX, 5);
+        EXPECT_EQ(fixture.roll->FindNoteStartFine(0, static_cast<float>(row.start)), row.start);
+        EXPECT_FLOAT_EQ(fixture.roll->GetNoteGrid().At(0, row.start), row.length);
     }
 }
 
