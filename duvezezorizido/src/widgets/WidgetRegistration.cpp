@@ -23,6 +23,7 @@
 #include "duvezezorizido/src/widgets/Led.h"
 #include "duvezezorizido/src/widgets/MatrixLine.h"
 #include "duvezezorizido/src/widgets/ParamTextDisplay.h"
+#include "duvezezorizido/src/widgets/PianoRoll.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/SCList.h"
@@ -31,6 +32,7 @@
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/VuMeterPeakDisplay.h"
 #include "duvezezorizido/src/widgets/XYPad.h"
@@ -153,6 +155,8 @@ void RegisterCommonWidgets()
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);
     registry.Register({"aboutpanel"}, CreateAboutPanel);
     registry.Register({"autoscroll-label"}, CreateWidgetFromNode<AutoScrollLabel>);
+    registry.Register({"pianoroll"}, CreateWidgetFromNode<PianoRoll>);
+    registry.Register({"velocityroll"}, CreateWidgetFromNode<VelocityRollWithFloatParams>);
     // MIDI configuration
     registry.Register({"toolbarmidiconfig"}, CreateToolbarMidiConfigStandIn);
     // Keyboards, modulation and patching widgets
