@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/AboutPanel.h"
 #include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
+#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/CableInput.h"
 #include "duvezezorizido/src/widgets/CableManager.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
@@ -132,6 +133,7 @@ void RegisterCommonWidgets()
     registry.Register({"joystick-path", "joystickpath"}, CreateWidgetFromNode<JoystickPath>);
     registry.Register({"vocalfiltercomponentxy", "vocalfilter"}, CreateWidgetFromNode<VocalFilterComponentXY>);
     // General widgets
+    registry.Register({"button", "icon-button"}, CreateWidgetFromNode<Button>);
     registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
