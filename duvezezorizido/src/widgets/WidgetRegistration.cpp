@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/widgets/CableManager.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
+#include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/DistortionScreen.h"
@@ -135,6 +136,7 @@ void RegisterCommonWidgets()
     // General widgets
     registry.Register({"button", "icon-button"}, CreateWidgetFromNode<Button>);
     registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);
+    registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"aboutpanel"}, CreateAboutPanel);
