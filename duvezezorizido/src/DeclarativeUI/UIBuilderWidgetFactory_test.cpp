@@ -126,7 +126,8 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"Knob", 0, false, true, "product"},
         // A kind of the table whose widget class the library does not hold yet.
         {"smartcomponentover", 0, false, true, ""},
-        {"icon-button", 0, true, true, ""},
+        {"codebox", 0, false, true, ""},
+        {"button", 0, true, true, ""},
         {"slider", 0, true, false, "slider"},
         {"", 0, false, true, "product"},
         {"productpanel", 0, true, true, "product"},

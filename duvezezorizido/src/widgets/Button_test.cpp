@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,8 @@ struct ButtonFixture
         std::vector<std::string>& events;
     };
 
+    // The icon fonts the product installs.
+    laftest::FontResources fonts;
     Tree tree;
     std::vector<std::string> events;
     Listener listener{events};
@@ -129,14 +132,14 @@ TEST(Button, BuildErrorsNameTheAttributes)
     const Case cases[] = {
         {"button", R"(left-click-only="1" right-click-only="1")",
          "Does not support both left-click-only and right-click-only used together."},
-        {"button", R"(text-color-active="transparentwhite")",
+        {"button", R"(text-color-active="00FFFFFF")",
          "Cannot use transparentwhite colour for attribute text-color-active on component buttonas it is the "
          "default value"},
         {"icon-button", R"(icon-margin="2" icon-margin-before="1")",
          "icon-button: Can't set icon-margin if icon-margin-before or icon-margin-after is set."},
         {"icon-button", R"(icon-x="2" vertical-icon="1")",
          "icon-button: icon-[x/y/w/h] incompatible with icon-margin, vertical-icon and text-before-icon."},
-        {"icon-button", R"(icon-rotation="400")", "attribute icon-rotation too big: 400 (max 360)"},
+        {"icon-button", R"(icon-rotation="400")", "attribute icon-rotation too big: 400.000000 (max 360.000000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -252,7 +255,6 @@ TEST(Button, StateColoursAndTextsFollowTheState)
         R"(text="Off" text-active="On" text-color="FF112233" text-color-active="FF445566" bg-color="FF000001" bg-active-color="FF000002")");
     ASSERT_EQ(button.Build(), "");
     Button& b = button.Get();
-    b.UpdateAfterChildrenLoading();
     EXPECT_EQ(b.GetText(), "Off");
     EXPECT_EQ(b.textColourOff, 0xFF112233u);
     b.SetState(true);
@@ -279,7 +281,6 @@ TEST(Button, ExplicitIconBoxIsAFractionOfTheButton)
     ButtonFixture button(R"(icon-text="A" icon-x="10")", "icon-button");
     ASSERT_EQ(button.Build(), "");
     Button& b = button.Get();
-    b.UpdateAfterChildrenLoading();
     EXPECT_FLOAT_EQ(b.icon.box[0], 0.1f);
     EXPECT_FLOAT_EQ(b.icon.box[0] + b.icon.box[2], 1.0f);
     EXPECT_FALSE(b.icon.automaticLayout);
@@ -290,7 +291,6 @@ TEST(Button, IconOnlyButtonCentresItsGlyph)
     ButtonFixture button(R"(icon-text="A")", "icon-button");
     ASSERT_EQ(button.Build(), "");
     Button& b = button.Get();
-    b.UpdateAfterChildrenLoading();
     EXPECT_GT(b.icon.box[2], 0.0f);
     EXPECT_FLOAT_EQ(b.icon.box[0], (1.0f - b.icon.box[2]) / 2.0f);
     EXPECT_EQ(b.GetRoundedCorners(), 15);

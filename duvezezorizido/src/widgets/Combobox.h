@@ -134,6 +134,7 @@ private:
     uint64_t mainRowCount = 0;
     std::vector<bool> disabledFlags;
 
+protected:
     std::unique_ptr<Signal<void(int)>> switchIdx;
     std::unique_ptr<Signal<void(int)>> clickOnItem;
     std::unique_ptr<Signal<void(const std::string&)>> clickOnItemString;

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/Combobox.h"
 
+#include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
@@ -61,6 +62,8 @@ struct Comboboxes
     Combobox& Get() { return tree.As<Combobox>("c"); }
     std::vector<std::string>& Journal() { return generator.model.journal; }
 
+    // The drop-down glyph's font the product installs.
+    laftest::FontResources fonts;
     FakeGenerator generator;
     Tree tree;
     int choice = 0;
@@ -133,9 +136,8 @@ TEST(Combobox, MenuRowsFollowTheDisplayOrderAndTheDisabledItems)
         SCOPED_TRACE(c.attributes);
         Comboboxes boxes(c.attributes, c.children);
         if (std::string(c.attributes).find("3-5") != std::string::npos) {
-            // 0, 3, 4, 5 on four items: one token too many.
-            EXPECT_EQ(boxes.Build(),
-                      "display-order 0_3-5 attribute on component c not well formed (idxVstX_idxVstY_...)");
+            // 0, 3, 4, 5 on four items: item 4 does not exist.
+            EXPECT_EQ(boxes.Build(), "display-order attribute on component c out of order for indexParam 4");
             continue;
         }
         ASSERT_EQ(boxes.Build(), "");

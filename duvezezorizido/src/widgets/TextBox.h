@@ -4,7 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -13,13 +15,32 @@ namespace DeclarativeUI {
 class SShared;
 }
 
+// The characters a text box accepts and how it writes numbers ("data-type").
+enum TextBoxDataType : int
+{
+    kTextBoxString = 0,        // "string": any
+    kTextBoxFileName = 1,      // "filename": any but \ / : * ? " < > |
+    kTextBoxLimitedString = 2, // "limited-string": letters, digits and ._- (){}[]&'
+    kTextBoxDecimal = 3,       // "dec": an unsigned 32-bit number
+    kTextBoxHexadecimal = 4,   // "hex": the same, written 0x...
+};
+
 // What the "textbox" element sets on a text box.
 struct TextBoxAttributes
 {
+    int mDataType = kTextBoxString;   // "data-type"
     bool mEditable = false;           // "editable"
     bool mImmediateTextUpdate = true; // "immediate-text-update": every keystroke is applied at once
     int mMaxLength = 0;               // "max-length": characters, 0 without limit
     std::string mEmptyText;           // "empty-text": placeholder of an empty editor
+    bool mForceEmptyText = false;     // "force-empty-text": an empty entry becomes the placeholder
+    int mDiscreteOffset = 0;          // "discrete-offset": added to a shown discrete index
+    bool mMultiline = false;          // "multiline"
+    bool mReturnStartsNewLine = false; // "return-starts-new-line"
+    juce::juce_wchar mPasswordChar = 0; // "password-char"
+    uint32_t mHighlightColour = 0x00FFFFFFu;       // "highlight-color"
+    uint32_t mHighlightedTextColour = 0x00FFFFFFu; // "highlighted-text-color"
+    uint32_t mFocusedBorderColour = 0x00FFFFFFu;   // "focused-border-color"
 };
 
 // A single-line free text box: the component text is drawn by a child
@@ -35,7 +56,8 @@ public:
     // "textbox" without a parameter: the attributes, then the box.
     static std::unique_ptr<TextBox> Create(const xml_tools::Node* node, const std::string& name,
                                            DeclarativeUI::SShared& shared);
-    // Throws CException for a malformed "max-length" or boolean.
+    // Throws CException for a malformed attribute, an unknown data type or a
+    // password character that is not one character.
     static TextBoxAttributes GetTextBoxAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
     TextBox(const std::string& name, const TextBoxAttributes& attributes);
@@ -76,6 +98,16 @@ public:
     // allowedCharacters (empty: any).
     void SetInputRestrictions(int maxLength, const std::string& allowedCharacters);
 
+    // The display form of a text under a data type: the filter's characters
+    // for texts, the unsigned decimal or 0x hexadecimal form for numbers
+    // ("" without digits, 4294967295 beyond 32 bits).
+    std::string FilterInputText(const std::string& text, int dataType);
+    // An unsigned 32-bit number in base 10 or 16 as the C library reads it;
+    // nothing without digits (logged).
+    static std::optional<uint32_t> ParseTextBoxNumber(const std::string& text, int dataType);
+    static std::string FormatTextBoxNumber(uint32_t value, int dataType);
+    int GetDataType() const { return mDataType; }
+
     bool IsEditorShown() const { return mEditorShown; }
     std::string GetEditorText() const { return mEditor.getText().toStdString(); }
     juce::TextEditor& GetEditor() { return mEditor; }
@@ -87,12 +119,18 @@ public:
     void textEditorFocusLost(juce::TextEditor&) override;
 
     bool mStartEditingWhenShown = true;
+    // A bound box's write opens an edit gesture first; owners clear it
+    // around their own commits.
+    bool mOpenGestureOnWrite = true;
     uint32_t mFocusedBorderColour = 0x00FFFFFFu;   // ARGB; transparent white: not set
     uint32_t mUnfocusedBorderColour = 0x00FFFFFFu; // ARGB
 
-private:
+protected:
     bool EditorHasFocus() const;
-    void NotifyEditingFinished(bool validated);
+    // Editing ended; validated: by Return or a validating focus loss.
+    virtual void NotifyEditingFinished(bool validated);
+    // The component text changed (or Escape restored it).
+    virtual void NotifyTextChanged() {}
     void EmitCurrentlyEditing(bool editing);
 
     // Opens its undo transactions to the box.
@@ -103,6 +141,9 @@ private:
     };
 
     Editor mEditor;
+    int mDataType = kTextBoxString;
+    bool mForceEmptyText = false;
+    int mDiscreteOffset = 0;
     bool mEditable = false;
     bool mImmediateTextUpdate = true;
     std::string mEmptyText;
