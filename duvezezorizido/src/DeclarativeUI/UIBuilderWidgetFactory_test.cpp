@@ -126,7 +126,6 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"Knob", 0, false, true, "product"},
         // A kind of the table whose widget class the library does not hold yet.
         {"smartcomponentover", 0, false, true, ""},
-        {"codebox", 0, false, true, ""},
         {"button", 0, true, true, ""},
         {"slider", 0, true, false, "slider"},
         {"", 0, false, true, "product"},

@@ -604,6 +604,13 @@ void Button::ApplyBorderColours(bool on)
         GetHoverSet().SetBorderColour(borderHoverColour);
 }
 
+void Button::ApplyStateColours()
+{
+    ApplyTextColours(state);
+    ApplyBorderColours(state);
+    repaint();
+}
+
 void Button::SetBackgroundColourActive(uint32_t argb)
 {
     backgroundColoursSet = true;

@@ -119,6 +119,9 @@ public:
 
     void ApplyTextColours(bool on);
     void ApplyBorderColours(bool on);
+    // The colours of the current state again: text and border, or the text only.
+    void ApplyStateColours();
+    void ApplyStateTextColours() { ApplyTextColours(state); }
     void SetBackgroundColourActive(uint32_t argb);
     void UpdateIconLayout();
 

@@ -465,4 +465,55 @@ void TextBox::EmitCurrentlyEditing(bool editing)
         (*mCurrentlyEditing)(editing ? 1 : 0);
 }
 
+// ---- CodeBox
+
+std::unique_ptr<CodeBox> CodeBox::Create(const xml_tools::Node* node, const std::string& name,
+                                         DeclarativeUI::SShared& shared)
+{
+    return std::make_unique<CodeBox>(name, GetTextBoxAttribute(node, shared));
+}
+
+CodeBox::CodeBox(const std::string& name, const TextBoxAttributes& attributes) : TextBox(name, attributes) {}
+
+std::vector<std::pair<std::string, uint32_t>> CodeBox::ColourRuns(const std::string& text) const
+{
+    std::vector<std::pair<std::string, uint32_t>> runs;
+    std::string plain;
+    const auto flush = [&runs, &plain] {
+        if (!plain.empty())
+            runs.emplace_back(std::move(plain), kPlainColour);
+        plain.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            flush();
+            const size_t close = text.find('"', i + 1);
+            // An unterminated string runs to the end.
+            const size_t end = close == std::string::npos ? text.size() : close + 1;
+            runs.emplace_back(text.substr(i, end - i), kStringColour);
+            i = end - 1;
+        } else if (mSpecialCharacters.count(c) != 0) {
+            flush();
+            runs.emplace_back(std::string(1, c), kSpecialColour);
+        } else {
+            plain += c;
+        }
+    }
+    flush();
+    return runs;
+}
+
+void CodeBox::SetCode(const std::string& text)
+{
+    mEditor.clear();
+    for (const auto& [piece, colour] : ColourRuns(text)) {
+        mEditor.moveCaretToEnd();
+        mEditor.setColour(juce::TextEditor::textColourId, juce::Colour(colour));
+        mEditor.insertTextAtCaret(juce::String::fromUTF8(piece.c_str()));
+    }
+    SetText(text);
+    mEditor.setColour(juce::TextEditor::textColourId, juce::Colour(kPlainColour));
+}
+
 } // namespace Vellmar::DuveZezorizIdo

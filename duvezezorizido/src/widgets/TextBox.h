@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -156,6 +159,26 @@ protected:
     std::unique_ptr<Signal<void()>> mTextEditorFocusLost;
     std::unique_ptr<Signal<void(int)>> mCurrentlyEditing;
     Signal<void(const std::string&)> mTextValidatedSuccessfully;
+};
+
+// A text box showing code in three colours ("codebox"): strings, the special
+// characters and the rest. Message thread.
+class CodeBox : public TextBox
+{
+public:
+    static constexpr uint32_t kPlainColour = 0xFFADD8E6u;   // light blue
+    static constexpr uint32_t kStringColour = 0xFFFF8C00u;  // dark orange
+    static constexpr uint32_t kSpecialColour = 0xFF808080u; // grey
+
+    static std::unique_ptr<CodeBox> Create(const xml_tools::Node* node, const std::string& name,
+                                           DeclarativeUI::SShared& shared);
+    CodeBox(const std::string& name, const TextBoxAttributes& attributes);
+
+    // The text in runs of one colour each, in order.
+    std::vector<std::pair<std::string, uint32_t>> ColourRuns(const std::string& text) const;
+    void SetCode(const std::string& text);
+
+    std::set<char> mSpecialCharacters{'<', '>', '/', '='};
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -206,4 +206,21 @@ TEST(TextBoxControlled, DiscreteIndexIsTypedWithTheOffset)
     EXPECT_EQ(text.Build(), "T: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".");
 }
 
+TEST(CodeBox, StringsAndSpecialCharactersTakeTheirColours)
+{
+    Tree tree(R"(<codebox title="C" x="0" y="0" w="200" h="24"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& box = tree.As<CodeBox>("C");
+    using Runs = std::vector<std::pair<std::string, uint32_t>>;
+    const uint32_t plain = CodeBox::kPlainColour;
+    const uint32_t grey = CodeBox::kSpecialColour;
+    const uint32_t orange = CodeBox::kStringColour;
+    EXPECT_EQ(box.ColourRuns(R"(<a b="c"/>)"),
+              (Runs{{"<", grey}, {"a b", plain}, {"=", grey}, {"\"c\"", orange}, {"/", grey}, {">", grey}}));
+    EXPECT_EQ(box.ColourRuns(R"(x="open)"), (Runs{{"x", plain}, {"=", grey}, {"\"open", orange}}));
+    box.SetCode(R"(<a b="c"/>)");
+    EXPECT_EQ(box.GetText(), R"(<a b="c"/>)");
+    EXPECT_EQ(box.GetEditorText(), R"(<a b="c"/>)");
+}
+
 } // namespace Vellmar::DuveZezorizIdo

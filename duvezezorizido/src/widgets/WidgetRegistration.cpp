@@ -141,6 +141,7 @@ void RegisterCommonWidgets()
     registry.Register({"buttoncontrolled", "icon-buttoncontrolled"}, CreateWidgetFromNode<ButtonControlled>);
     registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);
     registry.Register({"circularbutton"}, CreateWidgetFromNode<CircularButton>);
+    registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
