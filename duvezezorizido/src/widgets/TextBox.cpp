@@ -118,6 +118,14 @@ TextBoxAttributes TextBox::GetTextBoxAttribute(const xml_tools::Node* node, Decl
     attributes.mFocusedBorderColour = ReadTextBoxColour("focused-border-color", node, styleNode, shared);
     attributes.mEditable =
         GetNodeAttributeAsBool("editable", node, styleNode, attributes.mEditable, shared.numericConstants);
+    if (attributes.mEditable)
+        attributes.mUseIBeamCursor = flag("use-ibeam-cursor", false);
+    attributes.mShowScrollbar = flag("show-scrollbar", false);
+    attributes.mScrollbarWidth =
+        XMLUtils::GetAttributeWithMax<int32_t>("scrollbar-width", node, styleNode, -1, shared.numericConstants, INT32_MAX);
+    attributes.mJustifyTextEditor = flag("justify-text-editor", false);
+    attributes.mHideEditorIfNotFocused = flag("hide-editor-if-not-focused", false);
+    attributes.mDontEditOnSimpleClick = flag("dont-edit-on-simple-click", false);
     attributes.mImmediateTextUpdate = GetNodeAttributeAsBool("immediate-text-update", node, styleNode,
                                                              attributes.mImmediateTextUpdate, shared.numericConstants);
     attributes.mMaxLength =
@@ -132,6 +140,10 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
       mDataType(attributes.mDataType),
       mForceEmptyText(attributes.mForceEmptyText),
       mDiscreteOffset(attributes.mDiscreteOffset),
+      mShowScrollbar(attributes.mShowScrollbar),
+      mJustifyTextEditor(attributes.mJustifyTextEditor),
+      mHideEditorIfNotFocused(attributes.mHideEditorIfNotFocused),
+      mDontEditOnSimpleClick(attributes.mDontEditOnSimpleClick),
       mImmediateTextUpdate(attributes.mImmediateTextUpdate),
       mEmptyText(attributes.mEmptyText)
 {
@@ -162,12 +174,18 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
         mEditor.setColour(juce::TextEditor::highlightedTextColourId, juce::Colour(attributes.mHighlightedTextColour));
     if (attributes.mFocusedBorderColour != kNotSet)
         mFocusedBorderColour = attributes.mFocusedBorderColour;
+    mEditor.setScrollbarsShown(mShowScrollbar);
+    if (attributes.mScrollbarWidth != -1)
+        mEditor.setScrollBarThickness(attributes.mScrollbarWidth > 0 ? attributes.mScrollbarWidth
+                                                                     : getLookAndFeel().getDefaultScrollbarWidth());
     mEditor.setMultiLine(attributes.mMultiline, attributes.mMultiline);
     mEditor.setReturnKeyStartsNewLine(attributes.mReturnStartsNewLine);
     // Return and Escape go on to the box and its listeners after the editor.
     mEditor.setEscapeAndReturnKeysConsumed(false);
     SetEditorVisible(false);
     RegisterSignal("TextValidatedSuccessfully", &mTextValidatedSuccessfully);
+    if (attributes.mUseIBeamCursor)
+        setMouseCursor(juce::MouseCursor::IBeamCursor);
     if (!mEmptyText.empty())
         SetEmptyText(mEmptyText);
 }
@@ -180,6 +198,8 @@ void TextBox::UpdateAfterChildrenLoading()
     UpdateChildrenBounds();
     mEditor.setColour(juce::TextEditor::textColourId, juce::Colour(GetTextColour()));
     mEditor.applyFontToAllText(GetTextDrawable().GetFont());
+    if (mJustifyTextEditor)
+        mEditor.setJustification(juce::Justification(GetTextDrawable().GetJustification()));
     if (!mEmptyText.empty())
         SetEmptyText(mEmptyText);
     if (GetBorderEnabled()) {
@@ -191,6 +211,8 @@ void TextBox::UpdateAfterChildrenLoading()
     // On, so that the focused border can show.
     SetBorderEnabled(true);
     ApplyFocusColours(mEditorShown);
+    if (mHideEditorIfNotFocused && !mEditorShown)
+        ShowEditorOrText(false);
 }
 
 void TextBox::UpdateChildrenBounds()
@@ -214,9 +236,26 @@ void TextBox::mouseDown(const juce::MouseEvent& e)
         return;
     if (isShowing())
         StartEditing();
-    SetEditorVisible(true);
+    SetEditorVisible(!mDontEditOnSimpleClick || mEditorShown);
     mEditor.mouseDown(e.getEventRelativeTo(&mEditor));
     repaint();
+}
+
+void TextBox::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (mInWheelEvent)
+        return;
+    const juce::ScopedValueSetter<bool> inWheel(mInWheelEvent, true);
+    juce::Component::mouseWheelMove(e, wheel);
+    if (mShowScrollbar)
+        mEditor.mouseWheelMove(e.getEventRelativeTo(&mEditor), wheel);
+}
+
+void TextBox::ShowEditorOrText(bool editing)
+{
+    const bool visible = editing || mEditor.isEmpty();
+    mEditor.setVisible(visible);
+    SetTextDisplay(!visible);
 }
 
 bool TextBox::keyPressed(const juce::KeyPress& key)
@@ -273,6 +312,11 @@ void TextBox::OnTextValidated(const std::string& text)
     // The user's typing is not rewritten while they edit.
     const std::string& shown = IsEditable() && EditorHasFocus() ? text : GetText();
     mEditor.setText(juce::String::fromUTF8(shown.c_str()), false);
+    if (mHideEditorIfNotFocused && !mEditorShown) {
+        const bool empty = GetText().empty();
+        mEditor.setVisible(empty);
+        SetTextDisplay(!empty);
+    }
     if (GetText() != previous) {
         repaint();
         NotifyTextChanged();
@@ -332,6 +376,11 @@ void TextBox::SetEditorVisible(bool show)
 {
     mEditorShown = show;
     ApplyFocusColours(show);
+    if (mHideEditorIfNotFocused) {
+        ShowEditorOrText(show);
+        if (!show && mEditor.isVisible() && EditorHasFocus())
+            mEditor.giveAwayKeyboardFocus();
+    }
     if (mStartEditingWhenShown && show)
         StartEditing();
     EmitCurrentlyEditing(show);

@@ -44,6 +44,12 @@ struct TextBoxAttributes
     uint32_t mHighlightColour = 0x00FFFFFFu;       // "highlight-color"
     uint32_t mHighlightedTextColour = 0x00FFFFFFu; // "highlighted-text-color"
     uint32_t mFocusedBorderColour = 0x00FFFFFFu;   // "focused-border-color"
+    bool mUseIBeamCursor = false;        // "use-ibeam-cursor", read when editable
+    bool mShowScrollbar = false;         // "show-scrollbar": also passes the wheel to the editor
+    int mScrollbarWidth = -1;            // "scrollbar-width": -1 keeps the editor's
+    bool mJustifyTextEditor = false;     // "justify-text-editor": the text's justification
+    bool mHideEditorIfNotFocused = false; // "hide-editor-if-not-focused"
+    bool mDontEditOnSimpleClick = false; // "dont-edit-on-simple-click"
 };
 
 // A single-line free text box: the component text is drawn by a child
@@ -71,6 +77,7 @@ public:
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
     void mouseDown(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     // Return while the editor has the focus is the editor's (reported once,
     // after the text is applied); other keys as SmartComponent.
     bool keyPressed(const juce::KeyPress& key) override;
@@ -135,6 +142,9 @@ protected:
     // The component text changed (or Escape restored it).
     virtual void NotifyTextChanged() {}
     void EmitCurrentlyEditing(bool editing);
+    // With hide-editor-if-not-focused: the editor shows while editing or empty,
+    // the drawn text otherwise.
+    void ShowEditorOrText(bool editing);
 
     // Opens its undo transactions to the box.
     struct Editor : juce::TextEditor
@@ -147,6 +157,11 @@ protected:
     int mDataType = kTextBoxString;
     bool mForceEmptyText = false;
     int mDiscreteOffset = 0;
+    bool mShowScrollbar = false;
+    bool mJustifyTextEditor = false;
+    bool mHideEditorIfNotFocused = false;
+    bool mDontEditOnSimpleClick = false;
+    bool mInWheelEvent = false;
     bool mEditable = false;
     bool mImmediateTextUpdate = true;
     std::string mEmptyText;

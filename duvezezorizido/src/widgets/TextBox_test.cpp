@@ -206,6 +206,38 @@ TEST(TextBoxControlled, DiscreteIndexIsTypedWithTheOffset)
     EXPECT_EQ(text.Build(), "T: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".");
 }
 
+TEST(TextBox, SimpleClickOpensTheEditorUnlessAsked)
+{
+    for (const bool dontEdit : {false, true}) {
+        SCOPED_TRACE(dontEdit);
+        Tree tree(std::string(R"(<textbox title="T" x="0" y="0" w="200" h="24" editable="1" )")
+                  + (dontEdit ? R"(dont-edit-on-simple-click="1")" : "") + "/>");
+        ASSERT_EQ(tree.Build(), "");
+        auto& box = tree.As<TextBox>("T");
+        box.mStartEditingWhenShown = false;
+        box.mouseDown(EventOn(box));
+        EXPECT_EQ(box.IsEditorShown(), !dontEdit);
+    }
+}
+
+TEST(TextBox, HiddenEditorShowsOnlyWhileEditingOrEmpty)
+{
+    Tree tree(R"(<textbox title="T" x="0" y="0" w="200" h="24" editable="1" hide-editor-if-not-focused="1" empty-text="Name"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& box = tree.As<TextBox>("T");
+    // Empty: the editor shows the placeholder.
+    EXPECT_TRUE(box.GetEditor().isVisible());
+    box.SetTextBoxText("Lead");
+    EXPECT_FALSE(box.GetEditor().isVisible());
+    EXPECT_TRUE(box.GetTextDisplay());
+    box.mStartEditingWhenShown = false;
+    box.SetEditorVisible(true);
+    EXPECT_TRUE(box.GetEditor().isVisible());
+    EXPECT_FALSE(box.GetTextDisplay());
+    box.SetEditorVisible(false);
+    EXPECT_FALSE(box.GetEditor().isVisible());
+}
+
 TEST(CodeBox, StringsAndSpecialCharactersTakeTheirColours)
 {
     Tree tree(R"(<codebox title="C" x="0" y="0" w="200" h="24"/>)");
