@@ -82,7 +82,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"pianoroll"}, nullptr}, // PianoRoll
     {{"sample-missing-popup"}, nullptr}, // SampleMissingPopup
     {{"sclist"}, nullptr}, // SCList
-    {{"textbox", "textboxcontrolled"}, nullptr}, // TextBoxControlled (the free TextBox only)
+    {{"textbox", "textboxcontrolled"}, nullptr}, // TextBoxControlled
     {{"vumeterclip"}, nullptr}, // VuMeterClip
     {{"combobox-custom"}, nullptr}, // ComboboxCustom
     {{"paramtext"}, nullptr}, // ParamTextDisplay

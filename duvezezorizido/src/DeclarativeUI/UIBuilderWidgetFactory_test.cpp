@@ -126,7 +126,7 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"Knob", 0, false, true, "product"},
         // A kind of the table whose widget class the library does not hold yet.
         {"smartcomponentover", 0, false, true, ""},
-        {"icon-button", 0, false, true, ""},
+        {"button", 0, true, true, ""},
         {"slider", 0, true, false, "slider"},
         {"", 0, false, true, "product"},
         {"productpanel", 0, true, true, "product"},

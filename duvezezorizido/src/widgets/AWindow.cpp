@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/Button.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
@@ -63,9 +64,13 @@ std::unique_ptr<AWindow> AWindow::Create(const xml_tools::Node* node, const std:
 
 AWindow::AWindow(const std::string& name, const Attributes& windowAttributes)
     : ATopLevelComponent(name, kCentreOnOpening), attributes(windowAttributes),
-      ownedCloseButton(std::make_unique<SmartComponent>(name + "_Close"))
+      ownedCloseButton(std::make_unique<Button>(name + "_Close", true))
 {
     closeButton = ownedCloseButton.get();
+    // Both states show the title's text colour.
+    auto& button = static_cast<Button&>(*closeButton);
+    button.textColoursSet = true;
+    button.textColourOn = button.textColourOff = attributes.titleTextColour;
     const int32_t side = CloseButtonSide(attributes);
     closeButton->setSize(side, side);
     closeButton->SetTextColour(attributes.titleTextColour);

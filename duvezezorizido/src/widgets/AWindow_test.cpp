@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/AWindow.h"
 
+#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,8 @@ TEST(AWindow, CloseButtonClosesAndTheSlotHidesIt)
 
     window.Open();
     ASSERT_TRUE(window.isVisible());
+    // Released over the button.
+    dynamic_cast<Button&>(button).forcedHover = true;
     const juce::MouseEvent click = widgettest::EventOn(button);
     button.mouseDown(click);
     button.mouseUp(click);

@@ -4,8 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -13,13 +18,38 @@ namespace DeclarativeUI {
 class SShared;
 }
 
+// The characters a text box accepts and how it writes numbers ("data-type").
+enum TextBoxDataType : int
+{
+    kTextBoxString = 0,        // "string": any
+    kTextBoxFileName = 1,      // "filename": any but \ / : * ? " < > |
+    kTextBoxLimitedString = 2, // "limited-string": letters, digits and ._- (){}[]&'
+    kTextBoxDecimal = 3,       // "dec": an unsigned 32-bit number
+    kTextBoxHexadecimal = 4,   // "hex": the same, written 0x...
+};
+
 // What the "textbox" element sets on a text box.
 struct TextBoxAttributes
 {
+    int mDataType = kTextBoxString;   // "data-type"
     bool mEditable = false;           // "editable"
     bool mImmediateTextUpdate = true; // "immediate-text-update": every keystroke is applied at once
     int mMaxLength = 0;               // "max-length": characters, 0 without limit
     std::string mEmptyText;           // "empty-text": placeholder of an empty editor
+    bool mForceEmptyText = false;     // "force-empty-text": an empty entry becomes the placeholder
+    int mDiscreteOffset = 0;          // "discrete-offset": added to a shown discrete index
+    bool mMultiline = false;          // "multiline"
+    bool mReturnStartsNewLine = false; // "return-starts-new-line"
+    juce::juce_wchar mPasswordChar = 0; // "password-char"
+    uint32_t mHighlightColour = 0x00FFFFFFu;       // "highlight-color"
+    uint32_t mHighlightedTextColour = 0x00FFFFFFu; // "highlighted-text-color"
+    uint32_t mFocusedBorderColour = 0x00FFFFFFu;   // "focused-border-color"
+    bool mUseIBeamCursor = false;        // "use-ibeam-cursor", read when editable
+    bool mShowScrollbar = false;         // "show-scrollbar": also passes the wheel to the editor
+    int mScrollbarWidth = -1;            // "scrollbar-width": -1 keeps the editor's
+    bool mJustifyTextEditor = false;     // "justify-text-editor": the text's justification
+    bool mHideEditorIfNotFocused = false; // "hide-editor-if-not-focused"
+    bool mDontEditOnSimpleClick = false; // "dont-edit-on-simple-click"
 };
 
 // A single-line free text box: the component text is drawn by a child
@@ -35,7 +65,8 @@ public:
     // "textbox" without a parameter: the attributes, then the box.
     static std::unique_ptr<TextBox> Create(const xml_tools::Node* node, const std::string& name,
                                            DeclarativeUI::SShared& shared);
-    // Throws CException for a malformed "max-length" or boolean.
+    // Throws CException for a malformed attribute, an unknown data type or a
+    // password character that is not one character.
     static TextBoxAttributes GetTextBoxAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
     TextBox(const std::string& name, const TextBoxAttributes& attributes);
@@ -46,6 +77,7 @@ public:
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
     void mouseDown(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     // Return while the editor has the focus is the editor's (reported once,
     // after the text is applied); other keys as SmartComponent.
     bool keyPressed(const juce::KeyPress& key) override;
@@ -76,6 +108,16 @@ public:
     // allowedCharacters (empty: any).
     void SetInputRestrictions(int maxLength, const std::string& allowedCharacters);
 
+    // The display form of a text under a data type: the filter's characters
+    // for texts, the unsigned decimal or 0x hexadecimal form for numbers
+    // ("" without digits, 4294967295 beyond 32 bits).
+    std::string FilterInputText(const std::string& text, int dataType);
+    // An unsigned 32-bit number in base 10 or 16 as the C library reads it;
+    // nothing without digits (logged).
+    static std::optional<uint32_t> ParseTextBoxNumber(const std::string& text, int dataType);
+    static std::string FormatTextBoxNumber(uint32_t value, int dataType);
+    int GetDataType() const { return mDataType; }
+
     bool IsEditorShown() const { return mEditorShown; }
     std::string GetEditorText() const { return mEditor.getText().toStdString(); }
     juce::TextEditor& GetEditor() { return mEditor; }
@@ -87,13 +129,22 @@ public:
     void textEditorFocusLost(juce::TextEditor&) override;
 
     bool mStartEditingWhenShown = true;
+    // A bound box's write opens an edit gesture first; owners clear it
+    // around their own commits.
+    bool mOpenGestureOnWrite = true;
     uint32_t mFocusedBorderColour = 0x00FFFFFFu;   // ARGB; transparent white: not set
     uint32_t mUnfocusedBorderColour = 0x00FFFFFFu; // ARGB
 
-private:
+protected:
     bool EditorHasFocus() const;
-    void NotifyEditingFinished(bool validated);
+    // Editing ended; validated: by Return or a validating focus loss.
+    virtual void NotifyEditingFinished(bool validated);
+    // The component text changed (or Escape restored it).
+    virtual void NotifyTextChanged() {}
     void EmitCurrentlyEditing(bool editing);
+    // With hide-editor-if-not-focused: the editor shows while editing or empty,
+    // the drawn text otherwise.
+    void ShowEditorOrText(bool editing);
 
     // Opens its undo transactions to the box.
     struct Editor : juce::TextEditor
@@ -103,6 +154,14 @@ private:
     };
 
     Editor mEditor;
+    int mDataType = kTextBoxString;
+    bool mForceEmptyText = false;
+    int mDiscreteOffset = 0;
+    bool mShowScrollbar = false;
+    bool mJustifyTextEditor = false;
+    bool mHideEditorIfNotFocused = false;
+    bool mDontEditOnSimpleClick = false;
+    bool mInWheelEvent = false;
     bool mEditable = false;
     bool mImmediateTextUpdate = true;
     std::string mEmptyText;
@@ -115,6 +174,26 @@ private:
     std::unique_ptr<Signal<void()>> mTextEditorFocusLost;
     std::unique_ptr<Signal<void(int)>> mCurrentlyEditing;
     Signal<void(const std::string&)> mTextValidatedSuccessfully;
+};
+
+// A text box showing code in three colours ("codebox"): strings, the special
+// characters and the rest. Message thread.
+class CodeBox : public TextBox
+{
+public:
+    static constexpr uint32_t kPlainColour = 0xFFADD8E6u;   // light blue
+    static constexpr uint32_t kStringColour = 0xFFFF8C00u;  // dark orange
+    static constexpr uint32_t kSpecialColour = 0xFF808080u; // grey
+
+    static std::unique_ptr<CodeBox> Create(const xml_tools::Node* node, const std::string& name,
+                                           DeclarativeUI::SShared& shared);
+    CodeBox(const std::string& name, const TextBoxAttributes& attributes);
+
+    // The text in runs of one colour each, in order.
+    std::vector<std::pair<std::string, uint32_t>> ColourRuns(const std::string& text) const;
+    void SetCode(const std::string& text);
+
+    std::set<char> mSpecialCharacters{'<', '>', '/', '='};
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/TextBox.h"
 
+#include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/TextBoxControlled.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +57,12 @@ TEST(TextBox, BuiltFromXml)
     box.SetTextBoxText("a-b-c-d");
     EXPECT_EQ(box.GetText(), "abc");
 
-    Tree bound(R"(<textbox title="Bound" param="3"/>)");
-    EXPECT_EQ(bound.Build(), "Bound: a textbox bound to a parameter cannot be built: its class is not available");
+    widgettest::FakeGenerator generator;
+    generator.model.params[3] = {"Index", 0.0f, 3};
+    Tree bound(R"(<textbox title="Bound" param="3" data-type="dec"/>)");
+    bound.builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_EQ(bound.Build(), "");
+    EXPECT_NE(dynamic_cast<TextBoxControlled*>(&bound.Widget("Bound")), nullptr);
 }
 
 TEST(TextBox, ReturnAppliesTheEntryAndReportsItOnce)
@@ -113,6 +119,140 @@ TEST(TextBox, NotEditableDoesNotEdit)
     box.SetEditable(true);
     box.mouseDown(EventOn(box));
     EXPECT_TRUE(box.IsEditorShown());
+}
+
+TEST(TextBox, DataTypesFormatTheAppliedText)
+{
+    struct Case
+    {
+        const char* type;
+        const char* entry;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"dec", "00042", "42"},
+        {"dec", "4294967296", "4294967295"},
+        {"dec", "abc", ""},
+        {"hex", "ff", "0xff"},
+        {"hex", "0X1F", "0x1f"},
+        {"hex", "x", ""},
+        {"filename", "a/b:c*d?e\"f<g>h|i\\j", "abcdefghij"},
+        {"limited-string", "Lead #1 (soft)!", "Lead 1 (soft)"},
+        {"string", "any: thing", "any: thing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.entry);
+        Tree tree(std::string(R"(<textbox title="T" x="0" y="0" w="200" h="24" data-type=")") + c.type + R"("/>)");
+        ASSERT_EQ(tree.Build(), "");
+        auto& box = tree.As<TextBox>("T");
+        box.SetTextBoxText(c.entry);
+        EXPECT_EQ(box.GetText(), c.shown);
+    }
+}
+
+TEST(TextBox, MalformedAttributesFailTheBuild)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"(data-type="number")", "textbox: unknown data type 'number'"},
+        {R"(password-char="ab")", "textbox: password-char: must be only one unicode character."},
+        {R"(focused-border-color="00FFFFFF")",
+         "Cannot use transparentwhite colour for attribute focused-border-color on component textbox as it is the "
+         "default value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        Tree tree(std::string(R"(<textbox title="T" )") + c.attributes + "/>");
+        EXPECT_EQ(tree.Build(), c.message);
+    }
+}
+
+TEST(TextBoxControlled, DiscreteIndexIsTypedWithTheOffset)
+{
+    widgettest::FakeGenerator generator;
+    generator.model.params[8] = {"Octave", 0.0f, 8};
+    generator.model.params[1] = {"Gain", 0.0f};
+    Tree tree(R"(<textbox title="T" x="0" y="0" w="200" h="24" param="8" data-type="dec" discrete-offset="1" editable="1"/>)");
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_EQ(tree.Build(), "");
+    auto& box = tree.As<TextBoxControlled>("T");
+    EXPECT_EQ(box.GetText(), "1");
+    struct Case
+    {
+        const char* entry;
+        float value;
+        const char* shown;
+    };
+    const Case cases[] = {{"8", 1.0f, "8"}, {"9", 1.0f, "8"}, {"0", 0.0f, "1"}, {"4294967296", 0.0f, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        box.SetTextBoxText(c.entry);
+        EXPECT_FLOAT_EQ(generator.model.Value(8), c.value);
+        EXPECT_EQ(box.GetText(), c.shown);
+    }
+    // The first write opened one gesture; Return would close it.
+    EXPECT_TRUE(box.IsEditGestureOpen());
+    EXPECT_EQ(generator.model.journal.front(), "begin 8");
+
+    Tree continuous(R"(<textbox title="T" param="1" data-type="dec"/>)");
+    continuous.builder.shared.parameterControllerGenerator = &generator;
+    EXPECT_EQ(continuous.Build(), "T: TextBox parameter must be data or discrete.");
+    Tree text(R"(<textbox title="T" param="8"/>)");
+    text.builder.shared.parameterControllerGenerator = &generator;
+    EXPECT_EQ(text.Build(), "T: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".");
+}
+
+TEST(TextBox, SimpleClickOpensTheEditorUnlessAsked)
+{
+    for (const bool dontEdit : {false, true}) {
+        SCOPED_TRACE(dontEdit);
+        Tree tree(std::string(R"(<textbox title="T" x="0" y="0" w="200" h="24" editable="1" )")
+                  + (dontEdit ? R"(dont-edit-on-simple-click="1")" : "") + "/>");
+        ASSERT_EQ(tree.Build(), "");
+        auto& box = tree.As<TextBox>("T");
+        box.mStartEditingWhenShown = false;
+        box.mouseDown(EventOn(box));
+        EXPECT_EQ(box.IsEditorShown(), !dontEdit);
+    }
+}
+
+TEST(TextBox, HiddenEditorShowsOnlyWhileEditingOrEmpty)
+{
+    Tree tree(R"(<textbox title="T" x="0" y="0" w="200" h="24" editable="1" hide-editor-if-not-focused="1" empty-text="Name"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& box = tree.As<TextBox>("T");
+    // Empty: the editor shows the placeholder.
+    EXPECT_TRUE(box.GetEditor().isVisible());
+    box.SetTextBoxText("Lead");
+    EXPECT_FALSE(box.GetEditor().isVisible());
+    EXPECT_TRUE(box.GetTextDisplay());
+    box.mStartEditingWhenShown = false;
+    box.SetEditorVisible(true);
+    EXPECT_TRUE(box.GetEditor().isVisible());
+    EXPECT_FALSE(box.GetTextDisplay());
+    box.SetEditorVisible(false);
+    EXPECT_FALSE(box.GetEditor().isVisible());
+}
+
+TEST(CodeBox, StringsAndSpecialCharactersTakeTheirColours)
+{
+    Tree tree(R"(<codebox title="C" x="0" y="0" w="200" h="24"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& box = tree.As<CodeBox>("C");
+    using Runs = std::vector<std::pair<std::string, uint32_t>>;
+    const uint32_t plain = CodeBox::kPlainColour;
+    const uint32_t grey = CodeBox::kSpecialColour;
+    const uint32_t orange = CodeBox::kStringColour;
+    EXPECT_EQ(box.ColourRuns(R"(<a b="c"/>)"),
+              (Runs{{"<", grey}, {"a b", plain}, {"=", grey}, {"\"c\"", orange}, {"/", grey}, {">", grey}}));
+    EXPECT_EQ(box.ColourRuns(R"(x="open)"), (Runs{{"x", plain}, {"=", grey}, {"\"open", orange}}));
+    box.SetCode(R"(<a b="c"/>)");
+    EXPECT_EQ(box.GetText(), R"(<a b="c"/>)");
+    EXPECT_EQ(box.GetEditorText(), R"(<a b="c"/>)");
 }
 
 } // namespace Vellmar::DuveZezorizIdo

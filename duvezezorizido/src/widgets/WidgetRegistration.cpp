@@ -6,10 +6,14 @@
 #include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
 #include "duvezezorizido/src/widgets/BlurableComponent.h"
+#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/ButtonControlled.h"
 #include "duvezezorizido/src/widgets/CableInput.h"
 #include "duvezezorizido/src/widgets/CableManager.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
+#include "duvezezorizido/src/widgets/Combobox.h"
+#include "duvezezorizido/src/widgets/ComboboxCustom.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
 #include "duvezezorizido/src/widgets/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/DistortionScreen.h"
@@ -33,6 +37,7 @@
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
+#include "duvezezorizido/src/widgets/TextBoxControlled.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/VuMeterPeakDisplay.h"
 #include "duvezezorizido/src/widgets/XYPad.h"
@@ -73,12 +78,12 @@ std::unique_ptr<SmartComponent> CreateIButton(UIBuilder& builder, const xml_tool
     return CreateButton(node, name, builder.shared);
 }
 
-// A free text box; the parameter-bound form is not part of this library yet.
+// Bound to a parameter when the node or its style names one.
 std::unique_ptr<SmartComponent> CreateTextBox(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
                                               bool&)
 {
     if (GetNodeAttribute("param", node, builder.shared.GetStyleNode(node)) != nullptr)
-        THROW_CEXCEPTION(name + ": a textbox bound to a parameter cannot be built: its class is not available");
+        return TextBoxControlled::Create(node, name, builder.shared);
     return TextBox::Create(node, name, builder.shared);
 }
 
@@ -145,7 +150,13 @@ void RegisterCommonWidgets()
     registry.Register({"joystick-path", "joystickpath"}, CreateWidgetFromNode<JoystickPath>);
     registry.Register({"vocalfiltercomponentxy", "vocalfilter"}, CreateWidgetFromNode<VocalFilterComponentXY>);
     // General widgets
+    registry.Register({"button", "icon-button"}, CreateWidgetFromNode<Button>);
+    registry.Register({"buttoncontrolled", "icon-buttoncontrolled"}, CreateWidgetFromNode<ButtonControlled>);
     registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);
+    registry.Register({"circularbutton"}, CreateWidgetFromNode<CircularButton>);
+    registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
+    registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
+    registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
