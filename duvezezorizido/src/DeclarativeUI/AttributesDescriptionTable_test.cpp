@@ -148,15 +148,6 @@ std::optional<std::pair<std::string, AttributeValue>> OtherValue(const XmlStep& 
         const std::string other = static_cast<const std::string&>(current) == "read" ? "read again" : "read";
         return std::pair{other, AttributeValue(other)};
     }
-    case kAttributeUnsigned: {
-        const uint64_t other = static_cast<uint64_t>(current) + 3;
-        return std::pair{std::to_string(other), AttributeValue(other)};
-    }
-    case kAttributeColour: {
-        const juce::Colour other(static_cast<juce::Colour>(current) == juce::Colour(0xFF102030u) ? 0xFF203040u
-                                                                                              : 0xFF102030u);
-        return std::pair{"#" + other.toDisplayString(true).toStdString(), AttributeValue(other)};
-    }
     default:
         return std::nullopt;
     }
@@ -177,10 +168,6 @@ bool SameValue(int32_t kind, const AttributeValue& a, const AttributeValue& b)
         return std::abs(static_cast<double>(a) - static_cast<double>(b)) < 1e-6;
     case kAttributeString:
         return static_cast<const std::string&>(a) == static_cast<const std::string&>(b);
-    case kAttributeUnsigned:
-        return static_cast<uint64_t>(a) == static_cast<uint64_t>(b);
-    case kAttributeColour:
-        return static_cast<juce::Colour>(a) == static_cast<juce::Colour>(b);
     default:
         return a == b;
     }
@@ -201,10 +188,6 @@ std::string Printed(int32_t kind, const AttributeValue& value)
         return std::to_string(static_cast<double>(value));
     case kAttributeString:
         return "\"" + static_cast<const std::string&>(value) + "\"";
-    case kAttributeUnsigned:
-        return std::to_string(static_cast<uint64_t>(value));
-    case kAttributeColour:
-        return "#" + static_cast<juce::Colour>(value).toDisplayString(true).toStdString();
     default:
         return "(kind " + std::to_string(kind) + ")";
     }

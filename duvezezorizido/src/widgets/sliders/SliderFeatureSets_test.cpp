@@ -122,7 +122,7 @@ TEST(SliderFeatureSets, AHighlightChangeIsComparedWithTheParametersRange)
     slider.bank[5].data = RegionBytes(0.2f, 0.6f);
     slider.bank[1].value = 0.8f;
     WithHighlightedRegion& region = slider.Get<WithHighlightedRegion>();
-    region.AddHighlight(); // a range is there: nothing changes
+    region.CreateDefaultHighlight(); // a range is there: nothing changes
     EXPECT_EQ(slider.bank[5].data, RegionBytes(0.2f, 0.6f));
     CallSlot<void()>(*slider, "RemoveHighlight");
     EXPECT_EQ(slider.bank[5].data, RegionBytes(-1.0f, -1.0f));
