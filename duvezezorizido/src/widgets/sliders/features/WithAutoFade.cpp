@@ -37,19 +37,19 @@ void WithAutoFade::DescribeAttributes(AttributesDescription& list, const Feature
 {
     using Feature = WithAutoFade;
     const FieldAccess<Feature> fields(access, constAccess);
-    const auto unsignedEntry = [&](uint32_t Feature::*field) { return UnsignedIntegerFieldEntry(100u, fields, field); };
+    const auto timeEntry = [&](uint32_t Feature::*field) { return UnsignedIntegerFieldEntry(100u, fields, field); };
     // Absent: the time the feature holds; the idle time defaults to the fade-in time.
-    DeclareFeatureAttribute<Feature>(list, "fade-in-time-ms", unsignedEntry(&Feature::fadeInTimeMs),
+    DeclareFeatureAttribute<Feature>(list, "fade-in-time-ms", timeEntry(&Feature::fadeInTimeMs),
                                      XmlForm::kNumber, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
                                          feature.fadeInTimeMs =
                                              ReadFadeTime(feature, read, "fade-in-time-ms", feature.fadeInTimeMs, 1);
                                      });
-    DeclareFeatureAttribute<Feature>(list, "idle-time-ms", unsignedEntry(&Feature::idleTimeMs), XmlForm::kNumber,
+    DeclareFeatureAttribute<Feature>(list, "idle-time-ms", timeEntry(&Feature::idleTimeMs), XmlForm::kNumber,
                                      std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
                                          feature.idleTimeMs =
                                              ReadFadeTime(feature, read, "idle-time-ms", feature.fadeInTimeMs, 0);
                                      });
-    DeclareFeatureAttribute<Feature>(list, "fade-out-time-ms", unsignedEntry(&Feature::fadeOutTimeMs),
+    DeclareFeatureAttribute<Feature>(list, "fade-out-time-ms", timeEntry(&Feature::fadeOutTimeMs),
                                      XmlForm::kNumber, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
                                          feature.fadeOutTimeMs = ReadFadeTime(feature, read, "fade-out-time-ms",
                                                                               feature.fadeOutTimeMs, 1);
