@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -128,6 +130,15 @@ std::optional<std::pair<std::string, AttributeValue>> OtherFeatureValue(const At
                                                                                               : 0xFF102030u);
         return std::pair{"#" + other.toDisplayString(true).toStdString(), AttributeValue(other)};
     }
+    case kAttributeUnsigned: {
+        // A multiple of 4: a byte count of float samples.
+        const uint64_t other = static_cast<uint64_t>(current) + 4;
+        return std::pair{std::to_string(other), AttributeValue(other)};
+    }
+    case kAttributeString: {
+        const std::string other = static_cast<const std::string&>(current) == "read" ? "read again" : "read";
+        return std::pair{other, AttributeValue(other)};
+    }
     default:
         return std::nullopt;
     }
@@ -141,7 +152,13 @@ TEST(ComposedSliderAttributes, FeatureAttributesReadBackThroughTheTable)
     {
         const char* type;
         const char* children;
+        // Attributes the composition needs, not written as rows.
+        std::vector<std::pair<std::string, std::string>> needs = {};
+        // Attributes a later step of the composition replaces once read.
+        std::vector<std::string> replaced = {};
     };
+    const std::vector<std::pair<std::string, std::string>> fader{{"fader-size", "10"},
+                                                                 {"fader-display-arrows", "1"}};
     const Row rows[] = {
         {"ghost", ""},
         {"hiddenandvarying", ""},
@@ -150,29 +167,49 @@ TEST(ComposedSliderAttributes, FeatureAttributesReadBackThroughTheTable)
         {"mapped_sensitivity", ""},
         {"constrained", R"(<multiple_params param="2" title="constrain-upper"/>)"},
         {"double", R"(<multiple_params param="2" title="secondary"/>)"},
+        {"fader", "", fader},
+        {"autofold", "", fader, {"fader-padding-width", "fader-padding-height"}},
+        {"feedback", ""},
+        {"modulation", R"(<multiple_params param="2" title="mod-amount"/>)"},
+        {"switch", R"(<multiple_params param="2" title="Switch"/>)"},
+        {"autofade", ""},
     };
     int rowsRead = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
+        std::string needed;
+        for (const auto& [name, value] : row.needs)
+            needed += " " + name + "=\"" + value + "\"";
         const auto xml = [&](const std::string& attribute) {
-            return std::string(R"(<softbar title="S" param="1" type=")") + row.type + "\" " + attribute + ">"
-                   + row.children + "</softbar>";
+            return std::string(R"(<softbar title="S" param="1" type=")") + row.type + "\"" + needed + " "
+                   + attribute + ">" + row.children + "</softbar>";
         };
         ComposedTableGui bare(xml(""));
         ASSERT_EQ(bare.Build(), "");
         const AttributesDescription& table = bare.Slider("S").DescribeAttributes();
         for (const XmlStep& step : table.xmlSteps) {
             const AttributeEntry* entry = table.FindAttribute(step.name);
-            if (step.group != kFeatureOwnSteps || step.form == XmlForm::kStep || entry == nullptr)
+            const auto needs = [&](const std::pair<std::string, std::string>& need) { return need.first == step.name; };
+            if (step.group != kFeatureOwnSteps || step.form == XmlForm::kStep || entry == nullptr
+                || std::any_of(row.needs.begin(), row.needs.end(), needs)
+                || std::find(row.replaced.begin(), row.replaced.end(), step.name) != row.replaced.end())
                 continue;
             SCOPED_TRACE(step.name);
             const AttributeValue absent = entry->getter(bare.Slider("S"));
             if (step.xmlDefault) {
                 EXPECT_TRUE(absent == *step.xmlDefault);
             }
-            // Modifier words: "ctrl" reads back as its flag.
-            const auto other = entry->parser ? std::optional(std::pair{std::string("ctrl"), AttributeValue(2)})
-                                             : OtherFeatureValue(*entry, absent);
+            // A word of the step's own, else modifier words: "ctrl" reads back as its flag.
+            std::optional<std::pair<std::string, AttributeValue>> other;
+            if (step.form == XmlForm::kKeyword) {
+                for (const auto& [word, code] : *step.keywords)
+                    if (!other && code != static_cast<int>(absent))
+                        other = std::pair{word, AttributeValue(code)};
+            } else if (entry->parser) {
+                other = std::pair{std::string("ctrl"), AttributeValue(2)};
+            } else {
+                other = OtherFeatureValue(*entry, absent);
+            }
             if (!other)
                 continue;
             ComposedTableGui written(xml(step.name + "=\"" + other->first + "\""));
@@ -181,7 +218,7 @@ TEST(ComposedSliderAttributes, FeatureAttributesReadBackThroughTheTable)
             ++rowsRead;
         }
     }
-    EXPECT_GE(rowsRead, 15);
+    EXPECT_GE(rowsRead, 60);
 }
 
 // The template copy leaves the destination's type.

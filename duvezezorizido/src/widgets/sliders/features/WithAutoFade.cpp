@@ -2,11 +2,13 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -14,34 +16,72 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+// A time read as a number, so that a negative time is refused rather than
+// wrapped; truncated to whole milliseconds.
+uint32_t ReadFadeTime(WithAutoFade& feature, XmlAttributeReader& read, const char* name, uint32_t defaultMs,
+                      double minimumMs)
+{
+    const double ms = std::trunc(XMLUtils::GetAttributeWithMax<double>(
+        name, read.node, read.style, defaultMs, read.shared.numericConstants, std::numeric_limits<uint32_t>::max()));
+    if (!(ms >= minimumMs))
+        THROW_CEXCEPTION("(" + feature.GetSlider().getName().toStdString() + ") WithAutoFade: " + name
+                         + " must be at least " + std::to_string(static_cast<int>(minimumMs)) + " ms, got "
+                         + std::to_string(static_cast<int64_t>(std::isnan(ms) ? 0.0 : ms)));
+    return static_cast<uint32_t>(ms);
+}
+} // namespace
+
+void WithAutoFade::DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithAutoFade>& access,
+                                      const ConstFeatureAccess<WithAutoFade>& constAccess)
+{
+    using Feature = WithAutoFade;
+    const FieldAccess<Feature> fields(access, constAccess);
+    const auto timeEntry = [&](uint32_t Feature::*field) { return UnsignedIntegerFieldEntry(100u, fields, field); };
+    // Absent: the time the feature holds; the idle time defaults to the fade-in time.
+    DeclareFeatureAttribute<Feature>(list, "fade-in-time-ms", timeEntry(&Feature::fadeInTimeMs),
+                                     XmlForm::kNumber, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.fadeInTimeMs =
+                                             ReadFadeTime(feature, read, "fade-in-time-ms", feature.fadeInTimeMs, 1);
+                                     });
+    DeclareFeatureAttribute<Feature>(list, "idle-time-ms", timeEntry(&Feature::idleTimeMs), XmlForm::kNumber,
+                                     std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.idleTimeMs =
+                                             ReadFadeTime(feature, read, "idle-time-ms", feature.fadeInTimeMs, 0);
+                                     });
+    DeclareFeatureAttribute<Feature>(list, "fade-out-time-ms", timeEntry(&Feature::fadeOutTimeMs),
+                                     XmlForm::kNumber, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+                                         feature.fadeOutTimeMs = ReadFadeTime(feature, read, "fade-out-time-ms",
+                                                                              feature.fadeOutTimeMs, 1);
+                                     });
+    DeclareFeatureAttribute<Feature>(
+        list, "hide-when-transparent", BoolFieldEntry(false, fields, &Feature::hideWhenTransparent),
+        XmlForm::kNumber, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+            feature.hideWhenTransparent =
+                XMLUtils::GetAttributeWithMax<int32_t>("hide-when-transparent", read.node, read.style,
+                                                       feature.hideWhenTransparent ? 1 : 0,
+                                                       read.shared.numericConstants, INT32_MAX)
+                != 0;
+        });
+    // The timer with the times read, its slot, and the slider hidden until a change.
+    list.AddXmlStep(FeatureStep<Feature>("fade-timer", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) {
+                                             ISlider& slider = feature.GetSlider();
+                                             feature.fadeTimer = std::make_unique<FadeTimer>(
+                                                 slider, feature.fadeInTimeMs, feature.idleTimeMs,
+                                                 feature.fadeOutTimeMs, feature.hideWhenTransparent);
+                                             slider.RegisterSlot<void(int)>(
+                                                 "SetForceFadeIn", std::function<void(int)>([&feature](int n) {
+                                                     if (feature.fadeTimer)
+                                                         feature.fadeTimer->ForceFadeIn(n, FadeTimer::NowNs());
+                                                 }));
+                                             slider.SetAlphaRecursively(0.0f, true);
+                                         }));
+}
+
 void WithAutoFade::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    ISlider& slider = GetSlider();
-    const auto& constants = shared.numericConstants;
-    // Read as a number, so that a negative time is refused rather than wrapped.
-    const auto readTime = [&](const char* name, uint32_t defaultMs, double minimumMs) {
-        const double ms = std::trunc(XMLUtils::GetAttributeWithMax<double>(
-            name, node, styleNode, defaultMs, constants, std::numeric_limits<uint32_t>::max()));
-        if (!(ms >= minimumMs))
-            THROW_CEXCEPTION("(" + slider.getName().toStdString() + ") WithAutoFade: " + name + " must be at least "
-                             + std::to_string(static_cast<int>(minimumMs)) + " ms, got "
-                             + std::to_string(static_cast<int64_t>(std::isnan(ms) ? 0.0 : ms)));
-        return static_cast<uint32_t>(ms);
-    };
-    fadeInTimeMs = readTime("fade-in-time-ms", fadeInTimeMs, 1);
-    idleTimeMs = readTime("idle-time-ms", fadeInTimeMs, 0);
-    fadeOutTimeMs = readTime("fade-out-time-ms", fadeOutTimeMs, 1);
-    hideWhenTransparent = XMLUtils::GetAttributeWithMax<int32_t>("hide-when-transparent", node, styleNode,
-                                                                 hideWhenTransparent ? 1 : 0, constants, INT32_MAX)
-                          != 0;
-
-    fadeTimer = std::make_unique<FadeTimer>(slider, fadeInTimeMs, idleTimeMs, fadeOutTimeMs, hideWhenTransparent);
-    slider.RegisterSlot<void(int)>("SetForceFadeIn", std::function<void(int)>([this](int n) {
-                                       if (fadeTimer)
-                                           fadeTimer->ForceFadeIn(n, FadeTimer::NowNs());
-                                   }));
-    slider.SetAlphaRecursively(0.0f, true);
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 void WithAutoFade::OnParamChanged(int32_t paramId)

@@ -18,17 +18,12 @@ class WithAutoFade : public SliderFeature
 public:
     using FadeTimer = AutoFadeTimer;
 
-    // The setters change the fields only: a running fade keeps its times.
+    // The entries with their reading steps; SetAttributes runs the steps. The
+    // setters change the fields only: a running fade keeps its times.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithAutoFade>& access,
-                                   const ConstFeatureAccess<WithAutoFade>& constAccess)
-    {
-        const FieldAccess<WithAutoFade> fields(access, constAccess);
-        for (const auto& [name, field] : {std::pair{"fade-in-time-ms", &WithAutoFade::fadeInTimeMs},
-                                          std::pair{"idle-time-ms", &WithAutoFade::idleTimeMs},
-                                          std::pair{"fade-out-time-ms", &WithAutoFade::fadeOutTimeMs}})
-            AddUnsignedAttribute(list, name, 100u, fields, field);
-        AddBoolAttribute(list, "hide-when-transparent", false, fields, &WithAutoFade::hideWhenTransparent);
-    }
+                                   const ConstFeatureAccess<WithAutoFade>& constAccess);
+    // Throws "(<name>) WithAutoFade: <attribute> must be at least <n> ms, got
+    // <m>" for a fade time below 1 ms or a negative idle time.
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     // paramId: the changed parameter's id; a change of the main value after
     // the first notification starts or refreshes the fade.

@@ -71,4 +71,26 @@ TEST_F(WithAutoFadeTest, FadeTimesBelowOneMillisecondAreRefused)
 }
 
 } // namespace
+// The times are signed integer entries over the unsigned members: a negative
+// one is stored as 0; a write leaves the running timer's copies alone.
+TEST_F(WithAutoFadeTest, TimeEntriesAreIntegersOverTheMembers)
+{
+    auto slider = Build<WithAutoFade>(R"(<slider param="1" fade-in-time-ms="300"/>)");
+    const AttributesDescription& description = slider->DescribeAttributes();
+    const WithAutoFade& fade = slider->GetFeature<WithAutoFade>();
+    for (const char* name : {"fade-in-time-ms", "idle-time-ms", "fade-out-time-ms"}) {
+        SCOPED_TRACE(name);
+        const AttributeEntry& entry = description.GetAttribute(name);
+        EXPECT_EQ(entry.kind, kAttributeInt);
+        EXPECT_EQ(static_cast<int64_t>(entry.value), 100);
+    }
+    const AttributeEntry& fadeIn = description.GetAttribute("fade-in-time-ms");
+    EXPECT_EQ(static_cast<int64_t>(fadeIn.getter(*slider)), 300);
+    fadeIn.setter(*slider, AttributeValue(int64_t{250}));
+    EXPECT_EQ(fade.fadeInTimeMs, 250u);
+    fadeIn.setter(*slider, AttributeValue(int64_t{-5}));
+    EXPECT_EQ(fade.fadeInTimeMs, 0u);
+    EXPECT_EQ(description.GetAttribute("hide-when-transparent").kind, kAttributeBool);
+}
+
 } // namespace Vellmar::DuveZezorizIdo

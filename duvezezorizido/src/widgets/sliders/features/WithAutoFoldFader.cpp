@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 #include "duvezezorizido/src/widgets/sliders/features/AutoFadeTimer.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 
 #include "basictools/xml/XMLUtils.h"
 
@@ -33,25 +34,52 @@ float WithAutoFoldFader::Ease(float t)
     return t < 0.5f ? 2.0f * t * t : (4.0f - 2.0f * t) * t - 1.0f;
 }
 
-void WithAutoFoldFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+void WithAutoFoldFader::DescribeAttributes(AttributesDescription& list,
+                                           const FeatureAccess<WithAutoFoldFader>& access,
+                                           const ConstFeatureAccess<WithAutoFoldFader>& constAccess)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    WithFader::SetAttributes(node, shared);
-    unfoldedHeight = static_cast<float>(paddingHeight);
-    unfoldedWidth = static_cast<float>(paddingWidth);
-    const auto& constants = shared.numericConstants;
-    foldHeight =
-        XMLUtils::GetAttributeWithMax<float>("fader-padding-fold-height", node, styleNode, foldHeight, constants, FLT_MAX);
-    foldWidth =
-        XMLUtils::GetAttributeWithMax<float>("fader-padding-fold-width", node, styleNode, foldWidth, constants, FLT_MAX);
+    using Feature = WithAutoFoldFader;
+    const FieldAccess<Feature> fields(access, constAccess);
+    DescribeFaderAttributes(list, BaseFieldAccess<WithFader>(fields));
+    list.AddXmlStep(FeatureStep<Feature>("unfolded-paddings", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) {
+                                             feature.unfoldedHeight = static_cast<float>(feature.paddingHeight);
+                                             feature.unfoldedWidth = static_cast<float>(feature.paddingWidth);
+                                         }));
+    const auto fold = [&](const char* name, float Feature::*field) {
+        DeclareFeatureAttribute<Feature>(list, name, FloatFieldEntry(0.0f, fields, field), XmlForm::kNumber,
+                                         std::nullopt, [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             feature.*field = XMLUtils::GetAttributeWithMax<float>(
+                                                 name, read.node, read.style, feature.*field,
+                                                 read.shared.numericConstants, FLT_MAX);
+                                         });
+    };
+    fold("fader-padding-fold-height", &Feature::foldHeight);
+    fold("fader-padding-fold-width", &Feature::foldWidth);
     // Read as a float; a negative (or NaN) duration is 0, a jump at the first
     // tick, before it becomes the unsigned duration.
-    const float durationMs = XMLUtils::GetAttributeWithMax<float>(
-        "fold-animation-duration-ms", node, styleNode, static_cast<float>(animationDurationMs), constants, FLT_MAX);
-    animationDurationMs = DurationFromFloat(durationMs);
+    DeclareFeatureAttribute<Feature>(
+        list, "fold-animation-duration-ms",
+        UnsignedIntegerFieldEntry(uint64_t{500}, fields, &Feature::animationDurationMs), XmlForm::kNumber,
+        std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
+            const float durationMs = XMLUtils::GetAttributeWithMax<float>(
+                "fold-animation-duration-ms", read.node, read.style, static_cast<float>(feature.animationDurationMs),
+                read.shared.numericConstants, FLT_MAX);
+            feature.animationDurationMs = DurationFromFloat(durationMs);
+        });
+    list.AddXmlStep(FeatureStep<Feature>("fold-animation", XmlForm::kStep, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader&) { feature.StartFolded(); }));
+}
+
+void WithAutoFoldFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    ReadFeatureAttributes(*this, node, shared);
+}
+
+void WithAutoFoldFader::StartFolded()
+{
     paddingHeight = static_cast<int>(foldHeight);
     paddingWidth = static_cast<int>(foldWidth);
-
     mouseListener.onEnter = [this](const juce::MouseEvent&) { StartAnimation(true, AutoFadeTimer::NowNs()); };
     mouseListener.onExit = [this](const juce::MouseEvent&) { StartAnimation(false, AutoFadeTimer::NowNs()); };
     animationTimer.SetCallback([this] { Animate(AutoFadeTimer::NowNs()); });

@@ -20,16 +20,10 @@ public:
 
     ~WithAutoFoldFader();
 
+    // The fader's entries and steps, then the fold's; SetAttributes runs the
+    // steps.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithAutoFoldFader>& access,
-                                   const ConstFeatureAccess<WithAutoFoldFader>& constAccess)
-    {
-        const FieldAccess<WithAutoFoldFader> fields(access, constAccess);
-        AddFaderAttributes(list, fields);
-        AddFloatAttribute(list, "fader-padding-fold-height", 0.0f, fields, &WithAutoFoldFader::foldHeight);
-        AddFloatAttribute(list, "fader-padding-fold-width", 0.0f, fields, &WithAutoFoldFader::foldWidth);
-        AddUnsignedAttribute(list, "fold-animation-duration-ms", uint64_t{500}, fields,
-                             &WithAutoFoldFader::animationDurationMs);
-    }
+                                   const ConstFeatureAccess<WithAutoFoldFader>& constAccess);
 
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
@@ -58,6 +52,8 @@ public:
     uint64_t animationDurationMs = 500;
 
 private:
+    // The folded paddings, and the mouse listener and timer of the animation.
+    void StartFolded();
     juce::Component* listenedComponent = nullptr; // the slider; not owned
 };
 

@@ -90,5 +90,23 @@ TEST(WithAutoFoldFader, TheDurationIsReadAsAFloatAndNeverBelowZero)
     }
 }
 
+// The duration is a signed integer entry over the unsigned member: a
+// negative one is stored as 0; the paddings being shown stay as they are.
+TEST(WithAutoFoldFader, TheDurationEntryIsAnInteger)
+{
+    ComposedSlider<WithAutoFoldFader> slider;
+    ASSERT_EQ(slider.Build(kFoldingFader), "");
+    WithAutoFoldFader& fold = slider.Get<WithAutoFoldFader>();
+    const AttributeEntry& entry = slider->DescribeAttributes().GetAttribute("fold-animation-duration-ms");
+    EXPECT_EQ(entry.kind, kAttributeInt);
+    EXPECT_EQ(static_cast<int64_t>(entry.value), 500);
+    EXPECT_EQ(static_cast<int64_t>(entry.getter(*slider)), 200);
+    entry.setter(*slider, AttributeValue(int64_t{-5}));
+    EXPECT_EQ(fold.animationDurationMs, 0u);
+    entry.setter(*slider, AttributeValue(int64_t{750}));
+    EXPECT_EQ(fold.animationDurationMs, 750u);
+    EXPECT_EQ(fold.paddingWidth, 2);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

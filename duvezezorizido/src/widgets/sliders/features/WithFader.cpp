@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
 #include "basictools/CException.h"
@@ -16,6 +17,8 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -23,6 +26,9 @@ namespace {
 constexpr const char* kWithFaderSource = "duvezezorizido/src/widgets/sliders/features/WithFader";
 constexpr const char* kArrowsFontFile = "fontawesome-webfont.ttf";
 const juce::Colour kTransparentBlack{0x00000000u};
+const std::map<std::string, int> kFaderShapeWords{{"rectangle", static_cast<int>(FaderShape::Rectangle)},
+                                                  {"circle", static_cast<int>(FaderShape::Circle)},
+                                                  {"moustache-box", static_cast<int>(FaderShape::MoustacheBox)}};
 
 std::string Utf8Of(juce::juce_wchar codePoint)
 {
@@ -87,112 +93,248 @@ void WithFader::LoadSlotImage(const std::function<void()>& load)
     GetSlider().repaint();
 }
 
-void WithFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+void WithFader::DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithFader>& access,
+                                   const ConstFeatureAccess<WithFader>& constAccess)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    ISlider& slider = GetSlider();
-    const std::string name = slider.GetComponentName();
-    const auto& constants = shared.numericConstants;
-    const auto number = [&](const char* attribute, float current) {
-        return XMLUtils::GetAttributeWithMax<float>(attribute, node, styleNode, current, constants, FLT_MAX);
-    };
-    const auto flag = [&](const char* attribute, bool current) {
-        return GetNodeAttributeAsBool(attribute, node, styleNode, current, constants);
-    };
-    const auto colourOf = [&](const char* attribute, juce::Colour current) {
-        return AColour::ReadColourAttributeOrDefault(attribute, node, styleNode, current, shared);
-    };
-
-    // 1-6: the images and the handle size.
-    const std::string imagePath = shared.GetAttributeWithConstants(kImageKey, node, styleNode, "");
-    const std::string hoverPath = shared.GetAttributeWithConstants(kHoverImageKey, node, styleNode, "");
-    const std::string disabledPath = shared.GetAttributeWithConstants(kDisabledImageKey, node, styleNode, "");
-    size = number("fader-size", 0.0f);
-    moustacheExternalSize = number("fader-moustache-box-external-size", 0.0f);
-    shape = ParseFaderShape(shared.GetAttributeWithConstants("fader-shape", node, styleNode, "rectangle"), name);
-    LoadFaderImage(name, imagePath);
-    LoadAlternateImage(kHoverImageKey, hoverPath, imagePath, name);
-    LoadAlternateImage(kDisabledImageKey, disabledPath, imagePath, name);
-    if (size == 0.0f) {
-        int width = 0;
-        int height = 0;
-        if (!slider.GetImageAttributeSize(kImageKey, width, height))
-            throw CException("Can't get size of image: " + imagePath, kWithFaderSource, __LINE__);
-        for (const auto& [key, path] : {std::pair{kHoverImageKey, hoverPath}, std::pair{kDisabledImageKey, disabledPath}}) {
-            if (path.empty())
-                continue;
-            int otherWidth = 0;
-            int otherHeight = 0;
-            if (!slider.GetImageAttributeSize(key, otherWidth, otherHeight))
-                throw CException("Can't get size of image: " + path, kWithFaderSource, __LINE__);
-            if (otherWidth != width || otherHeight != height)
-                throw CException(std::string("The sizes of images ") + kImageKey + " and " + key + " do not match",
-                                 kWithFaderSource, __LINE__);
-        }
-        size = static_cast<float>(slider.orientation == 1 ? width : height);
-    }
-
-    // 7-10: colours and looks.
-    colour = colourOf("fader-color", colour);
-    hoverColour = colourOf("fader-hover-color", colour);
-    jumpToMouse = flag("jump-to-mouse", jumpToMouse);
-    const float declaredGlowSize = number("fader-glow-size", -1.0f);
-    if (declaredGlowSize != -1.0f) {
-        glowSize = declaredGlowSize;
-        glow = true;
-    } else {
-        glowSize = 17.0f;
-    }
-    glow = flag("fader-glow", glow);
-    hoverSizeRatio = number("fader-hover-size-ratio", hoverSizeRatio);
-    cornersSize = number("fader-corners-size", cornersSize);
-    withText = flag("fader-with-text", withText);
-    withStaticText = flag("fader-with-static-text", withStaticText);
-    if (withText && withStaticText)
-        throw CException(name + ": cannot have both fader-display-text and fader-display-static-text.", kWithFaderSource,
-                         __LINE__);
-    enableHitTest = flag("enable-hit-test", enableHitTest);
-    hitBoxExpand = number("fader-hit-box-expand", hitBoxExpand);
-    borderThickness = number("fader-border-thickness", borderThickness);
-    borderColour = colourOf("fader-border-color", borderColour);
-    hoverBorderThickness = number("fader-hover-border-thickness", hoverBorderThickness);
-    hoverBorderColour = colourOf("fader-hover-border-color", hoverBorderColour);
-    shadowColour = colourOf("fader-shadow-color", shadowColour);
-    shadowSize = number("fader-shadow-size", shadowSize);
-    shadowX = number("fader-shadow-x", shadowX);
-    shadowY = number("fader-shadow-y", shadowY);
-    paddingWidth = std::max(0, XMLUtils::GetAttributeWithMax<int32_t>("fader-padding-width", node, styleNode, 0,
-                                                                      constants, INT32_MAX));
-    paddingHeight = std::max(0, XMLUtils::GetAttributeWithMax<int32_t>("fader-padding-height", node, styleNode, 0,
-                                                                       constants, INT32_MAX));
-
-    // 11: where the pointer goes back after an unbounded drag.
-    if (!GetNodeAttribute("drag-release-pos", node, styleNode))
-        slider.dragReleasePos = slider.automaticResetMs == -1 ? DragReleasePos::Value : DragReleasePos::Middle;
-    else
-        forceDragReleasePos = flag("fader-force-drag-release-pos", forceDragReleasePos);
-
-    RegisterSlots(name, imagePath);
-    ReadArrowAttributes(node, styleNode, shared);
-    tooltipTracking = flag("fader-tooltip-tracking", tooltipTracking);
+    DescribeFaderAttributes(list, FieldAccess<WithFader>(access, constAccess));
 }
 
-void WithFader::ReadArrowAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                    DeclarativeUI::SShared& shared)
+void WithFader::DescribeFaderAttributes(AttributesDescription& list, const FieldAccess<WithFader>& fields)
 {
-    const auto& constants = shared.numericConstants;
-    displayArrows = GetNodeAttributeAsBool("fader-display-arrows", node, styleNode, displayArrows, constants);
-    displayArrowsHoverOnly =
-        GetNodeAttributeAsBool("fader-display-arrows-hover-only", node, styleNode, displayArrowsHoverOnly, constants);
-    if (!displayArrows && !displayArrowsHoverOnly)
+    using Feature = WithFader;
+    using Read = FeatureStepRead<Feature>;
+    const auto step = [&](const char* name, Read read) {
+        list.AddXmlStep(FeatureStep<Feature>(name, XmlForm::kStep, std::nullopt, std::move(read)));
+    };
+    // An attribute with an entry, or (no entry) read from XML only.
+    const auto declare = [&](const char* name, std::optional<AttributeEntry> entry, XmlForm form,
+                             std::optional<AttributeValue> xmlDefault, Read read) {
+        if (entry)
+            DeclareFeatureAttribute<Feature>(list, name, std::move(*entry), form, std::move(xmlDefault),
+                                             std::move(read));
+        else
+            list.AddXmlStep(FeatureStep<Feature>(name, form, std::move(xmlDefault), std::move(read)));
+    };
+    const auto readNumber = [](XmlAttributeReader& read, const char* name, float current) {
+        return XMLUtils::GetAttributeWithMax<float>(name, read.node, read.style, current,
+                                                    read.shared.numericConstants, FLT_MAX);
+    };
+    const auto readFlag = [](XmlAttributeReader& read, const char* name, bool current) {
+        return GetNodeAttributeAsBool(name, read.node, read.style, current, read.shared.numericConstants);
+    };
+    // Absent: what the feature holds.
+    const auto number = [&](const char* name, std::optional<AttributeEntry> entry, float Feature::*field) {
+        declare(name, std::move(entry), XmlForm::kNumber, std::nullopt,
+                [readNumber, name, field](Feature& feature, XmlAttributeReader& read) {
+                    feature.*field = readNumber(read, name, feature.*field);
+                });
+    };
+    // Absent: the value given.
+    const auto numberOr = [&](const char* name, std::optional<AttributeEntry> entry, float Feature::*field,
+                              float absent) {
+        declare(name, std::move(entry), XmlForm::kNumber, AttributeValue(absent),
+                [readNumber, name, field, absent](Feature& feature, XmlAttributeReader& read) {
+                    feature.*field = readNumber(read, name, absent);
+                });
+    };
+    const auto flag = [&](const char* name, std::optional<AttributeEntry> entry, bool Feature::*field) {
+        declare(name, std::move(entry), XmlForm::kConstantBool, std::nullopt,
+                [readFlag, name, field](Feature& feature, XmlAttributeReader& read) {
+                    feature.*field = readFlag(read, name, feature.*field);
+                });
+    };
+    const auto colour = [&](const char* name, std::optional<AttributeEntry> entry, juce::Colour Feature::*field) {
+        declare(name, std::move(entry), XmlForm::kText, std::nullopt,
+                [name, field](Feature& feature, XmlAttributeReader& read) {
+                    feature.*field =
+                        AColour::ReadColourAttributeOrDefault(name, read.node, read.style, feature.*field, read.shared);
+                });
+    };
+    const auto padding = [&](const char* name, int32_t Feature::*field) {
+        declare(name, IntFieldEntry(0, fields, field), XmlForm::kInteger, AttributeValue(0),
+                [name, field](Feature& feature, XmlAttributeReader& read) {
+                    feature.*field = std::max(0, XMLUtils::GetAttributeWithMax<int32_t>(
+                                                     name, read.node, read.style, 0, read.shared.numericConstants,
+                                                     INT32_MAX));
+                });
+    };
+    const auto floatEntry = [&](float defaultValue, float Feature::*field) -> std::optional<AttributeEntry> {
+        return FloatFieldEntry(defaultValue, fields, field);
+    };
+    const auto boolEntry = [&](bool defaultValue, bool Feature::*field) -> std::optional<AttributeEntry> {
+        return BoolFieldEntry(defaultValue, fields, field);
+    };
+    const auto colourEntry = [&](juce::Colour defaultValue,
+                                 juce::Colour Feature::*field) -> std::optional<AttributeEntry> {
+        return ColourFieldEntry(defaultValue, fields, field);
+    };
+    const auto stringEntry = [&](std::string defaultValue, std::string Feature::*field) {
+        return FieldEntry(
+            kAttributeString, AttributeValue(std::move(defaultValue)), fields, field,
+            [](const std::string& v) { return AttributeValue(v); },
+            [](const AttributeValue& v) { return static_cast<std::string>(static_cast<const std::string&>(v)); });
+    };
+
+    // ---- The images and the handle size
+    list.AddImageAttribute(kImageKey);
+    list.AddImageAttribute(kHoverImageKey);
+    list.AddImageAttribute(kDisabledImageKey);
+    step("fader-image-paths", [](Feature& feature, XmlAttributeReader& read) {
+        feature.imagePath = read.shared.GetAttributeWithConstants(kImageKey, read.node, read.style, "");
+        feature.hoverImagePath = read.shared.GetAttributeWithConstants(kHoverImageKey, read.node, read.style, "");
+        feature.disabledImagePath =
+            read.shared.GetAttributeWithConstants(kDisabledImageKey, read.node, read.style, "");
+    });
+    numberOr("fader-size", floatEntry(0.0f, &Feature::size), &Feature::size, 0.0f);
+    numberOr("fader-moustache-box-external-size", floatEntry(0.0f, &Feature::moustacheExternalSize),
+             &Feature::moustacheExternalSize, 0.0f);
+    AttributeEntry shape = FieldEntry(
+        kAttributeInt, AttributeValue(static_cast<int>(FaderShape::Rectangle)), fields, &Feature::shape,
+        [](FaderShape v) { return AttributeValue(static_cast<int>(v)); },
+        [](const AttributeValue& v) { return static_cast<FaderShape>(static_cast<int>(v)); });
+    shape.parser = [](const std::string& text, const std::string& holderName) {
+        return AttributeValue(static_cast<int>(ParseFaderShape(text, holderName)));
+    };
+    declare("fader-shape", std::move(shape), XmlForm::kKeyword, AttributeValue(static_cast<int>(FaderShape::Rectangle)),
+            [](Feature& feature, XmlAttributeReader& read) {
+                feature.shape = ParseFaderShape(
+                    read.shared.GetAttributeWithConstants("fader-shape", read.node, read.style, "rectangle"),
+                    feature.GetSlider().GetComponentName());
+            });
+    list.xmlSteps.back().keywords = &kFaderShapeWords;
+    step("fader-images", [](Feature& feature, XmlAttributeReader&) { feature.LoadImages(); });
+
+    // ---- Colours and looks
+    colour("fader-color", colourEntry(kTransparentBlack, &Feature::colour), &Feature::colour);
+    // Absent: the plain colour.
+    declare("fader-hover-color", std::nullopt, XmlForm::kText, std::nullopt,
+            [](Feature& feature, XmlAttributeReader& read) {
+                feature.hoverColour = AColour::ReadColourAttributeOrDefault("fader-hover-color", read.node, read.style,
+                                                                            feature.colour, read.shared);
+            });
+    flag("jump-to-mouse", boolEntry(true, &Feature::jumpToMouse), &Feature::jumpToMouse);
+    // A glow size given turns the glow on; absent: 17.
+    declare("fader-glow-size", floatEntry(17.0f, &Feature::glowSize), XmlForm::kNumber, AttributeValue(17.0f),
+            [readNumber](Feature& feature, XmlAttributeReader& read) {
+                const float declared = readNumber(read, "fader-glow-size", -1.0f);
+                if (declared != -1.0f) {
+                    feature.glowSize = declared;
+                    feature.glow = true;
+                } else {
+                    feature.glowSize = 17.0f;
+                }
+            });
+    flag("fader-glow", boolEntry(false, &Feature::glow), &Feature::glow);
+    number("fader-hover-size-ratio", floatEntry(1.0f, &Feature::hoverSizeRatio), &Feature::hoverSizeRatio);
+    number("fader-corners-size", floatEntry(0.0f, &Feature::cornersSize), &Feature::cornersSize);
+    flag("fader-with-text", boolEntry(false, &Feature::withText), &Feature::withText);
+    declare("fader-with-static-text", std::nullopt, XmlForm::kConstantBool, std::nullopt,
+            [readFlag](Feature& feature, XmlAttributeReader& read) {
+                feature.withStaticText = readFlag(read, "fader-with-static-text", feature.withStaticText);
+                if (feature.withText && feature.withStaticText)
+                    throw CException(feature.GetSlider().GetComponentName()
+                                         + ": cannot have both fader-display-text and fader-display-static-text.",
+                                     kWithFaderSource, __LINE__);
+            });
+    flag("enable-hit-test", boolEntry(false, &Feature::enableHitTest), &Feature::enableHitTest);
+    number("fader-hit-box-expand", floatEntry(0.0f, &Feature::hitBoxExpand), &Feature::hitBoxExpand);
+    number("fader-border-thickness", floatEntry(0.0f, &Feature::borderThickness), &Feature::borderThickness);
+    colour("fader-border-color", colourEntry(kTransparentBlack, &Feature::borderColour), &Feature::borderColour);
+    number("fader-hover-border-thickness", floatEntry(0.0f, &Feature::hoverBorderThickness),
+           &Feature::hoverBorderThickness);
+    colour("fader-hover-border-color", colourEntry(kTransparentBlack, &Feature::hoverBorderColour),
+           &Feature::hoverBorderColour);
+    colour("fader-shadow-color", std::nullopt, &Feature::shadowColour);
+    number("fader-shadow-size", std::nullopt, &Feature::shadowSize);
+    number("fader-shadow-x", std::nullopt, &Feature::shadowX);
+    number("fader-shadow-y", std::nullopt, &Feature::shadowY);
+    padding("fader-padding-width", &Feature::paddingWidth);
+    padding("fader-padding-height", &Feature::paddingHeight);
+
+    // ---- Where the pointer goes back after an unbounded drag
+    step("drag-release-pos", [readFlag](Feature& feature, XmlAttributeReader& read) {
+        ISlider& slider = feature.GetSlider();
+        if (!GetNodeAttribute("drag-release-pos", read.node, read.style))
+            slider.dragReleasePos =
+                slider.automaticResetMs == -1 ? DragReleasePos::Value : DragReleasePos::Middle;
+        else
+            feature.forceDragReleasePos =
+                readFlag(read, "fader-force-drag-release-pos", feature.forceDragReleasePos);
+    });
+    step("fader-slots", [](Feature& feature, XmlAttributeReader&) {
+        feature.RegisterSlots(feature.GetSlider().GetComponentName(), feature.imagePath);
+    });
+
+    // ---- Arrows: the rest is read only when they are shown.
+    flag("fader-display-arrows", boolEntry(false, &Feature::displayArrows), &Feature::displayArrows);
+    flag("fader-display-arrows-hover-only", boolEntry(false, &Feature::displayArrowsHoverOnly),
+         &Feature::displayArrowsHoverOnly);
+    const auto arrows = [&](const char* name, std::optional<AttributeEntry> entry, XmlForm form, Read read) {
+        declare(name, std::move(entry), form, std::nullopt, [read](Feature& feature, XmlAttributeReader& r) {
+            if (feature.displayArrows || feature.displayArrowsHoverOnly)
+                read(feature, r);
+        });
+    };
+    arrows("fader-arrows-font", std::nullopt, XmlForm::kText, [](Feature& feature, XmlAttributeReader& read) {
+        feature.arrowsFont = LoadArrowsFont(
+            read.shared.GetAttributeWithConstants("fader-arrows-font", read.node, read.style, kArrowsFontFile));
+    });
+    arrows("fader-arrows-size", floatEntry(-1.0f, &Feature::arrowsSize), XmlForm::kNumber,
+           [readNumber](Feature& feature, XmlAttributeReader& read) {
+               feature.arrowsSize = readNumber(read, "fader-arrows-size", feature.arrowsSize);
+           });
+    arrows("fader-arrows-color", colourEntry(juce::Colour(0xFFFFFFFFu), &Feature::arrowsColour), XmlForm::kText,
+           [](Feature& feature, XmlAttributeReader& read) {
+               feature.arrowsColour = AColour::ReadColourAttributeOrDefault("fader-arrows-color", read.node,
+                                                                            read.style, feature.arrowsColour,
+                                                                            read.shared);
+           });
+    const auto icon = [&](const char* name, juce::juce_wchar codePoint, std::string Feature::*field) {
+        arrows(name, stringEntry(Utf8Of(codePoint), field), XmlForm::kText,
+               [name, field](Feature& feature, XmlAttributeReader& read) {
+                   feature.*field = read.shared.GetAttributeWithConstants(name, read.node, read.style, feature.*field);
+               });
+    };
+    icon("fader-arrow-next-icon", 0xF077, &Feature::arrowNextIcon);
+    icon("fader-arrow-prev-icon", 0xF078, &Feature::arrowPrevIcon);
+    arrows("fader-arrows-spacing", floatEntry(0.0f, &Feature::arrowsSpacing), XmlForm::kNumber,
+           [readNumber](Feature& feature, XmlAttributeReader& read) {
+               feature.arrowsSpacing = readNumber(read, "fader-arrows-spacing", feature.arrowsSpacing);
+           });
+    flag("fader-tooltip-tracking", std::nullopt, &Feature::tooltipTracking);
+}
+
+void WithFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    ReadFeatureAttributes(*this, node, shared);
+}
+
+void WithFader::LoadImages()
+{
+    ISlider& slider = GetSlider();
+    const std::string name = slider.GetComponentName();
+    LoadFaderImage(name, imagePath);
+    LoadAlternateImage(kHoverImageKey, hoverImagePath, imagePath, name);
+    LoadAlternateImage(kDisabledImageKey, disabledImagePath, imagePath, name);
+    if (size != 0.0f)
         return;
-    arrowsFont = LoadArrowsFont(shared.GetAttributeWithConstants("fader-arrows-font", node, styleNode, kArrowsFontFile));
-    arrowsSize = XMLUtils::GetAttributeWithMax<float>("fader-arrows-size", node, styleNode, arrowsSize, constants, FLT_MAX);
-    arrowsColour = AColour::ReadColourAttributeOrDefault("fader-arrows-color", node, styleNode, arrowsColour, shared);
-    arrowNextIcon = shared.GetAttributeWithConstants("fader-arrow-next-icon", node, styleNode, arrowNextIcon);
-    arrowPrevIcon = shared.GetAttributeWithConstants("fader-arrow-prev-icon", node, styleNode, arrowPrevIcon);
-    arrowsSpacing =
-        XMLUtils::GetAttributeWithMax<float>("fader-arrows-spacing", node, styleNode, arrowsSpacing, constants, FLT_MAX);
+    int width = 0;
+    int height = 0;
+    if (!slider.GetImageAttributeSize(kImageKey, width, height))
+        throw CException("Can't get size of image: " + imagePath, kWithFaderSource, __LINE__);
+    for (const auto& [key, path] :
+         {std::pair{kHoverImageKey, hoverImagePath}, std::pair{kDisabledImageKey, disabledImagePath}}) {
+        if (path.empty())
+            continue;
+        int otherWidth = 0;
+        int otherHeight = 0;
+        if (!slider.GetImageAttributeSize(key, otherWidth, otherHeight))
+            throw CException("Can't get size of image: " + path, kWithFaderSource, __LINE__);
+        if (otherWidth != width || otherHeight != height)
+            throw CException(std::string("The sizes of images ") + kImageKey + " and " + key + " do not match",
+                             kWithFaderSource, __LINE__);
+    }
+    size = static_cast<float>(slider.orientation == 1 ? width : height);
 }
 
 void WithFader::RegisterSlots(const std::string& componentName, const std::string& mainPath)

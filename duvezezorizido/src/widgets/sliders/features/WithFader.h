@@ -29,14 +29,11 @@ class WithFader : public SliderFeature
 public:
     WithFader();
 
+    // The entries with their reading steps; SetAttributes runs the steps.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithFader>& access,
-                                   const ConstFeatureAccess<WithFader>& constAccess)
-    {
-        AddFaderAttributes(list, FieldAccess<WithFader>(access, constAccess));
-    }
-    // The fader's descriptors for a feature that is a fader.
-    template <typename Object>
-    static void AddFaderAttributes(AttributesDescription& list, const FieldAccess<Object>& fields);
+                                   const ConstFeatureAccess<WithFader>& constAccess);
+    // The fader's entries and steps, for a feature that is a fader.
+    static void DescribeFaderAttributes(AttributesDescription& list, const FieldAccess<WithFader>& fields);
 
     // Throws CException for missing or unreadable images, mismatching image
     // sizes, an unknown shape and both text modes.
@@ -93,6 +90,10 @@ public:
     std::string arrowPrevIcon;
     float arrowsSpacing = 0.0f;
     bool tooltipTracking = false;
+    // The image paths as read (the main one also for the image slots).
+    std::string imagePath;
+    std::string hoverImagePath;
+    std::string disabledImagePath;
 
     static constexpr const char* kImageKey = "fader-image";
     static constexpr const char* kHoverImageKey = "fader-image-hover";
@@ -107,49 +108,13 @@ protected:
     void DrawHandleShape(juce::Graphics& g, const juce::Rectangle<float>& r, juce::Colour handleColour);
 
 private:
-    void ReadArrowAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                             DeclarativeUI::SShared& shared);
+    // The loaded images, and the handle size from them when none is given.
+    void LoadImages();
     void RegisterSlots(const std::string& componentName, const std::string& mainPath);
     // Runs an image load of a slot; its error is logged ("gui", 4), not thrown.
     void LoadSlotImage(const std::function<void()>& load);
     void DrawHandleImage(juce::Graphics& g, const juce::Image& image, const juce::Rectangle<float>& r, bool tint);
     void DrawArrows(juce::Graphics& g, const juce::Rectangle<float>& r);
 };
-
-template <typename Object>
-void WithFader::AddFaderAttributes(AttributesDescription& list, const FieldAccess<Object>& fields)
-{
-    list.AddImageAttribute(kImageKey);
-    list.AddImageAttribute(kHoverImageKey);
-    list.AddImageAttribute(kDisabledImageKey);
-    const juce::Colour transparentBlack(0x00000000u);
-    AddFloatAttribute(list, "fader-size", 0.0f, fields, &WithFader::size);
-    AddFloatAttribute(list, "fader-moustache-box-external-size", 0.0f, fields, &WithFader::moustacheExternalSize);
-    AddEnumAttribute(list, "fader-shape", FaderShape::Rectangle, fields, &WithFader::shape, &WithFader::ParseFaderShape);
-    AddFloatAttribute(list, "fader-hover-size-ratio", 1.0f, fields, &WithFader::hoverSizeRatio);
-    AddColourAttribute(list, "fader-color", transparentBlack, fields, &WithFader::colour);
-    AddColourAttribute(list, "fader-border-color", transparentBlack, fields, &WithFader::borderColour);
-    AddColourAttribute(list, "fader-hover-border-color", transparentBlack, fields, &WithFader::hoverBorderColour);
-    AddBoolAttribute(list, "fader-glow", false, fields, &WithFader::glow);
-    AddFloatAttribute(list, "fader-glow-size", 17.0f, fields, &WithFader::glowSize);
-    AddFloatAttribute(list, "fader-border-thickness", 0.0f, fields, &WithFader::borderThickness);
-    AddFloatAttribute(list, "fader-hover-border-thickness", 0.0f, fields, &WithFader::hoverBorderThickness);
-    AddFloatAttribute(list, "fader-corners-size", 0.0f, fields, &WithFader::cornersSize);
-    AddBoolAttribute(list, "jump-to-mouse", true, fields, &WithFader::jumpToMouse);
-    AddBoolAttribute(list, "fader-with-text", false, fields, &WithFader::withText);
-    AddBoolAttribute(list, "enable-hit-test", false, fields, &WithFader::enableHitTest);
-    AddIntAttribute(list, "fader-padding-width", 0, fields, &WithFader::paddingWidth);
-    AddIntAttribute(list, "fader-padding-height", 0, fields, &WithFader::paddingHeight);
-    AddBoolAttribute(list, "fader-display-arrows", false, fields, &WithFader::displayArrows);
-    AddBoolAttribute(list, "fader-display-arrows-hover-only", false, fields, &WithFader::displayArrowsHoverOnly);
-    AddFloatAttribute(list, "fader-arrows-size", -1.0f, fields, &WithFader::arrowsSize);
-    AddColourAttribute(list, "fader-arrows-color", juce::Colour(0xFFFFFFFFu), fields, &WithFader::arrowsColour);
-    AddStringAttribute(list, "fader-arrow-next-icon", juce::String::charToString(0xF077).toStdString(), fields,
-                       &WithFader::arrowNextIcon);
-    AddStringAttribute(list, "fader-arrow-prev-icon", juce::String::charToString(0xF078).toStdString(), fields,
-                       &WithFader::arrowPrevIcon);
-    AddFloatAttribute(list, "fader-arrows-spacing", 0.0f, fields, &WithFader::arrowsSpacing);
-    AddFloatAttribute(list, "fader-hit-box-expand", 0.0f, fields, &WithFader::hitBoxExpand);
-}
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 
 #include "basictools/CException.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -18,6 +21,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 constexpr const char* kSource = "duvezezorizido/src/widgets/sliders/features/WithFeedback";
 const juce::Colour kDefaultFeedbackColour{0xFFFF0000u}; // opaque red
+const std::map<std::string, int> kFeedbackDataTypeWords{{"float", static_cast<int>(FeedbackDataType::Float)},
+                                                        {"byte", static_cast<int>(FeedbackDataType::Byte)}};
 
 SliderRegion ToRegion(const FeedbackRange& range)
 {
@@ -40,45 +45,112 @@ FeedbackDataType WithFeedback::ParseFeedbackDataType(const std::string& text, co
     throw CException(componentName + ": feedback-data-type unknown: " + text, kSource, __LINE__);
 }
 
+void WithFeedback::DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithFeedback>& access,
+                                      const ConstFeatureAccess<WithFeedback>& constAccess)
+{
+    DescribeFeedbackAttributes(list, FieldAccess<WithFeedback>(access, constAccess));
+}
+
+void WithFeedback::DescribeFeedbackAttributes(AttributesDescription& list, const FieldAccess<WithFeedback>& fields)
+{
+    using Feature = WithFeedback;
+    using Read = FeatureStepRead<Feature>;
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    const auto step = [&](const char* name, Read read) {
+        list.AddXmlStep(FeatureStep<Feature>(name, XmlForm::kStep, std::nullopt, std::move(read)));
+    };
+    // Flags: absent keeps what the feature holds.
+    const auto flag = [&](const char* name, std::optional<AttributeEntry> entry, bool Feature::*field) {
+        const Read read = [name, field](Feature& feature, XmlAttributeReader& r) {
+            feature.*field = GetNodeAttributeAsBool(name, r.node, r.style, feature.*field, r.shared.numericConstants);
+        };
+        if (entry)
+            DeclareFeatureAttribute<Feature>(list, name, std::move(*entry), XmlForm::kConstantBool, std::nullopt, read);
+        else
+            list.AddXmlStep(FeatureStep<Feature>(name, XmlForm::kConstantBool, std::nullopt, read));
+    };
+    const auto count = [&](const char* name, uint64_t Feature::*field, Read after) {
+        DeclareFeatureAttribute<Feature>(list, name, UnsignedFieldEntry(uint64_t{0}, fields, field), XmlForm::kInteger,
+                                         std::nullopt, [name, field, after](Feature& feature, XmlAttributeReader& r) {
+                                             feature.*field = XMLUtils::GetAttributeWithMax<uint64_t>(
+                                                 name, r.node, r.style, feature.*field, r.shared.numericConstants,
+                                                 kMax);
+                                             if (after)
+                                                 after(feature, r);
+                                         });
+    };
+
+    DeclareFeatureAttribute<Feature>(
+        list, "feedback-color", ColourFieldEntry(kDefaultFeedbackColour, fields, &Feature::colour), XmlForm::kText,
+        std::nullopt, [](Feature& feature, XmlAttributeReader& r) {
+            feature.colour =
+                AColour::ReadColourAttributeOrDefault("feedback-color", r.node, r.style, feature.colour, r.shared);
+        });
+    flag("feedback-over-modulation", BoolFieldEntry(false, fields, &Feature::overModulation),
+         &Feature::overModulation);
+    flag("feedback-reverse", BoolFieldEntry(false, fields, &Feature::reverse), &Feature::reverse);
+    flag("feedback-hide-main-param", BoolFieldEntry(false, fields, &Feature::hideMainParam), &Feature::hideMainParam);
+    flag("feedback-display-span", BoolFieldEntry(false, fields, &Feature::displaySpan), &Feature::displaySpan);
+    flag("feedback-smooth-span", std::nullopt, &Feature::smoothSpan);
+    step("feedback-parameters", [](Feature& feature, XmlAttributeReader&) {
+        feature.feedbackIndex = feature.GetSlider().GetParamIndexByTitle("feedback");
+        feature.assignedIndex = feature.GetSlider().GetParamIndexByTitle("assigned");
+    });
+    DeclareFeatureAttribute<Feature>(
+        list, "feedback-smooth-window", UnsignedFieldEntry(uint32_t{0}, fields, &Feature::smoothWindow),
+        XmlForm::kInteger, std::nullopt, [](Feature& feature, XmlAttributeReader& r) {
+            feature.smoothWindow = XMLUtils::GetAttributeWithMax<uint32_t>(
+                "feedback-smooth-window", r.node, r.style, feature.smoothWindow, r.shared.numericConstants,
+                std::numeric_limits<uint32_t>::max());
+        });
+    AttributeEntry dataType = FieldEntry(
+        kAttributeInt, AttributeValue(static_cast<int>(FeedbackDataType::Float)), fields, &Feature::dataType,
+        [](FeedbackDataType v) { return AttributeValue(static_cast<int>(v)); },
+        [](const AttributeValue& v) { return static_cast<FeedbackDataType>(static_cast<int>(v)); });
+    dataType.parser = [](const std::string& text, const std::string& holderName) {
+        return AttributeValue(static_cast<int>(ParseFeedbackDataType(text, holderName)));
+    };
+    DeclareFeatureAttribute<Feature>(list, "feedback-data-type", std::move(dataType), XmlForm::kKeyword,
+                                     AttributeValue(static_cast<int>(FeedbackDataType::Float)),
+                                     [](Feature& feature, XmlAttributeReader& r) {
+                                         feature.dataType = ParseFeedbackDataType(
+                                             r.shared.GetAttributeWithConstants("feedback-data-type", r.node, r.style,
+                                                                                "float"),
+                                             feature.GetSlider().GetComponentName());
+                                     });
+    list.xmlSteps.back().keywords = &kFeedbackDataTypeWords;
+    // The offset read is also the offset in use until a destination moves it.
+    count("feedback-data-offset", &Feature::baseDataOffset,
+          [](Feature& feature, XmlAttributeReader&) { feature.dataOffset = feature.baseDataOffset; });
+    count("feedback-data-size", &Feature::dataSize, nullptr);
+    flag("use-assign-param-as-data", BoolFieldEntry(false, fields, &Feature::useAssignParamAsData),
+         &Feature::useAssignParamAsData);
+    flag("hide-slider-if-not-assigned", BoolFieldEntry(false, fields, &Feature::hideSliderIfNotAssigned),
+         &Feature::hideSliderIfNotAssigned);
+    step("float-data-size", [](Feature& feature, XmlAttributeReader&) {
+        if (feature.dataType == FeedbackDataType::Float && feature.dataSize % 4 != 0)
+            throw CException(feature.GetSlider().GetComponentName()
+                                 + ": feedback-data-size must be a multiple of 4 for float data-type. Got "
+                                 + std::to_string(feature.dataSize) + " bytes.",
+                             kSource, __LINE__);
+    });
+    count("feedback-history-size", &Feature::historySize, nullptr);
+    step("feedback-data", [](Feature& feature, XmlAttributeReader&) { feature.CheckFeedbackData(); });
+    step("feedback-region", [](Feature& feature, XmlAttributeReader&) {
+        feature.current = {-1.0f, -1.0f, -1.0f, feature.current.alphaStart, feature.current.alphaEnd};
+    });
+    step("feedback-slots", [](Feature& feature, XmlAttributeReader&) { feature.RegisterFeedbackSlots(); });
+}
+
 void WithFeedback::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    ReadFeatureAttributes(*this, node, shared);
+}
+
+void WithFeedback::CheckFeedbackData()
+{
     ISlider& slider = GetSlider();
     const std::string name = slider.GetComponentName();
-    const auto& constants = shared.numericConstants;
-
-    colour = AColour::ReadColourAttributeOrDefault("feedback-color", node, styleNode, colour, shared);
-    overModulation = GetNodeAttributeAsBool("feedback-over-modulation", node, styleNode, overModulation, constants);
-    reverse = GetNodeAttributeAsBool("feedback-reverse", node, styleNode, reverse, constants);
-    hideMainParam = GetNodeAttributeAsBool("feedback-hide-main-param", node, styleNode, hideMainParam, constants);
-    displaySpan = GetNodeAttributeAsBool("feedback-display-span", node, styleNode, displaySpan, constants);
-    smoothSpan = GetNodeAttributeAsBool("feedback-smooth-span", node, styleNode, smoothSpan, constants);
-
-    feedbackIndex = slider.GetParamIndexByTitle("feedback");
-    assignedIndex = slider.GetParamIndexByTitle("assigned");
-
-    smoothWindow = XMLUtils::GetAttributeWithMax<uint32_t>("feedback-smooth-window", node, styleNode, smoothWindow,
-                                                           constants, std::numeric_limits<uint32_t>::max());
-    dataType = ParseFeedbackDataType(
-        shared.GetAttributeWithConstants("feedback-data-type", node, styleNode, "float"), name);
-    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-    baseDataOffset =
-        XMLUtils::GetAttributeWithMax<uint64_t>("feedback-data-offset", node, styleNode, baseDataOffset, constants, kMax);
-    dataOffset = baseDataOffset;
-    dataSize = XMLUtils::GetAttributeWithMax<uint64_t>("feedback-data-size", node, styleNode, dataSize, constants, kMax);
-    useAssignParamAsData =
-        GetNodeAttributeAsBool("use-assign-param-as-data", node, styleNode, useAssignParamAsData, constants);
-    hideSliderIfNotAssigned =
-        GetNodeAttributeAsBool("hide-slider-if-not-assigned", node, styleNode, hideSliderIfNotAssigned, constants);
-
-    if (dataType == FeedbackDataType::Float && dataSize % 4 != 0)
-        throw CException(name + ": feedback-data-size must be a multiple of 4 for float data-type. Got "
-                             + std::to_string(dataSize) + " bytes.",
-                         kSource, __LINE__);
-
-    historySize =
-        XMLUtils::GetAttributeWithMax<uint64_t>("feedback-history-size", node, styleNode, historySize, constants, kMax);
-
     if (feedbackIndex >= 0) {
         DeclarativeUI::IParameterController& feedback = slider.GetParameterController(FeedbackParamId());
         if (feedback.IsDataParameter()) {
@@ -99,9 +171,11 @@ void WithFeedback::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSh
                 dataSize = n - dataOffset;
         }
     }
+}
 
-    current = {-1.0f, -1.0f, -1.0f, current.alphaStart, current.alphaEnd};
-
+void WithFeedback::RegisterFeedbackSlots()
+{
+    ISlider& slider = GetSlider();
     slider.RegisterSlot<void(int)>("ShowHideFeedback", std::function<void(int)>([this](int n) {
                                        SetFeedbackVisible(n > 0);
                                        GetSlider().repaint();

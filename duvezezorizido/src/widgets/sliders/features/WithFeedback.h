@@ -20,28 +20,11 @@ namespace Vellmar::DuveZezorizIdo {
 class WithFeedback : public SliderFeature
 {
 public:
+    // The entries with their reading steps; SetAttributes runs the steps.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithFeedback>& access,
-                                   const ConstFeatureAccess<WithFeedback>& constAccess)
-    {
-        AddFeedbackAttributes(list, FieldAccess<WithFeedback>(access, constAccess));
-    }
-    template <typename Object>
-    static void AddFeedbackAttributes(AttributesDescription& list, const FieldAccess<Object>& fields)
-    {
-        AddBoolAttribute(list, "feedback-hide-main-param", false, fields, &WithFeedback::hideMainParam);
-        AddColourAttribute(list, "feedback-color", juce::Colour(0xFFFF0000u), fields, &WithFeedback::colour);
-        AddBoolAttribute(list, "feedback-reverse", false, fields, &WithFeedback::reverse);
-        AddBoolAttribute(list, "feedback-display-span", false, fields, &WithFeedback::displaySpan);
-        AddUnsignedAttribute(list, "feedback-history-size", uint64_t{0}, fields, &WithFeedback::historySize);
-        AddUnsignedAttribute(list, "feedback-smooth-window", uint32_t{0}, fields, &WithFeedback::smoothWindow);
-        AddEnumAttribute(list, "feedback-data-type", FeedbackDataType::Float, fields, &WithFeedback::dataType,
-                         &WithFeedback::ParseFeedbackDataType);
-        AddUnsignedAttribute(list, "feedback-data-offset", uint64_t{0}, fields, &WithFeedback::baseDataOffset);
-        AddUnsignedAttribute(list, "feedback-data-size", uint64_t{0}, fields, &WithFeedback::dataSize);
-        AddBoolAttribute(list, "feedback-over-modulation", false, fields, &WithFeedback::overModulation);
-        AddBoolAttribute(list, "use-assign-param-as-data", false, fields, &WithFeedback::useAssignParamAsData);
-        AddBoolAttribute(list, "hide-slider-if-not-assigned", false, fields, &WithFeedback::hideSliderIfNotAssigned);
-    }
+                                   const ConstFeatureAccess<WithFeedback>& constAccess);
+    // The feedback's entries and steps, for a feature that is a feedback.
+    static void DescribeFeedbackAttributes(AttributesDescription& list, const FieldAccess<WithFeedback>& fields);
 
     // Throws "<name>: feedback-data-type unknown: <text>", "<name>:
     // feedback-data-size must be a multiple of 4 for float data-type. Got <n>
@@ -82,6 +65,9 @@ public:
     uint64_t assignedByteIndex = 0;
 
 private:
+    // The window within a data parameter's bytes; fills the sizes left at 0.
+    void CheckFeedbackData();
+    void RegisterFeedbackSlots();
     void DrawValue(juce::Graphics& g, float x, float origin);
     void OnFeedbackChanged();
     void OnAssignedChanged();

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 #include "duvezezorizido/src/widgets/sliders/ISliderAttribute.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureSupport.h"
 #include "duvezezorizido/src/widgets/sliders/features/ModulationAmount.h"
 
@@ -34,60 +35,91 @@ void WithModulationDisplay::DescribeAttributes(AttributesDescription& list,
                                                const FeatureAccess<WithModulationDisplay>& access,
                                                const ConstFeatureAccess<WithModulationDisplay>& constAccess)
 {
-    const FieldAccess<WithModulationDisplay> fields(access, constAccess);
-    AddFeedbackAttributes(list, fields);
-    AddColourAttribute(list, "mod-color", juce::Colour(0xFFE88723u), fields, &WithModulationDisplay::modColour);
-    AddColourAttribute(list, "mod-inactive-color", juce::Colour(0xFFA0A0A0u), fields,
-                       &WithModulationDisplay::inactiveColour);
-    AddColourAttribute(list, "mod-no-amount-color", juce::Colour(0xFFA0A0A0u), fields,
-                       &WithModulationDisplay::noAmountColour);
-    AddColourAttribute(list, "mod-hover-color", juce::Colour(0x00FFFFFFu), fields, &WithModulationDisplay::hoverColour);
-    const auto modifiers = [](const std::string& text, const std::string&) { return ParseMouseModifiers(text); };
-    AddEnumAttribute(list, "mod-amount-click", 0, fields, &WithModulationDisplay::amountClick, modifiers);
-    AddEnumAttribute(list, "mod-base-click", 1, fields, &WithModulationDisplay::baseClick, modifiers);
-    AddBoolAttribute(list, "mod-reverse", false, fields, &WithModulationDisplay::modReverse);
-    AddFloatAttribute(list, "mod-range-multiplier", 1.0f, fields, &WithModulationDisplay::rangeMultiplier);
-    AddFloatAttribute(list, "mod-dead-zone", 0.075f, fields, &WithModulationDisplay::deadZone);
-    AddBoolAttribute(list, "show-empty-amount", false, fields, &WithModulationDisplay::showEmptyAmount);
-    AddBoolAttribute(list, "use-dest-index-as-feedback-offset", false, fields,
-                     &WithModulationDisplay::useDestIndexAsFeedbackOffset);
-    AddBoolAttribute(list, "mod-assign-always-on", false, fields, &WithModulationDisplay::assignAlwaysOn);
+    using Feature = WithModulationDisplay;
+    using Read = FeatureStepRead<Feature>;
+    const FieldAccess<Feature> fields(access, constAccess);
+    // The feedback's attributes first, read as the feedback reads them.
+    DescribeFeedbackAttributes(list, BaseFieldAccess<WithFeedback>(fields));
+    // Absent: what the feature holds.
+    const auto colour = [&](const char* name, juce::Colour defaultValue, juce::Colour Feature::*field) {
+        DeclareFeatureAttribute<Feature>(list, name, ColourFieldEntry(defaultValue, fields, field), XmlForm::kText,
+                                         std::nullopt, [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             feature.*field = AColour::ReadColourAttributeOrDefault(
+                                                 name, read.node, read.style, feature.*field, read.shared);
+                                         });
+    };
+    const auto modifiers = [&](const char* name, int32_t defaultValue, int Feature::*field) {
+        AttributeEntry entry = IntFieldEntry(defaultValue, fields, field);
+        entry.parser = [](const std::string& text, const std::string&) {
+            return AttributeValue(ParseMouseModifiers(text));
+        };
+        DeclareFeatureAttribute<Feature>(list, name, std::move(entry), XmlForm::kText, std::nullopt,
+                                         [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             feature.*field = ReadMouseModifiersAttribute(
+                                                 name, read.node, read.style, feature.*field, read.shared);
+                                         });
+    };
+    const auto flag = [&](const char* name, bool Feature::*field) {
+        DeclareFeatureAttribute<Feature>(list, name, BoolFieldEntry(false, fields, field), XmlForm::kConstantBool,
+                                         std::nullopt, [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             feature.*field = GetNodeAttributeAsBool(
+                                                 name, read.node, read.style, feature.*field,
+                                                 read.shared.numericConstants);
+                                         });
+    };
+    const auto number = [&](const char* name, float defaultValue, float Feature::*field) {
+        DeclareFeatureAttribute<Feature>(list, name, FloatFieldEntry(defaultValue, fields, field), XmlForm::kNumber,
+                                         std::nullopt, [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             feature.*field = XMLUtils::GetAttributeWithMax<float>(
+                                                 name, read.node, read.style, feature.*field,
+                                                 read.shared.numericConstants, FLT_MAX);
+                                         });
+    };
+    const auto step = [&](const char* name, Read read) {
+        list.AddXmlStep(FeatureStep<Feature>(name, XmlForm::kStep, std::nullopt, std::move(read)));
+    };
+
+    colour("mod-color", juce::Colour(0xFFE88723u), &Feature::modColour);
+    colour("mod-inactive-color", juce::Colour(0xFFA0A0A0u), &Feature::inactiveColour);
+    colour("mod-no-amount-color", juce::Colour(0xFFA0A0A0u), &Feature::noAmountColour);
+    colour("mod-hover-color", juce::Colour(0x00FFFFFFu), &Feature::hoverColour);
+    modifiers("mod-amount-click", 0, &Feature::amountClick);
+    modifiers("mod-base-click", 1, &Feature::baseClick);
+    step("modulation-parameters", [](Feature& feature, XmlAttributeReader&) {
+        ISlider& slider = feature.GetSlider();
+        feature.amountIndex = slider.GetParamIndexByTitle("mod-amount");
+        if (feature.amountIndex < 0)
+            throw CException("(" + slider.GetComponentName()
+                                 + ") : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ",
+                             kWithModulationDisplaySource, __LINE__);
+        feature.activatedIndex = slider.GetParamIndexByTitle("mod-activated");
+    });
+    flag("mod-reverse", &Feature::modReverse);
+    number("mod-range-multiplier", 1.0f, &Feature::rangeMultiplier);
+    number("mod-dead-zone", 0.075f, &Feature::deadZone);
+    flag("show-empty-amount", &Feature::showEmptyAmount);
+    flag("use-dest-index-as-feedback-offset", &Feature::useDestIndexAsFeedbackOffset);
+    flag("mod-assign-always-on", &Feature::assignAlwaysOn);
+    // Read only for a slider hidden while not assigned.
+    list.AddXmlStep(FeatureStep<Feature>("show-slider-when-assigning", XmlForm::kConstantBool, std::nullopt,
+                                         [](Feature& feature, XmlAttributeReader& read) {
+                                             if (feature.hideSliderIfNotAssigned)
+                                                 feature.showSliderWhenAssigning = GetNodeAttributeAsBool(
+                                                     "show-slider-when-assigning", read.node, read.style,
+                                                     feature.showSliderWhenAssigning, read.shared.numericConstants);
+                                         }));
+    step("modulation-slots", [](Feature& feature, XmlAttributeReader&) { feature.RegisterModulationSlots(); });
+    step("modulation-shown", [](Feature& feature, XmlAttributeReader&) { feature.SetShown(feature.assignAlwaysOn); });
 }
 
 void WithModulationDisplay::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    WithFeedback::SetAttributes(node, shared);
+    ReadFeatureAttributes(*this, node, shared);
+}
+
+void WithModulationDisplay::RegisterModulationSlots()
+{
     ISlider& slider = GetSlider();
-    const auto& constants = shared.numericConstants;
-
-    modColour = AColour::ReadColourAttributeOrDefault("mod-color", node, styleNode, modColour, shared);
-    inactiveColour = AColour::ReadColourAttributeOrDefault("mod-inactive-color", node, styleNode, inactiveColour, shared);
-    noAmountColour =
-        AColour::ReadColourAttributeOrDefault("mod-no-amount-color", node, styleNode, noAmountColour, shared);
-    hoverColour = AColour::ReadColourAttributeOrDefault("mod-hover-color", node, styleNode, hoverColour, shared);
-    amountClick = ReadMouseModifiersAttribute("mod-amount-click", node, styleNode, amountClick, shared);
-    baseClick = ReadMouseModifiersAttribute("mod-base-click", node, styleNode, baseClick, shared);
-
-    amountIndex = slider.GetParamIndexByTitle("mod-amount");
-    if (amountIndex < 0)
-        throw CException("(" + slider.GetComponentName()
-                             + ") : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ",
-                         kWithModulationDisplaySource, __LINE__);
-    activatedIndex = slider.GetParamIndexByTitle("mod-activated");
-
-    modReverse = GetNodeAttributeAsBool("mod-reverse", node, styleNode, modReverse, constants);
-    rangeMultiplier = XMLUtils::GetAttributeWithMax<float>("mod-range-multiplier", node, styleNode, rangeMultiplier,
-                                                           constants, FLT_MAX);
-    deadZone = XMLUtils::GetAttributeWithMax<float>("mod-dead-zone", node, styleNode, deadZone, constants, FLT_MAX);
-    showEmptyAmount = GetNodeAttributeAsBool("show-empty-amount", node, styleNode, showEmptyAmount, constants);
-    useDestIndexAsFeedbackOffset = GetNodeAttributeAsBool("use-dest-index-as-feedback-offset", node, styleNode,
-                                                          useDestIndexAsFeedbackOffset, constants);
-    assignAlwaysOn = GetNodeAttributeAsBool("mod-assign-always-on", node, styleNode, assignAlwaysOn, constants);
-    if (hideSliderIfNotAssigned)
-        showSliderWhenAssigning = GetNodeAttributeAsBool("show-slider-when-assigning", node, styleNode,
-                                                         showSliderWhenAssigning, constants);
-
     slider.RegisterSignal("HasModulation", &hasModulation);
     const auto colourSlot = [this](juce::Colour WithModulationDisplay::*field) {
         return std::function<void(const std::string&)>([this, field](const std::string& text) {
@@ -106,8 +138,6 @@ void WithModulationDisplay::SetAttributes(const xml_tools::Node* node, Declarati
     slider.RegisterSlot<void(int)>("SetAmountPolarity",
                                    std::function<void(int)>([this](int n) { SetBipolarAmount(n != 0); }));
     slider.RegisterSlot<void(int)>("ShowHideModulation", std::function<void(int)>([this](int n) { SetShown(n != 0); }));
-
-    SetShown(assignAlwaysOn);
 }
 
 int32_t WithModulationDisplay::AmountParamId()

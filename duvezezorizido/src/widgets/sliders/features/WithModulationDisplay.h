@@ -81,6 +81,8 @@ public:
     bool showSliderWhenAssigning = false;
 
 private:
+    // The signal "HasModulation" and the colour, polarity and showing slots.
+    void RegisterModulationSlots();
     bool IsActive();
     void UpdatePaintMode();
 };

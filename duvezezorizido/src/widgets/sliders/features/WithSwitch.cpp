@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithSwitch.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/features/FeatureAttributeSteps.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -11,36 +12,82 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+void WithSwitch::DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithSwitch>& access,
+                                    const ConstFeatureAccess<WithSwitch>& constAccess)
+{
+    using Feature = WithSwitch;
+    const FieldAccess<Feature> fields(access, constAccess);
+    const auto nameOf = [](Feature& feature) { return feature.GetSlider().getName().toStdString(); };
+    list.AddImageAttribute("switch-img");
+    list.AddXmlStep(FeatureStep<Feature>("switch-img", XmlForm::kStep, std::nullopt,
+                                         [nameOf](Feature& feature, XmlAttributeReader& read) {
+                                             const xml_tools::Attribute* image =
+                                                 GetNodeAttribute("switch-img", read.node, read.style);
+                                             if (!image)
+                                                 return;
+                                             const std::string written(image->value(), image->value_size());
+                                             if (!feature.GetSlider().SetImageAttribute(
+                                                     "switch-img", read.shared.ExpandTextConstants(written), true))
+                                                 THROW_CEXCEPTION("Can't find switch image " + written
+                                                                  + " for component " + nameOf(feature));
+                                         }));
+    // Absent, with "switch-on-max" absent too: unchanged (true).
+    DeclareFeatureAttribute<Feature>(
+        list, "switch-on-min", BoolFieldEntry(true, fields, &Feature::onMin), XmlForm::kConstantBool, std::nullopt,
+        [nameOf](Feature& feature, XmlAttributeReader& read) {
+            const bool hasOnMin = GetNodeAttribute("switch-on-min", read.node, read.style) != nullptr;
+            const bool hasOnMax = GetNodeAttribute("switch-on-max", read.node, read.style) != nullptr;
+            if (hasOnMin && hasOnMax)
+                THROW_CEXCEPTION("Can't have both switch-on-min & switch-on-max in Switch Slider " + nameOf(feature));
+            const auto& constants = read.shared.numericConstants;
+            if (hasOnMin)
+                feature.onMin = GetNodeAttributeAsBool("switch-on-min", read.node, read.style, true, constants);
+            if (hasOnMax)
+                feature.onMin = !GetNodeAttributeAsBool("switch-on-max", read.node, read.style, false, constants);
+        });
+    // The off value is the other end of the on value.
+    DeclareFeatureAttribute<Feature>(
+        list, "switch-on-state", FloatFieldEntry(1.0f, fields, &Feature::onState), XmlForm::kNumber,
+        AttributeValue(1.0f), [](Feature& feature, XmlAttributeReader& read) {
+            feature.onState = XMLUtils::GetAttributeWithMax<float>("switch-on-state", read.node, read.style, 1.0f,
+                                                                   read.shared.numericConstants, FLT_MAX);
+            feature.offState = feature.onState != 1.0f ? 1.0f : 0.0f;
+        });
+    // Absent: 0.15, where the entry's default is 0.
+    DeclareFeatureAttribute<Feature>(
+        list, "switch-sensitivity", FloatFieldEntry(0.0f, fields, &Feature::switchSensitivity), XmlForm::kNumber,
+        AttributeValue(0.15f), [](Feature& feature, XmlAttributeReader& read) {
+            feature.switchSensitivity = XMLUtils::GetAttributeWithMax<float>(
+                "switch-sensitivity", read.node, read.style, 0.15f, read.shared.numericConstants, FLT_MAX);
+        });
+    list.AddXmlStep(FeatureStep<Feature>("switch-parameter", XmlForm::kStep, std::nullopt,
+                                         [nameOf](Feature& feature, XmlAttributeReader&) {
+                                             feature.switchIndex = feature.GetSlider().GetParamIndexByTitle("Switch");
+                                             if (feature.switchIndex < 0)
+                                                 THROW_CEXCEPTION("Can't find switch parameter for component "
+                                                                  + nameOf(feature));
+                                         }));
+    // Each text only when present, with the text constants expanded.
+    const auto declareText = [&](const char* name, std::string Feature::*field) {
+        AttributeEntry entry = FieldEntry(
+            kAttributeString, AttributeValue(std::string()), fields, field,
+            [](const std::string& v) { return AttributeValue(v); },
+            [](const AttributeValue& v) { return static_cast<std::string>(static_cast<const std::string&>(v)); });
+        DeclareFeatureAttribute<Feature>(list, name, std::move(entry), XmlForm::kText, std::nullopt,
+                                         [name, field](Feature& feature, XmlAttributeReader& read) {
+                                             if (const xml_tools::Attribute* text =
+                                                     GetNodeAttribute(name, read.node, read.style))
+                                                 feature.*field = read.shared.ExpandTextConstants(
+                                                     std::string(text->value(), text->value_size()));
+                                         });
+    };
+    declareText("tooltip-on", &Feature::tooltipOn);
+    declareText("tooltip-off", &Feature::tooltipOff);
+}
+
 void WithSwitch::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const std::string componentName = GetSlider().getName().toStdString();
-    ISlider& slider = GetSlider();
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    if (const xml_tools::Attribute* image = GetNodeAttribute("switch-img", node, styleNode)) {
-        const std::string written(image->value(), image->value_size());
-        if (!slider.SetImageAttribute("switch-img", shared.ExpandTextConstants(written), true))
-            THROW_CEXCEPTION("Can't find switch image " + written + " for component " + componentName);
-    }
-    const bool hasOnMin = GetNodeAttribute("switch-on-min", node, styleNode) != nullptr;
-    const bool hasOnMax = GetNodeAttribute("switch-on-max", node, styleNode) != nullptr;
-    if (hasOnMin && hasOnMax)
-        THROW_CEXCEPTION("Can't have both switch-on-min & switch-on-max in Switch Slider " + componentName);
-    if (hasOnMin)
-        onMin = GetNodeAttributeAsBool("switch-on-min", node, styleNode, true, shared.numericConstants);
-    if (hasOnMax)
-        onMin = !GetNodeAttributeAsBool("switch-on-max", node, styleNode, false, shared.numericConstants);
-    onState = XMLUtils::GetAttributeWithMax<float>("switch-on-state", node, styleNode, 1.0f, shared.numericConstants,
-                                                   FLT_MAX);
-    offState = onState != 1.0f ? 1.0f : 0.0f;
-    switchSensitivity = XMLUtils::GetAttributeWithMax<float>("switch-sensitivity", node, styleNode, 0.15f,
-                                                             shared.numericConstants, FLT_MAX);
-    switchIndex = GetSlider().GetParamIndexByTitle("Switch");
-    if (switchIndex < 0)
-        THROW_CEXCEPTION("Can't find switch parameter for component " + componentName);
-    if (const xml_tools::Attribute* text = GetNodeAttribute("tooltip-on", node, styleNode))
-        tooltipOn = shared.ExpandTextConstants(std::string(text->value(), text->value_size()));
-    if (const xml_tools::Attribute* text = GetNodeAttribute("tooltip-off", node, styleNode))
-        tooltipOff = shared.ExpandTextConstants(std::string(text->value(), text->value_size()));
+    ReadFeatureAttributes(*this, node, shared);
 }
 
 bool WithSwitch::HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32_t& paramId)

@@ -16,18 +16,9 @@ namespace Vellmar::DuveZezorizIdo {
 class WithSwitch : public SliderFeature
 {
 public:
-    template <typename Feature>
-    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<Feature>& access,
-                                   const ConstFeatureAccess<Feature>& constAccess)
-    {
-        const FieldAccess<Feature> fields(access, constAccess);
-        list.AddImageAttribute("switch-img");
-        AddFloatAttribute(list, "switch-sensitivity", 0.0f, fields, &WithSwitch::switchSensitivity);
-        AddBoolAttribute(list, "switch-on-min", true, fields, &WithSwitch::onMin);
-        AddFloatAttribute(list, "switch-on-state", 1.0f, fields, &WithSwitch::onState);
-        AddStringAttribute(list, "tooltip-on", std::string(), fields, &WithSwitch::tooltipOn);
-        AddStringAttribute(list, "tooltip-off", std::string(), fields, &WithSwitch::tooltipOff);
-    }
+    // The entries with their reading steps; SetAttributes runs the steps.
+    static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithSwitch>& access,
+                                   const ConstFeatureAccess<WithSwitch>& constAccess);
 
     // Throws "Can't find switch image <name> for component <component>",
     // "Can't have both switch-on-min & switch-on-max in Switch Slider

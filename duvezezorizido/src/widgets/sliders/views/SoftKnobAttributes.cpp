@@ -8,6 +8,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -50,6 +51,58 @@ const std::map<std::string, int> kCenterLayerWords{
 const std::map<std::string, int> kRingShadowWords{{"all", static_cast<int>(RingShadowPosition::All)},
                                                   {"foreground", static_cast<int>(RingShadowPosition::Foreground)},
                                                   {"background", static_cast<int>(RingShadowPosition::Background)}};
+
+// Whether any of the three centre colours is set.
+bool CentreIsActive(const SoftKnob& knob)
+{
+    return !IsNoColour(knob.centerColour) || !IsNoColour(knob.centerHoverColour)
+           || !IsNoColour(knob.centerValueColour);
+}
+
+// A centre colour's entry: written always, then the centre-is-active flag
+// follows the three colours; no repaint.
+AttributeEntry CentreColourEntry(juce::Colour SoftKnob::*field)
+{
+    return MakeAttributeEntry(
+        kAttributeColour, AttributeValue(juce::Colour(kTransparentWhite)),
+        [field](const AttributesHolder& holder) -> AttributeValue {
+            if (const auto* knob = dynamic_cast<const SoftKnob*>(&holder))
+                return AttributeValue(knob->*field);
+            return {};
+        },
+        [field](AttributesHolder& holder, const AttributeValue& value) {
+            if (auto* knob = dynamic_cast<SoftKnob*>(&holder)) {
+                knob->*field = static_cast<juce::Colour>(value);
+                knob->hasCenter = CentreIsActive(*knob);
+            }
+        });
+}
+
+// The ring gradient for writing; the knob repaints first.
+Gradient& EditRingGradient(SoftKnob& knob)
+{
+    knob.repaint();
+    return knob.ringGradient;
+}
+
+// A ring gradient entry: read from the gradient; written always, through
+// EditRingGradient.
+AttributeEntry RingGradientEntry(int32_t kind, AttributeValue defaultValue,
+                                 std::function<AttributeValue(const Gradient&)> get,
+                                 std::function<void(Gradient&, const AttributeValue&)> set)
+{
+    return MakeAttributeEntry(
+        kind, std::move(defaultValue),
+        [get](const AttributesHolder& holder) -> AttributeValue {
+            if (const auto* knob = dynamic_cast<const SoftKnob*>(&holder))
+                return get(knob->ringGradient);
+            return {};
+        },
+        [set](AttributesHolder& holder, const AttributeValue& value) {
+            if (auto* knob = dynamic_cast<SoftKnob*>(&holder))
+                set(EditRingGradient(*knob), value);
+        });
+}
 } // namespace
 
 ShadowEffect SoftKnob::DisabledShadow(bool inner)
@@ -285,20 +338,20 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
                 });
 
         // ---- Centre
-        colour("center-color", entryOf(kAttributeColour, none, &V::centerColour), &V::centerColour);
+        colour("center-color", CentreColourEntry(&V::centerColour), &V::centerColour);
         flagOr("center-gradient", entryOf(kAttributeBool, false, &V::centerGradientOn), &V::centerGradientOn, false);
         named("center-gradient-colours", [](V& view, Reader& read) {
             Gradient::InitFromXML(view.centerGradient, read.node, read.style, read.shared, view.GetComponentName(),
                                   "center-");
         });
         // No hover colour: the plain one.
-        declare("center-hover-color", entryOf(kAttributeColour, none, &V::centerHoverColour), XmlForm::kText,
+        declare("center-hover-color", CentreColourEntry(&V::centerHoverColour), XmlForm::kText,
                 std::nullopt, [knobRead](V& view, Reader& read) {
                     view.centerHoverColour = knobRead(read).Colour("center-hover-color", view.centerHoverColour);
                     if (IsNoColour(view.centerHoverColour))
                         view.centerHoverColour = view.centerColour;
                 });
-        colour("center-value-color", entryOf(kAttributeColour, none, &V::centerValueColour), &V::centerValueColour);
+        colour("center-value-color", CentreColourEntry(&V::centerValueColour), &V::centerValueColour);
         colourFrom("center-value-min-color", entryOf(kAttributeColour, none, &V::centerValueMinColour),
                    &V::centerValueMinColour, &V::centerValueColour);
         colourFrom("center-value-max-color", entryOf(kAttributeColour, none, &V::centerValueMaxColour),
@@ -347,8 +400,7 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
             const ViewAttributeReader attributes = knobRead(read);
             view.centerSize = attributes.Float("center-size", 0.0f);
             view.hoverCenterSize = attributes.Float("hover-center-size", view.centerSize);
-            view.hasCenter = !IsNoColour(view.centerColour) || !IsNoColour(view.centerHoverColour)
-                             || !IsNoColour(view.centerValueColour);
+            view.hasCenter = CentreIsActive(view);
             ApplyKnobSizeRule(view.centerSize, view.ringThickness);
             ApplyKnobSizeRule(view.hoverCenterSize, view.hoverRingThickness);
         });
@@ -399,6 +451,10 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
         const auto layerPosition = [&](const char* name, int32_t entryDefault, const char* absent,
                                        CenterLayerPosition V::*field) {
             AttributeEntry entry = ViewAttributes::Field(kAttributeInt, entryDefault, field);
+            entry.parser = [](const std::string& text, const std::string& context) {
+                return AttributeValue(static_cast<int>(
+                    ParseCenterShadowPosition(text, context, "center-shadow-position")));
+            };
             declare(name, std::move(entry), XmlForm::kKeyword, std::nullopt,
                     [knobRead, contextOf, name, absent, field](V& view, Reader& read) {
                         view.*field =
@@ -433,7 +489,11 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
         });
         flagOr("features-intercept-center", std::nullopt, &V::featuresInterceptCenter, false);
         const auto ringPosition = [&](const char* name, RingShadowPosition V::*field) {
-            declare(name, entryOf(kAttributeInt, 0, field), XmlForm::kKeyword, std::nullopt,
+            AttributeEntry entry = ViewAttributes::Field(kAttributeInt, 0, field);
+            entry.parser = [](const std::string& text, const std::string& context) {
+                return AttributeValue(static_cast<int>(ParseRingShadowPosition(text, context)));
+            };
+            declare(name, std::move(entry), XmlForm::kKeyword, std::nullopt,
                     [knobRead, contextOf, name, field](V& view, Reader& read) {
                         view.*field = ParseRingShadowPosition(knobRead(read).Text(name, "all"), contextOf(read));
                     });
@@ -441,26 +501,52 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
         };
         ringPosition("ring-inner-shadow-position", &V::ringInnerShadowPosition);
         ringPosition("ring-drop-shadow-position", &V::ringDropShadowPosition);
-        // Each shadow read from all of its prefixed attributes.
-        const auto shadow = [&](const char* prefix, ShadowEffect V::*member, bool inner, bool described) {
+        // Each shadow read from all of its prefixed attributes; the shadow
+        // records have no entries.
+        const auto shadow = [&](const char* prefix, ShadowEffect V::*member, bool inner) {
             const std::string base(prefix);
-            if (described) {
-                list.Add(base + "shadow",
-                         ViewAttributes::Field(kAttributeBool, false, member, &ShadowEffect::enabled));
-                list.Add(base + "shadow-color", ViewAttributes::Field(kAttributeColour, juce::Colour(0xFF000000u),
-                                                                      member, &ShadowEffect::colour));
-                list.Add(base + "shadow-radius",
-                         ViewAttributes::Field(kAttributeDouble, 0.0, member, &ShadowEffect::radius));
-            }
             AddViewStep<V>(list, base + "shadow-effect", XmlForm::kStep, std::nullopt,
                            [prefix, member, inner](V& view, Reader& read) {
                                ShadowEffect::Parse(view.*member, read.node, read.style, read.shared, prefix);
                                (view.*member).inner = inner;
                            });
         };
-        shadow("ring-inner-", &V::ringInnerShadow, true, true);
-        shadow("ring-drop-", &V::ringDropShadow, false, true);
-        shadow("center-value-drop-", &V::centerValueDropShadow, false, false);
+        shadow("ring-inner-", &V::ringInnerShadow, true);
+        shadow("ring-drop-", &V::ringDropShadow, false);
+        shadow("center-value-drop-", &V::centerValueDropShadow, false);
+        // The ring gradient's entries, last; read from XML by "ring-gradient".
+        list.Add("ring-gradient-size",
+                 RingGradientEntry(
+                     kAttributeDouble, 1.0,
+                     [](const Gradient& g) { return AttributeValue(static_cast<double>(g.size)); },
+                     [](Gradient& g, const AttributeValue& v) { g.size = static_cast<float>(v); }));
+        list.Add("ring-gradient-type",
+                 RingGradientEntry(
+                     kAttributeInt, 0, [](const Gradient& g) { return AttributeValue(static_cast<int64_t>(g.type)); },
+                     [](Gradient& g, const AttributeValue& v) { g.type = static_cast<int>(v); }));
+        list.Add("ring-mirror-gradient",
+                 RingGradientEntry(
+                     kAttributeBool, false, [](const Gradient& g) { return AttributeValue(g.mirror); },
+                     [](Gradient& g, const AttributeValue& v) { g.mirror = static_cast<bool>(v); }));
+        list.Add("ring-gradient-color",
+                 RingGradientEntry(
+                     kAttributeString, std::string(),
+                     [](const Gradient& g) { return AttributeValue(g.ColoursToText()); },
+                     [](Gradient& g, const AttributeValue& v) {
+                         g.stops = Gradient::ParseColours(static_cast<const std::string&>(v), nullptr);
+                     }));
+        list.Add("ring-gradient-direction",
+                 RingGradientEntry(
+                     kAttributeString, std::string("down"),
+                     [](const Gradient& g) { return AttributeValue(g.DirectionToText()); },
+                     [](Gradient& g, const AttributeValue& v) {
+                         const std::array<float, 4> d =
+                             Gradient::ParseDirection(static_cast<const std::string&>(v), {});
+                         g.x0 = d[0];
+                         g.y0 = d[1];
+                         g.x1 = d[2];
+                         g.y1 = d[3];
+                     }));
         return list;
     }();
     return description;

@@ -334,7 +334,7 @@ TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
     const Row rows[] = {{"center-outer-outline-contrast", AttributeValue(0.25)},
                         {"center-extra-outline-gradient", AttributeValue(true)},
                         {"center-outline-hover-color", AttributeValue(juce::Colour(0xFF102030u))},
-                        {"ring-drop-shadow-radius", AttributeValue(3.0)},
+                        {"ring-gradient-size", AttributeValue(3.0)},
                         {"center-position", AttributeValue(int64_t{1})}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -345,8 +345,137 @@ TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
     }
     EXPECT_FLOAT_EQ(test.view->centerOuterOutline.contrast, 0.25f);
     EXPECT_TRUE(test.view->centerExtraOutline.gradient);
-    EXPECT_FLOAT_EQ(test.view->ringDropShadow.radius, 3.0f);
+    EXPECT_FLOAT_EQ(test.view->ringGradient.size, 3.0f);
     EXPECT_EQ(test.view->centerPosition, CenterLayerPosition::OverOutlines);
+}
+
+namespace {
+// Counts the repaints of the knob it is installed on.
+struct SoftKnobRepaintCounter : juce::CachedComponentImage
+{
+    explicit SoftKnobRepaintCounter(int& count) : count(count) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count, true; }
+    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
+    void releaseResources() override {}
+    int& count;
+};
+} // namespace
+
+// The shadow records are read from XML only; the ring gradient has its five
+// entries instead, after the ring shadow positions.
+TEST_F(SoftKnobTest, DescriptorListHoldsTheRingGradientAndNoShadowRecords)
+{
+    Build("<softknob/>");
+    const AttributesDescription& description = test.view->DescribeAttributes();
+    for (const char* prefix : {"ring-inner-", "ring-drop-", "center-value-drop-"})
+        for (const char* member : {"shadow", "shadow-color", "shadow-radius", "shadow-offset"}) {
+            SCOPED_TRACE(std::string(prefix) + member);
+            EXPECT_EQ(description.FindAttribute(std::string(prefix) + member), nullptr);
+        }
+    struct Row
+    {
+        const char* name;
+        int32_t kind;
+        AttributeValue defaultValue;
+    };
+    const Row rows[] = {{"ring-gradient-size", kAttributeDouble, AttributeValue(1.0)},
+                        {"ring-gradient-type", kAttributeInt, AttributeValue(int64_t{0})},
+                        {"ring-mirror-gradient", kAttributeBool, AttributeValue(false)},
+                        {"ring-gradient-color", kAttributeString, AttributeValue(std::string())},
+                        {"ring-gradient-direction", kAttributeString, AttributeValue(std::string("down"))}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry* entry = description.FindAttribute(row.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->kind, row.kind);
+        EXPECT_EQ(entry->value, row.defaultValue);
+    }
+}
+
+// Written always through the write access, which repaints, even with the
+// value the gradient holds.
+TEST_F(SoftKnobTest, RingGradientEntriesWriteTheGradientAndRepaint)
+{
+    Build("<softknob/>");
+    const AttributesDescription& description = test.view->DescribeAttributes();
+    test.view->setVisible(true);
+    int repaints = 0;
+    test.view->setCachedComponentImage(new SoftKnobRepaintCounter(repaints));
+    repaints = 0;
+    description.GetAttribute("ring-gradient-type").setter(*test.view, AttributeValue(int64_t{2}));
+    EXPECT_EQ(test.view->ringGradient.type, 2);
+    EXPECT_GT(repaints, 0);
+    repaints = 0;
+    description.GetAttribute("ring-gradient-type").setter(*test.view, AttributeValue(int64_t{2}));
+    EXPECT_GT(repaints, 0);
+    description.GetAttribute("ring-mirror-gradient").setter(*test.view, AttributeValue(true));
+    EXPECT_TRUE(test.view->ringGradient.mirror);
+    const AttributeEntry& direction = description.GetAttribute("ring-gradient-direction");
+    direction.setter(*test.view, AttributeValue(std::string("0,0,1,1")));
+    EXPECT_FLOAT_EQ(test.view->ringGradient.x1, 1.0f);
+    EXPECT_FLOAT_EQ(test.view->ringGradient.y1, 1.0f);
+    EXPECT_EQ(direction.getter(*test.view), AttributeValue(test.view->ringGradient.DirectionToText()));
+    const AttributeEntry& colours = description.GetAttribute("ring-gradient-color");
+    colours.setter(*test.view, AttributeValue(std::string("0,FFFF0000;1,FF0000FF")));
+    EXPECT_EQ(test.view->ringGradient.stops.size(), 2u);
+    EXPECT_EQ(colours.getter(*test.view), AttributeValue(test.view->ringGradient.ColoursToText()));
+    test.view->setCachedComponentImage(nullptr);
+}
+
+// Each centre colour turns the centre on and off again, with no repaint.
+TEST_F(SoftKnobTest, CentreColourEntriesRecomputeTheActiveCentre)
+{
+    for (const char* name : {"center-color", "center-hover-color", "center-value-color"}) {
+        SCOPED_TRACE(name);
+        viewtest::ViewUnderTest<SoftKnob> fresh;
+        SoftKnob& knob = fresh.Build("<softknob/>");
+        ASSERT_FALSE(knob.hasCenter);
+        knob.setVisible(true);
+        int repaints = 0;
+        knob.setCachedComponentImage(new SoftKnobRepaintCounter(repaints));
+        repaints = 0;
+        const AttributeEntry& entry = knob.DescribeAttributes().GetAttribute(name);
+        entry.setter(knob, AttributeValue(juce::Colour(0xFF102030u)));
+        EXPECT_TRUE(knob.hasCenter);
+        EXPECT_EQ(entry.getter(knob), AttributeValue(juce::Colour(0xFF102030u)));
+        entry.setter(knob, AttributeValue(juce::Colour(0x00FFFFFFu)));
+        EXPECT_FALSE(knob.hasCenter);
+        EXPECT_EQ(repaints, 0);
+        knob.setCachedComponentImage(nullptr);
+    }
+}
+
+// The four position entries turn their words into numbers for the editor.
+TEST_F(SoftKnobTest, PositionEntriesParseTheirWords)
+{
+    Build("<softknob/>");
+    const AttributesDescription& description = test.view->DescribeAttributes();
+    struct Row
+    {
+        const char* name;
+        const char* word;
+        int64_t number;
+        const char* unknownMessage;
+    };
+    const Row rows[] = {
+        {"center-shadow-position", "over-outlines", 1, "K: unknown center-shadow-position : 'top'"},
+        {"center-position", "over-outlines-ring", 2, "K: unknown center-shadow-position : 'top'"},
+        {"ring-inner-shadow-position", "foreground", 1, "K: unknown ring shadow position : 'top'"},
+        {"ring-drop-shadow-position", "background", 2, "K: unknown ring shadow position : 'top'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry& entry = description.GetAttribute(row.name);
+        ASSERT_TRUE(entry.parser);
+        EXPECT_EQ(entry.parser(row.word, "K"), AttributeValue(row.number));
+        try {
+            entry.parser("top", "K");
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(row.unknownMessage, 0), 0u) << error.what();
+        }
+    }
 }
 
 TEST_F(SoftKnobTest, SpanGlowSpillsPastTheRing)
