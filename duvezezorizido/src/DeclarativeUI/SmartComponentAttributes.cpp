@@ -177,6 +177,9 @@ AttributesDescription SmartComponent::BuildSharedDescription()
 
     AttributesDescription description = ADrawable(std::string()).DescribeAttributes();
     description.className = "smartcomponent";
+    // The sets read their attributes through their own tables' steps (the
+    // step "drawable-sets"); the widget's table keeps their entries only.
+    description.xmlSteps.clear();
     AddPrefixedSet(description, "hover-", [](SmartComponent& widget) -> ADrawable& { return widget.GetHoverSet(); });
     AddPrefixedSet(description, "disable-",
                    [](SmartComponent& widget) -> ADrawable& { return widget.GetDisabledSet(); });

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/graphics/DrawableXmlReader.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -14,6 +15,9 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+
+// The steps of the widget's own set only.
+constexpr int32_t kWidgetTextSteps = 1;
 
 constexpr const char* kSidesSource = "Vellmar::DuveZezorizIdo::ADrawable::GetSidesFromAttribute";
 
@@ -336,52 +340,7 @@ juce::Rectangle<float> ADrawable::GetTextBoundingBox(const std::string& text) co
 void ADrawable::InitFromXML(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                             const DeclarativeUI::BasicShared& shared, const std::string& prefix, bool readBounds)
 {
-    const auto has = [&](const std::string& start) { return HasAttributeWithPrefix(start, node, styleNode); };
-    const auto find = [&](const char* name) { return GetPrefixedNodeAttribute(name, prefix, node, styleNode); };
-    const auto text = [&](const xml_tools::Attribute* attribute) {
-        return shared.ExpandConstants(std::string(attribute->value(), attribute->value_size()));
-    };
-    const auto number = [&](const char* name) {
-        return XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, name, node, styleNode, shared.numericConstants,
-                                                            FLT_MAX);
-    };
-    const auto flag = [&](const char* name) -> std::optional<bool> {
-        const xml_tools::Attribute* attribute = find(name);
-        if (!attribute)
-            return std::nullopt;
-        return xml_tools::GetBoolAttribute(attribute, node->name(), shared.numericConstants);
-    };
-    const auto storeOrReset = [this](auto& field, const auto& value) {
-        if (value)
-            Store(field, *value);
-        else
-            field.reset();
-    };
-
-    if (has(prefix + "bg-"))
-        mBackground.InitFromXML(node, styleNode, shared, prefix + "bg-", false);
-    if (has(prefix + "border-"))
-        mBorder.InitFromXML(node, styleNode, shared, prefix + "border-", false);
-    if (has(prefix + "text"))
-        mText.InitFromXML(node, styleNode, shared, prefix, true);
-    if (has(prefix + "fg-"))
-        mForeground.InitFromXML(node, styleNode, shared, prefix + "fg-", false);
-    if (const xml_tools::Attribute* attribute = find("rounded-corners"))
-        if (const std::string value = text(attribute); !value.empty())
-            SetRoundedCorners(GetSidesFromAttribute(value, GetName(), 2));
-    storeOrReset(mRoundedCornersSize, number("rounded-corners-size"));
-    if (mRoundedCornersSize && *mRoundedCornersSize > 0.0f && GetRoundedCorners() == 0)
-        SetRoundedCorners(kSidesAll);
-    storeOrReset(mBorderOffset, number("border-offset"));
-    if (const xml_tools::Attribute* attribute = find("border-style"))
-        if (const std::string value = text(attribute); !value.empty())
-            SetBorderStyle(GetSidesFromAttribute(value, GetName(), 3));
-    storeOrReset(mBorderEnabled, flag("border"));
-    if (mBorder.GetThickness() > 0.0f && !mBorderEnabled && !GetBorderEnabled())
-        SetBorderEnabled(true);
-    storeOrReset(mTextDisplay, flag("text-display"));
-    if (readBounds)
-        InitBoundsFromXML(node, styleNode, shared, prefix);
+    ReadDrawableXml(ADrawable::DescribeAttributes(), *this, node, styleNode, shared, prefix, readBounds);
     if (prefix.empty())
         ReadWidgetTextAttributes(node, styleNode, shared);
 }
@@ -389,35 +348,8 @@ void ADrawable::InitFromXML(const xml_tools::Node* node, const xml_tools::Node* 
 void ADrawable::ReadWidgetTextAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                          const DeclarativeUI::BasicShared& shared)
 {
-    const auto number = [&](const char* name) {
-        return XMLUtils::GetOptionalAttributeWithMax<float>(name, node, styleNode, shared.numericConstants, FLT_MAX);
-    };
-    if (Gradient::HasGradientAttributes(node, styleNode, std::string())) {
-        Gradient gradient = Gradient::ReadingDefault();
-        Gradient::InitFromXML(gradient, node, styleNode, shared, GetName(), std::string());
-        mBackground.SetGradient(gradient);
-    }
-    if (const xml_tools::Attribute* font = GetNodeAttribute("font", node, styleNode))
-        if (const std::string name = shared.ExpandConstants(std::string(font->value(), font->value_size()));
-            !name.empty())
-            mText.SetFont(AFont::GetInstance().GetFont(name));
-    if (const auto size = number("fontsize"))
-        mText.SetFontSize(*size);
-    if (const xml_tools::Attribute* ellipsize = GetNodeAttribute("ellipsize", node, styleNode))
-        mText.SetEllipsize(xml_tools::GetBoolAttribute(ellipsize, node->name(), shared.numericConstants));
-    if (mText.GetFitting() == TextDrawable::kFitted) {
-        if (const auto lines = XMLUtils::GetOptionalAttributeWithMax<int32_t>("fitted-max-lines", node, styleNode,
-                                                                              shared.numericConstants, INT_MAX))
-            mText.SetFittedMaxLines(*lines);
-        if (const auto squeeze = number("fitted-horizontal-squeeze"))
-            mText.SetFittedMaxAmount(*squeeze);
-    }
-    if (const auto underline = number("underline"))
-        mText.SetUnderline(*underline != 0.0f);
-    if (const auto uppercase = number("uppercase"))
-        mText.SetCase(*uppercase != 0.0f ? TextDrawable::kUpperCase : TextDrawable::kNoCase);
-    if (const auto spacing = number("text-spacing"))
-        mText.SetCharSpacing(*spacing);
+    DrawableXmlReader read(node, styleNode, shared, std::string(), false);
+    ADrawable::DescribeAttributes().ReadXml(*this, read, kWidgetTextSteps);
 }
 
 // ---- Attributes
@@ -426,37 +358,52 @@ const AttributesDescription& ADrawable::DescribeAttributes() const
 {
     static const AttributesDescription description = [] {
         using D = ADrawable;
+        using Reader = XmlAttributeReader;
         namespace A = DrawableAttributes;
         AttributesDescription built("drawable");
+        const auto self = [](AttributesHolder& holder) -> D& { return static_cast<D&>(holder); };
+        const auto step = [](const char* name, XmlStep::Read read, int32_t group = 0) {
+            XmlStep made;
+            made.name = name;
+            made.read = std::move(read);
+            made.group = group;
+            return made;
+        };
+        // Present: stored; absent: unset.
+        const auto storeOrReset = [](D& d, auto& field, const auto& value) {
+            if (value)
+                d.Store(field, *value);
+            else
+                field.reset();
+        };
+        // The widget's own set reads these without prefix, as numbers.
+        const auto widgetNumber = [](const Reader& read, const char* name) {
+            return XMLUtils::GetOptionalAttributeWithMax<float>(name, read.node, read.style, read.shared.numericConstants,
+                                                                FLT_MAX);
+        };
         const FilledDrawable filled;
         const StrokeDrawable stroke;
         const TextDrawable text;
-        A::AddBound<D>(built, filled.DescribeAttributes(), "bg-", [](D& d) -> IDrawable& { return d.mBackground; });
-        A::AddBound<D>(built, filled.DescribeAttributes(), "fg-", [](D& d) -> IDrawable& { return d.mForeground; });
-        A::AddBound<D>(built, text.DescribeAttributes(), "", [](D& d) -> IDrawable& { return d.mText; });
-        A::AddBound<D>(built, stroke.DescribeAttributes(), "border-", [](D& d) -> IDrawable& { return d.mBorder; });
 
-        built.Add("title", A::Make<D>(
-                               kAttributeString, std::string(),
-                               [](const D& d) { return AttributeValue::Referencing(d.GetName()); },
-                               [](D& d, const AttributeValue& v) { d.SetName(static_cast<const std::string&>(v)); },
-                               kAttributeNotCopied));
-        built.Add("border", A::Bool(false, &D::GetBorderEnabled, &D::SetBorderEnabled));
-        built.Add("border-style", A::Int(15, &D::GetBorderStyle, &D::SetBorderStyle));
-        AttributeEntry corners = A::Int(0, &D::GetRoundedCorners, &D::SetRoundedCorners);
-        corners.parser = [](const std::string& value, const std::string& name) {
-            return AttributeValue(GetSidesFromAttribute(value, name, 2));
-        };
-        built.Add("rounded-corners", std::move(corners));
-        built.Add("rounded-corners-size", A::Float(0.0, &D::GetRoundedCornersSize, &D::SetRoundedCornersSize));
-        built.Add("border-offset", A::Float(0.0, &D::GetBorderOffset, &D::SetBorderOffset));
+        // The parts, each read under its prefix when the node uses it.
+        A::AddBound<D>(built, filled.DescribeAttributes(), "bg-", [](D& d) -> IDrawable& { return d.mBackground; });
+        built.AddXmlStep(step("background", [self](AttributesHolder& holder, Reader& reader) {
+            const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+            if (read.HasPrefixed("bg-"))
+                self(holder).mBackground.InitFromXML(read.node, read.style, read.shared, read.prefix + "bg-", false);
+        }));
+        A::AddBound<D>(built, stroke.DescribeAttributes(), "border-", [](D& d) -> IDrawable& { return d.mBorder; });
+        built.AddXmlStep(step("border-line", [self](AttributesHolder& holder, Reader& reader) {
+            const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+            if (read.HasPrefixed("border-"))
+                self(holder).mBorder.InitFromXML(read.node, read.style, read.shared, read.prefix + "border-", false);
+        }));
+        A::AddBound<D>(built, text.DescribeAttributes(), "", [](D& d) -> IDrawable& { return d.mText; });
+        // The text's entries the set answers itself; the text part reads them.
         built.Add("text", A::Make<D>(
                               kAttributeString, std::string(),
                               [](const D& d) { return AttributeValue::Referencing(d.GetText()); },
                               [](D& d, const AttributeValue& v) { d.SetText(static_cast<std::string_view>(v)); }));
-        built.Add("ellipsize", A::Make<D>(
-                                   kAttributeBool, false, [](const D& d) { return AttributeValue(d.mText.GetEllipsize()); },
-                                   [](D& d, const AttributeValue& v) { d.mText.SetEllipsize(static_cast<bool>(v)); }));
         // The text area, one coordinate at a time.
         const auto textArea = [](int index) {
             return A::Make<D>(
@@ -497,38 +444,192 @@ const AttributesDescription& ADrawable::DescribeAttributes() const
             return AttributeValue(TextDrawable::GetJustificationFromAttribute(value, name));
         };
         built.Add("text-justify", std::move(justify));
-        built.Add("text-display", A::Bool(true, &D::GetTextDisplay, &D::SetTextDisplay));
-        built.Add("fitted-max-lines", A::Make<D>(
-                                          kAttributeInt, 1000,
-                                          [](const D& d) { return AttributeValue(d.mText.GetFittedMaxLines()); },
-                                          [](D& d, const AttributeValue& v) {
-                                              d.mText.SetFittedMaxLines(static_cast<int>(v));
-                                          }));
-        built.Add("fitted-horizontal-squeeze", A::Make<D>(
-                                                   kAttributeDouble, 0.0,
-                                                   [](const D& d) { return AttributeValue(d.mText.GetFittedMaxAmount()); },
-                                                   [](D& d, const AttributeValue& v) {
-                                                       d.mText.SetFittedMaxAmount(static_cast<float>(v));
-                                                   }));
-        built.Add("fontsize", A::Make<D>(
-                                  kAttributeDouble, 14.0, [](const D& d) { return AttributeValue(d.mText.GetFontSize()); },
-                                  [](D& d, const AttributeValue& v) { d.mText.SetFontSize(static_cast<float>(v)); }));
-        built.Add("font", A::Make<D>(
-                              kAttributeString, std::string("<Sans-Serif>"),
-                              [](const D& d) { return AttributeValue(AFont::GetInstance().GetFontName(d.mText.GetFont())); },
-                              [](D& d, const AttributeValue& v) {
-                                  d.SetFont(AFont::GetInstance().GetFont(static_cast<const std::string&>(v)), false);
-                              }));
-        built.Add("underline", A::Make<D>(
-                                   kAttributeBool, false, [](const D& d) { return AttributeValue(d.mText.GetUnderline()); },
-                                   [](D& d, const AttributeValue& v) { d.mText.SetUnderline(static_cast<bool>(v)); }));
-        built.Add("uppercase", A::Make<D>(
-                                   kAttributeBool, false,
-                                   [](const D& d) { return AttributeValue(d.mText.GetCase() == TextDrawable::kUpperCase); },
-                                   [](D& d, const AttributeValue& v) {
-                                       d.mText.SetCase(static_cast<bool>(v) ? TextDrawable::kUpperCase
-                                                                            : TextDrawable::kNoCase);
-                                   }));
+        built.AddXmlStep(step("text-part", [self](AttributesHolder& holder, Reader& reader) {
+            const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+            if (read.HasPrefixed("text"))
+                self(holder).mText.InitFromXML(read.node, read.style, read.shared, read.prefix, true);
+        }));
+        A::AddBound<D>(built, filled.DescribeAttributes(), "fg-", [](D& d) -> IDrawable& { return d.mForeground; });
+        built.AddXmlStep(step("foreground", [self](AttributesHolder& holder, Reader& reader) {
+            const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+            if (read.HasPrefixed("fg-"))
+                self(holder).mForeground.InitFromXML(read.node, read.style, read.shared, read.prefix + "fg-", false);
+        }));
+
+        built.Add("title", A::Make<D>(
+                               kAttributeString, std::string(),
+                               [](const D& d) { return AttributeValue::Referencing(d.GetName()); },
+                               [](D& d, const AttributeValue& v) { d.SetName(static_cast<const std::string&>(v)); },
+                               kAttributeNotCopied));
+        // An absent or empty value leaves the corners.
+        AttributeEntry corners = A::Int(0, &D::GetRoundedCorners, &D::SetRoundedCorners);
+        corners.parser = [](const std::string& value, const std::string& name) {
+            return AttributeValue(GetSidesFromAttribute(value, name, 2));
+        };
+        built.Declare("rounded-corners", std::move(corners), XmlForm::kText, std::nullopt,
+                      [self](AttributesHolder& holder, Reader& reader) {
+                          const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                          D& d = self(holder);
+                          if (const xml_tools::Attribute* attribute = read.FindPrefixed("rounded-corners"))
+                              if (const std::string value = read.Expanded(attribute); !value.empty())
+                                  d.SetRoundedCorners(GetSidesFromAttribute(value, d.GetName(), 2));
+                      });
+        // A size without corners rounds all four.
+        built.Declare("rounded-corners-size", A::Float(0.0, &D::GetRoundedCornersSize, &D::SetRoundedCornersSize),
+                      XmlForm::kNumber, std::nullopt, [self, storeOrReset](AttributesHolder& holder, Reader& read) {
+                          D& d = self(holder);
+                          storeOrReset(d, d.mRoundedCornersSize,
+                                       DrawableXmlReader::Of(read).PrefixedNumber("rounded-corners-size"));
+                          if (d.mRoundedCornersSize && *d.mRoundedCornersSize > 0.0f && d.GetRoundedCorners() == 0)
+                              d.SetRoundedCorners(kSidesAll);
+                      });
+        built.Declare("border-offset", A::Float(0.0, &D::GetBorderOffset, &D::SetBorderOffset), XmlForm::kNumber,
+                      std::nullopt, [self, storeOrReset](AttributesHolder& holder, Reader& read) {
+                          D& d = self(holder);
+                          storeOrReset(d, d.mBorderOffset, DrawableXmlReader::Of(read).PrefixedNumber("border-offset"));
+                      });
+        // An absent or empty value leaves the sides.
+        built.Declare("border-style", A::Int(15, &D::GetBorderStyle, &D::SetBorderStyle), XmlForm::kText,
+                      std::nullopt, [self](AttributesHolder& holder, Reader& reader) {
+                          const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                          D& d = self(holder);
+                          if (const xml_tools::Attribute* attribute = read.FindPrefixed("border-style"))
+                              if (const std::string value = read.Expanded(attribute); !value.empty())
+                                  d.SetBorderStyle(GetSidesFromAttribute(value, d.GetName(), 3));
+                      });
+        // A border thickness turns an unset, inherited-off border on.
+        built.Declare("border", A::Bool(false, &D::GetBorderEnabled, &D::SetBorderEnabled), XmlForm::kConstantBool,
+                      std::nullopt, [self, storeOrReset](AttributesHolder& holder, Reader& read) {
+                          D& d = self(holder);
+                          storeOrReset(d, d.mBorderEnabled, DrawableXmlReader::Of(read).PrefixedFlag("border"));
+                          if (d.mBorder.GetThickness() > 0.0f && !d.mBorderEnabled && !d.GetBorderEnabled())
+                              d.SetBorderEnabled(true);
+                      });
+        built.Declare("text-display", A::Bool(true, &D::GetTextDisplay, &D::SetTextDisplay), XmlForm::kConstantBool,
+                      std::nullopt, [self, storeOrReset](AttributesHolder& holder, Reader& read) {
+                          D& d = self(holder);
+                          storeOrReset(d, d.mTextDisplay, DrawableXmlReader::Of(read).PrefixedFlag("text-display"));
+                      });
+        built.AddXmlStep(DrawableBoundsStep());
+
+        // The widget's own set (no prefix) also reads the unprefixed gradient
+        // of its background and these text settings; absent ones leave them.
+        built.AddXmlStep(step(
+            "widget-gradient",
+            [self](AttributesHolder& holder, Reader& read) {
+                if (!Gradient::HasGradientAttributes(read.node, read.style, std::string()))
+                    return;
+                D& d = self(holder);
+                Gradient gradient = Gradient::ReadingDefault();
+                Gradient::InitFromXML(gradient, read.node, read.style, read.shared, d.GetName(), std::string());
+                d.mBackground.SetGradient(gradient);
+            },
+            kWidgetTextSteps));
+        built.Declare(
+            "font",
+            A::Make<D>(
+                kAttributeString, std::string("<Sans-Serif>"),
+                [](const D& d) { return AttributeValue(AFont::GetInstance().GetFontName(d.mText.GetFont())); },
+                [](D& d, const AttributeValue& v) {
+                    d.SetFont(AFont::GetInstance().GetFont(static_cast<const std::string&>(v)), false);
+                }),
+            XmlForm::kText, std::nullopt,
+            [self](AttributesHolder& holder, Reader& read) {
+                if (const xml_tools::Attribute* font = GetNodeAttribute("font", read.node, read.style))
+                    if (const std::string name = read.shared.ExpandConstants(std::string(font->value(), font->value_size()));
+                        !name.empty())
+                        self(holder).mText.SetFont(AFont::GetInstance().GetFont(name));
+            },
+            kWidgetTextSteps);
+        built.Declare(
+            "fontsize",
+            A::Make<D>(
+                kAttributeDouble, 14.0, [](const D& d) { return AttributeValue(d.mText.GetFontSize()); },
+                [](D& d, const AttributeValue& v) { d.mText.SetFontSize(static_cast<float>(v)); }),
+            XmlForm::kNumber, std::nullopt,
+            [self, widgetNumber](AttributesHolder& holder, Reader& read) {
+                if (const auto size = widgetNumber(read, "fontsize"))
+                    self(holder).mText.SetFontSize(*size);
+            },
+            kWidgetTextSteps);
+        built.Declare(
+            "ellipsize",
+            A::Make<D>(
+                kAttributeBool, false, [](const D& d) { return AttributeValue(d.mText.GetEllipsize()); },
+                [](D& d, const AttributeValue& v) { d.mText.SetEllipsize(static_cast<bool>(v)); }),
+            XmlForm::kConstantBool, std::nullopt,
+            [self](AttributesHolder& holder, Reader& read) {
+                if (const xml_tools::Attribute* ellipsize = GetNodeAttribute("ellipsize", read.node, read.style))
+                    self(holder).mText.SetEllipsize(
+                        xml_tools::GetBoolAttribute(ellipsize, read.node->name(), read.shared.numericConstants));
+            },
+            kWidgetTextSteps);
+        // Read for a fitted text only.
+        built.Declare(
+            "fitted-max-lines",
+            A::Make<D>(
+                kAttributeInt, 1000, [](const D& d) { return AttributeValue(d.mText.GetFittedMaxLines()); },
+                [](D& d, const AttributeValue& v) { d.mText.SetFittedMaxLines(static_cast<int>(v)); }),
+            XmlForm::kInteger, std::nullopt,
+            [self](AttributesHolder& holder, Reader& read) {
+                D& d = self(holder);
+                if (d.mText.GetFitting() != TextDrawable::kFitted)
+                    return;
+                if (const auto lines = XMLUtils::GetOptionalAttributeWithMax<int32_t>(
+                        "fitted-max-lines", read.node, read.style, read.shared.numericConstants, INT_MAX))
+                    d.mText.SetFittedMaxLines(*lines);
+            },
+            kWidgetTextSteps);
+        built.Declare(
+            "fitted-horizontal-squeeze",
+            A::Make<D>(
+                kAttributeDouble, 0.0, [](const D& d) { return AttributeValue(d.mText.GetFittedMaxAmount()); },
+                [](D& d, const AttributeValue& v) { d.mText.SetFittedMaxAmount(static_cast<float>(v)); }),
+            XmlForm::kNumber, std::nullopt,
+            [self, widgetNumber](AttributesHolder& holder, Reader& read) {
+                D& d = self(holder);
+                if (d.mText.GetFitting() != TextDrawable::kFitted)
+                    return;
+                if (const auto squeeze = widgetNumber(read, "fitted-horizontal-squeeze"))
+                    d.mText.SetFittedMaxAmount(*squeeze);
+            },
+            kWidgetTextSteps);
+        // Numbers: any but 0 turns them on.
+        built.Declare(
+            "underline",
+            A::Make<D>(
+                kAttributeBool, false, [](const D& d) { return AttributeValue(d.mText.GetUnderline()); },
+                [](D& d, const AttributeValue& v) { d.mText.SetUnderline(static_cast<bool>(v)); }),
+            XmlForm::kNumber, std::nullopt,
+            [self, widgetNumber](AttributesHolder& holder, Reader& read) {
+                if (const auto underline = widgetNumber(read, "underline"))
+                    self(holder).mText.SetUnderline(*underline != 0.0f);
+            },
+            kWidgetTextSteps);
+        built.Declare(
+            "uppercase",
+            A::Make<D>(
+                kAttributeBool, false,
+                [](const D& d) { return AttributeValue(d.mText.GetCase() == TextDrawable::kUpperCase); },
+                [](D& d, const AttributeValue& v) {
+                    d.mText.SetCase(static_cast<bool>(v) ? TextDrawable::kUpperCase : TextDrawable::kNoCase);
+                }),
+            XmlForm::kNumber, std::nullopt,
+            [self, widgetNumber](AttributesHolder& holder, Reader& read) {
+                if (const auto uppercase = widgetNumber(read, "uppercase"))
+                    self(holder).mText.SetCase(*uppercase != 0.0f ? TextDrawable::kUpperCase : TextDrawable::kNoCase);
+            },
+            kWidgetTextSteps);
+        // The text's "text-char-spacing" entry holds it.
+        XmlStep spacing = step(
+            "text-spacing",
+            [self, widgetNumber](AttributesHolder& holder, Reader& read) {
+                if (const auto value = widgetNumber(read, "text-spacing"))
+                    self(holder).mText.SetCharSpacing(*value);
+            },
+            kWidgetTextSteps);
+        spacing.form = XmlForm::kNumber;
+        built.AddXmlStep(std::move(spacing));
         return built;
     }();
     return description;

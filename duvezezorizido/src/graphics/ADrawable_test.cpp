@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -167,6 +170,83 @@ TEST(ADrawable, ChildSetsInheritFromTheParentSet)
 
 // Six hexadecimal digits are an opaque RRGGBB here as in the colour syntax.
 // (They once gave a fully transparent colour here only.)
+// Each attribute written under the set's prefix reads back through the
+// set's table; the unprefixed text settings are the widget's own set's only.
+TEST(ADrawable, AttributesUnderThePrefixReadBackThroughTheTable)
+{
+    const struct Row
+    {
+        const char* prefix;
+        const char* attribute;
+        const char* entry;
+        double value;
+    } rows[] = {
+        {"hover-", R"(hover-border-thickness="3")", "border-thickness", 3.0},
+        {"hover-", R"(hover-border-dash-length="4")", "border-dash-length", 4.0},
+        {"hover-", R"(hover-text-fontsize="20")", "text-fontsize", 20.0},
+        {"hover-", R"(hover-fg-gradient="1")", "fg-gradient", 1.0},
+        {"hover-", R"(hover-rounded-corners="t")", "rounded-corners", 1.0},
+        {"hover-", R"(hover-border-offset="2")", "border-offset", 2.0},
+        {"hover-", R"(hover-border-style="lr")", "border-style", 12.0},
+        {"hover-", R"(hover-text-display="false")", "text-display", 0.0},
+        {"hover-", R"(hover-text-multiline="1")", "text-multiline", 1.0},
+        {"hover-", R"(border-thickness="3")", "border-thickness", 0.0},
+        {"hover-", R"(fontsize="30")", "fontsize", 14.0},
+        {"", R"(fontsize="30")", "fontsize", 30.0},
+        {"", R"(underline="2")", "underline", 1.0},
+        {"", R"(text-spacing="2")", "text-char-spacing", 2.0},
+        {"", R"(fitted-max-lines="3")", "fitted-max-lines", 1000.0},
+        {"", R"(text-fitted="1" fitted-max-lines="3")", "fitted-max-lines", 3.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.prefix) + " " + row.attribute);
+        const Element element(std::string("<w ") + row.attribute + "/>");
+        ADrawable set("Knob");
+        element.Read(set, row.prefix, false);
+        const AttributeEntry& entry = set.DescribeAttributes().GetAttribute(row.entry);
+        const AttributeValue read = entry.getter(set);
+        const double number = entry.kind == kAttributeBool  ? (static_cast<bool>(read) ? 1.0 : 0.0)
+                              : entry.kind == kAttributeInt ? static_cast<double>(static_cast<int>(read))
+                                                            : static_cast<double>(read);
+        EXPECT_NEAR(number, row.value, 1e-6);
+    }
+    const Element coloured(R"(<w hover-bg-color="FF102030" bg-color="FF000000"/>)");
+    ADrawable hover("Knob");
+    coloured.Read(hover, "hover-", false);
+    EXPECT_EQ(static_cast<juce::Colour>(hover.DescribeAttributes().GetAttribute("bg-color").getter(hover)),
+              juce::Colour(0xFF102030u));
+}
+
+// The reading order of each table: the parts, then the set's own settings,
+// then the bounds; a stroke's thickness before its colour and its dashes.
+TEST(ADrawable, TablesReadInTheirOrder)
+{
+    const auto steps = [](const AttributesDescription& table, int32_t group) {
+        std::vector<std::string> names;
+        for (const XmlStep& step : table.xmlSteps)
+            if (step.group == group)
+                names.push_back(step.name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(steps(ADrawable().DescribeAttributes(), 0),
+              (Names{"background", "border-line", "text-part", "foreground", "rounded-corners", "rounded-corners-size",
+                     "border-offset", "border-style", "border", "text-display", "bounds"}));
+    EXPECT_EQ(steps(ADrawable().DescribeAttributes(), 1),
+              (Names{"widget-gradient", "font", "fontsize", "ellipsize", "fitted-max-lines", "fitted-horizontal-squeeze",
+                     "underline", "uppercase", "text-spacing"}));
+    EXPECT_EQ(steps(StrokeDrawable().DescribeAttributes(), 0),
+              (Names{"thickness", "color", "gradient", "gradient-definition", "dash-length", "bounds"}));
+    EXPECT_EQ(steps(FilledDrawable().DescribeAttributes(), 0),
+              (Names{"color", "gradient", "gradient-definition", "bounds"}));
+    const Names text = steps(TextDrawable().DescribeAttributes(), 0);
+    ASSERT_EQ(text.size(), 18u);
+    EXPECT_EQ(text.front(), "text");
+    EXPECT_EQ(text[8], "fitting");
+    EXPECT_EQ(text[12], "case");
+    EXPECT_EQ(text.back(), "bounds");
+}
+
 TEST(ADrawable, HexadecimalColours)
 {
     const struct { const char* text; uint32_t argb; } rows[] = {

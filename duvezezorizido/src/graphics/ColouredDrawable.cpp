@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/graphics/DrawableXmlReader.h"
 #include "duvezezorizido/src/graphics/FilledDrawable.h"
 #include "duvezezorizido/src/graphics/StrokeDrawable.h"
 
@@ -10,19 +11,34 @@
 namespace Vellmar::DuveZezorizIdo {
 
 template <typename Derived>
-void ColouredDrawable<Derived>::ReadColourAndGradient(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                                                      const DeclarativeUI::BasicShared& shared,
-                                                      const std::string& prefix)
+void ColouredDrawable<Derived>::DeclareColourAndGradient(AttributesDescription& description)
 {
-    if (const xml_tools::Attribute* colour = GetPrefixedNodeAttribute("color", prefix, node, styleNode))
-        SetColour(AColour::ReadColourAttribute(colour, shared).getARGB());
-    else
-        mColour.reset();
-    if (const xml_tools::Attribute* flag = GetPrefixedNodeAttribute("gradient", prefix, node, styleNode))
-        SetGradientEnabled(xml_tools::GetBoolAttribute(flag, node->name(), shared.numericConstants));
-    else
-        mGradientEnabled.reset();
-    mGradient = Gradient::ReadOptional(node, styleNode, shared, prefix);
+    using D = ColouredDrawable<Derived>;
+    const auto self = [](AttributesHolder& holder) -> D& { return static_cast<D&>(holder); };
+    description.Declare("color", DrawableAttributes::Colour(0x00FFFFFFu, &D::GetColour, &D::SetColour), XmlForm::kText,
+                        std::nullopt, [self](AttributesHolder& holder, XmlAttributeReader& reader) {
+                            const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                            if (const xml_tools::Attribute* colour = read.FindPrefixed("color"))
+                                self(holder).SetColour(AColour::ReadColourAttribute(colour, read.shared).getARGB());
+                            else
+                                self(holder).mColour.reset();
+                        });
+    description.Declare("gradient", DrawableAttributes::Bool(false, &D::GetGradientEnabled, &D::SetGradientEnabled),
+                        XmlForm::kConstantBool, std::nullopt, [self](AttributesHolder& holder, XmlAttributeReader& reader) {
+                            if (const std::optional<bool> flag = DrawableXmlReader::Of(reader).PrefixedFlag("gradient"))
+                                self(holder).SetGradientEnabled(*flag);
+                            else
+                                self(holder).mGradientEnabled.reset();
+                        });
+    // The gradient's own attributes are read together.
+    Gradient::DescribeAttributes<Derived>("", description);
+    XmlStep stops;
+    stops.name = "gradient-definition";
+    stops.read = [self](AttributesHolder& holder, XmlAttributeReader& reader) {
+        const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+        self(holder).mGradient = Gradient::ReadOptional(read.node, read.style, read.shared, read.prefix);
+    };
+    description.AddXmlStep(std::move(stops));
 }
 
 template class ColouredDrawable<FilledDrawable>;

@@ -60,10 +60,10 @@ public:
     DrawableShape FindShape() const { return ResolveOr(this, &ColouredDrawable::mShape, DrawableShape()); }
 
 protected:
-    // prefix + "color", "gradient" and the gradient attributes; an absent
-    // attribute unsets its property. Throws CException.
-    void ReadColourAndGradient(const xml_tools::Node* node, const xml_tools::Node* styleNode,
-                               const DeclarativeUI::BasicShared& shared, const std::string& prefix);
+    // Declares "color", "gradient" and the gradient entries, with the steps
+    // that read prefix + those names in that order; an absent attribute
+    // unsets its property. The steps throw CException.
+    static void DeclareColourAndGradient(AttributesDescription& description);
 
 private:
     static const Gradient& EmptyGradient()

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/graphics/FilledDrawable.h"
 
-#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/graphics/DrawableXmlReader.h"
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -8,10 +8,8 @@ const AttributesDescription& FilledDrawable::DescribeAttributes() const
 {
     static const AttributesDescription description = [] {
         AttributesDescription built("filled-drawable");
-        built.Add("color", DrawableAttributes::Colour(0x00FFFFFFu, &FilledDrawable::GetColour, &FilledDrawable::SetColour));
-        built.Add("gradient", DrawableAttributes::Bool(false, &FilledDrawable::GetGradientEnabled,
-                                                       &FilledDrawable::SetGradientEnabled));
-        Gradient::DescribeAttributes<FilledDrawable>("", built);
+        DeclareColourAndGradient(built);
+        built.AddXmlStep(DrawableBoundsStep());
         return built;
     }();
     return description;
@@ -33,9 +31,7 @@ void FilledDrawable::FillShape(juce::Graphics& g, const DrawableShape& shape) co
 void FilledDrawable::InitFromXML(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                  const DeclarativeUI::BasicShared& shared, const std::string& prefix, bool readBounds)
 {
-    ReadColourAndGradient(node, styleNode, shared, prefix);
-    if (readBounds)
-        InitBoundsFromXML(node, styleNode, shared, prefix);
+    ReadDrawableXml(FilledDrawable::DescribeAttributes(), *this, node, styleNode, shared, prefix, readBounds);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,22 +1,28 @@
 #include "duvezezorizido/src/graphics/StrokeDrawable.h"
 
-#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/graphics/DrawableXmlReader.h"
 
-#include <cfloat>
+#include <optional>
 
 namespace Vellmar::DuveZezorizIdo {
 
 const AttributesDescription& StrokeDrawable::DescribeAttributes() const
 {
     static const AttributesDescription description = [] {
+        using D = StrokeDrawable;
         AttributesDescription built("stroke-drawable");
-        built.Add("thickness", DrawableAttributes::Float(0.0, &StrokeDrawable::GetThickness, &StrokeDrawable::SetThickness));
-        built.Add("color", DrawableAttributes::Colour(0x00FFFFFFu, &StrokeDrawable::GetColour, &StrokeDrawable::SetColour));
-        built.Add("gradient", DrawableAttributes::Bool(false, &StrokeDrawable::GetGradientEnabled,
-                                                       &StrokeDrawable::SetGradientEnabled));
-        built.Add("dash-length",
-                  DrawableAttributes::Float(0.0, &StrokeDrawable::GetDashLength, &StrokeDrawable::SetDashLength));
-        Gradient::DescribeAttributes<StrokeDrawable>("", built);
+        // Stored as read, in design units; absent: unset.
+        const auto length = [](std::optional<float> D::*field, const char* name) {
+            return [field, name](AttributesHolder& holder, XmlAttributeReader& read) {
+                static_cast<D&>(holder).*field = DrawableXmlReader::Of(read).PrefixedNumber(name);
+            };
+        };
+        built.Declare("thickness", DrawableAttributes::Float(0.0, &D::GetThickness, &D::SetThickness), XmlForm::kNumber,
+                      std::nullopt, length(&D::mThickness, "thickness"));
+        DeclareColourAndGradient(built);
+        built.Declare("dash-length", DrawableAttributes::Float(0.0, &D::GetDashLength, &D::SetDashLength),
+                      XmlForm::kNumber, std::nullopt, length(&D::mDashLength, "dash-length"));
+        built.AddXmlStep(DrawableBoundsStep());
         return built;
     }();
     return description;
@@ -49,13 +55,7 @@ void StrokeDrawable::StrokeShape(juce::Graphics& g, const DrawableShape& shape) 
 void StrokeDrawable::InitFromXML(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                  const DeclarativeUI::BasicShared& shared, const std::string& prefix, bool readBounds)
 {
-    mThickness = XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, "thickness", node, styleNode,
-                                                             shared.numericConstants, FLT_MAX);
-    ReadColourAndGradient(node, styleNode, shared, prefix);
-    mDashLength = XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, "dash-length", node, styleNode,
-                                                              shared.numericConstants, FLT_MAX);
-    if (readBounds)
-        InitBoundsFromXML(node, styleNode, shared, prefix);
+    ReadDrawableXml(StrokeDrawable::DescribeAttributes(), *this, node, styleNode, shared, prefix, readBounds);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

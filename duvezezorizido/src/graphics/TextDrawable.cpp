@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/graphics/DrawableXmlReader.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -13,13 +14,18 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr const char* kInitSource = "Vellmar::DuveZezorizIdo::TextDrawable::InitFromXML";
 constexpr const char* kJustifySource = "Vellmar::DuveZezorizIdo::TextDrawable::GetJustificationFromAttribute";
+const std::map<std::string, int> kRotationStyleNames{{"center", TextDrawable::kAboutCentre},
+                                                     {"left", TextDrawable::kAboutTopLeft}};
 // One unit in the last place above the float nearest to pi / 180.
 constexpr float kDegreesToRadians = 0.017453294f;
 
@@ -273,140 +279,191 @@ int TextDrawable::GetJustificationFromAttribute(const std::string& value, const 
 void TextDrawable::InitFromXML(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                const DeclarativeUI::BasicShared& shared, const std::string& prefix, bool readBounds)
 {
-    const auto find = [&](const char* name) { return GetPrefixedNodeAttribute(name, prefix, node, styleNode); };
-    const auto text = [&](const xml_tools::Attribute* attribute) {
-        return shared.ExpandConstants(std::string(attribute->value(), attribute->value_size()));
-    };
-    const auto readBool = [&](const char* name, std::optional<bool>& field) {
-        if (const xml_tools::Attribute* attribute = find(name))
-            Store(field, xml_tools::GetBoolAttribute(attribute, node->name(), shared.numericConstants));
-        else
-            field.reset();
-    };
-    const auto readFloat = [&](const char* name, std::optional<float>& field) {
-        if (const auto value = XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, name, node, styleNode,
-                                                                            shared.numericConstants, FLT_MAX))
-            Store(field, *value);
-        else
-            field.reset();
-    };
-    // Flags of which one at most is true; nothing when none is present.
-    const auto exclusive = [&](std::initializer_list<const char*> names) -> std::optional<std::vector<bool>> {
-        std::vector<bool> values;
-        bool present = false;
-        for (const char* name : names) {
-            const xml_tools::Attribute* attribute = find(name);
-            present = present || attribute != nullptr;
-            values.push_back(attribute != nullptr
-                             && xml_tools::GetBoolAttribute(attribute, node->name(), shared.numericConstants));
-        }
-        if (!present)
-            return std::nullopt;
-        if (std::count(values.begin(), values.end(), true) > 1) {
-            std::string message = "[TextDrawable] Attributes ";
-            bool firstName = true;
-            for (const char* name : names) {
-                message += (firstName ? "" : " and ") + std::string(name);
-                firstName = false;
-            }
-            throw CException(message + " are exclusive.", kInitSource, __LINE__);
-        }
-        return values;
-    };
-
-    if (const xml_tools::Attribute* attribute = find("text"))
-        Store(mText, text(attribute));
-    else
-        mText.reset();
-    readBool("text-ellipsize", mEllipsize);
-    if (const xml_tools::Attribute* attribute = find("text-font"))
-        if (const std::string name = text(attribute); !name.empty())
-            SetFont(AFont::GetInstance().GetFont(name));
-    readFloat("text-fontsize", mFontSize);
-    if (const xml_tools::Attribute* attribute = find("text-color"))
-        SetTextColour(AColour::ReadColourAttribute(attribute, shared).getARGB());
-    else
-        mColour.reset();
-    if (const xml_tools::Attribute* attribute = find("text-justify"))
-        if (const std::string value = text(attribute); !value.empty())
-            SetJustification(GetJustificationFromAttribute(value, std::string()));
-    if (const auto degrees = XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, "text-rotate", node, styleNode,
-                                                                          shared.numericConstants, FLT_MAX))
-        SetRotation(*degrees * kDegreesToRadians);
-    else
-        mRotation.reset();
-    if (const xml_tools::Attribute* attribute = find("text-rotate-style")) {
-        const std::string value = text(attribute);
-        if (value == "left")
-            SetRotationStyle(kAboutTopLeft);
-        else if (value == "center")
-            SetRotationStyle(kAboutCentre);
-        else if (!value.empty())
-            throw CException("[TextDrawable] Invalid rotation type attribute: " + value, kInitSource, __LINE__);
-    }
-    if (const auto fitting = exclusive({"text-multiline", "text-fitted"}))
-        SetFitting((*fitting)[0] ? kMultiLine : (*fitting)[1] ? kFitted : kSingleLine);
-    if (const auto lines = XMLUtils::GetPrefixedAttributeWithMax<int32_t>(prefix, "text-fitted-max-lines", node,
-                                                                          styleNode, shared.numericConstants, INT_MAX))
-        SetFittedMaxLines(*lines);
-    else
-        mFittedMaxLines.reset();
-    readFloat("text-fitted-max-amount", mFittedMaxAmount);
-    readBool("text-auto-reduce-fontsize", mAutoReduce);
-    if (const auto textCase = exclusive({"text-uppercase", "text-lowercase", "text-titlecase"}))
-        SetCase((*textCase)[0] ? kUpperCase : (*textCase)[1] ? kLowerCase : (*textCase)[2] ? kTitleCase : kNoCase);
-    readFloat("text-char-spacing", mCharSpacing);
-    readBool("text-glow", mGlow);
-    readBool("text-underline", mUnderline);
-    readBool("text-flip-horizontally", mMirror);
-    if (readBounds)
-        InitBoundsFromXML(node, styleNode, shared, prefix + "text-");
+    ReadDrawableXml(TextDrawable::DescribeAttributes(), *this, node, styleNode, shared, prefix, readBounds);
 }
 
 const AttributesDescription& TextDrawable::DescribeAttributes() const
 {
     static const AttributesDescription description = [] {
         using D = TextDrawable;
+        using Reader = XmlAttributeReader;
         namespace A = DrawableAttributes;
         AttributesDescription built("text-drawable");
+        const auto self = [](AttributesHolder& holder) -> D& { return static_cast<D&>(holder); };
+        // Present: stored; absent: unset.
+        const auto flag = [self](const char* name, std::optional<bool> D::*field) {
+            return [self, name, field](AttributesHolder& holder, Reader& read) {
+                D& d = self(holder);
+                if (const std::optional<bool> value = DrawableXmlReader::Of(read).PrefixedFlag(name))
+                    d.Store(d.*field, *value);
+                else
+                    (d.*field).reset();
+            };
+        };
+        const auto number = [self](const char* name, std::optional<float> D::*field) {
+            return [self, name, field](AttributesHolder& holder, Reader& read) {
+                D& d = self(holder);
+                if (const std::optional<float> value = DrawableXmlReader::Of(read).PrefixedNumber(name))
+                    d.Store(d.*field, *value);
+                else
+                    (d.*field).reset();
+            };
+        };
         // Entries over one stored value that several attributes share.
         const auto valueIs = [](int (D::*get)() const, void (D::*set)(int), int value) {
             return A::Make<D>(
                 kAttributeBool, false, [get, value](const D& d) { return AttributeValue((d.*get)() == value); },
                 [set, value](D& d, const AttributeValue& v) { (d.*set)(static_cast<bool>(v) ? value : 0); });
         };
-        built.Add("text", A::Make<D>(
-                              kAttributeString, std::string(),
-                              [](const D& d) { return AttributeValue::Referencing(d.GetText()); },
-                              [](D& d, const AttributeValue& v) { d.SetText(static_cast<std::string_view>(v)); }));
-        built.Add("text-ellipsize", A::Bool(false, &D::GetEllipsize, &D::SetEllipsize));
-        built.Add("text-font", A::Make<D>(
-                                   kAttributeString, std::string("<Sans-Serif>"),
-                                   [](const D& d) { return AttributeValue(AFont::GetInstance().GetFontName(d.GetBaseFont())); },
-                                   [](D& d, const AttributeValue& v) {
-                                       d.SetFont(AFont::GetInstance().GetFont(static_cast<const std::string&>(v)));
-                                   }));
-        built.Add("text-fontsize", A::Float(14.0, &D::GetFontSize, &D::SetFontSize));
-        built.Add("text-color", A::Colour(0x00FFFFFFu, &D::GetTextColour, &D::SetTextColour));
+        // Flags of which one at most is true, read together; none when none is present.
+        const auto exclusive = [](Reader& reader,
+                                  std::initializer_list<const char*> names) -> std::optional<std::vector<bool>> {
+            const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+            std::vector<bool> values;
+            bool present = false;
+            for (const char* name : names) {
+                const xml_tools::Attribute* attribute = read.FindPrefixed(name);
+                present = present || attribute != nullptr;
+                values.push_back(attribute != nullptr
+                                 && xml_tools::GetBoolAttribute(attribute, read.node->name(),
+                                                                read.shared.numericConstants));
+            }
+            if (!present)
+                return std::nullopt;
+            if (std::count(values.begin(), values.end(), true) > 1) {
+                std::string message = "[TextDrawable] Attributes ";
+                bool firstName = true;
+                for (const char* name : names) {
+                    message += (firstName ? "" : " and ") + std::string(name);
+                    firstName = false;
+                }
+                throw CException(message + " are exclusive.", kInitSource, __LINE__);
+            }
+            return values;
+        };
+        const auto step = [](const char* name, XmlStep::Read read) {
+            XmlStep made;
+            made.name = name;
+            made.read = std::move(read);
+            return made;
+        };
+
+        built.Declare("text",
+                      A::Make<D>(
+                          kAttributeString, std::string(),
+                          [](const D& d) { return AttributeValue::Referencing(d.GetText()); },
+                          [](D& d, const AttributeValue& v) { d.SetText(static_cast<std::string_view>(v)); }),
+                      XmlForm::kText, std::nullopt, [self](AttributesHolder& holder, Reader& reader) {
+                          const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                          D& d = self(holder);
+                          if (const xml_tools::Attribute* attribute = read.FindPrefixed("text"))
+                              d.Store(d.mText, read.Expanded(attribute));
+                          else
+                              d.mText.reset();
+                      });
+        built.Declare("text-ellipsize", A::Bool(false, &D::GetEllipsize, &D::SetEllipsize), XmlForm::kConstantBool,
+                      std::nullopt, flag("text-ellipsize", &D::mEllipsize));
+        // An absent or empty name leaves the font.
+        built.Declare("text-font",
+                      A::Make<D>(
+                          kAttributeString, std::string("<Sans-Serif>"),
+                          [](const D& d) { return AttributeValue(AFont::GetInstance().GetFontName(d.GetBaseFont())); },
+                          [](D& d, const AttributeValue& v) {
+                              d.SetFont(AFont::GetInstance().GetFont(static_cast<const std::string&>(v)));
+                          }),
+                      XmlForm::kText, std::nullopt, [self](AttributesHolder& holder, Reader& reader) {
+                          const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                          if (const xml_tools::Attribute* attribute = read.FindPrefixed("text-font"))
+                              if (const std::string name = read.Expanded(attribute); !name.empty())
+                                  self(holder).SetFont(AFont::GetInstance().GetFont(name));
+                      });
+        built.Declare("text-fontsize", A::Float(14.0, &D::GetFontSize, &D::SetFontSize), XmlForm::kNumber,
+                      std::nullopt, number("text-fontsize", &D::mFontSize));
+        built.Declare("text-color", A::Colour(0x00FFFFFFu, &D::GetTextColour, &D::SetTextColour), XmlForm::kText,
+                      std::nullopt, [self](AttributesHolder& holder, Reader& reader) {
+                          const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                          D& d = self(holder);
+                          if (const xml_tools::Attribute* attribute = read.FindPrefixed("text-color"))
+                              d.SetTextColour(AColour::ReadColourAttribute(attribute, read.shared).getARGB());
+                          else
+                              d.mColour.reset();
+                      });
+        // An absent or empty value leaves the justification.
         AttributeEntry justify = A::Int(36, &D::GetJustification, &D::SetJustification);
         justify.parser = [](const std::string& text, const std::string& name) {
             return AttributeValue(GetJustificationFromAttribute(text, name));
         };
-        built.Add("text-justify", std::move(justify));
-        built.Add("text-rotate", A::Float(0.0, &D::GetRotation, &D::SetRotation));
-        built.Add("text-rotate-style", A::Int(0, &D::GetRotationStyle, &D::SetRotationStyle));
+        built.Declare("text-justify", std::move(justify), XmlForm::kText, std::nullopt,
+                      [self](AttributesHolder& holder, Reader& reader) {
+                          const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                          if (const xml_tools::Attribute* attribute = read.FindPrefixed("text-justify"))
+                              if (const std::string value = read.Expanded(attribute); !value.empty())
+                                  self(holder).SetJustification(GetJustificationFromAttribute(value, std::string()));
+                      });
+        // Degrees in XML, radians in the entry.
+        built.Declare("text-rotate", A::Float(0.0, &D::GetRotation, &D::SetRotation), XmlForm::kNumber, std::nullopt,
+                      [self](AttributesHolder& holder, Reader& read) {
+                          D& d = self(holder);
+                          if (const std::optional<float> degrees = DrawableXmlReader::Of(read).PrefixedNumber("text-rotate"))
+                              d.SetRotation(*degrees * kDegreesToRadians);
+                          else
+                              d.mRotation.reset();
+                      });
+        built.Declare("text-rotate-style", A::Int(0, &D::GetRotationStyle, &D::SetRotationStyle), XmlForm::kKeyword,
+                      std::nullopt, [self](AttributesHolder& holder, Reader& reader) {
+                          const DrawableXmlReader& read = DrawableXmlReader::Of(reader);
+                          const xml_tools::Attribute* attribute = read.FindPrefixed("text-rotate-style");
+                          if (!attribute)
+                              return;
+                          const std::string value = read.Expanded(attribute);
+                          if (value == "left")
+                              self(holder).SetRotationStyle(kAboutTopLeft);
+                          else if (value == "center")
+                              self(holder).SetRotationStyle(kAboutCentre);
+                          else if (!value.empty())
+                              throw CException("[TextDrawable] Invalid rotation type attribute: " + value, kInitSource,
+                                               __LINE__);
+                      });
+        built.xmlSteps.back().keywords = &kRotationStyleNames;
         built.Add("text-multiline", valueIs(&D::GetFitting, &D::SetFitting, kMultiLine));
         built.Add("text-fitted", valueIs(&D::GetFitting, &D::SetFitting, kFitted));
-        built.Add("text-fitted-max-lines", A::Int(1000, &D::GetFittedMaxLines, &D::SetFittedMaxLines));
-        built.Add("text-fitted-max-amount", A::Float(0.0, &D::GetFittedMaxAmount, &D::SetFittedMaxAmount));
-        built.Add("text-auto-reduce-fontsize", A::Bool(false, &D::GetAutoReduceFontSize, &D::SetAutoReduceFontSize));
+        built.AddXmlStep(step("fitting", [self, exclusive](AttributesHolder& holder, Reader& read) {
+            if (const auto fitting = exclusive(read, {"text-multiline", "text-fitted"}))
+                self(holder).SetFitting((*fitting)[0] ? kMultiLine : (*fitting)[1] ? kFitted : kSingleLine);
+        }));
+        built.Declare("text-fitted-max-lines", A::Int(1000, &D::GetFittedMaxLines, &D::SetFittedMaxLines),
+                      XmlForm::kInteger, std::nullopt, [self](AttributesHolder& holder, Reader& read) {
+                          D& d = self(holder);
+                          if (const auto lines = DrawableXmlReader::Of(read).PrefixedInteger("text-fitted-max-lines"))
+                              d.SetFittedMaxLines(*lines);
+                          else
+                              d.mFittedMaxLines.reset();
+                      });
+        built.Declare("text-fitted-max-amount", A::Float(0.0, &D::GetFittedMaxAmount, &D::SetFittedMaxAmount),
+                      XmlForm::kNumber, std::nullopt, number("text-fitted-max-amount", &D::mFittedMaxAmount));
+        built.Declare("text-auto-reduce-fontsize",
+                      A::Bool(false, &D::GetAutoReduceFontSize, &D::SetAutoReduceFontSize), XmlForm::kConstantBool,
+                      std::nullopt, flag("text-auto-reduce-fontsize", &D::mAutoReduce));
         built.Add("text-uppercase", valueIs(&D::GetCase, &D::SetCase, kUpperCase));
         built.Add("text-lowercase", valueIs(&D::GetCase, &D::SetCase, kLowerCase));
         built.Add("text-titlecase", valueIs(&D::GetCase, &D::SetCase, kTitleCase));
-        built.Add("text-char-spacing", A::Float(0.0, &D::GetCharSpacing, &D::SetCharSpacing));
-        built.Add("text-glow", A::Bool(false, &D::GetGlow, &D::SetGlow));
-        built.Add("text-underline", A::Bool(false, &D::GetUnderline, &D::SetUnderline));
-        built.Add("text-flip-horizontally", A::Bool(false, &D::GetFlipHorizontally, &D::SetFlipHorizontally));
+        built.AddXmlStep(step("case", [self, exclusive](AttributesHolder& holder, Reader& read) {
+            if (const auto textCase = exclusive(read, {"text-uppercase", "text-lowercase", "text-titlecase"}))
+                self(holder).SetCase((*textCase)[0]   ? kUpperCase
+                                     : (*textCase)[1] ? kLowerCase
+                                     : (*textCase)[2] ? kTitleCase
+                                                      : kNoCase);
+        }));
+        built.Declare("text-char-spacing", A::Float(0.0, &D::GetCharSpacing, &D::SetCharSpacing), XmlForm::kNumber,
+                      std::nullopt, number("text-char-spacing", &D::mCharSpacing));
+        built.Declare("text-glow", A::Bool(false, &D::GetGlow, &D::SetGlow), XmlForm::kConstantBool, std::nullopt,
+                      flag("text-glow", &D::mGlow));
+        built.Declare("text-underline", A::Bool(false, &D::GetUnderline, &D::SetUnderline), XmlForm::kConstantBool,
+                      std::nullopt, flag("text-underline", &D::mUnderline));
+        built.Declare("text-flip-horizontally", A::Bool(false, &D::GetFlipHorizontally, &D::SetFlipHorizontally),
+                      XmlForm::kConstantBool, std::nullopt, flag("text-flip-horizontally", &D::mMirror));
+        // The text area: prefix + "text-x", "text-y", "text-w", "text-h".
+        built.AddXmlStep(DrawableBoundsStep("text-"));
         return built;
     }();
     return description;

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/ParameterViewBinding.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -35,41 +36,113 @@ std::string RawText(const xml_tools::Attribute* attribute)
     return std::string(attribute->value(), attribute->value_size());
 }
 
+// The record being read before its joystick exists.
+class JoystickRecordHolder final : public AttributesHolder
+{
+public:
+    explicit JoystickRecordHolder(JoystickAttribute& record) : record(record) {}
+    const AttributesDescription& DescribeAttributes() const override;
+
+    JoystickAttribute& record;
+};
+
+// The record the reading steps fill; they run on a record holder only.
+JoystickAttribute& JoystickRecordOf(AttributesHolder& holder)
+{
+    return dynamic_cast<JoystickRecordHolder&>(holder).record;
+}
+
+template <typename Field>
+AttributeEntry JoystickField(int32_t kind, AttributeValue defaultValue, Field Joystick::*field)
+{
+    return WidgetAttributeEntry<Joystick>(
+        kind, std::move(defaultValue), [field](const Joystick& joystick) { return AttributeValue(joystick.*field); },
+        [field](Joystick& joystick, const AttributeValue& value) { joystick.*field = static_cast<Field>(value); });
+}
+
+// "image", with the frame count that ends its name (stick_25.png: 25).
+void ReadJoystickImage(AttributesHolder& holder, XmlAttributeReader& read)
+{
+    const xml_tools::Attribute* image = read.Find("image");
+    if (!image)
+        return;
+    JoystickAttribute& record = JoystickRecordOf(holder);
+    record.imageName = read.shared.ExpandConstants(RawText(image));
+    std::string stem = record.imageName;
+    if (const size_t slash = stem.find_last_of('/'), dot = stem.find_last_of('.');
+        dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem.erase(dot);
+    const size_t underscore = stem.find_last_of('_');
+    record.frameCount = std::stoi(underscore == std::string::npos ? stem : stem.substr(underscore + 1));
+}
+
+// "mapping", "mapping-min" and "mapping-max": any of them declares the
+// mapping of both axes, which then needs both bounds.
+void ReadJoystickMapping(AttributesHolder& holder, XmlAttributeReader& read)
+{
+    const xml_tools::Attribute* mapping = read.Find("mapping");
+    const xml_tools::Attribute* minimum = read.Find("mapping-min");
+    const xml_tools::Attribute* maximum = read.Find("mapping-max");
+    if (!mapping && !minimum && !maximum)
+        return;
+    if (!minimum)
+        THROW_CEXCEPTION("Attribute (mapping-min) required not defined");
+    if (!maximum)
+        THROW_CEXCEPTION("Attribute (mapping-max) required not defined");
+    JoystickAttribute& record = JoystickRecordOf(holder);
+    const std::string name = mapping ? RawText(mapping) : std::string("linear");
+    const MappingTools::RangedPotardMapping made(static_cast<float>(AtofC(RawText(minimum).c_str())),
+                                                 static_cast<float>(AtofC(RawText(maximum).c_str())),
+                                                 MappingTools::CreatePotardMappingByName(name));
+    record.xMapping = made;
+    record.yMapping = made;
+    record.customMapping = true;
+}
+
+// The joystick's own attributes in reading order: the entries act on the
+// joystick, the steps fill the record it is made from.
+void DeclareJoystickAttributes(AttributesDescription& list)
+{
+    using Holder = AttributesHolder;
+    using Reader = XmlAttributeReader;
+
+    // Not read itself: the frame count comes with the image.
+    list.Add("image-nb", JoystickField(kAttributeInt, AttributeValue(1), &Joystick::frameCount));
+    list.AddXmlStep(WidgetNamedStep("image", ReadJoystickImage));
+    list.AddXmlStep(WidgetNamedStep("mapping", ReadJoystickMapping));
+    list.AddXmlStep(
+        WidgetXmlOnlyStep("mapping-precision", XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
+            if (const xml_tools::Attribute* digits = read.Find("mapping-precision"))
+                JoystickRecordOf(holder).precision = std::atoi(RawText(digits).c_str());
+        }));
+    DeclareWidgetAttribute(list, "rotate", JoystickField(kAttributeBool, AttributeValue(false), &Joystick::rotate),
+                           XmlForm::kConstantBool, AttributeValue(false), [](Holder& holder, Reader& read) {
+                               JoystickRecordOf(holder).rotate = GetNodeAttributeAsBool(
+                                   "rotate", read.node, read.style, false, read.shared.numericConstants);
+                           });
+}
+
+const AttributesDescription& JoystickReadingTable()
+{
+    static const AttributesDescription table = [] {
+        AttributesDescription list("joystick");
+        DeclareJoystickAttributes(list);
+        return list;
+    }();
+    return table;
+}
+
+const AttributesDescription& JoystickRecordHolder::DescribeAttributes() const { return JoystickReadingTable(); }
+
 } // namespace
 
 // ---- Attributes
 
 void JoystickAttribute::Read(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    if (const xml_tools::Attribute* image = GetNodeAttribute("image", node, style)) {
-        imageName = shared.ExpandConstants(RawText(image));
-        std::string stem = imageName;
-        if (const size_t slash = stem.find_last_of('/'), dot = stem.find_last_of('.');
-            dot != std::string::npos && (slash == std::string::npos || dot > slash))
-            stem.erase(dot);
-        const size_t underscore = stem.find_last_of('_');
-        frameCount = std::stoi(underscore == std::string::npos ? stem : stem.substr(underscore + 1));
-    }
-    const xml_tools::Attribute* mapping = GetNodeAttribute("mapping", node, style);
-    const xml_tools::Attribute* minimum = GetNodeAttribute("mapping-min", node, style);
-    const xml_tools::Attribute* maximum = GetNodeAttribute("mapping-max", node, style);
-    if (mapping || minimum || maximum) {
-        if (!minimum)
-            THROW_CEXCEPTION("Attribute (mapping-min) required not defined");
-        if (!maximum)
-            THROW_CEXCEPTION("Attribute (mapping-max) required not defined");
-        const std::string name = mapping ? RawText(mapping) : std::string("linear");
-        const MappingTools::RangedPotardMapping made(static_cast<float>(AtofC(RawText(minimum).c_str())),
-                                                     static_cast<float>(AtofC(RawText(maximum).c_str())),
-                                                     MappingTools::CreatePotardMappingByName(name));
-        xMapping = made;
-        yMapping = made;
-        customMapping = true;
-    }
-    if (const xml_tools::Attribute* digits = GetNodeAttribute("mapping-precision", node, style))
-        precision = std::atoi(RawText(digits).c_str());
-    rotate = GetNodeAttributeAsBool("rotate", node, style, false, shared.numericConstants);
+    JoystickRecordHolder holder(*this);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    JoystickReadingTable().ReadXml(holder, read, kWidgetOwnSteps);
 }
 
 // ---- Creation
@@ -130,30 +203,11 @@ Joystick::~Joystick() = default;
 
 const AttributesDescription& Joystick::DescribeAttributes() const
 {
+    // Built by the first caller (concurrent first callers wait for it).
     static const AttributesDescription description = [this] {
-        AttributesDescription d = SmartComponent::DescribeAttributes();
-        d.className = "joystick";
-        AttributeEntry frames;
-        frames.kind = kAttributeInt;
-        frames.value = AttributeValue(1);
-        frames.getter = [](const AttributesHolder& h) {
-            return AttributeValue(dynamic_cast<const Joystick&>(h).frameCount);
-        };
-        frames.setter = [](AttributesHolder& h, const AttributeValue& v) {
-            dynamic_cast<Joystick&>(h).frameCount = static_cast<int>(v);
-        };
-        d.Add("image-nb", frames);
-        AttributeEntry rotated;
-        rotated.kind = kAttributeBool;
-        rotated.value = AttributeValue(false);
-        rotated.getter = [](const AttributesHolder& h) {
-            return AttributeValue(dynamic_cast<const Joystick&>(h).rotate);
-        };
-        rotated.setter = [](AttributesHolder& h, const AttributeValue& v) {
-            dynamic_cast<Joystick&>(h).rotate = static_cast<bool>(v);
-        };
-        d.Add("rotate", rotated);
-        return d;
+        AttributesDescription list = WidgetDescription(*this, "joystick");
+        DeclareJoystickAttributes(list);
+        return list;
     }();
     return description;
 }

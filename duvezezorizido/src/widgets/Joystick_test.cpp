@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include "basictools/resources/Resources.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -327,9 +330,65 @@ TEST(JoystickAttribute, ReadsTheFrameCountAndTheMapping)
 TEST(JoystickAttribute, AnImageNameWithoutFrameCountIsAnError)
 {
     widgettest::Tree tree("");
-    const auto document = xml_tools::CreateDocumentFromString(R"(<joystick image="stick.png"/>)", false);
-    JoystickAttribute attributes;
-    EXPECT_THROW(attributes.Read(document->root, tree.builder.shared), std::invalid_argument);
+    // The image is read before the mapping, so its error comes first.
+    for (const char* element : {R"(<joystick image="stick.png"/>)", R"(<joystick image="stick.png" mapping-min="1"/>)"}) {
+        SCOPED_TRACE(element);
+        const auto document = xml_tools::CreateDocumentFromString(element, false);
+        JoystickAttribute attributes;
+        EXPECT_THROW(attributes.Read(document->root, tree.builder.shared), std::invalid_argument);
+    }
+}
+
+TEST(JoystickAttribute, ReadsThePrecisionAndTheRotationFromTheNodeElseItsStyle)
+{
+    struct Case
+    {
+        const char* attributes;
+        int precision;
+        bool rotate;
+    };
+    const Case cases[] = {
+        {"", -1, false},
+        {R"(mapping-precision="3" rotate="true")", 3, true},
+        {R"(mapping-precision="2.9" rotate="0")", 2, false},
+        {R"(predefined-style="tilted")", 1, true},
+        {R"(predefined-style="tilted" rotate="false")", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        widgettest::Tree tree("");
+        const auto styles = xml_tools::CreateDocumentFromString(
+            R"(<styles><style name="tilted" rotate="1" mapping-precision="1"/></styles>)", false);
+        tree.builder.shared.predefinedStyles["tilted"] = styles->root->first_node();
+        const auto document = xml_tools::CreateDocumentFromString(std::string("<joystick ") + c.attributes + "/>",
+                                                                  false);
+        JoystickAttribute attributes;
+        attributes.Read(document->root, tree.builder.shared);
+        EXPECT_EQ(attributes.precision, c.precision);
+        EXPECT_EQ(attributes.rotate, c.rotate);
+    }
+}
+
+TEST(JoystickAttribute, TheTableReadsInItsOrderAndHoldsTheJoysticksEntries)
+{
+    FakeGenerator generator;
+    widgettest::Tree tree(R"(<joystick title="j" rotate="1">)"
+                          R"(<multiple_params param="1"/><multiple_params param="2"/></joystick>)");
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_EQ(tree.Build(), "");
+    auto& joystick = tree.As<Joystick>("j");
+    const AttributesDescription& table = joystick.DescribeAttributes();
+    EXPECT_EQ(table.className, "joystick");
+    std::vector<std::string> own;
+    for (const XmlStep& step : table.xmlSteps)
+        if (step.group == kWidgetOwnSteps)
+            own.push_back(step.name);
+    EXPECT_EQ(own, (std::vector<std::string>{"image", "mapping", "mapping-precision", "rotate"}));
+    EXPECT_TRUE(static_cast<bool>(table.GetAttribute("rotate").getter(joystick)));
+    EXPECT_EQ(static_cast<int>(table.GetAttribute("image-nb").getter(joystick)), 0);
+    EXPECT_EQ(static_cast<int>(table.GetAttribute("image-nb").value), 1);
+    table.GetAttribute("rotate").setter(joystick, AttributeValue(false));
+    EXPECT_FALSE(joystick.rotate);
 }
 
 } // namespace
