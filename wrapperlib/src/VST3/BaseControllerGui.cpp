@@ -332,24 +332,24 @@ void BaseController::RegisterSamplesManagersWithPopup()
 
 void BaseController::RegisterNewSamplesManager(const std::shared_ptr<SamplesManager>& manager)
 {
-    if (!manager || mPlugView == nullptr)
+    if (!manager)
         return;
-    // The popup lives on the message thread; a load on the preset loader's
-    // worker hands the registration over, and neither side may be gone then.
-    const std::weak_ptr<DuveZezorizIdo::UIBuilder> builder = mSlotRecords[0].mUIBuilder;
-    const std::weak_ptr<SamplesManager> stored = manager;
-    auto registerManager = [builder, stored] {
-        const std::shared_ptr<DuveZezorizIdo::UIBuilder> liveBuilder = builder.lock();
-        const std::shared_ptr<SamplesManager> liveManager = stored.lock();
-        if (!liveBuilder || !liveManager)
-            return;
-        if (DuveZezorizIdo::SampleMissingPopup* popup = SampleMissingPopupOf(liveBuilder.get()))
-            popup->AddSamplesManager(liveManager.get());
-    };
-    if (OffTheEditorThread())
-        juce::MessageManager::callAsync(std::move(registerManager));
-    else
-        registerManager();
+    // The editor and its popup live on the message thread: a load on the
+    // preset loader's worker hands the whole registration over, and a manager
+    // gone by then is left alone.
+    if (OffTheEditorThread()) {
+        Steinberg::IPtr<BaseController> self(this);
+        const std::weak_ptr<SamplesManager> stored = manager;
+        juce::MessageManager::callAsync([self, stored] {
+            if (const std::shared_ptr<SamplesManager> live = stored.lock())
+                self->RegisterNewSamplesManager(live);
+        });
+        return;
+    }
+    if (mPlugView == nullptr)
+        return;
+    if (DuveZezorizIdo::SampleMissingPopup* popup = SampleMissingPopupOf(mSlotRecords[0].mUIBuilder.get()))
+        popup->AddSamplesManager(manager.get());
 }
 
 void BaseController::SetGuiLoading(bool loading)
