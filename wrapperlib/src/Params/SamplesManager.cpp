@@ -206,6 +206,29 @@ void SamplesManager::CheckAllSamples()
     }
 }
 
+void SamplesManager::ReportSampleStatuses()
+{
+    for (uint32_t id : mSampleParamIds) {
+        std::string path;
+        uint32_t code = ResolveSamplePath(GetSample(id), path);
+        if (code == kSampleSuccess && path.size() > kMaxResolvedPathBytes)
+            code = kSamplePathTooLong;
+        const std::set<IListener*> listeners = mListeners;
+        for (IListener* listener : listeners)
+            listener->OnSampleStatus(id, code, path);
+    }
+}
+
+void SamplesManager::NotifyReplacedBy(ISamplesManager* replacement)
+{
+    if (replacement == nullptr || replacement == this)
+        return;
+    // A listener may move to the replacement while told.
+    const std::set<IListener*> listeners = mListeners;
+    for (IListener* listener : listeners)
+        listener->SamplesManagerReplaced(this, replacement);
+}
+
 void SamplesManager::BuildExportDescription(SampleExportDescription& description)
 {
     description = SampleExportDescription();

@@ -72,6 +72,11 @@ public:
     void RegisterExtraFolder(const std::string& path);
     // Runs the sample check for every sample parameter (after a preset load).
     void CheckAllSamples();
+    // Tells every listener the status of each sample as it resolves now,
+    // without writing a parameter (an editor that opens).
+    void ReportSampleStatuses();
+    // Tells every listener that the replacement takes this manager's place.
+    void NotifyReplacedBy(ISamplesManager* replacement);
     // Names and settings for the export, hardware and import operations.
     void BuildExportDescription(SampleExportDescription& description);
 

@@ -42,6 +42,7 @@ namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserModel;
 class PresetCataloguePopulation;
 class PresetData;
+class SampleMissingPopup;
 class SmartComponent;
 class UIBuilder;
 class ViewComp;
@@ -1428,6 +1429,14 @@ public:
     bool ReloadMainGuiInView(ZevevBaseView& view);
     // Throws std::runtime_error "No UI builder available for this slot idx: <slot>".
     std::string GetBuilderErrorText(int slot) const;
+    // The sample-missing popup of slot 0's editor; null without one.
+    DuveZezorizIdo::SampleMissingPopup* FindSampleMissingPopup() const;
+    // The editor's popup listens to every slot's samples manager, and each
+    // manager reports the status of its samples to its listeners.
+    void RegisterSamplesManagersWithPopup();
+    // A samples manager a slot load stored: registered with the open
+    // editor's popup, on the message thread (posted from another thread).
+    void RegisterNewSamplesManager(const std::shared_ptr<SamplesManager>& manager);
 
     // ---- Part-slot editors (BaseControllerSlotGuis.cpp) ----
     // Message thread. A part instrument's editor is built from

@@ -51,6 +51,8 @@ void BaseController::LoadActionsXML(uint32_t slot, const std::string& instrument
         [this, slot](const xml_tools::Node* element, ActionsContext& context, const ParamNameResolver& resolver) {
             return CreateProductAction(slot, element, context, resolver);
         });
+    dispatcher.SetSamplesManagerHook(
+        [this](const std::shared_ptr<SamplesManager>& manager) { RegisterNewSamplesManager(manager); });
     ActionsParameterControllerGenerator generator(*this);
     dispatcher.SetParameterControllerGenerator(&generator);
     dispatcher.LoadFile(path, slot, own.mInstrumentId);

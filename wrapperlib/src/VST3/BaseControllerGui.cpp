@@ -7,6 +7,7 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
@@ -14,6 +15,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/SampleMissingPopup.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -36,6 +38,20 @@ std::atomic<bool> gFirstCreateViewRecorded{false};
 
 constexpr const char* kPopupName = "MessagePopup";
 constexpr int32_t kHostTypeCount = 47;
+
+DuveZezorizIdo::SampleMissingPopup* SampleMissingPopupOf(const DuveZezorizIdo::UIBuilder* builder)
+{
+    if (builder == nullptr)
+        return nullptr;
+    return dynamic_cast<DuveZezorizIdo::SampleMissingPopup*>(
+        builder->FindNamedComponent(DuveZezorizIdo::SampleMissingPopup::kName));
+}
+
+bool OffTheEditorThread()
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && !manager->isThisTheMessageThread();
+}
 
 } // namespace
 
@@ -99,8 +115,11 @@ IPlugView* BaseController::CreateViewOnMessageThread()
     ZevevBaseView* view = nullptr;
     try {
         bool loaded = true;
-        if (!mRootComponent || !mSlotRecords[0].mUIBuilder)
+        const bool build = !mRootComponent || !mSlotRecords[0].mUIBuilder;
+        if (build)
             loaded = LoadMainGui(false);
+        else
+            RegisterSamplesManagersWithPopup(); // managers stored while no editor was open
         ZevevViewComp* root = mRootComponent.get();
         // A view the host still holds gives the editor up to the new one.
         if (mEditorView != nullptr)
@@ -244,6 +263,7 @@ bool BaseController::LoadMainGui(bool checkCase)
         mEditorView->setBounds(0, 0, mEditorView->getWidth(), mEditorView->getHeight());
     }
     mRootComponent->guiLoaded();
+    RegisterSamplesManagersWithPopup();
     ConnectSlotEditorsAfterMainBuild();
     const bool firstPart = BuildLightSlotGui(1);
     const bool secondPart = BuildLightSlotGui(2);
@@ -291,6 +311,45 @@ std::string BaseController::GetBuilderErrorText(int slot) const
     if (slot < 0 || slot >= kSlotCount || !mSlotRecords[static_cast<size_t>(slot)].mUIBuilder)
         throw std::runtime_error("No UI builder available for this slot idx: " + std::to_string(slot));
     return mSlotRecords[static_cast<size_t>(slot)].mUIBuilder->lastError;
+}
+
+DuveZezorizIdo::SampleMissingPopup* BaseController::FindSampleMissingPopup() const
+{
+    return SampleMissingPopupOf(mSlotRecords[0].mUIBuilder.get());
+}
+
+void BaseController::RegisterSamplesManagersWithPopup()
+{
+    DuveZezorizIdo::SampleMissingPopup* popup = FindSampleMissingPopup();
+    if (popup == nullptr)
+        return;
+    for (const SlotRecord& record : mSlotRecords)
+        popup->AddSamplesManager(record.mSamplesManager.get());
+    for (const SlotRecord& record : mSlotRecords)
+        if (record.mSamplesManager)
+            record.mSamplesManager->ReportSampleStatuses();
+}
+
+void BaseController::RegisterNewSamplesManager(const std::shared_ptr<SamplesManager>& manager)
+{
+    if (!manager)
+        return;
+    // The editor and its popup live on the message thread: a load on the
+    // preset loader's worker hands the whole registration over, and a manager
+    // gone by then is left alone.
+    if (OffTheEditorThread()) {
+        Steinberg::IPtr<BaseController> self(this);
+        const std::weak_ptr<SamplesManager> stored = manager;
+        juce::MessageManager::callAsync([self, stored] {
+            if (const std::shared_ptr<SamplesManager> live = stored.lock())
+                self->RegisterNewSamplesManager(live);
+        });
+        return;
+    }
+    if (mPlugView == nullptr)
+        return;
+    if (DuveZezorizIdo::SampleMissingPopup* popup = SampleMissingPopupOf(mSlotRecords[0].mUIBuilder.get()))
+        popup->AddSamplesManager(manager.get());
 }
 
 void BaseController::SetGuiLoading(bool loading)

@@ -2,6 +2,7 @@
 // slots, each with its own parameter file, parameter tables, mappings,
 // behaviours, preferences and engine.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
@@ -175,11 +176,14 @@ void BaseController::SwapPartTables(uint32_t slot)
     if (current.mInstrumentId != 0)
         SavePrefFileParams(static_cast<int>(slot));
     ClosePartSlotGui(slot);
+    if (current.mSamplesManager)
+        current.mSamplesManager->NotifyReplacedBy(alternate.mSamplesManager.get());
     current.ClearForReload();
     std::swap(current.mParamActions, alternate.mParamActions);
     std::swap(current.mPresetLocks, alternate.mPresetLocks);
     std::swap(current.mLinkedParams, alternate.mLinkedParams);
     std::swap(current.mSamplesManager, alternate.mSamplesManager);
+    RegisterNewSamplesManager(current.mSamplesManager);
 }
 
 // Slot 0 while the engine cache is active: its parameters again, and a fresh

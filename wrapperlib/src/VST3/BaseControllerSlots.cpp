@@ -3,6 +3,7 @@
 // loaded set becomes the current one with the engine it brought, and every
 // listener of the slot hears the slot's values again.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "wrapperlib/src/PresetManager.h"
 
@@ -219,6 +220,8 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
     if (slot != 0) {
         // The part's behaviours, samples manager and engine cache go with the old instrument.
         current.mParamActions.clear();
+        if (current.mSamplesManager)
+            current.mSamplesManager->NotifyReplacedBy(loaded.mSamplesManager.get());
         current.mSamplesManager.reset();
         current.mEngineCache.reset();
     }
@@ -234,6 +237,7 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
         std::swap(current.mSamplesManager, loaded.mSamplesManager);
         std::swap(current.mEngineCache, loaded.mEngineCache);
         std::swap(current.mPreferences, loaded.mPreferences);
+        RegisterNewSamplesManager(current.mSamplesManager);
     }
     // The audio thread reads the current id; an equal pair is left unwritten.
     if (current.mInstrumentId != loaded.mInstrumentId)

@@ -137,7 +137,7 @@ public:
     int32_t RegisterController(uint32_t, IParamListener*) override { return mNextOrigin++; }
     void UnregisterController(uint32_t, IParamListener*) override {}
     bool HasPresetManager() const override { return presetManager; }
-    std::optional<std::string> GetPresetBrowserContentFolder() const override { return std::nullopt; }
+    std::optional<std::string> GetPresetBrowserContentFolder() const override { return browserFolder; }
     std::string GetInstrumentName(uint32_t instrumentId, bool) const override
     {
         return instrumentId == kProductInstrumentId ? "Kestrolyn One" : "Instrument " + std::to_string(instrumentId);
@@ -234,6 +234,7 @@ public:
     std::map<uint32_t, uint32_t> reversedMasters;
     uint32_t slotInstrument = kProductInstrumentId; // slot 0's; the parts hold none
     bool presetManager = true;
+    std::optional<std::string> browserFolder; // none: no browser controller
     bool loadingContent = false;
     bool restoringState = false;
     bool initialized = true;

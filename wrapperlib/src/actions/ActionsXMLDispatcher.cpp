@@ -132,7 +132,12 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
         };
         std::shared_ptr<SamplesManager> manager =
             SamplesManager::Create(element, resolve, controller, context.constants, mInstrumentId);
+        // The previous manager's listeners move to the new one before it goes.
+        if (actions.mSamplesManager)
+            actions.mSamplesManager->NotifyReplacedBy(manager.get());
         actions.mSamplesManager = std::move(manager);
+        if (mSamplesManagerHook)
+            mSamplesManagerHook(actions.mSamplesManager);
         return;
     }
     if (tag == "modmatrixmanager")

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Vellmar::WrapperLib {
 
@@ -21,6 +22,8 @@ public:
         std::function<std::shared_ptr<IParamAction>(const xml_tools::Node*, ActionsContext&, const ParamNameResolver&)>;
     // The action set of a slot (0..2).
     using SlotAccess = std::function<SlotActionSet&(uint32_t slot)>;
+    // Told of each samples manager once its slot stored it.
+    using SamplesManagerHook = std::function<void(const std::shared_ptr<SamplesManager>&)>;
 
     ActionsXMLDispatcher(IBaseController* controller, SlotAccess slots, ProductActionHook productHook = {});
 
@@ -46,10 +49,13 @@ public:
         mGenerator = generator;
     }
 
+    void SetSamplesManagerHook(SamplesManagerHook hook) { mSamplesManagerHook = std::move(hook); }
+
 private:
     IBaseController* mController; // not owned
     SlotAccess mSlots;
     ProductActionHook mProductHook;
+    SamplesManagerHook mSamplesManagerHook;
     uint32_t mInstrumentId = 0;
     DuveZezorizIdo::DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/actions/ActionsTestController_test.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
 #include "basictools/CException.h"
@@ -228,6 +229,47 @@ TEST_F(ActionsFileTest, EngineCacheSettings)
               std::string::npos);
     EXPECT_NE(Load("<rootnode><engine_cache/></rootnode>").find("engine_cache: Attribute (max_count) required not defined"),
               std::string::npos);
+}
+
+TEST_F(ActionsFileTest, ANewSamplesManagerTakesTheSlotsPlaceAndIsAnnounced)
+{
+    // The managers' samples folders lie below a data root of the test's own.
+    testsupport::TempFolder dataFolder;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", dataFolder.path);
+    controller.browserFolder = std::string();
+    controller.Add(10, "Sample", 0.0f);
+    controller.Add(11, "SamplePath", 0.0f);
+    std::vector<SamplesManager*> announced;
+    dispatcher.SetSamplesManagerHook(
+        [&announced](const std::shared_ptr<SamplesManager>& manager) { announced.push_back(manager.get()); });
+    const std::string text = R"(<rootnode><samplesmanager extension=".wav">)"
+                             R"(<sample param="Sample" processor_param="SamplePath"/></samplesmanager></rootnode>)";
+    ASSERT_EQ(Load(text), "");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], slots[0].mSamplesManager.get());
+
+    struct ReplacementListener : DuveZezorizIdo::ISamplesManager::IListener
+    {
+        void OnSampleStatus(uint32_t, uint32_t, const std::string&) override {}
+        void OnSamplesManagerDeleted(DuveZezorizIdo::ISamplesManager* manager) override { deleted = manager; }
+        void SamplesManagerReplaced(DuveZezorizIdo::ISamplesManager* previous,
+                                    DuveZezorizIdo::ISamplesManager* replacement) override
+        {
+            replaced = {previous, replacement};
+        }
+        DuveZezorizIdo::ISamplesManager* deleted = nullptr;
+        std::pair<DuveZezorizIdo::ISamplesManager*, DuveZezorizIdo::ISamplesManager*> replaced{};
+    } listener;
+    SamplesManager* first = slots[0].mSamplesManager.get();
+    first->AddListener(&listener);
+    ASSERT_EQ(Load(text), "");
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced[1], slots[0].mSamplesManager.get());
+    EXPECT_NE(announced[1], first);
+    // Told of the successor first, then of the old manager's end.
+    EXPECT_EQ(listener.replaced.first, first);
+    EXPECT_EQ(listener.replaced.second, announced[1]);
+    EXPECT_EQ(listener.deleted, first);
 }
 
 } // namespace
