@@ -9,7 +9,6 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 using widgettest::FakeGenerator;
-using widgettest::Tree;
 
 struct LedTree
 {
@@ -19,7 +18,7 @@ struct LedTree
         error = tree.Build();
     }
     FakeGenerator generator;
-    Tree tree;
+    widgettest::Tree tree;
     std::string error;
 };
 
