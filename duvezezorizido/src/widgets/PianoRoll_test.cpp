@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
+#include "basictools/text/CNumberText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -489,7 +491,7 @@ TEST(PianoRoll, EachAttributeReadsBackThroughItsTable)
         else if (entry->kind == kAttributeInt)
             EXPECT_EQ(static_cast<int>(read), std::stoi(text));
         else
-            EXPECT_NEAR(static_cast<double>(read), std::stod(text), 1e-6);
+            EXPECT_NEAR(static_cast<double>(read), Vellmar::StodC(text), 1e-6);
         ++rowsRead;
     }
     EXPECT_EQ(rowsRead, 18);
