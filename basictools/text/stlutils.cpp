@@ -156,6 +156,18 @@ void UppercaseDriveLetter(std::string& path)
         path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
 }
 
+std::string JoinExtensionWildcards(std::string_view separator, const std::vector<std::string>& extensions)
+{
+    std::string pattern;
+    for (size_t i = 0; i < extensions.size(); ++i) {
+        if (i > 0)
+            pattern += separator;
+        pattern += '*';
+        pattern += extensions[i];
+    }
+    return pattern;
+}
+
 std::string HexToBytes(std::string_view hex)
 {
     std::string bytes;

@@ -63,6 +63,10 @@ void UppercaseDriveLetter(std::string& path);
 // reads 0); an odd length gives an empty result.
 std::string HexToBytes(std::string_view hex);
 
+// A file chooser's pattern: "*" + each extension as written, joined with the
+// separator ("*.wav;*.aif"); empty for no extension.
+std::string JoinExtensionWildcards(std::string_view separator, const std::vector<std::string>& extensions);
+
 // The part of `path` after its last separator character (a view into `path`);
 // the whole path when it holds none, empty when it ends with one.
 constexpr std::string_view GetBaseName(std::string_view path, std::string_view separators = "/\\")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 using Pieces = std::vector<std::string>;
 
@@ -100,6 +101,24 @@ TEST(IsNumber, WholeTextMustBeOneFloat)
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE("'" + text + "'");
         EXPECT_EQ(IsNumber(text), expected);
+    }
+}
+
+TEST(JoinExtensionWildcards, StarBeforeEachExtensionAsWritten)
+{
+    const std::tuple<std::string, std::vector<std::string>, std::string> cases[] = {
+        {";", {".wav"}, "*.wav"},
+        {";", {".wav", ".aif", ".flac"}, "*.wav;*.aif;*.flac"},
+        {";", {}, ""},
+        {", ", {}, ""},
+        {";", {".wav", "", ".aif"}, "*.wav;*;*.aif"}, // an empty extension is a bare star
+        {";", {"", ".wav"}, "*;*.wav"},
+        {";", {".wav", ".wav"}, "*.wav;*.wav"},   // kept twice
+        {" ", {"wav", ".AIF"}, "*wav *.AIF"},     // no dot added, case kept
+    };
+    for (const auto& [separator, extensions, expected] : cases) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(JoinExtensionWildcards(separator, extensions), expected);
     }
 }
 

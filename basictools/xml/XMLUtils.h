@@ -173,10 +173,13 @@ private:
 template <typename T>
 T XMLUtils::Convert(double value)
 {
-    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, uint64_t>
-                      || std::is_same_v<T, float> || std::is_same_v<T, double>,
-                  "bounded attributes are int32_t, uint32_t, uint64_t, float or double");
-    if constexpr (std::is_same_v<T, double>) {
+    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>
+                      || std::is_same_v<T, uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double>,
+                  "bounded attributes are bool, int32_t, uint32_t, uint64_t, float or double");
+    if constexpr (std::is_same_v<T, bool>) {
+        // Any number but 0 is on; a result that is not a number is off.
+        return value != 0.0 && !std::isnan(value);
+    } else if constexpr (std::is_same_v<T, double>) {
         return value;
     } else if constexpr (std::is_same_v<T, float>) {
         return static_cast<float>(value);

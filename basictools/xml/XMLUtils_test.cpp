@@ -81,6 +81,27 @@ TEST(GetAttributeWithMax, BoundsAndMessages)
               "attribute big too big: 2147483647 (max 1000)");
 }
 
+TEST(GetAttributeWithMax, BooleansAreOnForAnyNumberButZero)
+{
+    const struct { const char* text; bool expected; } rows[] = {
+        {"0", false}, {"0.0", false}, {"W-100", false}, {"1", true}, {"2", true},
+        {"0.5", true}, {"-1", true}, {"ON", true}, {"1/0-1/0", false}}; // the last is not a number
+    const Constants constants = {{"W", 100.0}, {"ON", 1.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        Knob knob(std::string("b=\"") + row.text + "\"");
+        EXPECT_EQ(XMLUtils::GetAttributeWithMax<bool>("b", knob.node, nullptr, !row.expected, constants, true),
+                  row.expected);
+    }
+    Knob knob("one=\"1\" zero=\"0\"", "styled=\"1\"");
+    EXPECT_TRUE(XMLUtils::GetAttributeWithMax<bool>("absent", knob.node, knob.style, true, constants, true));
+    EXPECT_FALSE(XMLUtils::GetAttributeWithMax<bool>("absent", knob.node, knob.style, false, constants, true));
+    EXPECT_TRUE(XMLUtils::GetAttributeWithMax<bool>("styled", knob.node, knob.style, false, constants, true));
+    EXPECT_FALSE(XMLUtils::GetAttributeWithMax<bool>("zero", knob.node, nullptr, true, constants, false));
+    EXPECT_EQ(ThrownMessage([&] { XMLUtils::GetAttributeWithMax<bool>("one", knob.node, nullptr, false, constants, false); }),
+              "attribute one too big: 1 (max 0)");
+}
+
 TEST(GetAttributeWithMax, AbsentGivesUnboundedDefaultAndStyleIsSecondPlace)
 {
     Knob knob("w=\"1\"", "h=\"7\" w=\"5\"");

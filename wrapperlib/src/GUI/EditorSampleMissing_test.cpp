@@ -101,6 +101,7 @@ public:
         return GetMutableSlotRecord(slot, alternate).mSamplesManager;
     }
     using BaseController::ExchangeSlotRecords;
+    Vellmar::WrapperLib::SlotRecord& Record(uint32_t slot) { return GetMutableSlotRecord(slot, false); }
 };
 
 struct SampleControllerDeleter
@@ -258,4 +259,66 @@ TEST_F(EditorSampleMissingThreaded, ALoaderThreadHandsTheRegistrationToTheMessag
     EXPECT_EQ(popup.GetRegistrationCount(), 1u);
     manager.reset();
     EXPECT_EQ(popup.GetRegistrationCount(), 0u);
+}
+
+namespace {
+
+// Where a samples manager's listeners were told of its replacement and its deletion.
+struct SampleThreadProbe : Dz::ISamplesManager::IListener
+{
+    void OnSampleStatus(uint32_t, uint32_t, const std::string&) override {}
+    void OnSamplesManagerDeleted(Dz::ISamplesManager*) override { deletedOn = Where(); }
+    void SamplesManagerReplaced(Dz::ISamplesManager*, Dz::ISamplesManager*) override { replacedOn = Where(); }
+    static std::string Where()
+    {
+        return juce::MessageManager::getInstance()->isThisTheMessageThread() ? "message" : "worker";
+    }
+    std::string deletedOn;
+    std::string replacedOn;
+};
+
+} // namespace
+
+// A slot load on the preset loader's worker lets go of the old part's manager:
+// the popup hears of its replacement and deletion on the message thread, and
+// keeps its rows until then.
+TEST_F(EditorSampleMissingThreaded, ALoaderThreadReleasesTheOldManagerOnTheMessageThread)
+{
+    const struct
+    {
+        const char* operation;
+        size_t registrations;
+        const char* replacedOn;
+    } cases[] = {{"exchange", 2u, "message"}, {"clear", 1u, ""}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.operation);
+        mainParams.SetSample("Drums/kick.wav");
+        controller->Manager(0, false) = MakeManager(mainParams);
+        oldPartParams.SetSample("Drums/gone.wav");
+        controller->Manager(1, false) = MakeManager(oldPartParams);
+        OpenEditor();
+        Dz::SampleMissingPopup& popup = *controller->FindSampleMissingPopup();
+        ASSERT_EQ(popup.GetRows().size(), 1u);
+        SampleThreadProbe probe;
+        controller->Manager(1, false)->AddListener(&probe);
+        partParams.SetSample("Drums/kick.wav");
+        controller->Manager(1, true) = MakeManager(partParams);
+
+        std::thread loader([&] {
+            if (std::string(row.operation) == "exchange")
+                controller->ExchangeSlotRecords(1);
+            else
+                controller->Record(1).ClearForReload();
+        });
+        loader.join();
+        EXPECT_EQ(probe.deletedOn, "");
+        for (int round = 0; round < 100 && probe.deletedOn.empty(); ++round)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        EXPECT_EQ(probe.replacedOn, row.replacedOn);
+        EXPECT_EQ(probe.deletedOn, "message");
+        EXPECT_TRUE(popup.GetRows().empty());
+        EXPECT_EQ(popup.GetRegistrationCount(), row.registrations);
+        view.reset();
+        controller->Manager(1, true).reset();
+    }
 }

@@ -12,6 +12,8 @@
 #include "basictools/system/ModuleLocation.h"
 #include "basictools/system/Paths.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -227,6 +229,25 @@ void SamplesManager::NotifyReplacedBy(ISamplesManager* replacement)
     const std::set<IListener*> listeners = mListeners;
     for (IListener* listener : listeners)
         listener->SamplesManagerReplaced(this, replacement);
+}
+
+void SamplesManager::ReleaseReplaced(std::shared_ptr<SamplesManager> previous,
+                                     const std::shared_ptr<SamplesManager>& replacement)
+{
+    if (!previous)
+        return;
+    juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->isThisTheMessageThread()) {
+        previous->NotifyReplacedBy(replacement.get());
+        previous.reset();
+        return;
+    }
+    const std::weak_ptr<SamplesManager> next = replacement;
+    juce::MessageManager::callAsync([previous = std::move(previous), next]() mutable {
+        if (const std::shared_ptr<SamplesManager> live = next.lock())
+            previous->NotifyReplacedBy(live.get());
+        previous.reset();
+    });
 }
 
 void SamplesManager::BuildExportDescription(SampleExportDescription& description)

@@ -77,6 +77,14 @@ public:
     void ReportSampleStatuses();
     // Tells every listener that the replacement takes this manager's place.
     void NotifyReplacedBy(ISamplesManager* replacement);
+    // The previous manager's listeners (the editor's) live on the message
+    // thread: there the replacement, when given, takes its place
+    // (NotifyReplacedBy) and the previous one is released, so that its
+    // deletion reaches them there too. From another thread both are posted
+    // and the previous manager lives until then; a replacement gone by then
+    // is not announced.
+    static void ReleaseReplaced(std::shared_ptr<SamplesManager> previous,
+                                const std::shared_ptr<SamplesManager>& replacement);
     // Names and settings for the export, hardware and import operations.
     void BuildExportDescription(SampleExportDescription& description);
 

@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Vellmar {
@@ -115,6 +116,39 @@ int64_t SndfileWrapper::ReadFramesFloat(float* buffer, int64_t frames)
 {
     const SndfileFunctions& functions = Functions();
     return handle != nullptr ? functions.readfFloat(handle, buffer, frames) : 0;
+}
+
+bool SndfileWrapper::ReadChannels(std::vector<float>& left, std::vector<float>& right, uint64_t milliseconds)
+{
+    if (info.channels != 1 && info.channels != 2)
+        return false;
+    const int64_t frames = std::max<int64_t>(info.frames, 0);
+    int64_t wanted = frames;
+    if (milliseconds != 0) {
+        const uint64_t limited = milliseconds * static_cast<uint64_t>(std::max(info.sampleRate, 0)) / 1000;
+        wanted = static_cast<int64_t>(std::min<uint64_t>(limited, static_cast<uint64_t>(frames)));
+    }
+    if (info.channels == 1) {
+        left.resize(static_cast<size_t>(wanted));
+        return ReadFramesFloat(left.data(), static_cast<int64_t>(left.size())) == static_cast<int64_t>(left.size());
+    }
+    left.resize(static_cast<size_t>(wanted));
+    right.resize(static_cast<size_t>(wanted));
+    constexpr int64_t kBlockFrames = 512;
+    float block[kBlockFrames * 2];
+    int64_t done = 0;
+    while (true) {
+        const int64_t request = std::min(done + kBlockFrames, wanted) - done;
+        const int64_t read = request > 0 ? std::min(ReadFramesFloat(block, request), request) : 0;
+        if (read <= 0)
+            break;
+        for (int64_t k = 0; k < read; ++k) {
+            left[static_cast<size_t>(done + k)] = block[2 * k];
+            right[static_cast<size_t>(done + k)] = block[2 * k + 1];
+        }
+        done += read;
+    }
+    return done == static_cast<int64_t>(left.size());
 }
 
 std::string SndfileWrapper::LastErrorText()

@@ -77,6 +77,13 @@ public:
     void Close();
     // Interleaved frames read into buffer (frames x channels floats).
     int64_t ReadFramesFloat(float* buffer, int64_t frames);
+    // The open file from its current position, one list per channel, limited
+    // to its first `milliseconds` (0: the whole file). Mono fills left only;
+    // stereo fills both, the second sample of each frame written after the
+    // first (the same list twice keeps the second channel). The lists are
+    // sized to the frames wanted, unread ones left 0; true when all were read.
+    // Other channel counts give false and leave the lists alone. Allocates.
+    bool ReadChannels(std::vector<float>& left, std::vector<float>& right, uint64_t milliseconds);
     // The library's text for the latest error of any open attempt.
     std::string LastErrorText();
 

@@ -6,7 +6,9 @@
 // Format constants only: the library itself is reached through the binding.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,135 @@ TEST(SndfileWrapper, ReadsWavAndFlacFilesItWrote)
         EXPECT_EQ(wrapper.ReadFramesFloat(read.data(), frames + 4), frames);
         for (size_t i = 0; i < written.size(); ++i)
             ASSERT_NEAR(read[i], written[i], row.tolerance) << i;
+    }
+}
+
+TEST(SndfileWrapper, ReadsChannelsOfWavFiles)
+{
+    const SndfileFunctions& functions = SndfileWrapper::LoadFunctions();
+    testsupport::TempFolder folder;
+    const std::string mono = folder / "mono.wav";
+    const std::string stereo = folder / "stereo.wav";
+    WriteAudioFile(functions, mono, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, Ramp(100000, 1));
+    const std::vector<float> interleaved = Ramp(1500, 2);
+    WriteAudioFile(functions, stereo, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1000, 2, interleaved);
+
+    SndfileWrapper wrapper;
+    std::vector<float> left{9.0f};
+    std::vector<float> right{9.0f};
+    ASSERT_TRUE(wrapper.Open(mono));
+    EXPECT_TRUE(wrapper.ReadChannels(left, right, 500));
+    EXPECT_EQ(left.size(), 24000u);
+    EXPECT_EQ(right, std::vector<float>{9.0f}); // mono leaves the right list alone
+    EXPECT_FLOAT_EQ(left[23999], 0.5f * 24000 / 100000);
+
+    ASSERT_TRUE(wrapper.Open(stereo));
+    EXPECT_TRUE(wrapper.ReadChannels(left, right, 60000)); // longer than the file: the whole file
+    ASSERT_EQ(left.size(), 1500u);
+    ASSERT_EQ(right.size(), 1500u);
+    for (size_t f = 0; f < 1500; ++f) {
+        ASSERT_EQ(left[f], interleaved[2 * f]) << f;
+        ASSERT_EQ(right[f], interleaved[2 * f + 1]) << f;
+    }
+
+    // Not an audio file: nothing opens, nothing is read.
+    const std::string broken = folder / "broken.wav";
+    std::FILE* file = std::fopen(broken.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("RIFF\x10\0\0\0WAVEjunk", file);
+    std::fclose(file);
+    EXPECT_FALSE(wrapper.Open(broken));
+    EXPECT_FALSE(wrapper.ReadChannels(left, right, 0));
+    EXPECT_EQ(left.size(), 1500u);
+}
+
+namespace {
+
+// A file of `frames` announced frames that delivers `delivered` of them, each
+// sample the frame's number plus the channel / 10; counts the reads.
+struct SndfileWrapperShortFile
+{
+    SndfileWrapperShortFile(int32_t channels, int64_t delivered) : channels(channels), delivered(delivered)
+    {
+        functions.close = [](Sndfile::File*) { return 0; };
+        functions.readfFloat = [this](Sndfile::File*, float* buffer, Sndfile::Count frames) -> Sndfile::Count {
+            const int64_t count = std::min<int64_t>(frames, this->delivered - position);
+            for (int64_t f = 0; f < count; ++f)
+                for (int32_t c = 0; c < this->channels; ++c)
+                    buffer[f * this->channels + c] = static_cast<float>(position + f) + 0.1f * static_cast<float>(c);
+            position += count;
+            if (count > 0)
+                ++reads;
+            return count;
+        };
+    }
+
+    void Open(SndfileWrapper& wrapper, int64_t frames, int32_t rate)
+    {
+        wrapper.handle = reinterpret_cast<Sndfile::File*>(this);
+        wrapper.info.frames = frames;
+        wrapper.info.sampleRate = rate;
+        wrapper.info.channels = channels;
+    }
+
+    SndfileFunctions functions;
+    int32_t channels;
+    int64_t delivered;
+    int64_t position = 0;
+    int reads = 0;
+};
+
+} // namespace
+
+TEST(SndfileWrapper, ReadsStereoInBlocksAndReportsShortFiles)
+{
+    {
+        SndfileWrapperShortFile source(2, 100000);
+        SndfileWrapper wrapper(source.functions);
+        source.Open(wrapper, 100000, 44100);
+        std::vector<float> left, right;
+        EXPECT_TRUE(wrapper.ReadChannels(left, right, 0));
+        EXPECT_EQ(source.reads, 196); // 195 blocks of 512 frames and one of 160
+        ASSERT_EQ(right.size(), 100000u);
+        EXPECT_FLOAT_EQ(left[99999], 99999.0f);
+        EXPECT_FLOAT_EQ(right[512], 512.1f);
+    }
+    {
+        SndfileWrapperShortFile source(2, 700); // announces 1000
+        SndfileWrapper wrapper(source.functions);
+        source.Open(wrapper, 1000, 44100);
+        std::vector<float> left, right;
+        EXPECT_FALSE(wrapper.ReadChannels(left, right, 0));
+        ASSERT_EQ(left.size(), 1000u);
+        EXPECT_FLOAT_EQ(left[699], 699.0f);
+        EXPECT_EQ(left[700], 0.0f);
+        EXPECT_EQ(right[999], 0.0f);
+    }
+    {
+        SndfileWrapperShortFile source(1, 10);
+        SndfileWrapper wrapper(source.functions);
+        source.Open(wrapper, 20, 44100);
+        std::vector<float> left, right;
+        EXPECT_FALSE(wrapper.ReadChannels(left, right, 0));
+        EXPECT_EQ(left.size(), 20u);
+    }
+    {
+        SndfileWrapperShortFile source(2, 10);
+        SndfileWrapper wrapper(source.functions);
+        source.Open(wrapper, 10, 44100);
+        std::vector<float> same;
+        EXPECT_TRUE(wrapper.ReadChannels(same, same, 0));
+        EXPECT_FLOAT_EQ(same[3], 3.1f); // each frame's second sample wins
+    }
+    {
+        SndfileWrapperShortFile source(3, 10);
+        SndfileWrapper wrapper(source.functions);
+        source.Open(wrapper, 10, 44100);
+        std::vector<float> left{1.0f}, right{2.0f};
+        EXPECT_FALSE(wrapper.ReadChannels(left, right, 0));
+        EXPECT_EQ(left, std::vector<float>{1.0f});
+        EXPECT_EQ(right, std::vector<float>{2.0f});
+        EXPECT_EQ(source.reads, 0);
     }
 }
 

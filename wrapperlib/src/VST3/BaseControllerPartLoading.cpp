@@ -176,8 +176,7 @@ void BaseController::SwapPartTables(uint32_t slot)
     if (current.mInstrumentId != 0)
         SavePrefFileParams(static_cast<int>(slot));
     ClosePartSlotGui(slot);
-    if (current.mSamplesManager)
-        current.mSamplesManager->NotifyReplacedBy(alternate.mSamplesManager.get());
+    SamplesManager::ReleaseReplaced(std::move(current.mSamplesManager), alternate.mSamplesManager);
     current.ClearForReload();
     std::swap(current.mParamActions, alternate.mParamActions);
     std::swap(current.mPresetLocks, alternate.mPresetLocks);

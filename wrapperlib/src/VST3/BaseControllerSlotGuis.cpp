@@ -14,6 +14,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/BaseViewOpenGLAdapter.h"
 #include "duvezezorizido/src/widgets/MessageManager.h"
 
 #include "basictools/CException.h"
@@ -164,7 +165,7 @@ bool BaseController::BuildSlotGui(int slot, const std::string& instrumentName, b
     // The old editor's builder goes before the widgets it points at.
     mSlotRecords[index].mUIBuilder.reset();
     slotView->DeleteAllSmartChildren();
-    auto adapter = std::make_unique<DuveZezorizIdo::ViewComp>(viewName + " Comp");
+    auto adapter = std::make_unique<DuveZezorizIdo::BaseViewOpenGLAdapter>(viewName + " Comp");
     DuveZezorizIdo::RenderContext* context = slotView->GetRenderContext();
     if (context != nullptr)
         adapter->SetRenderContext(context);

@@ -12,6 +12,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/widgets/BaseViewOpenGLAdapter.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
@@ -207,7 +208,8 @@ TEST_F(SlotGuis, AFullBuildMovesTheToolbarsAndSettingsPanelIntoTheMainEditor)
         EXPECT_EQ(close->GetBackgroundColour(), 0xFF112233u);
 
         SmartComponent* view = Main("Slot 1 View");
-        ASSERT_NE(view->FindChildByName("Slot 1 View Comp", false), nullptr);
+        SmartComponent* adapter = view->FindChildByName("Slot 1 View Comp", false);
+        ASSERT_NE(dynamic_cast<Vellmar::DuveZezorizIdo::BaseViewOpenGLAdapter*>(adapter), nullptr);
         EXPECT_EQ(view->getBounds(), juce::Rectangle<int>(0, 100, 800, 400));
         EXPECT_TRUE(controller->IsSlotGuiBuilt(1));
         EXPECT_FLOAT_EQ(controller->GuiVisible(1), 1.0f);

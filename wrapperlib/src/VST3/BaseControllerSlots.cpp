@@ -220,9 +220,7 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
     if (slot != 0) {
         // The part's behaviours, samples manager and engine cache go with the old instrument.
         current.mParamActions.clear();
-        if (current.mSamplesManager)
-            current.mSamplesManager->NotifyReplacedBy(loaded.mSamplesManager.get());
-        current.mSamplesManager.reset();
+        SamplesManager::ReleaseReplaced(std::move(current.mSamplesManager), loaded.mSamplesManager);
         current.mEngineCache.reset();
     }
 

@@ -133,9 +133,9 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
         std::shared_ptr<SamplesManager> manager =
             SamplesManager::Create(element, resolve, controller, context.constants, mInstrumentId);
         // The previous manager's listeners move to the new one before it goes.
-        if (actions.mSamplesManager)
-            actions.mSamplesManager->NotifyReplacedBy(manager.get());
+        std::shared_ptr<SamplesManager> previous = std::move(actions.mSamplesManager);
         actions.mSamplesManager = std::move(manager);
+        SamplesManager::ReleaseReplaced(std::move(previous), actions.mSamplesManager);
         if (mSamplesManagerHook)
             mSamplesManagerHook(actions.mSamplesManager);
         return;

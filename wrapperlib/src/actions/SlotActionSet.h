@@ -14,7 +14,8 @@ class SamplesManager;
 
 // Where the behaviours created from one processor slot's actions file live.
 // Owns them: emptying a list destroys its objects, whose destructors
-// unregister them from their parameters. Message thread.
+// unregister them from their parameters. Message thread, and the preset
+// loader's worker for a slot load.
 struct SlotActionSet
 {
     std::vector<std::shared_ptr<IParamAction>> mParamActions;
@@ -26,14 +27,9 @@ struct SlotActionSet
     std::shared_ptr<EngineCache> mEngineCache;
 
     // Empties the lists and the samples manager (a part's instrument changes);
-    // the limiter and the cache stay.
-    void ClearForReload()
-    {
-        mParamActions.clear();
-        mPresetLocks.clear();
-        mLinkedParams.clear();
-        mSamplesManager.reset();
-    }
+    // the limiter and the cache stay. The manager is released on the message
+    // thread, where its listeners live (SamplesManager::ReleaseReplaced).
+    void ClearForReload();
 };
 
 } // namespace Vellmar::WrapperLib
