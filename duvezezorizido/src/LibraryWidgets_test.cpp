@@ -17,7 +17,11 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const char* tag : {"label", "flex-vertical", "knob", "cableinput", "toolbarmidiconfig", "dialog",
                             "text-input-popup", "glanimatedimage", "opengl_knob", "presetbrowser",
                             "browsertoolbarpreset", "sample-missing-popup", "led", "sclist", "dynalist", "vumeterpeak",
-                            "blurable-component"}) {
+                            "blurable-component", "freepianoroll", "freevelocityroll", "freepianoroll-rangedisplay",
+                            "shadower", "glower", "cursor", "text-layout", "highlight_overlay", "highlightcontainer",
+                            "highlightmenu", "vumeterclip", "smartcomponentmousegroup", "cpumeter", "copyblockcomp",
+                            "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
+                            "modulation_drag_source_display", "combobox-popup", "browsercombobox"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -27,7 +31,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 78);
+    EXPECT_EQ(created, 120);
 }
 
 } // namespace

@@ -210,6 +210,10 @@ int ReadEachAttributeBack(const std::string& tag, const std::string& extra, cons
         if (row == std::pair<std::string, std::string>{"curveslopeslider", "reverse"}
             || row == std::pair<std::string, std::string>{"slidingknob", "bipolar"})
             continue;
+        // A vertical cursor refuses side margins (its own test).
+        if (row == std::pair<std::string, std::string>{"cursor", "margin-left"}
+            || row == std::pair<std::string, std::string>{"cursor", "margin-right"})
+            continue;
         SCOPED_TRACE(step.name);
         const AttributeValue absent = entry->getter(bare);
         if (step.xmlDefault) {
@@ -275,7 +279,9 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
     for (const char* tag : {"fader", "slider", "softbar", "softknob", "slidingknob", "textslider", "curveslopeslider"})
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     // General widgets read bare or bound to one parameter.
-    for (const char* tag : {"sclist", "vumeterpeak", "led", "blurable-component"})
+    for (const char* tag : {"sclist", "vumeterpeak", "vumeterclip", "led", "blurable-component", "feedbacktracer",
+                            "autoscroll-label", "cpumeter", "copyblockcomp", "confirmationbutton", "smartfilledbanklist",
+                            "smartfilledbankimage", "browsercombobox", "logger_output", "file_navigator", "webbrowser"})
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     EXPECT_GE(rowsRead, 4 * 20);
 }
@@ -302,6 +308,27 @@ TEST(AttributesDescriptionTable, WidgetsAndComposedButtonsReadTheirOwnAttributes
         {"curve-small-view", R"( param="1")", 1},
         {"matrixline", R"( param="1")", 2},
         {"matrixhighlight", "", 2},
+        {"freevelocityroll", "", 17},
+        {"freepianoroll-rangedisplay", "", 10},
+        {"smartcomponentover", "", 0},
+        {"filedroptarget", "", 7},
+        {"liveclock", R"( param="1")", 0},
+        {"undosystemdisplay", "", 1},
+        {"undosystemdisplaylist",
+         R"( title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030" font="&lt;Sans-Serif&gt;" fontsize-title="14")"
+         R"( fontsize="12" scrollbar-width="5" row-height="20" bg-hover-color="#FF404040" bg-active-color="#FF0000FF")"
+         R"( text-hover-color="#FFFFFF00" text-active-color="#FFFFFFFF" text-color-grey="#FF808080")",
+         1},
+        {"shadower", "", 6},
+        {"glower", R"( glow-thickness="4" glow-color="FFFF0000")", 0},
+        {"cursor", R"( param="1")", 9},
+        {"text-layout", "", 0},
+        {"textbox", "", 10},
+        {"autoscroll-label", "", 3},
+        {"copyblockcomp", "", 4},
+        {"confirmationbutton", R"( param="1")", 1},
+        {"windowresizerbutton", "", 2},
+        {"windowresizerbuttoncontrolled", R"( param="1")", 2},
     };
     const TableBuild plain("smartcomponent", "");
     ASSERT_NE(plain.widget, nullptr);

@@ -48,8 +48,10 @@ public:
     virtual void onSmartComponentFocusLost(SmartComponent*) {}
     // Raised by derived widgets only, with what they define.
     virtual void onSmartComponentNotification1(SmartComponent*) {}
-    virtual void onSmartComponentNotification2(SmartComponent*) {}
-    virtual void onSmartComponentNotification3(SmartComponent*) {}
+    // A text box's text changed, or Escape restored it.
+    virtual void onTextBoxTextChanged(SmartComponent*) {}
+    // A text box's editing ended; validated by Return or a validating focus loss.
+    virtual void onTextBoxEditingFinished(SmartComponent*, bool /*validated*/) {}
     // Return when the widget does not click on it.
     virtual void onSmartComponentReturnPressed(SmartComponent*) {}
     virtual bool onSmartComponentEscapePressed(SmartComponent*) { return false; }

@@ -309,8 +309,8 @@ public:
     void SetShouldSaveBounds(bool save) { shouldSaveBounds = save; }
     void SetReturnKeyClicks(bool clicks) { returnKeyClicks = clicks; }
     virtual std::pair<int, int> GetPopupPosition() const { return popupPosition; }
-    void SetAccessibilityTexts(const std::string& title, const std::string& description, const std::string& help,
-                               bool notify);
+    virtual void SetAccessibilityTexts(const std::string& title, const std::string& description,
+                                       const std::string& help, bool notify);
     void CopyAppearanceFrom(SmartComponent& other);
 
     // The registries' creation hooks: the built-in signals of every widget,

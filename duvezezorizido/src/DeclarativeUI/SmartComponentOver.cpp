@@ -1,5 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 
+#include <functional>
+#include <type_traits>
+
 namespace Vellmar::DuveZezorizIdo {
 
 void SmartComponentOver::PaintHighlightOverlay(juce::Graphics& g)
@@ -7,6 +10,123 @@ void SmartComponentOver::PaintHighlightOverlay(juce::Graphics& g)
     SmartComponent::PaintDrawables(g);
     SmartComponent::PaintHighlightOverlay(g);
 }
+
+// ---- MouseEnterGroup
+
+class MouseEnterGroup::Listener : public juce::MouseListener, public juce::AsyncUpdater
+{
+public:
+    Listener(MouseEnterGroup& group, juce::Component& owner) : group(group), owner(owner)
+    {
+        owner.addMouseListener(this, true);
+    }
+    ~Listener() override
+    {
+        cancelPendingUpdate();
+        owner.removeMouseListener(this);
+    }
+    void mouseEnter(const juce::MouseEvent&) override
+    {
+        pendingInside = true;
+        triggerAsyncUpdate();
+    }
+    void mouseExit(const juce::MouseEvent&) override
+    {
+        pendingInside = false;
+        triggerAsyncUpdate();
+    }
+    void handleAsyncUpdate() override
+    {
+        if (pendingInside == inside)
+            return;
+        inside = pendingInside;
+        if (inside)
+            group.MouseEnteredGroup();
+        else
+            group.MouseExitedGroup();
+    }
+
+    MouseEnterGroup& group;
+    juce::Component& owner;
+    bool pendingInside = false;
+    bool inside = false;
+};
+
+MouseEnterGroup::MouseEnterGroup(juce::Component& owner) : listener(std::make_unique<Listener>(*this, owner)) {}
+
+MouseEnterGroup::~MouseEnterGroup() = default;
+
+bool MouseEnterGroup::IsInsideGroup() const { return listener->inside; }
+
+juce::MouseListener& MouseEnterGroup::GetGroupListener() { return *listener; }
+
+// ---- SmartComponentMouseGroup
+
+SmartComponentMouseGroup::SmartComponentMouseGroup(const std::string& name)
+    : SmartComponent(name), MouseEnterGroup(static_cast<juce::Component&>(*this))
+{
+}
+
+SmartComponentMouseGroup::~SmartComponentMouseGroup()
+{
+    mouseIsOverGroup.reset();
+    mouseExitVoid.reset();
+    mouseEnterVoid.reset();
+}
+
+void SmartComponentMouseGroup::MouseEnteredGroup()
+{
+    if (!mouseEventsEnabled)
+        return;
+    if (mouseEnterVoid)
+        (*mouseEnterVoid)();
+    if (mouseIsOverGroup)
+        (*mouseIsOverGroup)(1);
+}
+
+void SmartComponentMouseGroup::MouseExitedGroup()
+{
+    if (!mouseEventsEnabled)
+        return;
+    if (mouseExitVoid)
+        (*mouseExitVoid)();
+    if (mouseIsOverGroup)
+        (*mouseIsOverGroup)(0);
+}
+
+void SmartComponentMouseGroup::InitAfterAllGUILoaded()
+{
+    if (mouseIsOverGroup)
+        (*mouseIsOverGroup)(0);
+}
+
+bool SmartComponentMouseGroup::CreateSignal(const std::string& name)
+{
+    const auto make = [this, &name](auto& member) {
+        using SignalType = typename std::remove_reference_t<decltype(member)>::element_type;
+        member = std::make_unique<SignalType>();
+        RegisterSignal(name, member.get());
+        return true;
+    };
+    if (name == "MouseEnterVoid")
+        return make(mouseEnterVoid);
+    if (name == "MouseExitVoid")
+        return make(mouseExitVoid);
+    if (name == "MouseIsOverGroup")
+        return make(mouseIsOverGroup);
+    return SmartComponent::CreateSignal(name);
+}
+
+bool SmartComponentMouseGroup::CreateSlot(const std::string& name)
+{
+    if (name == "DisableMouseEvents") {
+        RegisterSlot<void(int)>(name, std::function<void(int)>([this](int v) { mouseEventsEnabled = v == 0; }));
+        return true;
+    }
+    return SmartComponent::CreateSlot(name);
+}
+
+// ---- DropComponentMouseGroup
 
 DropComponentMouseGroup::~DropComponentMouseGroup()
 {

@@ -2,6 +2,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include <memory>
+#include <string>
+
 namespace Vellmar::DuveZezorizIdo {
 
 // A widget whose drawable set is painted over its children instead of
@@ -12,6 +15,50 @@ public:
     using SmartComponent::SmartComponent;
     void PaintDrawables(juce::Graphics&) override {}
     void PaintHighlightOverlay(juce::Graphics& g) override;
+};
+
+// Follows the pointer over a component and all its nested children. The
+// events only record the pending state; an asynchronous update then calls
+// MouseEnteredGroup or MouseExitedGroup when the group's state changed, so
+// moving between members of the group reports nothing. Message thread.
+class MouseEnterGroup
+{
+public:
+    explicit MouseEnterGroup(juce::Component& owner);
+    virtual ~MouseEnterGroup();
+
+    virtual void MouseEnteredGroup() = 0;
+    virtual void MouseExitedGroup() = 0;
+    bool IsInsideGroup() const;
+    // What the owner and its nested children report the pointer's moves to.
+    juce::MouseListener& GetGroupListener();
+
+private:
+    class Listener;
+    std::unique_ptr<Listener> listener;
+};
+
+// A named group of components sharing one hover state: MouseEnterVoid and
+// MouseIsOverGroup(1) when the pointer comes into the group, MouseExitVoid
+// and MouseIsOverGroup(0) when it has left it, unless the slot
+// DisableMouseEvents (non-zero) silenced them. Message thread.
+class SmartComponentMouseGroup : public SmartComponent, public MouseEnterGroup
+{
+public:
+    explicit SmartComponentMouseGroup(const std::string& name);
+    ~SmartComponentMouseGroup() override;
+
+    void MouseEnteredGroup() override;
+    void MouseExitedGroup() override;
+    // MouseIsOverGroup(0).
+    void InitAfterAllGUILoaded() override;
+    bool CreateSignal(const std::string& name) override;
+    bool CreateSlot(const std::string& name) override;
+
+    bool mouseEventsEnabled = true;
+    std::unique_ptr<Signal<void()>> mouseEnterVoid;
+    std::unique_ptr<Signal<void()>> mouseExitVoid;
+    std::unique_ptr<Signal<void(int)>> mouseIsOverGroup;
 };
 
 // A drop target for any drag source, reporting while a drag is over it:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -48,4 +51,54 @@ TEST(DropComponentMouseGroup, DragOverReportsEnterAndTheExitAtTheOrigin)
 }
 
 } // namespace
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+juce::MouseEvent SmartComponentMouseGroupEventOn(juce::Component& component)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f}, juce::ModifierKeys(),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(),
+                            {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false);
+}
+
+} // namespace
+
+TEST(SmartComponentMouseGroup, ReportsTheGroupsEntryAndExitOnce)
+{
+    SmartComponentMouseGroup group("G");
+    SmartComponent first("A");
+    SmartComponent second("B");
+    group.addAndMakeVisible(first);
+    group.addAndMakeVisible(second);
+    std::vector<std::string> journal;
+    group.GetSignalAs<void()>("MouseEnterVoid")->connect([&] { journal.push_back("enter"); });
+    group.GetSignalAs<void()>("MouseExitVoid")->connect([&] { journal.push_back("exit"); });
+    group.GetSignalAs<void(int)>("MouseIsOverGroup")->connect([&](int v) { journal.push_back(std::to_string(v)); });
+    ASSERT_NE(group.GetSignalAs<void()>("MouseDownVoid"), nullptr); // the base signals stay
+    group.InitAfterAllGUILoaded();
+
+    // From one member to another: one entry, reported on a later turn.
+    juce::MouseListener& listener = group.GetGroupListener();
+    listener.mouseEnter(SmartComponentMouseGroupEventOn(first));
+    listener.mouseExit(SmartComponentMouseGroupEventOn(first));
+    listener.mouseEnter(SmartComponentMouseGroupEventOn(second));
+    EXPECT_EQ(journal, std::vector<std::string>{"0"});
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(group.IsInsideGroup());
+    listener.mouseExit(SmartComponentMouseGroupEventOn(second));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(journal, (std::vector<std::string>{"0", "enter", "1", "exit", "0"}));
+
+    // Silenced by the slot: the state follows, nothing is emitted.
+    (*group.GetSlotAs<void(int)>("DisableMouseEvents"))(1);
+    listener.mouseEnter(SmartComponentMouseGroupEventOn(group));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(group.IsInsideGroup());
+    EXPECT_EQ(journal.size(), 5u);
+    group.removeChildComponent(&first);
+    group.removeChildComponent(&second);
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -28,6 +28,7 @@ class ISmartComponentListener;
 class Layout;
 class TabbedGroup;
 class Tooltip;
+class ColorSelector;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -243,6 +244,9 @@ public:
     void BuildMessageManager(const xml_tools::Node* element);
     // The "text_tooltip" bubble and its text tooltip manager.
     void BuildTextTooltip();
+    // The "color_selector" window; a second one replaces and destroys the first.
+    void BuildColorSelector();
+    ColorSelector* GetColorSelector() const { return colorSelector.get(); }
     // The widget's tooltip text shown by the text tooltip manager (none: nothing).
     void RegisterTextTooltip(SmartComponent& widget);
     // At the end of the document build: the pending message manager becomes an
@@ -373,6 +377,9 @@ public:
     // Made by "messagemanager" (both) or "text_tooltip" (text only).
     std::shared_ptr<ParamTooltipManager> paramTooltipManager;
     std::shared_ptr<TextTooltipManager> textTooltipManager;
+    // The authoring colour picker of "color_selector"; shared only so that the
+    // builder is destroyed without the widget classes.
+    std::shared_ptr<ColorSelector> colorSelector;
     // The "layout" and "animated-layout" actions of the document in creation
     // order (owned as actions); emptied by each actions pass.
     std::vector<Layout*> layouts;

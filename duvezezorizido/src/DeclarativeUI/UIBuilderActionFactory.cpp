@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/ParamChangedNotifier.h"
 
 #include <cassert>
 #include <unordered_map>
@@ -48,7 +49,7 @@ const ActionEntry kActionEntries[] = {
     {"expression", CreateFromNode<Expression>},                 // Expression
     {"file-path-formatter", CreateFromNode<FilePathFormatter>}, // FilePathFormatter
     // General widgets, part 2
-    {"param_changed_notifier", nullptr}, // ParamChangedNotifier
+    {"param_changed_notifier", CreateFromNode<ParamChangedNotifier>}, // ParamChangedNotifier
     // Non-visual UI actions
     {"abcomparison", nullptr},                      // ABComparison
     {"animated-layout", nullptr},                   // AnimatedLayout

@@ -13,7 +13,8 @@ namespace {
 bool IsReadByParent(const std::string& tag)
 {
     static const char* const kTags[] = {"graphics", "multiple_params", "input-submenu", "output-submenu", "submenu",
-                                        "signals", "point", "content", "lookandfeel", "project-save-popup"};
+                                        "signals", "point", "content", "lookandfeel", "project-save-popup",
+                                        "index-names"};
     for (const char* skipped : kTags)
         if (tag == skipped)
             return true;

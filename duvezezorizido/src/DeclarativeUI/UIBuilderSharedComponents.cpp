@@ -100,8 +100,9 @@ void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
         BuildMessageManager(element);
     } else if (tag == "text_tooltip") {
         BuildTextTooltip();
-    } else if (tag == "color_selector"
-               || tag == "multi_sample_memory" || tag == "swappable_sample_memory") {
+    } else if (tag == "color_selector") {
+        BuildColorSelector();
+    } else if (tag == "multi_sample_memory" || tag == "swappable_sample_memory") {
         // Known shared objects whose widget classes this library does not
         // have yet: a GUI that needs one cannot be built without it.
         THROW_CEXCEPTION("sharedcomponent - " + tag + " cannot be built: its class is not available");

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
+
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -19,6 +21,18 @@ std::unique_ptr<SmartComponent> CreatePlainWidget(UIBuilder&, const xml_tools::N
     return std::make_unique<SmartComponent>(name);
 }
 
+// Made with the node's name only.
+std::unique_ptr<SmartComponent> CreateOverWidget(UIBuilder&, const xml_tools::Node*, const std::string& name, bool&)
+{
+    return std::make_unique<SmartComponentOver>(name);
+}
+
+std::unique_ptr<SmartComponent> CreateMouseGroupWidget(UIBuilder&, const xml_tools::Node*, const std::string& name,
+                                                       bool&)
+{
+    return std::make_unique<SmartComponentMouseGroup>(name);
+}
+
 // The library's widget kinds, in the order of their tags. The core's plain
 // widgets are made here; the other kinds get their creation from the widget
 // folder that holds their class (RegisterLibraryWidgets). A kind whose class
@@ -29,8 +43,8 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     // Declarative UI core
     {{"label", "smartcomponent"}, CreatePlainWidget}, // SmartComponent
     {{"emptycomponent"}, CreatePlainWidget}, // SmartComponent
-    {{"smartcomponentover"}, nullptr}, // SmartComponentOver
-    {{"smartcomponentmousegroup"}, nullptr}, // SmartComponentMouseGroup
+    {{"smartcomponentover"}, CreateOverWidget}, // SmartComponentOver
+    {{"smartcomponentmousegroup"}, CreateMouseGroupWidget}, // SmartComponentMouseGroup
     {{"dropcomponentmousegroup"}, nullptr}, // DropComponentMouseGroup
     {{"flex-vertical"}, nullptr}, // Flex
     {{"flex-horizontal"}, nullptr}, // Flex
@@ -128,9 +142,9 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"modulation_drag_dest"}, nullptr}, // ModulationDragDest
     {{"modulation_drag_source_display"}, nullptr}, // ModulationDragSourceDisplay
     {{"text-layout"}, nullptr}, // TextLayout
-    {{"copyblockcomponent"}, nullptr}, // CopyBlockComponent
-    {{"msegregendrawingfeature"}, nullptr}, // MsegRegenDrawingFeature
-    {{"loopable-msegregendrawingfeature"}, nullptr}, // LoopableMsegRegenDrawingFeature
+    {{"copyblockcomp"}, nullptr}, // CopyBlockComponent
+    {{"regen-drawing_multisegment"}, nullptr}, // MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>
+    {{"regen-drawing_loopablemultisegment"}, nullptr}, // MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>
     // Preset database
     {{"activefilterscomponent"}, nullptr}, // ActiveFiltersComponent
     {{"editablesmartfilledcomponent"}, nullptr}, // EditableSmartFilledComponent

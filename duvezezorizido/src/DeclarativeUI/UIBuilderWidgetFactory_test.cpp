@@ -125,7 +125,8 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"m@bel", 0, false, true, "product"},
         {"Knob", 0, false, true, "product"},
         // A kind of the table whose widget class the library does not hold yet.
-        {"smartcomponentover", 0, false, true, ""},
+        {"presetbrowserresultlist", 0, false, true, ""},
+        {"smartcomponentover", 0, true, true, ""},
         {"button", 0, true, true, ""},
         {"slider", 0, true, false, "slider"},
         {"", 0, false, true, "product"},
@@ -143,6 +144,8 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"text-input-popup", 0, true, true, ""},
         {"progressbarpopup", 0, true, true, ""},
         {"progressbar-popup", 0, true, true, ""},
+        {"combobox-popup", 0, true, true, ""},
+        {"browsercombobox", 0, true, true, ""},
         {"aboutpanel", 0, true, true, ""},
         {"textbox", 0, true, true, ""},
     };
@@ -199,8 +202,8 @@ TEST(UIBuilderWidgetFactory, ComponentErrorsNameTheElement)
     const Row rows[] = {
         {R"(<components><label title="A"><label title="B"><Knob title="K"/></label></label></components>)",
          "[XML]         (2) Node not existing Knob title = K"},
-        {R"(<components><smartcomponentover title="K"/></components>)",
-         "[XML] (0) Node not existing smartcomponentover title = K"},
+        {R"(<components><presetbrowserresultlist title="K"/></components>)",
+         "[XML] (0) Node not existing presetbrowserresultlist title = K"},
         {R"(<components><m@bel title="M"/></components>)", "[XML] (0) Node not existing m@bel title = M"},
         {R"(<components><label title="X"/><label title="Y"><label title="X"/></label></components>)",
          "Component X already found."},

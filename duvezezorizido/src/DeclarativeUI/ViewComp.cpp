@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -58,16 +59,27 @@ void ViewComp::SetBaseView(BaseView* view)
             .withButton("Reinstall")
             .withButton("Cancel"),
         [weak = alive](int result) {
-            if (ViewComp* self = weak->load(); self != nullptr && result == 1)
-                self->OpenResourcesPage();
+            if (ViewComp* self = weak->load(); self != nullptr)
+                self->LoadingErrorClosed(result);
         });
     view->loaded = false;
 }
 
+void ViewComp::LoadingErrorClosed(int result)
+{
+    if (result != 0)
+        OpenResourcesPage();
+}
+
 void ViewComp::OpenResourcesPage()
 {
-    // The product's resources page comes with the product information.
-    CLog::Log("gui", 3, "No resources page known to open");
+    const std::optional<std::string> url = GetProductUrl(GetInstrumentInfo(kOwnInstrumentId), "ResourcesUrl");
+    if (!url)
+        return;
+    if (openUrl)
+        openUrl(*url);
+    else
+        juce::URL(juce::String::fromUTF8(url->c_str())).launchInDefaultBrowser();
 }
 
 namespace {

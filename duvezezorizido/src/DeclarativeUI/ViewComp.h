@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,7 +50,13 @@ public:
     void ConfigurePixelFormat();
     void DestroyOpenGLContext();
     juce::OpenGLContext* GetOpenGLContext() const { return openGLContext.get(); }
+    // Opens the product's "ResourcesUrl" page when the information has one.
     void OpenResourcesPage();
+    // The loading-error alert's answer: 0 (cancelled) does nothing, any other
+    // opens the resources page.
+    void LoadingErrorClosed(int result);
+    // Opens a web address; the system's browser unless a test replaces it.
+    std::function<void(const std::string&)> openUrl;
 
     // SmartComponent
     void PaintHighlightOverlay(juce::Graphics& g) override;

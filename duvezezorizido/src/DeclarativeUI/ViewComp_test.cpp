@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
@@ -37,6 +39,23 @@ TEST(ViewComp, ConstructionSlotAndSignal)
     view.addChildComponent(child);
     EXPECT_EQ(child.GetRenderContext(), &view.GetOwnRenderContext());
     view.removeChildComponent(&child);
+}
+
+TEST(ViewComp, ReinstallOpensTheProductsResourcesPage)
+{
+    ViewComp view("Root");
+    std::vector<std::string> opened;
+    view.openUrl = [&](const std::string& url) { opened.push_back(url); };
+    view.LoadingErrorClosed(0); // "Cancel" or dismissed
+    EXPECT_TRUE(opened.empty());
+    view.LoadingErrorClosed(1);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://www.vellmar.invalid/kestrolyn-one/resources"});
+
+    // Without the entry, or with an empty one, nothing opens.
+    EXPECT_EQ(GetProductUrl({}, "ResourcesUrl"), std::nullopt);
+    EXPECT_EQ(GetProductUrl({{"ResourcesUrl", ""}}, "ResourcesUrl"), std::nullopt);
+    EXPECT_EQ(GetProductUrl({{"FAQUrl", "https://a.invalid"}}, "FAQUrl"), "https://a.invalid");
+    EXPECT_TRUE(GetInstrumentInfo(60).empty());
 }
 
 TEST(ViewComp, SizeIsClampedToTheDisplayAndTheBaseViewFollows)

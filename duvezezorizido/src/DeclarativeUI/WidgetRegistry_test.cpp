@@ -32,9 +32,9 @@ TEST(WidgetRegistry, StartsWithTheTableOfKinds)
     EXPECT_TRUE(std::equal(tags.begin(), tags.end(), UIBuilder::WidgetTags().begin()));
     EXPECT_EQ(tags.front(), "label");
     EXPECT_EQ(tags.back(), "minifilebrowser");
-    for (const char* tag : {"label", "smartcomponent", "emptycomponent"})
+    for (const char* tag : {"label", "smartcomponent", "emptycomponent", "smartcomponentover"})
         EXPECT_NE(registry.Find(tag)->create, nullptr) << tag;
-    for (const char* tag : {"knob", "dialog", "glanimatedimage", "presetbrowser", "smartcomponentover"})
+    for (const char* tag : {"knob", "dialog", "glanimatedimage", "presetbrowser", "presetbrowserresultlist"})
         EXPECT_EQ(registry.Find(tag)->create, nullptr) << tag;
     // Exact text only: the same key with other text, or other case, is unknown.
     for (const char* tag : {"m@bel", "Knob", "", "unknownwidget"})

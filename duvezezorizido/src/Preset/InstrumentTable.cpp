@@ -74,6 +74,23 @@ std::string GetInstrumentSplashName(std::uint32_t index)
     return index < kInstrumentCount ? Table()[index].splashName : std::string();
 }
 
+std::map<std::string, std::string> GetInstrumentInfo(std::uint32_t index)
+{
+    if (index != kOwnInstrumentId)
+        return {};
+    // The product's web pages.
+    return {{"ResourcesUrl", "https://www.vellmar.invalid/kestrolyn-one/resources"},
+            {"FAQUrl", "https://www.vellmar.invalid/kestrolyn-one/faq"}};
+}
+
+std::optional<std::string> GetProductUrl(const std::map<std::string, std::string>& info, const std::string& entry)
+{
+    const auto found = info.find(entry);
+    if (found == info.end() || found->second.empty())
+        return std::nullopt;
+    return found->second;
+}
+
 std::int32_t GetInstrumentKind(std::uint32_t index)
 {
     return index < kInstrumentCount ? Table()[index].kind : 0;

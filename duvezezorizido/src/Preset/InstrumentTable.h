@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,12 @@ std::string GetInstrumentName(std::uint32_t index, bool withVersion);
 std::string GetInstrumentDisplayName(std::uint32_t index);
 // The splash image name; empty for 105 or more.
 std::string GetInstrumentSplashName(std::uint32_t index);
+// The product information of the entry: web addresses under "ResourcesUrl"
+// and "FAQUrl" (this product's are settings of the product); empty for the
+// entries that have none.
+std::map<std::string, std::string> GetInstrumentInfo(std::uint32_t index);
+// The entry's text when the information has it and it is not empty.
+std::optional<std::string> GetProductUrl(const std::map<std::string, std::string>& info, const std::string& entry);
 // The kind of the entry; 0 for 105 or more.
 std::int32_t GetInstrumentKind(std::uint32_t index);
 // Index 1..104 of the first entry whose key equals the text, else 0.

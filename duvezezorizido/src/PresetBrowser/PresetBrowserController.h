@@ -4,14 +4,34 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
+class BrowserToolbarPreset;
 class IPlaylistController;
 class IPresetManager;
+class PresetBrowserModel;
+
+// A change of preset information that the browser checks before applying it.
+struct PresetInfoEdit
+{
+    // Indexes into texts.
+    static constexpr size_t kBankText = 1;
+    static constexpr size_t kInstrumentText = 4;
+
+    std::string text;
+    std::vector<std::string> presetKeys;
+    std::map<std::string, std::string> metadata;
+    // Texts 1 to 13: text 2 is the bank name, text 5 the instrument index.
+    std::array<std::string, 13> texts;
+    std::array<bool, 3> flags{};
+    int32_t number = 0;
+    std::string lastText;
+};
 
 // The preset browser's controller over the preset database: the filter
 // category it shows, its playlist side and the stage view, as the host
@@ -56,6 +76,39 @@ public:
     // load and for other slots.
     const PresetDataId& GetLoadedPresetId(int32_t slot) const;
 
+    // Bank kinds of GetBankNames.
+    static constexpr int32_t kFactoryBanks = 0;
+    static constexpr int32_t kUserBanks = 1;
+    static constexpr int32_t kAllBanks = 2;
+
+    // The database the browser reads; not owned, may be null (no banks).
+    void SetModel(PresetBrowserModel* model) { mModel = model; }
+    PresetBrowserModel* GetModel() const { return mModel; }
+
+    // The names of the banks of the kind that hold presets of the registered
+    // instruments or no preset at all, in the order they were added.
+    std::vector<std::string> GetBankNames(int32_t kind);
+    // Refuses "Factory" and a name that is no bank. Otherwise removes the
+    // bank's presets with their files (only those below the preset root), its
+    // picture and its rows, and refreshes the lists. A failure on the way is
+    // logged; the answer is still true.
+    bool DeleteBank(const std::string& name);
+    // The same; a refusal gives its reason.
+    bool DeleteBank(const std::string& name, std::string& refusal);
+    // Checks a change of preset information; false with the reason in error.
+    // A bank may not be renamed to a built-in bank name.
+    bool CheckPresetInfoChange(const PresetInfoEdit& edit, const PresetInfoEdit& previous, std::string& error);
+    // Gives the bank its new name and refreshes the lists.
+    void RenameBank(const std::string& oldName, const std::string& newName);
+    PresetDataId GetCurrentPresetId() const;
+
+    // The folder of the bank pictures; empty takes the shared data folder's.
+    void SetPackImagesFolder(const std::string& folder) { mPackImagesFolder = folder; }
+
+    // May be null.
+    BrowserToolbarPreset* GetToolbar() const { return mToolbar; }
+    void SetToolbar(BrowserToolbarPreset* toolbar) { mToolbar = toolbar; }
+
     // Set when a host state restored the category, the playlist or the stage view.
     void SetContextFromHostState(bool restored) { mContextFromHostState = restored; }
     bool IsContextFromHostState() const { return mContextFromHostState; }
@@ -68,6 +121,9 @@ private:
     int32_t mRefreshCount = 0;
     std::shared_ptr<IPlaylistController> mPlaylistController;
     bool mContextFromHostState = false;
+    PresetBrowserModel* mModel = nullptr;
+    BrowserToolbarPreset* mToolbar = nullptr;
+    std::string mPackImagesFolder;
     static constexpr size_t kSlotCount = 3;
     std::array<PresetDataId, kSlotCount> mLoadedPresetIds;
 };

@@ -1,11 +1,15 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
+#include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -65,6 +69,91 @@ TEST_F(LoadedPresets, SlotsOutsideTheThreeAreIgnored)
     }
     for (const int32_t slot : {0, 1, 2})
         EXPECT_EQ(browser.GetLoadedPresetId(slot), PresetDataId());
+}
+
+// A database in a temporary folder: the factory bank, a user bank with one
+// preset file and its picture, and an empty user bank.
+struct PresetBrowserControllerBanks : testing::Test
+{
+    PresetBrowserControllerBanks()
+    {
+        juce::MessageManager::getInstance();
+        browser.SetModel(&model);
+        browser.SetPackImagesFolder(folder / "packs");
+        model.GetOrAddPackKey("Factory", true);
+        presetFile = folder.MakeFile("Kestrolyn One/User/Mine/Lead", "preset");
+        PresetDataId identity;
+        identity.name = "Lead";
+        identity.bankName = "Mine";
+        identity.instrumentId = kOwnInstrumentId;
+        model.AddOrUpdatePreset(identity, presetFile, 1);
+        model.GetOrAddPackKey("Empty", false);
+        picture = folder.MakeFile("packs/Mine.png", "png");
+    }
+
+    testsupport::TempFolder folder;
+    PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
+    IPresetManager presets;
+    PresetBrowserController browser{folder / "db.db3", presets, {}};
+    std::string presetFile;
+    std::string picture;
+};
+
+TEST_F(PresetBrowserControllerBanks, BankNamesByKindInTheOrderTheyWereAdded)
+{
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kFactoryBanks), Names({"Factory"}));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), Names({"Mine", "Empty"}));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks), Names({"Factory", "Mine", "Empty"}));
+}
+
+TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKept)
+{
+    for (const char* name : {"Factory", "Nowhere"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(browser.DeleteBank(name));
+    }
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks).size(), 3u);
+    EXPECT_EQ(browser.GetRefreshCount(), 0);
+}
+
+TEST_F(PresetBrowserControllerBanks, DeletingABankTakesItsPresetsFilesPictureAndRows)
+{
+    EXPECT_TRUE(browser.DeleteBank("Mine"));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks), std::vector<std::string>({"Factory", "Empty"}));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 0);
+    EXPECT_FALSE(std::filesystem::exists(presetFile));
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    EXPECT_EQ(browser.GetRefreshCount(), 1);
+}
+
+TEST_F(PresetBrowserControllerBanks, APresetPathOutsideThePresetRootIsNotDeleted)
+{
+    testsupport::TempFolder elsewhere;
+    const std::string outside = elsewhere.MakeFile("Keep", "data");
+    model.GetDatabase().Execute("UPDATE Preset_Id SET file_path = ?", {outside});
+    EXPECT_TRUE(browser.DeleteBank("Mine"));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 0);
+}
+
+TEST_F(PresetBrowserControllerBanks, ARenameToABuiltInNameIsRefusedOthersApply)
+{
+    PresetInfoEdit edit;
+    PresetInfoEdit previous;
+    previous.texts[PresetInfoEdit::kBankText] = "Mine";
+    std::string error;
+    edit.texts[PresetInfoEdit::kBankText] = "Factory";
+    EXPECT_FALSE(browser.CheckPresetInfoChange(edit, previous, error));
+    EXPECT_EQ(error, "This bank name is not allowed.");
+    error.clear();
+    for (const char* name : {"Mine", "Yours"}) {
+        edit.texts[PresetInfoEdit::kBankText] = name;
+        EXPECT_TRUE(browser.CheckPresetInfoChange(edit, previous, error)) << name;
+        EXPECT_EQ(error, "");
+    }
+    browser.RenameBank("Mine", "Yours");
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), std::vector<std::string>({"Yours", "Empty"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/dialogs/DialogRegistration.h"
 
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/dialogs/BrowserComboboxMessagePopup.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 #include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
@@ -35,6 +36,7 @@ void RegisterDialogWidgets()
     registry.Register({"message-popup"}, CreateWidgetFromNode<MessagePopup>);
     registry.Register({"progressbarpopup", "progressbar-popup"}, CreateWidgetFromNode<ProgressBarPopup>);
     registry.Register({"textinputpopup", "text-input-popup"}, CreateWidgetFromNode<TextInputPopup>);
+    registry.Register({"combobox-popup"}, CreateWidgetFromNode<BrowserComboboxMessagePopup>);
     registry.Register({"sample-missing-popup"}, CreateWidgetFromNode<SampleMissingPopup>);
 }
 

@@ -47,6 +47,13 @@ void IMessagePopup::FindComponents()
     Reset(6);
 }
 
+void IMessagePopup::SetTitleIcon(const std::string& icon)
+{
+    mTitleIcon = icon;
+    if (mTitleIconPart != nullptr)
+        mTitleIconPart->SetText(mTitleIcon);
+}
+
 void IMessagePopup::Reset(int kind)
 {
     switch (kind) {

@@ -58,6 +58,8 @@ public:
     void SetTitle(const std::string& text);
     const std::string& GetTitle() const { return mTitle; }
     const std::string& GetTitleIcon() const { return mTitleIcon; }
+    // Replaces the kind's icon character (UTF-8).
+    void SetTitleIcon(const std::string& icon);
     // The message is shown exactly when the text is not empty; the popup is
     // laid out for it again (ShowMessage).
     void SetMessage(const std::string& text);

@@ -12,6 +12,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/stlutils.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -42,15 +43,6 @@ std::string FileNameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "*" + each extension, joined with ";".
-std::string ChooserPatterns(const std::vector<std::string>& extensions)
-{
-    std::string patterns;
-    for (const std::string& extension : extensions)
-        patterns += (patterns.empty() ? "*" : ";*") + extension;
-    return patterns;
 }
 
 std::optional<std::string> ChooseWithJuce(const std::string& title, const std::string& initial,
@@ -436,7 +428,7 @@ void SampleMissingPopup::Locate(int32_t sampleId, const std::string& missingPath
     }
     const std::string title = "Locate Sample " + FileNameOf(missingPath);
     const std::optional<std::string> picked =
-        chooseFile ? chooseFile(title, missingPath, ChooserPatterns(manager->GetExtensions())) : std::nullopt;
+        chooseFile ? chooseFile(title, missingPath, JoinExtensionWildcards(";", manager->GetExtensions())) : std::nullopt;
     if (!picked)
         return;
     const std::string chosen = *picked;

@@ -679,8 +679,8 @@ TEST_F(OpenGLRendering, BlurableComponentBlursItsSnapshotAlongX)
         page.renderer = &renderer;
         BeginDrawing();
         page.RenderOwnOpenGL();
-        EXPECT_EQ(renderer.errors["common/BlurX"], "");
-        EXPECT_EQ(renderer.selected, (std::vector<std::string>{"common/BlurX", "common/Default"}));
+        EXPECT_EQ(renderer.errors["common/Blur"], "");
+        EXPECT_EQ(renderer.selected, (std::vector<std::string>{"common/Blur", "common/Default"}));
         EXPECT_EQ(ReadPixel(4, 32) >> 16 & 0xFFu, 0xFFu);
         EXPECT_EQ(ReadPixel(60, 32), 0u);
         // Beside the edge the red is spread out.
@@ -689,14 +689,21 @@ TEST_F(OpenGLRendering, BlurableComponentBlursItsSnapshotAlongX)
         EXPECT_LT(edge, 0xFFu);
         EXPECT_TRUE(page.IsTextureUploaded());
 
+        // Along y the same program leaves the upright edge sharp.
+        page.SetMode(BlurableComponent::kVertical);
+        BeginDrawing();
+        page.RenderOwnOpenGL();
+        EXPECT_EQ(ReadPixel(28, 32) >> 16 & 0xFFu, 0xFFu);
+        EXPECT_EQ(ReadPixel(36, 32), 0u);
+
         // Two passes go through a frame buffer of their own.
         page.SetMode(BlurableComponent::kTwoPasses);
         renderer.selected.clear();
         BeginDrawing();
         page.RenderOwnOpenGL();
-        EXPECT_EQ(renderer.errors["common/BlurY"], "");
+        EXPECT_EQ(renderer.errors["common/Blur"], "");
         EXPECT_EQ(renderer.selected,
-                  (std::vector<std::string>{"common/BlurX", "common/BlurY", "common/Default"}));
+                  (std::vector<std::string>{"common/Blur", "common/Blur", "common/Default"}));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         page.OnOpenGLContextClosing();
         EXPECT_FALSE(page.IsTextureUploaded());

@@ -12,9 +12,10 @@ constexpr float kBloom = 1.0f;
 
 void SetPassUniforms(IOpenGLRenderer& renderer, const BlurableComponent::Pass& pass)
 {
-    renderer.SelectShaderProgram(pass.program);
+    renderer.SelectShaderProgram(BlurableComponent::kBlurProgram);
     if (juce::OpenGLShaderProgram* program = renderer.GetCurrentShaderProgram()) {
-        program->setUniform(pass.sizeUniform.c_str(), pass.size);
+        program->setUniform("direction", pass.horizontal ? 1.0f : 0.0f, pass.horizontal ? 0.0f : 1.0f);
+        program->setUniform("size", pass.size);
         program->setUniform("texture0", 0);
         program->setUniform("blurSize", pass.blurSize);
         program->setUniform("bloom", pass.bloom);
@@ -86,12 +87,11 @@ std::vector<BlurableComponent::Pass> BlurableComponent::PlanPasses(int mode, flo
     const auto h = static_cast<float>(height);
     switch (mode) {
     case kHorizontal:
-        return {{"common/BlurX", "width", w, blurSize + 1.0f, kBloom}};
+        return {{true, w, blurSize + 1.0f, kBloom}};
     case kVertical:
-        return {{"common/BlurY", "height", h, blurSize + 1.0f, kBloom}};
+        return {{false, h, blurSize + 1.0f, kBloom}};
     case kTwoPasses:
-        return {{"common/BlurX", "width", w, blurSize * 0.5f + 1.0f, kBloom},
-                {"common/BlurY", "height", h, blurSize + 1.0f, kBloom}};
+        return {{true, w, blurSize * 0.5f + 1.0f, kBloom}, {false, h, blurSize + 1.0f, kBloom}};
     default:
         return {};
     }

@@ -28,12 +28,14 @@ public:
         kTwoPasses = 3, // horizontal, then vertical
     };
 
-    // One shader pass: its program, the size uniform ("width" or "height")
-    // and the uniform values.
+    // The program of every pass: one blur along its "direction" uniform.
+    static constexpr const char* kBlurProgram = "common/Blur";
+
+    // One shader pass of the blur program: along x (the component's width
+    // is its "size") or along y (the height), and the uniform values.
     struct Pass
     {
-        std::string program;
-        std::string sizeUniform;
+        bool horizontal = true;
         float size = 0.0f;
         float blurSize = 0.0f;
         float bloom = 1.0f;

@@ -25,10 +25,9 @@ TEST(BlurableComponent, PassesOfEachMode)
         std::vector<Pass> passes;
     } cases[] = {
         {BlurableComponent::kNoBlur, {}},
-        {BlurableComponent::kHorizontal, {{"common/BlurX", "width", 400.0f, 9.0f, 1.0f}}},
-        {BlurableComponent::kVertical, {{"common/BlurY", "height", 200.0f, 9.0f, 1.0f}}},
-        {BlurableComponent::kTwoPasses,
-         {{"common/BlurX", "width", 400.0f, 5.0f, 1.0f}, {"common/BlurY", "height", 200.0f, 9.0f, 1.0f}}},
+        {BlurableComponent::kHorizontal, {{true, 400.0f, 9.0f, 1.0f}}},
+        {BlurableComponent::kVertical, {{false, 200.0f, 9.0f, 1.0f}}},
+        {BlurableComponent::kTwoPasses, {{true, 400.0f, 5.0f, 1.0f}, {false, 200.0f, 9.0f, 1.0f}}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.mode);

@@ -26,11 +26,6 @@ constexpr float kDefaultIconMargin = 8.0f;
 
 std::string NodeTag(const xml_tools::Node* node) { return std::string(node->name(), node->name_size()); }
 
-bool HasButtonAttribute(const char* name, const xml_tools::Node* node, const xml_tools::Node* style)
-{
-    return GetNodeAttribute(name, node, style) != nullptr;
-}
-
 // A colour attribute; present with the unset colour is an error.
 void ReadButtonColour(const char* name, const xml_tools::Node* node, const xml_tools::Node* style,
                       DeclarativeUI::SShared& shared, uint32_t& colour)
@@ -183,6 +178,53 @@ AttributesDescription BuildButtonDescription(const Button& any)
                                b.UpdateIconLayout();
                            }));
     d.Add("icon-text-active", TextEntry(&Button::iconTextOn));
+    d.Add("icon-font", ButtonEntry(
+                           kAttributeString, AttributeValue(std::string()),
+                           [](const Button& b) { return AttributeValue(b.icon.fontName); },
+                           [](Button& b, const AttributeValue& v) {
+                               b.icon.fontName = static_cast<const std::string&>(v);
+                               b.icon.font = AFont::GetInstance().GetFont(b.icon.fontName);
+                               b.icon.font.setHeight(b.icon.fontSize > 0.0f ? b.icon.fontSize
+                                                                            : b.GetTextDrawable().GetFont().getHeight());
+                               b.UpdateIconLayout();
+                           }));
+    // The size and the margins are stored as fractions of the width once it is known.
+    d.Add("icon-fontsize", ButtonEntry(
+                               kAttributeDouble, AttributeValue(0.0),
+                               [](const Button& b) {
+                                   const float width = static_cast<float>(b.getWidth());
+                                   return AttributeValue(
+                                       static_cast<double>(width > 0.0f ? b.icon.fontSize * width : b.icon.fontSize));
+                               },
+                               [](Button& b, const AttributeValue& v) {
+                                   const float value = static_cast<float>(static_cast<double>(v));
+                                   const float width = static_cast<float>(b.getWidth());
+                                   b.icon.fontSize = width > 0.0f ? value / width : value;
+                                   b.UpdateIconLayout();
+                               }));
+    for (const auto& [key, field] : {std::pair{"icon-margin-before", &ButtonIconAttributes::marginBefore},
+                                     std::pair{"icon-margin-after", &ButtonIconAttributes::marginAfter}})
+        d.Add(key, ButtonEntry(
+                       kAttributeDouble, AttributeValue(-1.0),
+                       [field = field](const Button& b) {
+                           const float width = static_cast<float>(b.getWidth());
+                           const float margin = b.icon.*field;
+                           return AttributeValue(static_cast<double>(
+                               b.icon.marginsAreFractions && width > 0.0f ? margin * width : margin));
+                       },
+                       [field = field](Button& b, const AttributeValue& v) {
+                           const float value = static_cast<float>(static_cast<double>(v));
+                           const float width = static_cast<float>(b.getWidth());
+                           if (!b.icon.marginsAreFractions)
+                               b.icon.*field = value;
+                           else if (width > 0.0f)
+                               b.icon.*field = value / width;
+                           else {
+                               b.icon.marginsAreFractions = false;
+                               b.icon.*field = value;
+                           }
+                           b.UpdateIconLayout();
+                       }));
     d.Add("vertical-icon", ButtonEntry(
                                kAttributeBool, AttributeValue(false),
                                [](const Button& b) { return AttributeValue(b.icon.verticalIcon); },
@@ -218,6 +260,271 @@ AttributesDescription BuildButtonDescription(const Button& any)
     return d;
 }
 
+// A record being read before its button exists, with the table of its steps.
+template <typename Record>
+class ButtonRecordHolder final : public AttributesHolder
+{
+public:
+    ButtonRecordHolder(Record& record, const AttributesDescription& table) : record(record), table(table) {}
+    const AttributesDescription& DescribeAttributes() const override { return table; }
+
+    Record& record;
+    const AttributesDescription& table;
+};
+
+template <typename Record>
+Record& ButtonRecordOf(AttributesHolder& holder)
+{
+    return static_cast<ButtonRecordHolder<Record>&>(holder).record;
+}
+
+template <typename Record>
+void RunButtonReading(const AttributesDescription& table, Record& record, const xml_tools::Node* node,
+                      DeclarativeUI::SShared& shared)
+{
+    ButtonRecordHolder<Record> holder(record, table);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    table.ReadXml(holder, read, kWidgetOwnSteps);
+}
+
+std::string ButtonText(const char* name, const XmlAttributeReader& read)
+{
+    return read.shared.GetAttributeWithConstants(name, read.node, read.style, {});
+}
+
+// The steps of the toggle record, in reading order.
+const AttributesDescription& ButtonToggleReading()
+{
+    using Record = ButtonToggleAttributes;
+    using Read = XmlAttributeReader;
+    static const AttributesDescription table = [] {
+        AttributesDescription d("button-toggle");
+        const auto step = [&d](const char* name, XmlForm form, std::function<void(Record&, Read&)> apply) {
+            d.AddXmlStep(WidgetXmlOnlyStep(name, form, std::nullopt,
+                                           [apply = std::move(apply)](AttributesHolder& holder, Read& read) {
+                                               apply(ButtonRecordOf<Record>(holder), read);
+                                           }));
+        };
+        const auto image = [&step](const char* name, std::string Record::*first, std::string Record::*second) {
+            step(name, XmlForm::kText, [name, first, second](Record& a, Read& read) {
+                if (!read.Has(name))
+                    return;
+                a.*first = ButtonText(name, read);
+                if (second != nullptr)
+                    a.*second = a.*first;
+            });
+        };
+        const auto flag = [&step](const char* name, bool Record::*field) {
+            step(name, XmlForm::kConstantBool, [name, field](Record& a, Read& read) {
+                a.*field = ReadButtonBool(name, read.node, read.style, read.shared, a.*field);
+            });
+        };
+        const auto colour = [&step](const char* name, uint32_t Record::*field) {
+            step(name, XmlForm::kText,
+                 [name, field](Record& a, Read& read) { ReadButtonColour(name, read.node, read.style, read.shared, a.*field); });
+        };
+        // "no-hover-img" is read with it.
+        step("img-path", XmlForm::kText, [](Record& a, Read& read) {
+            if (!read.Has("img-path"))
+                return;
+            const std::string path = ButtonText("img-path", read);
+            const std::string hover =
+                ReadButtonBool("no-hover-img", read.node, read.style, read.shared, false) ? "" : "Hover";
+            a.onImage = path + "On.png";
+            a.offImage = path + "Off.png";
+            a.hoverOnImage = path + hover + "On.png";
+            a.hoverOffImage = path + hover + "Off.png";
+        });
+        image("img-on", &Record::onImage, &Record::hoverOnImage);
+        image("img-off", &Record::offImage, &Record::hoverOffImage);
+        image("img-disable", &Record::disabledImage, nullptr);
+        image("img-hover-off", &Record::hoverOffImage, nullptr);
+        image("img-hover-on", &Record::hoverOnImage, nullptr);
+        // A monostable button triggers on mouse down unless told otherwise.
+        step("monostable", XmlForm::kConstantBool, [](Record& a, Read& read) {
+            if (!read.Has("monostable"))
+                return;
+            const bool value = ReadButtonBool("monostable", read.node, read.style, read.shared, false);
+            a.toggle = !value;
+            if (value)
+                a.triggerOnMouseDown = true;
+        });
+        flag("right-click-only", &Record::rightClickOnly);
+        flag("left-click-only", &Record::leftClickOnly);
+        d.AddXmlStep(WidgetNamedStep("click-buttons", [](AttributesHolder& holder, Read&) {
+            const Record& a = ButtonRecordOf<Record>(holder);
+            if (a.rightClickOnly && a.leftClickOnly)
+                throw CException(std::string("Does not support both ") + "left-click-only" + " and "
+                                     + "right-click-only" + " used together.",
+                                 kToggleSource, __LINE__);
+        }));
+        flag("istrigonmousedown", &Record::triggerOnMouseDown);
+        step("text-active", XmlForm::kText, [](Record& a, Read& read) { a.textOn = ButtonText("text-active", read); });
+        // Taken as written.
+        step("icon-text-active", XmlForm::kText, [](Record& a, Read& read) {
+            a.iconTextOn = GetNodeAttributeAsString("icon-text-active", read.node, read.style, {});
+        });
+        flag("text-glow-active", &Record::textGlowOn);
+        colour("text-color-active", &Record::textColourOn);
+        colour("text-color-hover", &Record::textHoverColour);
+        colour("text-color-hover-active", &Record::textHoverColourOn);
+        step("hover-text", XmlForm::kText, [](Record& a, Read& read) { a.hoverText = ButtonText("hover-text", read); });
+        colour("bg-active-color", &Record::backgroundColourOn);
+        colour("border-active-color", &Record::borderColourOn);
+        colour("border-hover-color", &Record::borderHoverColour);
+        colour("border-hover-active-color", &Record::borderHoverColourOn);
+        colour("hover-active-color", &Record::hoverColourOn);
+        // "fx1", "fx2", ... until the first one absent or empty, each with its
+        // states "fxN-on-state-off" (or "fxN-on") and "fxN-on-state-on".
+        d.AddXmlStep(WidgetNamedStep("effects", [](AttributesHolder& holder, Read& read) {
+            Record& a = ButtonRecordOf<Record>(holder);
+            for (int n = 1;; ++n) {
+                const std::string fx = "fx" + std::to_string(n);
+                if (!read.Has(fx) || ButtonText(fx.c_str(), read).empty())
+                    break;
+                const std::string p = fx + "-on";
+                const std::string offName = p + "-state-off";
+                const std::string onName = p + "-state-on";
+                bool off = true;
+                if (read.Has(offName))
+                    off = ReadButtonBool(offName.c_str(), read.node, read.style, read.shared, true);
+                else if (read.Has(p))
+                    off = ReadButtonBool(p.c_str(), read.node, read.style, read.shared, true);
+                const bool on = ReadButtonBool(onName.c_str(), read.node, read.style, read.shared, off);
+                a.effectStates.emplace_back(off, on);
+            }
+        }));
+        return d;
+    }();
+    return table;
+}
+
+// The steps of the icon record, in reading order.
+const AttributesDescription& ButtonIconReading()
+{
+    using Record = ButtonIconAttributes;
+    using Read = XmlAttributeReader;
+    static const AttributesDescription table = [] {
+        AttributesDescription d("button-icon");
+        const auto step = [&d](const char* name, XmlForm form, std::function<void(Record&, Read&)> apply) {
+            d.AddXmlStep(WidgetXmlOnlyStep(name, form, std::nullopt,
+                                           [apply = std::move(apply)](AttributesHolder& holder, Read& read) {
+                                               apply(ButtonRecordOf<Record>(holder), read);
+                                           }));
+        };
+        const auto number = [](const char* name, const Read& read, float defaultValue, float maximum = FLT_MAX) {
+            return ReadButtonFloat(name, read.node, read.style, read.shared, defaultValue, maximum);
+        };
+        const auto flag = [](const char* name, const Read& read) {
+            return ReadButtonBool(name, read.node, read.style, read.shared, false);
+        };
+        step("icon-font", XmlForm::kText, [](Record& a, Read& read) {
+            a.iconOn = true;
+            if (read.Has("icon-font"))
+                a.fontName = ButtonText("icon-font", read);
+        });
+        step("icon-fontsize", XmlForm::kNumber,
+             [number](Record& a, Read& read) { a.fontSize = number("icon-fontsize", read, 0.0f); });
+        step("icon-text", XmlForm::kText, [](Record& a, Read& read) { a.iconText = ButtonText("icon-text", read); });
+        // The margins and the two flags, or an explicit box: one group excludes the other.
+        d.AddXmlStep(WidgetNamedStep("icon-layout", [number, flag](AttributesHolder& holder, Read& read) {
+            Record& a = ButtonRecordOf<Record>(holder);
+            const std::string tag = NodeTag(read.node);
+            const bool explicitBox = read.Has("icon-x") || read.Has("icon-y") || read.Has("icon-w") || read.Has("icon-h");
+            if (!explicitBox) {
+                if (read.Has("icon-margin")) {
+                    if (read.Has("icon-margin-before") || read.Has("icon-margin-after"))
+                        throw CException(tag + ": Can't set " + "icon-margin" + " if " + "icon-margin-before" + " or "
+                                             + "icon-margin-after" + " is set.",
+                                         kIconSource, __LINE__);
+                    a.marginBefore = a.marginAfter = number("icon-margin", read, -1.0f);
+                    a.marginsAreFractions = false;
+                } else {
+                    if (read.Has("icon-margin-before")) {
+                        a.marginBefore = number("icon-margin-before", read, -1.0f);
+                        a.marginsAreFractions = false;
+                    }
+                    if (read.Has("icon-margin-after")) {
+                        a.marginAfter = number("icon-margin-after", read, -1.0f);
+                        a.marginsAreFractions = false;
+                    }
+                    a.textMarginAfter = number("text-margin-after", read, 0.0f);
+                }
+                a.verticalIcon = flag("vertical-icon", read);
+                a.textBeforeIcon = flag("text-before-icon", read);
+                return;
+            }
+            for (const char* excluded :
+                 {"icon-margin", "icon-margin-before", "icon-margin-after", "vertical-icon", "text-before-icon"})
+                if (read.Has(excluded))
+                    throw CException(tag + ": icon-[x/y/w/h] incompatible with " + "icon-margin" + ", "
+                                         + "vertical-icon" + " and " + "text-before-icon" + ".",
+                                     kIconSource, __LINE__);
+            const char* names[4] = {"icon-x", "icon-y", "icon-w", "icon-h"};
+            for (int i = 0; i < 4; ++i)
+                a.box[i] = number(names[i], read, 0.0f);
+            a.automaticLayout = false;
+        }));
+        // Degrees as read, radians as kept.
+        step("icon-rotation", XmlForm::kNumber, [number](Record& a, Read& read) {
+            a.rotation = number("icon-rotation", read, 0.0f, 360.0f) * 3.1415927f * 0.0055555557f;
+        });
+        return d;
+    }();
+    return table;
+}
+
+// The steps of the switch record, in reading order; nothing more when
+// "switch" is off.
+const AttributesDescription& ButtonSwitchReading()
+{
+    using Record = ButtonSwitchStyle;
+    using Read = XmlAttributeReader;
+    static const AttributesDescription table = [] {
+        AttributesDescription d("button-switch");
+        d.AddXmlStep(WidgetXmlOnlyStep(
+            "switch", XmlForm::kConstantBool, std::nullopt, [](AttributesHolder& holder, Read& read) {
+                Record& s = ButtonRecordOf<Record>(holder);
+                const auto number = [&read](const char* name, float defaultValue) {
+                    return ReadButtonFloat(name, read.node, read.style, read.shared, defaultValue);
+                };
+                const auto colour = [&read](const char* name, uint32_t current) {
+                    return AColour::ReadColourAttributeOrDefault(name, read.node, read.style, juce::Colour(current),
+                                                                 read.shared)
+                        .getARGB();
+                };
+                s.enabled = ReadButtonBool("switch", read.node, read.style, read.shared, s.enabled);
+                if (!s.enabled)
+                    return;
+                s.knobWidth = number("switch-w", s.knobWidth);
+                s.knobHeight = number("switch-h", s.knobHeight);
+                s.knobColour = colour("switch-color", s.knobColour);
+                if (const xml_tools::Attribute* off = read.Find("switch-inactive-color")) {
+                    s.knobColourOff = AColour::ReadColourAttribute(off, read.shared).getARGB();
+                    s.hasKnobColourOff = true;
+                }
+                const auto side = [&read](const char* name, int& value) {
+                    const std::string text = ButtonText(name, read);
+                    if (!text.empty())
+                        value = ADrawable::GetSidesFromAttribute(text, NodeTag(read.node), 4);
+                };
+                side("switch-position", s.sideOff);
+                side("switch-position-active", s.sideOn);
+                s.shadowRadius = number("switch-shadow-radius", s.shadowRadius);
+                if (s.shadowRadius > 0.0f) {
+                    s.shadowX = number("switch-shadow-x", 0.0f);
+                    s.shadowY = number("switch-shadow-y", 0.0f);
+                    s.shadowColour = colour("switch-shadow-color", s.shadowColour);
+                }
+                s.borderThickness = number("switch-border-thickness", s.borderThickness);
+                if (s.borderThickness > 0.0f)
+                    s.borderColour = colour("switch-border-color", s.borderColour);
+            }));
+        return d;
+    }();
+    return table;
+}
+
 } // namespace
 
 // ---- Creation and attributes
@@ -241,154 +548,21 @@ std::unique_ptr<Button> Button::Create(const xml_tools::Node* node, const std::s
 
 ButtonToggleAttributes Button::GetToggleAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    const auto text = [&](const char* name) { return shared.GetAttributeWithConstants(name, node, style, {}); };
-    ButtonToggleAttributes a;
-    if (HasButtonAttribute("img-path", node, style)) {
-        const std::string path = text("img-path");
-        const std::string hover = ReadButtonBool("no-hover-img", node, style, shared, false) ? "" : "Hover";
-        a.onImage = path + "On.png";
-        a.offImage = path + "Off.png";
-        a.hoverOnImage = path + hover + "On.png";
-        a.hoverOffImage = path + hover + "Off.png";
-    }
-    if (HasButtonAttribute("img-on", node, style))
-        a.onImage = a.hoverOnImage = text("img-on");
-    if (HasButtonAttribute("img-off", node, style))
-        a.offImage = a.hoverOffImage = text("img-off");
-    if (HasButtonAttribute("img-disable", node, style))
-        a.disabledImage = text("img-disable");
-    if (HasButtonAttribute("img-hover-off", node, style))
-        a.hoverOffImage = text("img-hover-off");
-    if (HasButtonAttribute("img-hover-on", node, style))
-        a.hoverOnImage = text("img-hover-on");
-    if (const xml_tools::Attribute* monostable = GetNodeAttribute("monostable", node, style)) {
-        (void)monostable;
-        const bool value = GetNodeAttributeAsBool("monostable", node, style, false, shared.numericConstants);
-        a.toggle = !value;
-        if (value)
-            a.triggerOnMouseDown = true;
-    }
-    a.rightClickOnly = ReadButtonBool("right-click-only", node, style, shared, false);
-    a.leftClickOnly = ReadButtonBool("left-click-only", node, style, shared, false);
-    if (a.rightClickOnly && a.leftClickOnly)
-        throw CException(std::string("Does not support both ") + "left-click-only" + " and " + "right-click-only"
-                             + " used together.",
-                         kToggleSource, __LINE__);
-    a.triggerOnMouseDown = ReadButtonBool("istrigonmousedown", node, style, shared, a.triggerOnMouseDown);
-    a.textOn = text("text-active");
-    a.iconTextOn = GetNodeAttributeAsString("icon-text-active", node, style, {});
-    a.textGlowOn = ReadButtonBool("text-glow-active", node, style, shared, false);
-    ReadButtonColour("text-color-active", node, style, shared, a.textColourOn);
-    ReadButtonColour("text-color-hover", node, style, shared, a.textHoverColour);
-    ReadButtonColour("text-color-hover-active", node, style, shared, a.textHoverColourOn);
-    a.hoverText = text("hover-text");
-    ReadButtonColour("bg-active-color", node, style, shared, a.backgroundColourOn);
-    ReadButtonColour("border-active-color", node, style, shared, a.borderColourOn);
-    ReadButtonColour("border-hover-color", node, style, shared, a.borderHoverColour);
-    ReadButtonColour("border-hover-active-color", node, style, shared, a.borderHoverColourOn);
-    ReadButtonColour("hover-active-color", node, style, shared, a.hoverColourOn);
-    for (int n = 1;; ++n) {
-        const std::string fx = "fx" + std::to_string(n);
-        if (!HasButtonAttribute(fx.c_str(), node, style) || text(fx.c_str()).empty())
-            break;
-        const std::string p = fx + "-on";
-        const std::string offName = p + "-state-off";
-        const std::string onName = p + "-state-on";
-        bool off = true;
-        if (HasButtonAttribute(offName.c_str(), node, style))
-            off = ReadButtonBool(offName.c_str(), node, style, shared, true);
-        else if (HasButtonAttribute(p.c_str(), node, style))
-            off = ReadButtonBool(p.c_str(), node, style, shared, true);
-        const bool on = ReadButtonBool(onName.c_str(), node, style, shared, off);
-        a.effectStates.emplace_back(off, on);
-    }
-    return a;
+    ButtonToggleAttributes attributes;
+    RunButtonReading(ButtonToggleReading(), attributes, node, shared);
+    return attributes;
 }
 
 ButtonIconAttributes Button::GetIconAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    const auto has = [&](const char* name) { return HasButtonAttribute(name, node, style); };
-    ButtonIconAttributes a;
-    a.iconOn = true;
-    if (has("icon-font"))
-        a.fontName = shared.GetAttributeWithConstants("icon-font", node, style, {});
-    a.fontSize = ReadButtonFloat("icon-fontsize", node, style, shared, 0.0f);
-    a.iconText = shared.GetAttributeWithConstants("icon-text", node, style, {});
-    const bool explicitBox = has("icon-x") || has("icon-y") || has("icon-w") || has("icon-h");
-    const std::string tag = NodeTag(node);
-    if (!explicitBox) {
-        if (has("icon-margin")) {
-            if (has("icon-margin-before") || has("icon-margin-after"))
-                throw CException(tag + ": Can't set " + "icon-margin" + " if " + "icon-margin-before" + " or "
-                                     + "icon-margin-after" + " is set.",
-                                 kIconSource, __LINE__);
-            a.marginBefore = a.marginAfter = ReadButtonFloat("icon-margin", node, style, shared, -1.0f);
-            a.marginsAreFractions = false;
-        } else {
-            if (has("icon-margin-before")) {
-                a.marginBefore = ReadButtonFloat("icon-margin-before", node, style, shared, -1.0f);
-                a.marginsAreFractions = false;
-            }
-            if (has("icon-margin-after")) {
-                a.marginAfter = ReadButtonFloat("icon-margin-after", node, style, shared, -1.0f);
-                a.marginsAreFractions = false;
-            }
-            a.textMarginAfter = ReadButtonFloat("text-margin-after", node, style, shared, 0.0f);
-        }
-        a.verticalIcon = ReadButtonBool("vertical-icon", node, style, shared, false);
-        a.textBeforeIcon = ReadButtonBool("text-before-icon", node, style, shared, false);
-    } else {
-        for (const char* excluded :
-             {"icon-margin", "icon-margin-before", "icon-margin-after", "vertical-icon", "text-before-icon"})
-            if (has(excluded))
-                throw CException(tag + ": icon-[x/y/w/h] incompatible with " + "icon-margin" + ", " + "vertical-icon"
-                                     + " and " + "text-before-icon" + ".",
-                                 kIconSource, __LINE__);
-        const char* names[4] = {"icon-x", "icon-y", "icon-w", "icon-h"};
-        for (int i = 0; i < 4; ++i)
-            a.box[i] = ReadButtonFloat(names[i], node, style, shared, 0.0f);
-        a.automaticLayout = false;
-    }
-    a.rotation = ReadButtonFloat("icon-rotation", node, style, shared, 0.0f, 360.0f) * 3.1415927f * 0.0055555557f;
-    return a;
+    ButtonIconAttributes attributes;
+    RunButtonReading(ButtonIconReading(), attributes, node, shared);
+    return attributes;
 }
 
 void Button::GetSwitchAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared, ButtonSwitchStyle& s)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    s.enabled = ReadButtonBool("switch", node, style, shared, s.enabled);
-    if (!s.enabled)
-        return;
-    s.knobWidth = ReadButtonFloat("switch-w", node, style, shared, s.knobWidth);
-    s.knobHeight = ReadButtonFloat("switch-h", node, style, shared, s.knobHeight);
-    s.knobColour = AColour::ReadColourAttributeOrDefault("switch-color", node, style, juce::Colour(s.knobColour), shared)
-                       .getARGB();
-    if (const xml_tools::Attribute* off = GetNodeAttribute("switch-inactive-color", node, style)) {
-        s.knobColourOff = AColour::ReadColourAttribute(off, shared).getARGB();
-        s.hasKnobColourOff = true;
-    }
-    const auto side = [&](const char* name, int& value) {
-        const std::string text = shared.GetAttributeWithConstants(name, node, style, {});
-        if (!text.empty())
-            value = ADrawable::GetSidesFromAttribute(text, NodeTag(node), 4);
-    };
-    side("switch-position", s.sideOff);
-    side("switch-position-active", s.sideOn);
-    s.shadowRadius = ReadButtonFloat("switch-shadow-radius", node, style, shared, s.shadowRadius);
-    if (s.shadowRadius > 0.0f) {
-        s.shadowX = ReadButtonFloat("switch-shadow-x", node, style, shared, 0.0f);
-        s.shadowY = ReadButtonFloat("switch-shadow-y", node, style, shared, 0.0f);
-        s.shadowColour = AColour::ReadColourAttributeOrDefault("switch-shadow-color", node, style,
-                                                                juce::Colour(s.shadowColour), shared)
-                             .getARGB();
-    }
-    s.borderThickness = ReadButtonFloat("switch-border-thickness", node, style, shared, s.borderThickness);
-    if (s.borderThickness > 0.0f)
-        s.borderColour = AColour::ReadColourAttributeOrDefault("switch-border-color", node, style,
-                                                                juce::Colour(s.borderColour), shared)
-                             .getARGB();
+    RunButtonReading(ButtonSwitchReading(), s, node, shared);
 }
 
 Button::Button(const std::string& name, bool toggle) : ButtonBase(name), toggle(toggle) {}

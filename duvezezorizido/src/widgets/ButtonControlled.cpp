@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -58,23 +59,6 @@ void PaintLearnTint(Button& button, IViewControlled& view, juce::Graphics& g)
         g.fillRect(button.getLocalBounds());
 }
 
-// Both bases declare the signal and slot hooks: the component's forwards to
-// the view's, which is the widget's override again.
-template <typename Widget, typename Own>
-bool CreateWithView(Widget& widget, const std::string& name, bool slot, Own&& own)
-{
-    static thread_local const void* forwarding = nullptr;
-    if (forwarding == &widget)
-        return slot ? widget.IViewControlled::CreateSlot(name) : widget.IViewControlled::CreateSignal(name);
-    if (own())
-        return true;
-    const void* previous = forwarding;
-    forwarding = &widget;
-    const bool made = slot ? widget.Button::CreateSlot(name) : widget.Button::CreateSignal(name);
-    forwarding = previous;
-    return made;
-}
-
 void BindControlledView(const xml_tools::Node* node, const std::string& name, DeclarativeUI::SShared& shared,
                         const ParametersAttributes& parameters, SmartComponent& widget, IViewControlled& view)
 {
@@ -111,23 +95,30 @@ void ButtonTimerReset::timerCallback()
 std::unique_ptr<ButtonControlled> ButtonControlled::Create(const xml_tools::Node* node, const std::string& name,
                                                            DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
     const ParametersAttributes parameters(node, name, shared, "param");
     const ButtonToggleAttributes toggleAttributes = GetToggleAttribute(node, shared);
     auto button = std::make_unique<ButtonControlled>(name, toggleAttributes.toggle, parameters.generator,
                                                      parameters.paramId);
-    button->SetToggleAttributes(toggleAttributes);
+    Finish(node, name, shared, toggleAttributes, parameters, *button);
+    return button;
+}
+
+void ButtonControlled::Finish(const xml_tools::Node* node, const std::string& name, DeclarativeUI::SShared& shared,
+                              const ButtonToggleAttributes& toggleAttributes, const ParametersAttributes& parameters,
+                              ButtonControlled& button)
+{
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    button.SetToggleAttributes(toggleAttributes);
     const std::string tag(node->name(), node->name_size());
     if (tag == "icon-buttoncontrolled" || GetNodeAttributeAsBool("is-icon", node, style, false, shared.numericConstants))
-        button->SetIconAttributes(GetIconAttribute(node, shared));
+        button.SetIconAttributes(GetIconAttribute(node, shared));
     if (GetNodeAttributeAsBool("switch", node, style, false, shared.numericConstants)) {
         ButtonSwitchStyle switchStyle;
         GetSwitchAttribute(node, shared, switchStyle);
-        button->SetSwitchStyle(switchStyle);
+        button.SetSwitchStyle(switchStyle);
     }
-    button->SetButtonControlledAttributes(node, shared);
-    BindControlledView(node, name, shared, parameters, *button, *button);
-    return button;
+    button.SetButtonControlledAttributes(node, shared);
+    BindControlledView(node, name, shared, parameters, button, button);
 }
 
 ButtonControlled::ButtonControlled(const std::string& name, bool toggle,
@@ -306,12 +297,14 @@ void ButtonControlled::PaintDrawables(juce::Graphics& g)
 
 bool ButtonControlled::CreateSignal(const std::string& name)
 {
-    return CreateWithView(*this, name, false, [] { return false; });
+    return ForwardViewHook<ViewHook::kSignal>(
+        this, [&] { return Button::CreateSignal(name); }, [&] { return IViewControlled::CreateSignal(name); });
 }
 
 bool ButtonControlled::CreateSlot(const std::string& name)
 {
-    return CreateWithView(*this, name, true, [] { return false; });
+    return ForwardViewHook<ViewHook::kSlot>(
+        this, [&] { return Button::CreateSlot(name); }, [&] { return IViewControlled::CreateSlot(name); });
 }
 
 // ---- CircularButton
@@ -422,12 +415,13 @@ void CircularButton::PaintDrawables(juce::Graphics& g)
 
 bool CircularButton::CreateSignal(const std::string& name)
 {
-    return CreateWithView(*this, name, false, [] { return false; });
+    return ForwardViewHook<ViewHook::kSignal>(
+        this, [&] { return Button::CreateSignal(name); }, [&] { return IViewControlled::CreateSignal(name); });
 }
 
 bool CircularButton::CreateSlot(const std::string& name)
 {
-    return CreateWithView(*this, name, true, [this, &name] {
+    const auto own = [this, &name] {
         if (name != "SetValueSkipped")
             return false;
         RegisterSlot<void(int, int)>(name, std::function<void(int, int)>([this](int value, int skipped) {
@@ -437,7 +431,9 @@ bool CircularButton::CreateSlot(const std::string& name)
                                              mValuesSkipped.erase(value);
                                      }));
         return true;
-    });
+    };
+    return ForwardViewHook<ViewHook::kSlot>(
+        this, [&] { return own() || Button::CreateSlot(name); }, [&] { return IViewControlled::CreateSlot(name); });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

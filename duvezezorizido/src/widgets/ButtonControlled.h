@@ -14,6 +14,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class ButtonControlled;
+struct ParametersAttributes;
 
 // What a parameter-bound button writes for its states.
 struct ButtonControlledAttributes
@@ -49,6 +50,11 @@ class ButtonControlled : public Button, public IViewControlled, public ButtonCon
 public:
     static std::unique_ptr<ButtonControlled> Create(const xml_tools::Node* node, const std::string& name,
                                                     DeclarativeUI::SShared& shared);
+    // The reading and binding after construction: toggle, icon, switch and
+    // controlled attributes, then the parameters and MIDI learn.
+    static void Finish(const xml_tools::Node* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       const ButtonToggleAttributes& toggleAttributes, const ParametersAttributes& parameters,
+                       ButtonControlled& button);
 
     ButtonControlled(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
                      int32_t paramId);

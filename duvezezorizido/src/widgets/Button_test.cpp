@@ -296,6 +296,35 @@ TEST(Button, IconOnlyButtonCentresItsGlyph)
     EXPECT_EQ(b.GetRoundedCorners(), 15);
 }
 
+TEST(Button, IconFontFromXmlAndItsRunTimeEntries)
+{
+    ButtonFixture button(R"(icon-text="A" icon-font="Vellmar.ttf" icon-fontsize="20" icon-margin-before="10")",
+                         "icon-button");
+    ASSERT_EQ(button.Build(), "");
+    Button& b = button.Get();
+    const AttributesDescription& table = b.DescribeAttributes();
+    const auto get = [&](const char* name) { return table.GetAttribute(name).getter(b); };
+    EXPECT_EQ(b.icon.fontName, "Vellmar.ttf");
+    EXPECT_EQ(static_cast<const std::string&>(get("icon-font")), "Vellmar.ttf");
+    // Read in pixels, kept as fractions of the 100-pixel width.
+    EXPECT_FLOAT_EQ(b.icon.marginBefore, 0.1f);
+    EXPECT_DOUBLE_EQ(static_cast<double>(get("icon-margin-before")), 10.0);
+    EXPECT_FLOAT_EQ(b.icon.fontSize, 0.2f);
+    EXPECT_NEAR(static_cast<double>(get("icon-fontsize")), 20.0, 1e-4);
+
+    table.GetAttribute("icon-fontsize").setter(b, AttributeValue(50.0));
+    EXPECT_FLOAT_EQ(b.icon.fontSize, 0.5f);
+    EXPECT_FLOAT_EQ(b.icon.font.getHeight(), 50.0f);
+    EXPECT_NEAR(static_cast<double>(get("icon-fontsize")), 50.0, 1e-4);
+    table.GetAttribute("icon-margin-after").setter(b, AttributeValue(30.0));
+    EXPECT_FLOAT_EQ(b.icon.marginAfter, 0.3f);
+    EXPECT_NEAR(static_cast<double>(get("icon-margin-after")), 30.0, 1e-4);
+    table.GetAttribute("icon-font").setter(b, AttributeValue(std::string("fontawesome-webfont.ttf")));
+    EXPECT_EQ(b.icon.fontName, "fontawesome-webfont.ttf");
+    // The font keeps the stored size, a fraction once laid out.
+    EXPECT_FLOAT_EQ(b.icon.font.getHeight(), 50.0f);
+}
+
 TEST(Button, DisabledButtonIgnoresClicksUnlessItReactsWhenDisabled)
 {
     for (const bool reacts : {false, true}) {

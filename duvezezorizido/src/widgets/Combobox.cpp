@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
@@ -102,29 +103,126 @@ AttributeEntry ComboboxFieldEntry(int32_t kind, Field defaultValue, Field Combob
         [field](Combobox& c, const AttributeValue& v) { c.*field = static_cast<Field>(v); });
 }
 
+Combobox& ComboboxOf(AttributesHolder& holder)
+{
+    return static_cast<Combobox&>(static_cast<SmartComponent&>(holder));
+}
+
+bool ReadComboboxFlag(const char* name, const XmlAttributeReader& read, bool defaultValue)
+{
+    return GetNodeAttributeAsBool(name, read.node, read.style, defaultValue, read.shared.numericConstants);
+}
+
+// A flag of the combobox's own: its entry and the step that reads it.
+void DeclareComboboxFlag(AttributesDescription& d, const char* name, bool defaultValue, bool Combobox::*field,
+                         bool withEntry)
+{
+    const auto read = [name, defaultValue, field](AttributesHolder& holder, XmlAttributeReader& reader) {
+        ComboboxOf(holder).*field = ReadComboboxFlag(name, reader, defaultValue);
+    };
+    if (withEntry)
+        DeclareWidgetAttribute(d, name, ComboboxFieldEntry<bool>(kAttributeBool, defaultValue, field),
+                               XmlForm::kConstantBool, AttributeValue(defaultValue), read);
+    else
+        d.AddXmlStep(WidgetXmlOnlyStep(name, XmlForm::kConstantBool, AttributeValue(defaultValue), read));
+}
+
 AttributesDescription BuildComboboxDescription(const Combobox& any)
 {
+    using Read = XmlAttributeReader;
     AttributesDescription d = WidgetDescription(any, "combobox");
-    d.Add("header", ComboboxFieldEntry<bool>(kAttributeBool, true, &Combobox::header));
-    d.Add("header-name", ComboboxEntry(
-                             kAttributeString, AttributeValue(std::string()),
-                             [](const Combobox& c) { return AttributeValue(c.headerName); },
-                             [](Combobox& c, const AttributeValue& v) { c.headerName = static_cast<const std::string&>(v); }));
-    d.Add("show-popup", ComboboxFieldEntry<bool>(kAttributeBool, true, &Combobox::showPopup));
-    d.Add("uses-icon", ComboboxFieldEntry<bool>(kAttributeBool, false, &Combobox::usesIcon));
-    d.Add("bg-active-color", ComboboxEntry(
-                                 kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-                                 [](const Combobox& c) { return AttributeValue(static_cast<int64_t>(c.activeRowBackground)); },
-                                 [](Combobox& c, const AttributeValue& v) {
-                                     c.activeRowBackground = static_cast<uint32_t>(static_cast<int64_t>(v));
-                                 }));
+    DeclareWidgetAttribute(
+        d, "item-height",
+        ComboboxEntry(
+            kAttributeInt, AttributeValue(-1), [](const Combobox& c) { return AttributeValue(c.itemHeight); },
+            [](Combobox& c, const AttributeValue& v) { c.itemHeight = static_cast<int>(v); }),
+        XmlForm::kInteger, AttributeValue(-1), [](AttributesHolder& holder, Read& read) {
+            ComboboxOf(holder).itemHeight = XMLUtils::GetAttributeWithMax<int32_t>(
+                "item-height", read.node, read.style, -1, read.shared.numericConstants, INT_MAX);
+        });
+    DeclareComboboxFlag(d, "header", true, &Combobox::header, true);
+    DeclareComboboxFlag(d, "uses-icon", false, &Combobox::usesIcon, true);
+    // Read only for a combobox with icons.
+    DeclareWidgetAttribute(
+        d, "bg-active-color",
+        ComboboxEntry(
+            kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
+            [](const Combobox& c) { return AttributeValue(static_cast<int64_t>(c.activeRowBackground)); },
+            [](Combobox& c, const AttributeValue& v) {
+                c.activeRowBackground = static_cast<uint32_t>(static_cast<int64_t>(v));
+            }),
+        XmlForm::kText, std::nullopt, [](AttributesHolder& holder, Read& read) {
+            Combobox& c = ComboboxOf(holder);
+            if (c.usesIcon)
+                c.activeRowBackground = AColour::ReadColourAttributeOrDefault("bg-active-color", read.node, read.style,
+                                                                              juce::Colour(kTransparentWhite), read.shared)
+                                            .getARGB();
+        });
+    // An empty name keeps the one the combobox has.
+    DeclareWidgetAttribute(
+        d, "header-name",
+        ComboboxEntry(
+            kAttributeString, AttributeValue(std::string()),
+            [](const Combobox& c) { return AttributeValue(c.headerName); },
+            [](Combobox& c, const AttributeValue& v) { c.headerName = static_cast<const std::string&>(v); }),
+        XmlForm::kText, std::nullopt, [](AttributesHolder& holder, Read& read) {
+            const std::string text = read.Text("header-name");
+            if (!text.empty())
+                ComboboxOf(holder).headerName = text;
+        });
+    d.AddXmlStep(WidgetNamedStep("items", [](AttributesHolder& holder, Read& read) {
+        Combobox& c = ComboboxOf(holder);
+        const std::string& name = c.GetComponentName();
+        const bool hasOrder = read.Has("display-order");
+        const bool hasExclusions = read.Has("exclude-elements");
+        if (hasOrder && hasExclusions)
+            throw CException(name + ": display-order and exclude-elements are not compatible", kComboboxSource,
+                             __LINE__);
+        if (hasOrder)
+            c.SetDisplayOrder(read.Text("display-order"));
+        if (hasExclusions)
+            c.SetExcludedElements(SplitComboboxText(read.Text("exclude-elements"), ','));
+        if (read.Has("disable-elements"))
+            c.SetDisabledElements(SplitComboboxText(read.Text("disable-elements"), ','));
+    }));
+    d.AddXmlStep(WidgetXmlOnlyStep("renamed-elements", XmlForm::kText, std::nullopt, [](AttributesHolder& holder,
+                                                                                      Read& read) {
+        if (!read.Has("renamed-elements"))
+            return;
+        Combobox& c = ComboboxOf(holder);
+        const std::string& name = c.GetComponentName();
+        const auto pairs = ParseRenamedElements(read.Text("renamed-elements"), [&name](const std::string&) {
+            throw CException(name + ": renamed-elements badly formatted", kComboboxSource, __LINE__);
+        });
+        const std::vector<std::string>& texts = c.GetParameterController(c.GetMainParamId()).GetTextArray();
+        for (const auto& [text, shown] : pairs)
+            if (std::find(texts.begin(), texts.end(), text) == texts.end())
+                throw CException(name + ": renamed-elements: '" + text + "' not found in text array.", kComboboxSource,
+                                 __LINE__);
+        c.replacementTexts.clear();
+        for (const auto& [text, shown] : pairs)
+            c.replacementTexts[text] = shown;
+    }));
+    // The node's own "submenu" children, each with a title and a display order.
+    d.AddXmlStep(WidgetNamedStep("submenus", [](AttributesHolder& holder, Read& read) {
+        for (const xml_tools::Node* child = read.node->first_node(); child; child = child->next_sibling()) {
+            if (std::string(child->name(), child->name_size()) != "submenu")
+                continue;
+            const std::string title = read.shared.GetAttributeWithConstants("title", child, nullptr, {});
+            const std::string order = read.shared.GetAttributeWithConstants("display-order", child, nullptr, {});
+            if (!title.empty() && !order.empty())
+                ComboboxOf(holder).AddSubMenu(title, order);
+        }
+    }));
+    DeclareComboboxFlag(d, "show-popup", true, &Combobox::showPopup, true);
+    DeclareComboboxFlag(d, "update-selected-text", true, &Combobox::updateSelectedText, false);
+    DeclareComboboxFlag(d, "force-notify-param", false, &Combobox::forceNotifyParam, false);
+    DeclareComboboxFlag(d, "align-popup-right", false, &Combobox::alignPopupRight, false);
+    // Not read from XML.
     d.Add("default-text", ComboboxEntry(
                               kAttributeString, AttributeValue(std::string()),
                               [](const Combobox& c) { return AttributeValue(c.defaultText); },
                               [](Combobox& c, const AttributeValue& v) { c.defaultText = static_cast<const std::string&>(v); }));
-    d.Add("item-height", ComboboxEntry(
-                             kAttributeInt, AttributeValue(-1), [](const Combobox& c) { return AttributeValue(c.itemHeight); },
-                             [](Combobox& c, const AttributeValue& v) { c.itemHeight = static_cast<int>(v); }));
     return d;
 }
 
@@ -176,62 +274,13 @@ void Combobox::SetComboboxAttributes(const xml_tools::Node* node, DeclarativeUI:
                                      const ParametersAttributes& parameters)
 {
     const xml_tools::Node* style = shared.GetStyleNode(node);
-    const std::string& name = GetComponentName();
-    const auto& constants = shared.numericConstants;
-    ApplyParametersAttributes(node, name, shared, parameters, *this, false);
+    ApplyParametersAttributes(node, GetComponentName(), shared, parameters, *this, false);
     InitMidiAssignable(*this, shared.midiAssignments, this);
     SetComboboxViewAttributes(node, style, shared);
 
-    itemHeight = XMLUtils::GetAttributeWithMax<int32_t>("item-height", node, style, -1, constants, INT_MAX);
-    header = GetNodeAttributeAsBool("header", node, style, true, constants);
-    usesIcon = GetNodeAttributeAsBool("uses-icon", node, style, false, constants);
-    if (usesIcon)
-        activeRowBackground = AColour::ReadColourAttributeOrDefault("bg-active-color", node, style,
-                                                                     juce::Colour(kTransparentWhite), shared)
-                                  .getARGB();
-    const std::string headerText = shared.GetAttributeWithConstants("header-name", node, style, {});
-    if (!headerText.empty())
-        headerName = headerText;
-
-    const bool hasOrder = GetNodeAttribute("display-order", node, style) != nullptr;
-    const bool hasExclusions = GetNodeAttribute("exclude-elements", node, style) != nullptr;
-    if (hasOrder && hasExclusions)
-        throw CException(name + ": display-order and exclude-elements are not compatible", kComboboxSource, __LINE__);
-    if (hasOrder)
-        SetDisplayOrder(shared.GetAttributeWithConstants("display-order", node, style, {}));
-    if (hasExclusions)
-        SetExcludedElements(SplitComboboxText(shared.GetAttributeWithConstants("exclude-elements", node, style, {}), ','));
-    if (GetNodeAttribute("disable-elements", node, style))
-        SetDisabledElements(SplitComboboxText(shared.GetAttributeWithConstants("disable-elements", node, style, {}), ','));
-    if (GetNodeAttribute("renamed-elements", node, style)) {
-        const auto pairs =
-            ParseRenamedElements(shared.GetAttributeWithConstants("renamed-elements", node, style, {}),
-                                 [&name](const std::string&) {
-                                     throw CException(name + ": renamed-elements badly formatted", kComboboxSource,
-                                                      __LINE__);
-                                 });
-        const std::vector<std::string>& texts = GetParameterController(mainParamId).GetTextArray();
-        for (const auto& [text, shown] : pairs)
-            if (std::find(texts.begin(), texts.end(), text) == texts.end())
-                throw CException(name + ": renamed-elements: '" + text + "' not found in text array.", kComboboxSource,
-                                 __LINE__);
-        replacementTexts.clear();
-        for (const auto& [text, shown] : pairs)
-            replacementTexts[text] = shown;
-    }
-    for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
-        if (std::string(child->name(), child->name_size()) != "submenu")
-            continue;
-        const std::string title = shared.GetAttributeWithConstants("title", child, nullptr, {});
-        const std::string order = shared.GetAttributeWithConstants("display-order", child, nullptr, {});
-        if (!title.empty() && !order.empty())
-            AddSubMenu(title, order);
-    }
-
-    showPopup = GetNodeAttributeAsBool("show-popup", node, style, true, constants);
-    updateSelectedText = GetNodeAttributeAsBool("update-selected-text", node, style, true, constants);
-    forceNotifyParam = GetNodeAttributeAsBool("force-notify-param", node, style, false, constants);
-    alignPopupRight = GetNodeAttributeAsBool("align-popup-right", node, style, false, constants);
+    // The combobox's own steps, not a derived class's.
+    XmlAttributeReader read(node, style, shared);
+    Combobox::DescribeAttributes().ReadXml(*this, read, kWidgetOwnSteps);
     BindViewToParameters(*this, *this, parameters);
 }
 
@@ -636,11 +685,13 @@ void Combobox::PaintOverlay(juce::Graphics& g)
 
 bool Combobox::CreateSignal(const std::string& name)
 {
-    // Both bases declare this hook: the component's forwards to the view's,
-    // which is this override again.
-    static thread_local const Combobox* forwarding = nullptr;
-    if (forwarding == this)
-        return IViewControlled::CreateSignal(name);
+    return ForwardViewHook<ViewHook::kSignal>(
+        this, [&] { return CreateOwnSignal(name) || SmartComponent::CreateSignal(name); },
+        [&] { return IViewControlled::CreateSignal(name); });
+}
+
+bool Combobox::CreateOwnSignal(const std::string& name)
+{
     const auto make = [this, &name](auto& member) {
         using SignalType = typename std::remove_reference_t<decltype(member)>::element_type;
         member = std::make_unique<SignalType>();
@@ -653,18 +704,18 @@ bool Combobox::CreateSignal(const std::string& name)
         return make(clickOnItem);
     if (name == "ClickOnItemString")
         return make(clickOnItemString);
-    const Combobox* previous = forwarding;
-    forwarding = this;
-    const bool made = SmartComponent::CreateSignal(name);
-    forwarding = previous;
-    return made;
+    return false;
 }
 
 bool Combobox::CreateSlot(const std::string& name)
 {
-    static thread_local const Combobox* forwarding = nullptr;
-    if (forwarding == this)
-        return IViewControlled::CreateSlot(name);
+    return ForwardViewHook<ViewHook::kSlot>(
+        this, [&] { return CreateOwnSlot(name) || SmartComponent::CreateSlot(name); },
+        [&] { return IViewControlled::CreateSlot(name); });
+}
+
+bool Combobox::CreateOwnSlot(const std::string& name)
+{
     const auto plain = [this, &name](std::function<void()> body) {
         RegisterSlot<void()>(name, std::move(body));
         return true;
@@ -723,11 +774,7 @@ bool Combobox::CreateSlot(const std::string& name)
             glyphHoverColour = colour(v);
             repaint();
         });
-    const Combobox* previous = forwarding;
-    forwarding = this;
-    const bool made = SmartComponent::CreateSlot(name);
-    forwarding = previous;
-    return made;
+    return false;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -125,6 +125,9 @@ private:
     std::string RowText(int32_t paramIndex);
     // Tokens with their ranges expanded; throws CException.
     std::vector<std::string> ExpandTokens(const std::string& text, bool rejectNegative);
+    // The combobox's own signal and slot names; false for any other.
+    bool CreateOwnSignal(const std::string& name);
+    bool CreateOwnSlot(const std::string& name);
 
     int32_t mainParamId = -1;
     int32_t additionalParamId = -1;

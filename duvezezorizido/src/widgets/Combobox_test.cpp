@@ -188,6 +188,29 @@ TEST(Combobox, MalformedAttributesFailTheBuild)
     }
 }
 
+TEST(Combobox, OwnAttributesAreReadThroughTheTable)
+{
+    Comboboxes boxes(R"(param="4" item-height="12" header="0" uses-icon="1" bg-active-color="#ff102030" )"
+                     R"(header-name="Pick" show-popup="0" update-selected-text="0" align-popup-right="1")");
+    ASSERT_EQ(boxes.Build(), "");
+    Combobox& c = boxes.Get();
+    const AttributesDescription& table = c.DescribeAttributes();
+    EXPECT_EQ(table.className, "combobox");
+    EXPECT_EQ(static_cast<int>(table.GetAttribute("item-height").getter(c)), 12);
+    EXPECT_FALSE(static_cast<bool>(table.GetAttribute("header").getter(c)));
+    EXPECT_TRUE(static_cast<bool>(table.GetAttribute("uses-icon").getter(c)));
+    EXPECT_EQ(static_cast<int64_t>(table.GetAttribute("bg-active-color").getter(c)), int64_t{0xff102030});
+    EXPECT_EQ(static_cast<const std::string&>(table.GetAttribute("header-name").getter(c)), "Pick");
+    EXPECT_FALSE(static_cast<bool>(table.GetAttribute("show-popup").getter(c)));
+    EXPECT_FALSE(c.updateSelectedText);
+    EXPECT_TRUE(c.alignPopupRight);
+    EXPECT_FALSE(c.forceNotifyParam);
+    // Without icons the active row colour is not read.
+    Comboboxes plain(R"(param="4" bg-active-color="#ff102030")");
+    ASSERT_EQ(plain.Build(), "");
+    EXPECT_EQ(plain.Get().activeRowBackground, 0x00FFFFFFu);
+}
+
 TEST(Combobox, DescendingRangeInsertsNothing)
 {
     Comboboxes boxes(R"(param="4" display-order="1_5-3_0")");

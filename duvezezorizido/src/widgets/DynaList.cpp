@@ -1,9 +1,12 @@
 #include "duvezezorizido/src/widgets/DynaList.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
+#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
+#include "duvezezorizido/src/widgets/Shadower.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
@@ -166,8 +169,17 @@ std::unique_ptr<SmartComponent> DynaList::Clone(const SmartComponent& source, co
 {
     const std::string name = prefix + source.GetComponentName();
     std::unique_ptr<SmartComponent> clone;
-    if (dynamic_cast<const ProgressBar*>(&source) != nullptr)
+    if (const auto* shadower = dynamic_cast<const Shadower*>(&source)) {
+        // Its settings are fractions of its height: the clone divides them again.
+        const auto height = static_cast<float>(source.getHeight());
+        clone = std::make_unique<Shadower>(name, shadower->radius * height, shadower->offsetX * height,
+                                           shadower->offsetY * height, shadower->alpha, false);
+    } else if (const auto* button = dynamic_cast<const Button*>(&source))
+        clone = std::make_unique<Button>(name, button->IsToggle());
+    else if (dynamic_cast<const ProgressBar*>(&source) != nullptr)
         clone = std::make_unique<ProgressBar>(name);
+    else if (dynamic_cast<const SmartComponentMouseGroup*>(&source) != nullptr)
+        clone = std::make_unique<SmartComponentMouseGroup>(name);
     else if (dynamic_cast<const Flex*>(&source) != nullptr)
         clone = std::make_unique<Flex>(name);
     else if (!(clone = CloneCustom(source, name)))

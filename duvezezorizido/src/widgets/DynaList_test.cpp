@@ -1,5 +1,8 @@
 #include "duvezezorizido/src/widgets/DynaList.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
+#include "duvezezorizido/src/widgets/Button.h"
+
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +72,34 @@ TEST(DynaList, BuildErrors)
     Tree badSignal(DynaListXml(R"(initial-nb-elem="1")",
                                R"(<signals><connect src="Nothing" signal="TextChanged" dest="Value" slot="SetText"/></signals>)"));
     EXPECT_EQ(badSignal.Build(), "List: can't find signal src 0Nothing");
+}
+
+TEST(DynaList, ButtonsAndMouseGroupsAreClonedAsTheirKinds)
+{
+    Tree tree(R"(<dynalist title="List" x="0" y="0" w="100" h="100" template-comp="Row" initial-nb-elem="2">)"
+              R"(<signals><connect src="Row" signal="MouseIsOverGroup" dest="Toggle" slot="ChangeToggleState"/></signals>)"
+              R"(<smartcomponentmousegroup title="Row" x="0" y="0" w="60" h="20">)"
+              R"(<button title="Toggle" x="0" y="0" w="20" h="20"/>)"
+              R"(<button title="Push" monostable="1" x="20" y="0" w="20" h="20"/>)"
+              "</smartcomponentmousegroup></dynalist>");
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    ASSERT_EQ(list.GetElements().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string prefix = std::to_string(i);
+        SCOPED_TRACE(prefix);
+        auto* group = dynamic_cast<SmartComponentMouseGroup*>(list.GetElements()[i]);
+        ASSERT_NE(group, nullptr);
+        auto* toggle = dynamic_cast<Button*>(group->FindChildByName(prefix + "Toggle", false));
+        auto* push = dynamic_cast<Button*>(group->FindChildByName(prefix + "Push", false));
+        ASSERT_TRUE(toggle && push);
+        EXPECT_TRUE(toggle->IsToggle());
+        EXPECT_FALSE(push->IsToggle());
+    }
+    // The group's hover drives its own element's button only.
+    dynamic_cast<SmartComponentMouseGroup&>(*list.GetElements()[1]).MouseEnteredGroup();
+    EXPECT_TRUE(dynamic_cast<Button&>(*list.GetElements()[1]->FindChildByName("1Toggle", false)).GetState());
+    EXPECT_FALSE(dynamic_cast<Button&>(*list.GetElements()[0]->FindChildByName("0Toggle", false)).GetState());
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -207,7 +207,6 @@ void MessageManager::ClearDescription()
         return;
     descriptionLabel->SetLabelText({});
     descriptionLabel->StopScrolling();
-    descriptionLabel->scrollPosition = 0.0f;
 }
 
 void MessageManager::EmitShowingTooltip(int showing)

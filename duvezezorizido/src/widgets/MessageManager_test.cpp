@@ -83,7 +83,9 @@ TEST(MessageManager, SlotsWriteTheDescription)
     EXPECT_EQ(gui.label.GetText(), "");
     (*gui.manager.GetSlotAs<void(const std::string&)>("show-msg-notif"))("Hello");
     EXPECT_EQ(gui.label.GetText(), "Hello");
-    EXPECT_TRUE(gui.label.IsScrolling());
+    // Restarted from the start; it moves once the mouse is over it.
+    EXPECT_EQ(gui.label.GetScrollOffset(), 0.0f);
+    EXPECT_FALSE(gui.label.IsScrolling());
     (*gui.manager.GetSlotAs<void(int)>("ShowDescription"))(2);
     EXPECT_EQ(gui.manager.showDescriptionMode, 2);
     gui.manager.HideTooltip();

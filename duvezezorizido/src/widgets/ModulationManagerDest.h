@@ -22,6 +22,9 @@ public:
     // The normalized amount that means no modulation.
     virtual float GetNeutralAmount() const = 0;
     virtual void SetShown(bool shown) = 0;
+    // A modulation source became assigned to the destination, or the last
+    // one was removed.
+    virtual void SetAssigned(bool /*assigned*/) {}
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -33,6 +33,7 @@ std::vector<TooltipLine> ToTooltipLines(const std::vector<ParamTooltipInfo>& lin
             tooltipLine.colour = line.colour;
         tooltipLine.value = line.valueText;
         tooltipLine.name = line.name;
+        tooltipLine.active = line.flags != 0;
         converted.push_back(std::move(tooltipLine));
     }
     return converted;

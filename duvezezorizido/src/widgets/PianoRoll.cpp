@@ -289,6 +289,14 @@ const AttributesDescription& PianoRoll::DescribeAttributes() const
 
 // ---- Parameters
 
+int32_t PianoRoll::PositionOf(int32_t paramId) const
+{
+    if (paramId == -1)
+        return -1;
+    const auto found = std::find(paramList.begin(), paramList.end(), paramId);
+    return found == paramList.end() ? -1 : static_cast<int32_t>(found - paramList.begin());
+}
+
 bool PianoRoll::IsBound(size_t position) const { return ControllerAt(position) != nullptr; }
 
 DeclarativeUI::IParameterController* PianoRoll::ControllerAt(size_t position) const
@@ -393,12 +401,10 @@ void PianoRoll::UpdatePolyrhythm()
 
 void PianoRoll::UpdateViewFromModel(int32_t paramId)
 {
-    if (paramId == -1)
+    const int32_t found = PositionOf(paramId);
+    if (found < 0)
         return;
-    const auto found = std::find(paramList.begin(), paramList.end(), paramId);
-    if (found == paramList.end())
-        return;
-    const size_t role = static_cast<size_t>(found - paramList.begin());
+    const size_t role = static_cast<size_t>(found);
     DeclarativeUI::IParameterController* controller = ControllerAt(role);
     if (controller == nullptr)
         return;

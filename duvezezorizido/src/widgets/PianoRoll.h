@@ -213,6 +213,8 @@ protected:
         if (signal)
             (*signal)(std::forward<Args>(args)...);
     }
+    // The list position of an id, or -1 (also for -1).
+    int32_t PositionOf(int32_t paramId) const;
     // Whether list position p has a parameter; every use of a position checks it.
     bool IsBound(size_t position) const;
     // The controller of list position p; null when unbound.

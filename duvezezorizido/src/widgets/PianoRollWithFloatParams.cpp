@@ -37,6 +37,17 @@ StepParamLayout::StepParamLayout(int32_t stepCount, int32_t voiceCount)
     count = onOffPosition + 1;
 }
 
+size_t StepParamLayout::VoiceIndexOf(size_t position) const
+{
+    if (position < lengthBase)
+        return position - pitchBase;
+    if (position < velocityBase)
+        return position - lengthBase;
+    if (position < stepStateBase)
+        return position - velocityBase;
+    return (position - stepStateBase) * static_cast<size_t>(voices);
+}
+
 std::vector<std::string> StepParamLayout::Names() const
 {
     std::vector<std::string> names = {"IsRunning", "PositionPointerCurrentStep", "PositionPointerInStep"};
@@ -123,14 +134,6 @@ std::unique_ptr<SmartComponent> PianoRollWithFloatParams::Create(const xml_tools
 }
 
 // ---- Parameters
-
-int32_t PianoRollWithFloatParams::PositionOf(int32_t paramId) const
-{
-    if (paramId == -1)
-        return -1;
-    const auto found = std::find(paramList.begin(), paramList.end(), paramId);
-    return found == paramList.end() ? -1 : static_cast<int32_t>(found - paramList.begin());
-}
 
 void PianoRollWithFloatParams::WriteIfDifferent(size_t position, float value)
 {
@@ -228,16 +231,7 @@ void PianoRollWithFloatParams::UpdateViewFromModel(int32_t paramId)
         if (std::any_of(trackLengths.begin(), trackLengths.end(), [length](float held) { return held != length; }))
             SetAllTrackLengths(length);
     } else if (layout.voices > 0) {
-        int32_t step = 0;
-        if (p < layout.lengthBase)
-            step = static_cast<int32_t>((p - layout.pitchBase) / static_cast<size_t>(layout.voices));
-        else if (p < layout.velocityBase)
-            step = static_cast<int32_t>((p - layout.lengthBase) / static_cast<size_t>(layout.voices));
-        else if (p < layout.stepStateBase)
-            step = static_cast<int32_t>((p - layout.velocityBase) / static_cast<size_t>(layout.voices));
-        else
-            step = static_cast<int32_t>(p - layout.stepStateBase);
-        ReadStep(step);
+        ReadStep(static_cast<int32_t>(layout.VoiceIndexOf(p) / static_cast<size_t>(layout.voices)));
     }
     if (editedNote.IsSet() && editedNote.row < rows && editedNote.column < steps
         && noteGrid.At(editedNote.row, editedNote.column) == 0.0f) {

@@ -31,6 +31,9 @@ struct StepParamLayout
         return velocityBase + static_cast<size_t>(step * voices + voice);
     }
     size_t StepState(int32_t step) const { return stepStateBase + static_cast<size_t>(step); }
+    // The index step x voices + voice of a pitch, length or velocity position;
+    // of a step-state position, that of its step's first voice.
+    size_t VoiceIndexOf(size_t position) const;
 
     int32_t steps;
     int32_t voices;
@@ -84,8 +87,6 @@ protected:
     void WriteGridOfRole(size_t) override { WriteParameters(); }
     // A normalized value written when it differs; unbound positions are skipped.
     void WriteIfDifferent(size_t position, float value);
-    // The list position of an id, or -1.
-    int32_t PositionOf(int32_t paramId) const;
 
     StepParamLayout layout;
     std::unique_ptr<DeclarativeUI::Signal<void(int, int)>> currentNoteChanged;

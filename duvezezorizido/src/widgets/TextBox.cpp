@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,6 +20,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr uint32_t kNotSet = 0x00FFFFFFu; // transparent white
+// Added to the text width of a box that fits its text.
+constexpr int kTextBoxFitMargin = 30;
 constexpr const char* kTextBoxSource = "duvezezorizido/src/widgets/TextBox";
 constexpr const char* kTextBoxAttributeSource = "TextBox::GetTextBoxAttribute";
 constexpr const char* kFileNameForbidden = "\\/:*?\"<>|";
@@ -63,21 +67,243 @@ const char* AllowedCharacters(int dataType)
     }
 }
 
-uint32_t ReadTextBoxColour(const char* name, const xml_tools::Node* node, const xml_tools::Node* style,
-                           DeclarativeUI::SShared& shared)
+// The record being read before its text box exists.
+class TextBoxRecord final : public AttributesHolder
 {
-    const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, style);
+public:
+    TextBoxRecord(TextBoxAttributes& record, const std::string& element) : record(record), element(element) {}
+    const AttributesDescription& DescribeAttributes() const override;
+
+    TextBoxAttributes& record;
+    const std::string& element;
+};
+
+TextBoxRecord& TextBoxRecordOf(AttributesHolder& holder) { return static_cast<TextBoxRecord&>(holder); }
+TextBoxAttributes& TextBoxFieldsOf(AttributesHolder& holder) { return TextBoxRecordOf(holder).record; }
+
+bool ReadTextBoxFlag(const char* name, const XmlAttributeReader& read, bool current)
+{
+    return GetNodeAttributeAsBool(name, read.node, read.style, current, read.shared.numericConstants);
+}
+
+int ReadTextBoxInteger(const char* name, const XmlAttributeReader& read, int defaultValue)
+{
+    return XMLUtils::GetAttributeWithMax<int32_t>(name, read.node, read.style, defaultValue,
+                                                  read.shared.numericConstants, INT32_MAX);
+}
+
+uint32_t ReadTextBoxColour(const char* name, const XmlAttributeReader& read, const std::string& element)
+{
+    const xml_tools::Attribute* attribute = read.Find(name);
     if (!attribute)
         return kNotSet;
-    const uint32_t colour = AColour::ReadColourAttribute(attribute, shared).getARGB();
+    const uint32_t colour = AColour::ReadColourAttribute(attribute, read.shared).getARGB();
     if (colour == kNotSet)
         throw CException("Cannot use transparentwhite colour for attribute " + std::string(name) + " on component "
-                             + std::string(node->name(), node->name_size()) + " as it is the default value",
+                             + element + " as it is the default value",
                          kTextBoxAttributeSource, __LINE__);
     return colour;
 }
 
+juce::Colour TextBoxColourOf(const AttributeValue& value) { return value.ToColour(); }
+
+AttributeValue TextBoxColourValue(juce::Colour colour) { return AttributeValue(colour); }
+
+// The box's attributes: the run-time entries with the steps reading the
+// record, and the steps of the attributes that have no entry, in reading order.
 } // namespace
+
+// The box's members the table reads and writes, with the steps reading the
+// record the box is built from.
+struct TextBoxFields
+{
+    static void Declare(AttributesDescription& d);
+};
+
+void TextBoxFields::Declare(AttributesDescription& d)
+{
+    using Read = XmlAttributeReader;
+    const auto flagStep = [](const char* name, bool TextBoxAttributes::*field) {
+        return [name, field](AttributesHolder& holder, Read& read) {
+            TextBoxAttributes& record = TextBoxFieldsOf(holder);
+            record.*field = ReadTextBoxFlag(name, read, record.*field);
+        };
+    };
+    const auto flagOnly = [&](const char* name, bool TextBoxAttributes::*field) {
+        d.AddXmlStep(WidgetXmlOnlyStep(name, XmlForm::kConstantBool, std::nullopt, flagStep(name, field)));
+    };
+    const auto colourStep = [](const char* name, uint32_t TextBoxAttributes::*field) {
+        return [name, field](AttributesHolder& holder, Read& read) {
+            TextBoxFieldsOf(holder).*field = ReadTextBoxColour(name, read, TextBoxRecordOf(holder).element);
+        };
+    };
+
+    d.AddXmlStep(WidgetXmlOnlyStep(
+        "data-type", XmlForm::kKeyword, std::nullopt,
+        [](AttributesHolder& holder, Read& read) {
+            const xml_tools::Attribute* type = read.Find("data-type");
+            if (!type)
+                return;
+            const std::string word(type->value(), type->value_size());
+            const auto found = kTextBoxDataTypes.find(word);
+            if (found == kTextBoxDataTypes.end())
+                throw CException(TextBoxRecordOf(holder).element + ": unknown data type '" + word + "'",
+                                 kTextBoxSource, __LINE__);
+            TextBoxFieldsOf(holder).mDataType = found->second;
+        },
+        &kTextBoxDataTypes));
+    DeclareWidgetAttribute(
+        d, "editable",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeBool, AttributeValue(false), [](const TextBox& box) { return AttributeValue(box.IsEditable()); },
+            [](TextBox& box, const AttributeValue& v) { box.SetEditable(static_cast<bool>(v)); }),
+        XmlForm::kConstantBool, std::nullopt, flagStep("editable", &TextBoxAttributes::mEditable));
+    // Only an editable box shows the I-beam.
+    d.AddXmlStep(WidgetXmlOnlyStep("use-ibeam-cursor", XmlForm::kConstantBool, std::nullopt,
+                                   [](AttributesHolder& holder, Read& read) {
+                                       TextBoxAttributes& record = TextBoxFieldsOf(holder);
+                                       if (record.mEditable)
+                                           record.mUseIBeamCursor = ReadTextBoxFlag("use-ibeam-cursor", read, false);
+                                   }));
+    // Stored only: the scroll bars keep their construction setting.
+    DeclareWidgetAttribute(
+        d, "show-scrollbar",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeBool, AttributeValue(false),
+            [](const TextBox& box) { return AttributeValue(box.mShowScrollbar); },
+            [](TextBox& box, const AttributeValue& v) { box.mShowScrollbar = static_cast<bool>(v); }),
+        XmlForm::kConstantBool, std::nullopt, flagStep("show-scrollbar", &TextBoxAttributes::mShowScrollbar));
+    d.AddXmlStep(WidgetXmlOnlyStep("scrollbar-width", XmlForm::kInteger, std::nullopt,
+                                   [](AttributesHolder& holder, Read& read) {
+                                       TextBoxFieldsOf(holder).mScrollbarWidth =
+                                           ReadTextBoxInteger("scrollbar-width", read, -1);
+                                   }));
+    DeclareWidgetAttribute(
+        d, "multiline",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeBool, AttributeValue(false),
+            [](const TextBox& box) { return AttributeValue(box.mEditor.isMultiLine()); },
+            [](TextBox& box, const AttributeValue& v) {
+                const bool multiline = static_cast<bool>(v);
+                box.mEditor.setMultiLine(multiline, multiline);
+            }),
+        XmlForm::kConstantBool, std::nullopt, flagStep("multiline", &TextBoxAttributes::mMultiline));
+    DeclareWidgetAttribute(
+        d, "return-starts-new-line",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeBool, AttributeValue(false),
+            [](const TextBox& box) { return AttributeValue(box.mEditor.getReturnKeyStartsNewLine()); },
+            [](TextBox& box, const AttributeValue& v) { box.mEditor.setReturnKeyStartsNewLine(static_cast<bool>(v)); }),
+        XmlForm::kConstantBool, std::nullopt,
+        flagStep("return-starts-new-line", &TextBoxAttributes::mReturnStartsNewLine));
+    DeclareWidgetAttribute(
+        d, "immediate-text-update",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeBool, AttributeValue(true),
+            [](const TextBox& box) { return AttributeValue(box.mImmediateTextUpdate); },
+            [](TextBox& box, const AttributeValue& v) { box.mImmediateTextUpdate = static_cast<bool>(v); }),
+        XmlForm::kConstantBool, std::nullopt,
+        flagStep("immediate-text-update", &TextBoxAttributes::mImmediateTextUpdate));
+    d.AddXmlStep(WidgetXmlOnlyStep(
+        "password-char", XmlForm::kText, std::nullopt, [](AttributesHolder& holder, Read& read) {
+            if (!read.Has("password-char"))
+                return;
+            const juce::String text = juce::String::fromUTF8(
+                read.shared.GetAttributeWithConstants("password-char", read.node, read.style, {}).c_str());
+            if (text.toUTF16().length() > 1)
+                throw CException(TextBoxRecordOf(holder).element + ": password-char: must be only one unicode character.",
+                                 kTextBoxSource, __LINE__);
+            TextBoxFieldsOf(holder).mPasswordChar = text.isEmpty() ? 0 : text[0];
+        }));
+    d.AddXmlStep(WidgetXmlOnlyStep("max-length", XmlForm::kInteger, std::nullopt,
+                                   [](AttributesHolder& holder, Read& read) {
+                                       TextBoxFieldsOf(holder).mMaxLength = ReadTextBoxInteger("max-length", read, 0);
+                                   }));
+    DeclareWidgetAttribute(
+        d, "highlight-color",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeColour, TextBoxColourValue(juce::Colour(kNotSet)),
+            [](const TextBox& box) {
+                return TextBoxColourValue(box.mEditor.findColour(juce::TextEditor::highlightColourId));
+            },
+            [](TextBox& box, const AttributeValue& v) {
+                box.mEditor.setColour(juce::TextEditor::highlightColourId, TextBoxColourOf(v));
+            }),
+        XmlForm::kText, std::nullopt, colourStep("highlight-color", &TextBoxAttributes::mHighlightColour));
+    DeclareWidgetAttribute(
+        d, "highlighted-text-color",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeColour, TextBoxColourValue(juce::Colour(kNotSet)),
+            [](const TextBox& box) {
+                return TextBoxColourValue(box.mEditor.findColour(juce::TextEditor::highlightedTextColourId));
+            },
+            [](TextBox& box, const AttributeValue& v) {
+                box.mEditor.setColour(juce::TextEditor::highlightedTextColourId, TextBoxColourOf(v));
+            }),
+        XmlForm::kText, std::nullopt, colourStep("highlighted-text-color", &TextBoxAttributes::mHighlightedTextColour));
+    DeclareWidgetAttribute(
+        d, "focused-border-color",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeColour, TextBoxColourValue(juce::Colour(kNotSet)),
+            [](const TextBox& box) { return TextBoxColourValue(juce::Colour(box.mFocusedBorderColour)); },
+            [](TextBox& box, const AttributeValue& v) { box.mFocusedBorderColour = TextBoxColourOf(v).getARGB(); }),
+        XmlForm::kText, std::nullopt, colourStep("focused-border-color", &TextBoxAttributes::mFocusedBorderColour));
+    DeclareWidgetAttribute(
+        d, "empty-text",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeString, AttributeValue(std::string()),
+            [](const TextBox& box) { return AttributeValue(box.mEmptyText); },
+            [](TextBox& box, const AttributeValue& v) { box.SetEmptyText(static_cast<const std::string&>(v)); }),
+        XmlForm::kText, std::nullopt, [](AttributesHolder& holder, Read& read) {
+            TextBoxFieldsOf(holder).mEmptyText =
+                read.shared.GetAttributeWithConstants("empty-text", read.node, read.style, "");
+        });
+    flagOnly("force-empty-text", &TextBoxAttributes::mForceEmptyText);
+    // A flag at run time: 1 for true, 0 for false.
+    DeclareWidgetAttribute(
+        d, "discrete-offset",
+        WidgetAttributeEntry<TextBox>(
+            kAttributeBool, AttributeValue(false),
+            [](const TextBox& box) { return AttributeValue(box.mDiscreteOffset != 0); },
+            [](TextBox& box, const AttributeValue& v) { box.mDiscreteOffset = static_cast<bool>(v) ? 1 : 0; }),
+        XmlForm::kInteger, std::nullopt, [](AttributesHolder& holder, Read& read) {
+            TextBoxFieldsOf(holder).mDiscreteOffset = ReadTextBoxInteger("discrete-offset", read, 0);
+        });
+    flagOnly("justify-text-editor", &TextBoxAttributes::mJustifyTextEditor);
+    flagOnly("hide-editor-if-not-focused", &TextBoxAttributes::mHideEditorIfNotFocused);
+    flagOnly("dont-edit-on-simple-click", &TextBoxAttributes::mDontEditOnSimpleClick);
+    flagOnly("fit-to-text", &TextBoxAttributes::mFitToText);
+}
+
+namespace {
+
+AttributesDescription BuildTextBoxDescription(const TextBox& any)
+{
+    AttributesDescription description = WidgetDescription(any, "textbox");
+    TextBoxFields::Declare(description);
+    return description;
+}
+
+// The same declarations without the shared table: reading a node needs no box.
+const AttributesDescription& TextBoxReading()
+{
+    static const AttributesDescription reading = [] {
+        AttributesDescription list("textbox");
+        TextBoxFields::Declare(list);
+        return list;
+    }();
+    return reading;
+}
+
+const AttributesDescription& TextBoxRecord::DescribeAttributes() const { return TextBoxReading(); }
+
+} // namespace
+
+const AttributesDescription& TextBox::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildTextBoxDescription(*this);
+    return description;
+}
 
 std::unique_ptr<TextBox> TextBox::Create(const xml_tools::Node* node, const std::string& name,
                                          DeclarativeUI::SShared& shared)
@@ -87,52 +313,56 @@ std::unique_ptr<TextBox> TextBox::Create(const xml_tools::Node* node, const std:
 
 TextBoxAttributes TextBox::GetTextBoxAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     TextBoxAttributes attributes;
     const std::string element(node->name(), node->name_size());
-    if (const xml_tools::Attribute* type = GetNodeAttribute("data-type", node, styleNode)) {
-        const std::string word(type->value(), type->value_size());
-        const auto found = kTextBoxDataTypes.find(word);
-        if (found == kTextBoxDataTypes.end())
-            throw CException(element + ": unknown data type '" + word + "'", kTextBoxSource, __LINE__);
-        attributes.mDataType = found->second;
-    }
-    const auto flag = [&](const char* name, bool current) {
-        return GetNodeAttributeAsBool(name, node, styleNode, current, shared.numericConstants);
-    };
-    attributes.mMultiline = flag("multiline", false);
-    attributes.mReturnStartsNewLine = flag("return-starts-new-line", false);
-    attributes.mForceEmptyText = flag("force-empty-text", false);
-    attributes.mDiscreteOffset =
-        XMLUtils::GetAttributeWithMax<int32_t>("discrete-offset", node, styleNode, 0, shared.numericConstants, INT32_MAX);
-    if (GetNodeAttribute("password-char", node, styleNode)) {
-        const juce::String text =
-            juce::String::fromUTF8(shared.GetAttributeWithConstants("password-char", node, styleNode, {}).c_str());
-        if (text.toUTF16().length() > 1)
-            throw CException(element + ": password-char: must be only one unicode character.", kTextBoxSource,
-                             __LINE__);
-        attributes.mPasswordChar = text.isEmpty() ? 0 : text[0];
-    }
-    attributes.mHighlightColour = ReadTextBoxColour("highlight-color", node, styleNode, shared);
-    attributes.mHighlightedTextColour = ReadTextBoxColour("highlighted-text-color", node, styleNode, shared);
-    attributes.mFocusedBorderColour = ReadTextBoxColour("focused-border-color", node, styleNode, shared);
-    attributes.mEditable =
-        GetNodeAttributeAsBool("editable", node, styleNode, attributes.mEditable, shared.numericConstants);
-    if (attributes.mEditable)
-        attributes.mUseIBeamCursor = flag("use-ibeam-cursor", false);
-    attributes.mShowScrollbar = flag("show-scrollbar", false);
-    attributes.mScrollbarWidth =
-        XMLUtils::GetAttributeWithMax<int32_t>("scrollbar-width", node, styleNode, -1, shared.numericConstants, INT32_MAX);
-    attributes.mJustifyTextEditor = flag("justify-text-editor", false);
-    attributes.mHideEditorIfNotFocused = flag("hide-editor-if-not-focused", false);
-    attributes.mDontEditOnSimpleClick = flag("dont-edit-on-simple-click", false);
-    attributes.mImmediateTextUpdate = GetNodeAttributeAsBool("immediate-text-update", node, styleNode,
-                                                             attributes.mImmediateTextUpdate, shared.numericConstants);
-    attributes.mMaxLength =
-        XMLUtils::GetAttributeWithMax<int32_t>("max-length", node, styleNode, 0, shared.numericConstants, INT32_MAX);
-    attributes.mEmptyText = shared.GetAttributeWithConstants("empty-text", node, styleNode, "");
+    TextBoxRecord holder(attributes, element);
+    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
+    TextBoxReading().ReadXml(holder, read, kWidgetOwnSteps);
     return attributes;
 }
+
+// ---- GlobalMouseHandler
+
+GlobalMouseHandler::GlobalMouseHandler(TextBox& owner) : mOwner(&owner), mBox(owner)
+{
+    juce::Desktop::getInstance().addGlobalMouseListener(this);
+}
+
+GlobalMouseHandler::~GlobalMouseHandler() { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
+
+void GlobalMouseHandler::mouseUp(const juce::MouseEvent& e)
+{
+    if (mOwner == nullptr)
+        return;
+    // A drag that selected text in the editor is the editor's.
+    if (e.mouseWasDraggedSinceMouseDown() && !mBox.mEditor.getHighlightedRegion().isEmpty())
+        return;
+    if (mBox.getScreenBounds().contains(e.getScreenPosition()))
+        return;
+    if (mBox.EditorHasFocus() || mBox.mEditorShown) {
+        mBox.SetValidateOnFocusLoss(true);
+        mBox.SetEditorVisible(false);
+    }
+}
+
+// ---- TextBox
+
+namespace {
+
+// The box's accessibility face: editable text, pressed as Return.
+class TextBoxAH : public juce::AccessibilityHandler
+{
+public:
+    explicit TextBoxAH(TextBox& box)
+        : juce::AccessibilityHandler(box, juce::AccessibilityRole::editableText,
+                                     juce::AccessibilityActions().addAction(
+                                         juce::AccessibilityActionType::press,
+                                         [&box] { box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }))
+    {
+    }
+};
+
+} // namespace
 
 TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     : SmartComponent(name),
@@ -144,9 +374,13 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
       mJustifyTextEditor(attributes.mJustifyTextEditor),
       mHideEditorIfNotFocused(attributes.mHideEditorIfNotFocused),
       mDontEditOnSimpleClick(attributes.mDontEditOnSimpleClick),
+      mFitToText(attributes.mFitToText),
+      mEditable(attributes.mEditable),
       mImmediateTextUpdate(attributes.mImmediateTextUpdate),
-      mEmptyText(attributes.mEmptyText)
+      mEmptyText(attributes.mEmptyText),
+      mMaxLength(attributes.mMaxLength)
 {
+    mNormalBackgroundColour = GetBackgroundColour();
     SetEditable(attributes.mEditable);
     addAndMakeVisible(mEditor);
     mEditor.setPopupMenuEnabled(false);
@@ -154,7 +388,6 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     // The box forwards the mouse to the editor and gives it the focus itself.
     mEditor.setInterceptsMouseClicks(false, false);
     mEditor.setWantsKeyboardFocus(false);
-    mMaxLength = attributes.mMaxLength;
     if (mDataType == kTextBoxFileName)
         mEditor.setInputFilter(new RemoveCharactersFilter(kFileNameForbidden, mMaxLength), true);
     else
@@ -164,40 +397,84 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     for (const int id : {juce::TextEditor::backgroundColourId, juce::TextEditor::focusedOutlineColourId,
                          juce::TextEditor::outlineColourId, juce::TextEditor::shadowColourId})
         mEditor.setColour(id, juce::Colours::transparentBlack);
+    mEditor.setScrollbarsShown(mShowScrollbar);
+    if (attributes.mScrollbarWidth != -1)
+        mEditor.setScrollBarThickness(attributes.mScrollbarWidth > 0 ? attributes.mScrollbarWidth
+                                                                     : getLookAndFeel().getDefaultScrollbarWidth());
     SetBackgroundColour(0xFF000000u);
     SetTextColour(0xFFFFFFFFu);
     SetBorderColour(0xFFFFFFFFu);
-    mEditor.setColour(juce::TextEditor::textColourId, juce::Colour(GetTextColour()));
     if (attributes.mHighlightColour != kNotSet)
         mEditor.setColour(juce::TextEditor::highlightColourId, juce::Colour(attributes.mHighlightColour));
     if (attributes.mHighlightedTextColour != kNotSet)
         mEditor.setColour(juce::TextEditor::highlightedTextColourId, juce::Colour(attributes.mHighlightedTextColour));
     if (attributes.mFocusedBorderColour != kNotSet)
         mFocusedBorderColour = attributes.mFocusedBorderColour;
-    mEditor.setScrollbarsShown(mShowScrollbar);
-    if (attributes.mScrollbarWidth != -1)
-        mEditor.setScrollBarThickness(attributes.mScrollbarWidth > 0 ? attributes.mScrollbarWidth
-                                                                     : getLookAndFeel().getDefaultScrollbarWidth());
     mEditor.setMultiLine(attributes.mMultiline, attributes.mMultiline);
     mEditor.setReturnKeyStartsNewLine(attributes.mReturnStartsNewLine);
+    SetEditorVisible(false);
     // Return and Escape go on to the box and its listeners after the editor.
     mEditor.setEscapeAndReturnKeysConsumed(false);
-    SetEditorVisible(false);
     RegisterSignal("TextValidatedSuccessfully", &mTextValidatedSuccessfully);
     if (attributes.mUseIBeamCursor)
         setMouseCursor(juce::MouseCursor::IBeamCursor);
     if (!mEmptyText.empty())
         SetEmptyText(mEmptyText);
+    mGlobalMouseHandler = std::make_unique<GlobalMouseHandler>(*this);
 }
 
-TextBox::~TextBox() { mEditor.removeListener(this); }
+TextBox::~TextBox()
+{
+    mGlobalMouseHandler.reset();
+    mEditor.removeListener(this);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TextBox::createAccessibilityHandler()
+{
+    return std::make_unique<TextBoxAH>(*this);
+}
+
+void TextBox::SetAccessibilityTexts(const std::string& title, const std::string& description, const std::string& help,
+                                    bool notify)
+{
+    mEditor.setTitle(juce::String::fromUTF8(title.c_str()));
+    mEditor.setDescription(juce::String::fromUTF8(description.c_str()));
+    mEditor.setHelpText(juce::String::fromUTF8(help.c_str()));
+    if (notify)
+        if (juce::AccessibilityHandler* handler = mEditor.getAccessibilityHandler())
+            handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
+    SmartComponent::SetAccessibilityTexts(title, description, help, notify);
+}
+
+void TextBox::SetEditorTitleFromText() { mEditor.setTitle(juce::String::fromUTF8(GetText().c_str())); }
+
+void TextBox::SetTextColour(uint32_t argb)
+{
+    SmartComponent::SetTextColour(argb);
+    mEditor.setColour(juce::TextEditor::textColourId, juce::Colour(GetTextColour()));
+    if (!mEmptyText.empty())
+        SetEmptyText(mEmptyText);
+    // The text already there takes the new colour.
+    const juce::String text = mEditor.getText();
+    mEditor.clear();
+    mEditor.setText(text, false);
+    repaint();
+}
+
+void TextBox::SetFont(const juce::Font& font, bool setSize)
+{
+    SmartComponent::SetFont(font, setSize);
+    ApplyFontToEditor();
+}
 
 void TextBox::UpdateAfterChildrenLoading()
 {
     SetTextDisplay(false);
+    if (mEditor.isMultiLine() && GetTextDrawable().GetFitting() == TextDrawable::kSingleLine)
+        GetTextDrawable().SetFitting(TextDrawable::kMultiLine);
     UpdateChildrenBounds();
     mEditor.setColour(juce::TextEditor::textColourId, juce::Colour(GetTextColour()));
-    mEditor.applyFontToAllText(GetTextDrawable().GetFont());
+    ApplyFontToEditor();
     if (mJustifyTextEditor)
         mEditor.setJustification(juce::Justification(GetTextDrawable().GetJustification()));
     if (!mEmptyText.empty())
@@ -213,6 +490,11 @@ void TextBox::UpdateAfterChildrenLoading()
     ApplyFocusColours(mEditorShown);
     if (mHideEditorIfNotFocused && !mEditorShown)
         ShowEditorOrText(false);
+    mNormalBackgroundColour = GetBackgroundColour();
+    enablementChanged();
+    // A text the XML gave shows in the editor too.
+    if (!GetText().empty() && mEditor.isEmpty())
+        OnTextValidated(GetText());
 }
 
 void TextBox::UpdateChildrenBounds()
@@ -222,11 +504,21 @@ void TextBox::UpdateChildrenBounds()
     if (area.isEmpty())
         area = getLocalBounds();
     mEditor.setBounds(area);
-    // One line, centred vertically.
     const juce::Font font = GetTextDrawable().GetFont();
-    mEditor.setBorder(juce::BorderSize<int>(0));
-    mEditor.setIndents(4, (mEditor.getHeight() - static_cast<int>(font.getHeight())) / 2);
+    if (!mEditor.isMultiLine()) {
+        // One line, centred vertically.
+        mEditor.setBorder(juce::BorderSize<int>(0));
+        mEditor.setIndents(4, (mEditor.getHeight() - static_cast<int>(font.getHeight())) / 2);
+    }
     mEditor.applyFontToAllText(font);
+}
+
+void TextBox::enablementChanged()
+{
+    const bool enabled = isEnabled() && !IsDisabledForEvents();
+    const bool looksDisabled = (!mEditable || !enabled) && !reactToMouseWhenDisabled;
+    SetBackgroundColour(looksDisabled ? GetDisabledSet().GetBackgroundColour() : mNormalBackgroundColour);
+    SmartComponent::enablementChanged();
 }
 
 void TextBox::mouseDown(const juce::MouseEvent& e)
@@ -236,8 +528,42 @@ void TextBox::mouseDown(const juce::MouseEvent& e)
         return;
     if (isShowing())
         StartEditing();
+    // The whole text is edited, not its shortened form.
+    if (GetTextDrawable().GetEllipsize())
+        OnTextValidated(mFullText);
     SetEditorVisible(!mDontEditOnSimpleClick || mEditorShown);
     mEditor.mouseDown(e.getEventRelativeTo(&mEditor));
+    repaint();
+}
+
+void TextBox::mouseDrag(const juce::MouseEvent& e)
+{
+    SmartComponent::mouseDrag(e);
+    if (!IsEditable())
+        return;
+    if (mEditor.isEnabled() && !mEditor.isReadOnly() && mEditor.isCaretVisible())
+        mEditor.mouseDrag(e.getEventRelativeTo(&mEditor));
+}
+
+void TextBox::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    SmartComponent::mouseDoubleClick(e);
+    if (!IsEditable())
+        return;
+    mEditorShown = true;
+    ApplyFocusColours(true);
+    if (mHideEditorIfNotFocused) {
+        mEditor.setVisible(true);
+        SetTextDisplay(false);
+    }
+    if (mStartEditingWhenShown)
+        StartEditing();
+    EmitCurrentlyEditing(true);
+    // From the start of the caret's line to the end of the text.
+    const juce::String text = mEditor.getText();
+    const int caret = mEditor.getCaretPosition();
+    const int lineStart = text.substring(0, caret).lastIndexOfChar('\n') + 1;
+    mEditor.setHighlightedRegion({lineStart, mEditor.getTotalNumChars()});
     repaint();
 }
 
@@ -249,6 +575,30 @@ void TextBox::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
     juce::Component::mouseWheelMove(e, wheel);
     if (mShowScrollbar)
         mEditor.mouseWheelMove(e.getEventRelativeTo(&mEditor), wheel);
+}
+
+void TextBox::focusGained(FocusChangeType cause)
+{
+    if (IsEditable() && mEditOnFocusGain) {
+        if (mHideEditorIfNotFocused && !(mEditor.isVisible() && EditorHasFocus())) {
+            mEditorShown = true;
+            EmitCurrentlyEditing(true);
+            mEditor.setVisible(true);
+            SetTextDisplay(false);
+        }
+        StartEditing();
+    }
+    SmartComponent::focusGained(cause);
+}
+
+void TextBox::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (IsEditable() && EditorHasFocus()) {
+        ApplyFocusColours(true);
+    } else {
+        ApplyFocusColours(false);
+        mEditor.setHighlightedRegion({mEditor.getCaretPosition(), mEditor.getCaretPosition()});
+    }
 }
 
 void TextBox::ShowEditorOrText(bool editing)
@@ -310,7 +660,18 @@ void TextBox::OnTextValidated(const std::string& text)
     if (text != previous)
         SetText(FilterInputText(text, mDataType));
     // The user's typing is not rewritten while they edit.
-    const std::string& shown = IsEditable() && EditorHasFocus() ? text : GetText();
+    std::string shown;
+    if (IsEditable() && EditorHasFocus()) {
+        shown = text;
+    } else {
+        shown = GetText();
+        mIsEllipsized = false;
+        if (GetTextDrawable().GetEllipsize()) {
+            // Kept whole for the next edit.
+            mFullText = shown;
+            shown = Ellipsize(shown);
+        }
+    }
     mEditor.setText(juce::String::fromUTF8(shown.c_str()), false);
     if (mHideEditorIfNotFocused && !mEditorShown) {
         const bool empty = GetText().empty();
@@ -321,6 +682,33 @@ void TextBox::OnTextValidated(const std::string& text)
         repaint();
         NotifyTextChanged();
     }
+    if (mFitToText)
+        FitWidthToShownText(shown);
+}
+
+void TextBox::FitWidthToShownText(const std::string& shown)
+{
+    const int textWidth = static_cast<int>(std::ceil(GetTextBoundingBox(shown).getWidth()));
+    const int fitted = textWidth + kTextBoxFitMargin + 2 * fitTextPadding;
+    if (auto* ancestor = findParentComponentOfClass<SmartComponent>())
+        ancestor->SetScaledRelativeBounds(this, static_cast<float>(getX()), static_cast<float>(getY()),
+                                          static_cast<float>(fitted), static_cast<float>(getHeight()));
+    SetWidth(fitted);
+}
+
+std::string TextBox::Ellipsize(const std::string& text)
+{
+    const juce::Font font = mEditor.getFont();
+    const float width = static_cast<float>(mEditor.getWidth());
+    juce::String shortened = juce::String::fromUTF8(text.c_str());
+    const int length = shortened.length();
+    while (shortened.isNotEmpty() && std::ceil(font.getStringWidthFloat(shortened)) > width)
+        shortened = shortened.dropLastCharacters(1);
+    if (shortened.length() == length)
+        return text;
+    shortened = shortened.length() >= 3 ? shortened.dropLastCharacters(3) : shortened;
+    mIsEllipsized = true;
+    return (shortened + "...").toStdString();
 }
 
 std::optional<uint32_t> TextBox::ParseTextBoxNumber(const std::string& text, int dataType)
@@ -369,7 +757,23 @@ std::string TextBox::FilterInputText(const std::string& text, int dataType)
 void TextBox::SetTextBoxText(const std::string& text)
 {
     OnTextValidated(text);
+    if (GetTextDrawable().GetEllipsize())
+        mFullText = text;
+    // The caret goes to the start of its line.
+    const juce::String shown = mEditor.getText();
+    const int caret = mEditor.getCaretPosition();
+    mEditor.setCaretPosition(shown.substring(0, caret).lastIndexOfChar('\n') + 1);
     tooltip = GetText();
+}
+
+void TextBox::CommitIfFocused()
+{
+    if (EditorHasFocus()) {
+        CommitEditorText();
+        SetEditorVisible(false);
+    } else {
+        mEditor.moveCaretToEnd();
+    }
 }
 
 void TextBox::SetEditorVisible(bool show)
@@ -391,7 +795,7 @@ void TextBox::StartEditing()
     const auto notified = GetListeners();
     for (ISmartComponentListener* listener : notified)
         listener->onSmartComponentFocusGained(this);
-    mEditor.setTitle(juce::String::fromUTF8(GetText().c_str()));
+    SetEditorTitleFromText();
     mEditor.setWantsKeyboardFocus(true);
     mEditor.grabKeyboardFocus();
     mEditor.setWantsKeyboardFocus(false);
@@ -437,6 +841,7 @@ void TextBox::SetEditable(bool editable)
     mOpenGestureOnWrite = true;
     mEditor.setEnabled(editable);
     mEditable = editable;
+    enablementChanged();
 }
 
 bool TextBox::IsEditable() const { return mEditable && (!IsDisabledForEvents() || reactToMouseWhenDisabled); }
@@ -450,6 +855,8 @@ void TextBox::SetInputRestrictions(int maxLength, const std::string& allowedChar
 
 void TextBox::textEditorTextChanged(juce::TextEditor&)
 {
+    if (mImmediateTextUpdate || GetTextDrawable().GetEllipsize())
+        mFullText = GetEditorText();
     if (mImmediateTextUpdate)
         CommitEditorText();
 }
@@ -465,6 +872,7 @@ void TextBox::textEditorReturnKeyPressed(juce::TextEditor&)
     if (mReturnKeyPressed)
         (*mReturnKeyPressed)();
     NotifyEditingFinished(true);
+    // The text box's Return notification.
     const auto notified = GetListeners();
     for (ISmartComponentListener* listener : notified)
         listener->onSmartComponentReturnPressed(this);
@@ -492,6 +900,10 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
     if (mForceEmptyText && mEditor.isEmpty())
         mEditor.setText(juce::String::fromUTF8(mEmptyText.c_str()), false);
     CommitEditorText();
+    if (mValidateOnFocusLoss) {
+        mValidateOnFocusLoss = false;
+        NotifyEditingFinished(true);
+    }
     if (mTextEditorFocusLost)
         (*mTextEditorFocusLost)();
 }
@@ -504,8 +916,18 @@ bool TextBox::EditorHasFocus() const
 
 void TextBox::NotifyEditingFinished(bool validated)
 {
+    const auto notified = GetListeners();
+    for (ISmartComponentListener* listener : notified)
+        listener->onTextBoxEditingFinished(this, validated);
     if (validated)
         mTextValidatedSuccessfully(GetText());
+}
+
+void TextBox::NotifyTextChanged()
+{
+    const auto notified = GetListeners();
+    for (ISmartComponentListener* listener : notified)
+        listener->onTextBoxTextChanged(this);
 }
 
 void TextBox::EmitCurrentlyEditing(bool editing)

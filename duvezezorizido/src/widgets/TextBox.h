@@ -50,14 +50,36 @@ struct TextBoxAttributes
     bool mJustifyTextEditor = false;     // "justify-text-editor": the text's justification
     bool mHideEditorIfNotFocused = false; // "hide-editor-if-not-focused"
     bool mDontEditOnSimpleClick = false; // "dont-edit-on-simple-click"
+    bool mFitToText = false;             // "fit-to-text": the width follows the text
 };
 
-// A single-line free text box: the component text is drawn by a child
-// juce::TextEditor, which the box gives the keyboard focus when editing
-// starts (a mouse-down, the "OpenEditor" slot or an owner). Return applies
-// the entry and reports it to the listeners (onSmartComponentReturnPressed)
-// and through "ReturnKeyPressed" and "TextValidatedSuccessfully"; Escape
-// restores the text and reaches the listeners as the box's Escape key.
+class TextBox;
+
+// Ends a text box's editing when the user clicks elsewhere in the
+// application: registered with the desktop for the box's lifetime.
+class GlobalMouseHandler : public juce::MouseListener
+{
+public:
+    explicit GlobalMouseHandler(TextBox& owner);
+    ~GlobalMouseHandler() override;
+    GlobalMouseHandler(const GlobalMouseHandler&) = delete;
+    GlobalMouseHandler& operator=(const GlobalMouseHandler&) = delete;
+
+    void mouseUp(const juce::MouseEvent& e) override;
+
+private:
+    juce::Component::SafePointer<juce::Component> mOwner;
+    TextBox& mBox;
+};
+
+// The editor's text field, one line or several: the component text is
+// shown by a child juce::TextEditor, which the box gives the keyboard focus
+// when editing starts (a mouse-down, a double click, keyboard focus, the
+// "OpenEditor" slot or an owner). Return applies the entry and validates it;
+// Escape restores the text; a click elsewhere validates on the focus loss
+// that follows. Listeners hear onTextBoxTextChanged,
+// onTextBoxEditingFinished and, for Return, onSmartComponentReturnPressed.
+// A text drawable with its ellipsize flag shows long texts cut with "...".
 // Message thread.
 class TextBox : public SmartComponent, public juce::TextEditor::Listener
 {
@@ -72,7 +94,25 @@ public:
     TextBox(const std::string& name, const TextBoxAttributes& attributes);
     ~TextBox() override;
 
+    // "textbox": the shared table and the ten run-time entries of the box.
+    const AttributesDescription& DescribeAttributes() const override;
+
+    // juce::Component
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void enablementChanged() override;
+    void focusGained(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+    // Editable text, pressed as Return.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // SmartComponent
+    // The same texts go to the editor.
+    void SetAccessibilityTexts(const std::string& title, const std::string& description, const std::string& help,
+                               bool notify) override;
+    // The editor shows the new colour and font too.
+    void SetTextColour(uint32_t argb) override;
+    void SetFont(const juce::Font& font, bool setSize) override;
     // The editor takes over the drawn text, in the text drawable's bounds, font and colour.
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
@@ -90,8 +130,21 @@ public:
     // Applies a text to the component (the only way it changes); the editor
     // shows it unless the user is typing into it.
     void OnTextValidated(const std::string& text);
-    void SetTextBoxText(const std::string& text);
+    virtual void SetTextBoxText(const std::string& text);
     void CommitEditorText() { OnTextValidated(GetEditorText()); }
+    // Applies the entry when the editor has the focus, else puts the caret at the end.
+    void CommitIfFocused();
+    // The next focus loss of the editor counts as a validation.
+    void SetValidateOnFocusLoss(bool validate) { mValidateOnFocusLoss = validate; }
+    bool GetValidateOnFocusLoss() const { return mValidateOnFocusLoss; }
+    // The editor's accessible title is the component text.
+    void SetEditorTitleFromText();
+    // A state flag owners keep on the box.
+    virtual void SetStateFlag(bool flag) { mStateFlag = flag; }
+    bool GetStateFlag() const { return mStateFlag; }
+    // The text before "..." shortened it; whether the shown text is shortened.
+    const std::string& GetFullText() const { return mFullText; }
+    bool IsEllipsized() const { return mIsEllipsized; }
     // Enters (shown) or leaves the editing state; entering starts editing
     // when mStartEditingWhenShown.
     void SetEditorVisible(bool show);
@@ -121,6 +174,8 @@ public:
     bool IsEditorShown() const { return mEditorShown; }
     std::string GetEditorText() const { return mEditor.getText().toStdString(); }
     juce::TextEditor& GetEditor() { return mEditor; }
+    // The desktop-wide listener that ends editing on a click elsewhere.
+    juce::MouseListener& GetGlobalMouseHandler() { return *mGlobalMouseHandler; }
 
     // juce::TextEditor::Listener (JUCE calls them asynchronously, after the key).
     void textEditorTextChanged(juce::TextEditor&) override;
@@ -129,6 +184,8 @@ public:
     void textEditorFocusLost(juce::TextEditor&) override;
 
     bool mStartEditingWhenShown = true;
+    // Gaining the keyboard focus starts editing.
+    bool mEditOnFocusGain = true;
     // A bound box's write opens an edit gesture first; owners clear it
     // around their own commits.
     bool mOpenGestureOnWrite = true;
@@ -136,11 +193,21 @@ public:
     uint32_t mUnfocusedBorderColour = 0x00FFFFFFu; // ARGB
 
 protected:
+    friend class GlobalMouseHandler;
+    friend struct TextBoxFields;
+
     bool EditorHasFocus() const;
     // Editing ended; validated: by Return or a validating focus loss.
     virtual void NotifyEditingFinished(bool validated);
     // The component text changed (or Escape restored it).
-    virtual void NotifyTextChanged() {}
+    virtual void NotifyTextChanged();
+    // Drops characters until the text fits the editor's width, then three
+    // more for "...".
+    std::string Ellipsize(const std::string& text);
+    // The width becomes the text's, plus a margin and the fit padding.
+    void FitWidthToShownText(const std::string& shown);
+    // The text drawable's font on all the editor's text.
+    void ApplyFontToEditor() { mEditor.applyFontToAllText(GetTextDrawable().GetFont()); }
     void EmitCurrentlyEditing(bool editing);
     // With hide-editor-if-not-focused: the editor shows while editing or empty,
     // the drawn text otherwise.
@@ -161,7 +228,13 @@ protected:
     bool mJustifyTextEditor = false;
     bool mHideEditorIfNotFocused = false;
     bool mDontEditOnSimpleClick = false;
+    bool mFitToText = false;
     bool mInWheelEvent = false;
+    bool mValidateOnFocusLoss = false;
+    bool mStateFlag = false;
+    std::string mFullText;
+    bool mIsEllipsized = false;
+    uint32_t mNormalBackgroundColour = 0xFF000000u;
     bool mEditable = false;
     bool mImmediateTextUpdate = true;
     std::string mEmptyText;
@@ -174,6 +247,8 @@ protected:
     std::unique_ptr<Signal<void()>> mTextEditorFocusLost;
     std::unique_ptr<Signal<void(int)>> mCurrentlyEditing;
     Signal<void(const std::string&)> mTextValidatedSuccessfully;
+    // Last: registered once the box is whole, removed first.
+    std::unique_ptr<GlobalMouseHandler> mGlobalMouseHandler;
 };
 
 // A text box showing code in three colours ("codebox"): strings, the special

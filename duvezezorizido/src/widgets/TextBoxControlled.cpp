@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 
 #include "basictools/CException.h"
 
@@ -90,7 +91,13 @@ void TextBoxControlled::UpdateViewFromModel(int32_t)
         text = mEmptyText;
     if (text != GetText()) {
         SetText(text);
+        if (GetTextDrawable().GetEllipsize())
+            mFullText = text;
         mEditor.setText(juce::String::fromUTF8(text.c_str()), false);
+        if (mHideEditorIfNotFocused && !IsEditorShown()) {
+            mEditor.setVisible(text.empty());
+            SetTextDisplay(!text.empty());
+        }
         repaint();
     }
     if (mTextUpdated)
@@ -146,33 +153,21 @@ void TextBoxControlled::NotifyEditingFinished(bool validated)
 
 bool TextBoxControlled::CreateSignal(const std::string& name)
 {
-    // Both bases declare this hook: the component's forwards to the view's,
-    // which is this override again.
-    static thread_local const TextBoxControlled* forwarding = nullptr;
-    if (forwarding == this)
-        return IViewControlled::CreateSignal(name);
-    if (name == "TextUpdated") {
+    const auto own = [this, &name] {
+        if (name != "TextUpdated")
+            return false;
         mTextUpdated = std::make_unique<Signal<void(const std::string&)>>();
         RegisterSignal(name, mTextUpdated.get());
         return true;
-    }
-    const TextBoxControlled* previous = forwarding;
-    forwarding = this;
-    const bool made = TextBox::CreateSignal(name);
-    forwarding = previous;
-    return made;
+    };
+    return ForwardViewHook<ViewHook::kSignal>(
+        this, [&] { return own() || TextBox::CreateSignal(name); }, [&] { return IViewControlled::CreateSignal(name); });
 }
 
 bool TextBoxControlled::CreateSlot(const std::string& name)
 {
-    static thread_local const TextBoxControlled* forwarding = nullptr;
-    if (forwarding == this)
-        return IViewControlled::CreateSlot(name);
-    const TextBoxControlled* previous = forwarding;
-    forwarding = this;
-    const bool made = TextBox::CreateSlot(name);
-    forwarding = previous;
-    return made;
+    return ForwardViewHook<ViewHook::kSlot>(
+        this, [&] { return TextBox::CreateSlot(name); }, [&] { return IViewControlled::CreateSlot(name); });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/TooltipManager.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/Tooltip.h"
 
 #include "basictools/log/CLog.h"
@@ -78,6 +79,18 @@ void TooltipManager<T>::timerCallback()
 template <typename T>
 void TooltipManager<T>::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)
 {
+    // A combobox's list opens over the tooltip: it goes away with the click.
+    if (dynamic_cast<Combobox*>(widget) != nullptr) {
+        Guarded("click", [this] {
+            HideTooltip(kHideDelayMs);
+            if (juce::Component* shown = target.getComponent()) {
+                shown->setVisible(false);
+                shown->repaint();
+            }
+        });
+        current = nullptr;
+        return;
+    }
     current = widget;
     timerCallback();
 }

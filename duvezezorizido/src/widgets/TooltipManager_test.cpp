@@ -321,6 +321,30 @@ TEST(TextTooltipManager, TheBubbleShowsAtOnceAndFadesAfterTheScheduledHide)
     EXPECT_FALSE(bubble->isTimerRunning());
 }
 
+TEST(TextTooltipManager, AClickOnAComboboxHidesTheTooltipAndItsTarget)
+{
+    Editor editor(R"(<text_tooltip/>)",
+                  R"(<combobox title="Choice" param="2" tooltip="Pick one" x="10" y="10" w="60" h="20"/>)"
+                  R"(<label title="Browse" tooltip="Opens the browser" x="10" y="40" w="50" h="20"/>)");
+    ASSERT_EQ(editor.Build(), "");
+    editor.tree.Show();
+    auto* bubble = dynamic_cast<Tooltip*>(editor.TextManager().GetTarget());
+    ASSERT_NE(bubble, nullptr);
+
+    editor.Enter("Choice");
+    ASSERT_TRUE(bubble->isVisible());
+    editor.TextManager().onSmartComponentClicked(&editor.Widget("Choice"), EventAt(editor.Widget("Choice"), 5, 5));
+    EXPECT_FALSE(bubble->isVisible());
+    EXPECT_EQ(editor.TextManager().GetCurrent(), nullptr);
+    EXPECT_FALSE(editor.TextManager().isTimerRunning());
+
+    // Any other widget's click shows its tooltip at once.
+    editor.TextManager().onSmartComponentClicked(&editor.Widget("Browse"), EventAt(editor.Widget("Browse"), 5, 5));
+    EXPECT_EQ(editor.TextManager().GetCurrent(), &editor.Widget("Browse"));
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_EQ(bubble->GetText(), "Opens the browser");
+}
+
 TEST(Tooltip, AClickOnTheBubbleCancelsItsPendingHide)
 {
     widgettest::Tree tree(R"(<label title="Anchor" x="10" y="10" w="50" h="20"/>)");

@@ -147,12 +147,10 @@ juce::Colour VelocityRollWithFloatParams::GetNoteColour(float param2) const
 
 void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t paramId)
 {
-    if (paramId == -1)
+    const int32_t found = PositionOf(paramId);
+    if (found < 0)
         return;
-    const auto found = std::find(paramList.begin(), paramList.end(), paramId);
-    if (found == paramList.end())
-        return;
-    const size_t p = static_cast<size_t>(found - paramList.begin());
+    const size_t p = static_cast<size_t>(found);
     DeclarativeUI::IParameterController* controller = ControllerAt(p);
     if (controller == nullptr)
         return;
@@ -165,16 +163,7 @@ void VelocityRollWithFloatParams::UpdateViewFromModel(int32_t paramId)
         if (std::any_of(trackLengths.begin(), trackLengths.end(), [length](float held) { return held != length; }))
             SetAllTrackLengths(length);
     } else if (layout.voices > 0) {
-        size_t index = 0;
-        if (p < layout.lengthBase)
-            index = p - layout.pitchBase;
-        else if (p < layout.velocityBase)
-            index = p - layout.lengthBase;
-        else if (p < layout.stepStateBase)
-            index = p - layout.velocityBase;
-        else
-            index = (p - layout.stepStateBase) * static_cast<size_t>(layout.voices);
-        UpdateSlider(index);
+        UpdateSlider(layout.VoiceIndexOf(p));
     }
     repaint();
 }

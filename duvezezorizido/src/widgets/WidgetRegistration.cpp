@@ -12,43 +12,79 @@
 #include "duvezezorizido/src/widgets/CableManager.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
+#include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/Combobox.h"
+#include "duvezezorizido/src/widgets/ConfirmationButton.h"
+#include "duvezezorizido/src/widgets/CopyBlockComponent.h"
+#include "duvezezorizido/src/widgets/CpuMeter.h"
 #include "duvezezorizido/src/widgets/ComboboxCustom.h"
+#include "duvezezorizido/src/widgets/CopyIcon.h"
 #include "duvezezorizido/src/widgets/CurveEditor.h"
+#include "duvezezorizido/src/widgets/Cursor.h"
 #include "duvezezorizido/src/widgets/CurveSmallView.h"
+#include "duvezezorizido/src/widgets/DispersionPanel.h"
+#include "duvezezorizido/src/widgets/CustomShapedComponent.h"
 #include "duvezezorizido/src/widgets/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/DynaList.h"
+#include "duvezezorizido/src/widgets/FeedbackTracer.h"
+#include "duvezezorizido/src/widgets/FileDropTarget.h"
+#include "duvezezorizido/src/widgets/FileNavigator.h"
 #include "duvezezorizido/src/widgets/Flex.h"
+#include "duvezezorizido/src/widgets/Glower.h"
 #include "duvezezorizido/src/widgets/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/HoverableSlider.h"
 #include "duvezezorizido/src/widgets/Joystick.h"
 #include "duvezezorizido/src/widgets/JoystickPath.h"
 #include "duvezezorizido/src/widgets/Led.h"
+#include "duvezezorizido/src/widgets/LiveClock.h"
+#include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
+#include "duvezezorizido/src/widgets/DraggableSlot.h"
+#include "duvezezorizido/src/widgets/WindowResizerButton.h"
+#include "duvezezorizido/src/widgets/LoggerOutputView.h"
 #include "duvezezorizido/src/widgets/MatrixLine.h"
+#include "duvezezorizido/src/widgets/ModulableButton.h"
+#include "duvezezorizido/src/widgets/ModulationDragDestComponent.h"
+#include "duvezezorizido/src/widgets/ModulationDragSourceDisplay.h"
 #include "duvezezorizido/src/widgets/ParamTextDisplay.h"
+#include "duvezezorizido/src/widgets/PartialSelector.h"
 #include "duvezezorizido/src/widgets/PianoRoll.h"
 #include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/ResizableCornerComponent.h"
 #include "duvezezorizido/src/widgets/SCList.h"
+#include "duvezezorizido/src/widgets/Shadower.h"
 #include "duvezezorizido/src/widgets/ScaleCornerComponent.h"
+#include "duvezezorizido/src/widgets/Scales.h"
 #include "duvezezorizido/src/widgets/Slider.h"
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/TextBoxControlled.h"
+#include "duvezezorizido/src/widgets/TextLayout.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
+#include "duvezezorizido/src/widgets/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/VuMeterPeakDisplay.h"
+#include "duvezezorizido/src/widgets/WebBrowser.h"
 #include "duvezezorizido/src/widgets/XYPad.h"
 #include "duvezezorizido/src/widgets/XYParameterPin.h"
 #include "duvezezorizido/src/widgets/buttons/Buttons.h"
+#include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
+#include "duvezezorizido/src/widgets/freeroll/FreePianoRollRangeDisplay.h"
+#include "duvezezorizido/src/widgets/freeroll/FreeVelocityRoll.h"
+#include "duvezezorizido/src/widgets/highlight/HighlightContainer.h"
+#include "duvezezorizido/src/widgets/highlight/HighlightMenu.h"
+#include "duvezezorizido/src/widgets/highlight/HighlightOverlay.h"
+#include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
+#include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
 
 #include "basictools/CException.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+using DeclarativeUI::CreateWidgetFromName;
 using DeclarativeUI::CreateWidgetFromNode;
 using DeclarativeUI::CreateWidgetWithMidi;
 
@@ -152,27 +188,67 @@ void RegisterCommonWidgets()
     // General widgets
     registry.Register({"button", "icon-button"}, CreateWidgetFromNode<Button>);
     registry.Register({"buttoncontrolled", "icon-buttoncontrolled"}, CreateWidgetFromNode<ButtonControlled>);
+    registry.Register({"windowresizerbutton"}, CreateWidgetFromNode<WindowResizerButton>);
+    registry.Register({"windowresizerbuttoncontrolled"}, CreateWidgetFromNode<WindowResizerButtonControlled>);
+    registry.Register({"draggable_slot"}, CreateWidgetFromNode<DraggableSlot>);
+    registry.Register({"draggable_slot_container"}, CreateWidgetFromNode<DraggableSlotContainer>);
     registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);
     registry.Register({"circularbutton"}, CreateWidgetFromNode<CircularButton>);
     registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
+    registry.Register({"browsercombobox"}, CreateWidgetFromNode<BrowserCombobox>);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
+    registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
+    registry.Register({"vumeterclip"}, CreateWidgetFromNode<VuMeterClip>);
     registry.Register({"vumeterpeak"}, CreateWidgetFromNode<VuMeterPeakDisplay>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);
     registry.Register({"aboutpanel"}, CreateAboutPanel);
     registry.Register({"autoscroll-label"}, CreateWidgetFromNode<AutoScrollLabel>);
+    registry.Register({"cpumeter"}, CreateWidgetFromNode<CpuMeter>);
+    registry.Register({"copyblockcomp"}, CreateWidgetFromNode<CopyBlockComponent>);
+    registry.Register({"confirmationbutton"}, CreateWidgetFromNode<ConfirmationButton>);
+    registry.Register({"modbutton"}, CreateWidgetFromNode<ModulableButton>);
+    registry.Register({"custom-shaped-component"}, CreateWidgetFromNode<CustomShapedComponent>);
     registry.Register({"pianoroll"}, CreateWidgetFromNode<PianoRoll>);
     registry.Register({"velocityroll"}, CreateWidgetFromNode<VelocityRollWithFloatParams>);
+    registry.Register({"freepianoroll"}, CreateWidgetFromNode<FreePianoRoll1024>);
+    registry.Register({"freevelocityroll"}, CreateWidgetFromNode<FreeVelocityRoll1024>);
+    registry.Register({"freepianoroll-rangedisplay"}, CreateWidgetFromNode<FreePianoRollRangeDisplay1024>);
+    registry.Register({"scales"}, CreateWidgetFromNode<Scales>);
+    registry.Register({"dispersion_panel"}, CreateWidgetFromNode<DispersionPanel>);
+    registry.Register({"filedroptarget"}, CreateWidgetFromNode<FileDropTarget>);
+    registry.Register({"liveclock"}, CreateWidgetFromNode<LiveClock>);
+    registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
+    registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);
+    // Decorations, tips, cursors and text layouts
+    registry.Register({"shadower"}, CreateWidgetFromNode<Shadower>);
+    registry.Register({"glower"}, CreateWidgetFromNode<Glower>);
+    registry.Register({"cursor"}, CreateWidgetFromNode<Cursor>);
+    registry.Register({"text-layout"}, CreateWidgetFromNode<TextLayout>);
+    registry.Register({"highlight_overlay"}, CreateWidgetFromNode<HighlightOverlay>);
+    registry.Register({"highlightcontainer"}, CreateWidgetFromNode<HighlightContainer>);
+    registry.Register({"highlightmenu"}, CreateWidgetFromNode<HighlightMenu>);
+    registry.Register({"smartfilledbanklist"}, CreateWidgetFromName<SmartFilledBankList>);
+    registry.Register({"smartfilledbankimage"}, CreateWidgetFromName<SmartFilledBankImage>);
+    registry.Register({"zoomablecomponent"}, CreateWidgetFromNode<ZoomableComponent>);
+    registry.Register({"zoomableheader"}, CreateWidgetFromNode<ZoomableHeader>);
+    registry.Register({"logger_output"}, DeclarativeUI::CreateWidgetFromName<LoggerOutputView>);
+    registry.Register({"file_navigator"}, CreateWidgetFromNode<FileNavigator>);
+    registry.Register({"webbrowser"}, CreateWidgetFromNode<WebBrowser>);
+    registry.Register({"partialselector"}, CreateWidgetFromNode<PartialSelector>);
+    registry.Register({"copyicon"}, CreateWidgetFromNode<CopyIcon>);
     // MIDI configuration
     registry.Register({"toolbarmidiconfig"}, CreateToolbarMidiConfigStandIn);
     // Keyboards, modulation and patching widgets
     registry.Register({"cableinput"}, CreateWidgetFromNode<CableInput>);
     registry.Register({"cableoutput"}, CreateWidgetFromNode<CableOutput>);
+    registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
+    registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

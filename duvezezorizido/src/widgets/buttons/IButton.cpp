@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+#include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
@@ -16,22 +17,6 @@
 #include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
-
-namespace {
-
-// Runs a slot body; what it raises is logged ("gui", 4) instead of reaching
-// the emitter, often a JUCE callback.
-template <typename Body>
-void Guarded(const SmartComponent& widget, const char* slot, Body&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& error) {
-        CLog::Log("gui", 4, "Slot ", slot, " of component ", widget.GetComponentName(), " failed: ", error.what());
-    }
-}
-
-} // namespace
 
 IButton::IButton(const std::string& name) : IButton(name, nullptr, std::vector<int32_t>{}) {}
 
@@ -359,11 +344,13 @@ void IButton::mouseUp(const juce::MouseEvent& e)
 
 bool IButton::CreateSignal(const std::string& name)
 {
-    // Both bases declare this hook: the component's forwards to the view's,
-    // which is this override again.
-    static thread_local const IButton* forwarding = nullptr;
-    if (forwarding == this)
-        return IViewControlled::CreateSignal(name);
+    return ForwardViewHook<ViewHook::kSignal>(
+        this, [&] { return CreateOwnSignal(name) || SmartComponent::CreateSignal(name); },
+        [&] { return IViewControlled::CreateSignal(name); });
+}
+
+bool IButton::CreateOwnSignal(const std::string& name)
+{
     const auto make = [this, &name](auto& member) {
         using SignalType = typename std::remove_reference_t<decltype(member)>::element_type;
         member = std::make_unique<SignalType>();
@@ -376,36 +363,29 @@ bool IButton::CreateSignal(const std::string& name)
         return make(toggledOffSignal);
     if (name == "ToggleStateChanged")
         return make(stateChangedSignal);
-    const IButton* previous = forwarding;
-    forwarding = this;
-    const bool made = SmartComponent::CreateSignal(name);
-    forwarding = previous;
-    return made;
+    return false;
 }
 
 bool IButton::CreateSlot(const std::string& name)
 {
-    static thread_local const IButton* forwarding = nullptr;
-    if (forwarding == this)
-        return IViewControlled::CreateSlot(name);
+    return ForwardViewHook<ViewHook::kSlot>(
+        this, [&] { return CreateOwnSlot(name) || SmartComponent::CreateSlot(name); },
+        [&] { return IViewControlled::CreateSlot(name); });
+}
+
+// What a slot body raises is reported by the slot itself.
+bool IButton::CreateOwnSlot(const std::string& name)
+{
     if (name == "SwitchOn" || name == "SwitchOff") {
         const bool on = name == "SwitchOn";
-        RegisterSlot<void()>(name, std::function<void()>([this, on] {
-                                 Guarded(*this, on ? "SwitchOn" : "SwitchOff", [&] { SetToggleState(on); });
-                             }));
+        RegisterSlot<void()>(name, std::function<void()>([this, on] { SetToggleState(on); }));
         return true;
     }
     if (name == "SetToggleState") {
-        RegisterSlot<void(int)>(name, std::function<void(int)>([this](int value) {
-                                    Guarded(*this, "SetToggleState", [&] { SetToggleState(value > 0); });
-                                }));
+        RegisterSlot<void(int)>(name, std::function<void(int)>([this](int value) { SetToggleState(value > 0); }));
         return true;
     }
-    const IButton* previous = forwarding;
-    forwarding = this;
-    const bool made = SmartComponent::CreateSlot(name);
-    forwarding = previous;
-    return made;
+    return false;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -107,6 +107,9 @@ protected:
     std::string HitTestImageKey() const;
 
 private:
+    // The button's own signal and slot names; false for any other.
+    bool CreateOwnSignal(const std::string& name);
+    bool CreateOwnSlot(const std::string& name);
     // The button's own entries and reading steps, appended to the table.
     static void DescribeOwnAttributes(AttributesDescription& description);
     // Bound only: the value steps, then the check that the two values differ.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "duvezezorizido/src/widgets/ComboboxView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+class TextBox;
+
+// A combobox of the preset browser ("browsercombobox"): a list of names (the
+// packs, say) shown in a menu, and an editable text box member, the first
+// descendant TextBox, possibly none. Picking a name puts it into the text
+// box, where the user may also type one; owners read the text box's text.
+// Message thread.
+class BrowserCombobox : public ComboboxView
+{
+public:
+    static std::unique_ptr<BrowserCombobox> Create(const xml_tools::Node* node, const std::string& name,
+                                                   DeclarativeUI::SShared& shared);
+
+    explicit BrowserCombobox(const std::string& name);
+    ~BrowserCombobox() override;
+
+    void SetItems(std::vector<std::string> items);
+    const std::vector<std::string>& GetItems() const { return mItems; }
+    // Shows the item and hands it to the text box; out of range: nothing.
+    void SelectItem(int index);
+    int GetSelectedIndex() const { return mSelectedIndex; }
+    // The text box's text; empty without a text box.
+    std::string GetEntryText() const;
+    TextBox* GetTextBox() const { return mTextBox; }
+    void OpenDropDown();
+
+    // SmartComponent
+    // The shared widget attributes; the view's are read by Create.
+    const AttributesDescription& DescribeAttributes() const override;
+    void UpdateAfterChildrenLoading() override;
+    void mouseDown(const juce::MouseEvent& e) override;
+
+    // Shows the menu and answers the chosen id (0: dismissed); tests put
+    // their own in its place.
+    std::function<int(juce::PopupMenu&, const juce::PopupMenu::Options&)> runMenu;
+
+protected:
+    void PaintOverlay(juce::Graphics&) override {}
+
+private:
+    std::vector<std::string> mItems;
+    int mSelectedIndex = -1;
+    TextBox* mTextBox = nullptr; // non-owning, a descendant
+};
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,267 @@
+#include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/banks/BankMenu.h"
+#include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// The editor's popups and both bank kinds.
+const std::string kSmartFilledBankXml =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" hide="1">)"
+    R"(<label title="MessagePopup Title" x="10" y="5" w="280" h="20"/>)"
+    R"(<label title="MessagePopup Message" x="10" y="30" w="280" h="60"/>)"
+    R"(<ibutton title="MessagePopup Buttons 1" x="160" y="160" w="60" h="24"/>)"
+    R"(<ibutton title="MessagePopup Buttons 2" x="230" y="160" w="60" h="24"/>)"
+    "</message-popup>"
+    R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
+    R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
+    R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
+    R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
+    R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
+    R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/>)"
+    "</textinputpopup>"
+    R"(<smartfilledbanklist title="Banks" x="0" y="0" w="200" h="100"/>)"
+    R"(<smartfilledbankimage title="BankPics" x="0" y="100" w="200" h="100"/>)";
+
+juce::MouseEvent SmartFilledBankClick(juce::Component& widget, bool right)
+{
+    const juce::ModifierKeys mods(right ? juce::ModifierKeys::rightButtonModifier
+                                        : juce::ModifierKeys::leftButtonModifier);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods, 0.0f, 0.0f, 0.0f,
+                            0.0f, 0.0f, &widget, &widget, juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                            juce::Time::getCurrentTime(), 1, false);
+}
+
+// A database in a temporary folder with the factory bank, another factory
+// bank, the user banks "Mine" (one preset) and "Other", and both widgets
+// built from XML over one filter controller.
+struct SmartFilledBankTest : testing::Test
+{
+    SmartFilledBankTest()
+    {
+        juce::MessageManager::getInstance();
+        browser.SetModel(&model);
+        browser.SetPackImagesFolder(packs);
+        model.GetOrAddPackKey("Factory", true);
+        model.GetOrAddPackKey("Extra", true);
+        PresetDataId identity;
+        identity.name = "Lead";
+        identity.bankName = "Mine";
+        identity.instrumentId = kOwnInstrumentId;
+        model.AddOrUpdatePreset(identity, folder.MakeFile("Kestrolyn One/User/Mine/Lead", "preset"), 1);
+        model.GetOrAddPackKey("Other", false);
+        std::filesystem::create_directories(packs);
+        controller.SetImagesFolder(packs);
+        error = tree.Build();
+        for (SimpleFilledComponent* bank : {static_cast<SimpleFilledComponent*>(&List()),
+                                            static_cast<SimpleFilledComponent*>(&Pictures())}) {
+            bank->SetFilterController(&controller);
+            bank->RebuildItems();
+        }
+        List().SetMenuRunner([this](const juce::PopupMenu& menu, EditableButton&) {
+            shown.clear();
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                shown.push_back(it.getItem().text.toStdString());
+            return choice;
+        });
+        List().SetDeferrer([this](std::function<void()> step) { deferred.push_back(std::move(step)); });
+    }
+
+    SmartFilledBankList& List() { return tree.As<SmartFilledBankList>("Banks"); }
+    SmartFilledBankImage& Pictures() { return tree.As<SmartFilledBankImage>("BankPics"); }
+    MessagePopup& Popup() { return tree.As<MessagePopup>("MessagePopup"); }
+    TextInputPopup& Input() { return tree.As<TextInputPopup>("TextInputPopup"); }
+    EditableButton& Button(const std::string& bank) { return *List().FindItemButton(bank); }
+    void RightClick(const std::string& bank, int chosen)
+    {
+        choice = chosen;
+        shown.clear();
+        List().onSmartComponentClicked(&Button(bank), SmartFilledBankClick(Button(bank), true));
+    }
+    std::vector<std::string> Banks() { return browser.GetBankNames(PresetBrowserController::kAllBanks); }
+    // Runs the steps the widget deferred.
+    void Pump()
+    {
+        for (std::function<void()>& step : std::exchange(deferred, {}))
+            step();
+    }
+
+    testsupport::TempFolder folder;
+    std::string packs = folder / "packs";
+    PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
+    IPresetManager presets;
+    PresetBrowserController browser{folder / "db.db3", presets, {}};
+    SmartFilledController controller{&browser};
+    widgettest::Tree tree{kSmartFilledBankXml};
+    std::string error;
+    std::vector<std::string> shown;
+    int choice = 0;
+    std::vector<std::function<void()>> deferred;
+};
+
+TEST_F(SmartFilledBankTest, BothKindsAreBuiltFromXmlWithABankButtonEach)
+{
+    ASSERT_EQ(error, "");
+    for (SimpleFilledComponent* bank : {static_cast<SimpleFilledComponent*>(&List()),
+                                        static_cast<SimpleFilledComponent*>(&Pictures())}) {
+        SCOPED_TRACE(bank->GetComponentName());
+        EXPECT_EQ(bank->GetItemButtons().size(), 4u);
+        EXPECT_EQ(bank->GetMessagePopup(), &Popup());
+        EXPECT_EQ(bank->GetTextInputPopup(), &Input());
+    }
+    EXPECT_EQ(List().createAccessibilityHandler()->getRole(), juce::AccessibilityRole::button);
+    EXPECT_EQ(Pictures().createAccessibilityHandler()->getRole(), juce::AccessibilityRole::ignored);
+    EditableButton& picture = *Pictures().FindItemButton("Mine");
+    EXPECT_EQ(picture.getTitle().toStdString(), std::string("Mine") + SmartFilledBankImage::kBankNavigationHint);
+    EXPECT_NE(picture.FindChildByName("BankPics image Mine", false), nullptr);
+    EXPECT_EQ(Button("Mine").getTitle().toStdString(), "Mine, use arrow keys to navigate through.");
+}
+
+TEST_F(SmartFilledBankTest, TheMenuHoldsWhatTheBankAllows)
+{
+    using Texts = std::vector<std::string>;
+    const struct
+    {
+        const char* bank;
+        bool picture;
+        Texts entries;
+    } rows[] = {
+        {"Factory", false, {}},
+        {"Extra", false, {"Delete bank Extra"}},
+        {"Mine", false, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image"}},
+        {"Mine", true, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image", "Delete image"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.bank) + (row.picture ? " with picture" : ""));
+        if (row.picture)
+            folder.MakeFile("packs/Mine.png", "png");
+        RightClick(row.bank, 0);
+        EXPECT_EQ(shown, row.entries);
+    }
+    // "Delete image" removes the picture, and the entry with it.
+    RightClick("Mine", static_cast<int>(BankMenuItem::DeleteImage));
+    EXPECT_FALSE(std::filesystem::exists(packs + "/Mine.png"));
+    RightClick("Mine", 0);
+    EXPECT_EQ(shown.size(), 4u);
+}
+
+TEST_F(SmartFilledBankTest, LeftClicksSelectRightClicksNever)
+{
+    List().onSmartComponentClicked(&Button("Mine"), SmartFilledBankClick(Button("Mine"), false));
+    EXPECT_TRUE(controller.IsSelected("Mine"));
+    EXPECT_TRUE(Pictures().FindItemButton("Mine")->IsSelected());
+    RightClick("Other", 0);
+    RightClick("Mine", 0);
+    EXPECT_EQ(controller.GetSelection(), std::set<std::string>({"Mine"}));
+    // Anything but a bank button: nothing.
+    shown.clear();
+    List().onSmartComponentClicked(&List(), SmartFilledBankClick(List(), true));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SmartFilledBankTest, OnlyTheConfirmedBankIsDeleted)
+{
+    int answer = 1; // Cancel
+    Popup().SetResponder([&answer](IMessagePopup& popup) { popup.OnButtonClicked(answer); });
+    RightClick("Other", static_cast<int>(BankMenuItem::Delete));
+    EXPECT_EQ(Popup().GetTitle(), "Delete");
+    EXPECT_EQ(Popup().GetMessage(), "Are you sure you want to delete bank Other ? This will delete any presets it "
+                                    "contains. This process cannot be undone.");
+    EXPECT_EQ(Banks().size(), 4u);
+    answer = 0; // Ok
+    RightClick("Mine", static_cast<int>(BankMenuItem::Delete));
+    EXPECT_EQ(Banks(), std::vector<std::string>({"Factory", "Extra", "Other"}));
+    EXPECT_FALSE(Popup().IsOpen());
+    Pump();
+    EXPECT_FALSE(Popup().IsOpen());
+}
+
+// Replaces the case "Confirming the deletion of a bank named "Factory" calls
+// the controller, which refuses it; the action returns true and shows no
+// popup of its own": the user is now told the bank was kept.
+TEST_F(SmartFilledBankTest, ARefusedDeletionIsReportedOnceTheConfirmationClosed)
+{
+    List().RunMenuItem(static_cast<int>(BankMenuItem::Delete), Button("Factory"));
+    ASSERT_TRUE(Popup().IsOpen());
+    EXPECT_TRUE(Popup().GetButton(0).callback());
+    Popup().OnButtonClicked(0);
+    EXPECT_FALSE(Popup().IsOpen());
+    Pump();
+    EXPECT_TRUE(Popup().IsOpen());
+    EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+    EXPECT_EQ(Popup().GetMessage(), "The factory bank cannot be deleted.");
+    EXPECT_EQ(Popup().GetButton(0).text, "Ok");
+    EXPECT_EQ(Banks().size(), 4u);
+}
+
+TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
+{
+    RightClick("Mine", static_cast<int>(BankMenuItem::Rename));
+    ASSERT_TRUE(Input().IsOpen());
+    EXPECT_EQ(Input().GetTitle(), "Please choose a new name for this bank :");
+    EXPECT_EQ(Input().GetTextBox()->GetText(), "Mine");
+    ASSERT_TRUE(Input().confirmCallback);
+    // Refused: the controller's text under "Operation canceled"; the popup closes anyway.
+    EXPECT_TRUE(Input().confirmCallback("Factory"));
+    EXPECT_TRUE(Popup().IsOpen());
+    EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+    EXPECT_EQ(Popup().GetMessage(), "This bank name is not allowed.");
+    Popup().Close();
+    // Its own name goes to the controller like any other.
+    EXPECT_TRUE(Input().confirmCallback("Mine"));
+    EXPECT_TRUE(Input().confirmCallback("Yours"));
+    EXPECT_FALSE(Popup().IsOpen());
+    EXPECT_EQ(Banks(), std::vector<std::string>({"Factory", "Extra", "Yours", "Other"}));
+}
+
+TEST_F(SmartFilledBankTest, WithoutABrowserNeitherActionChangesAnything)
+{
+    controller.SetPresetBrowserController(nullptr);
+    RightClick("Mine", 0);
+    EXPECT_EQ(shown, std::vector<std::string>({"Delete bank Mine"}));
+    List().RunMenuItem(static_cast<int>(BankMenuItem::Delete), Button("Mine"));
+    EXPECT_FALSE(List().ConfirmDeleteBank());
+    EXPECT_FALSE(List().ApplyRename("Mine", "Yours"));
+    EXPECT_EQ(Banks().size(), 4u);
+}
+
+TEST_F(SmartFilledBankTest, AnImportedPictureIsStoredAsItsCentredSquare)
+{
+    const juce::File source(folder / "wide.png");
+    {
+        juce::Image wide(juce::Image::ARGB, 300, 200, true);
+        wide.setPixelAt(150, 100, juce::Colours::red);
+        juce::FileOutputStream stream(source);
+        juce::PNGImageFormat().writeImageToStream(wide, stream);
+    }
+    List().SetImageFileChooser([&source] { return source; });
+    RightClick("Mine", static_cast<int>(BankMenuItem::ImportImage));
+    const juce::Image stored = juce::ImageFileFormat::loadFrom(juce::File(packs + "/Mine.png"));
+    ASSERT_TRUE(stored.isValid());
+    EXPECT_EQ(stored.getWidth(), 200);
+    EXPECT_EQ(stored.getHeight(), 200);
+    EXPECT_EQ(stored.getPixelAt(100, 100), juce::Colours::red);
+    // A cancelled dialog writes nothing.
+    std::filesystem::remove(packs + "/Mine.png");
+    List().SetImageFileChooser([] { return juce::File(); });
+    RightClick("Mine", static_cast<int>(BankMenuItem::ImportImage));
+    EXPECT_FALSE(std::filesystem::exists(packs + "/Mine.png"));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

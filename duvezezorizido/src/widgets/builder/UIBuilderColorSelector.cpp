@@ -1,0 +1,14 @@
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "duvezezorizido/src/widgets/ColorSelector.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+void UIBuilder::BuildColorSelector()
+{
+    // The first one is destroyed before its replacement opens.
+    colorSelector.reset();
+    colorSelector = std::make_shared<ColorSelector>();
+}
+
+} // namespace Vellmar::DuveZezorizIdo
