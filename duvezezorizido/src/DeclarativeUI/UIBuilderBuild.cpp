@@ -73,6 +73,8 @@ bool UIBuilder::BuildUI(const std::string& file, const std::string& resourcesPat
                 Resources::GetInstance().AddNewResourcesPath(second);
             }
         }
+        // The resizers of an earlier build went with its widgets.
+        windowResizers.clear();
         PrepareBuild();
         result = altFile.empty() ? BuildUIFromXML(file, componentsNode) : UIBuilder::BuildUIFromXML(altFile, nullptr);
     }

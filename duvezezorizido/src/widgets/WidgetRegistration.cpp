@@ -152,6 +152,17 @@ std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builde
     return std::make_unique<SmartComponent>(name);
 }
 
+// Resizer buttons: the builder tells their resizer part of every resolution change.
+template <typename Resizer>
+std::unique_ptr<SmartComponent> CreateWindowResizer(UIBuilder& builder, const xml_tools::Node* node,
+                                                    const std::string& name, bool&)
+{
+    std::unique_ptr<Resizer> widget = Resizer::Create(node, name, builder.shared);
+    if (widget)
+        builder.windowResizers.push_back(widget.get());
+    return widget;
+}
+
 } // namespace
 
 void RegisterCommonWidgets()
@@ -188,8 +199,8 @@ void RegisterCommonWidgets()
     // General widgets
     registry.Register({"button", "icon-button"}, CreateWidgetFromNode<Button>);
     registry.Register({"buttoncontrolled", "icon-buttoncontrolled"}, CreateWidgetFromNode<ButtonControlled>);
-    registry.Register({"windowresizerbutton"}, CreateWidgetFromNode<WindowResizerButton>);
-    registry.Register({"windowresizerbuttoncontrolled"}, CreateWidgetFromNode<WindowResizerButtonControlled>);
+    registry.Register({"windowresizerbutton"}, CreateWindowResizer<WindowResizerButton>);
+    registry.Register({"windowresizerbuttoncontrolled"}, CreateWindowResizer<WindowResizerButtonControlled>);
     registry.Register({"draggable_slot"}, CreateWidgetFromNode<DraggableSlot>);
     registry.Register({"draggable_slot_container"}, CreateWidgetFromNode<DraggableSlotContainer>);
     registry.Register({"cablemanager"}, CreateWidgetFromNode<CableManager>);

@@ -131,6 +131,19 @@ TEST(WindowResizerButton, AfterAResolutionChangeAButtonThatIsOnAddsItsAmountAtTh
     EXPECT_EQ(resizer.GetExtraWidth(), 0);
 }
 
+TEST(WindowResizerButton, TheBuilderKeepsEveryResizerItMakesToTellOfResolutionChanges)
+{
+    WindowResizerTree tree(R"(<windowresizerbutton title="R"/><windowresizerbuttoncontrolled title="C" param="3"/>)",
+                           1.0f);
+    ASSERT_EQ(tree.error, "");
+    const std::vector<IWindowResizer*> expected{
+        dynamic_cast<IWindowResizer*>(tree.builder.shared.components.at("R")),
+        dynamic_cast<IWindowResizer*>(tree.builder.shared.components.at("C"))};
+    EXPECT_EQ(tree.builder.windowResizers, expected);
+    EXPECT_NE(expected[0], nullptr);
+    EXPECT_NE(expected[1], nullptr);
+}
+
 TEST(WindowResizerButton, TheControlledButtonFollowsItsParameter)
 {
     WindowResizerTree tree(R"(<windowresizerbuttoncontrolled title="R" param="3" height-resize="60"/>)", 1.0f);
