@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/actions/converters/DiscreteConstantConverter.h"
 #include "duvezezorizido/src/actions/converters/DiscreteParamConverter.h"
 #include "duvezezorizido/src/actions/converters/DiscreteSignalConverter.h"
+#include "duvezezorizido/src/actions/minipreset/MiniPresetManager.h"
 
 #include <cassert>
 #include <unordered_map>
@@ -71,7 +72,7 @@ const ActionEntry kActionEntries[] = {
     {"knob-mover", nullptr},                        // KnobMover
     {"layout", nullptr},                            // Layout
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
-    {"mini_preset_manager", nullptr},               // MiniPresetManager
+    {"mini_preset_manager", CreateFromNode<MiniPresetManager>}, // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
     {"mouseboundsscroll", nullptr},                 // MouseBoundsScroll
     {"msegpanelmanager", nullptr},                  // MsegPanelManager
