@@ -268,11 +268,15 @@ void MiniPresetManager::Load(const std::string& path, Base base)
     undo->SetEnabled(wasEnabled);
     if (applied)
         undo->AddLambdaChange(
-            [this, filePath] {
-                RunLoad(filePath);
+            [this, alive = std::weak_ptr<bool>(liveness), filePath] {
+                if (alive.lock())
+                    RunLoad(filePath);
                 return true;
             },
-                              [this, snapshot] { return RunRestore(snapshot); }, "Load " + Codec::FileStem(path));
+            [this, alive = std::weak_ptr<bool>(liveness), snapshot] {
+                return alive.lock() ? RunRestore(snapshot) : true;
+            },
+            "Load " + Codec::FileStem(path));
 }
 
 bool MiniPresetManager::RunLoad(const std::string& filePath)

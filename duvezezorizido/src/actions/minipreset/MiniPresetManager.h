@@ -118,6 +118,9 @@ private:
     bool reversedUndo = true;
     DeclarativeUI::IParameterControllerGenerator* controllerGenerator = nullptr;
     SmartComponent* root = nullptr; // not owned
+    // The undo steps outlive the editor: they hold this token weakly and do
+    // nothing once the manager is gone.
+    std::shared_ptr<bool> liveness = std::make_shared<bool>(true);
     // Found on the first error; cleared by JUCE when the popup goes away.
     juce::Component::SafePointer<MessagePopup> messagePopup;
 };

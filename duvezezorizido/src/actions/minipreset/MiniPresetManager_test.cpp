@@ -431,6 +431,13 @@ TEST(MiniPresetManager, ALoadIsOneUndoStepAndAFailedOneIsNone)
     built.Slot("LoadPreset", built.folder.path + "/missing.mini");
     EXPECT_EQ(built.undo.journal, (MiniPresetJournal{"disabled", "enabled"}));
     EXPECT_EQ(built.undo.steps.size(), 1u);
+
+    // The history outlives the editor: its steps then change nothing.
+    built.action.reset();
+    built.model().journal.clear();
+    EXPECT_TRUE(built.undo.steps[0].undo());
+    EXPECT_TRUE(built.undo.steps[0].redo());
+    EXPECT_TRUE(built.model().journal.empty());
 }
 
 TEST(MiniPresetManager, FolderSlotsJoinTheirFolderAndStayInsideIt)
