@@ -5,6 +5,10 @@
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/converters/DiscreteConstantConverter.h"
+#include "duvezezorizido/src/actions/converters/DiscreteParamConverter.h"
+#include "duvezezorizido/src/actions/converters/DiscreteSignalConverter.h"
+#include "duvezezorizido/src/actions/minipreset/MiniPresetManager.h"
 
 #include <cassert>
 #include <unordered_map>
@@ -42,9 +46,9 @@ std::unique_ptr<ISmartComponentListener> MakeTabbedGroup(UIBuilder& builder, con
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
-    {"discrete_signal_converter", nullptr},   // DiscreteSignalConverter
-    {"discrete_param_converter", nullptr},    // DiscreteParamConverter
-    {"discrete_constant_converter", nullptr}, // DiscreteConstantConverter
+    {"discrete_signal_converter", CreateFromNode<DiscreteSignalConverter>},     // DiscreteSignalConverter
+    {"discrete_param_converter", CreateFromNode<DiscreteParamConverter>},       // DiscreteParamConverter
+    {"discrete_constant_converter", CreateFromNode<DiscreteConstantConverter>}, // DiscreteConstantConverter
     // Editor window, top level and look-and-feel
     {"expression", CreateFromNode<Expression>},                 // Expression
     {"file-path-formatter", CreateFromNode<FilePathFormatter>}, // FilePathFormatter
@@ -68,7 +72,7 @@ const ActionEntry kActionEntries[] = {
     {"knob-mover", nullptr},                        // KnobMover
     {"layout", nullptr},                            // Layout
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
-    {"mini_preset_manager", nullptr},               // MiniPresetManager
+    {"mini_preset_manager", CreateFromNode<MiniPresetManager>}, // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
     {"mouseboundsscroll", nullptr},                 // MouseBoundsScroll
     {"msegpanelmanager", nullptr},                  // MsegPanelManager

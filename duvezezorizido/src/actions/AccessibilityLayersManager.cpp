@@ -90,8 +90,94 @@ void ShortcutFromKeyPress(std::string& text, int32_t modifiers, int32_t keyCode)
     text += LowerCase(static_cast<char>(keyCode & 0xFF));
 }
 
-AccessibilityLayersManager::AccessibilityLayersManager() = default;
-AccessibilityLayersManager::~AccessibilityLayersManager() = default;
+// Tab and Shift+Tab on a layer's widget move the focus along the layers;
+// other keys and modifiers pass on.
+class AccessibilityTabKeys : public juce::KeyListener
+{
+public:
+    explicit AccessibilityTabKeys(AccessibilityLayersManager& layersManager) : manager(layersManager) {}
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
+    {
+        if (key.getKeyCode() != juce::KeyPress::tabKey)
+            return false;
+        const juce::ModifierKeys modifiers = key.getModifiers();
+        if (modifiers.isCommandDown() || modifiers.isAltDown() || modifiers.isCtrlDown())
+            return false;
+        return manager.MoveFocus(dynamic_cast<SmartComponent*>(origin), !modifiers.isShiftDown());
+    }
+
+private:
+    AccessibilityLayersManager& manager;
+};
+
+AccessibilityLayersManager::AccessibilityLayersManager() : tabKeys(std::make_unique<AccessibilityTabKeys>(*this)) {}
+
+AccessibilityLayersManager::~AccessibilityLayersManager()
+{
+    // The layers detach from their widgets while the tables still exist.
+    mainLayer = nullptr;
+    layers.clear();
+}
+
+AccessibilityLayer* AccessibilityLayersManager::GetLayerOf(const SmartComponent* component) const
+{
+    const auto found = componentLayers.find(component);
+    return found != componentLayers.end() ? found->second : nullptr;
+}
+
+void AccessibilityLayersManager::AttachComponent(SmartComponent* component, AccessibilityLayer* layer)
+{
+    componentLayers[component] = layer;
+    component->addKeyListener(tabKeys.get());
+}
+
+void AccessibilityLayersManager::DetachComponent(SmartComponent* component, const AccessibilityLayer* layer)
+{
+    const auto found = componentLayers.find(component);
+    if (found == componentLayers.end() || found->second != layer)
+        return;
+    componentLayers.erase(found);
+    component->removeKeyListener(tabKeys.get());
+}
+
+void AccessibilityLayersManager::SetAnnouncer(IAccessibilityAnnouncer* newAnnouncer)
+{
+    announcer = newAnnouncer != nullptr ? newAnnouncer : &toolkitAnnouncer;
+}
+
+bool AccessibilityLayersManager::MoveFocus(SmartComponent* from, bool forward, const SmartComponent* leaving)
+{
+    AccessibilityLayer* layer = from != nullptr ? GetLayerOf(from) : nullptr;
+    if (layer == nullptr)
+        return false;
+    const auto canTakeFocus = [leaving](SmartComponent* candidate) {
+        return candidate != leaving && candidate->isShowing() && candidate->isEnabled()
+               && candidate->getWantsKeyboardFocus();
+    };
+    SmartComponent* next = layer->FindNextComponent(forward);
+    // Each pass treats a candidate as focused and searches on from it; the
+    // bound stops a tree in which no candidate can take the focus.
+    for (size_t passes = 0; next != nullptr && !canTakeFocus(next); ++passes) {
+        AccessibilityLayer* nextLayer = GetLayerOf(next);
+        if (nextLayer == nullptr || passes > 2 * componentLayers.size() + 2) {
+            next = nullptr;
+            break;
+        }
+        nextLayer->onSmartComponentFocusGained(next);
+        next = nextLayer->FindNextComponent(forward);
+    }
+    if (next == nullptr) {
+        next = GetFocusBoundary(true);
+        if (next != nullptr && !canTakeFocus(next))
+            next = nullptr;
+    }
+    if (next == nullptr)
+        return true;
+    next->grabKeyboardFocus();
+    const std::string title = next->getTitle().toStdString();
+    announcer->Announce(title.empty() ? next->GetComponentName() : title);
+    return true;
+}
 
 void AccessibilityLayersManager::AddLayerFromXML(const xml_tools::Node* node, const std::string& name,
                                                  DeclarativeUI::SShared& context, const std::string& parentName,

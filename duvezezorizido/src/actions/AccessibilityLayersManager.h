@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
+
 #include "basictools/xml/xml_tools.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@ class SShared;
 }
 class AccessibilityLayer;
 class SmartComponent;
+class AccessibilityTabKeys;
 
 // Modifier bits of a shortcut, the same as those of a key press.
 enum ShortcutModifier : int32_t
@@ -80,6 +83,21 @@ public:
     // The first (or last) focus target of the main layer, descending into its
     // first (or last) sub-layers while a layer has no widget; null without one.
     SmartComponent* GetFocusBoundary(bool first) const;
+    SmartComponent* GetFirstOrLastComponent(bool forward) const { return GetFocusBoundary(forward); }
+
+    // Tab (forward) or Shift+Tab from the widget: asks its layer for the next
+    // target, passing over targets that cannot take the focus (not showing,
+    // disabled, or leaving), falls back to the first target, gives it the
+    // keyboard focus and announces it. False when the widget has no layer.
+    bool MoveFocus(SmartComponent* from, bool forward, const SmartComponent* leaving = nullptr);
+    // The layer a widget was last added to; null when none.
+    AccessibilityLayer* GetLayerOf(const SmartComponent* component) const;
+    // Kept by the layers: the widget's layer entry and its Tab key listener.
+    void AttachComponent(SmartComponent* component, AccessibilityLayer* layer);
+    // Only when the widget's entry is that layer's.
+    void DetachComponent(SmartComponent* component, const AccessibilityLayer* layer);
+    // Null restores the toolkit's announcer; not owned.
+    void SetAnnouncer(IAccessibilityAnnouncer* announcer);
     // The entry stored under exactly that text; null when none.
     const ShortcutEntry* FindShortcut(const std::string& text) const;
 
@@ -100,6 +118,11 @@ private:
     void ReadLayerChild(LayerReading& reading, const xml_tools::Node* child);
     void ReadComponentChild(LayerReading& reading, const xml_tools::Node* child);
 
+    // Declared before the layers: a layer's destructor still reaches them.
+    std::unordered_map<const SmartComponent*, AccessibilityLayer*> componentLayers;
+    std::unique_ptr<AccessibilityTabKeys> tabKeys;
+    ToolkitAccessibilityAnnouncer toolkitAnnouncer;
+    IAccessibilityAnnouncer* announcer = &toolkitAnnouncer;
     std::map<std::string, std::unique_ptr<AccessibilityLayer>> layers;
     std::map<std::string, LayerDescription> descriptions;
     AccessibilityLayer* mainLayer = nullptr; // one of layers
