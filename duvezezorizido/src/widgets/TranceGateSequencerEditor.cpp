@@ -77,6 +77,24 @@ void TranceGateSequencerEditor::UpdateViewFromModel(int32_t paramId)
     repaint();
 }
 
+void TranceGateSequencerEditor::RotateLeft(Sequence& pattern)
+{
+    const int32_t n = std::min(pattern.length, kMaxSteps);
+    if (n <= 1)
+        return;
+    std::rotate(pattern.stepOn.begin(), pattern.stepOn.begin() + 1, pattern.stepOn.begin() + n);
+    std::rotate(pattern.linked.begin(), pattern.linked.begin() + 1, pattern.linked.begin() + n);
+}
+
+void TranceGateSequencerEditor::RotateRight(Sequence& pattern)
+{
+    const int32_t n = std::min(pattern.length, kMaxSteps);
+    if (n <= 1)
+        return;
+    std::rotate(pattern.stepOn.begin(), pattern.stepOn.begin() + (n - 1), pattern.stepOn.begin() + n);
+    std::rotate(pattern.linked.begin(), pattern.linked.begin() + (n - 1), pattern.linked.begin() + n);
+}
+
 void TranceGateSequencerEditor::DuplicateSequence()
 {
     if (shownSteps > 16)
@@ -124,6 +142,18 @@ bool TranceGateSequencerEditor::CreateSlot(const std::string& name)
     };
     if (name == "DuplicateSequence") {
         RegisterSlot(name, std::function<void()>([this] { DuplicateSequence(); }));
+        return true;
+    }
+    if (name == "RotateLeft" || name == "RotateRight") {
+        const bool left = name == "RotateLeft";
+        RegisterSlot(name, std::function<void()>([this, left] {
+            if (left)
+                RotateLeft(sequence);
+            else
+                RotateRight(sequence);
+            WriteSteps();
+            repaint();
+        }));
         return true;
     }
     if (name == "SetStepOnColor") {

@@ -12,6 +12,17 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+// The drawn shapes of one step of the gate's ring, computed by the editor
+// when it lays the ring out; the step area is also what its hit test uses.
+struct TranceGateStepShape
+{
+    TranceGateStepShape() = default;
+
+    float endAngle = 0.0f; // radians
+    juce::Path stepArea;   // non-zero winding
+    juce::Path gateShape;  // non-zero winding
+};
+
 // The trance gate's step sequencer: a sequence of 2 to 32 steps, each on or
 // off and joined to the next or not, bound to three parameters, in this
 // order: the step-on flags (32 bytes), the link flags (32 bytes) and the
@@ -54,6 +65,13 @@ public:
     // Re-reads the flags or the length of the parameter that changed.
     void UpdateViewFromModel(int32_t paramId) override;
 
+    // Every step one place earlier over the first length steps, the first
+    // becoming the last; the link flags move with their steps. Entries from
+    // length to 31 stay; a length of 1 (or less) changes nothing.
+    static void RotateLeft(Sequence& pattern);
+    // Every step one place later, the last becoming the first.
+    static void RotateRight(Sequence& pattern);
+
     // Up to 16 shown steps: the sequence played twice, the first half's last
     // step no longer joined to the second half; sends the record. More
     // shown steps: nothing.
@@ -62,7 +80,8 @@ public:
     void WriteSteps();
 
     // "DuplicateSequence", "SetStepOnColor", "SetCurrentStepOnColor" (hex
-    // ARGB texts), then the component's and the binding's.
+    // ARGB texts), "RotateLeft" and "RotateRight" (each rotates, then sends
+    // the record), then the component's and the binding's.
     bool CreateSlot(const std::string& name) override;
 
     const Sequence& GetSequence() const { return sequence; }
@@ -70,6 +89,7 @@ public:
     int32_t GetShownStepCount() const { return shownSteps; }
     juce::Colour GetStepOnColour() const { return stepOnColour; }
     juce::Colour GetCurrentStepOnColour() const { return currentStepOnColour; }
+    const std::array<TranceGateStepShape, kMaxSteps>& GetStepShapes() const { return stepShapes; }
 
 private:
     int32_t IdAt(Binding binding) const { return GetParamIdFromIdx(static_cast<size_t>(binding)); }
@@ -77,6 +97,7 @@ private:
     void ReadLength();
 
     Sequence sequence;
+    std::array<TranceGateStepShape, kMaxSteps> stepShapes;
     int32_t shownSteps = 2;
     juce::Colour stepOnColour{0xFFFFFFFFu};        // "step-on-color"
     juce::Colour currentStepOnColour{0xFFFFFFFFu}; // "step-current-color-on"
