@@ -92,7 +92,8 @@ struct FunctionGeneratorBuild
     std::string error;
 };
 
-void ExpectValues(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance = 1e-5f)
+void FunctionGeneratorExpectValues(const std::vector<float>& actual, const std::vector<float>& expected,
+                                   float tolerance = 1e-5f)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i) {
@@ -110,7 +111,8 @@ TEST(FunctionGenerator, LinearRampClimbsElevenStepsThenRestarts)
     ASSERT_NE(built.generator, nullptr) << built.error;
     EXPECT_EQ(built.generator->GetStepsPerPeriod(), 10);
     EXPECT_EQ(built.generator->GetIncrementTime(), 100);
-    ExpectValues(built.Run(13), {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 0.0f, 0.1f});
+    FunctionGeneratorExpectValues(built.Run(13),
+                                  {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 0.0f, 0.1f});
 }
 
 TEST(FunctionGenerator, ReversedLinearRampFalls)
@@ -119,7 +121,8 @@ TEST(FunctionGenerator, ReversedLinearRampFalls)
         R"(<function-generator param="3" function-type="linear" function-time="1000" increment-time="100" reverse="true"/>)");
     ASSERT_NE(built.generator, nullptr) << built.error;
     EXPECT_FLOAT_EQ(built.generator->GetValue(), 1.0f);
-    ExpectValues(built.Run(12), {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f, 1.0f});
+    FunctionGeneratorExpectValues(built.Run(12),
+                                  {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f, 1.0f});
 }
 
 TEST(FunctionGenerator, SquareAlternatesAtEveryTick)
@@ -157,7 +160,7 @@ TEST(FunctionGenerator, ShapesGiveTheirValuesOverOnePeriod)
         FunctionGeneratorBuild built(std::string(R"(<function-generator param="3" function-type=")") + row.type
                                      + R"(" function-time="400" increment-time="100" min-val="0.2" max-val="0.6"/>)");
         ASSERT_NE(built.generator, nullptr) << built.error;
-        ExpectValues(built.Run(6), row.values);
+        FunctionGeneratorExpectValues(built.Run(6), row.values);
     }
 }
 

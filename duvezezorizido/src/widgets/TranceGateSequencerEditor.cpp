@@ -15,7 +15,7 @@ TranceGateSequencerEditor::TranceGateSequencerEditor(const std::string& name,
                                                      const std::vector<int32_t>& ids)
     : SmartComponent(name), IViewControlled(generator, ids, this)
 {
-    if (ids.size() != kBindingCount)
+    if (ids.size() < kBindingCount || ids.size() > kMaxBindingCount)
         THROW_CEXCEPTION("TranceGateSequencerEditor " + name + ": needs the step-on, link and length parameters");
     for (size_t i = 0; i < kBindingCount; ++i)
         UpdateViewFromModel(GetParamIdFromIdx(i));
@@ -72,7 +72,7 @@ void TranceGateSequencerEditor::UpdateViewFromModel(int32_t paramId)
         ReadFlags(kLinkParam, sequence.linked);
     else if (paramId == IdAt(kLengthParam))
         ReadLength();
-    else
+    else if (!RotateOnRequest(paramId))
         return;
     repaint();
 }
@@ -93,6 +93,24 @@ void TranceGateSequencerEditor::RotateRight(Sequence& pattern)
         return;
     std::rotate(pattern.stepOn.begin(), pattern.stepOn.begin() + (n - 1), pattern.stepOn.begin() + n);
     std::rotate(pattern.linked.begin(), pattern.linked.begin() + (n - 1), pattern.linked.begin() + n);
+}
+
+bool TranceGateSequencerEditor::RotateOnRequest(int32_t paramId)
+{
+    for (const Binding binding : {kRotateLeftParam, kRotateRightParam}) {
+        if (GetEntries().size() <= binding || paramId == -1 || paramId != GetEntries()[binding].paramId)
+            continue;
+        const auto& controller = GetEntries()[binding].controller;
+        if (controller == nullptr || controller->GetItemIndex() < 1)
+            return false;
+        if (binding == kRotateLeftParam)
+            RotateLeft(sequence);
+        else
+            RotateRight(sequence);
+        WriteSteps();
+        return true;
+    }
+    return false;
 }
 
 void TranceGateSequencerEditor::DuplicateSequence()

@@ -28,18 +28,23 @@ struct TranceGateStepShape
 // order: the step-on flags (32 bytes), the link flags (32 bytes) and the
 // length. The length parameter's normalized value v gives n = int(31 v) in
 // 32-bit arithmetic and the step count 2 (n < 1), n + 2 (n < 30) or 32.
-// Message thread.
+// Optional fifth and sixth parameters rotate the pattern left or right
+// whenever their item index is 1 or more (the fourth is left to the rest of
+// the editor). Message thread.
 class TranceGateSequencerEditor : public SmartComponent, public IViewControlled
 {
 public:
     static constexpr int32_t kMaxSteps = 32;
-    // Positions of the three parameters in the bound list.
+    // Positions of the parameters in the bound list; the first three are required.
     enum Binding : size_t
     {
         kStepOnParam,
         kLinkParam,
         kLengthParam,
-        kBindingCount
+        kBindingCount,
+        kRotateLeftParam = 4,
+        kRotateRightParam = 5,
+        kMaxBindingCount
     };
 
     // One byte per step, 0 or 1; only the first length entries are played.
@@ -50,9 +55,9 @@ public:
         std::array<uint8_t, kMaxSteps> linked{}; // the step is joined to the next
     };
 
-    // ids: step-on flags, link flags, length. Reads the sequence from them.
-    // Throws CException when the list does not hold the three ids, and what
-    // IViewControlled throws.
+    // ids: step-on flags, link flags, length, then up to three optional ones.
+    // Reads the sequence from them. Throws CException when the list holds
+    // fewer than three or more than six ids, and what IViewControlled throws.
     TranceGateSequencerEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                               const std::vector<int32_t>& ids);
     ~TranceGateSequencerEditor() override;
@@ -62,7 +67,8 @@ public:
     // The normalized length that reads back as that step count (2..32).
     static float NormalizedOfStepCount(int32_t steps);
 
-    // Re-reads the flags or the length of the parameter that changed.
+    // Re-reads the flags or the length of the parameter that changed; a
+    // rotate parameter at item 1 or more rotates and sends the record.
     void UpdateViewFromModel(int32_t paramId) override;
 
     // Every step one place earlier over the first length steps, the first
@@ -95,6 +101,8 @@ private:
     int32_t IdAt(Binding binding) const { return GetParamIdFromIdx(static_cast<size_t>(binding)); }
     void ReadFlags(Binding binding, std::array<uint8_t, kMaxSteps>& flags);
     void ReadLength();
+    // The rotation a rotate parameter asks for; false when paramId is none.
+    bool RotateOnRequest(int32_t paramId);
 
     Sequence sequence;
     std::array<TranceGateStepShape, kMaxSteps> stepShapes;

@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
+#include "basictools/CException.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,6 +207,35 @@ TEST(TranceGateSequencerEditor, RotateSlotsRotateAndSendTheSteps)
               (std::vector<uint8_t>{0, 1, 0, 1}));
     EXPECT_EQ(TranceGateHead(gate.Bytes(2)),
               (std::vector<uint8_t>{0, 0, 0, 1}));
+}
+
+TEST(TranceGateSequencerEditor, RotateParametersRotateFromItemOne)
+{
+    widgettest::FakeParameters parameters;
+    std::vector<uint8_t> on{1, 1, 0, 0};
+    on.resize(32, 0);
+    parameters.params[1].data.emplace(on.begin(), on.end());
+    parameters.params[2].data.emplace(32, 0);
+    parameters.params[3].value = TranceGateSequencerEditor::NormalizedOfStepCount(4);
+    for (int32_t id : {5, 6})
+        parameters.params[id].items = {"off", "on"};
+    TranceGateSequencerEditor editor("Gate", &parameters, {1, 2, 3, -1, 5, 6});
+    const auto firstFour = [&] {
+        const std::vector<char>& bytes = *parameters.params.at(1).data;
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4);
+    };
+    // Item 0 asks for nothing.
+    editor.UpdateViewFromModel(5);
+    EXPECT_EQ(firstFour(), (std::vector<uint8_t>{1, 1, 0, 0}));
+    parameters.params[5].value = 1.0f;
+    editor.UpdateViewFromModel(5);
+    EXPECT_EQ(firstFour(), (std::vector<uint8_t>{1, 0, 0, 1}));
+    parameters.params[6].value = 1.0f;
+    editor.UpdateViewFromModel(6);
+    editor.UpdateViewFromModel(6);
+    EXPECT_EQ(firstFour(), (std::vector<uint8_t>{0, 1, 1, 0}));
+    EXPECT_THROW(TranceGateSequencerEditor("Gate", &parameters, {1, 2}), CException);
+    EXPECT_THROW(TranceGateSequencerEditor("Gate", &parameters, {1, 2, 3, 4, 5, 6, 7}), CException);
 }
 
 TEST(TranceGateSequencerEditor, StepShapesStartEmpty)
