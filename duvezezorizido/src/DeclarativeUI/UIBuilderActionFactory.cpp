@@ -4,6 +4,9 @@
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/FunctionGenerator.h"
+#include "duvezezorizido/src/actions/KnobMover.h"
+#include "duvezezorizido/src/actions/ParamBlockSelector.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
 #include "duvezezorizido/src/actions/converters/DiscreteConstantConverter.h"
 #include "duvezezorizido/src/actions/converters/DiscreteParamConverter.h"
@@ -66,10 +69,10 @@ const ActionEntry kActionEntries[] = {
     {"envelopepanelmanager", nullptr},              // EnvelopePanelManager
     {"envelope_tabbed_group", nullptr},             // EnvelopeTabbedGroup
     {"exclusive_combobox", nullptr},                // ExclusiveComboboxValue
-    {"function-generator", nullptr},                // FunctionGenerator
+    {"function-generator", CreateFromNode<FunctionGenerator>}, // FunctionGenerator
     {"group_dispatcher", nullptr},                  // GroupDispatcher
     {"groupvoicemanager", nullptr},                 // GroupVoiceManager
-    {"knob-mover", nullptr},                        // KnobMover
+    {"knob-mover", CreateFromNode<KnobMover>},      // KnobMover
     {"layout", nullptr},                            // Layout
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", CreateFromNode<MiniPresetManager>}, // MiniPresetManager
@@ -80,7 +83,7 @@ const ActionEntry kActionEntries[] = {
     {"multienvautozoom", nullptr},                  // MultiEnvAutoZoom
     {"multiple-step-component-animator", nullptr},  // MultipleStepComponentAnimator
     {"param_block_modifier", nullptr},              // ParamBlockModifier
-    {"param_block_selector", nullptr},              // ParamBlockSelector
+    {"param_block_selector", CreateFromNode<ParamBlockSelector>}, // ParamBlockSelector
     {"param_copier", nullptr},                      // ParamCopier
     {"positionner", nullptr},                       // Positionner
     {"relative-positionner", nullptr},              // RelativePositionner

@@ -15,7 +15,7 @@ TranceGateSequencerEditor::TranceGateSequencerEditor(const std::string& name,
                                                      const std::vector<int32_t>& ids)
     : SmartComponent(name), IViewControlled(generator, ids, this)
 {
-    if (ids.size() != kBindingCount)
+    if (ids.size() < kBindingCount || ids.size() > kMaxBindingCount)
         THROW_CEXCEPTION("TranceGateSequencerEditor " + name + ": needs the step-on, link and length parameters");
     for (size_t i = 0; i < kBindingCount; ++i)
         UpdateViewFromModel(GetParamIdFromIdx(i));
@@ -72,9 +72,45 @@ void TranceGateSequencerEditor::UpdateViewFromModel(int32_t paramId)
         ReadFlags(kLinkParam, sequence.linked);
     else if (paramId == IdAt(kLengthParam))
         ReadLength();
-    else
+    else if (!RotateOnRequest(paramId))
         return;
     repaint();
+}
+
+void TranceGateSequencerEditor::RotateLeft(Sequence& pattern)
+{
+    const int32_t n = std::min(pattern.length, kMaxSteps);
+    if (n <= 1)
+        return;
+    std::rotate(pattern.stepOn.begin(), pattern.stepOn.begin() + 1, pattern.stepOn.begin() + n);
+    std::rotate(pattern.linked.begin(), pattern.linked.begin() + 1, pattern.linked.begin() + n);
+}
+
+void TranceGateSequencerEditor::RotateRight(Sequence& pattern)
+{
+    const int32_t n = std::min(pattern.length, kMaxSteps);
+    if (n <= 1)
+        return;
+    std::rotate(pattern.stepOn.begin(), pattern.stepOn.begin() + (n - 1), pattern.stepOn.begin() + n);
+    std::rotate(pattern.linked.begin(), pattern.linked.begin() + (n - 1), pattern.linked.begin() + n);
+}
+
+bool TranceGateSequencerEditor::RotateOnRequest(int32_t paramId)
+{
+    for (const Binding binding : {kRotateLeftParam, kRotateRightParam}) {
+        if (GetEntries().size() <= binding || paramId == -1 || paramId != GetEntries()[binding].paramId)
+            continue;
+        const auto& controller = GetEntries()[binding].controller;
+        if (controller == nullptr || controller->GetItemIndex() < 1)
+            return false;
+        if (binding == kRotateLeftParam)
+            RotateLeft(sequence);
+        else
+            RotateRight(sequence);
+        WriteSteps();
+        return true;
+    }
+    return false;
 }
 
 void TranceGateSequencerEditor::DuplicateSequence()
@@ -124,6 +160,18 @@ bool TranceGateSequencerEditor::CreateSlot(const std::string& name)
     };
     if (name == "DuplicateSequence") {
         RegisterSlot(name, std::function<void()>([this] { DuplicateSequence(); }));
+        return true;
+    }
+    if (name == "RotateLeft" || name == "RotateRight") {
+        const bool left = name == "RotateLeft";
+        RegisterSlot(name, std::function<void()>([this, left] {
+            if (left)
+                RotateLeft(sequence);
+            else
+                RotateRight(sequence);
+            WriteSteps();
+            repaint();
+        }));
         return true;
     }
     if (name == "SetStepOnColor") {

@@ -2,8 +2,13 @@
 
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
+#include "basictools/CException.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -110,6 +115,139 @@ TEST(TranceGateSequencerEditor, ColourSlotsStoreTheirColours)
     EXPECT_EQ(gate.editor->GetCurrentStepOnColour().getARGB(), 0xFF00FF00u);
     (*stepOn)("not a colour");
     EXPECT_EQ(gate.editor->GetStepOnColour().getARGB(), 0x00FFFFFFu);
+}
+
+// A pattern of n steps from the first bytes given; the rest of each array
+// holds 7 so that a move beyond the steps in use shows.
+TranceGateSequencerEditor::Sequence TranceGatePattern(int32_t n, std::vector<uint8_t> on, std::vector<uint8_t> links)
+{
+    TranceGateSequencerEditor::Sequence pattern;
+    pattern.length = n;
+    pattern.stepOn.fill(7);
+    pattern.linked.fill(7);
+    std::copy(on.begin(), on.end(), pattern.stepOn.begin());
+    std::copy(links.begin(), links.end(), pattern.linked.begin());
+    return pattern;
+}
+
+std::vector<uint8_t> TranceGateFirst(const std::array<uint8_t, 32>& bytes, size_t count)
+{
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+TEST(TranceGateSequencerEditor, RotationsMoveStepsAndTheirTiesOnePlace)
+{
+    const struct
+    {
+        bool left;
+        std::vector<uint8_t> on, links, expectedOn, expectedLinks;
+    } rows[] = {
+        {true, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}},
+        {false, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}},
+        {true, {1, 2, 3, 4}, {5, 6, 7, 8}, {2, 3, 4, 1}, {6, 7, 8, 5}},
+        {false, {1, 2, 3, 4}, {5, 6, 7, 8}, {4, 1, 2, 3}, {8, 5, 6, 7}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.left ? "left" : "right");
+        TranceGateSequencerEditor::Sequence pattern = TranceGatePattern(4, row.on, row.links);
+        if (row.left)
+            TranceGateSequencerEditor::RotateLeft(pattern);
+        else
+            TranceGateSequencerEditor::RotateRight(pattern);
+        EXPECT_EQ(TranceGateFirst(pattern.stepOn, 4), row.expectedOn);
+        EXPECT_EQ(TranceGateFirst(pattern.linked, 4), row.expectedLinks);
+        EXPECT_EQ(pattern.stepOn[4], 7);
+        EXPECT_EQ(pattern.linked[31], 7);
+    }
+}
+
+TEST(TranceGateSequencerEditor, RotationsUndoEachOtherAndCycleOverTheStepCount)
+{
+    for (int32_t n : {1, 2, 5, 16, 32}) {
+        SCOPED_TRACE(n);
+        std::vector<uint8_t> on, links;
+        for (int32_t i = 0; i < n; ++i) {
+            on.push_back(static_cast<uint8_t>(i % 3 == 0));
+            links.push_back(static_cast<uint8_t>(i % 5 == 1));
+        }
+        const TranceGateSequencerEditor::Sequence start = TranceGatePattern(n, on, links);
+        TranceGateSequencerEditor::Sequence pattern = start;
+        TranceGateSequencerEditor::RotateLeft(pattern);
+        TranceGateSequencerEditor::RotateRight(pattern);
+        EXPECT_EQ(pattern.stepOn, start.stepOn);
+        EXPECT_EQ(pattern.linked, start.linked);
+        for (int32_t i = 0; i < n; ++i)
+            TranceGateSequencerEditor::RotateRight(pattern);
+        EXPECT_EQ(pattern.stepOn, start.stepOn);
+        EXPECT_EQ(pattern.linked, start.linked);
+        for (int32_t i = 0; i < n; ++i) {
+            TranceGateSequencerEditor::RotateLeft(pattern);
+            // Entries n to 31 never move.
+            for (size_t k = static_cast<size_t>(n); k < 32; ++k)
+                ASSERT_EQ(pattern.stepOn[k], 7);
+        }
+        EXPECT_EQ(pattern.stepOn, start.stepOn);
+        EXPECT_EQ(pattern.linked, start.linked);
+    }
+}
+
+std::vector<uint8_t> TranceGateHead(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.begin() + 4}; }
+
+TEST(TranceGateSequencerEditor, RotateSlotsRotateAndSendTheSteps)
+{
+    Gate gate(4, {1, 0, 1, 0}, {1, 0, 0, 0});
+    gate.Call("RotateRight");
+    EXPECT_EQ(TranceGateHead(gate.Bytes(1)),
+              (std::vector<uint8_t>{0, 1, 0, 1}));
+    EXPECT_EQ(TranceGateHead(gate.Bytes(2)),
+              (std::vector<uint8_t>{0, 1, 0, 0}));
+    gate.Call("RotateLeft");
+    gate.Call("RotateLeft");
+    EXPECT_EQ(TranceGateHead(gate.Bytes(1)),
+              (std::vector<uint8_t>{0, 1, 0, 1}));
+    EXPECT_EQ(TranceGateHead(gate.Bytes(2)),
+              (std::vector<uint8_t>{0, 0, 0, 1}));
+}
+
+TEST(TranceGateSequencerEditor, RotateParametersRotateFromItemOne)
+{
+    widgettest::FakeParameters parameters;
+    std::vector<uint8_t> on{1, 1, 0, 0};
+    on.resize(32, 0);
+    parameters.params[1].data.emplace(on.begin(), on.end());
+    parameters.params[2].data.emplace(32, 0);
+    parameters.params[3].value = TranceGateSequencerEditor::NormalizedOfStepCount(4);
+    for (int32_t id : {5, 6})
+        parameters.params[id].items = {"off", "on"};
+    TranceGateSequencerEditor editor("Gate", &parameters, {1, 2, 3, -1, 5, 6});
+    const auto firstFour = [&] {
+        const std::vector<char>& bytes = *parameters.params.at(1).data;
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4);
+    };
+    // Item 0 asks for nothing.
+    editor.UpdateViewFromModel(5);
+    EXPECT_EQ(firstFour(), (std::vector<uint8_t>{1, 1, 0, 0}));
+    parameters.params[5].value = 1.0f;
+    editor.UpdateViewFromModel(5);
+    EXPECT_EQ(firstFour(), (std::vector<uint8_t>{1, 0, 0, 1}));
+    parameters.params[6].value = 1.0f;
+    editor.UpdateViewFromModel(6);
+    editor.UpdateViewFromModel(6);
+    EXPECT_EQ(firstFour(), (std::vector<uint8_t>{0, 1, 1, 0}));
+    EXPECT_THROW(TranceGateSequencerEditor("Gate", &parameters, {1, 2}), CException);
+    EXPECT_THROW(TranceGateSequencerEditor("Gate", &parameters, {1, 2, 3, 4, 5, 6, 7}), CException);
+}
+
+TEST(TranceGateSequencerEditor, StepShapesStartEmpty)
+{
+    const TranceGateStepShape shape;
+    EXPECT_EQ(shape.endAngle, 0.0f);
+    EXPECT_TRUE(shape.stepArea.isEmpty());
+    EXPECT_TRUE(shape.gateShape.isEmpty());
+    EXPECT_TRUE(shape.stepArea.isUsingNonZeroWinding());
+    EXPECT_TRUE(shape.gateShape.isUsingNonZeroWinding());
+    Gate gate(4);
+    EXPECT_EQ(gate.editor->GetStepShapes().size(), 32u);
 }
 
 } // namespace
