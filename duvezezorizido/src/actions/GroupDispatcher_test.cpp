@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/actions/GroupDispatcher.h"
+#include "duvezezorizido/src/actions/ViewLinkedGroup.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
@@ -178,6 +179,46 @@ TEST(GroupDispatcher, ItemIndexesAboveFourCountAsTheLastGroup)
     EXPECT_FLOAT_EQ(built.generator.model.Value(1), 0.95f);
     built.Call<void(int)>("CurrentGroupNumberChanged", 7);
     EXPECT_EQ(built.dispatcher->GetCurrentGroup(), 0);
+}
+
+TEST(GroupDispatcher, ADeletedComponentIsDropped)
+{
+    GroupDispatcherBuild built;
+    ASSERT_EQ(built.Make(), "");
+    built.components[2].reset(); // C3
+    built.tree.builder.shared.components.erase("C3");
+    EXPECT_TRUE(built.dispatcher->GetGroupEntries()[1].components.empty());
+    built.Call<void(int)>("CurrentGroupNumberChanged", 1);
+    built.generator.model.Set(2, 0.25f);
+    EXPECT_EQ(built.dispatcher->GetGroupCounts()[1], 1);
+}
+
+TEST(GroupDispatcher, GroupChangesDriveALinkedViewGroup)
+{
+    GroupDispatcherBuild built;
+    for (int32_t id : {11, 12, 13})
+        built.generator.model.params[id].value = 0.1f;
+    const auto actions = xml_tools::CreateDocumentFromString(
+        R"(<actions><group_dispatcher title="GD">)"
+        R"(<node name="N0" param="1"><component name="C1"/></node>)"
+        R"(<node name="N1" param="2"><component name="C3"/></node>)"
+        R"(<node name="N2" param="3"><component name="C4"/></node></group_dispatcher>)"
+        R"(<view_linked_group title="VLG"><multiple_params param="11"/><multiple_params param="12"/>)"
+        R"(<multiple_params param="13"/></view_linked_group>)"
+        R"(<connect src="GD" signal="GroupChanged" dest="VLG" slot="ChangeGroupValue"/></actions>)",
+        false);
+    ASSERT_TRUE(built.tree.builder.BuildActionsNode(actions->root));
+    auto& dispatcher = dynamic_cast<GroupDispatcher&>(*built.tree.builder.shared.actions.at("GD"));
+    auto edit = dispatcher.GetSlotAs<void(int)>("EditModeChanged");
+    auto select = dispatcher.GetSlotAs<void(int)>("CurrentGroupNumberChanged");
+    ASSERT_TRUE(edit.has_value() && select.has_value());
+    (*edit)(1);
+    (*select)(1);
+    built.Click("C1");
+    built.Click("C3");
+    built.generator.model.Set(11, 0.6f);
+    EXPECT_FLOAT_EQ(built.generator.model.Value(12), 0.6f);
+    EXPECT_FLOAT_EQ(built.generator.model.Value(13), 0.1f);
 }
 
 TEST(GroupDispatcher, DeclarationErrorsStopTheBuildWithTheirText)

@@ -240,6 +240,16 @@ TEST(ViewLinkedControlled, TheControlParameterSwitchesTheLink)
     EXPECT_EQ(built.Take(), (Strings{"1=0.8", "3=0.8"}));
 }
 
+TEST(ViewLinkedControlled, AResetIndexOfTheControlParameterIsIgnored)
+{
+    ViewLinkedBuild built;
+    built.generator.model.params[9].value = 1.0f;
+    ASSERT_EQ(built.Make("view_linked_controlled", R"(param="9" rst-on-unlink="3;1")"), "");
+    built.generator.model.params[2].defaultValue = 0.4f;
+    built.generator.model.Set(9, 0.0f);
+    EXPECT_EQ(built.Take(), (Strings{"2~0.4"}));
+}
+
 TEST(ViewLinked, DeclarationErrorsStopTheBuildWithTheirText)
 {
     const std::pair<std::string, std::string> rows[] = {
