@@ -52,15 +52,15 @@ SignalDispatcher::~SignalDispatcher()
 
 std::vector<std::string> SignalDispatcher::SplitArguments(const std::string& text)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> fields;
     size_t start = !text.empty() && text.front() == ',' ? 1 : 0;
     while (true) {
         const size_t comma = text.find(',', start);
         if (comma == std::string::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
+            fields.push_back(text.substr(start));
+            return fields;
         }
-        pieces.push_back(text.substr(start, comma - start));
+        fields.push_back(text.substr(start, comma - start));
         start = comma + 1;
     }
 }
@@ -326,19 +326,20 @@ void SignalDispatcher::BuildReindex()
     if (mArguments.empty())
         THROW_CEXCEPTION("SignalDispatcher " + GetName() + ": must have an \"arguments\" attribute for slot " + mKind);
     mMapped.clear();
-    for (const std::string& piece : mArguments) {
-        if (piece == "_") {
+    for (const std::string& field : mArguments) {
+        if (field == "_") {
             mMapped.push_back(-1);
             continue;
         }
-        bool valid = !piece.empty() && std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool valid = !field.empty()
+                     && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
         long long value = 0;
-        for (size_t i = 0; valid && i < piece.size(); ++i) {
-            value = value * 10 + (piece[i] - '0');
+        for (size_t i = 0; valid && i < field.size(); ++i) {
+            value = value * 10 + (field[i] - '0');
             valid = value <= INT32_MAX; // an index the int signals can carry
         }
         if (!valid)
-            THROW_CEXCEPTION("SignalDispatcher " + GetName() + ": bad argument \"" + piece + "\"  for " + mKind
+            THROW_CEXCEPTION("SignalDispatcher " + GetName() + ": bad argument \"" + field + "\"  for " + mKind
                              + ". Expected integer or \"_\".");
         mMapped.push_back(static_cast<int32_t>(value));
     }

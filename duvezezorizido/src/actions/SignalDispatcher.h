@@ -58,7 +58,7 @@ public:
                                                     DeclarativeUI::SShared& shared);
 
     // The "arguments" text split at every ","; a leading "," is skipped, other
-    // empty pieces are kept, an empty text is one empty piece.
+    // empty fields are kept, an empty text is one empty field.
     static std::vector<std::string> SplitArguments(const std::string& text);
 
     // A placeholder: null slots and empty names.

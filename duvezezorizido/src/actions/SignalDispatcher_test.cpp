@@ -302,9 +302,9 @@ TEST(SignalDispatcher, ArgumentsSplitAtEveryComma)
 {
     const std::pair<const char*, Strings> rows[] = {
         {"3,,_", {"3", "", "_"}}, {",4,5", {"4", "5"}}, {"", {""}}, {"1,", {"1", ""}}, {"1, 2", {"1", " 2"}}};
-    for (const auto& [text, pieces] : rows) {
+    for (const auto& [text, fields] : rows) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(SignalDispatcher::SplitArguments(text), pieces);
+        EXPECT_EQ(SignalDispatcher::SplitArguments(text), fields);
     }
 }
 
