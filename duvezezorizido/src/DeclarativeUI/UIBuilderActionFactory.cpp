@@ -1,13 +1,19 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/DataDispatcher.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/GroupDispatcher.h"
 #include "duvezezorizido/src/actions/FunctionGenerator.h"
 #include "duvezezorizido/src/actions/KnobMover.h"
 #include "duvezezorizido/src/actions/ParamBlockSelector.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/SignalDispatcher.h"
+#include "duvezezorizido/src/actions/ViewLinked.h"
+#include "duvezezorizido/src/actions/ViewLinkedGroup.h"
 #include "duvezezorizido/src/actions/converters/DiscreteConstantConverter.h"
 #include "duvezezorizido/src/actions/converters/DiscreteParamConverter.h"
 #include "duvezezorizido/src/actions/converters/DiscreteSignalConverter.h"
@@ -46,6 +52,19 @@ std::unique_ptr<ISmartComponentListener> MakeTabbedGroup(UIBuilder& builder, con
     return builder.CreateTabbedGroup(node, name);
 }
 
+std::unique_ptr<ISmartComponentListener> MakeViewLinked(UIBuilder& builder, const xml_tools::Node* node,
+                                                        const std::string& name)
+{
+    const ParametersAttributes parameters(node, name, builder.shared, "param");
+    return ViewLinked::CreateVL(node, name, builder.GetPresetManager(), builder.shared, parameters);
+}
+
+std::unique_ptr<ISmartComponentListener> MakeViewLinkedControlled(UIBuilder& builder, const xml_tools::Node* node,
+                                                                  const std::string& name)
+{
+    return ViewLinkedControlled::Create(node, name, builder.GetPresetManager(), builder.shared);
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -65,12 +84,12 @@ const ActionEntry kActionEntries[] = {
     {"component-animator", nullptr},                // ComponentAnimator
     {"component-flasher", nullptr},                 // ComponentFlasher
     {"copyselector", nullptr},                      // CopySelector
-    {"data_dispatcher", nullptr},                   // DataDispatcher
+    {"data_dispatcher", CreateFromNode<DataDispatcher>},     // DataDispatcher
     {"envelopepanelmanager", nullptr},              // EnvelopePanelManager
     {"envelope_tabbed_group", nullptr},             // EnvelopeTabbedGroup
     {"exclusive_combobox", nullptr},                // ExclusiveComboboxValue
     {"function-generator", CreateFromNode<FunctionGenerator>}, // FunctionGenerator
-    {"group_dispatcher", nullptr},                  // GroupDispatcher
+    {"group_dispatcher", CreateFromNode<GroupDispatcher>},   // GroupDispatcher
     {"groupvoicemanager", nullptr},                 // GroupVoiceManager
     {"knob-mover", CreateFromNode<KnobMover>},      // KnobMover
     {"layout", nullptr},                            // Layout
@@ -88,13 +107,13 @@ const ActionEntry kActionEntries[] = {
     {"positionner", nullptr},                       // Positionner
     {"relative-positionner", nullptr},              // RelativePositionner
     {"resizable_tabbed_group", nullptr},            // ResizableTabbedGroup, ResizableTabbedGroupControlled
-    {"signal_dispatcher", nullptr},                 // SignalDispatcher
+    {"signal_dispatcher", CreateFromNode<SignalDispatcher>}, // SignalDispatcher
     {"sliding_tabbed_group", nullptr},              // SlidingTabbedGroupControlled
     {"tabbed_group", MakeTabbedGroup},              // TabbedGroup, TabbedGroupControlled
     {"unisonpolyconstrainer", nullptr},             // UnisonPolyConstrainer
-    {"view_linked", nullptr},                       // ViewLinked
-    {"view_linked_controlled", nullptr},            // ViewLinkedControlled
-    {"view_linked_group", nullptr},                 // ViewLinkedGroup
+    {"view_linked", MakeViewLinked},                       // ViewLinked
+    {"view_linked_controlled", MakeViewLinkedControlled}, // ViewLinkedControlled
+    {"view_linked_group", CreateFromNode<ViewLinkedGroup>}, // ViewLinkedGroup
     // Playlists and local presets
     {"localpresetmanager", nullptr}, // LocalPresetManager
     // Keyboards, modulation and patching widgets
