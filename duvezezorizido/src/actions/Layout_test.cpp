@@ -40,7 +40,9 @@ TEST(Layout, WithoutItemsTheLayoutComponentShrinksToOnePixel)
         SCOPED_TRACE(horizontal ? "row" : "column");
         ActionGui gui(LayoutTestRow(200, 40, {}), LayoutTestAction(horizontal ? R"(horizontal="1")" : "", {}));
         ASSERT_EQ(gui.Build(), "");
-        EXPECT_EQ(gui.Bounds("Row"), horizontal ? juce::Rectangle<int>(0, 0, 1, 40) : juce::Rectangle<int>(0, 0, 200, 1));
+        const juce::Rectangle<int> expected = horizontal ? juce::Rectangle<int>(0, 0, 1, 40)
+                                                         : juce::Rectangle<int>(0, 0, 200, 1);
+        EXPECT_EQ(gui.Bounds("Row"), expected);
     }
 }
 

@@ -97,7 +97,8 @@ TEST(ResizableTabbedGroup, APageOfSeveralComponentsFailsTheBuild)
 
 TEST(ResizableTabbedGroupControlled, TheParametersPageSizesTheBase)
 {
-    ActionGui gui(kResizableWidgets, ResizableTestGroup(R"(resize-flags="3" base-h="1")", R"(<default param="Page"/>)"));
+    ActionGui gui(kResizableWidgets,
+                  ResizableTestGroup(R"(resize-flags="3" base-h="1")", R"(<default param="Page"/>)"));
     ASSERT_EQ(gui.Build(), "");
     auto& group = gui.As<ResizableTabbedGroupControlled>("R");
     EXPECT_EQ(group.GetBaseHeight(), 1);

@@ -26,7 +26,8 @@ std::string SlidingTestPages(const std::string& kind = "label")
     return xml;
 }
 
-std::string SlidingTestGroup(const std::string& attributes, const std::string& defaultChild = R"(<default param="Page"/>)")
+std::string SlidingTestGroup(const std::string& attributes,
+                             const std::string& defaultChild = R"(<default param="Page"/>)")
 {
     std::string xml = R"(<sliding_tabbed_group title="S" )" + attributes + ">";
     for (int i = 0; i < 4; ++i)
