@@ -6,11 +6,17 @@
 #include "duvezezorizido/src/actions/DataDispatcher.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/Layout.h"
 #include "duvezezorizido/src/actions/GroupDispatcher.h"
 #include "duvezezorizido/src/actions/FunctionGenerator.h"
 #include "duvezezorizido/src/actions/KnobMover.h"
 #include "duvezezorizido/src/actions/ParamBlockSelector.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/ResizableTabbedGroup.h"
+#include "duvezezorizido/src/actions/ResizableTabbedGroupControlled.h"
+#include "duvezezorizido/src/actions/SlidingTabbedGroupControlled.h"
+
+#include "basictools/CException.h"
 #include "duvezezorizido/src/actions/SignalDispatcher.h"
 #include "duvezezorizido/src/actions/ViewLinked.h"
 #include "duvezezorizido/src/actions/ViewLinkedGroup.h"
@@ -65,6 +71,49 @@ std::unique_ptr<ISmartComponentListener> MakeViewLinkedControlled(UIBuilder& bui
     return ViewLinkedControlled::Create(node, name, builder.GetPresetManager(), builder.shared);
 }
 
+// The "default" child that carries "param"; null when there is none.
+const xml_tools::Node* ParameterDefaultChild(const xml_tools::Node* node)
+{
+    const xml_tools::Node* defaultNode = node->first_node("default");
+    return defaultNode && xml_tools::FindAttribute(defaultNode, "param") ? defaultNode : nullptr;
+}
+
+std::unique_ptr<ISmartComponentListener> MakeSlidingTabbedGroup(UIBuilder& builder, const xml_tools::Node* node,
+                                                                const std::string& name)
+{
+    const xml_tools::Node* defaultNode = ParameterDefaultChild(node);
+    if (!defaultNode)
+        THROW_CEXCEPTION("SlidingTabbedGroupControlled " + name + " needs a child default with a param attribute");
+    const ParametersAttributes parameters(defaultNode, name, builder.shared, "param");
+    auto group = std::make_unique<SlidingTabbedGroupControlled>(name, parameters.generator, parameters.paramId);
+    group->InitFromXML(node, name, builder.shared);
+    builder.SetupTabbedGroupControllers(group.get(), node, name);
+    return group;
+}
+
+std::unique_ptr<ISmartComponentListener> MakeResizableTabbedGroup(UIBuilder& builder, const xml_tools::Node* node,
+                                                                  const std::string& name)
+{
+    std::unique_ptr<TabbedGroup> group;
+    if (const xml_tools::Node* defaultNode = ParameterDefaultChild(node)) {
+        const ParametersAttributes parameters(defaultNode, name, builder.shared, "param");
+        group = std::make_unique<ResizableTabbedGroupControlled>(name, parameters.generator, parameters.paramId);
+    } else {
+        group = std::make_unique<ResizableTabbedGroup>(name);
+    }
+    group->InitFromXML(node, name, builder.shared);
+    builder.SetupTabbedGroupControllers(group.get(), node, name);
+    return group;
+}
+
+std::unique_ptr<ISmartComponentListener> MakeLayout(UIBuilder& builder, const xml_tools::Node* node,
+                                                    const std::string& name)
+{
+    auto layout = std::make_unique<Layout>(Layout::GetLayoutAttribute(node, builder.shared), name);
+    builder.layouts.push_back(layout.get());
+    return layout;
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -92,7 +141,7 @@ const ActionEntry kActionEntries[] = {
     {"group_dispatcher", CreateFromNode<GroupDispatcher>},   // GroupDispatcher
     {"groupvoicemanager", nullptr},                 // GroupVoiceManager
     {"knob-mover", CreateFromNode<KnobMover>},      // KnobMover
-    {"layout", nullptr},                            // Layout
+    {"layout", MakeLayout},                         // Layout
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", CreateFromNode<MiniPresetManager>}, // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
@@ -106,9 +155,9 @@ const ActionEntry kActionEntries[] = {
     {"param_copier", nullptr},                      // ParamCopier
     {"positionner", nullptr},                       // Positionner
     {"relative-positionner", nullptr},              // RelativePositionner
-    {"resizable_tabbed_group", nullptr},            // ResizableTabbedGroup, ResizableTabbedGroupControlled
+    {"resizable_tabbed_group", MakeResizableTabbedGroup}, // ResizableTabbedGroup, ResizableTabbedGroupControlled
     {"signal_dispatcher", CreateFromNode<SignalDispatcher>}, // SignalDispatcher
-    {"sliding_tabbed_group", nullptr},              // SlidingTabbedGroupControlled
+    {"sliding_tabbed_group", MakeSlidingTabbedGroup},  // SlidingTabbedGroupControlled
     {"tabbed_group", MakeTabbedGroup},              // TabbedGroup, TabbedGroupControlled
     {"unisonpolyconstrainer", nullptr},             // UnisonPolyConstrainer
     {"view_linked", MakeViewLinked},                       // ViewLinked
