@@ -2,9 +2,13 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/Animation.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/MultipleStepComponentAnimator.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+
+#include "basictools/xml/XMLUtils.h"
 
 #include <cassert>
 #include <unordered_map>
@@ -39,6 +43,15 @@ std::unique_ptr<ISmartComponentListener> MakeTabbedGroup(UIBuilder& builder, con
     return builder.CreateTabbedGroup(node, name);
 }
 
+// "animation": on the component its "component" attribute names.
+std::unique_ptr<ISmartComponentListener> MakeAnimation(UIBuilder& builder, const xml_tools::Node* node,
+                                                       const std::string& name)
+{
+    DeclarativeUI::SShared& shared = builder.shared;
+    const std::string componentName = XMLUtils::GetRequiredAttribute(shared, "component", node, nullptr, "");
+    return Animation::Create(node, name, &shared.GetRequiredComponent(componentName, "Animation", ""), shared);
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -53,7 +66,7 @@ const ActionEntry kActionEntries[] = {
     // Non-visual UI actions
     {"abcomparison", nullptr},                      // ABComparison
     {"animated-layout", nullptr},                   // AnimatedLayout
-    {"animation", nullptr},                         // Animation
+    {"animation", MakeAnimation},                   // Animation
     {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
     {"component-animator", nullptr},                // ComponentAnimator
     {"component-flasher", nullptr},                 // ComponentFlasher
@@ -74,7 +87,7 @@ const ActionEntry kActionEntries[] = {
     {"msegpanelmanager", nullptr},                  // MsegPanelManager
     {"multicomponentlistener", nullptr},            // MultiComponentListener
     {"multienvautozoom", nullptr},                  // MultiEnvAutoZoom
-    {"multiple-step-component-animator", nullptr},  // MultipleStepComponentAnimator
+    {"ms-component-animator", CreateFromNode<MultipleStepComponentAnimator>}, // MultipleStepComponentAnimator
     {"param_block_modifier", nullptr},              // ParamBlockModifier
     {"param_block_selector", nullptr},              // ParamBlockSelector
     {"param_copier", nullptr},                      // ParamCopier
