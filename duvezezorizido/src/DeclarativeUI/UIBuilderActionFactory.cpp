@@ -1,13 +1,19 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/actions/Animation.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/Layout.h"
 #include "duvezezorizido/src/actions/MultipleStepComponentAnimator.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/ResizableTabbedGroup.h"
+#include "duvezezorizido/src/actions/ResizableTabbedGroupControlled.h"
+#include "duvezezorizido/src/actions/SlidingTabbedGroupControlled.h"
 
+#include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cassert>
@@ -52,6 +58,49 @@ std::unique_ptr<ISmartComponentListener> MakeAnimation(UIBuilder& builder, const
     return Animation::Create(node, name, &shared.GetRequiredComponent(componentName, "Animation", ""), shared);
 }
 
+// The "default" child that carries "param"; null when there is none.
+const xml_tools::Node* ParameterDefaultChild(const xml_tools::Node* node)
+{
+    const xml_tools::Node* defaultNode = node->first_node("default");
+    return defaultNode && xml_tools::FindAttribute(defaultNode, "param") ? defaultNode : nullptr;
+}
+
+std::unique_ptr<ISmartComponentListener> MakeSlidingTabbedGroup(UIBuilder& builder, const xml_tools::Node* node,
+                                                                const std::string& name)
+{
+    const xml_tools::Node* defaultNode = ParameterDefaultChild(node);
+    if (!defaultNode)
+        THROW_CEXCEPTION("SlidingTabbedGroupControlled " + name + " needs a child default with a param attribute");
+    const ParametersAttributes parameters(defaultNode, name, builder.shared, "param");
+    auto group = std::make_unique<SlidingTabbedGroupControlled>(name, parameters.generator, parameters.paramId);
+    group->InitFromXML(node, name, builder.shared);
+    builder.SetupTabbedGroupControllers(group.get(), node, name);
+    return group;
+}
+
+std::unique_ptr<ISmartComponentListener> MakeResizableTabbedGroup(UIBuilder& builder, const xml_tools::Node* node,
+                                                                  const std::string& name)
+{
+    std::unique_ptr<TabbedGroup> group;
+    if (const xml_tools::Node* defaultNode = ParameterDefaultChild(node)) {
+        const ParametersAttributes parameters(defaultNode, name, builder.shared, "param");
+        group = std::make_unique<ResizableTabbedGroupControlled>(name, parameters.generator, parameters.paramId);
+    } else {
+        group = std::make_unique<ResizableTabbedGroup>(name);
+    }
+    group->InitFromXML(node, name, builder.shared);
+    builder.SetupTabbedGroupControllers(group.get(), node, name);
+    return group;
+}
+
+std::unique_ptr<ISmartComponentListener> MakeLayout(UIBuilder& builder, const xml_tools::Node* node,
+                                                    const std::string& name)
+{
+    auto layout = std::make_unique<Layout>(Layout::GetLayoutAttribute(node, builder.shared), name);
+    builder.layouts.push_back(layout.get());
+    return layout;
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -79,7 +128,7 @@ const ActionEntry kActionEntries[] = {
     {"group_dispatcher", nullptr},                  // GroupDispatcher
     {"groupvoicemanager", nullptr},                 // GroupVoiceManager
     {"knob-mover", nullptr},                        // KnobMover
-    {"layout", nullptr},                            // Layout
+    {"layout", MakeLayout},                         // Layout
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", nullptr},               // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
@@ -93,9 +142,9 @@ const ActionEntry kActionEntries[] = {
     {"param_copier", nullptr},                      // ParamCopier
     {"positionner", nullptr},                       // Positionner
     {"relative-positionner", nullptr},              // RelativePositionner
-    {"resizable_tabbed_group", nullptr},            // ResizableTabbedGroup, ResizableTabbedGroupControlled
+    {"resizable_tabbed_group", MakeResizableTabbedGroup}, // ResizableTabbedGroup, ResizableTabbedGroupControlled
     {"signal_dispatcher", nullptr},                 // SignalDispatcher
-    {"sliding_tabbed_group", nullptr},              // SlidingTabbedGroupControlled
+    {"sliding_tabbed_group", MakeSlidingTabbedGroup},  // SlidingTabbedGroupControlled
     {"tabbed_group", MakeTabbedGroup},              // TabbedGroup, TabbedGroupControlled
     {"unisonpolyconstrainer", nullptr},             // UnisonPolyConstrainer
     {"view_linked", nullptr},                       // ViewLinked

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/actions/ActionNames.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/CException.h"
@@ -44,10 +45,10 @@ void LogInvalidIndex(const char* operation, int page, const std::string& group)
 
 TabbedGroup::TabbedGroup(const std::string& name) : ISmartComponentListener(name)
 {
-    RegisterSignal("SwitchVisible", &switchVisible);
-    RegisterSignal("SwitchVisibleByClick", &switchVisibleByClick);
-    RegisterSignal("ChangeFinished", &changeFinished);
-    RegisterSignal("ChangeFinishedForComponent", &changeFinishedForComponent);
+    RegisterSignal(ActionNames::kSwitchVisible, &switchVisible);
+    RegisterSignal(ActionNames::kSwitchVisibleByClick, &switchVisibleByClick);
+    RegisterSignal(ActionNames::kChangeFinished, &changeFinished);
+    RegisterSignal(ActionNames::kChangeFinishedForComponent, &changeFinishedForComponent);
 
     RegisterSlot<void()>("AllVisible", [this] { Guarded(GetName(), "AllVisible", [&] { ShowAll(); }); });
     RegisterSlot<void(int)>("SetActive", [this](int page) {
