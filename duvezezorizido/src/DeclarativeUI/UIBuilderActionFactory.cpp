@@ -3,7 +3,9 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/AnimatedLayout.h"
 #include "duvezezorizido/src/actions/Animation.h"
+#include "duvezezorizido/src/actions/ComponentAnimator.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
 #include "duvezezorizido/src/actions/Layout.h"
@@ -101,6 +103,15 @@ std::unique_ptr<ISmartComponentListener> MakeLayout(UIBuilder& builder, const xm
     return layout;
 }
 
+// "animated-layout": a layout of the builder's list, as "layout" is.
+std::unique_ptr<ISmartComponentListener> MakeAnimatedLayout(UIBuilder& builder, const xml_tools::Node* node,
+                                                            const std::string& name)
+{
+    auto layout = AnimatedLayout::Create(node, name, builder.shared);
+    builder.layouts.push_back(layout.get());
+    return layout;
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -114,10 +125,10 @@ const ActionEntry kActionEntries[] = {
     {"param_changed_notifier", CreateFromNode<ParamChangedNotifier>}, // ParamChangedNotifier
     // Non-visual UI actions
     {"abcomparison", nullptr},                      // ABComparison
-    {"animated-layout", nullptr},                   // AnimatedLayout
+    {"animated-layout", MakeAnimatedLayout},        // AnimatedLayout
     {"animation", MakeAnimation},                   // Animation
     {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
-    {"component-animator", nullptr},                // ComponentAnimator
+    {"component-animator", CreateFromNode<ComponentAnimator>}, // ComponentAnimator
     {"component-flasher", nullptr},                 // ComponentFlasher
     {"copyselector", nullptr},                      // CopySelector
     {"data_dispatcher", nullptr},                   // DataDispatcher

@@ -249,7 +249,7 @@ TEST(UIBuilderActions, FailuresStopTheBuildWithTheirText)
          "[multi_connect] Missing sources or destinations"},
         {R"(<multi_connect signal="Ping" slot="Hit"><src name="A"/><dest name="L"/></multi_connect>)",
          "[multi_connect] Cannot connect signal Ping from component  (A) to slot Hit for component (L)"},
-        {R"(<layout title="Lay"/>)", "Actions - Node not existing layout title = Lay"},
+        {R"(<modulationmanager title="Lay"/>)", "Actions - Node not existing modulationmanager title = Lay"},
         {R"(<Expression title="X"/>)", "Actions - Node not existing Expression title = X"},
         {R"(<expressipM title="X" type="int" evaluate="1"/>)", "Actions - Node not existing expressipM title = X"},
         {R"(<probe_action/>)", "Attribute (title) required not defined"},

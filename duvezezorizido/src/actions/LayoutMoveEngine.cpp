@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/actions/ActionNames.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -243,6 +244,50 @@ void LayoutMoveEngine::timerCallback()
     for (SmartComponent* item : items)
         if (item != nullptr)
             item->juce::Component::setVisible(item->requestedVisible);
+}
+
+void LayoutMoveEngine::Stop()
+{
+    stopTimer();
+    moves.clear();
+}
+
+void LayoutMoveEngine::Restack(SmartComponent& layout, const std::vector<SmartComponent*>& items, bool horizontal,
+                               int w, int h, const std::function<void(int, int)>& setSize,
+                               const std::function<void(SmartComponent*, int, int, int, int)>& place,
+                               const char* logName)
+{
+    layout.SetBounds(juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
+    // The recorded bounds carry the offsets the placement below uses.
+    int offset = 0;
+    for (SmartComponent* item : items) {
+        const juce::Rectangle<int> b = item->getBounds();
+        if (horizontal)
+            layout.SetScaledRelativeBounds(item, static_cast<float>(offset), static_cast<float>(b.getY()),
+                                           static_cast<float>(b.getWidth()), static_cast<float>(b.getHeight()));
+        else
+            layout.SetScaledRelativeBounds(item, static_cast<float>(b.getX()), static_cast<float>(offset),
+                                           static_cast<float>(b.getWidth()), static_cast<float>(b.getHeight()));
+        if (item->requestedVisible)
+            offset += horizontal ? b.getWidth() : b.getHeight();
+    }
+    if (horizontal)
+        setSize(w, layout.getHeight());
+    else
+        setSize(layout.getWidth(), h);
+    int total = 0;
+    for (SmartComponent* item : items) {
+        const juce::Rectangle<int> b = item->getBounds();
+        if (horizontal)
+            place(item, total, b.getY(), b.getWidth(), b.getHeight());
+        else
+            place(item, b.getX(), total, b.getWidth(), b.getHeight());
+        if (item->requestedVisible) {
+            total += horizontal ? item->getWidth() : item->getHeight();
+            CLog::Log("gui", 4, "[", logName, "] ", horizontal ? "update width of layout " : "update height of layout ",
+                      total, " by adding component ", item->GetComponentName());
+        }
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

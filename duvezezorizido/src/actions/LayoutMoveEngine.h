@@ -81,6 +81,17 @@ public:
     void MoveItem(SmartComponent* c, int x, int y, int w, int h);
     // One tick of every move.
     void timerCallback() override;
+    // Drops every move and stops ticking.
+    void Stop();
+
+    // The restacking pass of the animated layouts over W x H: the layout
+    // component's drawable bounds, the items' recorded relative bounds, the
+    // layout size (setSize), then each item handed to place at its running
+    // offset along the main axis, which advances past requested-visible
+    // items. logName names the pass in the log.
+    static void Restack(SmartComponent& layout, const std::vector<SmartComponent*>& items, bool horizontal, int w,
+                        int h, const std::function<void(int, int)>& setSize,
+                        const std::function<void(SmartComponent*, int, int, int, int)>& place, const char* logName);
 
     // Queries.
     const std::vector<LayoutMove>& GetMoves() const { return moves; }
