@@ -17,7 +17,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-namespace Names = ActionNames;
+namespace LayoutNames = ActionNames;
 
 std::string LayoutNotFound(const std::string& name)
 {
@@ -39,7 +39,7 @@ bool LayoutBool(const xml_tools::Node* node, const char* name, const xml_tools::
 LayoutItem ReadLayoutItem(const xml_tools::Node* node, const LayoutAttribute& layout, DeclarativeUI::SShared& shared)
 {
     const std::string title =
-        shared.ExpandConstants(GetRequiredNodeAttributeAsString(Names::kTitle, node, nullptr, ""));
+        shared.ExpandConstants(GetRequiredNodeAttributeAsString(LayoutNames::kTitle, node, nullptr, ""));
     SmartComponent* child = layout.layoutComponent ? layout.layoutComponent->FindChildByName(title, false) : nullptr;
     if (!child)
         THROW_CEXCEPTION("The layout child component " + title
@@ -49,42 +49,42 @@ LayoutItem ReadLayoutItem(const xml_tools::Node* node, const LayoutAttribute& la
     LayoutItem item;
     item.component = child;
 
-    if (xml_tools::FindAttribute(node, Names::kFixedLength)) {
-        item.fixed = LayoutBool(node, Names::kFixedLength, nullptr, shared);
-    } else if (xml_tools::FindAttribute(node, Names::kFixedWidth)) {
+    if (xml_tools::FindAttribute(node, LayoutNames::kFixedLength)) {
+        item.fixed = LayoutBool(node, LayoutNames::kFixedLength, nullptr, shared);
+    } else if (xml_tools::FindAttribute(node, LayoutNames::kFixedWidth)) {
         if (!horizontal)
             THROW_CEXCEPTION("Can't have items with fixed-width in a vertical layout. Prefer to use fixed-length "
                              "instead of fixed-width or fixed-height.");
-        item.fixed = LayoutBool(node, Names::kFixedWidth, nullptr, shared);
-    } else if (xml_tools::FindAttribute(node, Names::kFixedHeight)) {
+        item.fixed = LayoutBool(node, LayoutNames::kFixedWidth, nullptr, shared);
+    } else if (xml_tools::FindAttribute(node, LayoutNames::kFixedHeight)) {
         if (horizontal)
             THROW_CEXCEPTION("Can't have items with fixed-height in an horizontal layout. Prefer to use "
                              "fixed-length instead of fixed-width or fixed-height.");
-        item.fixed = LayoutBool(node, Names::kFixedHeight, nullptr, shared);
+        item.fixed = LayoutBool(node, LayoutNames::kFixedHeight, nullptr, shared);
     }
     if (item.fixed) {
         const xml_tools::Node* style = shared.GetStyleNode(node);
-        item.forceUpdate = LayoutBool(node, Names::kForceUpdate, style, shared);
-        item.neverResize = LayoutBool(node, Names::kNeverResize, style, shared);
+        item.forceUpdate = LayoutBool(node, LayoutNames::kForceUpdate, style, shared);
+        item.neverResize = LayoutBool(node, LayoutNames::kNeverResize, style, shared);
     }
 
-    if (xml_tools::FindAttribute(node, Names::kMinLength))
-        item.minimum = LayoutNumber(node, Names::kMinLength, 0, shared);
-    if (xml_tools::FindAttribute(node, Names::kMaxLength)) {
-        item.maximum = LayoutNumber(node, Names::kMaxLength, INT_MAX, shared);
-    } else if (xml_tools::FindAttribute(node, Names::kMinWidth)) {
+    if (xml_tools::FindAttribute(node, LayoutNames::kMinLength))
+        item.minimum = LayoutNumber(node, LayoutNames::kMinLength, 0, shared);
+    if (xml_tools::FindAttribute(node, LayoutNames::kMaxLength)) {
+        item.maximum = LayoutNumber(node, LayoutNames::kMaxLength, INT_MAX, shared);
+    } else if (xml_tools::FindAttribute(node, LayoutNames::kMinWidth)) {
         if (!horizontal)
             THROW_CEXCEPTION("Can't have items with min-width in a vertical layout. Prefer to use min-length "
                              "instead of min-width or min-height.");
-        item.minimum = LayoutNumber(node, Names::kMinWidth, 0, shared);
-    } else if (xml_tools::FindAttribute(node, Names::kMinHeight)) {
+        item.minimum = LayoutNumber(node, LayoutNames::kMinWidth, 0, shared);
+    } else if (xml_tools::FindAttribute(node, LayoutNames::kMinHeight)) {
         if (horizontal)
             THROW_CEXCEPTION("Can't have items with min-height in an horizontal layout. Prefer to use min-length "
                              "instead of min-width or min-height.");
-        item.minimum = LayoutNumber(node, Names::kMinHeight, 0, shared);
+        item.minimum = LayoutNumber(node, LayoutNames::kMinHeight, 0, shared);
     }
 
-    item.keepRatio = LayoutBool(node, Names::kKeepRatio, nullptr, shared);
+    item.keepRatio = LayoutBool(node, LayoutNames::kKeepRatio, nullptr, shared);
     if (item.keepRatio && (item.fixed || item.minimum > 0))
         THROW_CEXCEPTION("Layout item  " + title
                          + ": can't have both \"keep-ratio\" and (\"fixed-length\" or \"min-length\")");
@@ -99,10 +99,10 @@ LayoutItem ReadLayoutItem(const xml_tools::Node* node, const LayoutAttribute& la
 LayoutAttribute Layout::GetLayoutAttribute(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
     LayoutAttribute layout;
-    if (shared.hosted && LayoutBool(node, Names::kIgnoreIfHosted, nullptr, shared))
+    if (shared.hosted && LayoutBool(node, LayoutNames::kIgnoreIfHosted, nullptr, shared))
         return layout;
 
-    if (const xml_tools::Attribute* component = xml_tools::FindAttribute(node, Names::kComponent)) {
+    if (const xml_tools::Attribute* component = xml_tools::FindAttribute(node, LayoutNames::kComponent)) {
         const std::string name = shared.ExpandConstants(xml_tools::ValueOf(component));
         const auto found = shared.components.find(name);
         if (found == shared.components.end() || !found->second)
@@ -112,7 +112,7 @@ LayoutAttribute Layout::GetLayoutAttribute(const xml_tools::Node* node, Declarat
         layout.layoutComponent = shared.rootComponent;
     }
 
-    if (const xml_tools::Attribute* group = xml_tools::FindAttribute(node, Names::kTabbedGroupAttribute)) {
+    if (const xml_tools::Attribute* group = xml_tools::FindAttribute(node, LayoutNames::kTabbedGroupAttribute)) {
         const std::string name = shared.ExpandConstants(xml_tools::ValueOf(group));
         const auto found = shared.actions.find(name);
         layout.tabbedGroup = found == shared.actions.end() ? nullptr : dynamic_cast<TabbedGroup*>(found->second);
@@ -120,21 +120,21 @@ LayoutAttribute Layout::GetLayoutAttribute(const xml_tools::Node* node, Declarat
             THROW_CEXCEPTION(LayoutNotFound(name));
     }
 
-    layout.horizontal = LayoutBool(node, Names::kHorizontal, nullptr, shared);
-    layout.listenComps = GetNodeAttributeAsBool(Names::kListenComps, node, nullptr, true);
-    if (LayoutBool(node, Names::kFixedHeight, nullptr, shared))
+    layout.horizontal = LayoutBool(node, LayoutNames::kHorizontal, nullptr, shared);
+    layout.listenComps = GetNodeAttributeAsBool(LayoutNames::kListenComps, node, nullptr, true);
+    if (LayoutBool(node, LayoutNames::kFixedHeight, nullptr, shared))
         layout.fixedHeight = layout.layoutComponent ? layout.layoutComponent->getHeight() : 0;
-    if (LayoutBool(node, Names::kFixedWidth, nullptr, shared))
+    if (LayoutBool(node, LayoutNames::kFixedWidth, nullptr, shared))
         layout.fixedWidth = layout.layoutComponent ? layout.layoutComponent->getWidth() : 0;
-    layout.fitToScreen = LayoutBool(node, Names::kFitToScreen, nullptr, shared);
+    layout.fitToScreen = LayoutBool(node, LayoutNames::kFitToScreen, nullptr, shared);
 
     DeclarativeUI::ForEachChildNode(
         node, shared, "",
         [&](const xml_tools::Node* child) {
             const std::string name(xml_tools::NameOf(child));
-            if (name == Names::kSmartcomponent)
+            if (name == LayoutNames::kSmartcomponent)
                 layout.items.push_back(ReadLayoutItem(child, layout, shared));
-            else if (name != Names::kGroup && name != Names::kReplace)
+            else if (name != LayoutNames::kGroup && name != LayoutNames::kReplace)
                 THROW_CEXCEPTION("[LAYOUT] Unknown node " + name);
         },
         0);

@@ -57,7 +57,7 @@ TEST(Layout, AFixedWidthRowSharesItsWidthInProportion)
 
 TEST(Layout, AColumnStacksItsItemsAndFitsItsHeight)
 {
-    ActionGui gui(LayoutTestRow(80, 500, {30, 40, 50}, false), LayoutTestAction("", {"A", "B", "C"}));
+    ActionGui gui(LayoutTestRow(80, 250, {30, 40, 50}, false), LayoutTestAction("", {"A", "B", "C"}));
     ASSERT_EQ(gui.Build(), "");
     EXPECT_EQ(gui.Bounds("Row"), juce::Rectangle<int>(0, 0, 80, 120));
     EXPECT_EQ(gui.Bounds("A"), juce::Rectangle<int>(0, 0, 80, 30));
@@ -119,11 +119,11 @@ TEST(Layout, AKeepRatioItemFollowsTheRowsHeight)
 
 TEST(Layout, AMinimumLengthHoldsAndTheNextItemPays)
 {
-    ActionGui gui(LayoutTestRow(100, 20, {10, 190}), R"(<layout title="L" component="Row" horizontal="1"
-        fixed-width="1"><smartcomponent title="A" min-width="50"/><smartcomponent title="B"/></layout>)");
+    ActionGui gui(LayoutTestRow(200, 20, {20, 180}), R"(<layout title="L" component="Row" horizontal="1"
+        fixed-width="1"><smartcomponent title="A" min-width="100"/><smartcomponent title="B"/></layout>)");
     ASSERT_EQ(gui.Build(), "");
-    EXPECT_EQ(gui.Bounds("A"), juce::Rectangle<int>(0, 0, 50, 20));
-    EXPECT_EQ(gui.Bounds("B"), juce::Rectangle<int>(50, 0, 50, 20));
+    EXPECT_EQ(gui.Bounds("A"), juce::Rectangle<int>(0, 0, 100, 20));
+    EXPECT_EQ(gui.Bounds("B"), juce::Rectangle<int>(100, 0, 100, 20));
 }
 
 TEST(Layout, ItemAttributesAreReadInTheirOrder)
@@ -209,7 +209,7 @@ TEST(Layout, IgnoreIfHostedSkipsEverythingInAHostedEditor)
 
 TEST(Layout, ATabbedGroupsPageChangeResizesTheColumn)
 {
-    ActionGui gui(LayoutTestRow(80, 500, {50, 80}, false), R"(<tabbed_group title="G">
+    ActionGui gui(LayoutTestRow(80, 250, {50, 80}, false), R"(<tabbed_group title="G">
             <controller component="A"/><controller component="B"/></tabbed_group>
         <layout title="L" component="Row" tabbed-group="G"><smartcomponent title="A"/><smartcomponent title="B"/>
         </layout>)");

@@ -42,8 +42,8 @@ void SlidingTabbedGroupControlled::InitFromXML(const xml_tools::Node* node, cons
     // A duration shorter than one tick still takes one step, so that the
     // page left is hidden at the end.
     steps = std::max(1, durationMs / kTimerPeriodMs);
-    if (const xml_tools::Attribute* name = GetNodeAttribute(ActionNames::kEasing, node, style))
-        easing = Easing::FromName(xml_tools::ValueOf(name));
+    if (const xml_tools::Attribute* easingName = GetNodeAttribute(ActionNames::kEasing, node, style))
+        easing = Easing::FromName(xml_tools::ValueOf(easingName));
 }
 
 SmartComponent* SlidingTabbedGroupControlled::PageComponent(int page) const
@@ -170,6 +170,9 @@ void SlidingTabbedGroupControlled::Tick()
     stopTimer();
     if (target) {
         target->setTopLeftPosition(0, 0);
+        // A one-step slide never reached the moving steps that show it.
+        if (!target->isVisible())
+            target->SetShown(true);
         target->repaint();
         currentPage = targetPage;
     }

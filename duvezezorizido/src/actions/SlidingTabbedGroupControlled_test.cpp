@@ -143,7 +143,7 @@ TEST(SlidingTabbedGroupControlled, AttributesComeFromTheNodeOrItsStyle)
     SlidingGui gui(R"(predefined-style="Slide" time-ms="2*100")");
     const auto styles = xml_tools::CreateDocumentFromString(
         R"(<style circular-order="1" horizontal-sliding="0" easing="InCubic" time-ms="900"/>)", false);
-    gui.tree.builder.shared.predefinedStyles["Slide"] = styles->root->first_node();
+    gui.tree.builder.shared.predefinedStyles["Slide"] = styles->root;
     ASSERT_EQ(gui.Build(), "");
     SlidingTabbedGroupControlled& group = gui.Group();
     EXPECT_TRUE(group.GetCircularOrder());
