@@ -13,11 +13,13 @@ using actiontest::ActionGui;
 // animated layout "AL", whose clock is set by hand.
 struct AnimatedLayoutGui
 {
-    explicit AnimatedLayoutGui(const std::string& children = "", const std::string& itemC = R"(<smartcomponent title="C"/>)")
+    explicit AnimatedLayoutGui(const std::string& children = "", const std::string& itemC = R"(<smartcomponent title="C"/>)",
+                               const std::string& group = "")
         : gui(R"(<smartcomponent title="Row" x="0" y="0" w="300" h="20">)"
               R"(<label title="A" x="0" y="0" w="100" h="20"/><label title="B" x="100" y="0" w="100" h="20"/>)"
-              R"(<label title="C" x="200" y="0" w="100" h="20"/></smartcomponent>)",
-              R"(<animated-layout title="AL" component="Row" horizontal="1">)"
+              R"(<label title="C" x="200" y="0" w="100" h="20"/></smartcomponent><label title="Z"/>)",
+              group + R"(<animated-layout title="AL" component="Row" horizontal="1")"
+                  + (group.empty() ? "" : R"( tabbed-group="G")") + ">"
               R"(<smartcomponent title="A"/><smartcomponent title="B"/>)" + itemC
                   + children + "</animated-layout>")
     {
@@ -80,6 +82,23 @@ TEST(AnimatedLayout, ACompleteChildSetsTheDurationOfEveryMove)
     layout.TickAt(1100);
     EXPECT_EQ(layout.gui.Bounds("B").getX(), 50);
     EXPECT_EQ(layout.gui.Bounds("C").getX(), 150);
+}
+
+TEST(AnimatedLayout, WithATabbedGroupAShowingItemHidesAtTheEndOfTheNextMoves)
+{
+    AnimatedLayoutGui layout("", R"(<smartcomponent title="C"/>)",
+                             R"(<tabbed_group title="G"><controller component="Z"/></tabbed_group>)");
+    ASSERT_EQ(layout.Build(), "");
+    layout.gui.tree.Show();
+    ASSERT_TRUE(layout.gui.Widget("B").isShowing());
+    layout.gui.Widget("B").setVisible(false);
+    EXPECT_TRUE(layout.gui.Widget("B").isVisible());
+    layout.gui.Slot("AL", "resizelayout");
+    layout.TickAt(1000);
+    EXPECT_TRUE(layout.gui.Widget("B").isVisible());
+    layout.TickAt(1501);
+    EXPECT_EQ(layout.gui.Bounds("C").getX(), 100);
+    EXPECT_FALSE(layout.gui.Widget("B").isVisible());
 }
 
 TEST(AnimatedLayout, BuildErrorsNameTheirCause)

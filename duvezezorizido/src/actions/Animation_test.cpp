@@ -228,6 +228,44 @@ TEST(Animation, AReversedStripRunsBackwards)
     EXPECT_EQ(frames, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
+TEST(Animation, ReversingMirrorsTheRunningFrameOrReplays)
+{
+    AnimationGui gui(R"(<animation title="An" component="L" type="show" time-ms="900" nb-step="10"
+        img-path="anim" img-ext=".astr"/>)");
+    ASSERT_EQ(gui.Build(), "");
+    gui.Label().setVisible(false);
+    gui.Label().setVisible(true);
+    gui.Tick(100);
+    gui.Tick(100);
+    EXPECT_EQ(gui.Frame(), 3);
+    (*gui.animation->GetSlotAs<void(int)>("SetReversed"))(1);
+    gui.Tick(100);
+    EXPECT_EQ(gui.Frame(), 4); // the next step, 3, mirrored to 6: frame 10 - 6
+    gui.Tick(100);
+    EXPECT_EQ(gui.Frame(), 3);
+    // Stopped: a change of direction plays from the start.
+    while (gui.animation->IsTicking())
+        gui.Tick(100);
+    gui.journal.clear();
+    (*gui.animation->GetSlotAs<void(int)>("SetReversed"))(0);
+    EXPECT_EQ(gui.journal, Strings{"AnimationStarted"});
+    EXPECT_EQ(gui.Frame(), 1);
+}
+
+TEST(Animation, DrawingAsImageUsesTheSnapshotWhilePlaying)
+{
+    AnimationGui gui(R"(<animation title="An" component="L" type="show" time-ms="100" nb-step="2"
+        img-path="anim" img-ext=".astr" draw-as-image="true"/>)");
+    ASSERT_EQ(gui.Build(), "");
+    gui.Label().setVisible(false);
+    gui.Label().setVisible(true);
+    EXPECT_TRUE(gui.Label().paintFromCache);
+    EXPECT_EQ(gui.Frame(), 0); // no frames while drawn from the snapshot
+    gui.Tick(100);
+    gui.Tick(100);
+    EXPECT_FALSE(gui.Label().paintFromCache);
+}
+
 TEST(Animation, ALoopPlaysAgainWithTheSameVisibility)
 {
     AnimationGui gui(R"(<animation title="An" component="L" type="show" time-ms="100" nb-step="2"
