@@ -74,7 +74,9 @@ void AnimatedLayout::ResizeLayout(SmartComponent* component)
     LayoutMoveEngine::Restack(
         layout, AnimatedLayoutItems(attribute), horizontal, w, h,
         [this](int width, int height) { SetLayoutSize(width, height); },
-        [this](SmartComponent* item, int x, int y, int width, int height) { PlaceComponent(item, x, y, width, height); },
+        [this](SmartComponent* item, int x, int y, int width, int height) {
+            PlaceComponent(item, x, y, width, height);
+        },
         "ResizeLayout");
     resizing = false;
 }

@@ -288,7 +288,8 @@ void Animation::SetImgPath(const std::string& path)
     imgPath = path;
     if (component == nullptr)
         return;
-    const bool resolved = !path.empty() && component->SetImageStripAttribute(ActionNames::kImgPath, path + imgExt, false);
+    const bool resolved =
+        !path.empty() && component->SetImageStripAttribute(ActionNames::kImgPath, path + imgExt, false);
     if (!resolved)
         CLog::Log("gui", 4, "Can't find image strip ", path, " for slider ", component->GetComponentName());
     if (!path.empty() && !drawAsImage) {

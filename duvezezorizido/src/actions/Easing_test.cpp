@@ -91,7 +91,7 @@ TEST(Easing, MidCurveValues)
 
 TEST(Easing, TheBounceIsContinuousAndDipsWhereStated)
 {
-    // The pieces meet at 1.
+    // The segments meet at 1.
     for (double edge : {4.0 / 11.0, 8.0 / 11.0, 0.9}) {
         SCOPED_TRACE(edge);
         EXPECT_NEAR(Easing::BounceOut(static_cast<float>(edge) - 1e-6f), 1.0f, 1e-4f);

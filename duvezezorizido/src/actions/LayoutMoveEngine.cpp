@@ -67,11 +67,11 @@ LayoutMoveEngine::Settings LayoutMoveEngine::ReadSettings(const xml_tools::Node*
             // A move's progress divides by the duration, the restarted timer's
             // period by the step count.
             if (durationMs < 1)
-                THROW_CEXCEPTION(errorPrefix + " Layout item " + itemName + ": attribute time-ms must be at least 1 (is "
-                                 + std::to_string(durationMs) + ")");
+                THROW_CEXCEPTION(errorPrefix + " Layout item " + itemName
+                                 + ": attribute time-ms must be at least 1 (is " + std::to_string(durationMs) + ")");
             if (stepCount < 1)
-                THROW_CEXCEPTION(errorPrefix + " Layout item " + itemName + ": attribute nb-step must be at least 1 (is "
-                                 + std::to_string(stepCount) + ")");
+                THROW_CEXCEPTION(errorPrefix + " Layout item " + itemName
+                                 + ": attribute nb-step must be at least 1 (is " + std::to_string(stepCount) + ")");
             settings.durationMs = durationMs;
             settings.stepCount = stepCount;
             if (withTogglePositions) {

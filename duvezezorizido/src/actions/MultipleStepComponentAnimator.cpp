@@ -25,7 +25,8 @@ int64_t MultipleStepComponentAnimatorSteadyNs()
 
 // Eased value between from and to at the step's progress; an overshoot past
 // the target is cut at the target, a dip before the start is kept.
-double MultipleStepComponentAnimatorInterpolate(double from, double to, const MultipleStepComponentAnimator::RunningStep& r)
+double MultipleStepComponentAnimatorInterpolate(double from, double to,
+                                                const MultipleStepComponentAnimator::RunningStep& r)
 {
     double p = r.durationMs == 0.0 ? 1.0 : r.elapsedMs / r.durationMs;
     p = std::min(p, 1.0);
