@@ -101,6 +101,30 @@ TEST(AnimatedLayout, WithATabbedGroupAShowingItemHidesAtTheEndOfTheNextMoves)
     EXPECT_FALSE(layout.gui.Widget("B").isVisible());
 }
 
+TEST(AnimatedLayout, AColumnSlidesAlongItsHeight)
+{
+    ActionGui gui(R"(<smartcomponent title="Col" x="0" y="0" w="20" h="240">)"
+                  R"(<label title="A" x="0" y="0" w="20" h="80"/><label title="B" x="0" y="80" w="20" h="80"/>)"
+                  R"(<label title="C" x="0" y="160" w="20" h="80"/></smartcomponent>)",
+                  R"(<animated-layout title="AL" component="Col"><smartcomponent title="A"/>)"
+                  R"(<smartcomponent title="B"/><smartcomponent title="C"/></animated-layout>)");
+    ASSERT_EQ(gui.Build(), "");
+    LayoutMoveEngine& engine = gui.As<AnimatedLayout>("AL").GetMoveEngine();
+    int64_t nowMs = 1000;
+    engine.SetClock([&nowMs] { return nowMs * 1000000; });
+    gui.Widget("A").setVisible(false);
+    engine.timerCallback();
+    nowMs = 1250;
+    engine.timerCallback();
+    EXPECT_EQ(gui.Bounds("B").getY(), 40);
+    EXPECT_EQ(gui.Bounds("C").getY(), 120);
+    EXPECT_EQ(gui.Bounds("Col").getHeight(), 240);
+    nowMs = 1501;
+    engine.timerCallback();
+    EXPECT_EQ(gui.Bounds("C").getY(), 80);
+    EXPECT_EQ(gui.Bounds("Col").getHeight(), 160);
+}
+
 TEST(AnimatedLayout, BuildErrorsNameTheirCause)
 {
     const std::pair<const char*, const char*> rows[] = {
