@@ -103,6 +103,7 @@ TEST(AnimatedLayout, WithATabbedGroupAShowingItemHidesAtTheEndOfTheNextMoves)
 
 TEST(AnimatedLayout, AColumnSlidesAlongItsHeight)
 {
+    int64_t nowMs = 1000;
     ActionGui gui(R"(<smartcomponent title="Col" x="0" y="0" w="20" h="240">)"
                   R"(<label title="A" x="0" y="0" w="20" h="80"/><label title="B" x="0" y="80" w="20" h="80"/>)"
                   R"(<label title="C" x="0" y="160" w="20" h="80"/></smartcomponent>)",
@@ -110,7 +111,6 @@ TEST(AnimatedLayout, AColumnSlidesAlongItsHeight)
                   R"(<smartcomponent title="B"/><smartcomponent title="C"/></animated-layout>)");
     ASSERT_EQ(gui.Build(), "");
     LayoutMoveEngine& engine = gui.As<AnimatedLayout>("AL").GetMoveEngine();
-    int64_t nowMs = 1000;
     engine.SetClock([&nowMs] { return nowMs * 1000000; });
     gui.Widget("A").setVisible(false);
     engine.timerCallback();

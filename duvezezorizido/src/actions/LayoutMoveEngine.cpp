@@ -189,13 +189,16 @@ void LayoutMoveEngine::Finish(LayoutMove& m)
     m.elapsedMs = 0.0;
 }
 
-void LayoutMoveEngine::Advance(LayoutMove& m, int64_t now)
+bool LayoutMoveEngine::Advance(size_t index, int64_t now)
 {
+    // Placing an item can reach the layout again, so no reference into the
+    // list is held across it.
+    LayoutMove& m = moves[index];
     if (m.tickCount == -1)
-        return;
+        return false;
     if (m.startX == m.endX && m.startY == m.endY) {
         Finish(m);
-        return;
+        return false;
     }
     // Whole milliseconds; the remainder is dropped at every tick.
     m.elapsedMs += static_cast<double>((now - m.lastTickNs) / 1000000);
@@ -205,20 +208,18 @@ void LayoutMoveEngine::Advance(LayoutMove& m, int64_t now)
     int y = static_cast<int>(m.startY + (m.endY - m.startY) * p);
     x = m.endX >= m.startX ? std::min(x, m.endX) : std::max(x, m.endX);
     y = m.endY >= m.startY ? std::min(y, m.endY) : std::max(y, m.endY);
-    if (m.itemIndex >= 0 && m.itemIndex < static_cast<int>(items.size()) && items[m.itemIndex] != nullptr) {
-        SmartComponent* item = items[static_cast<size_t>(m.itemIndex)];
+    const bool over = m.elapsedMs > durationMs;
+    if (!over)
+        ++m.tickCount;
+    const int itemIndex = m.itemIndex;
+    if (itemIndex >= 0 && itemIndex < static_cast<int>(items.size()) && items[static_cast<size_t>(itemIndex)]) {
+        SmartComponent* item = items[static_cast<size_t>(itemIndex)];
         item->setBounds(x, y, item->getWidth(), item->getHeight());
         item->repaint();
     }
-    if (m.elapsedMs <= durationMs) {
-        ++m.tickCount;
-        return;
-    }
-    if (pendingWidth != -1 && pendingHeight != -1 && layoutComponent != nullptr) {
-        layoutComponent->SetSize(pendingWidth, pendingHeight);
-        pendingWidth = pendingHeight = -1;
-    }
-    Finish(m);
+    if (over)
+        Finish(moves[index]);
+    return over;
 }
 
 void LayoutMoveEngine::timerCallback()
@@ -226,13 +227,23 @@ void LayoutMoveEngine::timerCallback()
     if (moves.empty())
         return;
     const int64_t now = nowNs ? nowNs() : LayoutMoveEngineSteadyNs();
-    bool finished = true;
-    for (LayoutMove& m : moves) {
-        if (m.lastTickNs == 0)
-            m.lastTickNs = now;
-        Advance(m, now);
-        finished = finished && m.tickCount == -1;
+    // By index: moves added during the tick are advanced in it too.
+    bool moveEnded = false;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        if (moves[i].lastTickNs == 0)
+            moves[i].lastTickNs = now;
+        moveEnded = Advance(i, now) || moveEnded;
     }
+    // The deferred shrink, once every move has taken this tick's place: the
+    // layout's re-placement it causes then finds the items where they are.
+    if (moveEnded && pendingWidth != -1 && pendingHeight != -1 && layoutComponent != nullptr) {
+        const int width = pendingWidth;
+        const int height = pendingHeight;
+        pendingWidth = pendingHeight = -1;
+        layoutComponent->SetSize(width, height);
+    }
+    const bool finished =
+        std::all_of(moves.begin(), moves.end(), [](const LayoutMove& m) { return m.tickCount == -1; });
     if (!finished) {
         if (!isTimerRunning())
             startTimer(durationMs / stepCount);

@@ -105,7 +105,8 @@ public:
 private:
     int IndexOf(const SmartComponent* c) const;
     void AddMove(int startX, int startY, int endX, int endY, int index);
-    void Advance(LayoutMove& m, int64_t now);
+    // True when the move ended at this tick.
+    bool Advance(size_t index, int64_t now);
     static void Finish(LayoutMove& m);
 
     SmartComponent* layoutComponent = nullptr; // not owned
