@@ -3,10 +3,14 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/AnimatedLayout.h"
+#include "duvezezorizido/src/actions/Animation.h"
+#include "duvezezorizido/src/actions/ComponentAnimator.h"
 #include "duvezezorizido/src/actions/DataDispatcher.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
 #include "duvezezorizido/src/actions/Layout.h"
+#include "duvezezorizido/src/actions/MultipleStepComponentAnimator.h"
 #include "duvezezorizido/src/actions/GroupDispatcher.h"
 #include "duvezezorizido/src/actions/FunctionGenerator.h"
 #include "duvezezorizido/src/actions/KnobMover.h"
@@ -17,6 +21,7 @@
 #include "duvezezorizido/src/actions/SlidingTabbedGroupControlled.h"
 
 #include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/actions/SignalDispatcher.h"
 #include "duvezezorizido/src/actions/ViewLinked.h"
 #include "duvezezorizido/src/actions/ViewLinkedGroup.h"
@@ -71,6 +76,15 @@ std::unique_ptr<ISmartComponentListener> MakeViewLinkedControlled(UIBuilder& bui
     return ViewLinkedControlled::Create(node, name, builder.GetPresetManager(), builder.shared);
 }
 
+// "animation": on the component its "component" attribute names.
+std::unique_ptr<ISmartComponentListener> MakeAnimation(UIBuilder& builder, const xml_tools::Node* node,
+                                                       const std::string& name)
+{
+    DeclarativeUI::SShared& shared = builder.shared;
+    const std::string componentName = XMLUtils::GetRequiredAttribute(shared, "component", node, nullptr, "");
+    return Animation::Create(node, name, &shared.GetRequiredComponent(componentName, "Animation", ""), shared);
+}
+
 // The "default" child that carries "param"; null when there is none.
 const xml_tools::Node* ParameterDefaultChild(const xml_tools::Node* node)
 {
@@ -114,6 +128,15 @@ std::unique_ptr<ISmartComponentListener> MakeLayout(UIBuilder& builder, const xm
     return layout;
 }
 
+// "animated-layout": a layout of the builder's list, as "layout" is.
+std::unique_ptr<ISmartComponentListener> MakeAnimatedLayout(UIBuilder& builder, const xml_tools::Node* node,
+                                                            const std::string& name)
+{
+    auto layout = AnimatedLayout::Create(node, name, builder.shared);
+    builder.layouts.push_back(layout.get());
+    return layout;
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -127,10 +150,10 @@ const ActionEntry kActionEntries[] = {
     {"param_changed_notifier", CreateFromNode<ParamChangedNotifier>}, // ParamChangedNotifier
     // Non-visual UI actions
     {"abcomparison", nullptr},                      // ABComparison
-    {"animated-layout", nullptr},                   // AnimatedLayout
-    {"animation", nullptr},                         // Animation
+    {"animated-layout", MakeAnimatedLayout},        // AnimatedLayout
+    {"animation", MakeAnimation},                   // Animation
     {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
-    {"component-animator", nullptr},                // ComponentAnimator
+    {"component-animator", CreateFromNode<ComponentAnimator>}, // ComponentAnimator
     {"component-flasher", nullptr},                 // ComponentFlasher
     {"copyselector", nullptr},                      // CopySelector
     {"data_dispatcher", CreateFromNode<DataDispatcher>},     // DataDispatcher
@@ -149,7 +172,7 @@ const ActionEntry kActionEntries[] = {
     {"msegpanelmanager", nullptr},                  // MsegPanelManager
     {"multicomponentlistener", nullptr},            // MultiComponentListener
     {"multienvautozoom", nullptr},                  // MultiEnvAutoZoom
-    {"multiple-step-component-animator", nullptr},  // MultipleStepComponentAnimator
+    {"ms-component-animator", CreateFromNode<MultipleStepComponentAnimator>}, // MultipleStepComponentAnimator
     {"param_block_modifier", nullptr},              // ParamBlockModifier
     {"param_block_selector", CreateFromNode<ParamBlockSelector>}, // ParamBlockSelector
     {"param_copier", nullptr},                      // ParamCopier
