@@ -2,9 +2,16 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/ABComparison.h"
+#include "duvezezorizido/src/actions/ComponentFlasher.h"
+#include "duvezezorizido/src/actions/EnvelopePanelManager.h"
+#include "duvezezorizido/src/actions/EnvelopeTabbedGroup.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/MouseBoundsScroll.h"
+#include "duvezezorizido/src/actions/MultiEnvAutoZoom.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/UnisonPolyConstrainer.h"
 
 #include <cassert>
 #include <unordered_map>
@@ -51,16 +58,16 @@ const ActionEntry kActionEntries[] = {
     // General widgets, part 2
     {"param_changed_notifier", CreateFromNode<ParamChangedNotifier>}, // ParamChangedNotifier
     // Non-visual UI actions
-    {"abcomparison", nullptr},                      // ABComparison
+    {"abcomparison", CreateFromNode<ABComparison>},  // ABComparison
     {"animated-layout", nullptr},                   // AnimatedLayout
     {"animation", nullptr},                         // Animation
     {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
     {"component-animator", nullptr},                // ComponentAnimator
-    {"component-flasher", nullptr},                 // ComponentFlasher
+    {"component-flasher", CreateFromNode<ComponentFlasher>}, // ComponentFlasher
     {"copyselector", nullptr},                      // CopySelector
     {"data_dispatcher", nullptr},                   // DataDispatcher
-    {"envelopepanelmanager", nullptr},              // EnvelopePanelManager
-    {"envelope_tabbed_group", nullptr},             // EnvelopeTabbedGroup
+    {"envelopepanelmanager", CreateFromNode<EnvelopePanelManager>}, // EnvelopePanelManager
+    {"env_tabbed_group", CreateFromNode<EnvelopeTabbedGroup>}, // EnvelopeTabbedGroup
     {"exclusive_combobox", nullptr},                // ExclusiveComboboxValue
     {"function-generator", nullptr},                // FunctionGenerator
     {"group_dispatcher", nullptr},                  // GroupDispatcher
@@ -70,10 +77,10 @@ const ActionEntry kActionEntries[] = {
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", nullptr},               // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
-    {"mouseboundsscroll", nullptr},                 // MouseBoundsScroll
-    {"msegpanelmanager", nullptr},                  // MsegPanelManager
+    {"mouseboundsscroll", CreateFromNode<MouseBoundsScroll>}, // MouseBoundsScroll
+    {"msegpanelmanager", CreateFromNode<MsegPanelManager>}, // MsegPanelManager
     {"multicomponentlistener", nullptr},            // MultiComponentListener
-    {"multienvautozoom", nullptr},                  // MultiEnvAutoZoom
+    {"multienvautozoom", CreateFromNode<MultiEnvAutoZoom>}, // MultiEnvAutoZoom
     {"multiple-step-component-animator", nullptr},  // MultipleStepComponentAnimator
     {"param_block_modifier", nullptr},              // ParamBlockModifier
     {"param_block_selector", nullptr},              // ParamBlockSelector
@@ -84,7 +91,7 @@ const ActionEntry kActionEntries[] = {
     {"signal_dispatcher", nullptr},                 // SignalDispatcher
     {"sliding_tabbed_group", nullptr},              // SlidingTabbedGroupControlled
     {"tabbed_group", MakeTabbedGroup},              // TabbedGroup, TabbedGroupControlled
-    {"unisonpolyconstrainer", nullptr},             // UnisonPolyConstrainer
+    {"unisonpolyconstrainer", CreateFromNode<UnisonPolyConstrainer>}, // UnisonPolyConstrainer
     {"view_linked", nullptr},                       // ViewLinked
     {"view_linked_controlled", nullptr},            // ViewLinkedControlled
     {"view_linked_group", nullptr},                 // ViewLinkedGroup
