@@ -23,7 +23,8 @@ int ComponentFlasherReadInt(const char* name, const xml_tools::Node* node, const
                             double defaultValue, DeclarativeUI::SShared& shared)
 {
     const double value =
-        XMLUtils::ReadBoundedAttribute(name, node, style, defaultValue, shared.numericConstants, kComponentFlasherMaximum);
+        XMLUtils::ReadBoundedAttribute(name, node, style, defaultValue, shared.numericConstants,
+                                       kComponentFlasherMaximum);
     if (!std::isfinite(value))
         return 0;
     return static_cast<int>(std::trunc(value));
@@ -94,11 +95,12 @@ std::unique_ptr<ComponentFlasher> ComponentFlasher::Create(const xml_tools::Node
             if (found == shared.components.end() || found->second == nullptr)
                 THROW_CEXCEPTION("[ComponentFlasher] Unknown component " + title);
             SmartComponent* component = found->second;
-            const std::string attribute = XMLUtils::GetRequiredAttribute(shared, ActionNames::kFlashType, child, nullptr, "");
+            const std::string attribute =
+                XMLUtils::GetRequiredAttribute(shared, ActionNames::kFlashType, child, nullptr, "");
             const AttributeEntry* entry = component->DescribeAttributes().FindAttribute(attribute);
             if (entry == nullptr)
-                THROW_CEXCEPTION(std::string("[ComponentFlasher] Unknown ") + ActionNames::kFlashType + " in " + ActionNames::kComponentFlasher
-                                 + " " + name + ": " + attribute);
+                THROW_CEXCEPTION(std::string("[ComponentFlasher] Unknown ") + ActionNames::kFlashType + " in "
+                                 + ActionNames::kComponentFlasher + " " + name + ": " + attribute);
             if (entry->kind != kAttributeColour || (entry->flags & kAttributeReadOnly) != 0 || !entry->getter
                 || !entry->setter)
                 THROW_CEXCEPTION("[ComponentFlasher] Attribute " + attribute + " for SmartComponent " + title

@@ -58,7 +58,8 @@ std::unique_ptr<EnvelopeTabbedGroup> EnvelopeTabbedGroup::Create(const xml_tools
         [&](const xml_tools::Node* child) {
             if (found.size() >= kEnvelopeTabbedGroupMaxComponents)
                 return;
-            const std::string componentName = XMLUtils::GetRequiredAttribute(shared, ActionNames::kComponent, child, nullptr, "");
+            const std::string componentName =
+                XMLUtils::GetRequiredAttribute(shared, ActionNames::kComponent, child, nullptr, "");
             SmartComponent* component =
                 shared.rootComponent ? shared.rootComponent->FindChildByName(componentName, true) : nullptr;
             if (component == nullptr)

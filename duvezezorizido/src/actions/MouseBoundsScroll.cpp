@@ -45,7 +45,8 @@ MouseBoundsScroll::~MouseBoundsScroll() { stopTimer(); }
 std::unique_ptr<MouseBoundsScroll> MouseBoundsScroll::Create(const xml_tools::Node* node, const std::string& name,
                                                              DeclarativeUI::SShared& shared)
 {
-    const std::string draggedName = XMLUtils::GetRequiredAttribute(shared, ActionNames::kDraggedComp, node, nullptr, "");
+    const std::string draggedName =
+        XMLUtils::GetRequiredAttribute(shared, ActionNames::kDraggedComp, node, nullptr, "");
     const std::string rulerName = XMLUtils::GetRequiredAttribute(shared, ActionNames::kTimeRuler, node, nullptr, "");
     SmartComponent* dragged = MouseBoundsScrollFind(shared, draggedName);
     if (dragged == nullptr)

@@ -91,7 +91,8 @@ std::unique_ptr<UnisonPolyConstrainer> UnisonPolyConstrainer::Create(const xml_t
     if (parameters.paramId != -1 && std::find(paramIds.begin(), paramIds.end(), parameters.paramId) == paramIds.end())
         paramIds.insert(paramIds.begin(), parameters.paramId);
     const xml_tools::Node* style = shared.GetStyleNode(node);
-    const bool invert = GetNodeAttributeAsBool(ActionNames::kInvertPolyMode, node, style, false, shared.numericConstants);
+    const bool invert =
+        GetNodeAttributeAsBool(ActionNames::kInvertPolyMode, node, style, false, shared.numericConstants);
     std::vector<int> voices;
     if (const xml_tools::Attribute* list = GetNodeAttribute(ActionNames::kPolyVoices, node, style)) {
         std::string text = shared.ExpandTextConstants(xml_tools::ValueOf(list));

@@ -113,10 +113,14 @@ struct ABComparisonEditor
         builder->shared.rootComponent = &root;
     }
     // What another view of the editor writes (a knob, the piano roll).
-    void Edit(uint32_t id, float value) { builder->CreateParameterController(static_cast<int32_t>(id))->SetValue(value, true); }
+    void Edit(uint32_t id, float value)
+    {
+        builder->CreateParameterController(static_cast<int32_t>(id), nullptr, nullptr)->SetValue(value, true);
+    }
     void EditData(const std::string& bytes)
     {
-        builder->CreateParameterController(static_cast<int32_t>(kABData))->SetData(bytes.data(), bytes.size(), true);
+        builder->CreateParameterController(static_cast<int32_t>(kABData), nullptr, nullptr)
+            ->SetData(bytes.data(), bytes.size(), true);
     }
     void Load()
     {
@@ -162,9 +166,10 @@ TEST(ABComparisonBinding, SwitchingBackRestoresEveryValueAndTheData)
     std::vector<int32_t> compared;
     for (const auto& [id, value] : editor.comparison->GetOtherValues())
         compared.push_back(id);
-    const std::vector<int32_t> expectedIds = {static_cast<int32_t>(kABMode),   static_cast<int32_t>(kABCutoff),
-                                              static_cast<int32_t>(kABLevel),  static_cast<int32_t>(kABLastVst),
-                                              static_cast<int32_t>(kABScene), static_cast<int32_t>(kABLastInternal)};
+    // In the map's order: the internal ids are negative.
+    const std::vector<int32_t> expectedIds = {static_cast<int32_t>(kABScene),  static_cast<int32_t>(kABLastInternal),
+                                              static_cast<int32_t>(kABMode),   static_cast<int32_t>(kABCutoff),
+                                              static_cast<int32_t>(kABLevel),  static_cast<int32_t>(kABLastVst)};
     EXPECT_EQ(compared, expectedIds);
     ASSERT_EQ(editor.comparison->GetOtherData().count(static_cast<int32_t>(kABData)), 1u);
     EXPECT_EQ(editor.comparison->GetOtherData().at(static_cast<int32_t>(kABData)).size(), kABDataSize);
@@ -185,7 +190,9 @@ TEST(ABComparisonBinding, SwitchingBackRestoresEveryValueAndTheData)
     ASSERT_NE(stateA, stateB);
 
     std::vector<int> announced;
-    editor.comparison->GetSignalAs<void(int)>("StartSwitchingStates")->connect([&](int on) { announced.push_back(on); });
+    editor.comparison->GetSignalAs<void(int)>("StartSwitchingStates")->connect([&](int on) {
+        announced.push_back(on);
+    });
     editor.Call("SwitchStates");
     EXPECT_EQ(announced, (std::vector<int>{1, 0}));
     EXPECT_EQ(editor.Values(), stateA);
