@@ -45,9 +45,10 @@ struct UnisonBindingControllerDeleter
 // fixture parameters through a fake model.
 struct UnisonBindingGenerator : Dz::DeclarativeUI::IParameterControllerGenerator
 {
-    std::unique_ptr<Dz::DeclarativeUI::IParameterController> CreateParameterController(int32_t id,
-                                                                                      Dz::SmartComponent* component,
-                                                                                      Dz::IViewControlled* view) override
+    using Controller = Dz::DeclarativeUI::IParameterController;
+
+    std::unique_ptr<Controller> CreateParameterController(int32_t id, Dz::SmartComponent* component,
+                                                          Dz::IViewControlled* view) override
     {
         if (id == kUnisonBindingPolyMode || id == kUnisonBindingPolyVoices)
             return std::make_unique<Dz::widgettest::FakeController>(id, fixture, view);
