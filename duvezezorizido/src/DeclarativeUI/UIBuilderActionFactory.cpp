@@ -3,12 +3,18 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/ABComparison.h"
+#include "duvezezorizido/src/actions/ComponentFlasher.h"
+#include "duvezezorizido/src/actions/EnvelopePanelManager.h"
+#include "duvezezorizido/src/actions/EnvelopeTabbedGroup.h"
 #include "duvezezorizido/src/actions/AnimatedLayout.h"
 #include "duvezezorizido/src/actions/Animation.h"
 #include "duvezezorizido/src/actions/ComponentAnimator.h"
 #include "duvezezorizido/src/actions/DataDispatcher.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/MouseBoundsScroll.h"
+#include "duvezezorizido/src/actions/MultiEnvAutoZoom.h"
 #include "duvezezorizido/src/actions/Layout.h"
 #include "duvezezorizido/src/actions/MultipleStepComponentAnimator.h"
 #include "duvezezorizido/src/actions/GroupDispatcher.h"
@@ -16,6 +22,7 @@
 #include "duvezezorizido/src/actions/KnobMover.h"
 #include "duvezezorizido/src/actions/ParamBlockSelector.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/UnisonPolyConstrainer.h"
 #include "duvezezorizido/src/actions/ResizableTabbedGroup.h"
 #include "duvezezorizido/src/actions/ResizableTabbedGroupControlled.h"
 #include "duvezezorizido/src/actions/SlidingTabbedGroupControlled.h"
@@ -149,16 +156,16 @@ const ActionEntry kActionEntries[] = {
     // General widgets, part 2
     {"param_changed_notifier", CreateFromNode<ParamChangedNotifier>}, // ParamChangedNotifier
     // Non-visual UI actions
-    {"abcomparison", nullptr},                      // ABComparison
+    {"abcomparison", CreateFromNode<ABComparison>},  // ABComparison
     {"animated-layout", MakeAnimatedLayout},        // AnimatedLayout
     {"animation", MakeAnimation},                   // Animation
     {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
     {"component-animator", CreateFromNode<ComponentAnimator>}, // ComponentAnimator
-    {"component-flasher", nullptr},                 // ComponentFlasher
+    {"component-flasher", CreateFromNode<ComponentFlasher>}, // ComponentFlasher
     {"copyselector", nullptr},                      // CopySelector
     {"data_dispatcher", CreateFromNode<DataDispatcher>},     // DataDispatcher
-    {"envelopepanelmanager", nullptr},              // EnvelopePanelManager
-    {"envelope_tabbed_group", nullptr},             // EnvelopeTabbedGroup
+    {"envelopepanelmanager", CreateFromNode<EnvelopePanelManager>}, // EnvelopePanelManager
+    {"env_tabbed_group", CreateFromNode<EnvelopeTabbedGroup>}, // EnvelopeTabbedGroup
     {"exclusive_combobox", nullptr},                // ExclusiveComboboxValue
     {"function-generator", CreateFromNode<FunctionGenerator>}, // FunctionGenerator
     {"group_dispatcher", CreateFromNode<GroupDispatcher>},   // GroupDispatcher
@@ -168,10 +175,10 @@ const ActionEntry kActionEntries[] = {
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", CreateFromNode<MiniPresetManager>}, // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
-    {"mouseboundsscroll", nullptr},                 // MouseBoundsScroll
-    {"msegpanelmanager", nullptr},                  // MsegPanelManager
+    {"mouseboundsscroll", CreateFromNode<MouseBoundsScroll>}, // MouseBoundsScroll
+    {"msegpanelmanager", CreateFromNode<MsegPanelManager>}, // MsegPanelManager
     {"multicomponentlistener", nullptr},            // MultiComponentListener
-    {"multienvautozoom", nullptr},                  // MultiEnvAutoZoom
+    {"multienvautozoom", CreateFromNode<MultiEnvAutoZoom>}, // MultiEnvAutoZoom
     {"ms-component-animator", CreateFromNode<MultipleStepComponentAnimator>}, // MultipleStepComponentAnimator
     {"param_block_modifier", nullptr},              // ParamBlockModifier
     {"param_block_selector", CreateFromNode<ParamBlockSelector>}, // ParamBlockSelector
@@ -182,7 +189,7 @@ const ActionEntry kActionEntries[] = {
     {"signal_dispatcher", CreateFromNode<SignalDispatcher>}, // SignalDispatcher
     {"sliding_tabbed_group", MakeSlidingTabbedGroup},  // SlidingTabbedGroupControlled
     {"tabbed_group", MakeTabbedGroup},              // TabbedGroup, TabbedGroupControlled
-    {"unisonpolyconstrainer", nullptr},             // UnisonPolyConstrainer
+    {"unisonpolyconstrainer", CreateFromNode<UnisonPolyConstrainer>}, // UnisonPolyConstrainer
     {"view_linked", MakeViewLinked},                       // ViewLinked
     {"view_linked_controlled", MakeViewLinkedControlled}, // ViewLinkedControlled
     {"view_linked_group", CreateFromNode<ViewLinkedGroup>}, // ViewLinkedGroup

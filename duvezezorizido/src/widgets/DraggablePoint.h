@@ -31,6 +31,9 @@ public:
         virtual void OnPointMouseEnter(DraggablePoint&, int /*index*/) {}
         virtual void OnPointMouseExit(DraggablePoint&, int /*index*/) {}
         virtual void OnPointWheel(DraggablePoint&, int /*index*/, const juce::MouseWheelDetails&) {}
+        // The normalized horizontal position of the envelope's last point; 0
+        // for an owner without one.
+        virtual double GetLastPointPosition() const { return 0.0; }
 
         // "pt-shape" ("circle" or "square"), "pt-color", "pt-fill-color",
         // "flat-design", "pt-img", "pt-fill", "circled-pt". Throws CException.
@@ -53,6 +56,10 @@ public:
     int GetIndex() const { return index; }
     // The stored position, as fractions of the parent's size.
     juce::Point<float> GetPosition() const { return position; }
+    // The centre at mouse-down, from which a drag places the point; moved by
+    // whoever scrolls the content under a running drag.
+    juce::Point<int> GetDragOrigin() const { return dragStartCentre; }
+    void SetDragOrigin(juce::Point<int> origin) { dragStartCentre = origin; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

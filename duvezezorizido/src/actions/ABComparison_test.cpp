@@ -1,0 +1,161 @@
+#include "duvezezorizido/src/actions/ABComparison.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
+#include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// A history of named changes; Undo and Redo apply the last one while busy.
+struct ABComparisonHistory : IUndoSystem
+{
+    struct Change
+    {
+        std::function<bool()> redo;
+        std::function<bool()> undo;
+        std::string name;
+    };
+    void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo, const std::string& name) override
+    {
+        changes.push_back({std::move(redo), std::move(undo), name});
+    }
+    bool IsEnabled() const override { return enabled; }
+    void SetEnabled(bool on) override { enabled = on; }
+    int32_t GetCurrentIndex() const override { return static_cast<int32_t>(changes.size()); }
+    int32_t GetTransactionCount() const override { return static_cast<int32_t>(changes.size()); }
+    std::string GetTransactionName(int32_t index) const override { return changes.at(index - 1).name; }
+    void Undo() override
+    {
+        busy = true;
+        changes.back().undo();
+        busy = false;
+    }
+    bool CanUndo() const override { return !changes.empty(); }
+    void Redo() override
+    {
+        busy = true;
+        changes.back().redo();
+        busy = false;
+    }
+    bool CanRedo() const override { return !changes.empty(); }
+    bool IsBusy() const override { return busy; }
+    void Clear() override { changes.clear(); }
+    void GoTo(int32_t) override {}
+    void BeginTransaction(const std::string&, bool) override {}
+    void EndTransaction(bool) override {}
+    void SetPendingDescription(const std::string&) override {}
+    void OpenTransaction() override {}
+    void MarkActivity() override {}
+    bool IsTransactionOpen() const override { return false; }
+    bool HasFreshDescription() const override { return false; }
+    bool WouldStartNewTransaction() const override { return false; }
+    void SetUndoOrder(bool) override {}
+
+    std::vector<Change> changes;
+    bool enabled = true;
+    bool busy = false;
+};
+
+struct ABComparisonPresets : IPresetManager
+{
+    IUndoSystem* GetUndoSystem() const override { return &history; }
+    mutable ABComparisonHistory history;
+};
+
+struct ABComparisonGenerator : widgettest::FakeGenerator
+{
+    IPresetManager* GetPresetManager() const override { return &presets; }
+    mutable ABComparisonPresets presets;
+};
+
+constexpr int32_t kABComparisonView = static_cast<int32_t>(0x80000000u);
+constexpr int32_t kABComparisonLastInternal = static_cast<int32_t>(0x80000001u);
+
+// Parameters 0, 1 and "LastVSTParam" 2; "ABView" and "LastInternalParam" internal.
+struct ABComparisonBuild
+{
+    ABComparisonBuild() : tree("")
+    {
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        generator.model.params[2].name = "LastVSTParam";
+        generator.model.params[kABComparisonView].name = "ABView";
+        generator.model.params[kABComparisonLastInternal].name = "LastInternalParam";
+        generator.model.params[1].defaultValue = 0.5f;
+        document = xml_tools::CreateDocumentFromString(
+            R"(<abcomparison title="AB" param="2"><multiple_params param="-2147483648"/>)"
+            R"(<multiple_params param="-2147483647"/></abcomparison>)",
+            false);
+    }
+    void Load()
+    {
+        action = tree.builder.CreateAction(document->root, "abcomparison", "AB");
+        comparison = dynamic_cast<ABComparison*>(action.get());
+        comparison->onAllGUILoaded();
+    }
+    ABComparisonHistory& History() { return generator.presets.history; }
+
+    ABComparisonGenerator generator;
+    guitest::Tree tree;
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    std::unique_ptr<ISmartComponentListener> action;
+    ABComparison* comparison = nullptr;
+};
+
+} // namespace
+
+TEST(ABComparison, UndoingASwitchSwitchesBackAndFlipsTheView)
+{
+    ABComparisonBuild build;
+    build.generator.model.params[0].value = 0.1f;
+    build.Load();
+    ASSERT_NE(build.comparison, nullptr);
+    ASSERT_EQ(build.History().changes.size(), 1u);
+    EXPECT_EQ(build.History().changes[0].name, "Duplicate A / B");
+    EXPECT_EQ(build.comparison->GetOtherValues().size(), 4u); // 0, 1, 2 and the last internal
+
+    build.generator.model.Set(0, 0.7f);
+    build.comparison->SwitchStates();
+    EXPECT_FLOAT_EQ(build.generator.model.Value(0), 0.1f);
+    ASSERT_EQ(build.History().changes.size(), 2u);
+    EXPECT_EQ(build.History().changes[1].name, "Switch A / B");
+    EXPECT_TRUE(build.History().IsEnabled());
+
+    build.History().Undo();
+    EXPECT_FLOAT_EQ(build.generator.model.Value(0), 0.7f);
+    EXPECT_FLOAT_EQ(build.generator.model.Value(kABComparisonView), 1.0f);
+    build.History().Redo();
+    EXPECT_FLOAT_EQ(build.generator.model.Value(0), 0.1f);
+    EXPECT_FLOAT_EQ(build.generator.model.Value(kABComparisonView), 0.0f);
+    // Applying the history recorded nothing more.
+    EXPECT_EQ(build.History().changes.size(), 2u);
+}
+
+TEST(ABComparison, UndoingADuplicateRestoresTheOtherState)
+{
+    ABComparisonBuild build;
+    build.Load();
+    build.generator.model.Set(1, 0.9f);
+    build.comparison->DuplicateState();
+    EXPECT_FLOAT_EQ(build.comparison->GetOtherValues().at(1), 0.9f);
+    build.History().Undo();
+    EXPECT_FLOAT_EQ(build.comparison->GetOtherValues().at(1), 0.0f);
+    build.comparison->SwitchStates();
+    EXPECT_FLOAT_EQ(build.generator.model.Value(1), 0.0f);
+}
+
+TEST(ABComparison, AChangeRecordedByAClosedEditorDoesNothing)
+{
+    ABComparisonBuild build;
+    build.Load();
+    build.comparison->SwitchStates();
+    build.action.reset();
+    build.History().Undo();
+    build.History().Redo();
+    EXPECT_FLOAT_EQ(build.generator.model.Value(kABComparisonView), 0.0f);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
