@@ -2,9 +2,14 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/CopySelector.h"
+#include "duvezezorizido/src/actions/ExclusiveComboboxValue.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/LinkedComponentParamDispatcher.h"
+#include "duvezezorizido/src/actions/ParamBlockModifier.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/ParamCopier.h"
 
 #include <cassert>
 #include <unordered_map>
@@ -57,17 +62,18 @@ const ActionEntry kActionEntries[] = {
     {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
     {"component-animator", nullptr},                // ComponentAnimator
     {"component-flasher", nullptr},                 // ComponentFlasher
-    {"copyselector", nullptr},                      // CopySelector
+    {"copyselector", CreateFromNode<CopySelector>},  // CopySelector
     {"data_dispatcher", nullptr},                   // DataDispatcher
     {"envelopepanelmanager", nullptr},              // EnvelopePanelManager
     {"envelope_tabbed_group", nullptr},             // EnvelopeTabbedGroup
-    {"exclusive_combobox", nullptr},                // ExclusiveComboboxValue
+    {"exclusive_combobox", CreateFromNode<ExclusiveComboboxValue>}, // ExclusiveComboboxValue
     {"function-generator", nullptr},                // FunctionGenerator
     {"group_dispatcher", nullptr},                  // GroupDispatcher
     {"groupvoicemanager", nullptr},                 // GroupVoiceManager
     {"knob-mover", nullptr},                        // KnobMover
     {"layout", nullptr},                            // Layout
-    {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
+    {"linked_component_param_dispatcher", CreateFromNode<LinkedComponentParamDispatcher>}, // LinkedComponentParamDispatcher
+    {"linkedcompparamdispatcher", CreateFromNode<LinkedComponentParamDispatcher>}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", nullptr},               // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
     {"mouseboundsscroll", nullptr},                 // MouseBoundsScroll
@@ -75,9 +81,9 @@ const ActionEntry kActionEntries[] = {
     {"multicomponentlistener", nullptr},            // MultiComponentListener
     {"multienvautozoom", nullptr},                  // MultiEnvAutoZoom
     {"multiple-step-component-animator", nullptr},  // MultipleStepComponentAnimator
-    {"param_block_modifier", nullptr},              // ParamBlockModifier
+    {"param_block_modifier", CreateFromNode<ParamBlockModifier>}, // ParamBlockModifier
     {"param_block_selector", nullptr},              // ParamBlockSelector
-    {"param_copier", nullptr},                      // ParamCopier
+    {"param_copier", CreateFromNode<ParamCopier>}, // ParamCopier
     {"positionner", nullptr},                       // Positionner
     {"relative-positionner", nullptr},              // RelativePositionner
     {"resizable_tabbed_group", nullptr},            // ResizableTabbedGroup, ResizableTabbedGroupControlled
