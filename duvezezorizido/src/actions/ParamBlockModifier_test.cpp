@@ -146,6 +146,8 @@ TEST(ParamBlockModifier, DeclarationErrorsFailTheBuildWithTheirText)
     EXPECT_EQ(build.Make(R"(<param_block_modifier title="Act" max-block="2" block-start-param="Env${BLOCK_IDX} Attack">)"
                          R"(<copy_ignore block-start-param="Env${BLOCK_IDX} Attack"/></param_block_modifier>)"),
               "No parameters found to add to the list of parameters to ignore");
+    EXPECT_EQ(build.Make(R"(<param_block_modifier title="Act" block-start-param="Env${BLOCK_IDX} Attack"/>)"),
+              "Attribute (max-block) required not defined");
     // The macro is gone again after a failed build.
     EXPECT_EQ(build.tree.builder.shared.constants.count("BLOCK_IDX"), 0u);
 }
