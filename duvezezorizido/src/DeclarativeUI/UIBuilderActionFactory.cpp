@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/CopySelector.h"
+#include "duvezezorizido/src/actions/ExclusiveComboboxValue.h"
 #include "duvezezorizido/src/actions/ABComparison.h"
 #include "duvezezorizido/src/actions/ComponentFlasher.h"
 #include "duvezezorizido/src/actions/EnvelopePanelManager.h"
@@ -13,6 +15,8 @@
 #include "duvezezorizido/src/actions/DataDispatcher.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/LinkedComponentParamDispatcher.h"
+#include "duvezezorizido/src/actions/ParamBlockModifier.h"
 #include "duvezezorizido/src/actions/MouseBoundsScroll.h"
 #include "duvezezorizido/src/actions/MultiEnvAutoZoom.h"
 #include "duvezezorizido/src/actions/Layout.h"
@@ -22,6 +26,7 @@
 #include "duvezezorizido/src/actions/KnobMover.h"
 #include "duvezezorizido/src/actions/ParamBlockSelector.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/ParamCopier.h"
 #include "duvezezorizido/src/actions/UnisonPolyConstrainer.h"
 #include "duvezezorizido/src/actions/ResizableTabbedGroup.h"
 #include "duvezezorizido/src/actions/ResizableTabbedGroupControlled.h"
@@ -162,17 +167,18 @@ const ActionEntry kActionEntries[] = {
     {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
     {"component-animator", CreateFromNode<ComponentAnimator>}, // ComponentAnimator
     {"component-flasher", CreateFromNode<ComponentFlasher>}, // ComponentFlasher
-    {"copyselector", nullptr},                      // CopySelector
+    {"copyselector", CreateFromNode<CopySelector>},  // CopySelector
     {"data_dispatcher", CreateFromNode<DataDispatcher>},     // DataDispatcher
     {"envelopepanelmanager", CreateFromNode<EnvelopePanelManager>}, // EnvelopePanelManager
     {"env_tabbed_group", CreateFromNode<EnvelopeTabbedGroup>}, // EnvelopeTabbedGroup
-    {"exclusive_combobox", nullptr},                // ExclusiveComboboxValue
+    {"exclusive_combobox", CreateFromNode<ExclusiveComboboxValue>}, // ExclusiveComboboxValue
     {"function-generator", CreateFromNode<FunctionGenerator>}, // FunctionGenerator
     {"group_dispatcher", CreateFromNode<GroupDispatcher>},   // GroupDispatcher
     {"groupvoicemanager", nullptr},                 // GroupVoiceManager
     {"knob-mover", CreateFromNode<KnobMover>},      // KnobMover
     {"layout", MakeLayout},                         // Layout
-    {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
+    {"linked_component_param_dispatcher", CreateFromNode<LinkedComponentParamDispatcher>}, // LinkedComponentParamDispatcher
+    {"linkedcompparamdispatcher", CreateFromNode<LinkedComponentParamDispatcher>}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", CreateFromNode<MiniPresetManager>}, // MiniPresetManager
     {"mouse_dispatcher", nullptr},                  // MouseDispatcher
     {"mouseboundsscroll", CreateFromNode<MouseBoundsScroll>}, // MouseBoundsScroll
@@ -180,9 +186,9 @@ const ActionEntry kActionEntries[] = {
     {"multicomponentlistener", nullptr},            // MultiComponentListener
     {"multienvautozoom", CreateFromNode<MultiEnvAutoZoom>}, // MultiEnvAutoZoom
     {"ms-component-animator", CreateFromNode<MultipleStepComponentAnimator>}, // MultipleStepComponentAnimator
-    {"param_block_modifier", nullptr},              // ParamBlockModifier
+    {"param_block_modifier", CreateFromNode<ParamBlockModifier>}, // ParamBlockModifier
     {"param_block_selector", CreateFromNode<ParamBlockSelector>}, // ParamBlockSelector
-    {"param_copier", nullptr},                      // ParamCopier
+    {"param_copier", CreateFromNode<ParamCopier>}, // ParamCopier
     {"positionner", nullptr},                       // Positionner
     {"relative-positionner", nullptr},              // RelativePositionner
     {"resizable_tabbed_group", MakeResizableTabbedGroup}, // ResizableTabbedGroup, ResizableTabbedGroupControlled
