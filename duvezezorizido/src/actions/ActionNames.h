@@ -151,7 +151,7 @@ inline constexpr const char kDestOffset[] = "dest_offset";
 inline constexpr const char kBuildDataWhenChildrenChanged[] = "build_data_when_children_changed";
 inline constexpr const char kDataBlock[] = "data_block";
 inline constexpr const char kSkip[] = "skip";
-inline constexpr const char kBlockSize[] = "block_size";
+inline constexpr const char kDataBlockSize[] = "block_size";
 inline constexpr const char kCheckValue[] = "check_value";
 
 // GroupDispatcher
@@ -175,7 +175,7 @@ inline constexpr const char kSuspendLink[] = "suspend-link";
 inline constexpr const char kAlt[] = "alt";
 inline constexpr const char kCtrlCmd[] = "ctrlcmd";
 inline constexpr const char kShift[] = "shift";
-inline constexpr const char kCopy[] = "copy";
+inline constexpr const char kModeCopy[] = "copy";
 inline constexpr const char kOffset[] = "offset";
 inline constexpr const char kChangeGroupValue[] = "ChangeGroupValue";
 inline constexpr const char kSuspendLinks[] = "SuspendLinks";
@@ -351,6 +351,7 @@ inline constexpr const char kLastPtPositionAsked[] = "LastPtPositionAsked";
 inline constexpr const char kSendLastPtPosition[] = "SendLastPtPosition";
 
 // ParamBlockModifier
+inline constexpr const char kBlockSize[] = "block-size";
 inline constexpr const char kUseAlphabeticalIndex[] = "use-alphabetical-index";
 inline constexpr const char kCopyIgnore[] = "copy_ignore";
 inline constexpr const char kSwapIgnore[] = "swap_ignore";
@@ -376,6 +377,7 @@ inline constexpr const char kTrigCopy[] = "TrigCopy";
 inline constexpr const char kTrigPaste[] = "TrigPaste";
 
 // ParamCopier
+inline constexpr const char kCopy[] = "Copy";
 inline constexpr const char kSelectorsCount[] = "selectors_count";
 inline constexpr const char kIsData[] = "is_data";
 inline constexpr const char kPasteInSelected[] = "paste-in-selected";

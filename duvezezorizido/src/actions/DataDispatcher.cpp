@@ -112,7 +112,7 @@ void DataDispatcher::GetDispatchDataBlocks(const xml_tools::Node* child, Declara
     const ParamAttribute target =
         ReadParamAttribute(child, DataDispatcherNames::kDataBlock, child->first_attribute(DataDispatcherNames::kForwardTo), shared);
     const int32_t size =
-        XMLUtils::GetAttributeWithMax<int32_t>(DataDispatcherNames::kBlockSize, child, nullptr, 4, shared.numericConstants, INT32_MAX);
+        XMLUtils::GetAttributeWithMax<int32_t>(DataDispatcherNames::kDataBlockSize, child, nullptr, 4, shared.numericConstants, INT32_MAX);
     if (size <= 0)
         THROW_CEXCEPTION("[DATA DISPATCHER] block_size must be positive: " + std::to_string(size));
     const int32_t check =
