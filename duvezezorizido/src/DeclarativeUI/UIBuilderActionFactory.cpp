@@ -2,9 +2,15 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/ClickAndDragSelector.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/GroupVoiceManager.h"
+#include "duvezezorizido/src/actions/MouseDispatcher.h"
+#include "duvezezorizido/src/actions/MultiComponentListener.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/Positionner.h"
+#include "duvezezorizido/src/actions/RelativePositionner.h"
 
 #include <cassert>
 #include <unordered_map>
@@ -39,6 +45,12 @@ std::unique_ptr<ISmartComponentListener> MakeTabbedGroup(UIBuilder& builder, con
     return builder.CreateTabbedGroup(node, name);
 }
 
+std::unique_ptr<ISmartComponentListener> MakeGroupVoiceManager(UIBuilder& builder, const xml_tools::Node* node,
+                                                               const std::string& name)
+{
+    return GroupVoiceManager::Create(node, name, builder.GetPresetManager(), builder.shared);
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -54,7 +66,7 @@ const ActionEntry kActionEntries[] = {
     {"abcomparison", nullptr},                      // ABComparison
     {"animated-layout", nullptr},                   // AnimatedLayout
     {"animation", nullptr},                         // Animation
-    {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
+    {"click_and_drag_selector", CreateFromNode<ClickAndDragSelector>}, // ClickAndDragSelector
     {"component-animator", nullptr},                // ComponentAnimator
     {"component-flasher", nullptr},                 // ComponentFlasher
     {"copyselector", nullptr},                      // CopySelector
@@ -64,22 +76,22 @@ const ActionEntry kActionEntries[] = {
     {"exclusive_combobox", nullptr},                // ExclusiveComboboxValue
     {"function-generator", nullptr},                // FunctionGenerator
     {"group_dispatcher", nullptr},                  // GroupDispatcher
-    {"groupvoicemanager", nullptr},                 // GroupVoiceManager
+    {"groupvoicemanager", MakeGroupVoiceManager},   // GroupVoiceManager
     {"knob-mover", nullptr},                        // KnobMover
     {"layout", nullptr},                            // Layout
     {"linked_component_param_dispatcher", nullptr}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", nullptr},               // MiniPresetManager
-    {"mouse_dispatcher", nullptr},                  // MouseDispatcher
+    {"mouse_dispatcher", CreateFromNode<MouseDispatcher>}, // MouseDispatcher
     {"mouseboundsscroll", nullptr},                 // MouseBoundsScroll
     {"msegpanelmanager", nullptr},                  // MsegPanelManager
-    {"multicomponentlistener", nullptr},            // MultiComponentListener
+    {"multicomponentlistener", CreateFromNode<MultiComponentListener>}, // MultiComponentListener
     {"multienvautozoom", nullptr},                  // MultiEnvAutoZoom
     {"multiple-step-component-animator", nullptr},  // MultipleStepComponentAnimator
     {"param_block_modifier", nullptr},              // ParamBlockModifier
     {"param_block_selector", nullptr},              // ParamBlockSelector
     {"param_copier", nullptr},                      // ParamCopier
-    {"positionner", nullptr},                       // Positionner
-    {"relative-positionner", nullptr},              // RelativePositionner
+    {"positionner", CreateFromNode<Positionner>},   // Positionner, PositionnerControlled
+    {"relative-positionner", CreateFromNode<RelativePositionner>}, // RelativePositionner
     {"resizable_tabbed_group", nullptr},            // ResizableTabbedGroup, ResizableTabbedGroupControlled
     {"signal_dispatcher", nullptr},                 // SignalDispatcher
     {"sliding_tabbed_group", nullptr},              // SlidingTabbedGroupControlled
