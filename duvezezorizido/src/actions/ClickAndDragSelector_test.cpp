@@ -34,11 +34,11 @@ struct ClickAndDragSelectorBuild
 {
     ClickAndDragSelectorBuild()
         : tree(R"(<component title="Panel" x="0" y="0" w="300" h="200"><components>)"
-               R"(<button title="B0" istrigonmousedown="1" x="0" y="0" w="30" h="30"/>)"
-               R"(<button title="B1" istrigonmousedown="1" x="40" y="0" w="30" h="30"/>)"
-               R"(<button title="B2" istrigonmousedown="1" x="80" y="0" w="30" h="30"/>)"
-               R"(<button title="B3" istrigonmousedown="1" x="120" y="0" w="30" h="30"/>)"
-               R"(<button title="B4" x="160" y="0" w="30" h="30"/>)"
+               R"(<button title="B0" alpha-hit-test="0" istrigonmousedown="1" x="0" y="0" w="30" h="30"/>)"
+               R"(<button title="B1" alpha-hit-test="0" istrigonmousedown="1" x="40" y="0" w="30" h="30"/>)"
+               R"(<button title="B2" alpha-hit-test="0" istrigonmousedown="1" x="80" y="0" w="30" h="30"/>)"
+               R"(<button title="B3" alpha-hit-test="0" istrigonmousedown="1" x="120" y="0" w="30" h="30"/>)"
+               R"(<button title="B4" alpha-hit-test="0" x="160" y="0" w="30" h="30"/>)"
                R"(<knob title="K0" param="5" style="kVerticalBar" unbounded-drag="0" x="0" y="100" w="30" h="50"/>)"
                R"(<knob title="K1" param="6" style="kVerticalBar" unbounded-drag="0" x="40" y="100" w="30" h="50"/>)"
                R"(<knob title="K2" param="7" style="kVerticalBar" unbounded-drag="0" x="80" y="100" w="30" h="50"/>)"
@@ -116,7 +116,10 @@ TEST(ClickAndDragSelector, ButtonsMetTakeTheStateOfTheControlPressed)
         {{true, true, true, true, true}, "B0", 0.0f, {"B1", "B2", "B3", "B4"}, {false, false, false, false, false}},
         {{false, false, true, false, false}, "B0", 0.0f, {"B2", "B1"}, {true, true, true, false, false}},
         // From a slider: above 0 switches on, 0 switches off.
-        {{false, false, false, false, false}, "K0", 0.6f, {"B1", "B4"}, {false, true, false, false, true}},
+        // (Over B1 the probe below it meets K1, whose press makes its value, 0,
+        // the drag value for what follows.)
+        {{false, false, false, false, false}, "K0", 0.6f, {"B4", "B1"}, {false, true, false, false, true}},
+        {{false, false, false, false, false}, "K0", 0.6f, {"B1", "B4"}, {false, true, false, false, false}},
         {{true, true, true, true, true}, "K0", 0.0f, {"B0", "B3"}, {false, true, true, false, true}},
     };
     for (const Row& row : rows) {

@@ -228,7 +228,7 @@ TEST(GroupVoiceManager, RefusesABadDeclarationWithItsText)
     };
     const Row rows[] = {
         {R"(<groupvoicemanager title="Groups" param="20"/>)", "Attribute (nb-voices) required not defined"},
-        {R"(<groupvoicemanager title="Groups" param="20" nb-voices="4 4"/>)", "Unknown character or missing operator"},
+        {R"(<groupvoicemanager title="Groups" param="20" nb-voices="4 #"/>)", "Unknown character or missing operator"},
         {R"(<groupvoicemanager title="Groups" param="20" nb-voices="4"><children edit_component="E0"/>)"
          R"(</groupvoicemanager>)",
          "Attribute (group_component) required not defined"},

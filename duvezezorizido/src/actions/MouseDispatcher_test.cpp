@@ -35,13 +35,13 @@ juce::MouseEvent MouseDispatcherEvent(juce::Component& widget, int modifiers)
                             {3.0f, 4.0f}, now, 1, false);
 }
 
-// The mask "Mask" (clicking on mouse-down) over the targets "R1" and "R2"
+// The mask "Mask" (clicking on mouse-up) over the targets "R1" and "R2"
 // (right button) and "L1" (left), made by the action factory.
 struct MouseDispatcherBuild
 {
     explicit MouseDispatcherBuild(const std::string& element)
         : tree(R"(<component title="R1"/><component title="L1"/><component title="R2"/>)"
-               R"(<component title="Mask" istrigonmousedown="1"/>)")
+               R"(<component title="Mask"/>)")
     {
         built = tree.Build();
         document = xml_tools::CreateDocumentFromString(element, false);
@@ -135,9 +135,10 @@ TEST(MouseDispatcher, ADestroyedMaskEmptiesTheTargetsAndADestroyedTargetLeavesTh
     build.tree.root.RemoveSmartChildByName("R2", false).reset();
     EXPECT_EQ(dispatcher.GetTargets().size(), 2u);
     SmartComponent& mask = build.tree.Widget("Mask");
-    mask.mouseDown(MouseDispatcherEvent(mask, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ(build.recorder.journal, (MouseDispatcherJournal{"down R1"}));
+    mask.mouseUp(MouseDispatcherEvent(mask, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ(build.recorder.journal, (MouseDispatcherJournal{"down R1", "up R1"}));
 
+    build.tree.builder.shared.components.erase("Mask");
     build.tree.root.RemoveSmartChildByName("Mask", false).reset();
     EXPECT_EQ(dispatcher.GetMask(), nullptr);
     EXPECT_TRUE(dispatcher.GetTargets().empty());

@@ -63,9 +63,11 @@ TEST(MultiComponentListener, CountsAVisibleComponentInAHiddenParent)
     MultiComponentListenerBuild build(R"(<multicomponentlistener title="Watch"><smartcomponent title="Inner"/>)"
                                       R"(<smartcomponent title="C"/></multicomponentlistener>)");
     ASSERT_NE(build.action, nullptr) << build.failure;
+    // The hidden panel tells its shown child, which stays visible itself.
     build.Show("Box", false);
-    build.Show("C", false);
     EXPECT_EQ(build.emitted, (std::vector<int>{0}));
+    build.Show("C", false);
+    EXPECT_EQ(build.emitted, (std::vector<int>{0, 0}));
 }
 
 TEST(MultiComponentListener, ReadsItsChildrenThroughTheAliases)

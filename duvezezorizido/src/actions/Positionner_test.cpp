@@ -12,8 +12,7 @@ namespace {
 const char kPositionnerComponents[] =
     R"(<component title="Frame" x="0" y="0" w="100" h="50"><components>)"
     R"(<component title="A" x="10" y="5" w="20" h="10"/><component title="B" x="60" y="30" w="10" h="10"/>)"
-    R"(</components></component><component title="Other" x="0" y="0" w="40" h="30"/>)"
-    R"(<component title="Flat" x="0" y="0" w="0" h="30"/>)";
+    R"(</components></component><component title="Other" x="0" y="0" w="40" h="30"/>)";
 
 // A positionner made by the builder's action factory from the element.
 struct PositionnerBuild
@@ -160,9 +159,21 @@ TEST(Positionner, ForgetsAParentThatIsDestroyed)
                            R"(<layouts><item name="L"/></layouts></positionner>)");
     ASSERT_NE(build.positionner, nullptr) << build.failure;
     ASSERT_EQ(build.positionner->GetParent(), &build.tree.Widget("Other"));
+    build.tree.builder.shared.components.erase("Other");
     build.tree.root.RemoveSmartChildByName("Other", false).reset();
     EXPECT_EQ(build.positionner->GetParent(), nullptr);
     build.Use(0);
+}
+
+TEST(Positionner, RefusesFractionsOfAParentWithoutWidth)
+{
+    // The builder gives no widget a width of 0; a parent may shrink to it.
+    guitest::Tree tree(kPositionnerComponents);
+    ASSERT_EQ(tree.Build(), "");
+    tree.Widget("Frame").setSize(0, 50);
+    const auto document = xml_tools::CreateDocumentFromString(PositionnerOneLayout(R"(x="0")"), false);
+    EXPECT_EQ(testsupport::ThrownMessage([&] { tree.builder.CreateAction(document->root, "positionner", "Pos"); }),
+              "[Positionner] Pos - parent Frame has a width or height of 0");
 }
 
 TEST(Positionner, RefusesABadDeclarationWithItsText)
@@ -185,15 +196,11 @@ TEST(Positionner, RefusesABadDeclarationWithItsText)
          "[Positionner] Pos - layout L - component A already found"},
         {PositionnerOneLayout("").replace(PositionnerOneLayout("").find("\"A\""), 3, "\"Z\""),
          "Component Z not found for Positionner Pos"},
-        {PositionnerOneLayout(R"(x="3 3")"), "Unknown character or missing operator"},
+        {PositionnerOneLayout(R"(x="3 #")"), "Unknown character or missing operator"},
         {PositionnerOneLayout(R"(hide="yes")"),
          "Invalid argument for attribute hide in node component: required one of 0, false, 1, true instead of : yes"},
         {R"(<positionner title="Pos" parent="Frame"><layout name="L"/></positionner>)",
          "Node (layouts) required not defined "},
-        // Fractions of a length of 0 are refused.
-        {R"(<positionner title="Pos" parent="Flat"><layout name="L"><component name="A" x="0"/></layout>)" + order
-             + "</positionner>",
-         "[Positionner] Pos - parent Flat has a width or height of 0"},
         {R"(<positionner title="Pos" parent="Frame"><layout name="L"/><layouts><item name="M"/></layouts>)"
          R"(</positionner>)",
          "[Positionner] Pos - layout M not found"},
