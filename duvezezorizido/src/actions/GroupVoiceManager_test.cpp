@@ -211,6 +211,25 @@ TEST(GroupVoiceManager, AnInvalidGroupValueCountsAsGroupZero)
     EXPECT_EQ(build.manager->GetUsedGroups(), (std::set<int32_t>{0, 1}));
 }
 
+TEST(GroupVoiceManager, LogsInvalidGroupsAndAssignments)
+{
+    testsupport::LogCapture log("parameters error\ngui notice\n");
+    GroupVoiceManagerBuild build(GroupVoiceManagerElement(4), {1, 1, 1, 5});
+    ASSERT_NE(build.manager, nullptr) << build.failure;
+    build.choice = 0;
+    build.Click("V0");
+    build.choice = 5;
+    build.Click("V1");
+    if (testsupport::LogCapture::Active("parameters", 4)) {
+        EXPECT_FALSE(
+            log.Matching(4, "GroupVoiceManager : Invalid Value for GroupID recorded for combobox V3 : 5").empty());
+    }
+    if (testsupport::LogCapture::Active("gui", 2)) {
+        EXPECT_EQ(log.Matching(2, "Assign Voice 0 to group -1").size(), 1u);
+        EXPECT_EQ(log.Matching(2, "Assign Voice 1 to NEW group 2").size(), 1u);
+    }
+}
+
 TEST(GroupVoiceManager, WithoutVoicesTheEndOfTheBuildEmitsMinusOne)
 {
     GroupVoiceManagerBuild build(GroupVoiceManagerElement(0));
