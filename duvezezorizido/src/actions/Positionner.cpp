@@ -134,6 +134,10 @@ Positionner::Positionner(const std::string& title, std::vector<PositionnerLayout
             THROW_CEXCEPTION("[Positionner] " + title + " - layout " + name + " not found");
     if (parent)
         SmartComponent::AddListener(parent, this);
+    // Heard for their deletion only, so that no layout moves a destroyed component.
+    for (const PositionnerLayout& layout : layouts)
+        for (const PositionnerLayoutItem& item : layout.items)
+            SmartComponent::AddListener(item.component, this);
 }
 
 // The listener base stops listening to the parent.
@@ -149,6 +153,8 @@ void Positionner::UseLayout(int32_t index)
     if (layout == layouts.end())
         return;
     for (const PositionnerLayoutItem& item : layout->items) {
+        if (!item.component)
+            continue;
         SmartComponent& component = *item.component;
         component.SetShown(item.visible);
         const juce::Component* holder = component.getParentComponent();
@@ -172,6 +178,10 @@ void Positionner::onSmartComponentDestroyed(SmartComponent* component)
 {
     if (component == parent)
         parent = nullptr;
+    for (PositionnerLayout& layout : layouts)
+        for (PositionnerLayoutItem& item : layout.items)
+            if (item.component == component)
+                item.component = nullptr;
 }
 
 // ---- PositionnerControlled

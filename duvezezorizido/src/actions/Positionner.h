@@ -25,7 +25,7 @@ class SmartComponent;
 struct PositionnerLayoutItem
 {
     std::string componentName;
-    SmartComponent* component = nullptr; // not owned
+    SmartComponent* component = nullptr; // not owned; null once destroyed
     float x = 0.0f;
     float y = 0.0f;
     bool visible = true;
@@ -41,7 +41,8 @@ struct PositionnerLayout
 // which is applied at a time through the slot "UseLayout" (int: the index
 // into the "layouts" order). Building it sets the numeric constants "PW" and
 // "PH" to the declared parent's size; they are left so for later nodes.
-// Listens to the parent and forgets it when it goes. Message thread.
+// Listens to the parent and forgets it when it goes; a destroyed layout
+// component is forgotten as well. Message thread.
 class Positionner : public ISmartComponentListener, public Slots
 {
 public:
@@ -59,7 +60,7 @@ public:
     // component's visibility (which its listeners may refuse), then its
     // top-left corner at the fractions of its current JUCE parent's size,
     // truncated. An index out of range does nothing; a component without a
-    // JUCE parent keeps its place.
+    // JUCE parent keeps its place, a destroyed one is passed over.
     void UseLayout(int32_t index);
 
     // "UseLayout", on first request.

@@ -165,6 +165,18 @@ TEST(Positionner, ForgetsAParentThatIsDestroyed)
     build.Use(0);
 }
 
+TEST(Positionner, PassesOverADestroyedLayoutComponent)
+{
+    PositionnerBuild build(R"(<positionner title="Pos" parent="Frame"><layout name="L"><component name="A" x="0"/>)"
+                           R"(<component name="B" x="0"/></layout><layouts><item name="L"/></layouts></positionner>)");
+    ASSERT_NE(build.positionner, nullptr) << build.failure;
+    build.tree.builder.shared.components.erase("A");
+    build.tree.Widget("Frame").RemoveSmartChildByName("A", false).reset();
+    build.Use(0);
+    EXPECT_EQ(build.At("B"), juce::Point<int>(0, 30));
+    EXPECT_EQ(build.positionner->GetParent(), &build.tree.Widget("Frame"));
+}
+
 TEST(Positionner, RefusesFractionsOfAParentWithoutWidth)
 {
     // The builder gives no widget a width of 0; a parent may shrink to it.

@@ -8,6 +8,7 @@
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -110,6 +111,9 @@ RelativePositionner::RelativePositionner(const std::string& title, SmartComponen
     : ISmartComponentListener(title), component(docked), rules(std::move(ruleList))
 {
     RegisterSlot<void()>(Names::kReposition, [this] { ApplyRules(); });
+    // So that no rule moves a destroyed component.
+    if (component)
+        SmartComponent::AddListener(component, this);
     for (const RelativePositionRule& rule : rules) {
         if (rule.reference)
             SmartComponent::AddListener(rule.reference, this);
@@ -147,8 +151,21 @@ bool RelativePositionner::Reposition(const RelativePositionRule& rule)
     return true;
 }
 
-void RelativePositionner::onSmartComponentDestroyed(SmartComponent*)
+void RelativePositionner::ApplyRulesFor(SmartComponent* changed)
 {
+    if (changed == component && std::none_of(rules.begin(), rules.end(), [changed](const RelativePositionRule& rule) {
+            return rule.reference == changed || rule.condition == changed;
+        }))
+        return;
+    ApplyRules();
+}
+
+void RelativePositionner::onSmartComponentDestroyed(SmartComponent* destroyed)
+{
+    if (destroyed == component) {
+        component = nullptr;
+        return;
+    }
     rules.clear();
     deleted = true;
 }

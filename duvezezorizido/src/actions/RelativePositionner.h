@@ -75,9 +75,13 @@ public:
     // new bounds. A rule without reference applies without changing anything.
     bool Reposition(const RelativePositionRule& rule);
 
-    void onSmartComponentResized(SmartComponent*) override { ApplyRules(); }
-    void onSmartComponentMoved(SmartComponent*) override { ApplyRules(); }
-    void onSmartComponentShowingChanged(SmartComponent*, bool) override { ApplyRules(); }
+    // Triggers from the references and conditions; the docked component's
+    // own changes are none.
+    void onSmartComponentResized(SmartComponent* changed) override { ApplyRulesFor(changed); }
+    void onSmartComponentMoved(SmartComponent* changed) override { ApplyRulesFor(changed); }
+    void onSmartComponentShowingChanged(SmartComponent* changed, bool) override { ApplyRulesFor(changed); }
+    // The docked component going is forgotten; any other watched one going
+    // drops the rules for good.
     void onSmartComponentDestroyed(SmartComponent* component) override;
     void onAllGUILoaded() override { ApplyRules(); }
 
@@ -86,7 +90,10 @@ public:
     bool IsDeleted() const { return deleted; }
 
 private:
-    SmartComponent* component; // not owned
+    void ApplyRulesFor(SmartComponent* changed);
+
+    // Not owned; heard for its deletion only, then null.
+    SmartComponent* component;
     std::vector<RelativePositionRule> rules;
     bool deleted = false;
 };

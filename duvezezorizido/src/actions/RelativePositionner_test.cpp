@@ -139,6 +139,19 @@ TEST(RelativePositionner, DoesNothingOnceAWatchedComponentIsDestroyed)
     EXPECT_EQ(build.Docked(), juce::Rectangle<int>(0, 0, 30, 20));
 }
 
+TEST(RelativePositionner, ForgetsADestroyedDockedComponent)
+{
+    RelativePositionnerBuild build(kRelativePositionnerTwoRules);
+    ASSERT_NE(build.action, nullptr) << build.failure;
+    build.tree.builder.shared.components.erase("D");
+    build.tree.root.RemoveSmartChildByName("D", false).reset();
+    auto& positionner = dynamic_cast<RelativePositionner&>(*build.action);
+    EXPECT_EQ(positionner.GetComponent(), nullptr);
+    EXPECT_FALSE(positionner.IsDeleted());
+    build.tree.Widget("R1").setTopLeftPosition(10, 10);
+    build.Reposition();
+}
+
 TEST(RelativePositionner, RefusesABadDeclarationWithItsText)
 {
     struct Row
