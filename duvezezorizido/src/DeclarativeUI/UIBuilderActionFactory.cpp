@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/actions/ClickAndDragSelector.h"
 #include "duvezezorizido/src/actions/CopySelector.h"
 #include "duvezezorizido/src/actions/ExclusiveComboboxValue.h"
 #include "duvezezorizido/src/actions/ABComparison.h"
@@ -15,6 +16,9 @@
 #include "duvezezorizido/src/actions/DataDispatcher.h"
 #include "duvezezorizido/src/actions/Expression.h"
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
+#include "duvezezorizido/src/actions/GroupVoiceManager.h"
+#include "duvezezorizido/src/actions/MouseDispatcher.h"
+#include "duvezezorizido/src/actions/MultiComponentListener.h"
 #include "duvezezorizido/src/actions/LinkedComponentParamDispatcher.h"
 #include "duvezezorizido/src/actions/ParamBlockModifier.h"
 #include "duvezezorizido/src/actions/MouseBoundsScroll.h"
@@ -26,6 +30,8 @@
 #include "duvezezorizido/src/actions/KnobMover.h"
 #include "duvezezorizido/src/actions/ParamBlockSelector.h"
 #include "duvezezorizido/src/actions/ParamChangedNotifier.h"
+#include "duvezezorizido/src/actions/Positionner.h"
+#include "duvezezorizido/src/actions/RelativePositionner.h"
 #include "duvezezorizido/src/actions/ParamCopier.h"
 #include "duvezezorizido/src/actions/UnisonPolyConstrainer.h"
 #include "duvezezorizido/src/actions/ResizableTabbedGroup.h"
@@ -149,6 +155,12 @@ std::unique_ptr<ISmartComponentListener> MakeAnimatedLayout(UIBuilder& builder, 
     return layout;
 }
 
+std::unique_ptr<ISmartComponentListener> MakeGroupVoiceManager(UIBuilder& builder, const xml_tools::Node* node,
+                                                               const std::string& name)
+{
+    return GroupVoiceManager::Create(node, name, builder.GetPresetManager(), builder.shared);
+}
+
 // Grouped by the library area that owns the action class (named after each row).
 const ActionEntry kActionEntries[] = {
     // Declarative UI core: converters
@@ -164,7 +176,7 @@ const ActionEntry kActionEntries[] = {
     {"abcomparison", CreateFromNode<ABComparison>},  // ABComparison
     {"animated-layout", MakeAnimatedLayout},        // AnimatedLayout
     {"animation", MakeAnimation},                   // Animation
-    {"click_and_drag_selector", nullptr},           // ClickAndDragSelector
+    {"click_and_drag_selector", CreateFromNode<ClickAndDragSelector>}, // ClickAndDragSelector
     {"component-animator", CreateFromNode<ComponentAnimator>}, // ComponentAnimator
     {"component-flasher", CreateFromNode<ComponentFlasher>}, // ComponentFlasher
     {"copyselector", CreateFromNode<CopySelector>},  // CopySelector
@@ -174,23 +186,23 @@ const ActionEntry kActionEntries[] = {
     {"exclusive_combobox", CreateFromNode<ExclusiveComboboxValue>}, // ExclusiveComboboxValue
     {"function-generator", CreateFromNode<FunctionGenerator>}, // FunctionGenerator
     {"group_dispatcher", CreateFromNode<GroupDispatcher>},   // GroupDispatcher
-    {"groupvoicemanager", nullptr},                 // GroupVoiceManager
+    {"groupvoicemanager", MakeGroupVoiceManager},   // GroupVoiceManager
     {"knob-mover", CreateFromNode<KnobMover>},      // KnobMover
     {"layout", MakeLayout},                         // Layout
     {"linked_component_param_dispatcher", CreateFromNode<LinkedComponentParamDispatcher>}, // LinkedComponentParamDispatcher
     {"linkedcompparamdispatcher", CreateFromNode<LinkedComponentParamDispatcher>}, // LinkedComponentParamDispatcher
     {"mini_preset_manager", CreateFromNode<MiniPresetManager>}, // MiniPresetManager
-    {"mouse_dispatcher", nullptr},                  // MouseDispatcher
+    {"mouse_dispatcher", CreateFromNode<MouseDispatcher>}, // MouseDispatcher
     {"mouseboundsscroll", CreateFromNode<MouseBoundsScroll>}, // MouseBoundsScroll
     {"msegpanelmanager", CreateFromNode<MsegPanelManager>}, // MsegPanelManager
-    {"multicomponentlistener", nullptr},            // MultiComponentListener
+    {"multicomponentlistener", CreateFromNode<MultiComponentListener>}, // MultiComponentListener
     {"multienvautozoom", CreateFromNode<MultiEnvAutoZoom>}, // MultiEnvAutoZoom
     {"ms-component-animator", CreateFromNode<MultipleStepComponentAnimator>}, // MultipleStepComponentAnimator
     {"param_block_modifier", CreateFromNode<ParamBlockModifier>}, // ParamBlockModifier
     {"param_block_selector", CreateFromNode<ParamBlockSelector>}, // ParamBlockSelector
     {"param_copier", CreateFromNode<ParamCopier>}, // ParamCopier
-    {"positionner", nullptr},                       // Positionner
-    {"relative-positionner", nullptr},              // RelativePositionner
+    {"positionner", CreateFromNode<Positionner>},   // Positionner, PositionnerControlled
+    {"relative-positionner", CreateFromNode<RelativePositionner>}, // RelativePositionner
     {"resizable_tabbed_group", MakeResizableTabbedGroup}, // ResizableTabbedGroup, ResizableTabbedGroupControlled
     {"signal_dispatcher", CreateFromNode<SignalDispatcher>}, // SignalDispatcher
     {"sliding_tabbed_group", MakeSlidingTabbedGroup},  // SlidingTabbedGroupControlled

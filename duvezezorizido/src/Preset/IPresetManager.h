@@ -92,6 +92,9 @@ public:
     virtual bool IsPresetLoading() const { return false; }
     // The same question as widgets ask it (a part editor being built counts too).
     virtual bool IsLoadingPreset() const { return IsPresetLoading(); }
+    // Copies the values of one child (group) of the edited part onto another;
+    // true when they were applied. The base has no part to copy: false.
+    virtual bool CopyChildParameters(int32_t /*sourceChild*/, int32_t /*destinationChild*/) { return false; }
     void SetLocalPresetLoading(bool loading) { mLocalPresetLoading = loading; }
     bool IsLocalPresetLoading() const { return mLocalPresetLoading; }
 
