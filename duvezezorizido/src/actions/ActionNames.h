@@ -268,13 +268,10 @@ inline constexpr const char kNoStart[] = "no-start";
 // AnimatedLayout, ComponentAnimator
 inline constexpr const char kAnimatedLayout[] = "animated-layout";
 inline constexpr const char kComponentAnimator[] = "component-animator";
-inline constexpr const char kNbStep[] = "nb-step";
 
 // Animation
 inline constexpr const char kAnimation[] = "animation";
 inline constexpr const char kAnimationStarted[] = "AnimationStarted";
-inline constexpr const char kAnimationEnded[] = "AnimationEnded";
-inline constexpr const char kAnimationLastStep[] = "AnimationLastStep";
 inline constexpr const char kTrigAnimation[] = "TrigAnimation";
 inline constexpr const char kSetImgPath[] = "SetImgPath";
 inline constexpr const char kCancelAnimation[] = "CancelAnimation";
@@ -282,10 +279,8 @@ inline constexpr const char kResetAnimationCancelled[] = "ResetAnimationCancelle
 inline constexpr const char kSetRelativeSpeed[] = "SetRelativeSpeed";
 inline constexpr const char kSetReversed[] = "SetReversed";
 inline constexpr const char kSetEnabled[] = "SetEnabled";
-inline constexpr const char kType[] = "type";
 inline constexpr const char kImgPath[] = "img-path";
 inline constexpr const char kImgExt[] = "img-ext";
-inline constexpr const char kReverse[] = "reverse";
 inline constexpr const char kAlphaFading[] = "alpha-fading";
 inline constexpr const char kAlphaBegin[] = "alpha-begin";
 inline constexpr const char kAlphaEnd[] = "alpha-end";
