@@ -57,6 +57,11 @@ public:
     virtual bool HasFreshDescription() const = 0;
     virtual bool WouldStartNewTransaction() const = 0;
     virtual void SetUndoOrder(bool reverseOrder) = 0;
+    // Flags the transaction being named (begun, not yet recorded) or else the
+    // last recorded one with value, when the history is recording, not busy,
+    // quiet for 120 ms and 3 s past its reference instant. Returns the time
+    // since that instant in ns. A history without flags keeps nothing.
+    virtual float MarkTransaction(int32_t /*value*/) { return 0.0f; }
 
     // The listener set, in pointer order; no duplicates. Not owned.
     void AddListener(Listener* listener) { mListeners.insert(listener); }

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
 
 #include "basictools/CException.h"
@@ -266,6 +267,10 @@ void ViewLinkedControlled::UpdateViewFromModel(int32_t paramId)
     if (mInUpdate)
         return;
     if (paramId == mControlParamId) {
+        // Switching the link is no edit of its own: it marks the edit history.
+        IPresetManager* presets = generator ? generator->GetPresetManager() : nullptr;
+        if (IUndoSystem* undo = presets ? presets->GetUndoSystem() : nullptr)
+            undo->MarkTransaction(0);
         ToggleLinkedViewActive(GetParameterController(paramId).GetValue() > 0.0f ? 1 : 0);
         return;
     }

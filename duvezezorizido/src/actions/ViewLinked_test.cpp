@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/actions/ViewLinked.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/BlockActionFakes_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
@@ -17,19 +18,40 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// An edit history that records its marks.
+struct ViewLinkedHistory : blockfakes::CountingUndo
+{
+    float MarkTransaction(int32_t value) override
+    {
+        marks.push_back(value);
+        return 0.0f;
+    }
+    std::vector<int32_t> marks;
+};
+
 // A preset manager whose loading state the test sets.
 class ViewLinkedPresets : public IPresetManager
 {
 public:
     bool IsPresetLoading() const override { return loading; }
+    IUndoSystem* GetUndoSystem() const override { return &history; }
     bool loading = false;
+    mutable ViewLinkedHistory history;
+};
+
+// The parameters' generator, reaching the preset manager.
+struct ViewLinkedGenerator : widgettest::FakeGenerator
+{
+    explicit ViewLinkedGenerator(IPresetManager& presets) : presets(presets) {}
+    IPresetManager* GetPresetManager() const override { return &presets; }
+    IPresetManager& presets;
 };
 
 // A link made by the action factory over the parameters 1, 2, 3 (and the
 // control parameter 9), journalling the writes and "IsLinkedAlready".
 struct ViewLinkedBuild
 {
-    ViewLinkedBuild() : tree("", &presets) { tree.builder.shared.parameterControllerGenerator = &generator; }
+    ViewLinkedBuild() : generator(presets), tree("", &presets) { tree.builder.shared.parameterControllerGenerator = &generator; }
     std::string Make(const std::string& tag, const std::string& attributes, const std::string& params = "123")
     {
         std::string element = "<" + tag + " " + attributes + ">";
@@ -72,7 +94,7 @@ struct ViewLinkedBuild
         return taken;
     }
     ViewLinkedPresets presets;
-    widgettest::FakeGenerator generator;
+    ViewLinkedGenerator generator;
     guitest::Tree tree;
     std::unique_ptr<xml_tools::XmlDocument> document;
     std::unique_ptr<ISmartComponentListener> action;
@@ -238,6 +260,8 @@ TEST(ViewLinkedControlled, TheControlParameterSwitchesTheLink)
     built.generator.model.Set(9, 1.0f);
     EXPECT_TRUE(link.IsActive());
     EXPECT_EQ(built.Take(), (Strings{"1=0.8", "3=0.8"}));
+    // Each switch of the control parameter marks the edit history.
+    EXPECT_EQ(built.presets.history.marks, (std::vector<int32_t>{0, 0}));
 }
 
 TEST(ViewLinkedControlled, AResetIndexOfTheControlParameterIsIgnored)

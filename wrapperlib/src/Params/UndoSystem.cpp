@@ -115,6 +115,7 @@ void UndoSystem::BeginTransaction(const std::string& name, bool reverseOrder)
     mStartNew = true;
     mOpenTransactionOrder = reverseOrder;
     mPendingName = name;
+    mPendingFlag.reset();
     mDescriptionPending = false;
 }
 
@@ -153,6 +154,24 @@ bool UndoSystem::WouldStartNewTransaction() const
         return false;
     std::lock_guard<std::mutex> lock(mGestureMutex);
     return !WouldMergeLocked(Elapsed(now, mLastChangeTime) < kGroupingWindowNs);
+}
+
+float UndoSystem::MarkTransaction(int32_t value)
+{
+    const int64_t now = mEnvironment.now();
+    const float sinceReference = Elapsed(now, mLastClearTime);
+    bool quiet = false;
+    {
+        std::lock_guard<std::mutex> lock(mGestureMutex);
+        quiet = Elapsed(now, mLastChangeTime) >= kGroupingWindowNs;
+    }
+    if (mBusy || !mEnabled || !quiet || sinceReference < kClearWindowNs)
+        return sinceReference;
+    if (mTransactionOpen && mStartNew && !mPendingName.empty())
+        mPendingFlag = value;
+    else if (!mTransactions.empty())
+        mTransactions.back()->flag = value;
+    return sinceReference;
 }
 
 void UndoSystem::SetUndoOrder(bool reverseOrder)
@@ -202,6 +221,8 @@ void UndoSystem::AddChange(std::unique_ptr<UndoableChange> change)
         transaction->name = std::move(mPendingName);
         mPendingName.clear();
         transaction->reverseOrder = mTransactionOpen ? mOpenTransactionOrder : true;
+        transaction->flag = mPendingFlag.value_or(0);
+        mPendingFlag.reset();
         transaction->AddChange(std::move(change));
         mTransactions.push_back(std::move(transaction));
         // Not busy here (the change would have been ignored): no step holds

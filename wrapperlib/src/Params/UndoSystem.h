@@ -89,6 +89,8 @@ public:
     bool HasFreshDescription() const override;
     bool WouldStartNewTransaction() const override;
     void SetUndoOrder(bool reverseOrder) override;
+    // The reference instant is the last Clear.
+    float MarkTransaction(int32_t value) override;
 
     // ---- Recording (message thread) ----
     // Takes the change; ignored while busy, within 120 ms of an undo step,
@@ -135,6 +137,7 @@ private:
     bool mStartNew = false;
     bool mEnabled = true;
     std::string mPendingName;
+    std::optional<int32_t> mPendingFlag; // for the transaction BeginTransaction names
 
     // Gesture state: written by BeginGesture/EndGesture on any thread.
     mutable std::mutex mGestureMutex;

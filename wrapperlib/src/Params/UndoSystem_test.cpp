@@ -682,6 +682,33 @@ TEST_F(UndoSystemTest, SetUndoOrderSetsTheOpenOrderOrTheLastTransaction)
     EXPECT_FALSE(undo.GetTransaction(1)->reverseOrder);
 }
 
+TEST_F(UndoSystemTest, MarkTransactionFlagsTheNamedOrLastTransactionOnceTheHistoryIsQuiet)
+{
+    Edit(kCutoff, 0.5f);
+    undo.MarkTransaction(5); // within 120 ms of the change
+    EXPECT_EQ(undo.GetTransaction(0)->flag, 0);
+    environment.Advance(200);
+    undo.MarkTransaction(5);
+    EXPECT_EQ(undo.GetTransaction(0)->flag, 5);
+
+    undo.BeginTransaction("Named", true);
+    undo.MarkTransaction(7);
+    EXPECT_EQ(undo.GetTransaction(0)->flag, 5);
+    Edit(kResonance, 0.5f);
+    undo.EndTransaction(false);
+    EXPECT_EQ(undo.GetTransaction(1)->flag, 7);
+
+    environment.Advance(200);
+    undo.SetEnabled(false);
+    undo.MarkTransaction(1);
+    undo.SetEnabled(true);
+    EXPECT_EQ(undo.GetTransaction(1)->flag, 7);
+
+    undo.Clear();
+    environment.Advance(200);
+    EXPECT_FLOAT_EQ(undo.MarkTransaction(2), 200.0f * kMs); // within 3 s of Clear: nothing kept
+}
+
 // ---- Threads ----
 
 // The controller's BeginEdit and EndEdit may arrive on another thread while

@@ -25,6 +25,7 @@ struct UndoTransaction
     int32_t applied = 0;       // how many changes are in effect
     std::string name;          // may be empty
     bool reverseOrder = true;  // undo from the last applied change back to the first
+    int32_t flag = 0;          // set by MarkTransaction
 };
 
 } // namespace Vellmar::WrapperLib
