@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/actions/ComponentFlasher.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
@@ -115,8 +116,22 @@ void PartialSelector::UpdateAfterChildrenLoading()
             item.GetForeground().SetColour(kPartialSelectorNoColour);
         }
     }
-    // flash-partial: the items are flashed by the component flasher action,
-    // which this library does not hold yet; the flag is kept.
+    if (flashPartial) {
+        ComponentFlasherConfig config;
+        config.flashColour = 0xffffffffu;
+        config.flashAlpha = 1.0f;
+        config.fadeInTicks = 2;
+        config.holdTicks = 0;
+        config.fadeOutTicks = 4;
+        config.refreshRateHz = 20;
+        config.counter = 0;
+        config.phase = ComponentFlasherConfig::kFadeIn;
+        config.refreshColourOnFlash = true;
+        flasher = std::make_unique<ComponentFlasher>("flash-box-opt-" + GetComponentName(), config);
+        // The transparent white makes the flasher use its own flash colour.
+        for (const Item& item : GetItems())
+            flasher->AddComponent(item.component, "bg-color", 0x00ffffffu);
+    }
 }
 
 int PartialSelector::ActiveIndex()
@@ -312,6 +327,8 @@ void PartialSelector::timerCallback()
         }
         anyPositive = true;
         SmartComponent& item = *GetItems()[static_cast<size_t>(i)].component;
+        if (flasher)
+            flasher->FlashComponent(&item);
         if (usesImages)
             ShowImage(item, i, remaining % (2 * period) != 0 ? activeSuffix : disabledSuffix);
         item.repaint();

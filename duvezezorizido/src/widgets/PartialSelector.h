@@ -12,6 +12,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+class ComponentFlasher;
+
 // A row of numbered items ("partialselector") bound to a block of
 // parameters: [0] the active item (discrete: k is item k-1, 0 none), then n
 // selected flags, then optionally n switch-off flags and n exclusive flags.
@@ -67,6 +69,7 @@ public:
     Signal<void(int, int)> itemStatusSignal;
     Signal<void(int)> lastActiveSignal;
     bool flashPartial = false;
+    std::unique_ptr<ComponentFlasher> flasher; // with flash-partial, once the items are loaded
     bool usesImages = false;
     bool usesAlphas = false;
     bool anyExclusive = false;

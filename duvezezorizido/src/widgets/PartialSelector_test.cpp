@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/PartialSelector.h"
 
+#include "duvezezorizido/src/actions/ComponentFlasher.h"
 #include "duvezezorizido/src/widgets/CopyIcon.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
@@ -115,6 +116,36 @@ TEST(PartialSelector, ABlinkTouchesOnlyTheItemsAndStopsWhenSpent)
     built.selector->BlinkStep();
     EXPECT_FALSE(built.selector->IsBlinking());
     EXPECT_EQ(built.statuses.size(), 4u);
+}
+
+TEST(PartialSelector, FlashPartialFlashesTheBlinkingItemsThroughItsFlasher)
+{
+    PartialSelectorTree plain;
+    ASSERT_EQ(plain.error, "");
+    EXPECT_EQ(plain.selector->flasher, nullptr);
+
+    PartialSelectorTree built(R"( flash-partial="1")");
+    ASSERT_EQ(built.error, "");
+    ASSERT_NE(built.selector->flasher, nullptr);
+    const ComponentFlasher& flasher = *built.selector->flasher;
+    EXPECT_EQ(flasher.GetListenerName(), "flash-box-opt-P");
+    const ComponentFlasherConfig& config = flasher.GetConfig();
+    EXPECT_EQ(config.flashColour, 0xffffffffu);
+    EXPECT_EQ(config.fadeInTicks, 2);
+    EXPECT_EQ(config.holdTicks, 0);
+    EXPECT_EQ(config.fadeOutTicks, 4);
+    EXPECT_EQ(config.refreshRateHz, 20);
+    ASSERT_EQ(flasher.GetComponents().size(), 4u);
+    for (const auto& [component, entry] : flasher.GetComponents()) {
+        EXPECT_EQ(entry.attribute, "bg-color");
+        EXPECT_FALSE(entry.active);
+    }
+
+    (*built.selector->GetSlotAs<void(int)>("PartialSelect_Blink"))(2);
+    built.selector->BlinkStep();
+    SmartComponent* blinking = built.selector->GetItems()[2].component;
+    EXPECT_TRUE(flasher.GetComponents().at(blinking).active);
+    EXPECT_FALSE(flasher.GetComponents().at(built.selector->GetItems()[0].component).active);
 }
 
 TEST(PartialSelector, ImageModeNeedsItsDefaultSuffix)
