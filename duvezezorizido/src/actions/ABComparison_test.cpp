@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
@@ -11,7 +12,7 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 // A history of named changes; Undo and Redo apply the last one while busy.
-struct ABComparisonHistory : IUndoSystem
+struct ABComparisonHistory : undofakes::SwitchableUndoSystem
 {
     struct Change
     {
@@ -23,8 +24,6 @@ struct ABComparisonHistory : IUndoSystem
     {
         changes.push_back({std::move(redo), std::move(undo), name});
     }
-    bool IsEnabled() const override { return enabled; }
-    void SetEnabled(bool on) override { enabled = on; }
     int32_t GetCurrentIndex() const override { return static_cast<int32_t>(changes.size()); }
     int32_t GetTransactionCount() const override { return static_cast<int32_t>(changes.size()); }
     std::string GetTransactionName(int32_t index) const override { return changes.at(index - 1).name; }
@@ -44,19 +43,8 @@ struct ABComparisonHistory : IUndoSystem
     bool CanRedo() const override { return !changes.empty(); }
     bool IsBusy() const override { return busy; }
     void Clear() override { changes.clear(); }
-    void GoTo(int32_t) override {}
-    void BeginTransaction(const std::string&, bool) override {}
-    void EndTransaction(bool) override {}
-    void SetPendingDescription(const std::string&) override {}
-    void OpenTransaction() override {}
-    void MarkActivity() override {}
-    bool IsTransactionOpen() const override { return false; }
-    bool HasFreshDescription() const override { return false; }
-    bool WouldStartNewTransaction() const override { return false; }
-    void SetUndoOrder(bool) override {}
 
     std::vector<Change> changes;
-    bool enabled = true;
     bool busy = false;
 };
 

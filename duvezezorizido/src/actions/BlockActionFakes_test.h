@@ -5,6 +5,7 @@
 // that gives it.
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
@@ -50,11 +51,8 @@ struct DataController : widgettest::FakeController
 
 // Transactions as a list of steps: every journaled write outside a
 // transaction is a step of its own, one transaction is one step.
-struct CountingUndo : IUndoSystem
+struct CountingUndo : undofakes::NullUndoSystem
 {
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override {}
-    bool IsEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
     int32_t GetCurrentIndex() const override { return static_cast<int32_t>(steps.size()); }
     int32_t GetTransactionCount() const override { return static_cast<int32_t>(steps.size()); }
     std::string GetTransactionName(int32_t index) const override
@@ -68,11 +66,7 @@ struct CountingUndo : IUndoSystem
             steps.pop_back();
     }
     bool CanUndo() const override { return !steps.empty(); }
-    void Redo() override {}
-    bool CanRedo() const override { return false; }
-    bool IsBusy() const override { return false; }
     void Clear() override { steps.clear(); }
-    void GoTo(int32_t) override {}
     void BeginTransaction(const std::string& name, bool) override
     {
         open = true;
@@ -84,8 +78,6 @@ struct CountingUndo : IUndoSystem
         ++ended;
         open = false;
     }
-    void SetPendingDescription(const std::string&) override {}
-    void OpenTransaction() override {}
     // An edit: a step of its own unless a transaction is open.
     void MarkActivity() override
     {
@@ -93,9 +85,7 @@ struct CountingUndo : IUndoSystem
             steps.push_back("edit");
     }
     bool IsTransactionOpen() const override { return open; }
-    bool HasFreshDescription() const override { return false; }
     bool WouldStartNewTransaction() const override { return !open; }
-    void SetUndoOrder(bool) override {}
 
     bool open = false;
     std::vector<std::string> steps;

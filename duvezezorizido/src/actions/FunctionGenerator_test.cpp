@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
@@ -13,32 +14,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 // A history that only tells whether it was enabled at each value write.
-struct FunctionGeneratorUndo : IUndoSystem
+struct FunctionGeneratorUndo : undofakes::SwitchableUndoSystem
 {
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override {}
-    bool IsEnabled() const override { return enabled; }
-    void SetEnabled(bool on) override { enabled = on; }
-    int32_t GetCurrentIndex() const override { return 0; }
-    int32_t GetTransactionCount() const override { return 0; }
-    std::string GetTransactionName(int32_t) const override { return {}; }
-    void Undo() override {}
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    bool CanRedo() const override { return false; }
-    bool IsBusy() const override { return false; }
-    void Clear() override {}
-    void GoTo(int32_t) override {}
-    void BeginTransaction(const std::string&, bool) override {}
-    void EndTransaction(bool) override {}
-    void SetPendingDescription(const std::string&) override {}
-    void OpenTransaction() override {}
-    void MarkActivity() override {}
-    bool IsTransactionOpen() const override { return false; }
-    bool HasFreshDescription() const override { return false; }
-    bool WouldStartNewTransaction() const override { return false; }
-    void SetUndoOrder(bool) override {}
-
-    bool enabled = true;
 };
 
 struct FunctionGeneratorPresets : IPresetManager

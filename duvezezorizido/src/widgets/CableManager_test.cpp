@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/CableManager.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/CableInput.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
@@ -20,21 +21,8 @@ using widgettest::DragEventAt;
 using widgettest::EventAt;
 
 // The edit history's grouping calls, in order.
-struct FakeUndo : IUndoSystem
+struct FakeUndo : undofakes::NullUndoSystem
 {
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override {}
-    bool IsEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    int32_t GetCurrentIndex() const override { return 0; }
-    int32_t GetTransactionCount() const override { return 0; }
-    std::string GetTransactionName(int32_t) const override { return {}; }
-    void Undo() override {}
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    bool CanRedo() const override { return false; }
-    bool IsBusy() const override { return false; }
-    void Clear() override {}
-    void GoTo(int32_t) override {}
     void BeginTransaction(const std::string& name, bool reverseOrder) override
     {
         calls.push_back("begin '" + name + "' " + (reverseOrder ? "1" : "0"));
@@ -45,13 +33,7 @@ struct FakeUndo : IUndoSystem
         calls.push_back(std::string("end ") + (keepMergeable ? "1" : "0"));
         open = false;
     }
-    void SetPendingDescription(const std::string&) override {}
-    void OpenTransaction() override {}
-    void MarkActivity() override {}
     bool IsTransactionOpen() const override { return open; }
-    bool HasFreshDescription() const override { return false; }
-    bool WouldStartNewTransaction() const override { return false; }
-    void SetUndoOrder(bool) override {}
 
     bool open = false;
     std::vector<std::string> calls;

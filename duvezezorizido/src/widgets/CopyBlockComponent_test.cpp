@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/CopyBlockComponent.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
@@ -13,21 +14,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 // The history's transaction calls.
-struct CopyBlockUndo : IUndoSystem
+struct CopyBlockUndo : undofakes::NullUndoSystem
 {
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override {}
-    bool IsEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    int32_t GetCurrentIndex() const override { return 0; }
-    int32_t GetTransactionCount() const override { return 0; }
-    std::string GetTransactionName(int32_t) const override { return {}; }
-    void Undo() override {}
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    bool CanRedo() const override { return false; }
-    bool IsBusy() const override { return false; }
-    void Clear() override {}
-    void GoTo(int32_t) override {}
     void BeginTransaction(const std::string& name, bool) override
     {
         calls.push_back("begin " + name);
@@ -38,13 +26,7 @@ struct CopyBlockUndo : IUndoSystem
         calls.push_back("end");
         open = false;
     }
-    void SetPendingDescription(const std::string&) override {}
-    void OpenTransaction() override {}
-    void MarkActivity() override {}
     bool IsTransactionOpen() const override { return open; }
-    bool HasFreshDescription() const override { return false; }
-    bool WouldStartNewTransaction() const override { return false; }
-    void SetUndoOrder(bool) override {}
 
     bool open = false;
     std::vector<std::string> calls;

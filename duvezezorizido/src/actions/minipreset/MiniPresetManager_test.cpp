@@ -3,6 +3,7 @@
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
@@ -42,7 +43,7 @@ struct MiniPresetFakeController : widgettest::FakeController
     MiniPresetFakeGenerator& owner;
 };
 
-class MiniPresetFakeUndo : public IUndoSystem
+class MiniPresetFakeUndo : public undofakes::SwitchableUndoSystem
 {
 public:
     struct Step
@@ -56,33 +57,13 @@ public:
         steps.push_back({std::move(redo), std::move(undo), name});
         journal.push_back("step " + name);
     }
-    bool IsEnabled() const override { return enabled; }
     void SetEnabled(bool on) override
     {
         enabled = on;
         journal.push_back(on ? "enabled" : "disabled");
     }
-    int32_t GetCurrentIndex() const override { return 0; }
     int32_t GetTransactionCount() const override { return static_cast<int32_t>(steps.size()); }
-    std::string GetTransactionName(int32_t) const override { return {}; }
-    void Undo() override {}
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    bool CanRedo() const override { return false; }
-    bool IsBusy() const override { return false; }
-    void Clear() override {}
-    void GoTo(int32_t) override {}
-    void BeginTransaction(const std::string&, bool) override {}
-    void EndTransaction(bool) override {}
-    void SetPendingDescription(const std::string&) override {}
-    void OpenTransaction() override {}
-    void MarkActivity() override {}
-    bool IsTransactionOpen() const override { return false; }
-    bool HasFreshDescription() const override { return false; }
-    bool WouldStartNewTransaction() const override { return false; }
-    void SetUndoOrder(bool) override {}
 
-    bool enabled = true;
     std::vector<Step> steps;
     MiniPresetJournal journal;
 };
