@@ -132,7 +132,6 @@ struct MiniPresetBuild
     explicit MiniPresetBuild(const std::string& element = kMiniPresetElement)
         : tree(""), document(xml_tools::CreateDocumentFromString(element, false))
     {
-        setenv("KESTROLYN_DATA_ROOT", folder.path.c_str(), 1);
         for (int32_t id : {11, 20, 21})
             generator.model.params[id].items = 3;
         generator.data[1] = {"", 256, true};
@@ -169,6 +168,8 @@ struct MiniPresetBuild
     widgettest::FakeModel& model() { return generator.model; }
 
     testsupport::TempFolder folder;
+    // The data root is the temporary folder for this test only.
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
     MiniPresetFakeGenerator generator;
     MiniPresetFakeUndo undo;
     MiniPresetFakePresetManager presetManager;
