@@ -70,7 +70,9 @@ void ClickAndDragSelector::AddChild(SmartComponent* component)
     if (!component->clickOnMouseDown)
         THROW_CEXCEPTION("Button " + component->GetComponentName()
                          + " should be istrigonmousedown=\"1\" to be used on ClickAndDragSelector");
-    if (auto* slider = dynamic_cast<ISlider*>(component))
+    if (auto* legacy = dynamic_cast<Slider*>(component))
+        legacy->unboundedDrag = false;
+    else if (auto* slider = dynamic_cast<ISlider*>(component))
         slider->unboundedDrag = false;
     children.push_back(component);
     SmartComponent::AddListener(component, this);
@@ -85,9 +87,12 @@ void ClickAndDragSelector::onSmartComponentClicked(SmartComponent* component, co
         dragValue = button->GetState() ? 1.0f : 0.0f;
         kind = "Click on button ";
     } else if (auto* legacy = dynamic_cast<Slider*>(component)) {
+        legacy->dragIgnore = false;
+        legacy->jumpOnlyOutsideHandle = true;
         dragValue = legacy->GetDisplayPosition(legacy->GetParameterController(-1).GetValue());
         kind = "Click on slider ";
     } else if (auto* slider = dynamic_cast<ISlider*>(component)) {
+        slider->externallyDriven = false;
         const float value = slider->GetParameterController(-1).GetValue();
         dragValue = slider->reverse ? 1.0f - value : value;
         kind = "Click on slider ";
@@ -165,11 +170,15 @@ void ClickAndDragSelector::DragLegacySliders(Slider& source, SmartComponent* hit
         return;
     if (target != &source) {
         leftSource = true;
+        source.dragIgnore = true;
         HoldTooltip(source);
         source.mouseExit(e);
     }
-    if (leftSource)
+    if (leftSource) {
+        target->dragIgnore = true;
+        target->jumpOnlyOutsideHandle = false;
         target->mouseDown(e);
+    }
     if (target != &source && target != currentLegacySlider)
         ClickAndDragSelectorAppendOnce(drivenLegacySliders, target);
     currentLegacySlider = target;
@@ -190,11 +199,13 @@ void ClickAndDragSelector::DragSliders(ISlider& source, SmartComponent* hit, con
         return;
     if (target != &source) {
         leftSource = true;
+        source.externallyDriven = true;
         HoldTooltip(source);
         source.mouseExit(e);
         HoldTooltip(*target);
     }
     if (leftSource) {
+        source.externallyDriven = true;
         target->mouseDown(e);
         HoldTooltip(*target);
     }

@@ -116,10 +116,10 @@ TEST(ClickAndDragSelector, ButtonsMetTakeTheStateOfTheControlPressed)
         {{true, true, true, true, true}, "B0", 0.0f, {"B1", "B2", "B3", "B4"}, {false, false, false, false, false}},
         {{false, false, true, false, false}, "B0", 0.0f, {"B2", "B1"}, {true, true, true, false, false}},
         // From a slider: above 0 switches on, 0 switches off.
-        // (Over B1 the probe below it meets K1, whose press makes its value, 0,
-        // the drag value for what follows.)
+        // (Over B1 the probe below it meets K1, which jumps to the pointer's
+        // height, the top: its value, 1, is the drag value for what follows.)
         {{false, false, false, false, false}, "K0", 0.6f, {"B4", "B1"}, {false, true, false, false, true}},
-        {{false, false, false, false, false}, "K0", 0.6f, {"B1", "B4"}, {false, true, false, false, false}},
+        {{false, false, false, false, false}, "K0", 0.6f, {"B1", "B4"}, {false, true, false, false, true}},
         {{true, true, true, true, true}, "K0", 0.0f, {"B0", "B3"}, {false, true, true, false, true}},
     };
     for (const Row& row : rows) {
@@ -167,6 +167,34 @@ TEST(ClickAndDragSelector, EachSliderDrivenByTheSweepGetsOneRelease)
     EXPECT_EQ(recorder.ups, (std::map<std::string, int>{{"K0", 1}, {"K1", 1}}));
     for (const char* name : {"K0", "K1", "K2"})
         SmartComponent::RemoveListener(&build.tree.Widget(name), &recorder);
+}
+
+TEST(ClickAndDragSelector, SlidersMetJumpToThePointerWhileThePressedOneIgnoresItsOwnDrag)
+{
+    ClickAndDragSelectorBuild build;
+    ASSERT_EQ(build.CreateDefault(), "");
+    auto& k0 = build.tree.As<Slider>("K0");
+    EXPECT_FALSE(k0.unboundedDrag);
+    build.generator.model.Set(5, 0.6f);
+    build.generator.model.Set(6, 0.2f);
+    build.generator.model.Set(7, 0.9f);
+
+    k0.mouseDown(build.Over(k0, "K0"));
+    EXPECT_FALSE(k0.dragIgnore);
+    EXPECT_TRUE(k0.jumpOnlyOutsideHandle);
+    k0.mouseDrag(build.Over(k0, "K1"));
+    EXPECT_TRUE(k0.dragIgnore);
+    // Half way up each bar.
+    EXPECT_FLOAT_EQ(build.generator.model.Value(6), 0.5f);
+    // Down K1: K1 follows the pointer, the pressed slider's own drag is ignored.
+    const juce::MouseEvent overK1 = build.Over(k0, "K1");
+    k0.mouseDrag(overK1.withNewPosition(overK1.position + juce::Point<float>(0.0f, 20.0f)));
+    EXPECT_NEAR(build.generator.model.Value(6), 0.1f, 1e-5f);
+    EXPECT_FLOAT_EQ(build.generator.model.Value(5), 0.6f);
+    k0.mouseDrag(build.Over(k0, "K2"));
+    EXPECT_FLOAT_EQ(build.generator.model.Value(7), 0.5f);
+    EXPECT_FLOAT_EQ(build.generator.model.Value(5), 0.6f);
+    k0.mouseUp(build.Over(k0, "K2"));
 }
 
 TEST(ClickAndDragSelector, AfterADeletionSweepsDoNothing)

@@ -94,6 +94,16 @@ public:
     // The attributes of a node (then of its predefined style). Throws CException.
     static SliderAttributes ReadAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
+    // Pointer movement is unbounded during a drag.
+    bool unboundedDrag = true;
+    // While set, a drag on the slider leaves its value alone; the drag is
+    // still passed on to the listeners.
+    bool dragIgnore = false;
+    // While set, a press on a bar or fader moves the value to the pointer
+    // only when the pointer is farther than half a handle from the value;
+    // while clear every press does.
+    bool jumpOnlyOutsideHandle = true;
+
     // Throws CException "The slider attribute discrete-value-offset can be
     // used only for discrete parameters." and the binding's errors.
     Slider(const std::string& name, const SliderAttributes& attributes,
@@ -236,7 +246,6 @@ protected:
     float innerWidth = 1.0f;
     int shift = 0;
     int referenceHeight = 0;
-    bool unboundedDrag = true;
     bool gestureOpen = false;
     // The last press was taken by an assignment mode: its drags and double
     // click leave the value alone.

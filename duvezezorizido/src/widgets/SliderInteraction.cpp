@@ -105,11 +105,13 @@ void Slider::mouseDown(const juce::MouseEvent& e)
                                        : static_cast<float>(faderCursorSize);
         if (IsVerticalJumpStyle(style) && getHeight() > 0) {
             const float k = std::clamp(1.0f - e.position.y / static_cast<float>(getHeight()), 0.0f, 1.0f);
-            if (scaledCursor > 0.0f && std::abs(k - v) > scaledCursor * 0.5f / static_cast<float>(getHeight()))
+            if (!jumpOnlyOutsideHandle
+                || (scaledCursor > 0.0f && std::abs(k - v) > scaledCursor * 0.5f / static_cast<float>(getHeight())))
                 SetValue(k);
         } else if (IsHorizontal() && getWidth() > 0) {
             const float k = e.position.x / static_cast<float>(getWidth());
-            if (scaledCursor > 0.0f && std::abs(k - v) > scaledCursor * 0.5f / static_cast<float>(getWidth()))
+            if (!jumpOnlyOutsideHandle
+                || (scaledCursor > 0.0f && std::abs(k - v) > scaledCursor * 0.5f / static_cast<float>(getWidth())))
                 SetValue(k);
         }
         dragValue = GetViewValue();
@@ -124,7 +126,7 @@ void Slider::mouseDrag(const juce::MouseEvent& e)
 {
     if (!IsActiveForMouse())
         return;
-    if (pressClaimed) {
+    if (pressClaimed || dragIgnore) {
         SmartComponent::mouseDrag(e);
         return;
     }

@@ -278,6 +278,9 @@ public:
     bool acceptAllPoints = false;
     // Selected by the authoring tools: shift-drags belong to them.
     bool selectedByAuthoringTools = false;
+    // Driven from outside: a drag computes no value and is only passed on to
+    // the listeners.
+    bool externallyDriven = false;
 
 protected:
     // The axis coordinate of a point.

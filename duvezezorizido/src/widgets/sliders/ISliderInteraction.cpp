@@ -70,6 +70,8 @@ void ISlider::mouseDrag(const juce::MouseEvent& e)
         return;
     movedSincePress = true;
     Guarded("mouseDrag", *this, [&] {
+        if (externallyDriven)
+            return;
         if (IsLearnClaimed(kSliderMainParamId) || (selectedByAuthoringTools && e.mods.isShiftDown()))
             return;
         int32_t id = GetShownParamId();

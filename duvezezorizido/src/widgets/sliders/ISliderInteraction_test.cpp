@@ -69,6 +69,19 @@ TEST(ISliderInteraction, CtrlInTheMiddleOfADragDoesNotJump)
     EXPECT_NEAR(fixture.params[1].value, 0.2f + 40 * 0.00025f, 1e-5f);
 }
 
+TEST(ISliderInteraction, AnExternallyDrivenSliderLeavesItsValueOnItsOwnDrag)
+{
+    Fixture fixture;
+    fixture.slider->externallyDriven = true;
+    fixture.slider->mouseDown(MouseAt(*fixture.slider, {10, 150}, {10, 150}));
+    const float before = fixture.params[1].value;
+    fixture.slider->mouseDrag(MouseAt(*fixture.slider, {10, 100}, {10, 150}));
+    EXPECT_EQ(fixture.params[1].value, before);
+    fixture.slider->externallyDriven = false;
+    fixture.slider->mouseDrag(MouseAt(*fixture.slider, {10, 100}, {10, 150}));
+    EXPECT_NEAR(fixture.params[1].value, before + 0.2f, 1e-5f);
+}
+
 TEST(ISliderInteraction, FollowMouseMovesOneComponentLengthForTheRange)
 {
     ISliderAttribute attributes;
