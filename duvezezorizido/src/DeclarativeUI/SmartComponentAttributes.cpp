@@ -618,6 +618,12 @@ AttributesDescription SmartComponent::BuildSharedDescription()
         widget.popupPosition = {std::stoi(pieces[0]), std::stoi(pieces[1])};
     }));
 
+    // Every widget may take its click on mouse down; a button reads the flag
+    // again among its own attributes, with its own default.
+    description.AddXmlStep(XmlOnly("istrigonmousedown", XmlForm::kConstantBool, std::nullopt, [](Holder& holder, Reader& read) {
+        if (read.Has("istrigonmousedown"))
+            Widget(holder).clickOnMouseDown = read.ConstantBool("istrigonmousedown", false);
+    }));
     description.AddXmlStep(NamedStep("own-look-and-feel", [](Holder& holder, Reader& read) {
         Widget(holder).ReadOwnLookAndFeel(read.node, read.style, read.shared);
     }));

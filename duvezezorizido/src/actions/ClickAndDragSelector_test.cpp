@@ -39,9 +39,9 @@ struct ClickAndDragSelectorBuild
                R"(<button title="B2" alpha-hit-test="0" istrigonmousedown="1" x="80" y="0" w="30" h="30"/>)"
                R"(<button title="B3" alpha-hit-test="0" istrigonmousedown="1" x="120" y="0" w="30" h="30"/>)"
                R"(<button title="B4" alpha-hit-test="0" x="160" y="0" w="30" h="30"/>)"
-               R"(<knob title="K0" param="5" style="kVerticalBar" unbounded-drag="0" x="0" y="100" w="30" h="50"/>)"
-               R"(<knob title="K1" param="6" style="kVerticalBar" unbounded-drag="0" x="40" y="100" w="30" h="50"/>)"
-               R"(<knob title="K2" param="7" style="kVerticalBar" unbounded-drag="0" x="80" y="100" w="30" h="50"/>)"
+               R"(<knob title="K0" istrigonmousedown="1" param="5" style="kVerticalBar" unbounded-drag="0" x="0" y="100" w="30" h="50"/>)"
+               R"(<knob title="K1" istrigonmousedown="1" param="6" style="kVerticalBar" unbounded-drag="0" x="40" y="100" w="30" h="50"/>)"
+               R"(<knob title="K2" istrigonmousedown="1" param="7" style="kVerticalBar" unbounded-drag="0" x="80" y="100" w="30" h="50"/>)"
                R"(</components></component><button title="Far" istrigonmousedown="1"/>)")
     {
         tree.builder.shared.parameterControllerGenerator = &generator;
@@ -60,9 +60,6 @@ struct ClickAndDragSelectorBuild
     }
     std::string CreateDefault()
     {
-        // Sliders read no "istrigonmousedown" of their own: set as the XML would.
-        for (const char* name : {"K0", "K1", "K2"})
-            tree.Widget(name).clickOnMouseDown = true;
         return Create(R"(<click_and_drag_selector title="Sweep" parent-name="Panel">)"
                       R"(<children component="B0"/><children component="B1"/><children component="B2"/>)"
                       R"(<children component="K0"/><children component="K1"/><children component="K2"/>)"
