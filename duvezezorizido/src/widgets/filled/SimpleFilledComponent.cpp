@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
@@ -44,6 +45,15 @@ bool SimpleFilledSplitBounds(const std::string& text, int (&out)[4])
     for (int i = 0; i < 4; ++i)
         out[i] = std::stoi(parts[static_cast<size_t>(i)]);
     return true;
+}
+
+// The owned child of that name, without logging its absence.
+SmartComponent* SimpleFilledChild(const SmartComponent& owner, const std::string& name)
+{
+    for (const SmartComponent::ChildEntry& entry : owner.GetSmartChildren())
+        if (entry.name == name)
+            return entry.child.get();
+    return nullptr;
 }
 
 SmartComponent* SimpleFilledTop(SmartComponent& component)
@@ -301,6 +311,7 @@ void SimpleFilledComponent::SetNbElements(int count)
         auto created = std::make_unique<EditableButton>(itemName, std::string(), false);
         EditableButton& item = *created;
         AddSmartChild(std::move(created));
+        addAndMakeVisible(item);
         items.push_back(&item);
         InitElementButton(item);
         item.setVisible(true);
@@ -314,6 +325,7 @@ void SimpleFilledComponent::SetNbElements(int count)
             added.SetBackgroundColour(attributes.separatorColor);
             added.setBounds(0, 0, getWidth(), std::max(static_cast<int>(zoom * 2.0f), 1));
             AddSmartChild(std::move(line));
+            addChildComponent(added);
             separators.push_back(&added);
         }
     }
@@ -389,11 +401,94 @@ void SimpleFilledComponent::UpdateElement(int index)
     }
     if (attributes.notMatching != FilledComponentAttributes::kShow && showOnlySelected && !selected)
         item.setVisible(false);
+    DecorateElement(item, text, selected);
     OnElementUpdated(item, text, selected, available);
     item.repaint();
 }
 
 void SimpleFilledComponent::OnElementUpdated(EditableButton&, const std::string&, bool, bool) {}
+
+std::string SimpleFilledComponent::TitleName(const std::string& text) const
+{
+    return GetComponentName() + " title " + text;
+}
+
+void SimpleFilledComponent::DecorateElement(EditableButton& item, const std::string& text, bool selected)
+{
+    if (attributes.elementResize) {
+        item.checkBounds = false;
+        if (hasElementBounds)
+            item.setBounds(item.getX() + static_cast<int>(static_cast<float>(elementBounds[0]) * zoom),
+                           item.getY() + static_cast<int>(static_cast<float>(elementBounds[1]) * zoom),
+                           static_cast<int>(static_cast<float>(elementBounds[2]) * zoom),
+                           static_cast<int>(static_cast<float>(elementBounds[3]) * zoom));
+        const std::string image = GetElementImagePath(text, false, true);
+        if (image.empty() || !item.SetImageAttribute("bg-image", image, false)) {
+            item.RemoveImageAttribute("bg-image");
+            item.RemoveImageAttribute("bg-image-hover");
+        }
+    }
+    if (!attributes.displayTitleOutOfElement)
+        return;
+    // Titles and nested filters of former texts go.
+    const std::string title = TitleName(text);
+    const std::string nested = GetComponentName() + " subtypes filter zoomable " + text;
+    std::vector<SmartComponent*> former;
+    for (const ChildEntry& entry : item.GetSmartChildren())
+        if (entry.name != title && entry.name != nested)
+            former.push_back(entry.child.get());
+    for (SmartComponent* child : former) {
+        SmartComponent::RemoveListener(child, this);
+        item.RemoveAndDeleteSmartChild(child);
+    }
+    SmartComponent* titleChild = SimpleFilledChild(item, title);
+    if (titleChild == nullptr) {
+        std::unique_ptr<SmartComponent> created;
+        if (attributes.isTitleButton)
+            created = std::make_unique<Button>(title, true);
+        else
+            created = std::make_unique<SmartComponent>(title);
+        created->setInterceptsMouseClicks(attributes.isTitleButton, false);
+        created->checkBounds = false;
+        created->SetParent(static_cast<ADrawable*>(this));
+        created->GetTextDrawable().SetJustification(attributes.titleJustification);
+        created->GetTextDrawable().SetFont(GetTextDrawable().GetFont());
+        created->GetTextDrawable().SetFontSize(GetTextDrawable().GetFontSize() * attributes.titleFontsizeRatio);
+        titleChild = created.get();
+        item.AddSmartChild(std::move(created));
+        addAndMakeVisible(titleChild);
+        if (attributes.isTitleButton)
+            SmartComponent::AddListener(titleChild, this);
+    }
+    titleChild->SetText(text);
+    titleChild->GetTextDrawable().SetTextColour(selected ? attributes.textColorActive
+                                                         : GetTextDrawable().GetTextColour());
+    if (auto* button = dynamic_cast<Button*>(titleChild))
+        button->SetState(selected);
+    titleChild->setEnabled(item.isEnabled());
+    titleChild->setVisible(IsNameAvailable(text));
+}
+
+void SimpleFilledComponent::PlaceElementTitle(int index)
+{
+    EditableButton& item = *items.at(static_cast<size_t>(index));
+    if (attributes.elementResize && hasElementBounds)
+        item.setBounds(item.getX() + static_cast<int>(static_cast<float>(elementBounds[0]) * zoom),
+                       item.getY() + static_cast<int>(static_cast<float>(elementBounds[1]) * zoom),
+                       static_cast<int>(static_cast<float>(elementBounds[2]) * zoom),
+                       static_cast<int>(static_cast<float>(elementBounds[3]) * zoom));
+    if (!attributes.displayTitleOutOfElement || !hasTitleBounds)
+        return;
+    SmartComponent* title = SimpleFilledChild(item, TitleName(item.GetItem()));
+    if (title == nullptr)
+        return;
+    // Owned by the item, shown as a child of the list: list coordinates.
+    const int width = attributes.isTitleButton ? TextWidth(item) + 20
+                                               : static_cast<int>(static_cast<float>(titleBounds[2]) * zoom);
+    title->setBounds(static_cast<int>(static_cast<float>(titleBounds[0]) * zoom) + item.getX(),
+                     static_cast<int>(static_cast<float>(titleBounds[1]) * zoom) + item.getY(), width,
+                     static_cast<int>(static_cast<float>(titleBounds[3]) * zoom));
+}
 
 uint32_t SimpleFilledComponent::GetElementFillColour(bool selected) const
 {

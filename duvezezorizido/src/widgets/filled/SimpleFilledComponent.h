@@ -114,7 +114,8 @@ public:
     virtual void ClearSelection(bool refilter);
     virtual uint32_t GetElementFillColour(bool selected) const;
     virtual std::string GetElementImagePath(const std::string& name, bool hover, bool useDefault);
-    virtual void PlaceElementTitle(int index) { (void)index; }
+    // Places the item by "element-bounds" and its title by "title-bounds".
+    virtual void PlaceElementTitle(int index);
     // Called at the end of UpdateElement; empty here.
     virtual void OnElementUpdated(EditableButton& item, const std::string& name, bool selected, bool available);
 
@@ -196,6 +197,9 @@ protected:
 
 private:
     void InitElementButton(EditableButton& item);
+    std::string TitleName(const std::string& text) const;
+    // The element image and the outside title of the item.
+    void DecorateElement(EditableButton& item, const std::string& text, bool selected);
     std::vector<std::string> SplitNames(const std::string& text) const;
     void HideItem(EditableButton& item);
     int TextWidth(const EditableButton& item) const;

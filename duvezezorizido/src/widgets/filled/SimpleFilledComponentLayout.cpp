@@ -166,10 +166,12 @@ void SimpleFilledComponent::ScrollByRow(bool forward)
     if (firstVisible == -1 || showAll)
         return;
     const int c = attributes.elemByRow;
+    // Without columns a step never moves the page (nor backward past its start).
+    const int step = std::max(c - 1, 0);
     if (forward)
-        firstVisible = std::min(firstVisible + c - 1, std::max(elementCount - c, 0));
+        firstVisible = std::min(firstVisible + step, std::max(elementCount - c, 0));
     else
-        firstVisible = std::max(firstVisible - (c - 1), 0);
+        firstVisible = std::max(firstVisible - step, 0);
     if (disablePrevious)
         (*disablePrevious)(firstVisible == 0 ? 1 : 0);
     if (disableNext)
@@ -178,8 +180,11 @@ void SimpleFilledComponent::ScrollByRow(bool forward)
 
 void SimpleFilledComponent::UpdateChildrenBounds()
 {
+    // The list's own resize inside Reorganize must not undo the layout.
+    if (reorganizing)
+        return;
     SmartComponent::UpdateChildrenBounds();
-    if (!ready || reorganizing)
+    if (!ready)
         return;
     zoom = GetScale();
     const int h = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);

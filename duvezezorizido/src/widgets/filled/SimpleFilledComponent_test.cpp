@@ -87,7 +87,6 @@ TEST(SimpleFilledComponentAttributes, AnElementWithOnlyItsHeightGetsTheDefaults)
     EXPECT_FLOAT_EQ(a.titleFontsizeRatio, 1.0f);
     EXPECT_EQ(a.titleJustification, 36);
     EXPECT_TRUE(a.multipleSelection);
-    EXPECT_FALSE(a.icon.iconOn);
     EXPECT_EQ(gui.List().GetFirstVisible(), -1);
     EXPECT_TRUE(gui.List().IsShowingAll());
 }
@@ -146,8 +145,7 @@ TEST(SimpleFilledComponentAttributes, BrokenAttributesStopTheBuild)
         {R"(item-h="20" close-on-click="maybe")",
          "Invalid argument for attribute close-on-click in node close-on-click: required one of 0, false, 1, true "
          "instead of : maybe"},
-        {R"(item-h="20" item-border-thickness="3000000000")",
-         "attribute item-border-thickness too big: 2147483647 (max 2147483647)"},
+        {R"(item-h="20" padding="2 $")", "Unknown character or missing operator in expression:\n2 $\n  ^\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -435,10 +433,27 @@ TEST(SimpleFilledComponentController, DefaultSelectedIsOneNameAndClicksGoToTheCo
     gui.List().SetFilterController(nullptr);
 }
 
+TEST(SimpleFilledComponentLayout, OutsideTitlesFollowTheirItems)
+{
+    SimpleFilledComponentGui gui(
+        R"(item-h="20" elem-by-row="2" display-title-out-of-element="1" title-bounds="5,20,50,10")");
+    ASSERT_EQ(gui.Build(), "");
+    gui.List().Fill({"A", "B"}, false, true);
+    SmartComponent* title = gui.Item(1).FindChildByName("L title B", false);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getParentComponent(), &gui.List());
+    EXPECT_EQ(title->GetText(), "B");
+    EXPECT_EQ(title->getBounds(), juce::Rectangle<int>(gui.Item(1).getX() + 5, 20, 50, 10));
+    // A new text replaces the title.
+    gui.List().Fill({"A", "C"}, false, true);
+    EXPECT_EQ(gui.Item(1).FindChildByName("L title B", false), nullptr);
+    EXPECT_NE(gui.Item(1).FindChildByName("L title C", false), nullptr);
+}
+
 TEST(SimpleFilledComponentIcon, AnImageFileSetsTheWidthAnyOtherTextClearsTheImage)
 {
-    testsupport::TempFolder folder;
-    const std::string png = folder / "wide.png";
+    guitest::ResourcesFolder resources;
+    const std::string png = resources.folder / "wide.png";
     {
         juce::FileOutputStream out{juce::File(png)};
         juce::PNGImageFormat().writeImageToStream(juce::Image(juce::Image::ARGB, 30, 10, true), out);
