@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
+#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
@@ -345,6 +346,11 @@ void SimpleFilledComponent::onSmartComponentClicked(SmartComponent* component, c
     }
     const bool commandHeld =
         commandClickEnabled && attributes.multipleSelectionUsingCommand && IsCommandDown();
+    if (auto* title = dynamic_cast<Button*>(component);
+        title != nullptr && title->GetComponentName().find(GetComponentName() + " title ") != std::string::npos) {
+        OnElementToggled(title->GetState(), title->GetText(), commandHeld, true);
+        return;
+    }
     auto* item = dynamic_cast<EditableButton*>(component);
     if (item == nullptr || index < 0)
         return;

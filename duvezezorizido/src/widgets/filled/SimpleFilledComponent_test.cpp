@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
+#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
@@ -444,6 +445,17 @@ TEST(SimpleFilledComponentLayout, OutsideTitlesFollowTheirItems)
     EXPECT_EQ(title->getParentComponent(), &gui.List());
     EXPECT_EQ(title->GetText(), "B");
     EXPECT_EQ(title->getBounds(), juce::Rectangle<int>(gui.Item(1).getX() + 5, 20, 50, 10));
+    // A title button's click toggles its name.
+    SimpleFilledComponentGui buttons(
+        R"(item-h="20" display-title-out-of-element="1" is-title-button="1" title-bounds="0,20,50,10")");
+    ASSERT_EQ(buttons.Build(), "");
+    buttons.List().Fill({"A"}, false, true);
+    buttons.Record();
+    auto* titleButton = dynamic_cast<Button*>(buttons.Item(0).FindChildByName("L title A", false));
+    ASSERT_NE(titleButton, nullptr);
+    titleButton->SetState(true);
+    buttons.List().onSmartComponentClicked(titleButton, widgettest::EventOn(*titleButton));
+    EXPECT_EQ(buttons.Emitted("AddOrRemoveNames"), Names({"AddOrRemoveNames(A,1)"}));
     // A new text replaces the title.
     gui.List().Fill({"A", "C"}, false, true);
     EXPECT_EQ(gui.Item(1).FindChildByName("L title B", false), nullptr);

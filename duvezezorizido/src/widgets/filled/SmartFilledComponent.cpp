@@ -16,6 +16,13 @@ std::vector<std::string> SmartFilledComponent::GetSelectedNames() const
     return SimpleFilledComponent::GetSelectedNames();
 }
 
+std::vector<std::string> SmartFilledComponent::GetAllNames() const
+{
+    if (SmartFilledController* controller = GetFilterController())
+        return controller->GetItems();
+    return SimpleFilledComponent::GetAllNames();
+}
+
 bool SmartFilledComponent::IsNameAvailable(const std::string& name) const
 {
     if (SmartFilledController* controller = GetFilterController())

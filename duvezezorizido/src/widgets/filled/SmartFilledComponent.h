@@ -24,6 +24,7 @@ public:
     explicit SmartFilledComponent(const std::string& name) : SimpleFilledComponent(name) {}
 
     std::vector<std::string> GetSelectedNames() const override;
+    std::vector<std::string> GetAllNames() const override;
     bool IsNameAvailable(const std::string& name) const override;
     bool IsNameSelected(const std::string& name) const override;
     void OnElementToggled(bool selected, const std::string& name, bool commandHeld, bool notify) override;
