@@ -462,6 +462,30 @@ TEST(SimpleFilledComponentLayout, OutsideTitlesFollowTheirItems)
     EXPECT_NE(gui.Item(1).FindChildByName("L title C", false), nullptr);
 }
 
+TEST(SimpleFilledComponentController, PreviewClicksSelectNothingAndFindTheirRowEdges)
+{
+    SimpleFilledComponentGui gui(R"(item-h="20" elem-by-row="4" preview-panel="1")", "smartfilledcomponent");
+    ASSERT_EQ(gui.Build(), "");
+    SmartFilledController controller;
+    auto& list = dynamic_cast<SmartFilledComponent&>(gui.List());
+    list.Fill({"0", "1", "2", "3", "4", "5", "6", "7", "8"}, false, true);
+    list.SetFilterController(&controller);
+    list.onSmartComponentClicked(&gui.Item(7), widgettest::EventOn(gui.Item(7)));
+    EXPECT_TRUE(controller.GetSelection().empty());
+    const struct
+    {
+        const char* text;
+        bool first;
+        bool last;
+    } rows[] = {{"7", false, true}, {"0", true, false}, {"4", true, false}, {"5", false, false}, {"x", false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(list.GetRowEdges(row.text).first, row.first);
+        EXPECT_EQ(list.GetRowEdges(row.text).last, row.last);
+    }
+    list.SetFilterController(nullptr);
+}
+
 TEST(SimpleFilledComponentIcon, AnImageFileSetsTheWidthAnyOtherTextClearsTheImage)
 {
     guitest::ResourcesFolder resources;

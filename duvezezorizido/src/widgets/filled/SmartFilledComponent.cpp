@@ -74,6 +74,36 @@ void SmartFilledComponent::InitAfterAllGUILoaded()
     EmitEmptiness();
 }
 
+void SmartFilledComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e)
+{
+    if (GetFilterController() != nullptr && GetAttributes().previewPanel)
+        return;
+    SimpleFilledComponent::onSmartComponentClicked(component, e);
+}
+
+SmartFilledComponent::RowEdges SmartFilledComponent::GetRowEdges(const std::string& text) const
+{
+    int index = -1;
+    for (size_t i = 0; i < GetItemButtons().size(); ++i)
+        if (GetItemButtons()[i]->GetItem() == text) {
+            index = static_cast<int>(i);
+            break;
+        }
+    const int columns = GetAttributes().elemByRow;
+    RowEdges edges;
+    if (columns == 0 || index < 0)
+        return edges;
+    const int first = GetFirstVisible();
+    if (first == -1 || IsShowingAll()) {
+        edges.first = index == 0 || index % columns == 0;
+        edges.last = (index + 1) % columns == 0;
+    } else {
+        edges.first = index == first;
+        edges.last = index + 1 == columns + first;
+    }
+    return edges;
+}
+
 SmartFilledWithImage::SmartFilledWithImage(const std::string& name, const FilledComponentAttributes& attributes)
     : SmartFilledComponent(name, attributes)
 {

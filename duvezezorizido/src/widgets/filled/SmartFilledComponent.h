@@ -32,6 +32,17 @@ public:
     void ClearSelection(bool refilter) override;
     // Selects "default-selected" (the whole text, one name) when set.
     void InitAfterAllGUILoaded() override;
+    // With a controller in "preview-panel" mode a click selects nothing.
+    void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
+
+    // Whether the item of that text opens the first or the last cell of its
+    // row (so that its information bubble opens inside the grid).
+    struct RowEdges
+    {
+        bool first = false;
+        bool last = false;
+    };
+    RowEdges GetRowEdges(const std::string& text) const;
 
     // Called for each item when it gets its text; empty here.
     virtual void ConfigureItem(EditableButton& button) { (void)button; }
