@@ -246,6 +246,10 @@ void RegisterCommonWidgets()
     registry.Register({"highlightmenu"}, CreateWidgetFromNode<HighlightMenu>);
     registry.Register({"smartfilledbanklist"}, CreateWidgetFromName<SmartFilledBankList>);
     registry.Register({"smartfilledbankimage"}, CreateWidgetFromName<SmartFilledBankImage>);
+    registry.Register({"simplefilledcomponent"}, CreateWidgetFromNode<SimpleFilledComponent>);
+    registry.Register({"smartfilledcomponent"}, CreateWidgetFromNode<SmartFilledComponent>);
+    registry.Register({"smartfilledwithimage"}, CreateWidgetFromNode<SmartFilledWithImage>);
+    registry.Register({"smartfilledicon"}, CreateWidgetFromNode<SmartFilledIcon>);
     registry.Register({"zoomablecomponent"}, CreateWidgetFromNode<ZoomableComponent>);
     registry.Register({"zoomableheader"}, CreateWidgetFromNode<ZoomableHeader>);
     registry.Register({"logger_output"}, DeclarativeUI::CreateWidgetFromName<LoggerOutputView>);

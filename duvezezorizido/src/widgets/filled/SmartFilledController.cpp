@@ -57,4 +57,38 @@ void SmartFilledController::UpdateViews()
         view->UpdateFromController();
 }
 
+// Operations the filter lists call.
+
+std::vector<std::string> SmartFilledController::GetSelectedItems() const
+{
+    return {mSelection.begin(), mSelection.end()};
+}
+
+void SmartFilledController::ToggleItem(const std::string& name, bool additive, bool)
+{
+    if (mSelection.count(name) == 0) {
+        if (!additive)
+            mSelection.clear();
+        if (!name.empty())
+            mSelection.insert(name);
+    } else {
+        mSelection.erase(name);
+    }
+    UpdateViews();
+}
+
+void SmartFilledController::SetSelectedItems(const std::vector<std::string>& names, bool)
+{
+    if (names.empty() && mSelection.empty())
+        return;
+    mSelection = std::set<std::string>(names.begin(), names.end());
+    UpdateViews();
+}
+
+bool SmartFilledController::IsMatching(const std::string& name) const
+{
+    const std::vector<std::string> items = GetItems();
+    return std::find(items.begin(), items.end(), name) != items.end();
+}
+
 } // namespace Vellmar::DuveZezorizIdo

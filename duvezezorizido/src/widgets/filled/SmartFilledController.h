@@ -42,6 +42,19 @@ public:
     void UpdateViews();
     int GetUpdateCount() const { return mUpdateCount; }
 
+    // Operations the filter lists call.
+    // The selected names in set order.
+    std::vector<std::string> GetSelectedItems() const;
+    // A click on an item: an unselected name replaces the selection (joins it
+    // when additive), a selected one leaves it; then the views follow. An
+    // empty name only drops the selection unless additive.
+    void ToggleItem(const std::string& name, bool additive, bool notify);
+    // Replaces the selection; nothing happens when both are empty.
+    void SetSelectedItems(const std::vector<std::string>& names, bool notify);
+    void ClearSelection(bool notify) { SetSelectedItems({}, notify); }
+    // Whether the name is one of the items (every item matches here).
+    bool IsMatching(const std::string& name) const;
+
 private:
     PresetBrowserController* mBrowser = nullptr;
     std::vector<SimpleFilledComponent*> mViews;

@@ -1,0 +1,694 @@
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
+
+#include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/filled/FilledComponents.h"
+#include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
+#include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+constexpr const char* kSimpleFilledIndexError = "SmartFilledComponent: index out of range";
+
+std::string SimpleFilledJoin(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names) {
+        if (!joined.empty())
+            joined += ",";
+        joined += name;
+    }
+    return joined;
+}
+
+// Four base-10 integers "x,y,w,h"; anything else is no bounds.
+bool SimpleFilledSplitBounds(const std::string& text, int (&out)[4])
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (parts.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        out[i] = std::stoi(parts[static_cast<size_t>(i)]);
+    return true;
+}
+
+// The owned child of that name, without logging its absence.
+SmartComponent* SimpleFilledChild(const SmartComponent& owner, const std::string& name)
+{
+    for (const SmartComponent::ChildEntry& entry : owner.GetSmartChildren())
+        if (entry.name == name)
+            return entry.child.get();
+    return nullptr;
+}
+
+SmartComponent* SimpleFilledTop(SmartComponent& component)
+{
+    SmartComponent* top = &component;
+    for (juce::Component* parent = component.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
+        if (auto* smart = dynamic_cast<SmartComponent*>(parent))
+            top = smart;
+    return top;
+}
+
+template <typename Popup>
+Popup* SimpleFilledFind(juce::Component& root, const std::string& name)
+{
+    for (juce::Component* child : root.getChildren()) {
+        if (auto* smart = dynamic_cast<SmartComponent*>(child); smart != nullptr && smart->GetComponentName() == name)
+            if (auto* popup = dynamic_cast<Popup*>(smart))
+                return popup;
+        if (Popup* found = SimpleFilledFind<Popup>(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SimpleFilledComponent::SimpleFilledComponent(const std::string& name, const FilledComponentAttributes& attributes)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), attributes(attributes)
+{
+    hasTitleBounds = SimpleFilledSplitBounds(attributes.titleBounds, titleBounds);
+    hasElementBounds = SimpleFilledSplitBounds(attributes.elementBounds, elementBounds);
+    if (attributes.maxRows > 0) {
+        firstVisible = 0;
+        showAll = false;
+    }
+    setBounds(getX(), getY(), getWidth(), attributes.itemH);
+}
+
+SimpleFilledComponent::SimpleFilledComponent(const std::string& name)
+    : SimpleFilledComponent(name, FilledComponentAttributes())
+{
+}
+
+SimpleFilledComponent::~SimpleFilledComponent()
+{
+    SetFilterController(nullptr);
+    for (EditableButton* item : items)
+        SmartComponent::RemoveListener(item, this);
+}
+
+void SimpleFilledComponent::SetFilterController(SmartFilledController* controller)
+{
+    if (filterController == controller)
+        return;
+    if (filterController != nullptr)
+        filterController->RemoveView(this);
+    filterController = controller;
+    if (filterController != nullptr)
+        filterController->AddView(this);
+}
+
+void SimpleFilledComponent::UpdateFromController()
+{
+    for (int i = 0; i < elementCount; ++i)
+        UpdateElement(i);
+    repaint();
+}
+
+void SimpleFilledComponent::RebuildItems()
+{
+    Fill(filterController != nullptr ? filterController->GetItems() : std::vector<std::string>(), false, true);
+}
+
+void SimpleFilledComponent::SetPopups(MessagePopup* message, TextInputPopup* textInput)
+{
+    messagePopup = message;
+    textInputPopup = textInput;
+}
+
+EditableButton* SimpleFilledComponent::FindItemButton(const std::string& text) const
+{
+    for (EditableButton* item : items)
+        if (item->GetItem() == text)
+            return item;
+    return nullptr;
+}
+
+int SimpleFilledComponent::IndexOfItem(const SmartComponent* component) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == component)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// ---- Names and selection
+
+std::vector<std::string> SimpleFilledComponent::GetSelectedNames() const
+{
+    std::set<std::string> names;
+    for (const EditableButton* item : items)
+        if (item->IsSelected() && item->GetItem() != GetAdditionalElementName()
+            && item->GetItem() != attributes.lastElementName)
+            names.insert(item->GetItem());
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> SimpleFilledComponent::GetAllNames() const
+{
+    std::vector<std::string> names;
+    for (const EditableButton* item : items)
+        names.push_back(item->GetItem());
+    return names;
+}
+
+bool SimpleFilledComponent::IsNameAvailable(const std::string&) const { return true; }
+
+bool SimpleFilledComponent::IsNameSelected(const std::string& name) const
+{
+    const std::vector<std::string> selected = GetSelectedNames();
+    return std::find(selected.begin(), selected.end(), name) != selected.end();
+}
+
+bool SimpleFilledComponent::IsNameDisabled(const std::string& name) const
+{
+    const EditableButton* item = FindItemButton(name);
+    if (item == nullptr)
+        return false;
+    if (!item->isEnabled())
+        return true;
+    for (const juce::Component* parent = item->getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
+        if (!parent->isVisible())
+            return true;
+    return false;
+}
+
+void SimpleFilledComponent::SetSelectedNames(const std::vector<std::string>& names, bool notify)
+{
+    for (EditableButton* item : items) {
+        item->SetSelected(std::find(names.begin(), names.end(), item->GetItem()) != names.end());
+        item->repaint();
+    }
+    if (notify)
+        EmitSelectedNames();
+}
+
+void SimpleFilledComponent::EmitSelectedNames()
+{
+    if (selectedNames)
+        (*selectedNames)(SimpleFilledJoin(GetSelectedNames()));
+}
+
+void SimpleFilledComponent::EmitEmptiness()
+{
+    if (isEmpty)
+        (*isEmpty)(elementCount == 0 ? 1 : 0);
+}
+
+void SimpleFilledComponent::OnElementToggled(bool selected, const std::string& name, bool, bool notify)
+{
+    if (name.empty() || name == GetAdditionalElementName())
+        return;
+    if (trackingChanges)
+        pendingChanges.emplace_back(name, selected);
+    if (notify && addOrRemoveNames)
+        (*addOrRemoveNames)(name, selected ? 1 : 0);
+    EmitSelectedNames();
+}
+
+void SimpleFilledComponent::SelectNames(const std::vector<std::string>& names, bool commandHeld, bool notify)
+{
+    for (const std::string& name : names)
+        OnElementToggled(true, name, commandHeld, notify);
+}
+
+void SimpleFilledComponent::ClearSelection(bool)
+{
+    SetSelectedNames({}, false);
+    for (int i = 0; i < elementCount; ++i)
+        UpdateElement(i);
+}
+
+void SimpleFilledComponent::AddName(const std::string& name)
+{
+    std::vector<std::string> texts;
+    for (EditableButton* item : items) {
+        texts.push_back(item->GetItem());
+        if (item->GetItem() == name)
+            item->SetSelected(true);
+    }
+    if (texts.empty() || texts.back() != GetAdditionalElementName()) {
+        if (!texts.empty() && std::find(texts.begin(), texts.end() - 1, name) != texts.end() - 1)
+            texts.back() = GetAdditionalElementName();
+        else
+            texts.push_back(GetAdditionalElementName());
+    }
+    Fill(texts, false, true);
+    if (addOrRemoveNames)
+        (*addOrRemoveNames)(name, 1);
+}
+
+std::vector<std::string> SimpleFilledComponent::GetVisibleNames() const
+{
+    std::set<std::string> names;
+    for (const EditableButton* item : items)
+        if (item->isVisible() && item->GetItem() != GetAdditionalElementName()
+            && item->GetItem() != attributes.lastElementName)
+            names.insert(item->GetItem());
+    return {names.begin(), names.end()};
+}
+
+// ---- Filling
+
+void SimpleFilledComponent::Fill(const std::vector<std::string>& names, bool trackChanges, bool clearChanges)
+{
+    trackingChanges = trackChanges;
+    if (clearChanges)
+        pendingChanges.clear();
+    std::vector<std::string> shown = names;
+    if (attributes.lastElement)
+        shown.push_back(attributes.lastElementName);
+    SetNbElements(static_cast<int>(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i)
+        SetElementText(static_cast<int>(i), shown[i]);
+    UpdateListenersColor();
+    UpdateChildrenBounds();
+    if (componentChanged) {
+        const std::vector<std::string> selected = GetSelectedNames();
+        const std::vector<std::string> visible = GetVisibleNames();
+        std::vector<std::string> both;
+        std::set_intersection(selected.begin(), selected.end(), visible.begin(), visible.end(),
+                              std::back_inserter(both));
+        (*componentChanged)(SimpleFilledJoin(both));
+    }
+    if (auto* zoomable = dynamic_cast<ZoomableComponent*>(zoomableParent.getComponent());
+        zoomable != nullptr && zoomable->isVisible() && zoomable->isShowing())
+        zoomable->UpdateChildrenBounds();
+}
+
+void SimpleFilledComponent::HideItem(EditableButton& item)
+{
+    item.setVisible(false);
+    for (juce::Component* child : item.getChildren())
+        if (dynamic_cast<SmartComponent*>(child) != nullptr)
+            child->setVisible(false);
+}
+
+void SimpleFilledComponent::SetNbElements(int count)
+{
+    count = std::max(count, 0);
+    while (static_cast<int>(items.size()) < count) {
+        const std::string itemName = GetComponentName() + " filters button " + std::to_string(items.size());
+        auto created = std::make_unique<EditableButton>(itemName, std::string(), false);
+        EditableButton& item = *created;
+        AddSmartChild(std::move(created));
+        addAndMakeVisible(item);
+        items.push_back(&item);
+        InitElementButton(item);
+        item.setVisible(true);
+    }
+    if (attributes.separator && attributes.elemByRow > 0) {
+        while (static_cast<int>(separators.size()) < count / attributes.elemByRow) {
+            auto line = std::make_unique<SmartComponent>(GetComponentName() + " filters button "
+                                                         + std::to_string(separators.size()));
+            SmartComponent& added = *line;
+            added.SetParent(static_cast<ADrawable*>(this));
+            added.SetBackgroundColour(attributes.separatorColor);
+            added.setBounds(0, 0, getWidth(), std::max(static_cast<int>(zoom * 2.0f), 1));
+            AddSmartChild(std::move(line));
+            addChildComponent(added);
+            separators.push_back(&added);
+        }
+    }
+    for (int i = elementCount; i < count; ++i)
+        items[static_cast<size_t>(i)]->setVisible(true);
+    for (int i = count; i < elementCount; ++i)
+        HideItem(*items[static_cast<size_t>(i)]);
+    elementCount = count;
+    EmitEmptiness();
+    const int allFit = attributes.elemByRow >= count ? 1 : 0;
+    if (disableNext)
+        (*disableNext)(allFit);
+    if (hideSeeAll)
+        (*hideSeeAll)(allFit);
+}
+
+void SimpleFilledComponent::InitElementButton(EditableButton& item)
+{
+    item.SetParent(static_cast<ADrawable*>(this));
+    const int height = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
+    item.setSize(height, height);
+    item.GetTextDrawable().SetFont(GetTextDrawable().GetFont());
+    item.GetTextDrawable().SetJustification(GetTextDrawable().GetJustification());
+    item.noAlphaHitTest = false;
+    SmartComponent::AddListener(&item, this);
+}
+
+void SimpleFilledComponent::SetElementText(int index, const std::string& text)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        throw std::out_of_range(kSimpleFilledIndexError);
+    EditableButton& item = *items[static_cast<size_t>(index)];
+    item.SetText(text);
+    ConfigureButton(item);
+    item.SetAccessibilityTexts(text + accessibilitySuffix, {}, {}, false);
+    item.GetTextDrawable().SetJustification(GetTextDrawable().GetJustification());
+    UpdateElement(index);
+}
+
+void SimpleFilledComponent::UpdateElement(int index)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        throw std::out_of_range(kSimpleFilledIndexError);
+    const juce::ScopedValueSetter<bool> updating(updatingElement, true);
+    EditableButton& item = *items[static_cast<size_t>(index)];
+    const std::string text = item.GetItem();
+    bool selected = IsNameSelected(text);
+    const bool available = IsNameAvailable(text);
+    const uint32_t textColour = GetTextDrawable().GetTextColour();
+    switch (attributes.notMatching) {
+    case FilledComponentAttributes::kShow:
+        item.setVisible(index < elementCount);
+        item.SetSelected(selected);
+        item.setEnabled(true);
+        item.GetTextDrawable().SetTextColour(textColour);
+        item.SetBackgroundColour(GetElementFillColour(selected));
+        break;
+    case FilledComponentAttributes::kHide:
+        item.setVisible(available && index < elementCount);
+        if (!available)
+            selected = false;
+        item.SetSelected(selected);
+        item.setEnabled(true);
+        break;
+    default: // obscure
+        item.SetSelected(selected);
+        item.GetTextDrawable().SetTextColour(!available && !selected ? (textColour & 0x00FFFFFFu) | 0x66000000u
+                                                                     : textColour);
+        item.setEnabled(available || selected);
+        item.SetBackgroundColour(GetElementFillColour(selected));
+        item.setVisible(index < elementCount);
+        break;
+    }
+    if (attributes.notMatching != FilledComponentAttributes::kShow && showOnlySelected && !selected)
+        item.setVisible(false);
+    DecorateElement(item, text, selected);
+    OnElementUpdated(item, text, selected, available);
+    item.repaint();
+}
+
+void SimpleFilledComponent::OnElementUpdated(EditableButton&, const std::string&, bool, bool) {}
+
+std::string SimpleFilledComponent::TitleName(const std::string& text) const
+{
+    return GetComponentName() + " title " + text;
+}
+
+void SimpleFilledComponent::DecorateElement(EditableButton& item, const std::string& text, bool selected)
+{
+    if (attributes.elementResize) {
+        item.checkBounds = false;
+        if (hasElementBounds)
+            item.setBounds(item.getX() + static_cast<int>(static_cast<float>(elementBounds[0]) * zoom),
+                           item.getY() + static_cast<int>(static_cast<float>(elementBounds[1]) * zoom),
+                           static_cast<int>(static_cast<float>(elementBounds[2]) * zoom),
+                           static_cast<int>(static_cast<float>(elementBounds[3]) * zoom));
+        const std::string image = GetElementImagePath(text, false, true);
+        if (image.empty() || !item.SetImageAttribute("bg-image", image, false)) {
+            item.RemoveImageAttribute("bg-image");
+            item.RemoveImageAttribute("bg-image-hover");
+        }
+    }
+    if (!attributes.displayTitleOutOfElement)
+        return;
+    // Titles and nested filters of former texts go.
+    const std::string title = TitleName(text);
+    const std::string nested = GetComponentName() + " subtypes filter zoomable " + text;
+    std::vector<SmartComponent*> former;
+    for (const ChildEntry& entry : item.GetSmartChildren())
+        if (entry.name != title && entry.name != nested)
+            former.push_back(entry.child.get());
+    for (SmartComponent* child : former) {
+        SmartComponent::RemoveListener(child, this);
+        item.RemoveAndDeleteSmartChild(child);
+    }
+    SmartComponent* titleChild = SimpleFilledChild(item, title);
+    if (titleChild == nullptr) {
+        std::unique_ptr<SmartComponent> created;
+        if (attributes.isTitleButton)
+            created = std::make_unique<Button>(title, true);
+        else
+            created = std::make_unique<SmartComponent>(title);
+        created->setInterceptsMouseClicks(attributes.isTitleButton, false);
+        created->checkBounds = false;
+        created->SetParent(static_cast<ADrawable*>(this));
+        created->GetTextDrawable().SetJustification(attributes.titleJustification);
+        created->GetTextDrawable().SetFont(GetTextDrawable().GetFont());
+        created->GetTextDrawable().SetFontSize(GetTextDrawable().GetFontSize() * attributes.titleFontsizeRatio);
+        titleChild = created.get();
+        item.AddSmartChild(std::move(created));
+        addAndMakeVisible(titleChild);
+        if (attributes.isTitleButton)
+            SmartComponent::AddListener(titleChild, this);
+    }
+    titleChild->SetText(text);
+    titleChild->GetTextDrawable().SetTextColour(selected ? attributes.textColorActive
+                                                         : GetTextDrawable().GetTextColour());
+    if (auto* button = dynamic_cast<Button*>(titleChild))
+        button->SetState(selected);
+    titleChild->setEnabled(item.isEnabled());
+    titleChild->setVisible(IsNameAvailable(text));
+}
+
+void SimpleFilledComponent::PlaceElementTitle(int index)
+{
+    EditableButton& item = *items.at(static_cast<size_t>(index));
+    if (attributes.elementResize && hasElementBounds)
+        item.setBounds(item.getX() + static_cast<int>(static_cast<float>(elementBounds[0]) * zoom),
+                       item.getY() + static_cast<int>(static_cast<float>(elementBounds[1]) * zoom),
+                       static_cast<int>(static_cast<float>(elementBounds[2]) * zoom),
+                       static_cast<int>(static_cast<float>(elementBounds[3]) * zoom));
+    if (!attributes.displayTitleOutOfElement || !hasTitleBounds)
+        return;
+    SmartComponent* title = SimpleFilledChild(item, TitleName(item.GetItem()));
+    if (title == nullptr)
+        return;
+    // Owned by the item, shown as a child of the list: list coordinates.
+    const int width = attributes.isTitleButton ? TextWidth(item) + 20
+                                               : static_cast<int>(static_cast<float>(titleBounds[2]) * zoom);
+    title->setBounds(static_cast<int>(static_cast<float>(titleBounds[0]) * zoom) + item.getX(),
+                     static_cast<int>(static_cast<float>(titleBounds[1]) * zoom) + item.getY(), width,
+                     static_cast<int>(static_cast<float>(titleBounds[3]) * zoom));
+}
+
+uint32_t SimpleFilledComponent::GetElementFillColour(bool selected) const
+{
+    if (attributes.notMatching == FilledComponentAttributes::kObscure && selected)
+        return attributes.itemActiveColor;
+    return attributes.itemBgColor;
+}
+
+void SimpleFilledComponent::SetTextColorActive(const std::string& colourText)
+{
+    const uint32_t colour = AColour::ParseHexColour(colourText).value_or(juce::Colours::black).getARGB();
+    attributes.textColorActive = colour;
+    attributes.titleTextSelectedColor = colour;
+    UpdateListenersColor();
+    repaint();
+}
+
+void SimpleFilledComponent::SetShowOnlySelected(bool only)
+{
+    showOnlySelected = only;
+    for (int i = 0; i < elementCount; ++i)
+        UpdateElement(i);
+    Reorganize();
+    repaint();
+}
+
+void SimpleFilledComponent::SetEditRestrictions(const std::string& allowedCharacters)
+{
+    editMaxLength = 16;
+    editAllowedCharacters = allowedCharacters;
+}
+
+void SimpleFilledComponent::UpdateListenersColor()
+{
+    const uint32_t textColour = GetTextDrawable().GetTextColour();
+    uint32_t colour = 0;
+    if (GetSelectedNames().empty())
+        colour = attributes.titleTextColor == FilledComponentAttributes::kFilledUnsetColour ? textColour
+                                                                                            : attributes.titleTextColor;
+    else
+        colour = attributes.titleTextSelectedColor == FilledComponentAttributes::kFilledUnsetColour
+                     ? attributes.textColorActive
+                     : attributes.titleTextSelectedColor;
+    if (updateListenersColor)
+        (*updateListenersColor)(juce::String::toHexString(static_cast<juce::int64>(colour))
+                                    .paddedLeft('0', 8)
+                                    .toUpperCase()
+                                    .toStdString());
+}
+
+std::string SimpleFilledComponent::GetElementImagePath(const std::string& name, bool hover, bool useDefault)
+{
+    const std::string key = hover ? name + "_hover" : name;
+    if (const auto cached = imagePathCache.find(key); cached != imagePathCache.end())
+        return cached->second;
+    if (name.empty())
+        return {};
+    const std::string folder = attributes.imagePath + (hover ? "hover/" : "");
+    std::string resolved;
+    VellmarImageManager& images = VellmarImageManager::GetInstance();
+    if (!images.ResolveImagePath(folder + name + "." + attributes.imageType, resolved, false, false)) {
+        resolved.clear();
+        if (!useDefault
+            || !images.ResolveImagePath(folder + "default." + attributes.imageType, resolved, false, false))
+            resolved.clear();
+    }
+    if (!resolved.empty())
+        imagePathCache[key] = resolved;
+    return resolved;
+}
+
+std::vector<std::string> SimpleFilledComponent::SplitNames(const std::string& text) const
+{
+    std::vector<std::string> names;
+    std::string::size_type start = 0;
+    while (start <= text.size()) {
+        const std::string::size_type comma = text.find(',', start);
+        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!piece.empty())
+            names.push_back(piece);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return names;
+}
+
+// ---- Signals and slots
+
+bool SimpleFilledComponent::CreateSignal(const std::string& name)
+{
+    const auto make = [this, &name](auto& member) {
+        using SignalType = typename std::remove_reference_t<decltype(member)>::element_type;
+        member = std::make_unique<SignalType>();
+        RegisterSignal(name, member.get());
+        return true;
+    };
+    if (name == "AddOrRemoveNames")
+        return make(addOrRemoveNames);
+    if (name == "SelectedNames")
+        return make(selectedNames);
+    if (name == "ElementClicked")
+        return make(elementClicked);
+    if (name == "ElementClickedString")
+        return make(elementClickedString);
+    if (name == "LastAdditionalElementClicked")
+        return make(lastAdditionalElementClicked);
+    if (name == "UpdateListenersColor")
+        return make(updateListenersColor);
+    if (name == "IsEmpty")
+        return make(isEmpty);
+    if (name == "Reorganized")
+        return make(reorganized);
+    if (name == "DisablePrevious")
+        return make(disablePrevious);
+    if (name == "DisableNext")
+        return make(disableNext);
+    if (name == "HideSeeAll")
+        return make(hideSeeAll);
+    return SmartComponent::CreateSignal(name);
+}
+
+bool SimpleFilledComponent::CreateSlot(const std::string& name)
+{
+    const auto plain = [this, &name](std::function<void()> body) {
+        RegisterSlot<void()>(name, body);
+        return true;
+    };
+    const auto text = [this, &name](std::function<void(const std::string&)> body) {
+        RegisterSlot<void(const std::string&)>(name, body);
+        return true;
+    };
+    const auto number = [this, &name](std::function<void(int)> body) {
+        RegisterSlot<void(int)>(name, body);
+        return true;
+    };
+    if (name == "FillWithNames")
+        return text([this](const std::string& names) {
+            const std::vector<std::string> pieces = SplitNames(names);
+            Fill(pieces, false, true);
+            SetSelectedNames(pieces, false);
+        });
+    if (name == "SelectedNames")
+        return text([this](const std::string& names) { SetSelectedNames(SplitNames(names), false); });
+    if (name == "ClearSelection")
+        return plain([this] { ClearSelection(false); });
+    if (name == "ClearSelectionAndRefilter")
+        return plain([this] { ClearSelection(true); });
+    if (name == "SetTextColorActive")
+        return text([this](const std::string& colour) { SetTextColorActive(colour); });
+    if (name == "ScrollPrevious")
+        return plain([this] {
+            ScrollByRow(false);
+            Reorganize();
+        });
+    if (name == "ScrollNext")
+        return plain([this] {
+            ScrollByRow(true);
+            Reorganize();
+        });
+    if (name == "ShowAll")
+        return number([this](int all) {
+            if (attributes.maxRows <= 0)
+                return;
+            const bool wanted = all == 1;
+            if (wanted != showAll) {
+                showAll = wanted;
+                Reorganize();
+            }
+        });
+    if (name == "FocusFirstButton")
+        return number([this](int) { FocusFirstOrLastItem(true); });
+    if (name == "GrabKeyboardFocus")
+        return number([this](int) { grabKeyboardFocus(); });
+    return SmartComponent::CreateSlot(name);
+}
+
+// ---- Lifecycle
+
+void SimpleFilledComponent::UpdateAfterChildrenLoading() {}
+
+void SimpleFilledComponent::InitAfterAllGUILoaded()
+{
+    SmartComponent* top = SimpleFilledTop(*this);
+    SetPopups(SimpleFilledFind<MessagePopup>(*top, "MessagePopup"),
+              SimpleFilledFind<TextInputPopup>(*top, "TextInputPopup"));
+    ScrollByRow(false);
+    ready = true;
+    for (juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* zoomable = dynamic_cast<ZoomableComponent*>(parent)) {
+            zoomableParent = zoomable;
+            break;
+        }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SimpleFilledComponent::createAccessibilityHandler()
+{
+    if (arrowKeyMode)
+        return std::make_unique<SimpleFilledComponentDefaultAH>(*this);
+    return std::make_unique<SimpleFilledComponentIgnoredAH>(*this);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

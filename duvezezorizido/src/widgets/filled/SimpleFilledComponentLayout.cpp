@@ -1,0 +1,375 @@
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
+
+#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/filled/FilledComponents.h"
+#include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// ---- Layout
+
+int SimpleFilledComponent::TextWidth(const EditableButton& item) const
+{
+    const juce::Font font = item.GetTextDrawable().GetFont();
+    return static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8(item.GetItem().c_str()))));
+}
+
+void SimpleFilledComponent::Reorganize()
+{
+    const juce::ScopedValueSetter<bool> guard(reorganizing, true);
+    const float h = static_cast<float>(attributes.itemH) * zoom;
+    if (attributes.adaptToChildrenWidth) {
+        rowCount = 1;
+        const int width = std::max(LayoutFlow(), 0);
+        setBounds(getX(), getY(), width, std::max(static_cast<int>(h), 0));
+    } else {
+        rowCount = attributes.elemByRow > 0 ? LayoutGrid(attributes.elemByRow) : LayoutFlow();
+        int pad = (rowCount + 1) * attributes.padding;
+        if (attributes.bottomPadding)
+            pad = 2 * pad + attributes.itemH / 2;
+        const int height = rowCount > 0
+                               ? static_cast<int>(static_cast<float>(rowCount * (attributes.itemH + 1) + pad) * zoom)
+                               : static_cast<int>(zoom);
+        setBounds(getX(), getY(), getWidth(), height);
+    }
+    if (auto* parent = dynamic_cast<SmartComponent*>(getParentComponent()))
+        parent->SetScaledRelativeBounds(this, static_cast<float>(getX()), static_cast<float>(getY()),
+                                        static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    if (reorganized)
+        (*reorganized)();
+}
+
+int SimpleFilledComponent::LayoutGrid(int columns)
+{
+    if (columns < 1)
+        return 0;
+    const int width = getWidth();
+    const int gap = std::max(static_cast<int>(static_cast<float>(attributes.padding) * zoom), 1);
+    const int h = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
+    const int cellW = (width - (columns - 1) * gap) / columns;
+    const float gap2 = columns < 2 ? static_cast<float>(gap)
+                                   : static_cast<float>(width - columns * cellW) / static_cast<float>(columns - 1);
+    const bool paging = firstVisible != -1 && !showAll && attributes.maxRows >= 1;
+    const int first = paging ? firstVisible : 0;
+    const int end = paging ? std::min(elementCount, firstVisible + attributes.maxRows * columns) : elementCount;
+    int taken = 0;
+    int rows = 0;
+    for (int index = first; index < end; ++index) {
+        EditableButton& item = *items[static_cast<size_t>(index)];
+        if (attributes.maxRows <= 0 && !item.isVisible())
+            continue;
+        const int column = taken % columns;
+        const int row = taken / columns;
+        if (column == 0) {
+            if (paging && rows >= attributes.maxRows)
+                break;
+            ++rows;
+        }
+        int itemWidth = cellW;
+        if (attributes.dynamicWidth) {
+            int wanted = TextWidth(item) + 10;
+            if (index == end - 1 && editWidth != 0 && item.IsSelected())
+                wanted = editWidth;
+            itemWidth = std::min(cellW, wanted);
+        }
+        item.setBounds(static_cast<int>((static_cast<float>(cellW) + gap2) * static_cast<float>(column)),
+                       static_cast<int>(static_cast<float>(row * h) + static_cast<float>(row) * gap2), itemWidth, h);
+        PlaceElementTitle(index);
+        ++taken;
+    }
+    if (attributes.maxRows > 0)
+        for (int index = 0; index < static_cast<int>(items.size()); ++index) {
+            const bool inRange = index >= first && index < end && index < first + taken;
+            if (inRange)
+                items[static_cast<size_t>(index)]->setVisible(true);
+            else
+                HideItem(*items[static_cast<size_t>(index)]);
+        }
+    return rows;
+}
+
+int SimpleFilledComponent::LayoutFlow()
+{
+    const int width = getWidth();
+    const int gap = std::max(static_cast<int>(static_cast<float>(attributes.padding) * zoom), 1);
+    const float h = static_cast<float>(attributes.itemH) * zoom;
+    int x = 0;
+    int row = 0;
+    int rows = 1;
+    int itemsInRow = 0;
+    int placed = 0;
+    for (int index = 0; index < static_cast<int>(items.size()); ++index) {
+        EditableButton& item = *items[static_cast<size_t>(index)];
+        item.setSize(item.getWidth(), static_cast<int>(h));
+        if (item.GetItem().empty()) {
+            item.setVisible(false);
+            continue;
+        }
+        if (index >= elementCount)
+            continue;
+        if (!item.isVisible() && attributes.notMatching != FilledComponentAttributes::kHide)
+            item.setVisible(true);
+        int wanted = TextWidth(item) + 10;
+        if (item.GetItem() == GetAdditionalElementName())
+            wanted = std::max(wanted, item.getWidth());
+        if (!item.isVisible())
+            continue;
+        int itemWidth = std::max(wanted, 2 * item.getHeight());
+        const bool lastEntry = attributes.lastElement && index == elementCount - 1;
+        if (attributes.cross && !lastEntry)
+            itemWidth += static_cast<int>(30.0f * zoom);
+        if (x + itemWidth + gap > width && !attributes.adaptToChildrenWidth && itemsInRow > 0) {
+            ++rows;
+            ++row;
+            x = 0;
+            itemsInRow = 0;
+        }
+        item.setBounds(x, static_cast<int>((h + static_cast<float>(gap)) * static_cast<float>(row)), itemWidth,
+                       static_cast<int>(h));
+        PlaceElementTitle(index);
+        x += itemWidth + gap;
+        ++itemsInRow;
+        ++placed;
+    }
+    if (rows == 1 && placed == 0)
+        return 0;
+    return attributes.adaptToChildrenWidth ? x : rows;
+}
+
+void SimpleFilledComponent::LayoutSeparators()
+{
+    if (!attributes.separator || attributes.elemByRow <= 0)
+        return;
+    std::vector<EditableButton*> visible;
+    for (int i = 0; i < elementCount; ++i)
+        if (items[static_cast<size_t>(i)]->isVisible())
+            visible.push_back(items[static_cast<size_t>(i)]);
+    const int thickness = std::max(static_cast<int>(2.0f * zoom), 1);
+    const int offset = attributes.elementResize && hasElementBounds
+                           ? static_cast<int>(static_cast<float>(elementBounds[1]) * zoom)
+                           : 0;
+    for (size_t i = 0; i < separators.size(); ++i) {
+        const size_t first = (i + 1) * static_cast<size_t>(attributes.elemByRow);
+        if (first < visible.size()) {
+            separators[i]->setBounds(0, visible[first]->getY() - thickness - offset, getWidth(), thickness);
+            separators[i]->setVisible(true);
+        } else {
+            separators[i]->setVisible(false);
+        }
+    }
+}
+
+void SimpleFilledComponent::ScrollByRow(bool forward)
+{
+    if (firstVisible == -1 || showAll)
+        return;
+    const int c = attributes.elemByRow;
+    // Without columns a step never moves the page (nor backward past its start).
+    const int step = std::max(c - 1, 0);
+    if (forward)
+        firstVisible = std::min(firstVisible + step, std::max(elementCount - c, 0));
+    else
+        firstVisible = std::max(firstVisible - step, 0);
+    if (disablePrevious)
+        (*disablePrevious)(firstVisible == 0 ? 1 : 0);
+    if (disableNext)
+        (*disableNext)(firstVisible == elementCount - c ? 1 : 0);
+}
+
+void SimpleFilledComponent::UpdateChildrenBounds()
+{
+    // The list's own resize inside Reorganize must not undo the layout.
+    if (reorganizing)
+        return;
+    SmartComponent::UpdateChildrenBounds();
+    if (!ready)
+        return;
+    zoom = GetScale();
+    const int h = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
+    for (EditableButton* item : items)
+        item->setSize(h, h);
+    Reorganize();
+    LayoutSeparators();
+}
+
+// ---- Keyboard
+
+bool SimpleFilledComponent::IsItemFocusable(const EditableButton& item) const
+{
+    if (!item.isVisible())
+        return false;
+    if (item.reactToMouseWhenDisabled)
+        return true;
+    return !IsNameDisabled(item.GetItem()) && item.isEnabled();
+}
+
+void SimpleFilledComponent::FocusItem(int index)
+{
+    EditableButton& item = *items[static_cast<size_t>(index)];
+    item.setWantsKeyboardFocus(true);
+    item.grabKeyboardFocus();
+}
+
+bool SimpleFilledComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (!arrowKeyMode)
+        return SmartComponent::keyPressed(key);
+    const juce::ModifierKeys mods = key.getModifiers();
+    const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::tabKey) {
+        if (hasKeyboardFocus(false))
+            return SmartComponent::keyPressed(key);
+        GrabOwnFocus();
+        focusIndex = 0;
+        return tabConsumed;
+    }
+    if ((code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey) && plain) {
+        if (elementCount > 0) {
+            focusIndex = code == juce::KeyPress::homeKey ? 0 : elementCount - 1;
+            FocusItem(focusIndex);
+        }
+        return true;
+    }
+    const bool backward = code == juce::KeyPress::leftKey || code == juce::KeyPress::upKey;
+    const bool forward = code == juce::KeyPress::rightKey || code == juce::KeyPress::downKey;
+    if ((backward || forward) && plain) {
+        if (hasKeyboardFocus(false))
+            FocusFirstOrLastItem(forward);
+        else
+            MoveFocus(forward);
+        return true;
+    }
+    return SmartComponent::keyPressed(key);
+}
+
+void SimpleFilledComponent::MoveFocus(bool forward)
+{
+    if (items.empty() || elementCount == 0)
+        return;
+    const int previous = focusIndex;
+    const int step = forward ? 1 : -1;
+    int candidate = focusIndex + step;
+    while (candidate >= 0 && candidate < elementCount) {
+        focusIndex = candidate;
+        if (IsItemFocusable(*items[static_cast<size_t>(candidate)]))
+            break;
+        candidate += step;
+    }
+    if (focusIndex < 0 || focusIndex >= elementCount)
+        focusIndex = std::clamp(previous, 0, elementCount - 1);
+    FocusItem(focusIndex);
+    if (!items[static_cast<size_t>(focusIndex)]->hasKeyboardFocus(false)) {
+        focusIndex = std::clamp(previous, 0, elementCount - 1);
+        FocusItem(focusIndex);
+    }
+}
+
+void SimpleFilledComponent::FocusFirstOrLastItem(bool first)
+{
+    for (int n = 0; n < elementCount; ++n) {
+        const int index = first ? n : elementCount - 1 - n;
+        if (items[static_cast<size_t>(index)]->isVisible()) {
+            focusIndex = index;
+            FocusItem(index);
+            return;
+        }
+    }
+}
+
+void SimpleFilledComponent::GrabOwnFocus()
+{
+    setWantsKeyboardFocus(true);
+    grabKeyboardFocus();
+}
+
+int SimpleFilledComponent::HighlightElement(int index, float)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return static_cast<int>(items.size());
+    EditableButton& item = *items[static_cast<size_t>(index)];
+    item.highlighted = true;
+    item.repaint();
+    item.forcedHover = true;
+    if (highlightActive && highlightIndex != index && highlightIndex >= 0
+        && highlightIndex < static_cast<int>(items.size())) {
+        EditableButton& before = *items[static_cast<size_t>(highlightIndex)];
+        before.highlighted = false;
+        before.forcedHover = false;
+        before.repaint();
+    }
+    highlightIndex = index;
+    highlightActive = true;
+    ShowElement(index);
+    return index;
+}
+
+void SimpleFilledComponent::ClearHighlight()
+{
+    if (highlightIndex >= 0 && highlightIndex < static_cast<int>(items.size())) {
+        EditableButton& item = *items[static_cast<size_t>(highlightIndex)];
+        item.highlighted = false;
+        item.forcedHover = false;
+        item.repaint();
+    }
+    highlightActive = false;
+}
+
+void SimpleFilledComponent::ShowElement(int index)
+{
+    auto* zoomable = dynamic_cast<ZoomableComponent*>(zoomableParent.getComponent());
+    if (zoomable == nullptr || index < 0 || index >= static_cast<int>(items.size()))
+        return;
+    EditableButton& item = *items[static_cast<size_t>(index)];
+    zoomable->AutoScroll(0, item.getY(), item.getHeight(), 10000);
+}
+
+// ---- Items
+
+bool SimpleFilledComponent::IsCommandDown() const
+{
+    if (commandKeyProbe)
+        return commandKeyProbe();
+    return juce::ModifierKeys::getCurrentModifiersRealtime().isCommandDown();
+}
+
+void SimpleFilledComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
+{
+    const int index = IndexOfItem(component);
+    if (index >= 0 && index == elementCount - 1 && attributes.lastElement) {
+        if (lastAdditionalElementClicked)
+            (*lastAdditionalElementClicked)();
+        return;
+    }
+    const bool commandHeld =
+        commandClickEnabled && attributes.multipleSelectionUsingCommand && IsCommandDown();
+    if (auto* title = dynamic_cast<Button*>(component);
+        title != nullptr && title->GetComponentName().find(GetComponentName() + " title ") != std::string::npos) {
+        OnElementToggled(title->GetState(), title->GetText(), commandHeld, true);
+        return;
+    }
+    auto* item = dynamic_cast<EditableButton*>(component);
+    if (item == nullptr || index < 0)
+        return;
+    // A momentary item (preview panel) keeps its state; a toggle item flips.
+    if (!attributes.previewPanel)
+        item->SetSelected(!item->IsSelected());
+    OnElementToggled(item->IsSelected(), item->GetItem(), commandHeld, true);
+}
+
+void SimpleFilledComponent::onSmartComponentFocusGained(SmartComponent* component)
+{
+    if (const int index = IndexOfItem(component); index >= 0)
+        focusIndex = index;
+}
+
+void SimpleFilledComponent::onSmartComponentFocusLost(SmartComponent* component)
+{
+    if (arrowKeyMode && IndexOfItem(component) >= 0)
+        component->setWantsKeyboardFocus(false);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
+
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// A filter list whose names and selection live in its filter controller;
+// without a controller it behaves as SimpleFilledComponent.
+class SmartFilledComponent : public SimpleFilledComponent
+{
+public:
+    SmartFilledComponent(const std::string& name, const FilledComponentAttributes& attributes)
+        : SimpleFilledComponent(name, attributes)
+    {
+    }
+    static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
+                                                  DeclarativeUI::SShared& shared)
+    {
+        return CreateFilled<SmartFilledComponent>(node, name, shared);
+    }
+    explicit SmartFilledComponent(const std::string& name) : SimpleFilledComponent(name) {}
+
+    std::vector<std::string> GetSelectedNames() const override;
+    std::vector<std::string> GetAllNames() const override;
+    bool IsNameAvailable(const std::string& name) const override;
+    bool IsNameSelected(const std::string& name) const override;
+    void OnElementToggled(bool selected, const std::string& name, bool commandHeld, bool notify) override;
+    void SelectNames(const std::vector<std::string>& names, bool commandHeld, bool notify) override;
+    void ClearSelection(bool refilter) override;
+    // Selects "default-selected" (the whole text, one name) when set.
+    void InitAfterAllGUILoaded() override;
+    // With a controller in "preview-panel" mode a click selects nothing.
+    void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
+
+    // Whether the item of that text opens the first or the last cell of its
+    // row (so that its information bubble opens inside the grid).
+    struct RowEdges
+    {
+        bool first = false;
+        bool last = false;
+    };
+    RowEdges GetRowEdges(const std::string& text) const;
+
+    // Called for each item when it gets its text; empty here.
+    virtual void ConfigureItem(EditableButton& button) { (void)button; }
+
+protected:
+    void ConfigureButton(EditableButton& button) override { ConfigureItem(button); }
+};
+
+// The filter list whose items each carry the controller's picture of the name;
+// reached with Tab.
+class SmartFilledWithImage : public SmartFilledComponent
+{
+public:
+    SmartFilledWithImage(const std::string& name, const FilledComponentAttributes& attributes);
+    static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
+                                                  DeclarativeUI::SShared& shared)
+    {
+        return CreateFilled<SmartFilledWithImage>(node, name, shared);
+    }
+    explicit SmartFilledWithImage(const std::string& name);
+
+    // The picture child "<list name> image <item>" with the controller's image
+    // path for the item (replacing the one of a former text).
+    void ConfigureItem(EditableButton& button) override;
+};
+
+// The filter list whose items show the image file their text names, at the
+// image's aspect ratio.
+class SmartFilledIcon : public SmartFilledComponent
+{
+public:
+    static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
+                                                  DeclarativeUI::SShared& shared)
+    {
+        return CreateFilled<SmartFilledIcon>(node, name, shared);
+    }
+    using SmartFilledComponent::SmartFilledComponent;
+
+    void UpdateAfterChildrenLoading() override { SmartFilledComponent::UpdateAfterChildrenLoading(); }
+    // An existing path becomes the item's "bg-image" and sets its width; any
+    // other text clears the image and keeps the width.
+    void OnElementUpdated(EditableButton& item, const std::string& name, bool selected, bool available) override;
+    // The aspect-ratio width again; no title.
+    void PlaceElementTitle(int index) override;
+
+private:
+    static void FitToImage(EditableButton& item);
+};
+
+} // namespace Vellmar::DuveZezorizIdo
