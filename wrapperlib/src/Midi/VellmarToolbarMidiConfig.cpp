@@ -166,8 +166,10 @@ void VellmarToolbarMidiConfig::ApplyControllerOrder()
                              + " defined in MidiAssignmentManager has not been found on controllers.pref.xml");
         order.push_back(static_cast<int32_t>(found - items.begin()));
     }
-    for (auto position = static_cast<int32_t>(order.size()); position < static_cast<int32_t>(items.size()); ++position)
-        order.push_back(position);
+    // Every other item once, in item order.
+    for (int32_t position = 0; position < static_cast<int32_t>(items.size()); ++position)
+        if (std::find(order.begin(), order.end(), position) == order.end())
+            order.push_back(position);
     controllerSelector->SetDisplayOrder(order);
 }
 
@@ -369,7 +371,7 @@ void VellmarToolbarMidiConfig::AskToSaveChanges(std::function<void()> followUp)
     if (!messagePopup)
         return;
     messagePopup->Reset(kToolbarMidiConfigWarningKind);
-    messagePopup->ShowMessage(std::string("Unsaved changes on the current MIDI config will be lost.") + " "
+    messagePopup->SetMessage(std::string("Unsaved changes on the current MIDI config will be lost.") + " "
                               + "Would you like to save your current MIDI config?");
     messagePopup->SetButton(2, "Cancel", true, [] { return true; });
     messagePopup->SetButton(1, "Discard", true, [this, followUp = std::move(followUp)] {
@@ -389,7 +391,7 @@ void VellmarToolbarMidiConfig::AskToDeleteConfig()
         return;
     messagePopup->Reset(kToolbarMidiConfigDeleteKind);
     messagePopup->SetTitle("Delete Current Config");
-    messagePopup->ShowMessage("Are you sure you want to delete this config?");
+    messagePopup->SetMessage("Are you sure you want to delete this config?");
     messagePopup->SetButton(0, "Ok", true, [this] { return DeleteCurrentConfig(); });
     messagePopup->SetButton(1, "Cancel", true, [] { return true; });
     messagePopup->Open();
@@ -511,7 +513,7 @@ void VellmarToolbarMidiConfig::ConfirmSaveAs()
     if (messagePopup && manager->HasMidiConfig(MidiConfigId{MidiAssignmentConfig::CutName(name), false})) {
         messagePopup->Reset(kToolbarMidiConfigSaveKind);
         messagePopup->SetTitle(kToolbarMidiConfigSaveAsText);
-        messagePopup->ShowMessage("This config name is already in use. Overwrite ?");
+        messagePopup->SetMessage("This config name is already in use. Overwrite ?");
         messagePopup->SetButton(0, "Overwrite", true, [this] {
             savePopup->Close();
             SaveCurrentConfigAs();
@@ -600,6 +602,8 @@ void VellmarToolbarMidiConfig::textEditorReturnKeyPressed(juce::TextEditor&) { C
 
 void VellmarToolbarMidiConfig::textEditorEscapeKeyPressed(juce::TextEditor&)
 {
+    // A pending start of editing would reopen the editor of a closed popup.
+    stopTimer(kSavePopupTimer);
     if (nameEditor)
         nameEditor->SetTextBoxText(std::string());
     if (savePopup)
