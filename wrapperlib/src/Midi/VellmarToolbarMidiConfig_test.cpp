@@ -731,3 +731,28 @@ TEST(MidiConfigExport, AFailedExportLeavesTheOldFileWhole)
     EXPECT_NE(testsupport::ReadFile(target).find("name=\"Live\""), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
 }
+
+TEST_F(ToolbarMidiConfigTest, CreateReadsTheExtensionAndMakesAPlainWidgetForAPartSlot)
+{
+    shared.SetSyntaxVersion(2);
+    shared.AddStringConstant("MIDI_EXT", "kmidi", false);
+    shared.parameterControllerGenerator = &generator;
+    const auto document = xml_tools::CreateDocumentFromString(
+        R"(<toolbar_midiconfig name="MidiToolbar" extension="${MIDI_EXT}"/>)", false);
+    const xml_tools::Node* node = document->root;
+    ASSERT_NE(node, nullptr);
+
+    auto made = VellmarToolbarMidiConfig::Create(node, "MidiToolbar", shared, &manager);
+    auto* toolbar = dynamic_cast<VellmarToolbarMidiConfig*>(made.get());
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->GetExtension(), "kmidi");
+    EXPECT_EQ(toolbar->GetListenerName(), "MidiToolbar_Listener");
+    EXPECT_EQ(toolbar->GetParamIdFromIdx(0), kToolbarMidiConfigRecordParam);
+    EXPECT_NE(toolbar->GetSignalAs<void(int)>("ShowHideFader"), nullptr);
+    EXPECT_NE(toolbar->GetSignalAs<void(int)>("ShowHideMidiAssign"), nullptr);
+
+    shared.slotIndex = 2;
+    made = VellmarToolbarMidiConfig::Create(node, "MidiToolbar", shared, &manager);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(dynamic_cast<VellmarToolbarMidiConfig*>(made.get()), nullptr);
+}
