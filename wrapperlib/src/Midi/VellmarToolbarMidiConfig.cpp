@@ -506,7 +506,7 @@ void VellmarToolbarMidiConfig::ConfirmSaveAs()
         nameLabel->SetShown(true);
         nameLabel->SetText("Please enter a name for this config");
         nameLabel->repaint();
-        nameEditor->GetEditor().grabKeyboardFocus();
+        FocusNameEditor();
         startTimer(kSavePopupTimer, kToolbarMidiConfigRetryMs);
         return;
     }
@@ -520,7 +520,7 @@ void VellmarToolbarMidiConfig::ConfirmSaveAs()
             return true;
         });
         messagePopup->SetButton(1, "Cancel", true, [this] {
-            nameEditor->GetEditor().grabKeyboardFocus();
+            FocusNameEditor();
             startTimer(kSavePopupTimer, kToolbarMidiConfigRetryMs);
             return true;
         });
@@ -529,6 +529,12 @@ void VellmarToolbarMidiConfig::ConfirmSaveAs()
     }
     savePopup->Close();
     SaveCurrentConfigAs();
+}
+
+void VellmarToolbarMidiConfig::FocusNameEditor()
+{
+    if (nameEditor && nameEditor->GetEditor().isShowing())
+        nameEditor->GetEditor().grabKeyboardFocus();
 }
 
 void VellmarToolbarMidiConfig::SaveCurrentConfigAs()

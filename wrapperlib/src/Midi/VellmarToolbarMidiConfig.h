@@ -160,6 +160,8 @@ private:
     void ApplyControllerOrder();
     void Post(std::function<void()> job);
     void StopListeningToParts();
+    // Only a name editor on screen can take the focus.
+    void FocusNameEditor();
 
     std::string extension;
     DeclarativeUI::SShared* sharedContext = nullptr;   // not owned
