@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Midi/VellmarToolbarMidiConfig.h"
 
+#include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
+#include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
@@ -755,4 +757,23 @@ TEST_F(ToolbarMidiConfigTest, CreateReadsTheExtensionAndMakesAPlainWidgetForAPar
     made = VellmarToolbarMidiConfig::Create(node, "MidiToolbar", shared, &manager);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(dynamic_cast<VellmarToolbarMidiConfig*>(made.get()), nullptr);
+}
+
+TEST(ToolbarMidiConfigBuilder, ThePlugInsBuilderMakesTheToolbarByItsTag)
+{
+    GuiBindingTesting::GuiControllerPtr controller = GuiBindingTesting::MakeGuiController({2});
+    const auto document = xml_tools::CreateDocumentFromString(
+        R"(<toolbar_midiconfig name="MidiToolbar" extension="kmidi"/>)", false);
+    for (const int slot : {0, 2}) {
+        SCOPED_TRACE(slot);
+        auto builder = Vellmar::WrapperLib::MakeZevevUIBuilder(*controller, slot, nullptr);
+        bool buildChildren = true;
+        const auto made = builder->CreateWidget(document->root, "toolbar_midiconfig", "MidiToolbar", buildChildren);
+        ASSERT_NE(made, nullptr);
+        const auto* toolbar = dynamic_cast<VellmarToolbarMidiConfig*>(made.get());
+        EXPECT_EQ(toolbar != nullptr, slot == 0);
+        if (toolbar) {
+            EXPECT_EQ(toolbar->GetExtension(), "kmidi");
+        }
+    }
 }
