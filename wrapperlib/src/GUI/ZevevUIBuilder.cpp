@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
+#include "wrapperlib/src/Midi/VellmarToolbarMidiConfig.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -90,9 +91,26 @@ uint32_t ZevevUIBuilder::GetParamId(const std::string& componentName, const std:
 }
 
 std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWidget(
-    const xml_tools::Node* /*node*/, DuveZezorizIdo::DeclarativeUI::SShared& /*context*/)
+    const xml_tools::Node* node, DuveZezorizIdo::DeclarativeUI::SShared& context)
 {
+    if (node == nullptr)
+        return nullptr;
+    const std::string tag = node->name();
+    const xml_tools::Attribute* nameAttribute = xml_tools::FindAttribute(node, "name");
+    const std::string name = nameAttribute ? nameAttribute->value() : "";
+    auto* midiManager = dynamic_cast<WrapperLib::IMidiAssignmentManager*>(GetMidiAssignmentManager());
+    if (tag == "toolbar_midiconfig")
+        return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(node, name, context, midiManager);
     return nullptr;
+}
+
+std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateProductWidget(const xml_tools::Node* node,
+                                                                                   const std::string& name)
+{
+    if (node && std::string_view(node->name()) == "toolbar_midiconfig")
+        return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(
+            node, name, shared, dynamic_cast<WrapperLib::IMidiAssignmentManager*>(GetMidiAssignmentManager()));
+    return CreateWrapperWidget(node, shared);
 }
 
 std::string ZevevUIBuilder::DumpFolder()

@@ -159,6 +159,12 @@ public:
     {
         return defaultConfigPerController;
     }
+    // The user default configuration of a controller-name table row; empty: none. Out of range: nothing.
+    void SetDefaultConfigForController(std::size_t row, std::string name)
+    {
+        if (row < defaultConfigPerController.size())
+            defaultConfigPerController[row] = std::move(name);
+    }
     const MidiConfigId& GetDefaultConfigId() const { return defaultConfigId; }
     const ConfigList& GetMainConfigs() const { return mainConfigs; }
     const ConfigList& GetControllerConfigs() const { return controllerConfigs; }

@@ -64,6 +64,25 @@ bool WriteDocument(const std::string& path, xml_tools::Document& document)
     return false;
 }
 
+// Writes beside the target and renames over it, so that a failed write
+// leaves the previous file whole.
+bool WriteDocumentReplacing(const std::string& path, xml_tools::Document& document)
+{
+    const std::string temporary = path + ".tmp";
+    std::error_code error;
+    if (!WriteDocument(temporary, document)) {
+        if (std::filesystem::is_regular_file(temporary, error))
+            std::filesystem::remove(temporary, error);
+        return false;
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (!error)
+        return true;
+    CLOG_TRACE("midi", 4, " Failed to replace midi config file ", path, " ", error.message());
+    std::filesystem::remove(temporary, error);
+    return false;
+}
+
 bool SameEntries(const MidiAssignmentConfig& listed, const MidiAssignmentConfig& read)
 {
     if (listed.ccTable.size() != read.ccTable.size())
@@ -325,7 +344,7 @@ bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& file, c
             return false;
         }
         WriteMidiConfigXml(document, root, copy, false);
-        return WriteDocument(file, document);
+        return WriteDocumentReplacing(file, document);
     } catch (const std::exception&) {
         CLog::Log("description", 4, "[XML] Error on write midi config file ", file);
     }
