@@ -22,6 +22,7 @@
 #include "duvezezorizido/src/actions/KnobMover.h"
 #include "duvezezorizido/src/actions/Layout.h"
 #include "duvezezorizido/src/actions/LinkedComponentParamDispatcher.h"
+#include "duvezezorizido/src/actions/LocalPresetManager.h"
 #include "duvezezorizido/src/actions/MouseBoundsScroll.h"
 #include "duvezezorizido/src/actions/MouseDispatcher.h"
 #include "duvezezorizido/src/actions/MultiComponentListener.h"
@@ -79,6 +80,12 @@ std::unique_ptr<ISmartComponentListener> MakeTabbedGroup(UIBuilder& builder, con
                                                          const std::string& name)
 {
     return builder.CreateTabbedGroup(node, name);
+}
+
+std::unique_ptr<ISmartComponentListener> MakeLocalPresetManager(UIBuilder& builder, const xml_tools::Node* node,
+                                                                const std::string& name)
+{
+    return LocalPresetManager::Create(node, name, builder.GetPresetManager(), builder.shared);
 }
 
 std::unique_ptr<ISmartComponentListener> MakeViewLinked(UIBuilder& builder, const xml_tools::Node* node,
@@ -212,7 +219,7 @@ const ActionEntry kActionEntries[] = {
     {"view_linked_controlled", MakeViewLinkedControlled}, // ViewLinkedControlled
     {"view_linked_group", CreateFromNode<ViewLinkedGroup>}, // ViewLinkedGroup
     // Playlists and local presets
-    {"localpresetmanager", nullptr}, // LocalPresetManager
+    {"localpresetmanager", MakeLocalPresetManager}, // LocalPresetManager
     // Keyboards, modulation and patching widgets
     {"modulationmanager", nullptr}, // ModulationManager
     // Tutorials

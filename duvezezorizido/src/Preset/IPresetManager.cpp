@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/CException.h"
 
@@ -255,6 +256,12 @@ bool IPresetManager::GetGUIValue(const std::string& key, std::string& value, uin
 void IPresetManager::SetGUIValue(const std::string& key, const std::string& value, bool /*save*/, uint32_t slot)
 {
     mGUIValues[{slot, key}] = value;
+}
+
+bool IPresetManager::GetSlotInstrumentName(std::string& name, uint32_t /*slot*/) const
+{
+    name = GetInstrumentName(kOwnInstrumentId, false);
+    return true;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -145,6 +145,11 @@ public:
     // manager (the base has none).
     virtual IUndoSystem* GetUndoSystem() const { return nullptr; }
 
+    // ---- Instruments ----
+    // The folder name of the instrument loaded in the processor slot: this
+    // product's one instrument in every slot. False when there is none.
+    virtual bool GetSlotInstrumentName(std::string& name, uint32_t slot) const;
+
     // ---- Modes ----
     virtual bool IsSoundDesignMode() const { return mSoundDesignMode; }
 

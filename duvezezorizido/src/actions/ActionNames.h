@@ -447,4 +447,27 @@ inline constexpr const char kReferenceComp[] = "reference_comp";
 inline constexpr const char kIfComp[] = "if_comp";
 inline constexpr const char kReposition[] = "reposition";
 
+
+// LocalPresetManager
+inline constexpr const char kLocalPresetManager[] = "localpresetmanager";
+inline constexpr const char kControlledBlock[] = "controlled-block";
+inline constexpr const char kControlled[] = "controlled";
+inline constexpr const char kPresetNameParam[] = "preset-name-param";
+inline constexpr const char kRecursive[] = "recursive";
+inline constexpr const char kExtension[] = "extension";
+inline constexpr const char kPath[] = "path";
+inline constexpr const char kPathShared[] = "path_shared";
+inline constexpr const char kShowSubfolders[] = "show-subfolders";
+inline constexpr const char kSaveOnlyShownTargets[] = "save-only-shown-targets";
+inline constexpr const char kSaveAllTargets[] = "save-all-targets";
+inline constexpr const char kHistoryDescription[] = "history-description";
+inline constexpr const char kReverseUndo[] = "reverse-undo";
+inline constexpr const char kVerboseSave[] = "verbose-save";
+inline constexpr const char kHandler[] = "handler";
+inline constexpr const char kPrioritaryParam[] = "prioritary-param";
+inline constexpr const char kLocalPresetLoading[] = "LocalPresetLoading";
+inline constexpr const char kLoadPrevious[] = "LoadPrevious";
+inline constexpr const char kLoadNext[] = "LoadNext";
+inline constexpr const char kLoadIdx[] = "LoadIdx";
+
 } // namespace Vellmar::DuveZezorizIdo::ActionNames
