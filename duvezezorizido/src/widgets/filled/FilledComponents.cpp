@@ -87,14 +87,23 @@ void SimpleFilledComponent::SetPopups(MessagePopup* messagePopup, TextInputPopup
 
 void SimpleFilledComponent::RebuildItems()
 {
+    Fill(mFilterController != nullptr ? mFilterController->GetItems() : std::vector<std::string>(), false, true);
+}
+
+void SimpleFilledComponent::Fill(const std::vector<std::string>& list, bool, bool)
+{
+    // The same list keeps its buttons (one of them may be handling its click).
+    if (list == mShownItems && mButtons.size() == list.size()) {
+        UpdateFromController();
+        return;
+    }
+    mShownItems = list;
     for (EditableButton* button : mButtons) {
         SmartComponent::RemoveListener(button, this);
         RemoveSmartChildByName(button->GetComponentName(), false);
     }
     mButtons.clear();
-    if (mFilterController == nullptr)
-        return;
-    for (const std::string& item : mFilterController->GetItems()) {
+    for (const std::string& item : mShownItems) {
         auto button = std::make_unique<EditableButton>(GetComponentName() + " " + item, item,
                                                        item == GetAddItemText());
         EditableButton& added = *button;
@@ -113,6 +122,22 @@ void SimpleFilledComponent::UpdateFromController()
         button->SetSelected(mFilterController != nullptr && mFilterController->IsSelected(button->GetItem()));
     repaint();
 }
+
+void SimpleFilledComponent::UpdateElement(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= mButtons.size())
+        return;
+    EditableButton& button = *mButtons[static_cast<size_t>(index)];
+    button.SetSelected(mFilterController != nullptr && mFilterController->IsSelected(button.GetItem()));
+}
+
+void SimpleFilledComponent::HighlightElement(int32_t index, double)
+{
+    mHighlightedIndex = index;
+    repaint();
+}
+
+std::string SimpleFilledComponent::GetElementImagePath(const std::string&, bool, bool) { return {}; }
 
 EditableButton* SimpleFilledComponent::FindItemButton(const std::string& item) const
 {

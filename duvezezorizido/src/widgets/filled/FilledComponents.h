@@ -69,6 +69,21 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     bool IsFocusable() const { return mFocusable; }
 
+    // Operations the filter controllers call.
+    // Replaces the shown items with the list and rebuilds the item buttons.
+    virtual void Fill(const std::vector<std::string>& list, bool trackChanges, bool clearChanges);
+    const std::vector<std::string>& GetShownItems() const { return mShownItems; }
+    // Takes the controller's selection for the item button at the index.
+    virtual void UpdateElement(int32_t index);
+    virtual void HighlightElement(int32_t index, double position);
+    virtual void ShowElement(int32_t index) { mShownIndex = index; }
+    int32_t GetHighlightedIndex() const { return mHighlightedIndex; }
+    // Empty: these buttons carry no picture of their own.
+    virtual std::string GetElementImagePath(const std::string& name, bool hover, bool useDefault);
+    virtual void SetShowOnlySelected(bool showOnlySelected) { mShowOnlySelected = showOnlySelected; }
+    bool IsShowingOnlySelected() const { return mShowOnlySelected; }
+    virtual void UpdateListenersColor() {}
+
 protected:
     virtual void ConfigureButton(EditableButton& button) { (void)button; }
 
@@ -81,6 +96,10 @@ private:
     std::unordered_map<std::string, juce::Image> mItemImages;
     std::string mNavigationHint = ", use arrow keys to navigate through.";
     std::vector<EditableButton*> mButtons; // children, owned by the component
+    std::vector<std::string> mShownItems;
+    int32_t mHighlightedIndex = -1;
+    int32_t mShownIndex = -1;
+    bool mShowOnlySelected = false;
 };
 
 // The filled component whose items each get a set-up hook.
