@@ -528,5 +528,55 @@ TEST_F(FilterCategoryTest, TheBrowserViewsFilterWidgetsAreFoundByName)
         controller->ClearViews();
 }
 
+// A browser view that records the popup operations it is asked for.
+class FilterCategoryBrowserView : public SmartComponent, public IPresetBrowserFilterView
+{
+public:
+    FilterCategoryBrowserView() : SmartComponent("Browser")
+    {
+        for (const char* name : {"List Packs Filter", "List Types Filter"})
+            AddSmartChild(std::make_unique<FilterCategoryRecordingView>(name));
+    }
+    void EmitFilterPopupMode(bool stayOpen) override { calls.push_back(stayOpen ? "stay" : "leave"); }
+    void CloseFilterPopup() override { calls.emplace_back("close"); }
+    void ShowItemInfo(SmartFilledController&, int centreX, int centreY, const std::string& name,
+                      const std::string& label, const std::string& description, const std::string&, float value,
+                      bool, bool) override
+    {
+        calls.push_back(std::to_string(centreX) + "," + std::to_string(centreY) + " " + name + "/" + label + ": " +
+                        description + " " + std::to_string(value));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(FilterCategoryTest, ChoicesKeepOrCloseTheFilterPopupAndItemsShowTheirDescription)
+{
+    model.GetDatabase().Execute(
+        "INSERT INTO Descriptions (table_display_name, name, description) VALUES ('Types', 'Bass', 'Low'), "
+        "('Styles', 'Bass', 'Other category')");
+    browser.SetModel(&model); // the categories take the descriptions again
+    FilterCategoryBrowserView view;
+    browser.setBrowserComponent(&view);
+    browser.GetStylesController().OnItemChosen(true);
+    browser.GetTypesController().OnItemChosen(false);
+    browser.GetTypesController().OnItemChosen(true);
+    EXPECT_EQ(view.calls, Names({"stay", "leave", "close", "leave"})) << "multi-select keeps the popup open";
+    EXPECT_EQ(browser.GetTypesController().GetDescriptions(), (std::map<std::string, std::string>{{"Bass", "Low"}}));
+
+    view.calls.clear();
+    SmartComponent item("Item");
+    item.SetText("Bass");
+    item.setBounds(10, 20, 31, 11);
+    browser.GetTypesController().ShowItemInfo(&item, 0.5f, false, false);
+    browser.GetTypesController().ShowItemInfo(nullptr, 0.5f, false, false);
+    ASSERT_EQ(view.calls.size(), 1u);
+    const juce::Rectangle<int> screen = item.getScreenBounds();
+    EXPECT_EQ(view.calls[0], std::to_string(screen.getX() + 15) + "," + std::to_string(screen.getY() + 5) +
+                                 " Bass/Bass: Low 0.500000");
+    for (SmartFilledController* controller : browser.GetFilterControllers())
+        controller->ClearViews();
+    browser.setBrowserComponent(nullptr);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
