@@ -183,7 +183,8 @@ TEST_F(FilterCategoryTest, TheSelectionsFilterThePresetList)
         {browser.GetBanksController(), {"Mine"}, {"P1", "P2"}},
         {browser.GetArtistsController(), {"Bo", "al"}, {"P1", "P2", "P4"}},
         {browser.GetStylesController(), {"Dark"}, {"P1", "P2"}},
-        {browser.GetStylesController(), {"Bright", "Ambient"}, {"P2", "P3"}},
+        {browser.GetStylesController(), {"Bright", "Dark"}, {"P2"}}, // every selected style
+        {browser.GetStylesController(), {"Bright", "Ambient"}, {}},
         {browser.GetArtistsController(), {"Nobody"}, {"P1", "P2", "P3", "P4"}},
     };
     for (const auto& row : rows) {
@@ -192,6 +193,10 @@ TEST_F(FilterCategoryTest, TheSelectionsFilterThePresetList)
         EXPECT_EQ(PresetNames(), row.expected);
         row.controller.ClearSelection(false);
     }
+    // Without matching a preset needs one of the selected styles.
+    browser.GetStylesController().matchingEnabled = false;
+    browser.GetStylesController().SetSelectedItems({"Bright", "Ambient"}, false);
+    EXPECT_EQ(PresetNames(), Names({"P2", "P3"}));
 }
 
 TEST_F(FilterCategoryTest, KeyConditionsAreBuiltFromTheLookupTablesKeys)

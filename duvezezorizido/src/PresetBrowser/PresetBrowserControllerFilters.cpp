@@ -173,8 +173,13 @@ void PresetBrowserController::UpdatePresetList(bool keepSelection, bool notify)
     BrowserConditions own = BuildBrowserConditions();
     const std::string& search = mModel->browsing.searchText;
     const PresetBrowsingState& state = mModel->browsing;
+    // With matching on, a preset must carry every selected style.
+    std::string grouping;
+    const size_t styles = mStylesController.GetSelection().size();
+    if (styles > 0 && mStylesController.matchingEnabled && !state.limitToOne)
+        grouping = " GROUP BY pi.key_id HAVING COUNT(DISTINCT c0.key_id) = " + std::to_string(styles) + " ";
     mLastPresetStatement = own.prefix + BuildSearchSelectHead(search) + BuildSearchJoins() + joins +
-                           PresetBrowserFiltersWhere(conditions) +
+                           PresetBrowserFiltersWhere(conditions) + grouping +
                            BuildOrderByClause(state.favouritesFirst, state.featuredFirst, state.primarySortKind,
                                               state.primaryDescending, state.secondarySortKind,
                                               state.secondaryDescending, !search.empty());
