@@ -533,6 +533,27 @@ TEST_F(FilterCategoryTest, TheBrowserViewsFilterWidgetsAreFoundByName)
         controller->ClearViews();
 }
 
+TEST_F(FilterCategoryTest, ListAllOffShowsAViewOnlyWithASelection)
+{
+    auto& artists = browser.GetArtistsController();
+    FilterCategoryRecordingView offScreen("List Artists Filter");
+    FilterCategoryRecordingView reacting("Grid Artists Filter");
+    reacting.reactToMouseWhenDisabled = true;
+    artists.RegisterView(&offScreen);
+    artists.RegisterView(&reacting);
+    offScreen.setVisible(true);
+    reacting.setVisible(true);
+    artists.SetListAll(false);
+    EXPECT_FALSE(reacting.isVisible()) << "nothing selected";
+    EXPECT_TRUE(offScreen.isVisible()) << "a view not on screen is left alone";
+    artists.SetSelected("Bo", true);
+    artists.SetListAll(false);
+    EXPECT_TRUE(reacting.isVisible());
+    EXPECT_FALSE(artists.IsAvailable("al", false)) << "only the selection counts";
+    EXPECT_TRUE(artists.IsAvailable("Bo", false));
+    artists.ClearViews();
+}
+
 // A browser view that records the popup operations it is asked for.
 class FilterCategoryBrowserView : public SmartComponent, public IPresetBrowserFilterView
 {
