@@ -32,6 +32,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
                                                  const std::vector<std::string>& instrumentNames)
     : mDatabasePath(databasePath), mPresetManager(presetManager), mInstrumentNames(instrumentNames)
 {
+    InitFilterControllers();
 }
 
 PresetBrowserController::~PresetBrowserController() = default;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "duvezezorizido/src/Preset/PresetDataId.h"
+#include "duvezezorizido/src/PresetBrowser/ActiveFilterList.h"
+#include "duvezezorizido/src/PresetBrowser/Database.h"
+#include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +18,40 @@ class BrowserToolbarPreset;
 class IPlaylistController;
 class IPresetManager;
 class PresetBrowserModel;
+class SmartComponent;
+
+// What the filter categories need of the browser view.
+class IPresetBrowserFilterView
+{
+public:
+    virtual ~IPresetBrowserFilterView() = default;
+    // The filter-popup-mode signal: true keeps the popup open for more choices.
+    virtual void EmitFilterPopupMode(bool stayOpen) = 0;
+    // Closes the filter popup and emits the signal with false.
+    virtual void CloseFilterPopup() = 0;
+    // The information bubble of an item; centre in screen coordinates.
+    virtual void ShowItemInfo(SmartFilledController& controller, int centreX, int centreY, const std::string& name,
+                              const std::string& label, const std::string& description, const std::string& imagePath,
+                              float value, bool flagA, bool flagB)
+    {
+        (void)controller, (void)centreX, (void)centreY, (void)name, (void)label, (void)description;
+        (void)imagePath, (void)value, (void)flagA, (void)flagB;
+    }
+};
+
+// The filter categories of the browser, in the order of their configuration.
+enum class FilterCategory
+{
+    Banks,
+    Types,
+    Subtypes,
+    Styles,
+    Instruments,
+    Artists,
+    SoundDesigners,
+};
+// The configuration of a category (both bank lists share the banks one).
+const FilterCategoryDescriptor& GetFilterCategoryDescriptor(FilterCategory category);
 
 // A change of preset information that the browser checks before applying it.
 struct PresetInfoEdit
@@ -82,7 +119,8 @@ public:
     static constexpr int32_t kAllBanks = 2;
 
     // The database the browser reads; not owned, may be null (no banks).
-    void SetModel(PresetBrowserModel* model) { mModel = model; }
+    // Setting one initialises the filter categories on it.
+    void SetModel(PresetBrowserModel* model);
     PresetBrowserModel* GetModel() const { return mModel; }
 
     // The names of the banks of the kind that hold presets of the registered
@@ -109,6 +147,61 @@ public:
     BrowserToolbarPreset* GetToolbar() const { return mToolbar; }
     void SetToolbar(BrowserToolbarPreset* toolbar) { mToolbar = toolbar; }
 
+    // Filter categories. The controllers live as long as the browser.
+    PacksController& GetBanksController() { return mBanksController; }
+    PacksController& GetSoundBanksController() { return mSoundBanksController; }
+    FilterTypesController& GetTypesController() { return mTypesController; }
+    FilterSubtypesController& GetSubtypesController() { return mSubtypesController; }
+    FilterCharacteristicsController& GetStylesController() { return mStylesController; }
+    FilterVariationsController& GetInstrumentsController() { return mInstrumentsController; }
+    SmartFilledController& GetArtistsController() { return mArtistsController; }
+    FilterDesignersController& GetDesignersController() { return mDesignersController; }
+    // All eight: banks, sound banks, types, subtypes, styles, instruments,
+    // artists, sound designers.
+    std::vector<SmartFilledController*> GetFilterControllers();
+    ActiveFilterList& GetActiveFilterList() { return mActiveFilters; }
+
+    // The database the filters read (the model's), or null.
+    Database* GetFilterDatabase();
+    // Runs a filter statement with those of the browser's current values
+    // (instruments, search pattern) that the text names; false on failure or
+    // without database.
+    bool ExecuteFilterStatement(const std::string& sql, RowCallback callback, void* argument);
+
+    // The preset list follows the filters.
+    virtual void OnFilterChanged();
+    // Runs the preset statement (instrument clause, search, every category's
+    // fragment, order) into the model's result rows.
+    void UpdatePresetList(bool keepSelection, bool notify);
+    // The SQL text of the last preset statement.
+    const std::string& GetLastPresetStatement() const { return mLastPresetStatement; }
+    // Reloads every category's items under the browser's own conditions
+    // (not under the categories' selections); only while updates are on.
+    void UpdateSmartFilledControllers(bool refilter);
+    // The names of each requested category that still have presets under the
+    // other categories' filters.
+    void UpdateSmartFilledMatchingNames();
+    // The WHERE conditions of the preset statement: the categories' fragments
+    // (none forItemLists; styles may extend joins), then the browser's own.
+    std::vector<std::string> BuildFilterClauses(bool forItemLists, std::string& joins);
+    // Re-applies every category's listAll to its views.
+    void RefreshFilterViews();
+    void SetFilterUpdatesEnabled(bool enabled) { mFilterUpdatesEnabled = enabled; }
+    bool AreFilterUpdatesEnabled() const { return mFilterUpdatesEnabled; }
+
+    // Binds the named filter widgets of the browser view to the categories.
+    // Throws CException when neither widget of the banks, or of the types,
+    // pair exists. The view's popup operations are used when it implements
+    // IPresetBrowserFilterView.
+    void setBrowserComponent(SmartComponent* browserView);
+    SmartComponent* GetBrowserComponent() const { return mBrowserView; }
+    // The browser view's popup operations, for the categories.
+    void NotifyFilterPopupMode(bool stayOpen);
+    void CloseFilterPopup();
+    void ShowItemInfo(SmartFilledController* controller, int centreX, int centreY, const std::string& name,
+                      const std::string& label, const std::string& description, const std::string& imagePath,
+                      float value, bool flagA, bool flagB);
+
     // Set when a host state restored the category, the playlist or the stage view.
     void SetContextFromHostState(bool restored) { mContextFromHostState = restored; }
     bool IsContextFromHostState() const { return mContextFromHostState; }
@@ -126,6 +219,30 @@ private:
     std::string mPackImagesFolder;
     static constexpr size_t kSlotCount = 3;
     std::array<PresetDataId, kSlotCount> mLoadedPresetIds;
+
+    struct BrowserConditions
+    {
+        std::string prefix; // common table expressions, may be empty
+        std::vector<std::string> conditions;
+        SqlParameters parameters;
+    };
+    void InitFilterControllers();
+    BrowserConditions BuildBrowserConditions() const;
+    void BindFilterWidgets();
+
+    PacksController mBanksController;
+    PacksController mSoundBanksController;
+    FilterTypesController mTypesController;
+    FilterSubtypesController mSubtypesController;
+    FilterCharacteristicsController mStylesController;
+    FilterVariationsController mInstrumentsController;
+    SmartFilledController mArtistsController;
+    FilterDesignersController mDesignersController;
+    ActiveFilterList mActiveFilters{*this};
+    SqlParameters mFilterParameters; // the browser's values of the statements being built
+    bool mFilterUpdatesEnabled = true;
+    SmartComponent* mBrowserView = nullptr; // not owned
+    std::string mLastPresetStatement;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

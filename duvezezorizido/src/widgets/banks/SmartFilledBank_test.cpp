@@ -67,6 +67,7 @@ struct SmartFilledBankTest : testing::Test
         model.GetOrAddPackKey("Other", false);
         std::filesystem::create_directories(packs);
         controller.SetImagesFolder(packs);
+        controller.LoadItems("SELECT name FROM Packs ORDER BY key_id", false);
         error = tree.Build();
         for (SimpleFilledComponent* bank : {static_cast<SimpleFilledComponent*>(&List()),
                                             static_cast<SimpleFilledComponent*>(&Pictures())}) {
