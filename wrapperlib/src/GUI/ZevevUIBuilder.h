@@ -55,6 +55,9 @@ public:
     // "param-selector" nor "macro-content-panel" has a widget yet.)
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateWrapperWidget(const xml_tools::Node* node,
                                                                        DuveZezorizIdo::DeclarativeUI::SShared& context);
+    // The builder's hook for tags the library does not know: CreateWrapperWidget.
+    std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateProductWidget(const xml_tools::Node* node,
+                                                                       const std::string& name) override;
 
     // The log folder the dump is written into.
     static std::string DumpFolder();
