@@ -51,6 +51,7 @@ ZevevUIBuilder::ZevevUIBuilder(BaseController& controller, DuveZezorizIdo::IPres
 {
     // The library's widgets are known to the factory before this builder builds.
     DuveZezorizIdo::RegisterLibraryWidgets();
+    RegisterMidiAssignmentListWidgets();
     shared.parameterControllerGenerator = this;
 }
 
@@ -95,7 +96,7 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWid
 {
     if (node == nullptr)
         return nullptr;
-    const juce::String tag = juce::String::fromUTF8(node->name()).toLowerCase();
+    const juce::String tag = juce::String::fromUTF8(node->name(), static_cast<int>(node->name_size())).toLowerCase();
     const xml_tools::Attribute* title = xml_tools::FindAttribute(node, "title");
     const std::string name = title ? context.ExpandConstants(std::string(title->value(), title->value_size())) : "";
     auto* midiManager = dynamic_cast<WrapperLib::IMidiAssignmentManager*>(GetMidiAssignmentManager());

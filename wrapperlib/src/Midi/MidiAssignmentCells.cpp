@@ -104,6 +104,8 @@ MidiAssignementCC::MidiAssignementCC(const std::string& name, IMidiAssignmentMan
     : MidiAssignementWidgetBase(manager, controller, channel, controllerSide),
       TextBox(name, DuveZezorizIdo::TextBoxAttributes{})
 {
+    // The default text box is read-only; the number is typed in it.
+    SetEditable(true);
     OnTextValidated(std::to_string(controller));
 }
 

@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/widgets/Button.h"
 
@@ -45,7 +47,25 @@ std::vector<ResultListColumn> MidiAssignmentListColumns(bool header)
     return columns;
 }
 
+// The plug-in builder makes the list's tags (its product widget hook).
+std::unique_ptr<SmartComponent> MidiAssignmentListCreateByProduct(DuveZezorizIdo::UIBuilder& builder,
+                                                                  const xml_tools::Node* node,
+                                                                  const std::string& name, bool&)
+{
+    return builder.CreateProductWidget(node, name);
+}
+
 } // namespace
+
+void RegisterMidiAssignmentListWidgets()
+{
+    DuveZezorizIdo::DeclarativeUI::WidgetRegistry& registry = DuveZezorizIdo::DeclarativeUI::WidgetRegistry::Library();
+    for (const char* tag : {"midiassignmentresultlist", "midiassignmentresultlistheader"}) {
+        const DuveZezorizIdo::DeclarativeUI::WidgetRegistry::Entry* known = registry.Find(tag);
+        if (known == nullptr || known->create == nullptr)
+            registry.Register({tag}, MidiAssignmentListCreateByProduct);
+    }
+}
 
 const std::array<MidiAssignmentColumn, 5>& MidiAssignmentColumns()
 {
@@ -230,6 +250,7 @@ void MidiAssignmentResultList::LayoutSelectorCells(MidiAssignementChannel& chann
     controllerCell.SetBackgroundColour(0x00000000u);
     controllerCell.SetInputRestrictions(3, "0123456789");
     controllerCell.UpdateAfterChildrenLoading();
+    controllerCell.SetEditable(editable);
     controllerCell.SetTextDisplay(true);
     controllerCell.GetEditor().setColour(juce::TextEditor::backgroundColourId,
                                          juce::Colour(kMidiAssignmentListHoverColour));

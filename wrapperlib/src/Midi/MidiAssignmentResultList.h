@@ -20,6 +20,11 @@
 
 namespace Vellmar::WrapperLib {
 
+// Routes the tags "midiassignmentresultlist" and
+// "midiassignmentresultlistheader" of the widget factory to the builder's
+// product widgets; once per process (later calls do nothing).
+void RegisterMidiAssignmentListWidgets();
+
 // One column of the assignment list and its header.
 struct MidiAssignmentColumn
 {
