@@ -196,6 +196,22 @@ TEST(MidiAssignmentResultList, LearningTheSelectedParameterReplacesItsRowInPlace
     EXPECT_EQ(f.list->GetRows()[1].controllerCell->GetText(), "40");
 }
 
+TEST(MidiAssignmentResultList, AChannelChosenInARowsCellMovesTheRowThroughTheTimer)
+{
+    MidiListFixture f;
+    f.Learn(4, 10, 0);
+    MidiAssignementChannel& cell = *f.list->GetRows()[0].channelCell;
+    cell.menuRunner = [](const juce::PopupMenu&, Dz::SmartComponent&) { return 5; };
+    // The cell's own unlearn reaches the list while the cell runs: it stays alive.
+    cell.mouseUp(EventAt(cell, 2, 2, 1000, juce::ModifierKeys::leftButtonModifier));
+    f.Tick();
+    ASSERT_EQ(f.list->GetRowCount(), 1);
+    EXPECT_EQ(f.Column(0), std::vector<std::string>{"5"});
+    EXPECT_EQ(f.Column(2), std::vector<std::string>{"P4"});
+    EXPECT_EQ(f.manager.GetCurrentMidiConfig(false).GetParamForCC(10, 4), 4);
+    EXPECT_TRUE(f.list->GetRows()[0].channelCell);
+}
+
 TEST(MidiAssignmentResultList, DeleteRemovesTheSelectedRowsAndUnlearnsThem)
 {
     MidiListFixture f;
