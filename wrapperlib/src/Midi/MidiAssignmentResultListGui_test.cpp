@@ -25,7 +25,7 @@ namespace Dz = Vellmar::DuveZezorizIdo;
 const std::string kMidiListGuiSliderStyle =
     R"( slider-margin="2" slider-border-thickness="1" slider-background-transparency="0" )";
 
-// The editor part of a controller: the list, its header and the learn button.
+// The editor side of a controller: the list, its header and the learn button.
 struct MidiListGui
 {
     explicit MidiListGui(const std::string& listAttributes = kMidiListGuiSliderStyle, bool withButton = true)
