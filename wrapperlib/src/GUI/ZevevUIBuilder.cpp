@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
+#include "wrapperlib/src/Midi/MidiAssignmentResultList.h"
 #include "wrapperlib/src/Midi/VellmarToolbarMidiConfig.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -41,6 +42,24 @@ void WriteDumpLine(std::ofstream& out, const ParamDescriptor& descriptor, uint32
         out << " ---- " << item << "\n";
 }
 
+// The plug-in's own widget of the tag (any letter case), named name; null
+// for any other tag.
+std::unique_ptr<DuveZezorizIdo::SmartComponent> MakeWrapperWidget(ZevevUIBuilder& builder,
+                                                                  const xml_tools::Node* node,
+                                                                  const std::string& name,
+                                                                  DuveZezorizIdo::DeclarativeUI::SShared& context)
+{
+    const juce::String tag = juce::String::fromUTF8(node->name(), static_cast<int>(node->name_size())).toLowerCase();
+    auto* midiManager = dynamic_cast<WrapperLib::IMidiAssignmentManager*>(builder.GetMidiAssignmentManager());
+    if (tag == "toolbar_midiconfig")
+        return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(node, name, context, midiManager);
+    if (tag == "midiassignmentresultlist" && midiManager)
+        return MidiAssignmentResultList::Create(node, name, context, builder.GetPresetManager(), *midiManager);
+    if (tag == "midiassignmentresultlistheader")
+        return MidiAssignmentResultListHeader::Create(node, name, context);
+    return nullptr;
+}
+
 } // namespace
 
 ZevevUIBuilder::ZevevUIBuilder(BaseController& controller, DuveZezorizIdo::IPresetManager* presetManager,
@@ -51,6 +70,7 @@ ZevevUIBuilder::ZevevUIBuilder(BaseController& controller, DuveZezorizIdo::IPres
 {
     // The library's widgets are known to the factory before this builder builds.
     DuveZezorizIdo::RegisterLibraryWidgets();
+    RegisterMidiAssignmentListWidgets();
     shared.parameterControllerGenerator = this;
 }
 
@@ -95,22 +115,17 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWid
 {
     if (node == nullptr)
         return nullptr;
-    const std::string tag = node->name();
-    const xml_tools::Attribute* nameAttribute = xml_tools::FindAttribute(node, "name");
-    const std::string name = nameAttribute ? nameAttribute->value() : "";
-    auto* midiManager = dynamic_cast<WrapperLib::IMidiAssignmentManager*>(GetMidiAssignmentManager());
-    if (tag == "toolbar_midiconfig")
-        return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(node, name, context, midiManager);
-    return nullptr;
+    const xml_tools::Attribute* title = xml_tools::FindAttribute(node, "title");
+    const std::string name = title ? context.ExpandConstants(std::string(title->value(), title->value_size())) : "";
+    return MakeWrapperWidget(*this, node, name, context);
 }
 
 std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateProductWidget(const xml_tools::Node* node,
                                                                                    const std::string& name)
 {
-    if (node && std::string_view(node->name()) == "toolbar_midiconfig")
-        return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(
-            node, name, shared, dynamic_cast<WrapperLib::IMidiAssignmentManager*>(GetMidiAssignmentManager()));
-    return CreateWrapperWidget(node, shared);
+    if (node == nullptr)
+        return nullptr;
+    return MakeWrapperWidget(*this, node, name, shared);
 }
 
 std::string ZevevUIBuilder::DumpFolder()

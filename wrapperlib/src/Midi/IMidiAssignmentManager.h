@@ -20,6 +20,13 @@ public:
     virtual int32_t GetMidiLearnParamId() const = 0;
     virtual int32_t GetAssignmentChangedParamId() const = 0;
     virtual std::string GetParamName(int32_t paramId) const = 0;
+    // Learn or unlearn; notifyHost also asks the host to read the controller
+    // mapping again (here: the plain learn).
+    using MidiConfigManager::SetMIDICCAssigned;
+    virtual bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side, bool /*notifyHost*/)
+    {
+        return SetMIDICCAssigned(paramId, controller, channel, side);
+    }
 };
 
 } // namespace Vellmar::WrapperLib

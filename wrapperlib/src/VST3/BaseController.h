@@ -414,7 +414,7 @@ public:
     bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side) override;
     // Learns or unlearns, publishes the change as a MidiAssignmentRecord and,
     // with notifyHost, asks the host to read the controller mapping again.
-    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side, bool notifyHost);
+    bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side, bool notifyHost) override;
     void NotifyMidiConfigChanged() override;
     void NotifyAssignmentChanged(int32_t paramId, int controller, int channel, float min, float max,
                                  bool side) override;
