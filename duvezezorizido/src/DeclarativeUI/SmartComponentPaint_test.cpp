@@ -2,6 +2,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/ImageResourcesTestSupport_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "basictools/resources/Resources.h"
@@ -179,22 +180,9 @@ TEST(SmartComponentPaint, CacheRefreshRendersTheWidgetOnce)
 
 // Image files of a temporary folder, which is the resources folder meanwhile
 // (images are read from the resource folders only).
-struct ImageFiles
+struct ImageFiles : imagetest::ImageResourcesFolder
 {
-    ImageFiles()
-        : folder(juce::File::createTempFile("paint_images")),
-          previousResources(Resources::GetInstance().GetResourcesFolder())
-    {
-        folder.createDirectory();
-        Resources::GetInstance().SetResourcesFolder(folder.getFullPathName().toStdString() + "/");
-        VellmarImageManager::DestroyInstance();
-    }
-    ~ImageFiles()
-    {
-        VellmarImageManager::DestroyInstance();
-        Resources::GetInstance().SetResourcesFolder(previousResources);
-        folder.deleteRecursively();
-    }
+    ImageFiles() : ImageResourcesFolder("paint_images") {}
     std::string Png(const std::string& name, juce::Colour colour) const
     {
         juce::Image image(juce::Image::ARGB, 8, 8, true);
@@ -211,8 +199,6 @@ struct ImageFiles
                              R"(<rect x="0" y="0" width="10" height="10" fill="#000000"/></svg>)");
         return file.getFullPathName().toStdString();
     }
-    juce::File folder;
-    const std::string previousResources;
 };
 
 TEST(SmartComponentPaint, ImagesFillTheImageRectangle)

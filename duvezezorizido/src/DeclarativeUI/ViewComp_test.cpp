@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ViewCompOpenGLTestSupport_test.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
@@ -184,48 +185,9 @@ public:
     }
 };
 
-// KESTROLYN_FORCE_OPENGL=1 while it lives: the OpenGL path also on a
-// software rasteriser, as the machines without a graphics processor have.
-struct ForcedOpenGL
-{
-    ForcedOpenGL() { setenv("KESTROLYN_FORCE_OPENGL", "1", 1); }
-    ~ForcedOpenGL() { unsetenv("KESTROLYN_FORCE_OPENGL"); }
-};
-
 // A desktop window holding a base view and its root view, drawn through
 // OpenGL (forced on).
-struct GLWindow
-{
-    GLWindow()
-    {
-        base.setBounds(0, 0, 60, 60);
-        view.setBounds(0, 0, 60, 60);
-        base.addToDesktop(0);
-        base.setVisible(true);
-        view.SetBaseView(&base);
-        view.AttachToParentRenderContext();
-    }
-    ~GLWindow()
-    {
-        view.DestroyOpenGLContext();
-        base.removeChildComponent(&view);
-        base.removeFromDesktop();
-    }
-    // Pumps the message loop until n more frames were drawn (false when they never come).
-    bool Frames(int n)
-    {
-        const int target = view.frames.load() + n;
-        for (int i = 0; i < 2000 && view.frames.load() < target; ++i) {
-            if (view.GetOpenGLContext() != nullptr)
-                view.GetOpenGLContext()->triggerRepaint();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return view.frames.load() >= target;
-    }
-    ForcedOpenGL forced;
-    ProbeView view;
-    BaseView base{nullptr, &view, true};
-};
+using GLWindow = viewcomptest::OpenGLWindow<ProbeView>;
 
 TEST(ViewComp, TreeIsDrawnThroughOpenGLWithClipsAndOverlay)
 {

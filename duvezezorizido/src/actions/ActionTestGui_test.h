@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -21,11 +22,33 @@ namespace Vellmar::DuveZezorizIdo::actiontest {
 
 using Strings = std::vector<std::string>;
 
+// The "actions" document of the given action elements.
+inline std::unique_ptr<xml_tools::XmlDocument> ActionsDocument(const std::string& actions)
+{
+    return xml_tools::CreateDocumentFromString("<actions>" + actions + "</actions>", false);
+}
+
+// Builds the tree's widgets, then the document's actions, then runs
+// afterActions; the message of the CException thrown, empty when none.
+inline std::string BuildWidgetsThenActions(guitest::Tree& tree, const xml_tools::XmlDocument& actions,
+                                           const std::function<void()>& afterActions = {})
+{
+    if (std::string error = tree.Build(); !error.empty())
+        return error;
+    try {
+        tree.builder.BuildActionsNode(actions.root);
+        if (afterActions)
+            afterActions();
+    } catch (const CException& error) {
+        return testsupport::MessageOf(error);
+    }
+    return {};
+}
+
 struct ActionGui
 {
     ActionGui(const std::string& components, const std::string& actions)
-        : tree(components),
-          actionsDocument(xml_tools::CreateDocumentFromString("<actions>" + actions + "</actions>", false))
+        : tree(components), actionsDocument(ActionsDocument(actions))
     {
         generator.model.params[7] = {"Page", 0.0f, 4};
         generator.model.params[8] = {"Pair", 0.0f, 2};
@@ -43,17 +66,12 @@ struct ActionGui
     // loaded; the message of the CException thrown, empty when none.
     std::string Build(bool load = true)
     {
-        if (std::string error = tree.Build(); !error.empty())
-            return error;
-        try {
-            tree.builder.BuildActionsNode(actionsDocument->root);
-            if (load)
-                for (const auto& [name, action] : tree.builder.shared.actions)
-                    action->onAllGUILoaded();
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        return {};
+        if (!load)
+            return BuildWidgetsThenActions(tree, *actionsDocument);
+        return BuildWidgetsThenActions(tree, *actionsDocument, [this] {
+            for (const auto& [name, action] : tree.builder.shared.actions)
+                action->onAllGUILoaded();
+        });
     }
     template <typename Action>
     Action& As(const std::string& name)

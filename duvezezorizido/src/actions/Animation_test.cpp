@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/actions/Animation.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/ActionTestGui_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
@@ -58,8 +59,7 @@ std::string AnimationStripBytes(int frames)
 struct AnimationGui
 {
     explicit AnimationGui(const std::string& actions)
-        : tree(R"(<label title="L"/><ibutton title="T"/>)"),
-          actionsDocument(xml_tools::CreateDocumentFromString("<actions>" + actions + "</actions>", false))
+        : tree(R"(<label title="L"/><ibutton title="T"/>)"), actionsDocument(actiontest::ActionsDocument(actions))
     {
         resources.folder.MakeFile("anim.astr", AnimationStripBytes(10));
         VellmarImageManager::DestroyInstance();
@@ -69,13 +69,8 @@ struct AnimationGui
 
     std::string Build()
     {
-        if (std::string error = tree.Build(); !error.empty())
+        if (std::string error = actiontest::BuildWidgetsThenActions(tree, *actionsDocument); !error.empty())
             return error;
-        try {
-            tree.builder.BuildActionsNode(actionsDocument->root);
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
         animation = dynamic_cast<Animation*>(tree.builder.shared.actions.at("An"));
         if (animation == nullptr)
             return "not an animation";

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/ActionFactoryTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,10 @@ struct ComponentFlasherBuild
     // The factory's error text; empty when the flasher was made.
     std::string Make(const std::string& element)
     {
-        document = xml_tools::CreateDocumentFromString(element, false);
-        try {
-            action = tree.builder.CreateAction(document->root, "component-flasher", "Flasher");
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        flasher = dynamic_cast<ComponentFlasher*>(action.get());
-        return {};
+        std::string error = made.Make(tree, element, "component-flasher", "Flasher");
+        if (error.empty())
+            flasher = made.As<ComponentFlasher>();
+        return error;
     }
     uint32_t Colour(const std::string& name)
     {
@@ -45,8 +42,7 @@ struct ComponentFlasherBuild
 
     guitest::Tree tree;
     bool built = false;
-    std::unique_ptr<xml_tools::XmlDocument> document;
-    std::unique_ptr<ISmartComponentListener> action;
+    actiontest::FactoryAction made;
     ComponentFlasher* flasher = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/actions/EnvelopePanelManager.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/ActionFactoryTestSupport_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +24,17 @@ struct EnvelopePanelManagerBuild
     }
     std::string Make(const std::string& tag, const std::string& element)
     {
-        document = xml_tools::CreateDocumentFromString(element, false);
-        try {
-            action = tree.builder.CreateAction(document->root, tag, "Panels");
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        manager = dynamic_cast<EnvelopePanelManager*>(action.get());
-        return {};
+        std::string error = made.Make(tree, element, tag, "Panels");
+        if (error.empty())
+            manager = made.As<EnvelopePanelManager>();
+        return error;
     }
-    std::string Shown()
-    {
-        std::string shown;
-        for (const char* name : {"P0", "P1", "P2", "R0", "R1"})
-            if (tree.Widget(name).isVisible())
-                shown += std::string(shown.empty() ? "" : " ") + name;
-        return shown;
-    }
+    std::string Shown() { return actiontest::VisibleWidgets(tree, {"P0", "P1", "P2", "R0", "R1"}); }
 
     widgettest::FakeGenerator generator;
     guitest::Tree tree;
     bool built = false;
-    std::unique_ptr<xml_tools::XmlDocument> document;
-    std::unique_ptr<ISmartComponentListener> action;
+    actiontest::FactoryAction made;
     EnvelopePanelManager* manager = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/actions/EnvelopeTabbedGroup.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/ActionFactoryTestSupport_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
 #include <gtest/gtest.h>
@@ -22,29 +23,17 @@ struct EnvelopeTabbedGroupBuild
     }
     std::string Make(const std::string& element)
     {
-        document = xml_tools::CreateDocumentFromString(element, false);
-        try {
-            action = tree.builder.CreateAction(document->root, "env_tabbed_group", "Envelopes");
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        group = dynamic_cast<EnvelopeTabbedGroup*>(action.get());
-        return {};
+        std::string error = made.Make(tree, element, "env_tabbed_group", "Envelopes");
+        if (error.empty())
+            group = made.As<EnvelopeTabbedGroup>();
+        return error;
     }
-    std::string Shown()
-    {
-        std::string shown;
-        for (const char* name : {"E0", "E1", "E2", "E3"})
-            if (tree.Widget(name).isVisible())
-                shown += std::string(shown.empty() ? "" : " ") + name;
-        return shown;
-    }
+    std::string Shown() { return actiontest::VisibleWidgets(tree, {"E0", "E1", "E2", "E3"}); }
 
     widgettest::FakeGenerator generator;
     guitest::Tree tree;
     bool built = false;
-    std::unique_ptr<xml_tools::XmlDocument> document;
-    std::unique_ptr<ISmartComponentListener> action;
+    actiontest::FactoryAction made;
     EnvelopeTabbedGroup* group = nullptr;
 };
 

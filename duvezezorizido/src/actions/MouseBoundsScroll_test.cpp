@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/actions/MouseBoundsScroll.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/ActionFactoryTestSupport_test.h"
 #include "duvezezorizido/src/actions/IMouseBoundsScrollComp.h"
 #include "duvezezorizido/src/widgets/DraggablePoint.h"
 #include "duvezezorizido/src/widgets/TimeRuler.h"
@@ -50,14 +51,10 @@ struct MouseBoundsScrollBuild
     }
     std::string Make(const std::string& element)
     {
-        document = xml_tools::CreateDocumentFromString(element, false);
-        try {
-            action = tree.builder.CreateAction(document->root, "mouseboundsscroll", "Scroll");
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        scroll = dynamic_cast<MouseBoundsScroll*>(action.get());
-        return {};
+        std::string error = made.Make(tree, element, "mouseboundsscroll", "Scroll");
+        if (error.empty())
+            scroll = made.As<MouseBoundsScroll>();
+        return error;
     }
     // The point goes down at content x and is dragged dx further.
     void Drag(int x, float dx)
@@ -72,8 +69,7 @@ struct MouseBoundsScrollBuild
     std::unique_ptr<MouseBoundsScrollEditor> editor = std::make_unique<MouseBoundsScrollEditor>();
     guitest::Tree tree;
     bool built = false;
-    std::unique_ptr<xml_tools::XmlDocument> document;
-    std::unique_ptr<ISmartComponentListener> action;
+    actiontest::FactoryAction made;
     MouseBoundsScroll* scroll = nullptr;
 };
 

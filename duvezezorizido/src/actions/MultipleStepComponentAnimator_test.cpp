@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/actions/MultipleStepComponentAnimator.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/ActionTestGui_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -23,7 +24,7 @@ struct MsAnimatorGui
 {
     explicit MsAnimatorGui(const std::string& actions)
         : tree(R"(<label title="A" x="10" y="20" w="100" h="50"/><label title="B" x="0" y="0" w="40" h="40"/>)"),
-          actionsDocument(xml_tools::CreateDocumentFromString("<actions>" + actions + "</actions>", false))
+          actionsDocument(actiontest::ActionsDocument(actions))
     {
         generator.model.params[4] = {"Disable", 0.0f};
         generator.model.params[5] = {"Pos", 0.0f};
@@ -38,13 +39,8 @@ struct MsAnimatorGui
     // Builds the actions without the pass that follows the build.
     std::string Build()
     {
-        if (std::string error = tree.Build(); !error.empty())
+        if (std::string error = actiontest::BuildWidgetsThenActions(tree, *actionsDocument); !error.empty())
             return error;
-        try {
-            tree.builder.BuildActionsNode(actionsDocument->root);
-        } catch (const CException& error) {
-            return testsupport::MessageOf(error);
-        }
         animator = dynamic_cast<MultipleStepComponentAnimator*>(tree.builder.shared.actions.at("M"));
         if (animator == nullptr)
             return "not an animator";

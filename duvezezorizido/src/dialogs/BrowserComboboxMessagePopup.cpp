@@ -16,14 +16,11 @@ std::unique_ptr<BrowserComboboxMessagePopup> BrowserComboboxMessagePopup::Create
     return CreatePopupFromNode<BrowserComboboxMessagePopup>(node, name, shared);
 }
 
-BrowserComboboxMessagePopup::BrowserComboboxMessagePopup(const std::string& name)
-    : ATopLevelComponent(name, kInitialFlags)
+BrowserComboboxMessagePopup::BrowserComboboxMessagePopup(const std::string& name) : TextEntryPopup(name, kInitialFlags)
 {
-    // The popup keeps the size the XML gives it.
-    SetAutoResize(false);
 }
 
-BrowserComboboxMessagePopup::~BrowserComboboxMessagePopup() { stopTimer(); }
+BrowserComboboxMessagePopup::~BrowserComboboxMessagePopup() = default;
 
 void BrowserComboboxMessagePopup::UpdateAfterChildrenLoading()
 {
@@ -33,32 +30,16 @@ void BrowserComboboxMessagePopup::UpdateAfterChildrenLoading()
         FindChildByName("BrowserComboboxMessagePopup Save Pack Selector", true));
     if (mSelector == nullptr)
         THROW_CEXCEPTION("Missing mandatory BrowserCombobox in BrowserComboboxMessagePopup");
-    if (GetButton(0).component != nullptr) {
-        SetButton(0, "Ok", true, [this] {
-            Confirm();
-            return true;
-        });
-        SetButtonClosesPopup(0, true);
-    }
-    if (GetButton(1).component != nullptr) {
-        SetButton(1, "Cancel", true, [] { return true; });
-        SetButtonClosesPopup(1, true);
-    }
+    SetOkCancelButtons([this] {
+        Confirm();
+        return true;
+    });
     // The buttons report to the popup already (GetButtonListener).
     SmartComponent::AddListener(mSelector, this);
     if (TextBox* box = mSelector->GetTextBox()) {
         SmartComponent::AddListener(box, this);
         box->SetInputRestrictions(kMaxNameLength, kNameCharacters);
     }
-}
-
-void BrowserComboboxMessagePopup::UpdateChildrenBounds()
-{
-    if (IsResizing())
-        return;
-    ATopLevelComponent::UpdateChildrenBounds();
-    const SmartComponent* message = GetMessageComponent();
-    SetFixedHeight(getHeight() - (message ? message->getHeight() : 0));
 }
 
 void BrowserComboboxMessagePopup::Confirm()
@@ -72,34 +53,13 @@ void BrowserComboboxMessagePopup::Confirm()
 
 void BrowserComboboxMessagePopup::StartTextEntry()
 {
-    stopTimer();
+    StopFocusStep();
     if (mSelector == nullptr)
         return;
     if (TextBox* box = mSelector->GetTextBox())
         box->SetEditorVisible(true);
     if (isShowing())
         grabKeyboardFocus();
-}
-
-void BrowserComboboxMessagePopup::ShowPopupComponent(bool shown)
-{
-    if (shown) {
-        if (GetParentSmartComponent() != nullptr)
-            ATopLevelComponent::Open();
-        else
-            IMessagePopup::ShowPopupComponent(true);
-        if (mSelector != nullptr)
-            startTimer(kFocusDelayMs);
-        return;
-    }
-    stopTimer();
-    if (GetParentSmartComponent() != nullptr)
-        ATopLevelComponent::Close();
-    else
-        IMessagePopup::ShowPopupComponent(false);
-    // A closed caller's callbacks never run later: callers set them before each Open.
-    confirmCallback = nullptr;
-    SetOkCancelCallbacks(nullptr);
 }
 
 bool BrowserComboboxMessagePopup::keyPressed(const juce::KeyPress& key)
@@ -140,11 +100,6 @@ void BrowserComboboxMessagePopup::onSmartComponentReturnPressed(SmartComponent* 
         Confirm();
         Close();
     });
-}
-
-void BrowserComboboxMessagePopup::timerCallback()
-{
-    GuardCallback(*this, "text entry", [this] { StartTextEntry(); });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

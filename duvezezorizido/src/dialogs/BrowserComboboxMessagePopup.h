@@ -1,9 +1,6 @@
 #pragma once
 
-#include "duvezezorizido/src/dialogs/IMessagePopup.h"
-#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
-
-#include <juce_events/juce_events.h>
+#include "duvezezorizido/src/dialogs/TextEntryPopup.h"
 
 #include <functional>
 #include <memory>
@@ -21,11 +18,10 @@ class BrowserCombobox;
 // The text box takes at most 32 characters of a pack name's set. Half a
 // second after opening, the text box's editor shows and the popup takes the
 // keyboard focus. Closing drops the callbacks. Message thread.
-class BrowserComboboxMessagePopup : public ATopLevelComponent, public IMessagePopup, private juce::Timer
+class BrowserComboboxMessagePopup : public TextEntryPopup
 {
 public:
     static constexpr uint8_t kInitialFlags = kDarkenParent | kCentreOnOpening | kCloseOnEscape;
-    static constexpr int kFocusDelayMs = 500;
     static constexpr int kMaxNameLength = 32;
     static constexpr const char* kNameCharacters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
@@ -37,15 +33,10 @@ public:
     explicit BrowserComboboxMessagePopup(const std::string& name);
     ~BrowserComboboxMessagePopup() override;
 
-    SmartComponent& GetPopupComponent() override { return *this; }
     std::string GetTypeName() const override { return "BrowserComboboxMessagePopup"; }
-    void Open() override { IMessagePopup::Open(); }
-    void Close() override { IMessagePopup::Close(); }
     // The top-level panel's, the parts, then the selector and the two buttons.
     // Throws CException "Missing mandatory BrowserCombobox in BrowserComboboxMessagePopup".
     void UpdateAfterChildrenLoading() override;
-    // Nothing while the popup lays itself out; afterwards measures the fixed height again.
-    void UpdateChildrenBounds() override;
     // Return without Shift, Control or Alt confirms and closes; then the top level's keys.
     bool keyPressed(const juce::KeyPress& key) override;
 
@@ -56,10 +47,9 @@ public:
     // The step of the Ok button: the selector's text, or the default text
     // when it is empty, to the confirm callback.
     void Confirm();
-    // The focus step that follows an opening (the timer's).
-    void StartTextEntry();
+    // The focus step: the text box's editor shows and the popup takes the keyboard focus.
+    void StartTextEntry() override;
     BrowserCombobox* GetSelector() const { return mSelector; }
-    bool IsFocusStepPending() const { return isTimerRunning(); }
 
     // Used when the user confirms an empty text.
     std::string defaultText;
@@ -67,12 +57,11 @@ public:
     std::function<void(const std::string&)> confirmCallback;
 
 protected:
-    ISmartComponentListener* GetButtonListener() override { return this; }
-    void ShowPopupComponent(bool shown) override;
+    bool HasTextEntry() const override { return mSelector != nullptr; }
+    // The confirm callback goes.
+    void OnTextEntryClosed() override { confirmCallback = nullptr; }
 
 private:
-    void timerCallback() override;
-
     BrowserCombobox* mSelector = nullptr; // non-owning, a descendant
 };
 

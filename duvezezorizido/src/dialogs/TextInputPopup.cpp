@@ -32,13 +32,9 @@ std::unique_ptr<TextInputPopup> TextInputPopup::Create(const xml_tools::Node* no
     return CreatePopupFromNode<TextInputPopup>(node, name, shared);
 }
 
-TextInputPopup::TextInputPopup(const std::string& name) : ATopLevelComponent(name, kInitialFlags)
-{
-    // The popup keeps the size the XML gives it.
-    SetAutoResize(false);
-}
+TextInputPopup::TextInputPopup(const std::string& name) : TextEntryPopup(name, kInitialFlags) {}
 
-TextInputPopup::~TextInputPopup() { stopTimer(); }
+TextInputPopup::~TextInputPopup() = default;
 
 void TextInputPopup::UpdateAfterChildrenLoading()
 {
@@ -47,24 +43,8 @@ void TextInputPopup::UpdateAfterChildrenLoading()
     mTextBox = dynamic_cast<TextBox*>(FindChildByName(GetNamePrefix() + "TextInputPopup Text Entry", true));
     if (mTextBox == nullptr)
         THROW_CEXCEPTION("Missing mandatory TextBox in TextInputPopup");
-    if (GetButton(0).component != nullptr) {
-        SetButton(0, "Ok", true, [this] { return Confirm(); });
-        SetButtonClosesPopup(0, true);
-    }
-    if (GetButton(1).component != nullptr) {
-        SetButton(1, "Cancel", true, [] { return true; });
-        SetButtonClosesPopup(1, true);
-    }
+    SetOkCancelButtons([this] { return Confirm(); });
     SmartComponent::AddListener(mTextBox, this);
-}
-
-void TextInputPopup::UpdateChildrenBounds()
-{
-    if (IsResizing())
-        return;
-    ATopLevelComponent::UpdateChildrenBounds();
-    const SmartComponent* message = GetMessageComponent();
-    SetFixedHeight(getHeight() - (message ? message->getHeight() : 0));
 }
 
 bool TextInputPopup::Confirm()
@@ -77,34 +57,18 @@ bool TextInputPopup::Confirm()
 
 void TextInputPopup::StartTextEntry()
 {
-    stopTimer();
+    StopFocusStep();
     if (mTextBox == nullptr)
         return;
     mTextBox->SetEditorVisible(true);
     mTextBox->MoveCaretToEnd();
 }
 
-void TextInputPopup::ShowPopupComponent(bool shown)
+void TextInputPopup::OnTextEntryClosed()
 {
-    if (shown) {
-        if (GetParentSmartComponent() != nullptr)
-            ATopLevelComponent::Open();
-        else
-            IMessagePopup::ShowPopupComponent(true);
-        if (mTextBox != nullptr)
-            startTimer(kFocusDelayMs);
-        return;
-    }
-    stopTimer();
-    if (GetParentSmartComponent() != nullptr)
-        ATopLevelComponent::Close();
-    else
-        IMessagePopup::ShowPopupComponent(false);
     if (mTextBox != nullptr)
         mTextBox->SetEditorVisible(false);
-    // A closed caller's callbacks never run later: callers set them before each Open.
     confirmCallback = nullptr;
-    SetOkCancelCallbacks(nullptr);
 }
 
 void TextInputPopup::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e)
@@ -138,11 +102,6 @@ bool TextInputPopup::onSmartComponentEscapePressed(SmartComponent* component)
         return false;
     Close();
     return true;
-}
-
-void TextInputPopup::timerCallback()
-{
-    GuardCallback(*this, "text entry", [this] { StartTextEntry(); });
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "duvezezorizido/src/dialogs/IMessagePopup.h"
-#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
-
-#include <juce_events/juce_events.h>
+#include "duvezezorizido/src/dialogs/TextEntryPopup.h"
 
 #include <functional>
 #include <memory>
@@ -21,11 +18,10 @@ class TextBox;
 // callback answers true (or when there is none). Escape in the box or on a
 // button closes it. Half a second after opening, the box starts editing with
 // the caret at the end. Message thread.
-class TextInputPopup : public ATopLevelComponent, public IMessagePopup, private juce::Timer
+class TextInputPopup : public TextEntryPopup
 {
 public:
     static constexpr uint8_t kInitialFlags = kDarkenParent;
-    static constexpr int kFocusDelayMs = 500;
 
     // The widget: the initial flags, scaled bounds, then the top-level attributes.
     static std::unique_ptr<TextInputPopup> Create(const xml_tools::Node* node, const std::string& name,
@@ -34,15 +30,10 @@ public:
     explicit TextInputPopup(const std::string& name);
     ~TextInputPopup() override;
 
-    SmartComponent& GetPopupComponent() override { return *this; }
     std::string GetTypeName() const override { return "TextInputPopup"; }
-    void Open() override { IMessagePopup::Open(); }
-    void Close() override { IMessagePopup::Close(); }
     // The top-level panel's, the parts, then the text box and the two
     // buttons. Throws CException "Missing mandatory TextBox in TextInputPopup".
     void UpdateAfterChildrenLoading() override;
-    // Nothing while the popup lays itself out; afterwards measures the fixed height again.
-    void UpdateChildrenBounds() override;
 
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
@@ -51,21 +42,19 @@ public:
 
     // The step of the Ok button: true closes the popup.
     bool Confirm();
-    // The focus step that follows an opening (the timer's).
-    void StartTextEntry();
+    // The focus step: the box edits with the caret at the end.
+    void StartTextEntry() override;
     TextBox* GetTextBox() const { return mTextBox; }
-    bool IsFocusStepPending() const { return isTimerRunning(); }
 
     // Takes the entered text; true closes the popup. Empty: the popup closes.
     std::function<bool(const std::string&)> confirmCallback;
 
 protected:
-    ISmartComponentListener* GetButtonListener() override { return this; }
-    void ShowPopupComponent(bool shown) override;
+    bool HasTextEntry() const override { return mTextBox != nullptr; }
+    // The box stops editing; the confirm callback goes.
+    void OnTextEntryClosed() override;
 
 private:
-    void timerCallback() override;
-
     TextBox* mTextBox = nullptr; // non-owning, a descendant
 };
 

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/widgets/BaseViewOpenGLAdapter.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewCompOpenGLTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -56,39 +57,7 @@ public:
 };
 
 // A base view on the desktop holding the root view, 60 x 60.
-struct BaseViewOpenGLAdapterWindow
-{
-    BaseViewOpenGLAdapterWindow()
-    {
-        setenv("KESTROLYN_FORCE_OPENGL", "1", 1);
-        base.setBounds(0, 0, 60, 60);
-        view.setBounds(0, 0, 60, 60);
-        base.addToDesktop(0);
-        base.setVisible(true);
-        view.SetBaseView(&base);
-        view.AttachToParentRenderContext();
-    }
-    ~BaseViewOpenGLAdapterWindow()
-    {
-        view.DestroyOpenGLContext();
-        base.removeChildComponent(&view);
-        base.removeFromDesktop();
-        unsetenv("KESTROLYN_FORCE_OPENGL");
-    }
-    // Pumps the message loop until n more frames were drawn.
-    bool Frames(int n)
-    {
-        const int target = view.frames.load() + n;
-        for (int i = 0; i < 2000 && view.frames.load() < target; ++i) {
-            if (view.GetOpenGLContext() != nullptr)
-                view.GetOpenGLContext()->triggerRepaint();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return view.frames.load() >= target;
-    }
-    BaseViewOpenGLAdapterRoot view;
-    BaseView base{nullptr, &view, true};
-};
+using BaseViewOpenGLAdapterWindow = viewcomptest::OpenGLWindow<BaseViewOpenGLAdapterRoot>;
 
 } // namespace
 

@@ -82,6 +82,16 @@ std::vector<int32_t> StepParamLayout::BuildList(const std::string& componentName
     return list;
 }
 
+StepRollAttributes::StepRollAttributes(const XmlAttributeReader& read, const xml_tools::Node* node,
+                                       const ParametersAttributes& parameters, const std::string& componentName)
+    : stepCount(read.Integer("steps-count", 64)),
+      voices(read.Integer("max-steps-per-column", 6)),
+      edit(read.Has("edit") && xml_tools::ParseBool(read.Raw("edit"), node->name(), "edit")),
+      layout(stepCount, voices),
+      list(layout.BuildList(componentName, parameters.paramIds, parameters.paramTitles))
+{
+}
+
 juce::Colour SaturatedNoteColour(juce::Colour steps, float param2)
 {
     const float saturation = std::min(1.0f, steps.getSaturation() * (0.4f + 0.6f * param2));
@@ -121,13 +131,10 @@ std::unique_ptr<SmartComponent> PianoRollWithFloatParams::Create(const xml_tools
     const ParametersAttributes parameters(node, name, shared, "param");
     XmlAttributeReader read(node, style, shared);
     const int32_t rowCount = read.Integer("rows-count", 128);
-    const int32_t stepCount = read.Integer("steps-count", 64);
-    const int32_t voices = read.Integer("max-steps-per-column", 6);
-    const bool edit = read.Has("edit") && xml_tools::ParseBool(read.Raw("edit"), node->name(), "edit");
-    const StepParamLayout layout(stepCount, voices);
-    const std::vector<int32_t> list = layout.BuildList(name, parameters.paramIds, parameters.paramTitles);
-    auto roll = std::make_unique<PianoRollWithFloatParams>(name, shared.parameterControllerGenerator, list, rowCount,
-                                                           stepCount, voices, edit, layout);
+    const StepRollAttributes step(read, node, parameters, name);
+    auto roll = std::make_unique<PianoRollWithFloatParams>(name, shared.parameterControllerGenerator, step.list,
+                                                           rowCount, step.stepCount, step.voices, step.edit,
+                                                           step.layout);
     roll->ReadAttributes(node, style, shared);
     roll->pitchReset = read.ConstantBool("PitchReset", true, true);
     return roll;

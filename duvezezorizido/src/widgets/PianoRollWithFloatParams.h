@@ -46,6 +46,24 @@ struct StepParamLayout
     size_t count;
 };
 
+struct ParametersAttributes;
+
+// The attributes both float-parameter rolls read from their element, in this
+// order: "steps-count" (64), "max-steps-per-column" (6) and "edit" (false),
+// then the layout they give and the parameter list built on it. Throws
+// CException for unreadable values and unsupported parameter titles.
+struct StepRollAttributes
+{
+    StepRollAttributes(const XmlAttributeReader& read, const xml_tools::Node* node,
+                       const ParametersAttributes& parameters, const std::string& componentName);
+
+    int32_t stepCount;
+    int32_t voices;
+    bool edit;
+    StepParamLayout layout;
+    std::vector<int32_t> list;
+};
+
 // The polyphonic step sequencer: a piano roll whose rows are pitches (top row
 // the highest) bound to one pitch, length and velocity parameter per step and
 // voice, and a state per step. The grids are the working model, rebuilt one

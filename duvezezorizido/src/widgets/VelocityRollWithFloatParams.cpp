@@ -57,13 +57,9 @@ std::unique_ptr<SmartComponent> VelocityRollWithFloatParams::Create(const xml_to
     const xml_tools::Node* style = shared.GetStyleNode(node);
     const ParametersAttributes parameters(node, name, shared, "param");
     XmlAttributeReader read(node, style, shared);
-    const int32_t stepCount = read.Integer("steps-count", 64);
-    const int32_t voices = read.Integer("max-steps-per-column", 6);
-    const bool edit = read.Has("edit") && xml_tools::ParseBool(read.Raw("edit"), node->name(), "edit");
-    const StepParamLayout layout(stepCount, voices);
-    const std::vector<int32_t> list = layout.BuildList(name, parameters.paramIds, parameters.paramTitles);
-    auto roll = std::make_unique<VelocityRollWithFloatParams>(name, shared.parameterControllerGenerator, list,
-                                                              stepCount, voices, edit, layout);
+    const StepRollAttributes step(read, node, parameters, name);
+    auto roll = std::make_unique<VelocityRollWithFloatParams>(name, shared.parameterControllerGenerator, step.list,
+                                                              step.stepCount, step.voices, step.edit, step.layout);
     roll->ReadAttributes(node, style, shared);
     return roll;
 }

@@ -1,6 +1,7 @@
 // The controller with the product's own files: initialize loads the actions
 // file, and the behaviours it declares act through the controller's services.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
@@ -56,19 +57,7 @@ class ProductControllerActions : public ::testing::Test
 protected:
     ProductControllerActions() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
 
-    void SetUp() override
-    {
-        ProcessorDescriptors::DestroyInstance();
-        InstrumentParamDescArray::DestroyInstance();
-        const std::string bundle = std::string(KESTROLYN_BINARY_DIR) + "/Kestrolyn One.vst3/Contents/";
-        const std::string copy = folder.MakeFolder("bundle/Contents/Resources");
-        std::filesystem::copy(bundle + "Resources", copy, std::filesystem::copy_options::recursive);
-        Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
-        resources.EnsureInitialised();
-        previousResources = resources.GetResourcesFolder();
-        resources.AddNewResourcesPath(bundle + "x86_64-linux/");
-        resources.AddNewResourcesPath(copy + "/");
-    }
+    void SetUp() override { previousResources = testsupport::UseBundleResourcesCopy(folder); }
     void TearDown() override { Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources); }
 
     ControllerPtr Make()

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/graphics/IComponentFX.h"
+#include "duvezezorizido/src/graphics/ImageResourcesTestSupport_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "basictools/resources/Resources.h"
@@ -226,22 +227,9 @@ TEST(IButton, TheOnStateShowsTheActiveSets)
 }
 
 // Image files in a temporary folder that is the resources folder meanwhile.
-struct ImageFiles
+struct ImageFiles : imagetest::ImageResourcesFolder
 {
-    ImageFiles()
-        : folder(juce::File::createTempFile("button_images")),
-          previousResources(Resources::GetInstance().GetResourcesFolder())
-    {
-        folder.createDirectory();
-        Resources::GetInstance().SetResourcesFolder(folder.getFullPathName().toStdString() + "/");
-        VellmarImageManager::DestroyInstance();
-    }
-    ~ImageFiles()
-    {
-        VellmarImageManager::DestroyInstance();
-        Resources::GetInstance().SetResourcesFolder(previousResources);
-        folder.deleteRecursively();
-    }
+    ImageFiles() : ImageResourcesFolder("button_images") {}
     // An 8 x 8 picture: transparent left half, opaque right half.
     void HalfOpaque(const std::string& name) const
     {
@@ -250,8 +238,6 @@ struct ImageFiles
         juce::FileOutputStream out(folder.getChildFile(name));
         juce::PNGImageFormat().writeImageToStream(image, out);
     }
-    juce::File folder;
-    const std::string previousResources;
 };
 
 TEST(IButton, TheStateImageFollowsStateHoverAndEnablement)

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+#include "duvezezorizido/src/widgets/freeroll/FreeRollViewSupport.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -189,19 +190,14 @@ const AttributesDescription& FreePianoRoll1024::DescribeAttributes() const
 
 juce::Colour FreePianoRoll1024::GetNoteColour(float velocity) const
 {
-    const juce::Colour saturated(notesColour.getHue(),
-                                 std::min(1.0f, notesColour.getSaturation() * (0.2f + 0.8f * velocity)),
-                                 notesColour.getBrightness(), notesColour.getFloatAlpha());
-    return saturated.withBrightness(std::min(1.0f, saturated.getBrightness() * (0.6f + 0.4f * velocity)));
+    return freeroll::NoteColour(notesColour, velocity, 0.2f, 0.8f);
 }
 
 // ---- Parameters
 
 DeclarativeUI::IParameterController* FreePianoRoll1024::ControllerAt(size_t role) const
 {
-    if (role >= paramList.size() || role >= IViewControlled::entries.size() || paramList[role] == -1)
-        return nullptr;
-    return IViewControlled::entries[role].controller.get();
+    return freeroll::RoleController(*this, role);
 }
 
 void FreePianoRoll1024::WriteNotes(const NoteList& list)
@@ -298,10 +294,9 @@ void FreePianoRoll1024::UpdateViewFromModel(int32_t paramId)
     case kTrackLength: {
         const int32_t now = controller->GetItemIndex() + 1;
         if (now != trackLength) {
-            const float from = static_cast<float>(std::min(now, trackLength)) * sw - 2.0f * s;
-            const float span = static_cast<float>(std::abs(now - trackLength)) * sw + 10.0f * s;
+            const juce::Rectangle<int> area = freeroll::TrackLengthChangeArea(trackLength, now, sw, s, getHeight());
             trackLength = now;
-            repaint(juce::Rectangle<float>(from, 0.0f, span, static_cast<float>(getHeight())).getSmallestIntegerContainer());
+            repaint(area);
         }
         break;
     }
@@ -322,9 +317,7 @@ void FreePianoRoll1024::UpdateViewFromModel(int32_t paramId)
 void FreePianoRoll1024::RepaintStrip(float step)
 {
     const float sw = maxLength == 0 ? 0.0f : static_cast<float>(getWidth()) / static_cast<float>(maxLength);
-    const float s = GetScale();
-    repaint(juce::Rectangle<float>(step * sw - 2.0f * s, 0.0f, 10.0f * s, static_cast<float>(getHeight()))
-                .getSmallestIntegerContainer());
+    repaint(freeroll::StripArea(step, sw, GetScale(), getHeight()));
 }
 
 // ---- Listeners

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+#include "duvezezorizido/src/widgets/freeroll/FreeRollViewSupport.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
 
 #include <algorithm>
@@ -152,17 +153,12 @@ const AttributesDescription& FreeVelocityRoll1024::DescribeAttributes() const
 
 juce::Colour FreeVelocityRoll1024::GetNoteColour(float velocity) const
 {
-    const juce::Colour saturated(notesColour.getHue(),
-                                 std::min(1.0f, notesColour.getSaturation() * (0.3f + 0.7f * velocity)),
-                                 notesColour.getBrightness(), notesColour.getFloatAlpha());
-    return saturated.withBrightness(std::min(1.0f, saturated.getBrightness() * (0.6f + 0.4f * velocity)));
+    return freeroll::NoteColour(notesColour, velocity, 0.3f, 0.7f);
 }
 
 DeclarativeUI::IParameterController* FreeVelocityRoll1024::ControllerAt(size_t role) const
 {
-    if (role >= paramList.size() || role >= IViewControlled::entries.size() || paramList[role] == -1)
-        return nullptr;
-    return IViewControlled::entries[role].controller.get();
+    return freeroll::RoleController(*this, role);
 }
 
 float FreeVelocityRoll1024::StepWidth() const
@@ -215,9 +211,7 @@ void FreeVelocityRoll1024::EmitVelocityRange(const NoteList& list)
 
 void FreeVelocityRoll1024::RepaintStrip(float step)
 {
-    const float s = GetScale();
-    repaint(juce::Rectangle<float>(step * StepWidth() - 2.0f * s, 0.0f, 10.0f * s, static_cast<float>(getHeight()))
-                .getSmallestIntegerContainer());
+    repaint(freeroll::StripArea(step, StepWidth(), GetScale(), getHeight()));
 }
 
 void FreeVelocityRoll1024::UpdateViewFromModel(int32_t paramId)
@@ -247,13 +241,10 @@ void FreeVelocityRoll1024::UpdateViewFromModel(int32_t paramId)
     } else if (role == kTrackLength) {
         const int32_t now = controller->GetItemIndex() + 1;
         if (now != trackLength) {
-            const float sw = StepWidth();
-            const float s = GetScale();
-            const float from = static_cast<float>(std::min(now, trackLength)) * sw - 2.0f * s;
-            const float span = static_cast<float>(std::abs(now - trackLength)) * sw + 10.0f * s;
+            const juce::Rectangle<int> area =
+                freeroll::TrackLengthChangeArea(trackLength, now, StepWidth(), GetScale(), getHeight());
             trackLength = now;
-            repaint(juce::Rectangle<float>(from, 0.0f, span, static_cast<float>(getHeight()))
-                        .getSmallestIntegerContainer());
+            repaint(area);
         }
     }
 }
