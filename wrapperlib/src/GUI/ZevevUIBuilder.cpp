@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -90,9 +91,22 @@ uint32_t ZevevUIBuilder::GetParamId(const std::string& componentName, const std:
 }
 
 std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWidget(
-    const xml_tools::Node* /*node*/, DuveZezorizIdo::DeclarativeUI::SShared& /*context*/)
+    const xml_tools::Node* node, DuveZezorizIdo::DeclarativeUI::SShared& context)
 {
+    if (node == nullptr)
+        return nullptr;
+    const std::string tag(node->name(), node->name_size());
+    const xml_tools::Attribute* title = xml_tools::FindAttribute(node, "title");
+    const std::string name = title ? context.ExpandConstants(std::string(title->value(), title->value_size())) : "";
+    if (tag == "macro-content-panel" && mParamMappingMgr)
+        return std::make_unique<MacroContentPanel>(name, *mParamMappingMgr, context);
     return nullptr;
+}
+
+std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateProductWidget(const xml_tools::Node* node,
+                                                                                    const std::string& /*name*/)
+{
+    return CreateWrapperWidget(node, shared);
 }
 
 std::string ZevevUIBuilder::DumpFolder()
