@@ -261,6 +261,11 @@ void MacroContentPanel::Refresh()
         if (found)
             manager.SetHighlightedDestination(destination, true);
     }
+    // Rows beyond the page's show nothing of another page or slot.
+    for (size_t r = n; r < rows.size(); ++r) {
+        rows[r].selectButton->SetState(false);
+        rows[r].selectButton->setVisible(false);
+    }
     const int32_t slot = manager.GetCurrentSlot();
     const MappingSlot mapping = manager.LiveSlot(slot);
     const int32_t pageIndex = manager.GetCurrentPageIndex();

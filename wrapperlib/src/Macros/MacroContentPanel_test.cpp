@@ -348,4 +348,117 @@ TEST(MacroContentPanel, SelectionByClicksShiftRangesAndCtrlA)
     EXPECT_EQ(f.Shown(), (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
 }
 
+TEST(MacroContentPanel, TheAddButtonEntersAndLeavesAssignMode)
+{
+    MacroPanelEditor f;
+    ASSERT_EQ(f.Build(), "");
+    MacroContentPanel& panel = f.Panel();
+    std::vector<int> opened;
+    panel.GetSignalAs<void(int)>("OpenEditViewPanel")->connect([&](int slot) { opened.push_back(slot); });
+    ASSERT_NE(panel.GetSignalAs<void()>("OpenMacroPanel"), nullptr);
+    ASSERT_NE(panel.GetSignalAs<void()>("CloseMacroPanel"), nullptr);
+    auto* add = dynamic_cast<Dz::Button*>(f.builder->shared.components.at("Panel Macro Add Destination"));
+    ASSERT_NE(add, nullptr);
+    f.Click(0);
+    ASSERT_NE(f.Value("CurrentMapAssignTargetParamId"), -1.0f);
+
+    add->SetState(true);
+    panel.onSmartComponentClicked(add, MacroPanelEditor::EventOn(*add, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(opened, std::vector<int>{0});
+    EXPECT_FLOAT_EQ(f.Value("MapAssignModeOn"), 1.0f);
+    EXPECT_TRUE(f.Mappings().IsAssignModeOn());
+    // Clicked again while assigning: assign mode ends, the button goes off.
+    panel.onSmartComponentClicked(add, MacroPanelEditor::EventOn(*add, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FLOAT_EQ(f.Value("MapAssignModeOn"), 0.0f);
+    EXPECT_FALSE(add->GetState());
+    EXPECT_FLOAT_EQ(f.Value("CurrentMapAssignTargetParamId"), -1.0f);
+
+    // The slot "QuitAssignMode" and the highlight both leave it.
+    f.Mappings().SetAssignMode(true);
+    auto quit = panel.GetSlotAs<void()>("QuitAssignMode");
+    ASSERT_TRUE(quit.has_value());
+    (*quit)();
+    EXPECT_FALSE(f.Mappings().IsAssignModeOn());
+    f.Mappings().SetAssignMode(true);
+    panel.SetHighlighted(true);
+    EXPECT_FALSE(f.Mappings().IsAssignModeOn());
+}
+
+TEST(MacroContentPanel, TheReservedParametersDriveTheRows)
+{
+    MacroPanelEditor f;
+    ASSERT_EQ(f.Build(), "");
+    MacroContentPanel& panel = f.Panel();
+    panel.Refresh();
+    const int32_t cutoff = MacroPanelId("Cutoff");
+    const int32_t envAmount = MacroPanelId("KestrolynVCF_AmtEnvCutoff");
+    // 16: the last destination shown is highlighted, as {id, on}.
+    const std::optional<std::string> highlighted = f.controller->GetParamData(ProductParamId("MacroAssignedParamIdChanged"));
+    ASSERT_TRUE(highlighted.has_value());
+    ASSERT_EQ(highlighted->size(), 8u);
+    int32_t id = -2;
+    std::memcpy(&id, highlighted->data(), 4);
+    EXPECT_EQ(id, envAmount);
+    EXPECT_EQ((*highlighted)[4], 1);
+
+    // 15: the focused destination's row is selected by a refresh.
+    ASSERT_EQ(f.Mappings().SetFocusedDestination(cutoff), 1);
+    panel.Refresh();
+    EXPECT_EQ(f.Selected(), std::vector<size_t>{0});
+    f.Mappings().SetFocusedDestination(-1);
+    panel.Refresh();
+    EXPECT_EQ(f.Selected(), std::vector<size_t>{});
+
+    // 14 from a gesture (origin 11): the rows show the second macro's page.
+    f.Mappings().SetEditedMacroIndex(1);
+    ASSERT_EQ(f.Mappings().GetCurrentPageIndex(), 1);
+    EXPECT_EQ(panel.GetRows()[0].minKnob->GetParamIdFromIdx(0), MacroPanelId("Macro2_Min1"));
+    EXPECT_EQ(panel.GetRows()[0].viewSlider->GetParamIdFromIdx(0), MacroPanelId("__Macro2"));
+    int32_t first = -1;
+    ASSERT_TRUE(f.Mappings().FindMacroDestination(MacroPanelId("__Macro2"), first, 0));
+    EXPECT_EQ(f.Row(0).GetText(), f.Mappings().GetDestinationName(first, false));
+    // 14 from the controller's own logic (origin 2): no refresh.
+    const uint32_t page = ProductParamId("Macro Edited");
+    f.controller->PerformEdit(2, page, ::ParamValue(0.0f));
+    EXPECT_EQ(f.Mappings().GetCurrentPageIndex(), 0);
+    EXPECT_EQ(panel.GetRows()[0].minKnob->GetParamIdFromIdx(0), MacroPanelId("Macro2_Min1"));
+    panel.Refresh();
+    EXPECT_EQ(panel.GetRows()[0].minKnob->GetParamIdFromIdx(0), MacroPanelId("Macro1_Min1"));
+
+    // 13: another instrument slot (no part loaded: its pages have no rows)
+    // hides the rows; back in slot 0 they show the main macros again.
+    f.controller->SwitchMappingTab(0, 1);
+    ASSERT_EQ(f.Mappings().GetCurrentSlot(), 1);
+    EXPECT_EQ(f.Shown(), std::vector<size_t>{});
+    f.controller->SwitchMappingTab(1, 0);
+    EXPECT_EQ(f.Shown(), (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(f.Row(0).GetText(), f.Mappings().GetDestinationName(cutoff, false));
+
+    // 12 follows assign mode.
+    f.Mappings().SetAssignMode(true);
+    EXPECT_FLOAT_EQ(f.Value("MapAssignModeOn"), 1.0f);
+    f.Mappings().SetAssignMode(false);
+    EXPECT_FLOAT_EQ(f.Value("MapAssignModeOn"), 0.0f);
+}
+
+TEST(MacroContentPanel, MacroKnobsAreEnabledForMappedMacrosOrInMidiAssign)
+{
+    MacroPanelEditor f;
+    ASSERT_EQ(f.Build(), "");
+    MacroContentPanel& panel = f.Panel();
+    // Macro 2 loses every destination.
+    for (int k = 0; k < 16; ++k)
+        f.Mappings().SetMacroDestination(MacroPanelId("__Macro2"), -1, k);
+    panel.UpdateMacroEnablement();
+    EXPECT_TRUE(panel.GetToolbar()[0].macroKnob->isEnabled());
+    EXPECT_FALSE(panel.GetToolbar()[1].macroKnob->isEnabled());
+    // MIDI assign on: every macro can be learned.
+    const std::optional<uint32_t> midiAssign = f.controller->GetParameterRegistry()->GetReservedInternalParamId(2, 0);
+    ASSERT_TRUE(midiAssign.has_value());
+    f.Mappings().SetAssignMode(true);
+    f.controller->PerformEdit(2, *midiAssign, ::ParamValue(1.0f));
+    EXPECT_TRUE(panel.GetToolbar()[1].macroKnob->isEnabled());
+    EXPECT_FALSE(f.Mappings().IsAssignModeOn());
+}
+
 } // namespace
