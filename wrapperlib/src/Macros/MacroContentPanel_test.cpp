@@ -6,11 +6,15 @@
 #include "wrapperlib/src/Macros/MacroContentPanel.h"
 
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
+#include "wrapperlib/src/Macros/MappingTestHost_test.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/LibraryWidgets.h"
 #include "duvezezorizido/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
@@ -459,6 +463,54 @@ TEST(MacroContentPanel, MacroKnobsAreEnabledForMappedMacrosOrInMidiAssign)
     f.controller->PerformEdit(2, *midiAssign, ::ParamValue(1.0f));
     EXPECT_TRUE(panel.GetToolbar()[1].macroKnob->isEnabled());
     EXPECT_FALSE(f.Mappings().IsAssignModeOn());
+}
+
+// The panel over the mapping manager of a stand-in host that records
+// gestures: two macros of two rows each.
+TEST(MacroContentPanel, DraggingACurveIsAGestureOnTheRowsMinParameter)
+{
+    namespace mt = Vellmar::WrapperLib::testing;
+    testsupport::TempFolder folder;
+    folder.MakeFile("mapping.pref.xml",
+                    R"(<rootnode><param name="__Mapped__" dest_slot="0"><dest name="Cutoff"/></param></rootnode>)");
+    const std::string previous = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    {
+        mt::MappingRig rig(std::vector<mt::DestSpec>{{"Cutoff", 0.4f}, {"Other", 0.6f}}, 2, 2, folder.path, 1);
+        rig.manager.AssignMapping(rig.host.Sid("__Macro1"), rig.host.Sid("Other"), 1);
+        Dz::RegisterLibraryWidgets();
+        Dz::widgettest::FakeGenerator generator;
+        Dz::guitest::Tree tree(R"(<smartcomponent title="macroPanel"><button title="Panel Macro Add Destination"/></smartcomponent>)");
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        ASSERT_EQ(tree.Build(false), "");
+        MacroContentPanel panel("Panel", rig.manager, tree.builder.shared);
+        panel.setBounds(0, 0, 400, 300);
+        std::string rows;
+        for (const char* n : {"1", "2"})
+            rows += std::string(R"(<button title="Macro Container )") + n + R"("><softknob title="Macro Min )" + n
+                    + R"( Knob" param="1"/><softknob title="Macro Max )" + n + R"( Knob" param="1"/></button>)"
+                    + R"(<softknob title="Macro Envelope )" + n + R"( Macro View" param="1"/>)"
+                    + R"(<multisegment title="Macro Envelope )" + n + R"( Editor" param="1"/>)";
+        const auto document =
+            xml_tools::CreateDocumentFromString(Dz::guitest::Placed("<components>" + rows + "</components>"), false);
+        tree.builder.BuildChildComponents(document->root, panel, 1);
+        panel.InitAfterAllGUILoaded();
+        ASSERT_TRUE(panel.IsInitialised());
+        panel.Refresh();
+        ASSERT_TRUE(panel.GetRows()[1].selectButton->isVisible());
+
+        Dz::SmartComponent point("Point");
+        panel.GetRows()[1].envelopeEditor->addAndMakeVisible(point);
+        const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        rig.host.gestures.clear();
+        panel.mouseDown(MacroPanelEditor::EventOn(point, left));
+        panel.mouseUp(MacroPanelEditor::EventOn(point, left));
+        // On the editor itself or elsewhere: no gesture.
+        panel.mouseDown(MacroPanelEditor::EventOn(*panel.GetRows()[1].envelopeEditor, left));
+        panel.mouseDown(MacroPanelEditor::EventOn(panel, left));
+        const uint32_t min2 = rig.host.Id("Macro1_Min2");
+        EXPECT_EQ(rig.host.gestures, (std::vector<std::tuple<int32_t, uint32_t, bool>>{{11, min2, true}, {11, min2, false}}));
+    }
+    Vellmar::Resources::GetInstance().SetResourcesFolder(previous);
 }
 
 } // namespace
