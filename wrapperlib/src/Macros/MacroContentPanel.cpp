@@ -198,8 +198,8 @@ void MacroContentPanel::BindEnvelope(const MacroRow& row, const MappingFamily& p
     editor.RecreateParameterControllers();
 }
 
-void MacroContentPanel::LabelRow(const MacroRow& /*row*/, int32_t destination, bool found, bool partPrefix,
-                                 std::string& prefix, std::string& label)
+void MacroContentPanel::LabelRow(int32_t destination, bool found, bool partPrefix, std::string& prefix,
+                                 std::string& label)
 {
     prefix.clear();
     label = found ? manager.GetDestinationName(destination, false) : std::string();
@@ -252,7 +252,7 @@ void MacroContentPanel::Refresh()
         const bool found = manager.FindMacroDestination(page.sources[r], destination, r);
         std::string prefix;
         std::string label;
-        LabelRow(row, found ? destination : -1, found, partPrefix, prefix, label);
+        LabelRow(found ? destination : -1, found, partPrefix, prefix, label);
         row.selectButton->SetText(prefix + label);
         row.selectButton->repaint();
         row.selectButton->setVisible(!label.empty());

@@ -123,8 +123,7 @@ private:
     void BindEnvelope(const MacroRow& row, const MappingFamily& page, size_t r, bool finalFirst);
     // The row's text: the destination's name, a part macro's own name, and
     // the part prefix while parts are active; empty without destination.
-    void LabelRow(const MacroRow& row, int32_t destination, bool found, bool partPrefix, std::string& prefix,
-                  std::string& label);
+    void LabelRow(int32_t destination, bool found, bool partPrefix, std::string& prefix, std::string& label);
     int RowOfButton(const DuveZezorizIdo::SmartComponent* component, size_t n) const;
     void OnRightClick(DuveZezorizIdo::SmartComponent* component, const MappingFamily& page, size_t n);
     void OnLeftClick(DuveZezorizIdo::SmartComponent* component, const juce::MouseEvent& event, const MappingFamily& page);
