@@ -1196,7 +1196,7 @@ void WriteMacroSlots(std::ostringstream& out)
 {
     const char* hidden = " transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\"";
     out << "    <param name=\"CurrentMapAssignTargetParamId\" defaultvalnorm=\"-1\"" << hidden << "/>\n"
-        << "    <param name=\"MacroAssignedParamIdChanged\" defaultvalnorm=\"-1\"" << hidden << "/>\n";
+        << "    <param name=\"MacroAssignedParamIdChanged\" datasize=\"8\"" << hidden << "/>\n";
     for (int m = 1; m <= kMacroCount; ++m) {
         const std::string macro = "__Macro" + std::to_string(m);
         const std::string base = "Macro" + std::to_string(m) + "_";

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
 #include "wrapperlib/src/Midi/MidiAssignmentResultList.h"
 #include "wrapperlib/src/Midi/VellmarToolbarMidiConfig.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -45,12 +46,15 @@ void WriteDumpLine(std::ofstream& out, const ParamDescriptor& descriptor, uint32
 // The plug-in's own widget of the tag (any letter case), named name; null
 // for any other tag.
 std::unique_ptr<DuveZezorizIdo::SmartComponent> MakeWrapperWidget(ZevevUIBuilder& builder,
+                                                                  ParamMappingMgr* mappings,
                                                                   const xml_tools::Node* node,
                                                                   const std::string& name,
                                                                   DuveZezorizIdo::DeclarativeUI::SShared& context)
 {
     const juce::String tag = juce::String::fromUTF8(node->name(), static_cast<int>(node->name_size())).toLowerCase();
     auto* midiManager = dynamic_cast<WrapperLib::IMidiAssignmentManager*>(builder.GetMidiAssignmentManager());
+    if (tag == "macro-content-panel" && mappings != nullptr)
+        return std::make_unique<MacroContentPanel>(name, *mappings, context);
     if (tag == "toolbar_midiconfig")
         return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(node, name, context, midiManager);
     if (tag == "midiassignmentresultlist" && midiManager)
@@ -117,7 +121,7 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWid
         return nullptr;
     const xml_tools::Attribute* title = xml_tools::FindAttribute(node, "title");
     const std::string name = title ? context.ExpandConstants(std::string(title->value(), title->value_size())) : "";
-    return MakeWrapperWidget(*this, node, name, context);
+    return MakeWrapperWidget(*this, mParamMappingMgr, node, name, context);
 }
 
 std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateProductWidget(const xml_tools::Node* node,
@@ -125,7 +129,7 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateProductWid
 {
     if (node == nullptr)
         return nullptr;
-    return MakeWrapperWidget(*this, node, name, shared);
+    return MakeWrapperWidget(*this, mParamMappingMgr, node, name, shared);
 }
 
 std::string ZevevUIBuilder::DumpFolder()

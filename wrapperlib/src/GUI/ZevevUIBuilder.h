@@ -51,11 +51,13 @@ public:
     // for component <component>"; without it a missing name gives 0xFFFFFFFF.
     uint32_t GetParamId(const std::string& componentName, const std::string& parameterText, bool& internal) override;
 
-    // The plug-in's own widget tags; null for any other tag. (Neither
-    // "param-selector" nor "macro-content-panel" has a widget yet.)
+    // The plug-in's own widget tags ("macro-content-panel",
+    // "toolbar_midiconfig", "midiassignmentresultlist",
+    // "midiassignmentresultlistheader"), named by "title"; null for any other
+    // tag. ("param-selector" has no widget yet.)
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateWrapperWidget(const xml_tools::Node* node,
                                                                        DuveZezorizIdo::DeclarativeUI::SShared& context);
-    // The builder's hook for tags the library does not know: CreateWrapperWidget.
+    // The builder's hook for tags the library does not know: the plug-in's own widgets.
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateProductWidget(const xml_tools::Node* node,
                                                                        const std::string& name) override;
 

@@ -284,6 +284,49 @@ public:
     void RecordParamSelector(int slot, int32_t id, IMappingSelector* selector);
     void UnrecordParamSelector(int32_t id, IMappingSelector* selector);
 
+    // ---- The macro panel's operations (ParamMappingMgrPanel.cpp) ----
+    IMacroPanel* GetMacroPanel() const { return macroPanel; }
+    // The current macro page: trunc(n x v) of reserved parameter 14 (n items,
+    // normalized value v) clamped to 0..n-1; 0 when n < 1; -1 without it.
+    int32_t GetCurrentPageIndex() const { return GetEditedMacroIndex(); }
+    // The page of the macro pageIndex (0-based) in the slot; null when none.
+    MappingFamily* FindPage(MappingSlot& slot, int pageIndex) { return FindMacroFamily(slot, pageIndex); }
+    // Reserved parameter 12 (edit source 2), then the panel's assign button repaints.
+    void SetAssignMode(bool on) { SetMappingMode(on); }
+    bool IsAssignModeOn() const { return mappingInProgress; }
+    // Reserved parameter 15 takes float(id) (-1 for none); 0 when it does not exist.
+    int32_t SetFocusedDestination(int32_t id);
+    // Reserved parameter 15 truncated; -1 when it does not exist or holds -1.
+    int32_t GetFocusedDestination() const;
+    // Reserved parameter 16 takes the 8 bytes {int32 id, bool on}.
+    void SetHighlightedDestination(int32_t id, bool on) { NotifyMacroAssignedParamIdChanged(id, on); }
+    // The destination of row of the mapping source slotParamId (a macro); false when the row has none.
+    bool FindMacroDestination(int32_t slotParamId, int32_t& destination, size_t row) const;
+    std::string GetDestinationName(int32_t destination, bool withPrefix)
+    {
+        return GetMappedDisplayName(destination, withPrefix);
+    }
+    // Row of the macro slotParamId drives destination; -1 removes it.
+    void SetMacroDestination(int32_t slotParamId, int32_t destination, int32_t row)
+    {
+        AssignMapping(slotParamId, destination, row);
+    }
+    // The selected destination follows the macro, published through reserved parameter 15.
+    void UpdateFocusFromMacro(int32_t slotParamId) { SelectMappingTarget(slotParamId); }
+    // The page is one of the current slot's macros and a row of it has a destination.
+    bool PageHasMappedMacro(size_t page) { return IsMacroMapped(static_cast<int>(page)); }
+    // The internal parameter "MIDI Assign" of slot 0 is above 0.
+    bool IsMidiAssignOn() const;
+    // The current preset plays parts (a multi preset): destinations of part
+    // slots are shown with their part.
+    bool ArePartsActive() const;
+    bool HasPresetSide() const { return presetSide != nullptr; }
+    // The preset is modified by the user without a parameter.
+    void MarkPresetModified();
+    const ParamDescriptor* FindDescriptor(int32_t id) const { return DescriptorOf(id); }
+    void BeginEditGesture(int32_t origin, int32_t id);
+    void EndEditGesture(int32_t origin, int32_t id);
+
     // ---- Macro generation and repair ----
     static std::string DefaultMacroName(int index);
     bool GenerateMacros(int partSlot, std::optional<int> macroIndex);
