@@ -87,9 +87,14 @@ public:
     virtual bool IsTransferTarget() const { return false; }
     // False for parameters whose edits leave the preset unmodified.
     virtual bool IsModifiedOnChange() const { return true; }
+    // False only for parameters saved neither in the state nor in presets
+    // (views and meters marked "notsetmodified").
+    virtual bool IsPartOfState() const { return true; }
     virtual bool IsBypass() const { return false; }
     // Whether the parameter holds data bytes rather than a number.
     virtual bool IsDataParameter() const { return false; }
+    // Whether a data parameter's bytes are a text (up to the first zero byte).
+    virtual bool IsTextData() const { return false; }
     // The byte size of a data parameter's value.
     virtual int32_t GetDataSize() const { return 0; }
     virtual bool IsAudioSamplePath() const { return false; }
