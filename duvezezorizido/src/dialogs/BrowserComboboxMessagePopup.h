@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/dialogs/IMessagePopup.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/actions/ActionNames.h"
 
 #include <juce_events/juce_events.h>
 
@@ -27,8 +28,7 @@ public:
     static constexpr uint8_t kInitialFlags = kDarkenParent | kCentreOnOpening | kCloseOnEscape;
     static constexpr int kFocusDelayMs = 500;
     static constexpr int kMaxNameLength = 32;
-    static constexpr const char* kNameCharacters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+    static constexpr const char* kNameCharacters = ActionNames::kNameCharacterSet;
 
     // The widget: the initial flags, scaled bounds, then the top-level attributes.
     static std::unique_ptr<BrowserComboboxMessagePopup> Create(const xml_tools::Node* node, const std::string& name,
