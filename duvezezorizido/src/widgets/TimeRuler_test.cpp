@@ -33,17 +33,17 @@ TEST(TimeRuler, ScrollByKeepsTheRulerOverTheVisibleArea)
 // loaded and after each resize by its parent; scrolling leaves it alone.
 TEST(TimeRuler, TheTagBuildsARulerWhoseVisibleWidthFollowsItsSize)
 {
-    guitest::Tree tree(R"(<timeruler title="Ruler" x="0" y="0" w="600" h="20"/>)");
+    guitest::Tree tree(R"(<timeruler title="Ruler" x="0" y="0" w="300" h="20"/>)");
     ASSERT_EQ(tree.Build(), "");
     auto* ruler = dynamic_cast<TimeRuler*>(tree.builder.shared.components.at("Ruler"));
     ASSERT_NE(ruler, nullptr);
-    EXPECT_EQ(ruler->getWidth(), 600);
-    EXPECT_EQ(ruler->GetVisibleWidth(), 600);
-    ruler->setSize(500, 20);
-    EXPECT_EQ(ruler->GetVisibleWidth(), 500);
+    EXPECT_EQ(ruler->getWidth(), 300);
+    EXPECT_EQ(ruler->GetVisibleWidth(), 300);
+    ruler->setSize(250, 20);
+    EXPECT_EQ(ruler->GetVisibleWidth(), 250);
     ruler->ScrollBy(-40);
     EXPECT_EQ(ruler->getX(), 0);
-    EXPECT_EQ(ruler->GetVisibleWidth(), 500);
+    EXPECT_EQ(ruler->GetVisibleWidth(), 250);
     EXPECT_EQ(ruler->GetScrollPosition(), -40);
 }
 
@@ -55,7 +55,7 @@ TEST(TimeRuler, AMouseBoundsScrollFindsTheBuiltRuler)
         TimeRulerEditor() : SmartComponent("Editor") {}
         DraggablePoint* GetPoint(int) override { return nullptr; }
     };
-    guitest::Tree tree(R"(<timeruler title="Ruler" x="0" y="0" w="600" h="20"/>)");
+    guitest::Tree tree(R"(<timeruler title="Ruler" x="0" y="0" w="300" h="20"/>)");
     ASSERT_EQ(tree.Build(), "");
     TimeRulerEditor editor;
     tree.builder.shared.components["Editor"] = &editor;
