@@ -21,7 +21,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "shadower", "glower", "cursor", "text-layout", "highlight_overlay", "highlightcontainer",
                             "highlightmenu", "vumeterclip", "smartcomponentmousegroup", "cpumeter", "copyblockcomp",
                             "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
-                            "modulation_drag_source_display", "combobox-popup", "browsercombobox"}) {
+                            "modulation_drag_source_display", "combobox-popup", "browsercombobox", "timeruler"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -31,7 +31,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 120);
+    EXPECT_EQ(created, 121);
 }
 
 } // namespace
