@@ -21,7 +21,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "shadower", "glower", "cursor", "text-layout", "highlight_overlay", "highlightcontainer",
                             "highlightmenu", "vumeterclip", "smartcomponentmousegroup", "cpumeter", "copyblockcomp",
                             "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
-                            "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment"}) {
+                            "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment",
+                            "timeruler"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -31,7 +32,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 125);
+    EXPECT_EQ(created, 126);
 }
 
 } // namespace

@@ -115,6 +115,13 @@ public:
     void SelectPartToEdit(int32_t part);
     // The edited part, 0 when the main instrument is edited.
     int32_t GetEditedPart() const { return mPartMode; }
+    // Copies the values of one child (group) of the edited part onto another
+    // (PresetData::ConvertPresetChildXToChildY) and loads the result into the
+    // part synchronously, with the preset-loading state set throughout; the
+    // current preset is then marked modified. True when the values were
+    // applied; false when the source child holds none. Throws CException
+    // without a parameter wrapper. Message thread.
+    bool CopyChildParameters(int32_t sourceChild, int32_t destinationChild) override;
 
     // Members the controller reads and writes.
     std::filesystem::path mPresetRootPath;     // set by the controller

@@ -3,6 +3,9 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+
 namespace Vellmar::WrapperLib {
 
 void PresetManager::SelectPartToEdit(int32_t part)
@@ -12,6 +15,32 @@ void PresetManager::SelectPartToEdit(int32_t part)
     mPartMode = part;
     if (part != 0)
         mController.OnPartInstrumentChanged(part);
+}
+
+bool PresetManager::CopyChildParameters(int32_t sourceChild, int32_t destinationChild)
+{
+    CheckPresetParamWrapper();
+    DuveZezorizIdo::IPresetParamWrapper* wrapper = GetPresetParamWrapper();
+    const auto part = static_cast<uint32_t>(mPartMode);
+    SetPresetLoading(true, part);
+    // The loading state ends on every way out, a throwing load included.
+    struct LoadingScope
+    {
+        PresetManager& manager;
+        uint32_t part;
+        ~LoadingScope() { manager.SetPresetLoading(false, part); }
+    } loading{*this, part};
+
+    DuveZezorizIdo::PresetData preset;
+    if (!wrapper->BuildPresetFromParameters(preset, part))
+        return false;
+    if (!preset.ConvertPresetChildXToChildY(sourceChild, destinationChild))
+        return false;
+    DuveZezorizIdo::PresetLoader* loader = GetPresetLoader();
+    if (loader == nullptr || !loader->LoadPreset(preset, part, wrapper, 0, false))
+        return false;
+    MarkPresetModified(-1, static_cast<int32_t>(part), -1);
+    return true;
 }
 
 } // namespace Vellmar::WrapperLib

@@ -102,6 +102,16 @@ public:
     // Empties part slot of this multi.
     bool RemoveSlot(int slot);
 
+    // Children (groups) of an instrument: a child's values and texts have
+    // the name segment "Child<n>" (n = child index + 1) between '_'
+    // separators or at an end, e.g. "_Slot1_Child2_Cutoff" for child 1 of part 1.
+    static std::string GetChildMarker(int child);
+    // Writes every value and text of the source child under the destination
+    // child's name (replacing what is there); all other entries stay. False,
+    // unchanged, for a negative index or when the source child has no entry;
+    // true for equal indices that hold entries (nothing to change).
+    bool ConvertPresetChildXToChildY(int sourceChild, int destinationChild);
+
     // Macros of slot (0 main, 1 or 2 a part): removes the entries named with
     // the slot's prefix, "__Macro" and the macro number (1..4) for the one
     // macro or all four; with no index also "__HW_Mapped__<i>" and

@@ -64,8 +64,7 @@ std::vector<int32_t> ABComparison::ComparedIds(DeclarativeUI::IParameterControll
             return;
         const std::unique_ptr<DeclarativeUI::IParameterController> controller =
             generator->CreateParameterController(id, nullptr, nullptr);
-        // IsModifiedOnChange is false only for parameters kept out of the state.
-        if (controller && controller->IsModifiedOnChange() && !controller->IsBypass())
+        if (controller && controller->IsPartOfState() && !controller->IsBypass())
             ids.push_back(id);
     };
     for (int64_t id = 0; id <= static_cast<int64_t>(lastVstId); ++id)

@@ -1,9 +1,25 @@
 #pragma once
 
+#include "basictools/text/NameTables.h"
+
+#include <array>
+
 // Tags, attributes, child elements, keywords, signals and slots that GUI
 // files and "connect" elements name by text. Defined once for the library.
 
 namespace Vellmar::DuveZezorizIdo::ActionNames {
+
+// Editor-wide texts
+// The characters of user-given names (presets, banks, files, search texts).
+inline constexpr const auto& kNameCharacterSet = NameCharacters;
+// The punctuation a free text accepts besides kNameCharacterSet.
+inline constexpr const auto& kPunctuationSet = TextExtraCharacters;
+// How an attribute's assignment may be written in XML text: "=", then the
+// opening quote, with or without a blank on either side of the sign.
+inline constexpr std::array<const char*, 4> kAttributeAssignmentForms = {"=\"", "= \"", " =\"", " = \""};
+inline constexpr const char kQuote[] = "\"";
+// Key under which a bank's image is kept with the bank's entries.
+inline constexpr const char kBankImageKey[] = "__Bank_Image";
 
 // DiscreteSignalConverter, DiscreteParamConverter, DiscreteConstantConverter
 inline constexpr const char kDiscreteSignalConverter[] = "discrete_signal_converter";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/actions/ActionNames.h"
 #include "duvezezorizido/src/dialogs/TextEntryPopup.h"
 
 #include <functional>
@@ -23,8 +24,7 @@ class BrowserComboboxMessagePopup : public TextEntryPopup
 public:
     static constexpr uint8_t kInitialFlags = kDarkenParent | kCentreOnOpening | kCloseOnEscape;
     static constexpr int kMaxNameLength = 32;
-    static constexpr const char* kNameCharacters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+    static constexpr const char* kNameCharacters = ActionNames::kNameCharacterSet;
 
     // The widget: the initial flags, scaled bounds, then the top-level attributes.
     static std::unique_ptr<BrowserComboboxMessagePopup> Create(const xml_tools::Node* node, const std::string& name,

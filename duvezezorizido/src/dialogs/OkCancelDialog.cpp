@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 
+#include "duvezezorizido/src/actions/ActionNames.h"
+
 #include "basictools/xml/XMLUtils.h"
 
 #include <string_view>
@@ -7,8 +9,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr std::string_view kAllowedNameCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+constexpr std::string_view kAllowedNameCharacters = ActionNames::kNameCharacterSet;
 
 bool DialogAnswerTrue(VellmarDialog&) { return true; }
 

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+#include "duvezezorizido/src/actions/ActionNames.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -25,8 +26,7 @@ constexpr int kTextBoxFitMargin = 30;
 constexpr const char* kTextBoxSource = "duvezezorizido/src/widgets/TextBox";
 constexpr const char* kTextBoxAttributeSource = "TextBox::GetTextBoxAttribute";
 constexpr const char* kFileNameForbidden = "\\/:*?\"<>|";
-constexpr const char* kLimitedCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+constexpr const char* kLimitedCharacters = ActionNames::kNameCharacterSet;
 
 const std::map<std::string, int> kTextBoxDataTypes{{"string", kTextBoxString},
                                                    {"filename", kTextBoxFileName},

@@ -1,10 +1,29 @@
 #include "duvezezorizido/src/widgets/TimeRuler.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
 #include <algorithm>
 
 namespace Vellmar::DuveZezorizIdo {
 
 TimeRuler::TimeRuler(const std::string& name) : SmartComponent(name) {}
+
+std::unique_ptr<TimeRuler> TimeRuler::Create(const xml_tools::Node*, const std::string& name, DeclarativeUI::SShared&)
+{
+    return std::make_unique<TimeRuler>(name);
+}
+
+void TimeRuler::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    visibleWidth = getWidth();
+}
+
+void TimeRuler::InitAfterAllGUILoaded()
+{
+    SmartComponent::InitAfterAllGUILoaded();
+    visibleWidth = getWidth();
+}
 
 void TimeRuler::ScrollBy(int delta)
 {

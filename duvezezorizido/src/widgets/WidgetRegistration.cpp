@@ -64,6 +64,7 @@
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/TextBoxControlled.h"
 #include "duvezezorizido/src/widgets/TextLayout.h"
+#include "duvezezorizido/src/widgets/TimeRuler.h"
 #include "duvezezorizido/src/widgets/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/VuMeterPeakDisplay.h"
@@ -236,6 +237,7 @@ void RegisterCommonWidgets()
     registry.Register({"dispersion_panel"}, CreateWidgetFromNode<DispersionPanel>);
     registry.Register({"filedroptarget"}, CreateWidgetFromNode<FileDropTarget>);
     registry.Register({"liveclock"}, CreateWidgetFromNode<LiveClock>);
+    registry.Register({"timeruler"}, CreateWidgetFromNode<TimeRuler>);
     registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
     registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);
     // Decorations, tips, cursors and text layouts

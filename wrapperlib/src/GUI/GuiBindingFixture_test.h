@@ -24,6 +24,9 @@ inline constexpr uint32_t kHelper = 13;
 // Internal parameters.
 inline constexpr uint32_t kScene = kInternalParamBit | 0;
 inline constexpr uint32_t kAssignmentChanged = kInternalParamBit | 3;
+inline constexpr uint32_t kSamplePath = kInternalParamBit | 8; // a sample path, 260 bytes
+inline constexpr uint32_t kMeter = kInternalParamBit | 9;       // "notsetmodified", saved nowhere
+inline constexpr uint32_t kSavedView = kInternalParamBit | 10;  // "notsetmodified", saved in presets
 
 inline void FillGuiInstrument()
 {
@@ -63,6 +66,14 @@ inline void FillGuiInstrument()
     add(false, "CurrentMapAssignTargetParamId", "", plain);
     add(false, "MacroAssignedParamIdChanged", "", [](ParamDescriptor& d) { d.mDefaultValue.SetData(nullptr, 8); });
     add(false, "ParamTransferAssignModeOn", "", plain);
+    add(false, "SamplePath", "", [](ParamDescriptor& d) {
+        d.mDefaultValue.SetData(nullptr, 260);
+        d.SetFlag(ParamFlag::IsAudioSamplePath, true);
+    });
+    add(false, "Meter", "", [](ParamDescriptor& d) { d.mFlags = 1u << ParamFlag::NotSetModified; });
+    add(false, "SavedView", "", [](ParamDescriptor& d) {
+        d.mFlags = (1u << ParamFlag::NotSetModified) | (1u << ParamFlag::SavedInPreset);
+    });
 }
 
 // The controller with the instrument in slot 0 (and the listed part slots).

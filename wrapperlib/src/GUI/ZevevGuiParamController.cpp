@@ -210,15 +210,24 @@ bool ZevevGuiParamController::IsAutomatableSingleMapping() const
 }
 bool ZevevGuiParamController::IsTransferTarget() const { return mDescriptor->HasFlag(ParamFlag::ParamTransferTarget); }
 
-bool ZevevGuiParamController::IsModifiedOnChange() const
+bool ZevevGuiParamController::IsModifiedOnChange() const { return IsPartOfState(); }
+
+// "notsetmodified" without SavedInState and SavedInPreset: kept out of the state.
+bool ZevevGuiParamController::IsPartOfState() const
 {
     const uint32_t flags = mDescriptor->mFlags;
-    const bool notSetModified = (flags & (1u << ParamFlag::NotSetModified)) != 0 && (flags & 3u) == 0;
+    const uint32_t saved = (1u << ParamFlag::SavedInState) | (1u << ParamFlag::SavedInPreset);
+    const bool notSetModified = (flags & (1u << ParamFlag::NotSetModified)) != 0 && (flags & saved) == 0;
     return !notSetModified;
 }
 
 bool ZevevGuiParamController::IsBypass() const { return (mDescriptor->mVstFlags & 0x10000u) != 0; }
 bool ZevevGuiParamController::IsDataParameter() const { return !mDescriptor->mDefaultValue.IsFloat(); }
+// The parameter model marks one kind of text data: the sample path.
+bool ZevevGuiParamController::IsTextData() const
+{
+    return IsDataParameter() && mDescriptor->HasFlag(ParamFlag::IsAudioSamplePath);
+}
 int32_t ZevevGuiParamController::GetDataSize() const { return static_cast<int32_t>(mDescriptor->mDefaultValue.GetSize()); }
 bool ZevevGuiParamController::IsAudioSamplePath() const { return mDescriptor->HasFlag(ParamFlag::IsAudioSamplePath); }
 bool ZevevGuiParamController::IsAudioSampleObject() const { return mDescriptor->HasFlag(ParamFlag::IsAudioSampleObject); }

@@ -70,8 +70,10 @@ public:
     bool IsMacroAssignable() const override { return IsMappable() || IsAutomatableSingleMapping(); }
     bool IsSecondMappingAssignable() const override { return IsTransferTarget(); }
     bool IsModifiedOnChange() const override;
+    bool IsPartOfState() const override;
     bool IsBypass() const override;
     bool IsDataParameter() const override;
+    bool IsTextData() const override;
     int32_t GetDataSize() const override;
     bool IsAudioSamplePath() const override;
     bool IsAudioSampleObject() const override;

@@ -172,6 +172,28 @@ TEST(ZevevGuiParamController, TheDescriptorIsReadAsIs)
     EXPECT_EQ(size, 24u);
 }
 
+TEST(ZevevGuiParamController, StateAndTextKindsFollowTheDescriptorFlags)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    struct Row
+    {
+        uint32_t id;
+        bool partOfState;
+        bool textData;
+    };
+    const Row rows[] = {
+        {kCutoff, true, false},     {kAssignmentChanged, true, false}, {kSamplePath, true, true},
+        {kMeter, false, false},     {kSavedView, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        ZevevGuiParamController bridge(*controller, row.id, nullptr, nullptr, nullptr);
+        EXPECT_EQ(bridge.IsPartOfState(), row.partOfState);
+        EXPECT_EQ(bridge.IsModifiedOnChange(), row.partOfState);
+        EXPECT_EQ(bridge.IsTextData(), row.textData);
+    }
+}
+
 TEST(ZevevGuiParamController, RebindingMovesTheRegistrationAndKeepsTheOrigin)
 {
     GuiControllerPtr controller = MakeGuiController();

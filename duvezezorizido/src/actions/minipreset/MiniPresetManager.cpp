@@ -52,10 +52,10 @@ std::string MiniPresetManagerDataText(const DeclarativeUI::IParameterController&
     return text;
 }
 
-// Data parameters whose bytes are a path text.
+// Data parameters whose bytes are a text.
 bool MiniPresetManagerIsTextData(const DeclarativeUI::IParameterController& controller)
 {
-    return controller.IsDataParameter() && controller.IsAudioSamplePath();
+    return controller.IsDataParameter() && controller.IsTextData();
 }
 
 std::string MiniPresetManagerRequired(DeclarativeUI::SShared& shared, const char* name, const xml_tools::Node* node)

@@ -34,7 +34,7 @@ struct MiniPresetFakeController : widgettest::FakeController
 {
     MiniPresetFakeController(int32_t id, MiniPresetFakeGenerator& owner, IViewControlled* view);
     bool IsDataParameter() const override;
-    bool IsAudioSamplePath() const override;
+    bool IsTextData() const override;
     int32_t GetDataSize() const override;
     const char* GetData(size_t& size) const override;
     bool SetData(const void* data, size_t size, bool update) override;
@@ -102,7 +102,7 @@ MiniPresetFakeController::MiniPresetFakeController(int32_t id, MiniPresetFakeGen
 {
 }
 bool MiniPresetFakeController::IsDataParameter() const { return owner.data.count(id) != 0; }
-bool MiniPresetFakeController::IsAudioSamplePath() const { return IsDataParameter() && owner.data.at(id).text; }
+bool MiniPresetFakeController::IsTextData() const { return IsDataParameter() && owner.data.at(id).text; }
 int32_t MiniPresetFakeController::GetDataSize() const { return IsDataParameter() ? owner.data.at(id).size : 0; }
 const char* MiniPresetFakeController::GetData(size_t& size) const
 {

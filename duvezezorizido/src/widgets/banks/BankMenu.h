@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duvezezorizido/src/actions/ActionNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -30,8 +32,7 @@ inline constexpr int32_t kBankEffectProductKind = 9;
 
 // The rename box's limits.
 inline constexpr int kBankNameMaxLength = 24;
-inline constexpr const char* kBankNameCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+inline constexpr const char* kBankNameCharacters = ActionNames::kNameCharacterSet;
 
 // The built-in factory banks of the product kind: "Factory", "Mono",
 // "Stereo", "MonoToStereo" for effects; "Factory" and "<product> Factory"
