@@ -43,20 +43,6 @@ Popup* FilledComponentsFind(juce::Component& root, const std::string& name)
 
 } // namespace
 
-EditableButton::EditableButton(const std::string& name, const std::string& item, bool editable)
-    : SmartComponent(name), mEditable(editable)
-{
-    SetText(item);
-}
-
-void EditableButton::SetSelected(bool selected)
-{
-    if (mSelected == selected)
-        return;
-    mSelected = selected;
-    repaint();
-}
-
 SimpleFilledComponent::SimpleFilledComponent(const std::string& name) : SmartComponent(name) {}
 
 SimpleFilledComponent::~SimpleFilledComponent() { SetFilterController(nullptr); }

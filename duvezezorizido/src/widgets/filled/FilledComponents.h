@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -14,22 +15,6 @@ namespace Vellmar::DuveZezorizIdo {
 class MessagePopup;
 class SmartFilledController;
 class TextInputPopup;
-
-// One item button of a filled component: its text is the item's name; the
-// add-item entry's text stays editable.
-class EditableButton : public SmartComponent
-{
-public:
-    EditableButton(const std::string& name, const std::string& item, bool editable);
-    const std::string& GetItem() const { return GetText(); }
-    bool IsEditable() const { return mEditable; }
-    bool IsSelected() const { return mSelected; }
-    void SetSelected(bool selected);
-
-private:
-    bool mEditable = false;
-    bool mSelected = false;
-};
 
 // A filled component: one item button per item of its filter controller,
 // clicks select or deselect the items. Message thread.
