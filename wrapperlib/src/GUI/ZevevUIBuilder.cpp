@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
+#include "wrapperlib/src/Macros/ParamSelector.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -90,8 +91,13 @@ uint32_t ZevevUIBuilder::GetParamId(const std::string& componentName, const std:
 }
 
 std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateWrapperWidget(
-    const xml_tools::Node* /*node*/, DuveZezorizIdo::DeclarativeUI::SShared& /*context*/)
+    const xml_tools::Node* node, DuveZezorizIdo::DeclarativeUI::SShared& context)
 {
+    const std::string tag = juce::String(node->name(), node->name_size()).toLowerCase().toStdString();
+    const xml_tools::Attribute* title = node->first_attribute("title");
+    const std::string name = title ? context.ExpandTextConstants(std::string(title->value(), title->value_size())) : "";
+    if (tag == "param-selector")
+        return ParamSelector::Create(node, name, mParamMappingMgr, context);
     return nullptr;
 }
 

@@ -51,8 +51,8 @@ public:
     // for component <component>"; without it a missing name gives 0xFFFFFFFF.
     uint32_t GetParamId(const std::string& componentName, const std::string& parameterText, bool& internal) override;
 
-    // The plug-in's own widget tags; null for any other tag. (Neither
-    // "param-selector" nor "macro-content-panel" has a widget yet.)
+    // The plug-in's own widget tags ("param-selector"); null for any other
+    // tag. ("macro-content-panel" has no widget yet.)
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateWrapperWidget(const xml_tools::Node* node,
                                                                        DuveZezorizIdo::DeclarativeUI::SShared& context);
 
