@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Macros/MacroContentPanel.h"
+#include "wrapperlib/src/Macros/ParamSelector.h"
 #include "wrapperlib/src/Midi/MidiAssignmentResultList.h"
 #include "wrapperlib/src/Midi/VellmarToolbarMidiConfig.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -55,6 +56,8 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> MakeWrapperWidget(ZevevUIBuilder
     auto* midiManager = dynamic_cast<WrapperLib::IMidiAssignmentManager*>(builder.GetMidiAssignmentManager());
     if (tag == "macro-content-panel" && mappings != nullptr)
         return std::make_unique<MacroContentPanel>(name, *mappings, context);
+    if (tag == "param-selector")
+        return ParamSelector::Create(node, name, mappings, context);
     if (tag == "toolbar_midiconfig")
         return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(node, name, context, midiManager);
     if (tag == "midiassignmentresultlist" && midiManager)

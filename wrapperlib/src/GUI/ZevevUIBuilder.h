@@ -51,10 +51,10 @@ public:
     // for component <component>"; without it a missing name gives 0xFFFFFFFF.
     uint32_t GetParamId(const std::string& componentName, const std::string& parameterText, bool& internal) override;
 
-    // The plug-in's own widget tags ("macro-content-panel",
+    // The plug-in's own widget tags ("macro-content-panel", "param-selector",
     // "toolbar_midiconfig", "midiassignmentresultlist",
     // "midiassignmentresultlistheader"), named by "title"; null for any other
-    // tag. ("param-selector" has no widget yet.)
+    // tag.
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateWrapperWidget(const xml_tools::Node* node,
                                                                        DuveZezorizIdo::DeclarativeUI::SShared& context);
     // The builder's hook for tags the library does not know: the plug-in's own widgets.

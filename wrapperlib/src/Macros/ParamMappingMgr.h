@@ -272,6 +272,13 @@ public:
     int32_t SelectParamByName(const std::string& name);
     // The destinations the named source's selector offers on the current page.
     std::vector<SelectableDest> GetSelectableDestinations(const std::string& sourceName, bool withPrefix);
+    // What a selector reads of the manager: the main slot's parameter of a
+    // name, whether map-assign mode is on, whether an id is a source of
+    // several mappings (a macro), and the registered macro panel (may be null).
+    std::optional<int32_t> FindMainSlotParam(const std::string& name) const { return FindParamInSlot(0, name); }
+    bool IsMappingModeOn() const;
+    bool IsMultiMappingSource(int32_t id) const;
+    IMacroPanel* GetMacroPanel() const { return macroPanel; }
 
     // ---- Changes ----
     void AssignMapping(int32_t source, int32_t destination, int64_t mappingIndex);

@@ -87,4 +87,16 @@ std::vector<ParamMappingMgr::SelectableDest> ParamMappingMgr::GetSelectableDesti
     return result;
 }
 
+bool ParamMappingMgr::IsMappingModeOn() const
+{
+    const std::optional<int32_t> id = ReservedId(MappingReserved::MapAssignModeOn);
+    return id && ValueOf(*id) > 0.0f;
+}
+
+bool ParamMappingMgr::IsMultiMappingSource(int32_t id) const
+{
+    const MappableParam* source = FindSource(id);
+    return source != nullptr && source->mappingCount > 1;
+}
+
 } // namespace Vellmar::WrapperLib
