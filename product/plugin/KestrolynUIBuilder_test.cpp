@@ -51,7 +51,7 @@ TEST(KestrolynUIBuilder, UnknownTagsNeedATitle)
     const std::pair<std::string, std::string> rows[] = {
         {"<screen/>", "Attribute (title) required not defined"},
         {"<screen title=\"Fx\"/>", ""},
-        {"<param-selector title=\"Sel\"/>", ""},
+        {"<unknown-widget title=\"Sel\"/>", ""},
     };
     for (const auto& [text, message] : rows) {
         SCOPED_TRACE(text);

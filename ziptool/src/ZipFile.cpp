@@ -116,6 +116,21 @@ void PutU32(std::ostream& out, uint32_t value)
     out.write(bytes, 4);
 }
 
+// The fields both headers share, from "version needed to extract" to the
+// file name's length.
+void PutSharedFields(std::ostream& out, const ZipDirectoryEntry& record)
+{
+    PutU16(out, record.versionNeededToExtract);
+    PutU16(out, record.generalPurposeFlags);
+    PutU16(out, record.compressionMethod);
+    PutU16(out, record.lastModificationTime);
+    PutU16(out, record.lastModificationDate);
+    PutU32(out, record.crc32);
+    PutU32(out, record.compressedSize);
+    PutU32(out, record.uncompressedSize);
+    PutU16(out, static_cast<uint16_t>(record.fileName.size()));
+}
+
 std::optional<std::tm> CurrentLocalTime()
 {
     const std::time_t now = std::time(nullptr);
@@ -380,15 +395,7 @@ std::ostream& ZipFile::Write(std::ostream& stream) const
         if (found == data.end())
             failCorrupted();
         PutU32(stream, kLocalHeaderSignature);
-        PutU16(stream, record.versionNeededToExtract);
-        PutU16(stream, record.generalPurposeFlags);
-        PutU16(stream, record.compressionMethod);
-        PutU16(stream, record.lastModificationTime);
-        PutU16(stream, record.lastModificationDate);
-        PutU32(stream, record.crc32);
-        PutU32(stream, record.compressedSize);
-        PutU32(stream, record.uncompressedSize);
-        PutU16(stream, static_cast<uint16_t>(record.fileName.size()));
+        PutSharedFields(stream, record);
         PutU16(stream, 0);
         stream.write(record.fileName.data(), static_cast<std::streamsize>(record.fileName.size()));
         stream.write(found->second.data(), static_cast<std::streamsize>(found->second.size()));
@@ -398,15 +405,7 @@ std::ostream& ZipFile::Write(std::ostream& stream) const
     for (const ZipDirectoryEntry& record : directory) {
         PutU32(stream, kCentralHeaderSignature);
         PutU16(stream, record.versionMadeBy);
-        PutU16(stream, record.versionNeededToExtract);
-        PutU16(stream, record.generalPurposeFlags);
-        PutU16(stream, record.compressionMethod);
-        PutU16(stream, record.lastModificationTime);
-        PutU16(stream, record.lastModificationDate);
-        PutU32(stream, record.crc32);
-        PutU32(stream, record.compressedSize);
-        PutU32(stream, record.uncompressedSize);
-        PutU16(stream, static_cast<uint16_t>(record.fileName.size()));
+        PutSharedFields(stream, record);
         PutU16(stream, static_cast<uint16_t>(record.extraField.size()));
         PutU16(stream, static_cast<uint16_t>(record.fileComment.size()));
         PutU16(stream, record.diskNumberStart);

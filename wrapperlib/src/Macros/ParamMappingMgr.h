@@ -292,7 +292,6 @@ public:
     void UnrecordParamSelector(int32_t id, IMappingSelector* selector);
 
     // ---- The macro panel's operations (ParamMappingMgrPanel.cpp) ----
-    IMacroPanel* GetMacroPanel() const { return macroPanel; }
     // The current macro page: trunc(n x v) of reserved parameter 14 (n items,
     // normalized value v) clamped to 0..n-1; 0 when n < 1; -1 without it.
     int32_t GetCurrentPageIndex() const { return GetEditedMacroIndex(); }
