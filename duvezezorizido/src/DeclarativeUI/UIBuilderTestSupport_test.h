@@ -84,6 +84,27 @@ private:
     std::string previous;
 };
 
+// The pass that follows a whole build: every built widget is told the GUI is loaded.
+inline void InitBuiltWidgets(UIBuilder& builder)
+{
+    for (const auto& [name, widget] : builder.shared.components)
+        if (widget)
+            widget->InitAfterAllGUILoaded();
+}
+
+// Builds the node's children into root and runs that pass; the message of the
+// CException thrown, without its source, empty when none.
+inline std::string BuildAndInit(UIBuilder& builder, const xml_tools::Node* node, SmartComponent& root)
+{
+    try {
+        builder.BuildChildComponents(node, root, 0);
+        InitBuiltWidgets(builder);
+    } catch (const CException& error) {
+        return testsupport::MessageOf(error);
+    }
+    return {};
+}
+
 // Components built into a 400 x 300 root as the builder does; Init then runs
 // the pass that follows a whole build.
 struct Tree
@@ -110,12 +131,7 @@ struct Tree
         }
         return {};
     }
-    void Init()
-    {
-        for (const auto& [name, widget] : builder.shared.components)
-            if (widget)
-                widget->InitAfterAllGUILoaded();
-    }
+    void Init() { InitBuiltWidgets(builder); }
     // Puts the root on the desktop, so that widgets show and take the focus.
     void Show()
     {

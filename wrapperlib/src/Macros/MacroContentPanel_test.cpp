@@ -101,15 +101,7 @@ struct MacroPanelEditor : MacroPanelResources, Fixture
         builder = MakeZevevUIBuilder(*controller, 0, &root);
         root.setBounds(0, 0, 400, 300);
         document = xml_tools::CreateDocumentFromString(xml, false);
-        try {
-            builder->BuildChildComponents(document->root, root, 0);
-            for (const auto& [name, widget] : builder->shared.components)
-                if (widget)
-                    widget->InitAfterAllGUILoaded();
-        } catch (const Vellmar::CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        return {};
+        return Vellmar::DuveZezorizIdo::guitest::BuildAndInit(*builder, document->root, root);
     }
     ParamMappingMgr& Mappings() { return *controller->GetParamMappingMgr(); }
     MacroContentPanel& Panel() { return dynamic_cast<MacroContentPanel&>(*builder->shared.components.at("MacroContent")); }

@@ -44,15 +44,7 @@ struct MidiListGui
 
     std::string Build()
     {
-        try {
-            builder->BuildChildComponents(document->root, root, 0);
-            for (const auto& [name, widget] : builder->shared.components)
-                if (widget)
-                    widget->InitAfterAllGUILoaded();
-        } catch (const Vellmar::CException& error) {
-            return testsupport::MessageOf(error);
-        }
-        return {};
+        return Vellmar::DuveZezorizIdo::guitest::BuildAndInit(*builder, document->root, root);
     }
     MidiAssignmentResultList& List()
     {

@@ -76,7 +76,7 @@ std::optional<uint32_t> UnsignedDecimal(const std::string& text)
     return static_cast<uint32_t>(value);
 }
 
-std::string FolderOf(const std::string& path)
+std::string ControllersFileFolderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -97,7 +97,7 @@ std::string ProductFilePath()
     }
 }
 
-bool FileExists(const std::string& path)
+bool ControllersFileExists(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
@@ -150,10 +150,10 @@ std::vector<std::string> ParseNames(const std::string& path, bool withDefaultAnd
                 names.push_back(name);
     };
     for (const xml_tools::Node* node = file.root->first_node("include"); node; node = node->next_sibling("include"))
-        appendNew(ParseNames(FolderOf(path) + "/" + Required(node, "controllers"), false, open));
+        appendNew(ParseNames(ControllersFileFolderOf(path) + "/" + Required(node, "controllers"), false, open));
     if (withDefaultAndProduct) {
         const std::string product = ProductFilePath();
-        if (FileExists(product))
+        if (ControllersFileExists(product))
             appendNew(ParseNames(Normalized(product), false, open));
     }
     open.erase(key);
@@ -201,7 +201,7 @@ bool OutputMidiManager::LoadMIDIControllers(const xml_tools::Node* root, const s
         included.insert(error ? path : key);
     }
     for (const xml_tools::Node* node = root->first_node("include"); node; node = node->next_sibling("include")) {
-        const std::string includePath = FolderOf(path) + "/" + Required(node, "controllers");
+        const std::string includePath = ControllersFileFolderOf(path) + "/" + Required(node, "controllers");
         std::error_code error;
         const std::string key = std::filesystem::weakly_canonical(Normalized(includePath), error).string();
         if (!included.insert(error ? includePath : key).second)
@@ -214,7 +214,7 @@ bool OutputMidiManager::LoadMIDIControllers(const xml_tools::Node* root, const s
         ParseControllerNode(file.root, path, resolver);
     }
     const std::string product = ProductFilePath();
-    if (FileExists(product)) {
+    if (ControllersFileExists(product)) {
         LoadedFile file;
         if (LoadRoot(Normalized(product), file))
             ParseControllerNode(file.root, path, resolver);
