@@ -42,7 +42,8 @@ AccessorControllerPtr MakeAccessorController()
 
 // An instrument of its own for the flag queries: one parameter per flag
 // combination the queries tell apart.
-constexpr uint32_t kFlagInstrument = 9310;
+// Its own id: the GUI binding fixture fills 9310 with other parameters.
+constexpr uint32_t kFlagInstrument = 9312;
 
 void FillFlagInstrument()
 {
