@@ -219,12 +219,9 @@ TEST_F(PresetBrowserResultListTest, WithoutBrowserControllerTheListIsNotBuilt)
 {
     IPresetManager bare;
     guitest::Tree tree(PresetBrowserResultListXml(), &bare);
-    try {
-        tree.Build();
-        ADD_FAILURE() << "built without browser controller";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
-    }
+    // The builder reports the list's runtime error as the GUI file's error.
+    EXPECT_EQ(tree.Build(), "[XML] Error on node presetbrowserresultlist title = PRL: "
+                            "The preset Browser Controller hasn't been created yet");
 }
 
 TEST_F(PresetBrowserResultListTest, AClickOrARightClickLoadsTheRowsPreset)
@@ -237,6 +234,8 @@ TEST_F(PresetBrowserResultListTest, AClickOrARightClickLoadsTheRowsPreset)
     ASSERT_EQ(manager.wrapper->applied.size(), 1u);
     EXPECT_EQ(manager.GetCurrentPresetId().name, model.resultRows[1].identity.name);
     EXPECT_FLOAT_EQ(manager.wrapper->cutoff, kPresetBrowserResultListPresets[bravo].cutoff);
+    // The loaded preset's last-open time is stamped.
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id WHERE time_last_open != '0'"), 1);
 
     // This product opens no row menu: the right click loads as well.
     list.mouseUp(ClickAt(list, 2, 150, true));
