@@ -18,7 +18,7 @@ constexpr const char* kPresetsResultListLikeHintGlyph = "\xEE\xAA\xAC";  // U+EA
 constexpr const char* kPresetsResultListRecommendGlyph = "\xEE\xA8\x8D"; // U+EA0D
 constexpr const char* kPresetsResultListIconFont = "Vellmar.ttf";
 
-struct PresetsResultListColumnSpec
+struct PresetsResultListColumnLayout
 {
     float width;
     float inset;
@@ -30,21 +30,21 @@ constexpr int kPresetsResultListLeftCentre = 33; // centredLeft
 
 std::vector<ResultListColumn> PresetsResultListColumns(int mode)
 {
-    std::vector<PresetsResultListColumnSpec> specs;
+    std::vector<PresetsResultListColumnLayout> layouts;
     if (mode == 0)
-        specs = {{1.0f, 0.0f, kPresetsResultListCentred}};
+        layouts = {{1.0f, 0.0f, kPresetsResultListCentred}};
     else if (mode == 1)
-        specs = {{0.64f, 0.11f, kPresetsResultListLeftCentre}, {0.5f, 0.04f, kPresetsResultListLeftCentre}};
+        layouts = {{0.64f, 0.11f, kPresetsResultListLeftCentre}, {0.5f, 0.04f, kPresetsResultListLeftCentre}};
     else
-        specs = {{0.36f, 0.07f, kPresetsResultListLeftCentre},
+        layouts = {{0.36f, 0.07f, kPresetsResultListLeftCentre},
                  {0.3f, 0.02f, kPresetsResultListLeftCentre},
                  {0.3f, 0.02f, kPresetsResultListLeftCentre}};
     std::vector<ResultListColumn> columns;
-    for (const PresetsResultListColumnSpec& spec : specs) {
+    for (const PresetsResultListColumnLayout& layout : layouts) {
         ResultListColumn column;
-        column.relativeWidth = spec.width;
-        column.relativePadding = spec.inset;
-        column.justification = spec.justification;
+        column.relativeWidth = layout.width;
+        column.relativePadding = layout.inset;
+        column.justification = layout.justification;
         columns.push_back(column);
     }
     return columns;
