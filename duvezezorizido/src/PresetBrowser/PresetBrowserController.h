@@ -206,6 +206,22 @@ public:
     void SetContextFromHostState(bool restored) { mContextFromHostState = restored; }
     bool IsContextFromHostState() const { return mContextFromHostState; }
 
+    // Loading from the browser's lists (PresetBrowserControllerLoading.cpp).
+    // Builds a request for this product's instrument (readFlags without bit 1,
+    // not marked modified) and hands it to the preset manager, timed; false
+    // when the load failed or was refused.
+    bool LoadPresetFromPath(bool async, uint32_t slot, const std::string& path, unsigned readFlags);
+    // Loads the result row's file into the main slot; false for a row
+    // outside the results or one without file.
+    bool LoadResultRow(int32_t row);
+    // Called by the loader after a synchronous load; nothing to do here.
+    virtual void OnSynchronousLoadDone(bool partLoaded);
+    // Stamps the preset's time_last_open (whole seconds) when the path is catalogued.
+    void UpdatePresetLastOpenTime(const std::string& path);
+    // Stores the liked state of the result rows in the database and in the
+    // rows; rows outside the results are skipped.
+    void StoreLikedRows(const std::vector<int32_t>& rows, bool liked);
+
 private:
     std::string mDatabasePath;
     IPresetManager& mPresetManager;

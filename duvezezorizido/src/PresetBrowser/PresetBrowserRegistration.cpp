@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/DropPresetComponent.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -28,6 +30,24 @@ std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, c
                                                   builder.shared.slotIndex);
 }
 
+std::unique_ptr<SmartComponent> CreateDropPresetComponent(UIBuilder& builder, const xml_tools::Node* node,
+                                                          const std::string& name, bool&)
+{
+    return DropPresetComponent::Create(node, name, builder.shared);
+}
+
+std::unique_ptr<SmartComponent> CreatePresetBrowserResultList(UIBuilder& builder, const xml_tools::Node* node,
+                                                              const std::string& name, bool&)
+{
+    return PresetBrowserResultList::Create(node, name, builder, builder.GetPresetManager());
+}
+
+std::unique_ptr<SmartComponent> CreatePresetBrowserResultListHeader(UIBuilder& builder, const xml_tools::Node* node,
+                                                                    const std::string& name, bool&)
+{
+    return PresetBrowserResultListHeader::Create(node, name, builder);
+}
+
 } // namespace
 
 void RegisterPresetBrowserWidgets()
@@ -36,6 +56,9 @@ void RegisterPresetBrowserWidgets()
     registry.Register({"preset-viewer"}, CreatePresetBrowserStandIn);
     registry.Register({"presetbrowser"}, CreatePresetBrowserStandIn);
     registry.Register({"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset);
+    registry.Register({"droppresetcomponent"}, CreateDropPresetComponent);
+    registry.Register({"presetbrowserresultlist"}, CreatePresetBrowserResultList);
+    registry.Register({"presetbrowserresultlistheader"}, CreatePresetBrowserResultListHeader);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
