@@ -16,7 +16,25 @@ std::unique_ptr<BrowserCombobox> BrowserCombobox::Create(const xml_tools::Node* 
     return combobox;
 }
 
-BrowserCombobox::BrowserCombobox(const std::string& name) : ComboboxView(name) {}
+BrowserCombobox::BrowserCombobox(const std::string& name) : ComboboxView(name)
+{
+    RegisterSignal("TextIsEditable", &textIsEditable);
+}
+
+void BrowserCombobox::SetTextEditable(bool editable)
+{
+    if (mTextBox == nullptr)
+        return;
+    if (!editable) {
+        if (mTextBox->IsEditorShown())
+            mTextBox->CommitEditorText();
+        mTextBox->SetEditorVisible(false);
+    }
+    mTextBox->GetEditor().setEnabled(editable);
+    mTextBox->SetEditable(editable);
+    mTextBox->repaint();
+    textIsEditable(editable ? 1 : 0);
+}
 
 BrowserCombobox::~BrowserCombobox() = default;
 

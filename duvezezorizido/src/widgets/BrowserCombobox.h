@@ -36,6 +36,16 @@ public:
     std::string GetEntryText() const;
     TextBox* GetTextBox() const { return mTextBox; }
     void OpenDropDown();
+    // Without a text box nothing happens. Read-only commits the editor's text
+    // and hides the live editor first; emits "TextIsEditable" (1 or 0).
+    void SetTextEditable(bool editable);
+
+    // For subtypes: the type of the current subtype, the type before the
+    // last new entry, and whether a new subtype is being typed. The save
+    // popup reads and writes them.
+    std::string currentGroup;
+    std::string previousGroup;
+    bool newEntryMode = false;
 
     // SmartComponent
     // The shared widget attributes; the view's are read by Create.
@@ -54,6 +64,7 @@ private:
     std::vector<std::string> mItems;
     int mSelectedIndex = -1;
     TextBox* mTextBox = nullptr; // non-owning, a descendant
+    Signal<void(int)> textIsEditable;
 };
 
 } // namespace Vellmar::DuveZezorizIdo
