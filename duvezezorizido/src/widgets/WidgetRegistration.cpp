@@ -214,7 +214,7 @@ void RegisterCommonWidgets()
     registry.Register({"circularbutton"}, CreateWidgetFromNode<CircularButton>);
     registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
-    registry.Register({"browsercombobox"}, CreateWidgetFromNode<BrowserCombobox>);
+    registry.Register({"browsercombobox"}, BrowserCombobox::CreateForBuild);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
