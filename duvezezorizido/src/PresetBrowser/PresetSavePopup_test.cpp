@@ -136,12 +136,11 @@ TEST_F(PresetSavePopupFixture, RefusedNamesShowTheNameRuleMessage)
         const char* name;
         const char* message;
     } rows[] = {
-        {"a/b", "Error: This preset name is not allowed."},
         {"..", "Error: preset name cannot start or end with a dot."},
-        {"x\\..\\y", "Error: This preset name is not allowed."},
+        {"../x", "Error: preset name cannot start or end with a dot."},
+        {"a..b", "Error: This preset name is not allowed."},
         {"   ", "Error: preset name cannot be empty."},
         {"CON", "Error: preset name cannot be used because it's reserved by the system."},
-        {"A name that is longer than 32 chars", "Error: This preset name is not allowed."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -155,13 +154,32 @@ TEST_F(PresetSavePopupFixture, RefusedNamesShowTheNameRuleMessage)
     EXPECT_TRUE(listener.saved.empty());
 }
 
+// Separators and over-long names never reach the name: the field drops
+// what its character set lacks and keeps 32 characters.
+TEST_F(PresetSavePopupFixture, TheNameFieldKeepsOnlyFileNameCharacters)
+{
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+    } rows[] = {{"a/b", "ab"},
+                {"x\\y:z", "xyz"},
+                {"A name that is longer than 32 chars", "A name that is longer than 32 ch"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        OpenWith(existing);
+        popup->GetNameEditor()->SetTextBoxText(row.typed);
+        EXPECT_EQ(popup->GetNameEditor()->GetText(), row.kept);
+    }
+}
+
 TEST_F(PresetSavePopupFixture, ABankNameThatLeavesTheFolderIsRefused)
 {
     OpenWith(existing);
     popup->GetNameEditor()->SetTextBoxText("New");
     popup->GetBankSelector()->GetTextBox()->SetTextBoxText("../Mine");
     popup->SaveClicked();
-    EXPECT_EQ(messages, Names({"Error: This bank name is not allowed."}));
+    EXPECT_EQ(messages, Names({"Error: bank name cannot start or end with a dot."})); // "/" is dropped
     EXPECT_TRUE(listener.saved.empty());
 }
 

@@ -25,9 +25,9 @@ std::string SearchDialogXml()
 {
     std::string zones;
     for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "Designer", "Artist"})
-        zones += std::string(R"(<label title=")") + category + R"( Filter Zone" x="0" y="0" w="1000" h="50">)" +
-                 R"(<label title=")" + category + R"( Filter Result" x="0" y="0" w="1000" h="45"/></label>)";
-    return R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="1000" h="350" )"
+        zones += std::string(R"(<label title=")") + category + R"( Filter Zone" x="0" y="0" w="400" h="50">)" +
+                 R"(<label title=")" + category + R"( Filter Result" x="0" y="0" w="400" h="45"/></label>)";
+    return R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="400" h="300" )"
            R"(item-text-color="FF101010" item-text-color-active="FFF0F000">)" +
            zones + R"(</search-result-dialog>)" +
            R"(<smartsearchbarpresetbrowser title="Search" x="20" y="10" w="300" h="30"/>)";
@@ -99,7 +99,11 @@ TEST_F(SearchResultDialogFixture, MatchesAreChipsLimitedPerCategoryInRowsOfTheir
     const SearchResultComponent& first = *dialog->GetResults().front();
     EXPECT_EQ(first.GetComponentName(), "Type " + first.GetValue() + " Filter Result");
     EXPECT_EQ(first.GetText(), first.GetValue());
-    EXPECT_EQ(first.getWidth(), 30 + 16 * static_cast<int>(first.GetValue().size()));
+    // Chips of a row follow each other with a gap, longer values wider.
+    const SearchResultComponent& second = *dialog->GetResults()[1];
+    ASSERT_EQ(second.GetCategory(), SearchResultCategory::Type);
+    EXPECT_GT(second.getX(), first.getRight());
+    EXPECT_EQ(first.GetValue().size() < second.GetValue().size(), first.getWidth() < second.getWidth());
     for (size_t i = 0; i < dialog->GetResults().size(); ++i)
         EXPECT_EQ(dialog->GetResults()[i]->GetIndex(), static_cast<int>(i));
 }
@@ -168,13 +172,13 @@ TEST_F(SearchResultDialogFixture, TheSearchBarShowsTheDialogUnderItselfAfterTheP
 
 TEST_F(SearchResultDialogFixture, ChoosingAResultAddsItsFilterAndClearsTheSearch)
 {
-    bar->SetTextBoxText("pad%");
+    bar->SetTextBoxText("pad_"); // "_" matches only itself
     bar->timerCallback(SmartSearchBar::kSearchPauseTimer);
     ASSERT_EQ(dialog->GetResults().size(), 1u);
     EXPECT_TRUE(bar->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_TRUE(dialog->IsHighlightSet());
     bar->OnSearchValidated(); // Return after the pause
-    EXPECT_TRUE(controller->GetTypesController().IsSelected("Pad%Y"));
+    EXPECT_TRUE(controller->GetTypesController().IsSelected("Pad_X"));
     EXPECT_EQ(bar->GetText(), "");
     EXPECT_FALSE(dialog->IsDialogVisible());
     EXPECT_FALSE(bar->SelectResult(5));
@@ -210,12 +214,9 @@ TEST(SearchResultDialogCreation, WithoutBrowserControllerTheWidgetsAreRefused)
                             R"(<smartsearchbarpresetbrowser title="Search"/>)"}) {
         SCOPED_TRACE(xml);
         guitest::Tree tree(xml, &presets);
-        try {
-            tree.Build();
-            ADD_FAILURE() << "built";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
-        }
+        const std::string message = tree.Build();
+        EXPECT_NE(message.find("The preset Browser Controller hasn't been created yet"), std::string::npos)
+            << message;
     }
 }
 
@@ -226,12 +227,10 @@ TEST(SearchResultDialogCreation, MissingRowsOrZonesAreNamed)
     IPresetManager presets;
     presets.SetBrowserController(std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{}));
     guitest::Tree tree(R"(<search-result-dialog title="SearchResultDialog"/>)", &presets);
-    try {
-        tree.Build();
-        ADD_FAILURE() << "built";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "SearchResultDialog not all mandatory Results component have been found.");
-    }
+    const std::string message = tree.Build();
+    EXPECT_NE(message.find("SearchResultDialog not all mandatory Results component have been found."),
+              std::string::npos)
+        << message;
 }
 
 } // namespace

@@ -126,7 +126,8 @@ TEST_F(BrowserComboboxMenus, AnAbandonedNewEntryGivesTheTypeBack)
     EXPECT_EQ(combo.previousGroup, first);
     EXPECT_TRUE(combo.newEntryMode);
     EXPECT_EQ(combo.GetEntryText(), "");
-    combo.GetTextBox()->OnTextValidated("");
+    TextBox& box = *combo.GetTextBox();
+    box.textEditorReturnKeyPressed(box.GetEditor()); // validates the empty text
     EXPECT_EQ(combo.currentGroup, first);
 }
 
