@@ -219,8 +219,8 @@ void RegisterCommonWidgets()
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
     registry.Register({"smartsearchbarpresetbrowser"}, SmartSearchBarPresetBrowser::Create);
-    registry.Register({"search-result-dialog"}, SearchResultDialog::Create);
-    registry.Register({"preset-save-popup"}, PresetSavePopup::Create);
+    registry.Register({"searchresultdialog", "search-result-dialog"}, SearchResultDialog::Create);
+    registry.Register({"presetsavepopup", "preset-save-popup"}, PresetSavePopup::Create);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
