@@ -170,8 +170,8 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"tagslistcomponent"}, nullptr}, // TagsListComponent
     {{"browser_toolbar_preset", "browsertoolbarpreset"}, nullptr}, // BrowserToolbarPreset
     {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
-    {{"presetsavepopup"}, nullptr}, // PresetSavePopup
-    {{"searchresultdialog"}, nullptr}, // SearchResultDialog
+    {{"presetsavepopup", "preset-save-popup"}, nullptr}, // PresetSavePopup
+    {{"searchresultdialog", "search-result-dialog"}, nullptr}, // SearchResultDialog
     {{"simplebrowsertoolbarpreset"}, nullptr}, // SimpleBrowserToolbarPreset
     // Playlists and local presets
     {{"liveplaylistpanel"}, nullptr}, // PlaylistLivePanel

@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -221,6 +222,24 @@ public:
     // Stores the liked state of the result rows in the database and in the
     // rows; rows outside the results are skipped.
     void StoreLikedRows(const std::vector<int32_t>& rows, bool liked);
+
+    // Search, save checks and the population flag of the browser's widgets.
+    // Set while the database population worker runs: callers then open no
+    // transaction of their own.
+    std::atomic<bool> populating{false};
+    // The names of table (one of "Types_V2", "Subtypes_V2", "Characteristics",
+    // "Packs") whose visible presets of the product's instrument contain the
+    // text, case-insensitively, as plain text ("%", "_" and quotes match
+    // themselves), at most limit of them; empty on failure or without model.
+    std::vector<std::string> SearchNames(const std::string& table, const std::string& column,
+                                         const std::string& text, int32_t limit);
+    // The statement SearchNames runs; appends its values to parameters. Empty
+    // for a table or column outside the four categories.
+    static std::string BuildSearchQuery(const std::string& table, const std::string& column,
+                                        const std::string& text, SqlParameters& parameters);
+    // A visible preset with exactly this name, bank and instrument (and the
+    // factory flag when asked) is in the database; false without model.
+    bool PresetExists(const PresetDataId& identity, bool matchFactory);
 
 private:
     std::string mDatabasePath;

@@ -13,6 +13,9 @@
 #include "duvezezorizido/src/widgets/CableManager.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+#include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
+#include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/ConfirmationButton.h"
@@ -211,10 +214,13 @@ void RegisterCommonWidgets()
     registry.Register({"circularbutton"}, CreateWidgetFromNode<CircularButton>);
     registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
-    registry.Register({"browsercombobox"}, CreateWidgetFromNode<BrowserCombobox>);
+    registry.Register({"browsercombobox"}, BrowserCombobox::CreateForBuild);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
+    registry.Register({"smartsearchbarpresetbrowser"}, SmartSearchBarPresetBrowser::Create);
+    registry.Register({"searchresultdialog", "search-result-dialog"}, SearchResultDialog::Create);
+    registry.Register({"presetsavepopup", "preset-save-popup"}, PresetSavePopup::Create);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
