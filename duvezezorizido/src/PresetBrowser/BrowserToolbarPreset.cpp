@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
@@ -312,6 +313,12 @@ void BrowserToolbarPreset::UpdateFavoriteButton()
         return;
     const PresetDataId current = presetManager->GetCurrentPresetId();
     favoriteButton->SetToggleState(HasBrowser() ? Browser().IsPresetLiked(current) : current.liked);
+}
+
+void BrowserToolbarPreset::UpdateBanner()
+{
+    if (banner != nullptr)
+        banner->SetText(GetInstrumentDisplayName(kOwnInstrumentId));
 }
 
 // ---- Preset manager events

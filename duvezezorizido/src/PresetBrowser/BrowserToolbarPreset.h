@@ -105,7 +105,8 @@ public:
     // Save: the current identity saved at once; save-as: the save popup.
     virtual void Save(bool saveAs, int part);
     virtual void BeforeNewPreset() {}
-    virtual void UpdateBanner() {}
+    // The banner shows the product's instrument name.
+    virtual void UpdateBanner();
     virtual void EmitSave() { saveSignal(1); }
 
     // ---- Menus (BrowserToolbarPresetMenus.cpp); each builder appends one group.

@@ -71,7 +71,8 @@ std::vector<ToolbarOverBrowserEntry> ToolbarOverBrowserEntries(const juce::Popup
 std::string ToolbarOverBrowserPopup()
 {
     return R"(<message-popup title="MessagePopup" hide="1"><label title="MessagePopup Title"/>)"
-           R"(<label title="MessagePopup Message"/></message-popup>)";
+           R"(<label title="MessagePopup Message"/><button title="MessagePopup Buttons 1"/>)"
+           R"(<button title="MessagePopup Buttons 2"/></message-popup>)";
 }
 
 std::string ToolbarOverBrowserXml(const std::string& tag, const std::string& attributes, bool favourite = true)
@@ -452,11 +453,13 @@ TEST_F(ToolbarOverBrowser, TheSimpleToolbarFiltersByBankOrTypeAndDismissingChang
     Click("Toolbar_Preset_Preset");
     EXPECT_EQ(toolbar.GetFilterKind(), SimpleBrowserToolbarPreset::kOneBank);
     EXPECT_EQ(RowNames().size(), 3u);
-    EXPECT_EQ(Shown("ALL")->ticked, false);
+    EXPECT_TRUE(Shown("ALL")->ticked);
     EXPECT_EQ(Shown("Delete current"), nullptr);
 
     pick = "Lead";
     Click("Toolbar_Preset_Preset");
+    EXPECT_FALSE(Shown("ALL")->ticked);
+    EXPECT_TRUE(Shown("Mine")->ticked);
     EXPECT_EQ(toolbar.GetFilterKind(), SimpleBrowserToolbarPreset::kOneType);
     EXPECT_TRUE(browser->GetBanksController().GetSelectedItems().empty());
     EXPECT_EQ(RowNames(), std::vector<std::string>({"Lead"}));
@@ -505,6 +508,30 @@ TEST_F(ToolbarOverBrowser, DeleteRefusesAPathOutsideThePresetRoot)
     EXPECT_FALSE(browser->DeletePreset(model.GetPresetKeyFromPath(outside), outside));
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_FALSE(model.GetPresetKeyFromPath(outside).empty());
+}
+
+TEST_F(ToolbarOverBrowser, LoaderOutcomesBecomeMessagesAndTheBannerNamesTheInstrument)
+{
+    tree = std::make_unique<widgettest::Tree>(
+        ToolbarOverBrowserXml("browser_toolbar_preset", "").insert(ToolbarOverBrowserXml("browser_toolbar_preset", "")
+                                                                      .find("<ibutton"),
+                                                                  R"(<label title="Toolbar_banner"/>)"),
+        &manager);
+    ASSERT_EQ(tree->Build(), "");
+    BrowserToolbarPreset& toolbar = tree->As<BrowserToolbarPreset>("Toolbar");
+    EXPECT_EQ(tree->Widget("Toolbar_banner").GetText(), GetInstrumentDisplayName(kOwnInstrumentId));
+    toolbar.setVisible(true);
+    int started = 0;
+    toolbar.GetSignalAs<void()>("StartLoadPreset")->connect([&] { ++started; });
+    toolbar.ShowLoadState(0);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(Popup().IsOpen());
+    toolbar.ShowLoadState(1);
+    EXPECT_EQ(Popup().GetMessage(), "The preset can't be found.");
+    toolbar.ShowLoadState(2);
+    EXPECT_EQ(Popup().GetMessage(), toolbar.GetVersionMessage());
+    EXPECT_EQ(toolbar.GetVersionMessage(),
+              "This preset can't be opened in this version of Kestrolyn One.\nPlease update to the latest version.");
 }
 
 } // namespace

@@ -34,20 +34,25 @@ TEST(PresetImportExportNames, PatternsOfTheChoosers)
     EXPECT_EQ(PresetImportExport::BuildExportPattern("*.kone;*.konebak"), "*.kone;*.konebak");
 }
 
-TEST(PresetImportExportFiles, AFailedBankWriteKeepsTheFileThatWasThere)
+TEST(PresetImportExportFiles, AFailedBankWriteIsReportedAndKeepsWhatWasThere)
 {
     testsupport::TempFolder folder;
-    const std::string target = folder.MakeFile("Mine.bank", "before");
+    // A folder in the target's place cannot be replaced by the archive.
+    const std::string kept = folder.MakeFile("Mine.bank/keep", "before");
     std::vector<PresetData> presets(2);
     presets[0].id.name = "A";
     presets[1].id.name = "B";
-    // The folder beside the target cannot take the temporary file.
-    std::filesystem::permissions(folder.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::string error;
-    EXPECT_FALSE(PresetImportExport::ExportPresets(target, presets, "", error));
-    std::filesystem::permissions(folder.path, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(PresetImportExport::ExportPresets(folder / "Mine.bank", presets, "", error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(PresetImportExportTestRead(target), "before");
+    EXPECT_EQ(PresetImportExportTestRead(kept), "before");
+    // No temporary file stays beside it.
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST(PresetImportExportFiles, AnArchiveEntryThatIsNoPresetIsNamedTheOthersAreRead)
