@@ -534,5 +534,37 @@ TEST_F(ToolbarOverBrowser, LoaderOutcomesBecomeMessagesAndTheBannerNamesTheInstr
               "This preset can't be opened in this version of Kestrolyn One.\nPlease update to the latest version.");
 }
 
+TEST_F(ToolbarOverBrowser, AnImportedPresetWhoseNameWouldLeaveItsFolderIsListedInErrorAndNotWritten)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    testsupport::TempFolder outside;
+    PresetData preset;
+    preset.id.name = "../../Escape";
+    preset.id.bankName = "Mine";
+    preset.id.instrumentId = kOwnInstrumentId;
+    const std::string file = outside / "escape.preset";
+    ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+    EXPECT_FALSE(toolbar.Import(file));
+    EXPECT_EQ(Popup().GetMessage(),
+              "An error occured while importing " + file + ". List of preset in error :\n../../Escape\n");
+    EXPECT_FALSE(std::filesystem::exists(browser->GetInstrumentPresetFolder(kOwnInstrumentId) / "Escape"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path) / "Escape"));
+}
+
+TEST_F(ToolbarOverBrowser, WhileTheSavePopupIsShownTheStepsDoNothing)
+{
+    tree = std::make_unique<widgettest::Tree>(
+        ToolbarOverBrowserXml("browser_toolbar_preset", "") + R"(<label title="PresetSavePopup"/>)", &manager);
+    ASSERT_EQ(tree->Build(), "");
+    BrowserToolbarPreset& toolbar = tree->As<BrowserToolbarPreset>("Toolbar");
+    tree->Widget("PresetSavePopup").setVisible(true);
+    EXPECT_TRUE(toolbar.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    toolbar.LoadPreviousPreset();
+    EXPECT_FALSE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    tree->Widget("PresetSavePopup").setVisible(false);
+    toolbar.LoadNextPreset();
+    EXPECT_EQ(toolbar.GetSelectedPath(), model.resultRows.front().filePath);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
