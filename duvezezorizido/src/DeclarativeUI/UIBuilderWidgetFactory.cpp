@@ -172,7 +172,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
     {{"presetsavepopup", "preset-save-popup"}, nullptr}, // PresetSavePopup
     {{"searchresultdialog", "search-result-dialog"}, nullptr}, // SearchResultDialog
-    {{"simplebrowsertoolbarpreset"}, nullptr}, // SimpleBrowserToolbarPreset
+    {{"simple_browser_toolbar_preset", "simplebrowsertoolbarpreset"}, nullptr}, // SimpleBrowserToolbarPreset
     // Playlists and local presets
     {{"liveplaylistpanel"}, nullptr}, // PlaylistLivePanel
     {{"localpresetcombobrowser"}, nullptr}, // LocalPresetComboboxBrowser

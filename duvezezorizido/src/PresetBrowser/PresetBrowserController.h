@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -209,9 +210,9 @@ public:
 
     // Loading from the browser's lists (PresetBrowserControllerLoading.cpp).
     // Builds a request for this product's instrument (readFlags without bit 1,
-    // not marked modified) and hands it to the preset manager, timed; false
-    // when the load failed or was refused.
-    bool LoadPresetFromPath(bool async, uint32_t slot, const std::string& path, unsigned readFlags);
+    // not marked modified) and hands it to the preset manager, timed; the
+    // loader's outcome (0 prepared, 1 file missing, 2 cannot be loaded).
+    int LoadPresetFromPath(bool async, uint32_t slot, const std::string& path, unsigned readFlags);
     // Loads the result row's file into the main slot; false for a row
     // outside the results or one without file.
     bool LoadResultRow(int32_t row);
@@ -240,6 +241,57 @@ public:
     // A visible preset with exactly this name, bank and instrument (and the
     // factory flag when asked) is in the database; false without model.
     bool PresetExists(const PresetDataId& identity, bool matchFactory);
+
+    // The preset toolbar's operations (PresetBrowserControllerToolbar.cpp).
+    // True while the browser has its preset database.
+    bool IsDatabaseAvailable() const { return mModel != nullptr; }
+    // Moves the selection one row in the filtered result list (from the last
+    // to the first and back with wrap), row 0 when none is selected; answers
+    // the selected row, or -1 when the list is empty (nothing changes).
+    int32_t SelectNextPreset(bool wrap);
+    int32_t SelectPreviousPreset(bool wrap);
+    // The selection of the result list; empty without model.
+    std::string GetSelectedPresetPath() const;
+    PresetDataId GetSelectedPresetId() const;
+    // The identity of the result row of path, else the one the file holds;
+    // an empty identity when neither.
+    PresetDataId GetPresetIdFromPath(const std::string& path) const;
+    // The browsable file of identity in the database (none for a playlist preset).
+    std::vector<std::string> GetPresetPaths(const PresetDataId& identity);
+    // Clears every filter category's selection (the list is not updated).
+    void ClearFilters();
+    // The identity a save of part (0 the main preset) starts from.
+    PresetDataId GetSaveIdentity(bool saveAs, int32_t part) const;
+    // Save-as needs fewer than two selected rows; the browser's list has one selection.
+    bool CanSaveAs() const { return true; }
+    // The opening preset file; empty when it does not exist.
+    std::string GetNewPresetPath() const;
+    // The toolbar's "extension" and "backup-extension" (without dot), and the
+    // chooser pattern they make: "*.ext;*.backup", "*" when both are empty.
+    void SetPresetExtensions(const std::string& extension, const std::string& backupExtension);
+    const std::string& GetPresetExtension() const { return mPresetExtension; }
+    const std::string& GetBackupExtension() const { return mBackupExtension; }
+    std::string GetPresetFilePattern() const;
+    // The type names of browsable presets of the instrument, sorted without regard to case.
+    std::vector<std::string> GetTypeNames(uint32_t instrument);
+    // Likes or unlikes the current preset in the database and the list, then
+    // the toolbar shows it. False without model or database row.
+    bool SetCurrentPresetFavorite(bool liked);
+    // The liked state the database holds for identity's file (identity's own without one).
+    bool IsPresetLiked(const PresetDataId& identity);
+    // Whether the current preset may be saved over or deleted: sound-designer
+    // mode, a user preset or a playlist preset.
+    bool CanEditCurrentPreset() const;
+    // Removes the preset's file and rows, then the list follows. A path that is
+    // not below the preset root is refused (nothing deleted): false.
+    bool DeletePreset(const std::string& key, const std::string& path);
+    // Writes the current sound under identity's name and bank (user folder
+    // below the preset root), records it in the database and makes it the
+    // current preset. A name or bank that is not a valid file name is refused
+    // with its message in error.
+    bool SavePreset(const PresetDataId& identity, int32_t part, std::string& error);
+    // The folder presets of the instrument live in: preset root / instrument name.
+    std::filesystem::path GetInstrumentPresetFolder(uint32_t instrument) const;
 
 private:
     std::string mDatabasePath;
@@ -278,6 +330,8 @@ private:
     bool mFilterUpdatesEnabled = true;
     SmartComponent* mBrowserView = nullptr; // not owned
     std::string mLastPresetStatement;
+    std::string mPresetExtension; // toolbar's "extension"
+    std::string mBackupExtension; // toolbar's "backup-extension"
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -12,8 +12,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-bool PresetBrowserController::LoadPresetFromPath(bool async, uint32_t slot, const std::string& path,
-                                                 unsigned readFlags)
+int PresetBrowserController::LoadPresetFromPath(bool async, uint32_t slot, const std::string& path,
+                                                unsigned readFlags)
 {
     PresetLoadRequest request;
     request.path = std::filesystem::path(path);
@@ -23,7 +23,7 @@ bool PresetBrowserController::LoadPresetFromPath(bool async, uint32_t slot, cons
     request.markModified = false;
     request.async = async;
     CTiming timing("PresetBrowserController::LoadPresetFromPath " + path, 1, "timing");
-    return mPresetManager.Load(request) == kPresetLoaded;
+    return mPresetManager.Load(request);
 }
 
 bool PresetBrowserController::LoadResultRow(int32_t row)
@@ -33,7 +33,8 @@ bool PresetBrowserController::LoadResultRow(int32_t row)
     const PresetBrowserRow& entry = mModel->resultRows[static_cast<size_t>(row)];
     if (entry.filePath.empty())
         return false;
-    return LoadPresetFromPath(false, 0, entry.filePath, PresetData::kReadCheckFileSystem | PresetData::kReadNormalize);
+    return LoadPresetFromPath(false, 0, entry.filePath, PresetData::kReadCheckFileSystem | PresetData::kReadNormalize)
+           == kPresetLoaded;
 }
 
 void PresetBrowserController::OnSynchronousLoadDone(bool /*partLoaded*/) {}

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/DropPresetComponent.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -26,8 +27,20 @@ std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, c
     if (builder.shared.slotIndex == 0)
         if (std::unique_ptr<SmartComponent> product = builder.CreateProductWidget(node, name))
             return product;
-    return std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(), builder.shared.standaloneHost, 0,
-                                                  builder.shared.slotIndex);
+    auto toolbar = std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(),
+                                                          builder.shared.standaloneHost, 0, builder.shared.slotIndex);
+    toolbar->SetBuilder(&builder);
+    return toolbar;
+}
+
+// Not offered to the product's widget hook.
+std::unique_ptr<SmartComponent> CreateSimpleBrowserToolbarPreset(UIBuilder& builder, const xml_tools::Node*,
+                                                                 const std::string& name, bool&)
+{
+    auto toolbar = std::make_unique<SimpleBrowserToolbarPreset>(
+        name, builder.GetPresetManager(), builder.shared.standaloneHost, 0, builder.shared.slotIndex);
+    toolbar->SetBuilder(&builder);
+    return toolbar;
 }
 
 std::unique_ptr<SmartComponent> CreateDropPresetComponent(UIBuilder& builder, const xml_tools::Node* node,
@@ -59,6 +72,7 @@ void RegisterPresetBrowserWidgets()
     registry.Register({"droppresetcomponent"}, CreateDropPresetComponent);
     registry.Register({"presetbrowserresultlist"}, CreatePresetBrowserResultList);
     registry.Register({"presetbrowserresultlistheader"}, CreatePresetBrowserResultListHeader);
+    registry.Register({"simple_browser_toolbar_preset", "simplebrowsertoolbarpreset"}, CreateSimpleBrowserToolbarPreset);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
