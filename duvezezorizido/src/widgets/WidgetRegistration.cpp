@@ -14,6 +14,8 @@
 #include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/LocalPresetComboboxBrowser.h"
+#include "duvezezorizido/src/widgets/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/ConfirmationButton.h"
 #include "duvezezorizido/src/widgets/CopyBlockComponent.h"
@@ -212,6 +214,9 @@ void RegisterCommonWidgets()
     registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
     registry.Register({"browsercombobox"}, CreateWidgetFromNode<BrowserCombobox>);
+    registry.Register({"localpresetcombobrowser"}, CreateWidgetFromNode<LocalPresetComboboxBrowser>);
+    registry.Register({"localpresetcombobrowser_controlled"}, CreateWidgetFromNode<LocalPresetComboboxBrowserControlled>);
+    registry.Register({"msegpresetbrowser"}, CreateWidgetFromNode<MsegPresetBrowser>);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
