@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -67,7 +68,12 @@ LocalPresetPopupItem::LocalPresetPopupItem(const std::string& name, bool removab
                                            LocalPresetMenuContext& contextIn)
     : SmartComponent(name), removable(removableIn), current(currentIn), context(&contextIn)
 {
-    iconFont = AFont::GetInstance().GetFont("Vellmar.ttf");
+    try {
+        iconFont = AFont::GetInstance().GetFont("Vellmar.ttf");
+    } catch (const CException& exception) {
+        // Without the icon font the remove icon falls back to the default font.
+        CLog::Log("gui", 3, exception.what());
+    }
     textColour = contextIn.textColour;
     highlightColour = contextIn.highlightColour;
     highlightedTextColour = contextIn.highlightedTextColour;
