@@ -280,6 +280,40 @@ TEST_F(LocalPresetComboFixture, NextAndPreviousWrapOverAnyNumberOfPresets)
     }
 }
 
+TEST_F(LocalPresetComboFixture, ManagerStepsWithNoOneOrSeveralPresets)
+{
+    struct Row
+    {
+        int presets;
+        const char* slot;
+        uint64_t expected; // the manager's current index after one step from the start
+        int32_t error;
+    };
+    // No preset: "LoadNext" does nothing, "LoadPrevious" gives the out-of-bounds report.
+    const Row rows[] = {
+        {0, "LoadNext", 0, LocalPresetManager::kNoError},
+        {0, "LoadPrevious", 0, LocalPresetManager::kFileNotFound},
+        {1, "LoadNext", 0, LocalPresetManager::kNoError},
+        {1, "LoadPrevious", 0, LocalPresetManager::kNoError},
+        {5, "LoadNext", 1, LocalPresetManager::kNoError},
+        {5, "LoadPrevious", 4, LocalPresetManager::kNoError},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.slot) + " over " + std::to_string(row.presets));
+        tree.reset();
+        action.reset();
+        std::vector<std::string> files;
+        for (int i = 0; i < row.presets; ++i)
+            files.push_back("User/u" + std::to_string(i) + ".lpr");
+        fs::remove_all(folder.path + "/res");
+        Build("", files);
+        ASSERT_FALSE(HasFailure());
+        (*manager->GetSlotAs<void()>(row.slot))();
+        EXPECT_EQ(manager->GetCurrentIndex(), row.expected);
+        EXPECT_EQ(manager->GetLastError(), row.error);
+    }
+}
+
 TEST_F(LocalPresetComboFixture, FollowsItsTargetAndIgnoresOtherTargetsNames)
 {
     Build(R"(show-preset-name="1")", {"Factory/A.lpr", "User/x/a.lpr", "User/x/b.lpr"});
