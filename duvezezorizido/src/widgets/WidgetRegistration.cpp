@@ -215,7 +215,8 @@ void RegisterCommonWidgets()
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
     registry.Register({"browsercombobox"}, CreateWidgetFromNode<BrowserCombobox>);
     registry.Register({"localpresetcombobrowser"}, CreateWidgetFromNode<LocalPresetComboboxBrowser>);
-    registry.Register({"localpresetcombobrowser_controlled"}, CreateWidgetFromNode<LocalPresetComboboxBrowserControlled>);
+    registry.Register({"localpresetcomboboxbrowsercontrolled", "localpresetcombobrowser_controlled"},
+                      CreateWidgetFromNode<LocalPresetComboboxBrowserControlled>);
     registry.Register({"msegpresetbrowser"}, CreateWidgetFromNode<MsegPresetBrowser>);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
