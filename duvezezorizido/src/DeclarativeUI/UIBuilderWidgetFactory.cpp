@@ -178,7 +178,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"localpresetcombobrowser"}, nullptr}, // LocalPresetComboboxBrowser
     {{"msegpresetbrowser"}, nullptr}, // MsegPresetBrowser
     {{"playlistcomponent"}, nullptr}, // PlaylistComponent
-    {{"localpresetcomboboxbrowsercontrolled"}, nullptr}, // LocalPresetComboboxBrowserControlled
+    {{"localpresetcomboboxbrowsercontrolled", "localpresetcombobrowser_controlled"}, nullptr}, // LocalPresetComboboxBrowserControlled
     {{"playlistlivecomponent"}, nullptr}, // PlaylistLiveComponent
     // MIDI configuration, learn and output
     {{"midiassignmentresultlist"}, nullptr}, // MidiAssignmentResultList

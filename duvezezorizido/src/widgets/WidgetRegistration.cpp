@@ -17,6 +17,8 @@
 #include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/LocalPresetComboboxBrowser.h"
+#include "duvezezorizido/src/widgets/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/ConfirmationButton.h"
 #include "duvezezorizido/src/widgets/CopyBlockComponent.h"
@@ -215,6 +217,10 @@ void RegisterCommonWidgets()
     registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
     registry.Register({"browsercombobox"}, BrowserCombobox::CreateForBuild);
+    registry.Register({"localpresetcombobrowser"}, CreateWidgetFromNode<LocalPresetComboboxBrowser>);
+    registry.Register({"localpresetcomboboxbrowsercontrolled", "localpresetcombobrowser_controlled"},
+                      CreateWidgetFromNode<LocalPresetComboboxBrowserControlled>);
+    registry.Register({"msegpresetbrowser"}, CreateWidgetFromNode<MsegPresetBrowser>);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
