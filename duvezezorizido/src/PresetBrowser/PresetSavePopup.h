@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/Preset/PresetDataId.h"
+#include "duvezezorizido/src/PresetBrowser/SavePopupListener.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 
@@ -21,17 +22,6 @@ class IPresetManager;
 class SimpleFilledComponent;
 class TextBox;
 class UIBuilder;
-
-// Whoever opens the save popup (the preset toolbars, the multi-part loader).
-class SavePopupListener
-{
-public:
-    virtual ~SavePopupListener() = default;
-    // Writes the preset; the popup writes nothing itself.
-    virtual void PopupSaveOk(const PresetDataId& identity, bool saveAs) = 0;
-    // Told every time the popup hides.
-    virtual void PopupClosed() = 0;
-};
 
 // The checks of a save, in the order SaveClicked runs them; each answers
 // true when the save stops here (a message shown or a confirmation pending).
