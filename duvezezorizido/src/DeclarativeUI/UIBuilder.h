@@ -29,8 +29,6 @@ class Layout;
 class TabbedGroup;
 class Tooltip;
 class ColorSelector;
-class BrowserToolbarPreset;
-class Button;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -387,19 +385,6 @@ public:
     std::vector<Layout*> layouts;
     // Keyboard-accessibility layers of the GUI; built once the GUI is loaded.
     std::unique_ptr<AccessibilityLayersManager> accessibilityLayers;
-
-    // The preset browser's widgets, found by name after the build (not
-    // owned; null when absent or of another kind). The search bar and the
-    // tags list are kept as widgets until their own classes exist.
-    BrowserToolbarPreset* toolbarPreset = nullptr;
-    SmartComponent* searchBar = nullptr;
-    Button* allSoundsButton = nullptr;
-    Button* presetLibraryButton = nullptr;
-    SmartComponent* tagsList = nullptr;
-    // Fills each reference that is still empty from the registered widgets:
-    // "ToolbarPreset", "searchbar", "All Sounds Button", "Toolbar_Preset_Lib",
-    // "Tags List". Skipped after a build inside the unit-test programs.
-    void FindPresetBrowserWidgets();
 
 protected:
     // The "val" of the definition's child at the current item index of the

@@ -7,10 +7,8 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
-#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
-#include "duvezezorizido/src/widgets/Button.h"
 
 #include <fstream>
 
@@ -178,24 +176,6 @@ void UIBuilder::SetOpenGLBackground(const std::string& name)
         root->SetOpenGLBackground(background);
 }
 
-void UIBuilder::FindPresetBrowserWidgets()
-{
-    auto find = [this](const char* name) -> SmartComponent* {
-        const auto found = shared.components.find(name);
-        return found != shared.components.end() ? found->second : nullptr;
-    };
-    if (toolbarPreset == nullptr)
-        toolbarPreset = dynamic_cast<BrowserToolbarPreset*>(find("ToolbarPreset"));
-    if (searchBar == nullptr)
-        searchBar = find("searchbar");
-    if (allSoundsButton == nullptr)
-        allSoundsButton = dynamic_cast<Button*>(find("All Sounds Button"));
-    if (presetLibraryButton == nullptr)
-        presetLibraryButton = dynamic_cast<Button*>(find("Toolbar_Preset_Lib"));
-    if (tagsList == nullptr)
-        tagsList = find("Tags List");
-}
-
 void UIBuilder::RunInitialisationPasses()
 {
     {
@@ -207,8 +187,6 @@ void UIBuilder::RunInitialisationPasses()
             if (action)
                 action->onAllGUILoaded();
         accessibilityLayers->BuildLayers(shared);
-        if (!Vellmar::Resources::IsUnitTestHost() && !Vellmar::Resources::IsGuiUnitTestHost())
-            FindPresetBrowserWidgets();
     }
     const Performance::ScopedTimer timer("InitAsynchronouslyAtTheEnd (not asynchronous for now)", 1, "timing",
                                          performanceManager);
