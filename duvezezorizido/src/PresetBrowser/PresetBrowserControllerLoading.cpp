@@ -39,19 +39,6 @@ bool PresetBrowserController::LoadResultRow(int32_t row)
 
 void PresetBrowserController::OnSynchronousLoadDone(bool /*partLoaded*/) {}
 
-void PresetBrowserController::UpdatePresetLastOpenTime(const std::string& path)
-{
-    if (mModel == nullptr)
-        return;
-    const std::string key = mModel->GetPresetKeyFromPath(path);
-    if (key.empty())
-        return;
-    const int64_t seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    mModel->GetDatabase().Execute("UPDATE Preset_Id SET time_last_open = ? WHERE key_id = ?",
-                                  {std::to_string(seconds), static_cast<int64_t>(std::stoll(key))});
-}
-
 void PresetBrowserController::StoreLikedRows(const std::vector<int32_t>& rows, bool liked)
 {
     if (mModel == nullptr)

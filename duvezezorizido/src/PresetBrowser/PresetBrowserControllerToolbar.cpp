@@ -27,20 +27,6 @@ int PresetBrowserControllerToolbarTextRow(void* argument, int columns, char** va
     return 0;
 }
 
-// True when path lies inside root (after both are made canonical).
-bool PresetBrowserControllerToolbarIsBelow(const std::filesystem::path& path, const std::filesystem::path& root)
-{
-    std::error_code error;
-    const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
-    if (error || canonicalRoot.empty())
-        return false;
-    const std::filesystem::path canonicalPath = std::filesystem::weakly_canonical(path, error);
-    if (error)
-        return false;
-    const std::filesystem::path relative = canonicalPath.lexically_relative(canonicalRoot);
-    return !relative.empty() && *relative.begin() != ".." && relative != ".";
-}
-
 } // namespace
 
 int32_t PresetBrowserController::SelectNextPreset(bool wrap)
@@ -107,23 +93,6 @@ std::vector<std::string> PresetBrowserController::GetPresetPaths(const PresetDat
     return {path};
 }
 
-void PresetBrowserController::ClearFilters()
-{
-    for (SmartFilledController* controller : GetFilterControllers())
-        controller->ClearSelection(false);
-}
-
-PresetDataId PresetBrowserController::GetSaveIdentity(bool saveAs, int32_t part) const
-{
-    (void)saveAs;
-    if (part > 0) {
-        const std::vector<PresetDataId> parts = mPresetManager.GetCurrentPartIds();
-        if (static_cast<size_t>(part) <= parts.size())
-            return parts[static_cast<size_t>(part - 1)];
-    }
-    return mPresetManager.GetCurrentPresetId();
-}
-
 std::string PresetBrowserController::GetNewPresetPath() const
 {
     const std::string path = GetDefaultPresetPath({});
@@ -163,26 +132,6 @@ std::vector<std::string> PresetBrowserController::GetTypeNames(uint32_t instrume
     return names;
 }
 
-bool PresetBrowserController::SetCurrentPresetFavorite(bool liked)
-{
-    if (mModel == nullptr)
-        return false;
-    const PresetDataId current = mPresetManager.GetCurrentPresetId();
-    const std::vector<std::string> paths = GetPresetPaths(current);
-    const std::string key = paths.empty() ? std::string() : mModel->GetPresetKeyFromPath(paths.front());
-    if (key.empty())
-        return false;
-    mModel->SetFavorite(key, liked);
-    for (PresetBrowserRow& row : mModel->resultRows)
-        if (row.filePath == paths.front())
-            row.identity.liked = liked;
-    if (mModel->currentPresetPath == paths.front())
-        mModel->currentPreset.liked = liked;
-    if (mToolbar != nullptr)
-        mToolbar->UpdateFavoriteButton();
-    return true;
-}
-
 bool PresetBrowserController::IsPresetLiked(const PresetDataId& identity)
 {
     if (mModel == nullptr)
@@ -194,36 +143,11 @@ bool PresetBrowserController::IsPresetLiked(const PresetDataId& identity)
                                             {paths.front()}) != 0;
 }
 
-bool PresetBrowserController::CanEditCurrentPreset() const
-{
-    const PresetDataId current = mPresetManager.GetCurrentPresetId();
-    return mPresetManager.IsSoundDesignMode() || !current.factory || current.playlistPreset != 0;
-}
-
 std::filesystem::path PresetBrowserController::GetInstrumentPresetFolder(uint32_t instrument) const
 {
     const std::filesystem::path root =
         mModel != nullptr ? mModel->GetDatabaseFolder() : std::filesystem::path(GetPresetRootPath());
     return root / GetInstrumentName(instrument, false);
-}
-
-bool PresetBrowserController::DeletePreset(const std::string& key, const std::string& path)
-{
-    if (mModel == nullptr || key.empty() || path.empty())
-        return false;
-    if (!PresetBrowserControllerToolbarIsBelow(path, mModel->GetDatabaseFolder())) {
-        CLog::Log("preset", 4, "[PresetBrowserController] refused to delete a preset outside the preset root: ", path);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (error)
-        CLog::Log("preset", 4, "[PresetBrowserController] could not remove ", path, ": ", error.message());
-    mModel->DeletePreset(key, true);
-    if (mModel->currentPresetPath == path)
-        mModel->ResetCurrentPreset();
-    UpdatePresetList(false, true);
-    return true;
 }
 
 bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t part, std::string& error)

@@ -207,7 +207,7 @@ bool PresetInfoLookup::SaveCharacteristics(const Characteristics& chosen, const 
     bool succeeded = true;
     auto link = [&](const std::string& key, const Characteristics& characteristics) {
         std::unique_ptr<ScopedTransaction> transaction;
-        if (!controller.populating.load())
+        if (!controller.IsPopulating())
             transaction = std::make_unique<ScopedTransaction>(model->GetDatabase());
         model->LinkPresetToCharacteristics(key, characteristics, table);
         if (transaction != nullptr && transaction->Began() && !transaction->Commit()) {

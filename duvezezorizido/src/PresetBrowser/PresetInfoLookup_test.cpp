@@ -183,7 +183,7 @@ TEST_F(PresetInfoLookupFixture, SavingSeveralChangesOnlyTheTouchedCharacteristic
 
 TEST_F(PresetInfoLookupFixture, SavingWhilePopulatingOpensNoTransaction)
 {
-    browser.populating = true;
+    browser.SetPopulating(true);
     ScopedTransaction outer(model.GetDatabase());
     lookup.info.keys = {std::to_string(padA)};
     EXPECT_TRUE(lookup.SaveCharacteristics({{"Styles", {"Bright"}}}, {}));
