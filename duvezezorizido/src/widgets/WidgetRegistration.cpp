@@ -45,6 +45,9 @@
 #include "duvezezorizido/src/widgets/Led.h"
 #include "duvezezorizido/src/widgets/LiveClock.h"
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
+#include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
+#include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
+#include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/DraggableSlot.h"
 #include "duvezezorizido/src/widgets/WindowResizerButton.h"
 #include "duvezezorizido/src/widgets/LoggerOutputView.h"
@@ -268,6 +271,9 @@ void RegisterCommonWidgets()
     registry.Register({"smartfilledcomponent"}, CreateWidgetFromNode<SmartFilledComponent>);
     registry.Register({"smartfilledwithimage"}, CreateWidgetFromNode<SmartFilledWithImage>);
     registry.Register({"smartfilledicon"}, CreateWidgetFromNode<SmartFilledIcon>);
+    registry.Register({"activefilterscomponent"}, CreateWidgetFromNode<ActiveFiltersComponent>);
+    registry.Register({"editablesmartfilledcomponent"}, CreateWidgetFromNode<EditableSmartFilledComponent>);
+    registry.Register({"smartfilledtypes"}, CreateWidgetFromNode<SmartFilledTypes>);
     registry.Register({"zoomablecomponent"}, CreateWidgetFromNode<ZoomableComponent>);
     registry.Register({"zoomableheader"}, CreateWidgetFromNode<ZoomableHeader>);
     registry.Register({"logger_output"}, DeclarativeUI::CreateWidgetFromName<LoggerOutputView>);
