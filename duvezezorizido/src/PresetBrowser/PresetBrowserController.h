@@ -19,6 +19,7 @@ class IPlaylistController;
 class IPresetManager;
 class PresetBrowserModel;
 class SmartComponent;
+class TagsListModel;
 
 // What the filter categories need of the browser view.
 class IPresetBrowserFilterView
@@ -205,6 +206,12 @@ public:
     // Set when a host state restored the category, the playlist or the stage view.
     void SetContextFromHostState(bool restored) { mContextFromHostState = restored; }
     bool IsContextFromHostState() const { return mContextFromHostState; }
+
+    // Tags (PresetBrowserControllerTags.cpp): the built-in tags' files and rows after every population,
+    // and the tags list's model, made on first use and kept for the controller's life.
+    void InitTags();
+    TagsListModel& GetTagsListModel();
+    std::shared_ptr<TagsListModel> mTagsListModel;
 
 private:
     std::string mDatabasePath;

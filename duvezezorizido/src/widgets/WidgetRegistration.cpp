@@ -60,6 +60,7 @@
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/SmartSearchBar.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
@@ -215,6 +216,7 @@ void RegisterCommonWidgets()
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
+    registry.Register({"tagslistcomponent"}, TagsListComponent::CreateWidget);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
