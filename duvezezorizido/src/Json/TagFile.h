@@ -57,6 +57,12 @@ public:
     // joined to it.
     std::string GetRootFolder() const;
 
+    // The file's path and record, and the document read; the callers edit
+    // the record (the menu flag) and write it with SerializeJsonFile.
+    using JsonFile<JsonData::Tag>::path;
+    using JsonFile<JsonData::Tag>::data;
+    using JsonFile<JsonData::Tag>::json;
+
     // The key of the tag's Tags_V2 row as decimal text; empty when none.
     std::string tagKey;
     // Seconds since 1970 for the date of an added preset; tests replace it.

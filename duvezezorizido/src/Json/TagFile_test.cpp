@@ -215,10 +215,11 @@ TEST_F(TagFileTest, VanishedPresetsLeaveTagAndDatabase)
     EXPECT_EQ(tag->data.presets[0].name, "Lead");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Gone'"), 0) << "its stale record is deleted";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Tags_V2"), 1);
-    if (testsupport::LogCapture::Active("GUI", 4))
+    if (testsupport::LogCapture::Active("GUI", 4)) {
         EXPECT_EQ(log.Matching(4, "[TagFile::CheckPresets] Couldn't find preset key or file : /Kestrolyn One/User/Bank/Gone")
                       .size(),
                   1u);
+    }
 }
 
 TEST_F(TagFileTest, PathsThatLeaveThePresetRootAreRefused)

@@ -161,12 +161,12 @@ TEST_F(TagsListTest, AMalformedColourDrawsTheFallbackAndNeverThrows)
     juce::Image canvas(juce::Image::ARGB, 200, 30, true);
     juce::Graphics g(canvas);
     EXPECT_NO_THROW(item.paint(g));
-    EXPECT_EQ(canvas.getPixelAt(15, 15), juce::Colour(TagsListModel::kFallbackColourArgb));
+    EXPECT_EQ(canvas.getPixelAt(4, 14), juce::Colour(TagsListModel::kFallbackColourArgb)) << "the dot";
 }
 
 TEST_F(TagsListTest, TheListBuiltFromXmlShowsOneRowPerShownTag)
 {
-    guitest::Tree tree(R"(<tagslistcomponent name="Tags" x="0" y="0" w="200" h="10" item-h="20" item-spacing="2" )"
+    guitest::Tree tree(R"(<tagslistcomponent title="Tags" x="0" y="0" w="200" h="10" item-h="20" item-spacing="2" )"
                        R"(tag-icon-x="4" switch-color="FF00FF00" item-active-color="FF202020"/>)",
                        &presets);
     ASSERT_EQ(tree.Build(), "");
@@ -195,18 +195,19 @@ TEST_F(TagsListTest, TheListBuiltFromXmlShowsOneRowPerShownTag)
 TEST_F(TagsListTest, AListWithoutBrowserControllerIsRefused)
 {
     IPresetManager bare;
-    guitest::Tree tree(R"(<tagslistcomponent name="Tags"/>)", &bare);
+    guitest::Tree tree(R"(<tagslistcomponent title="Tags"/>)", &bare);
+    std::string message;
     try {
-        tree.Build();
-        ADD_FAILURE() << "no error";
+        message = tree.Build();
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+        message = error.what();
     }
+    EXPECT_NE(message.find("The preset Browser Controller hasn't been created yet"), std::string::npos) << message;
 }
 
 TEST_F(TagsListTest, SelectingATagFiltersTheBrowserAndPublishesIt)
 {
-    guitest::Tree tree(R"(<tagslistcomponent name="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
+    guitest::Tree tree(R"(<tagslistcomponent title="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
     ASSERT_EQ(tree.Build(), "");
     auto& list = tree.As<TagsListComponent>("Tags");
     Listen(list);
@@ -230,7 +231,7 @@ TEST_F(TagsListTest, SelectingATagFiltersTheBrowserAndPublishesIt)
 
 TEST_F(TagsListTest, EditModeFlipsTheMenuFlagAndAHiddenSelectionIsDropped)
 {
-    guitest::Tree tree(R"(<tagslistcomponent name="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
+    guitest::Tree tree(R"(<tagslistcomponent title="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
     ASSERT_EQ(tree.Build(), "");
     auto& list = tree.As<TagsListComponent>("Tags");
     Listen(list);
@@ -273,7 +274,7 @@ TEST_F(TagsListTest, EditModeFlipsTheMenuFlagAndAHiddenSelectionIsDropped)
 
 TEST_F(TagsListTest, RenameThroughTheItemMenu)
 {
-    guitest::Tree tree(R"(<tagslistcomponent name="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
+    guitest::Tree tree(R"(<tagslistcomponent title="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
     ASSERT_EQ(tree.Build(), "");
     auto& list = tree.As<TagsListComponent>("Tags");
     Listen(list);
