@@ -24,6 +24,7 @@ class IPresetManager;
 class PresetBrowserModel;
 class PresetCataloguePopulation;
 class SmartComponent;
+class TagsListModel;
 
 // What the filter categories need of the browser view.
 class IPresetBrowserFilterView
@@ -382,6 +383,12 @@ public:
     // The seam answers whether there is an output (none in this product).
     bool RefreshHardwarePlaylist();
     std::function<bool()> HardwarePlaylistRefresh;
+
+    // Tags (PresetBrowserControllerTags.cpp): the built-in tags' files and rows after every population,
+    // and the tags list's model, made on first use and kept for the controller's life.
+    void InitTags();
+    TagsListModel& GetTagsListModel();
+    std::shared_ptr<TagsListModel> mTagsListModel;
 
 private:
     std::string mDatabasePath;

@@ -110,6 +110,7 @@ void PresetBrowserController::Start(bool /*unused*/, bool backgroundPopulation, 
         mOwnedModel, FindInstrumentIndices(mInstrumentNames), GetBankRoot(), ReadPresetIdentity,
         [this](PresetBrowserModel&) {
             RunPlaylistFolderHook();
+            InitTags();
             mPopulating.store(false, std::memory_order_release);
         });
 }
@@ -126,6 +127,7 @@ void PresetBrowserController::populateDatabase()
         return;
     RefreshPresetCatalogue(*mModel, FindInstrumentIndices(mInstrumentNames), GetBankRoot());
     RunPlaylistFolderHook();
+    InitTags();
 }
 
 void PresetBrowserController::RunPlaylistFolderHook()
