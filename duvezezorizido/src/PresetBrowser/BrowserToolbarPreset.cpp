@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/CException.h"
@@ -186,6 +187,11 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
         InitPopups(*builder);
         const auto found = builder->shared.components.find("PresetSavePopup");
         savePopup = found != builder->shared.components.end() ? found->second : nullptr;
+        // The editor's save popup takes save-as, unless a test set its own.
+        if (auto* popup = dynamic_cast<PresetSavePopup*>(savePopup); popup != nullptr && !openSavePopup)
+            openSavePopup = [popup](const PresetDataId& identity, SavePopupListener& listener, int part) {
+                popup->Open(identity, &listener, part);
+            };
     }
     if (builder != nullptr) {
         const auto container = builder->shared.components.find("PresetToolbarPopup Container");
