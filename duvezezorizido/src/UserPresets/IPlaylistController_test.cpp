@@ -349,3 +349,40 @@ TEST_F(PlaylistModelTest, TheInfoLineCountsSongs)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlaylistModelTest, AFileThatCannotBeWrittenIsReported)
+{
+    // A folder stands where the file goes.
+    fs::create_directories(PlaylistFolder("Live") + "/Live.json");
+    std::string name = "Live", error;
+    EXPECT_FALSE(playlists.NewPlaylist(name, error, false, {}));
+    EXPECT_EQ(error, "The playlist could not be written");
+}
+
+TEST_F(PlaylistModelTest, RowsCarryTheirSongOrTheirEntry)
+{
+    MakeNavigationPlaylist();
+    const std::vector<Playlists::Row>& rows = playlists.GetRows();
+    EXPECT_EQ(rows[0].song.presets.size(), 2u) << "a song row carries its whole song";
+    EXPECT_EQ(rows[0].entry, Playlists::Entry());
+    EXPECT_EQ(rows[1].song, Playlists::Song()) << "a preset row carries the empty song";
+    EXPECT_EQ(rows[1].entry.songName, "Song 1");
+    EXPECT_EQ(rows[1].entry.instrumentKey, int32_t(kOwnInstrumentId));
+    EXPECT_EQ(rows[1].entry.instrumentKeyPart1, 0);
+    EXPECT_EQ(rows[1].entry.type, "Bass");
+    EXPECT_FALSE(rows[1].entry.isPlaceholder);
+}
+
+TEST(PlaylistRecords, EmptyRecordsHaveNoPosition)
+{
+    EXPECT_EQ(Playlists::Playlist().idx, -1);
+    EXPECT_TRUE(Playlists::Playlist().name.empty());
+    const Playlists::Song song;
+    EXPECT_EQ(song.idx, -1);
+    EXPECT_EQ(song.key, -1);
+    EXPECT_TRUE(song.name.empty() && song.presets.empty());
+}
+
+} // namespace
