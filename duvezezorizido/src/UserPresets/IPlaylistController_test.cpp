@@ -375,6 +375,22 @@ TEST_F(PlaylistModelTest, RowsCarryTheirSongOrTheirEntry)
     EXPECT_FALSE(rows[1].entry.isPlaceholder);
 }
 
+TEST_F(PlaylistModelTest, MovingSongsRenumbersThemInFileAndRows)
+{
+    MakeNavigationPlaylist();
+    std::vector<Playlists::Song> songs = playlists.GetCurrentSongs();
+    playlists.MoveSongs("Nav", songs, {songs[2]}, -1);
+    EXPECT_EQ(Column("SELECT name || ' ' || idx FROM Playlist_Songs ORDER BY idx"),
+              (std::vector<std::string>{"Last 0", "Song 1 1", "Empty 2"}));
+    ExpectInStep("Nav");
+    playlists.MoveSongs("Nav", songs, {songs[0]}, 3);
+    EXPECT_EQ(Column("SELECT name FROM Playlist_Songs ORDER BY idx"),
+              (std::vector<std::string>{"Last", "Song 1", "Empty"}))
+        << "an invalid position changes nothing";
+    playlists.ReloadCurrentPlaylist();
+    EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Last]", "C", "[Song 1]", "A", "B", "[Empty]"}));
+}
+
 TEST(PlaylistRecords, EmptyRecordsHaveNoPosition)
 {
     EXPECT_EQ(Playlists::Playlist().idx, -1);
