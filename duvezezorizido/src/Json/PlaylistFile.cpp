@@ -480,23 +480,32 @@ void PlaylistFile::AddPresetsToSong(JsonData::Song& song, const std::vector<std:
 
 PlaylistFile PlaylistFile::Duplicate(const std::string& newName)
 {
-    PlaylistFile copy(newName, data.instrument, controller, model);
+    return PlaylistFile(DuplicateOf{*this}, newName);
+}
+
+PlaylistFile::PlaylistFile(DuplicateOf source, const std::string& newName)
+    : PlaylistFile(newName, source.source.data.instrument, source.source.controller, source.source.model)
+{
+    CopyEntriesOf(source.source);
+}
+
+void PlaylistFile::CopyEntriesOf(const PlaylistFile& source)
+{
     ScopedTransaction transaction(model->GetDatabase());
-    for (const JsonData::Song& song : data.songs) {
-        JsonData::Song& newSong = copy.AddSong(song.name, song.idx);
+    for (const JsonData::Song& song : source.data.songs) {
+        JsonData::Song& newSong = AddSong(song.name, song.idx);
         newSong.presets.reserve(song.presets.size());
         for (const JsonData::SongPreset& entry : song.presets) {
             const std::string uuid = FillRandomHex(kPlaylistFileUuidPattern);
-            const std::string destination = EntryFilePath(newName, song.name, uuid, entry.name);
+            const std::string destination = EntryFilePath(data.name, song.name, uuid, entry.name);
             PresetData preset;
-            if (!ConvertPresetToPlaylistPreset(preset, FullPath(entry), destination))
+            if (!ConvertPresetToPlaylistPreset(preset, source.FullPath(entry), destination))
                 continue; // an unreadable copy is left out
             RegisterCopy(preset.id, destination);
             newSong.presets.push_back({entry.name, uuid, MakeRelative(destination), entry.idx});
         }
     }
     transaction.Commit();
-    return copy;
 }
 
 void PlaylistFile::Rename(const std::string& newName)

@@ -84,7 +84,6 @@ public:
     PlaylistFile(const std::string& playlistName, const std::string& instrumentName, PresetBrowserController* controller,
                  PresetBrowserModel* model);
     ~PlaylistFile() override;
-    PlaylistFile(PlaylistFile&&) = default;
 
     // With withDatabase the entry rows are rewritten first and nothing is
     // written when that fails.
@@ -94,6 +93,8 @@ public:
     // be written.
     bool LastSaveSucceeded() const { return lastSaveSucceeded; }
 
+    // The record, for edits that need no folder or row work.
+    JsonData::Playlist& EditData() { return data; }
     const std::string& GetPlaylistKey() const { return playlistKey; }
     // The preset root as UTF-8 with "/" separators (no trailing one).
     const std::string& GetRootText() const { return rootText; }
@@ -115,6 +116,8 @@ public:
     bool ConvertPresetToPlaylistPreset(PresetData& preset, const std::string& sourcePath,
                                        const std::string& destinationPath);
 
+    // A copy under the new name, registered at the end of the list, with a
+    // fresh copy of every readable entry; unsaved.
     PlaylistFile Duplicate(const std::string& newName);
     // Moves the folder first; on a failure (the target exists, the move is
     // refused) nothing has changed and the error is thrown.
@@ -144,6 +147,13 @@ public:
     static bool IsEntryPath(const std::string& relativePath);
 
 private:
+    struct DuplicateOf
+    {
+        const PlaylistFile& source;
+    };
+    // Duplicate's work, as a constructor so that the copy is returned in place.
+    PlaylistFile(DuplicateOf source, const std::string& newName);
+    void CopyEntriesOf(const PlaylistFile& source);
     void RegisterPlaylist(const std::string& instrumentName);
     // "Song n" with the smallest n that no song of this file has.
     std::string NewSongName() const;

@@ -29,10 +29,10 @@ TEST_F(PlaylistFileTest, OpeningANewPlaylistRegistersItAtTheEndAndWritesNothingU
     {
         PlaylistFile first = Open("First");
         EXPECT_FALSE(fs::exists(PlaylistFolder("First")));
-        EXPECT_EQ(first.data.idx, 0);
+        EXPECT_EQ(first.GetData().idx, 0);
     }
     PlaylistFile live = Open("Live");
-    EXPECT_EQ(live.data.idx, 1);
+    EXPECT_EQ(live.GetData().idx, 1);
     EXPECT_FALSE(fs::exists(PlaylistFolder("Live")));
     EXPECT_EQ(Column("SELECT name || ' ' || idx FROM Playlists_V2 ORDER BY idx"),
               (std::vector<std::string>{"First 0", "Live 1"}));
@@ -65,8 +65,8 @@ TEST_F(PlaylistFileTest, AFileKeepsOrTakesItsPositionByVersionAndRow)
         if (row.rowFirst)
             model.AddPlaylist(row.name, std::to_string(kOwnInstrumentId), 3);
         PlaylistFile file = Open(row.name);
-        EXPECT_EQ(file.data.idx, row.expectedIdx);
-        EXPECT_EQ(file.data.instrument, kInstrument) << "taken over for the constructor's instrument";
+        EXPECT_EQ(file.EditData().idx, row.expectedIdx);
+        EXPECT_EQ(file.EditData().instrument, kInstrument) << "taken over for the constructor's instrument";
         if (!row.rowFirst) {
             EXPECT_EQ(Number("SELECT idx FROM Playlists_V2 WHERE name = ?", {std::string(row.name)}), row.expectedIdx);
         }
@@ -145,7 +145,7 @@ TEST_F(PlaylistFileTest, EditsKeepFileFoldersAndRowsInStep)
     {
         PlaylistFile file = Open("Live");
         file.RenameSong("Intro", "Opening");
-        const std::string uuid = file.data.songs[0].presets[1].uuid;
+        const std::string uuid = file.EditData().songs[0].presets[1].uuid;
         EXPECT_TRUE(file.RenamePreset(uuid, "B2"));
         file.Save(true);
     }
@@ -157,7 +157,7 @@ TEST_F(PlaylistFileTest, EditsKeepFileFoldersAndRowsInStep)
         PlaylistFile file = Open("Live");
         file.DeleteSong("Verse");
         file.Save(true);
-        EXPECT_EQ(file.data.songs[1].idx, 1) << "the later song closes the gap";
+        EXPECT_EQ(file.EditData().songs[1].idx, 1) << "the later song closes the gap";
     }
     ExpectInStep("Live");
 
@@ -204,8 +204,8 @@ TEST_F(PlaylistFileTest, RowsRebuildTheSongsAndMoveCopiesBetweenSongFolders)
         row.entry.filePath = file.GetRootText() + entry.path;
         return row;
     };
-    const Playlists::Row a = entryRow(file.data.songs[0].presets[0]);
-    const Playlists::Row b = entryRow(file.data.songs[1].presets[0]);
+    const Playlists::Row a = entryRow(file.EditData().songs[0].presets[0]);
+    const Playlists::Row b = entryRow(file.EditData().songs[1].presets[0]);
     Playlists::Row one, two;
     one.isSong = two.isSong = true;
     one.song.name = "One";
@@ -214,10 +214,10 @@ TEST_F(PlaylistFileTest, RowsRebuildTheSongsAndMoveCopiesBetweenSongFolders)
     file.SetRows({b, one, two, a});
     file.Save(true);
     ExpectInStep("Live");
-    ASSERT_EQ(file.data.songs.size(), 2u);
-    EXPECT_TRUE(file.data.songs[0].presets.empty());
-    ASSERT_EQ(file.data.songs[1].presets.size(), 1u);
-    EXPECT_EQ(file.data.songs[1].presets[0].uuid, a.entry.uuid);
+    ASSERT_EQ(file.EditData().songs.size(), 2u);
+    EXPECT_TRUE(file.EditData().songs[0].presets.empty());
+    ASSERT_EQ(file.EditData().songs[1].presets.size(), 1u);
+    EXPECT_EQ(file.EditData().songs[1].presets[0].uuid, a.entry.uuid);
 }
 
 TEST_F(PlaylistFileTest, ACopyDeletedByHandLeavesThePlaylistAtTheNextSave)
@@ -236,8 +236,8 @@ TEST_F(PlaylistFileTest, ACopyDeletedByHandLeavesThePlaylistAtTheNextSave)
     PlaylistFile file = Open("Live");
     file.Save(true);
     ExpectInStep("Live");
-    ASSERT_EQ(file.data.songs[0].presets.size(), 2u);
-    EXPECT_EQ(file.data.songs[0].presets[0].idx, 0);
+    ASSERT_EQ(file.EditData().songs[0].presets.size(), 2u);
+    EXPECT_EQ(file.EditData().songs[0].presets[0].idx, 0);
     EXPECT_TRUE(model.GetPresetKeyFromPath(gone).empty()) << "the stale row went";
     if (testsupport::LogCapture::Active("playlists", 4)) {
         EXPECT_EQ(log.Matching(4, "[PlaylistFile::CheckPresets] Couldn't find preset key or file : " + gone).size(), 1u);
@@ -249,7 +249,7 @@ TEST_F(PlaylistFileTest, AnEmptyPlaylistClearsItsEntryRows)
     PlaylistFile file = Open("Live");
     file.AddPresetToSong(MakePreset("A"), file.AddSong("One", -1), -1);
     file.Save(true);
-    file.data.songs[0].presets.clear();
+    file.EditData().songs[0].presets.clear();
     EXPECT_TRUE(file.UpdateDatabase());
     EXPECT_EQ(Number("SELECT count(*) FROM Playlist_Presets"), 0);
 }
@@ -270,7 +270,7 @@ TEST_F(PlaylistFileTest, AFailedRenameLeavesFileFoldersAndRowsUnchanged)
     EXPECT_THROW(file.Rename("Taken"), fs::filesystem_error);
     EXPECT_THROW(file.Rename("../Outside"), std::invalid_argument);
     EXPECT_THROW(file.Rename(""), std::invalid_argument);
-    EXPECT_EQ(file.data.name, "Live");
+    EXPECT_EQ(file.EditData().name, "Live");
     EXPECT_EQ(PlaylistTree(), tree);
     EXPECT_EQ(PlaylistRows(), rows);
     EXPECT_EQ(JsonText("Live"), json);
@@ -287,8 +287,8 @@ TEST_F(PlaylistFileTest, NamesAndPathsThatWouldLeaveThePlaylistTreeAreRefused)
                           escape + R"("}]},)"
                           R"({"name":"..","idx":1,"presets":[]}]})");
     PlaylistFile file = Open("Live");
-    ASSERT_EQ(file.data.songs.size(), 1u) << "the song \"..\" is dropped";
-    EXPECT_TRUE(file.data.songs[0].presets.empty()) << "the escaping entry is dropped";
+    ASSERT_EQ(file.EditData().songs.size(), 1u) << "the song \"..\" is dropped";
+    EXPECT_TRUE(file.EditData().songs[0].presets.empty()) << "the escaping entry is dropped";
     file.DeleteSong("One");
     file.Delete();
     EXPECT_FALSE(file.DeletePresetFile(outside));
@@ -314,11 +314,11 @@ TEST_F(PlaylistFileTest, UuidsAreReplacedWithTheirFolders)
     }
     EXPECT_EQ(PlaylistRows().back(), before);
 
-    const std::string uuid = file.data.songs[0].presets[0].uuid;
+    const std::string uuid = file.EditData().songs[0].presets[0].uuid;
     EXPECT_TRUE(file.UpdateUUID("One", uuid, "abcd-abcd-abcd-abcd"));
     file.Save(true);
     ExpectInStep("Live");
-    EXPECT_EQ(file.data.songs[0].presets[0].uuid, "abcd-abcd-abcd-abcd");
+    EXPECT_EQ(file.EditData().songs[0].presets[0].uuid, "abcd-abcd-abcd-abcd");
 }
 
 TEST_F(PlaylistFileTest, RenamingAnUnknownSongChangesNoRow)

@@ -221,7 +221,7 @@ std::string IPlaylistController::GetCurrentPlaylistInfo()
     std::string lastChange;
     model->GetDatabase().Execute("SELECT last_change FROM Playlists_V2 WHERE key_id = ?",
                                  {PlaylistModelKey(file.GetPlaylistKey())}, SingleTextCallback, &lastChange);
-    const size_t count = file.data.songs.size();
+    const size_t count = file.GetData().songs.size();
     std::string info = std::to_string(count) + " " + GetSongWord(count != 1);
     if (lastChange.empty() || lastChange.find_first_not_of("0123456789") != std::string::npos)
         return info; // no time to show
@@ -609,7 +609,7 @@ void IPlaylistController::MoveSongs(const std::string& playlistName, std::vector
     PlaylistFile file(playlistName, instrumentName, browser, model);
     for (size_t i = 0; i < songList.size(); ++i) {
         songList[i].idx = int32_t(i);
-        for (JsonData::Song& fileSong : file.data.songs)
+        for (JsonData::Song& fileSong : file.EditData().songs)
             if (fileSong.name == songList[i].name)
                 fileSong.idx = int32_t(i);
         model->SetSongIndex(file.GetPlaylistKey(), songList[i].name, int32_t(i));
@@ -644,7 +644,7 @@ void IPlaylistController::DeleteRows(const std::set<int32_t>& rowSet)
                                     }),
                      copiedRows.end());
     PlaylistFile file(currentPlaylist, instrumentName, browser, model);
-    for (JsonData::Song& song : file.data.songs)
+    for (JsonData::Song& song : file.EditData().songs)
         PlaylistFile::RemoveEntries(song.presets, entries);
     for (const Playlists::Entry& entry : entries)
         file.DeletePresetFile(entry.filePath);
