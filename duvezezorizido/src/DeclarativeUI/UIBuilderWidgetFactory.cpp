@@ -170,15 +170,15 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"tagslistcomponent"}, nullptr}, // TagsListComponent
     {{"browser_toolbar_preset", "browsertoolbarpreset"}, nullptr}, // BrowserToolbarPreset
     {{"presetmultiloadercomponent"}, nullptr}, // PresetMultiLoaderComponent
-    {{"presetsavepopup"}, nullptr}, // PresetSavePopup
-    {{"searchresultdialog"}, nullptr}, // SearchResultDialog
-    {{"simplebrowsertoolbarpreset"}, nullptr}, // SimpleBrowserToolbarPreset
+    {{"presetsavepopup", "preset-save-popup"}, nullptr}, // PresetSavePopup
+    {{"searchresultdialog", "search-result-dialog"}, nullptr}, // SearchResultDialog
+    {{"simple_browser_toolbar_preset", "simplebrowsertoolbarpreset"}, nullptr}, // SimpleBrowserToolbarPreset
     // Playlists and local presets
     {{"liveplaylistpanel"}, nullptr}, // PlaylistLivePanel
     {{"localpresetcombobrowser"}, nullptr}, // LocalPresetComboboxBrowser
     {{"msegpresetbrowser"}, nullptr}, // MsegPresetBrowser
     {{"playlistcomponent"}, nullptr}, // PlaylistComponent
-    {{"localpresetcomboboxbrowsercontrolled"}, nullptr}, // LocalPresetComboboxBrowserControlled
+    {{"localpresetcomboboxbrowsercontrolled", "localpresetcombobrowser_controlled"}, nullptr}, // LocalPresetComboboxBrowserControlled
     {{"playlistlivecomponent"}, nullptr}, // PlaylistLiveComponent
     // MIDI configuration, learn and output
     {{"midiassignmentresultlist"}, nullptr}, // MidiAssignmentResultList

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -29,12 +33,18 @@ enum PresetLoadOutcome : int
     kPresetNotLoaded = 2, // unreadable, refused, failed or replaced by a newer request
 };
 
-// Reads preset files and applies them to the instrument through the
-// manager's parameter wrapper, on the calling thread. The wrapper's
-// asynchronous loader derives from it. Not locked: one caller at a time.
+// Reads preset files, refuses what this instrument cannot load, converts
+// between single presets and the parts of a multi, and applies the result
+// through the manager, on the calling thread. The wrapper's asynchronous
+// loader derives from it and runs InitPresetToLoad and ApplyPreset on its
+// worker. One request at a time; the recorded request is guarded by its own
+// mutex, the loading flag is atomic (the manager reads both from any thread).
 class PresetLoader
 {
 public:
+    // Instrument table entries of 105 and above have no name and version 0.
+    static constexpr uint32_t kInstrumentTableSize = 105;
+
     explicit PresetLoader(IPresetManager& manager) : mManager(manager) {}
     virtual ~PresetLoader() = default;
     PresetLoader(const PresetLoader&) = delete;
@@ -42,12 +52,21 @@ public:
 
     // Reads the request's file and applies it; an outcome code.
     virtual int Load(const PresetLoadRequest& request);
-    // Reads the request's file into out (out unchanged on failure): 0, or 1
-    // for a missing file, 2 for an unreadable one. saveUndoState records the
-    // current sound for undo first.
+    // Records the request and prepares out for it: reads the file, refuses a
+    // forbidden instrument or a preset newer than its instrument's table
+    // version, turns a host-family playlist preset into its part 1 for a
+    // product outside the family, normalises it, and converts it for the
+    // slot (a part of the current multi for slots 1 and 2; part 1 of a family
+    // preset for a single loaded by a family product). A missing file for a
+    // part slot yields the current multi without that part. Outcome:
+    // kPresetLoaded, kPresetFileNotFound (main slot only) or kPresetNotLoaded
+    // (out then empty, or as read/converted where the refusal says so).
+    // saveUndoState is accepted for the manager's undo record.
     int InitPresetToLoad(const PresetLoadRequest& request, PresetData& out, bool saveUndoState);
-    // Hands a read preset to the manager (IPresetManager::ApplyLoadedPreset);
-    // kPresetLoaded or kPresetNotLoaded.
+    // Hands a prepared preset to the manager (IPresetManager::ApplyLoadedPreset)
+    // and clears the loading flag; a preset without name or bank is refused.
+    // A synchronous request then tells the browser controller, when there is
+    // one. kPresetLoaded or kPresetNotLoaded.
     int ApplyPreset(PresetData& preset, const PresetLoadRequest& request);
     // The application step: LoadPreset with the request's slot, the manager's
     // wrapper and mode. kPresetLoaded or kPresetNotLoaded.
@@ -62,8 +81,42 @@ public:
     // True while a load is in progress.
     virtual bool IsBusy() const { return false; }
 
+    // True from the recording of a request until its preset was applied or
+    // its preparation failed. Any thread.
+    bool IsLoading() const { return mLoading.load(); }
+    // Cleared by the manager once a single/multi conversion is done.
+    void ClearLoading() { mLoading.store(false); }
+    // A copy of the request being (or last) prepared. Any thread.
+    PresetLoadRequest GetCurrentRequest() const;
+    // The path of the last main-slot request whose apply was attempted.
+    std::filesystem::path GetLastMainPath() const;
+
+    // Presets using any of these instruments are refused; empty at first.
+    void SetForbiddenInstruments(std::set<uint32_t> instruments) { mForbiddenInstruments = std::move(instruments); }
+    // True when an instrument of the preset (main identity, then each part)
+    // is forbidden.
+    bool ContainsForbiddenInstrument(const PresetData& preset) const;
+    // The display names of the preset's instruments joined with ", ";
+    // "No instrument" when it names none.
+    static std::string DescribeInstruments(const PresetData& preset);
+
 protected:
     IPresetManager& mManager;
+
+private:
+    // Steps of InitPresetToLoad; each returns an outcome, or -1 to go on.
+    void RecordRequest(const PresetLoadRequest& request);
+    int RemovePartForMissingFile(const PresetLoadRequest& request, PresetData& out);
+    static int CheckInstrumentVersion(PresetData& out);
+    static int ConvertPlaylistPreset(const PresetLoadRequest& request, PresetData& out);
+    int ConvertForSlot(const PresetLoadRequest& request, PresetData& out);
+    int Fail(int outcome);
+
+    mutable std::mutex mRequestMutex; // guards mCurrentRequest and mLastMainPath
+    PresetLoadRequest mCurrentRequest{{}, 0, 0, 1, false, false};
+    std::filesystem::path mLastMainPath;
+    std::atomic<bool> mLoading{false};
+    std::set<uint32_t> mForbiddenInstruments; // set before loads start
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,6 +1,10 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/CException.h"
@@ -9,47 +13,111 @@
 
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <exception>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 constexpr const char* kPresetButtonName = "Toolbar_Preset_Preset";
+constexpr const char* kSettingsButtonName = "Toolbar_Settings_Button";
 constexpr const char* kNextButtonName = "Toolbar_Preset_Next";
 constexpr const char* kPreviousButtonName = "Toolbar_Preset_Previous";
+constexpr const char* kFavoriteButtonName = "Toolbar_Preset_Favorite";
+constexpr const char* kLibraryButtonName = "Toolbar_Preset_Lib";
+constexpr const char* kBannerName = "Toolbar_banner";
+
+int BrowserToolbarPresetShowMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)
+{
+    juce::PopupMenu::Options options;
+    if (anchor != nullptr)
+        options = options.withTargetComponent(anchor).withMinimumWidth(minimumWidth);
+    juce::PopupMenu shown(menu);
+    return shown.showMenu(options);
+}
+
+std::vector<juce::File> BrowserToolbarPresetChoose(const BrowserToolbarPreset::ChooserRequest& request)
+{
+    juce::FileChooser chooser(juce::String::fromUTF8(request.title.c_str()), request.start,
+                              juce::String::fromUTF8(request.pattern.c_str()));
+    std::vector<juce::File> files;
+    if (request.save) {
+        if (chooser.browseForFileToSave(true))
+            files.push_back(chooser.getResult());
+    } else if (request.multiple ? chooser.browseForMultipleFilesToOpen() : chooser.browseForFileToOpen()) {
+        for (const juce::File& file : chooser.getResults())
+            files.push_back(file);
+    }
+    return files;
+}
 } // namespace
 
 BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManager* manager, bool standaloneFlag,
                                            int32_t hostKindValue, uint32_t slot)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), presetManager(manager),
-      standalone(standaloneFlag), hostKind(hostKindValue), slotIndex(slot)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), presetManager(manager), slotIndex(slot),
+      standalone(standaloneFlag), hostKind(hostKindValue)
 {
+    runMenu = BrowserToolbarPresetShowMenu;
+    chooseFiles = BrowserToolbarPresetChoose;
     if (presetManager != nullptr)
         presetManager->AddListener(this);
+    versionMessage = "This preset can't be opened in this version of Kestrolyn One.\nPlease update to the latest "
+                     "version.";
 
+    RegisterSignal("CustomItemClicked", &customItemClicked);
     RegisterSignal("LoadAnyPreset", &loadAnyPreset);
     RegisterSignal("LoadPreset", &loadPreset);
     RegisterSignal("LoadPresetMulti", &loadPresetMulti);
     RegisterSignal("IsPlaylistPreset", &isPlaylistPreset);
     RegisterSignal("ChangeCurrentPresetName", &changeCurrentPresetName);
     RegisterSignal("ChangeCurrentPresetMultiName", &changeCurrentPresetMultiName);
+    RegisterSignal("StartLoadPresetMulti", &startLoadPresetMulti);
+    RegisterSignal("StopLoadPresetMulti", &stopLoadPresetMulti);
+    RegisterSignal("StartLoadPreset", &startLoadPreset);
     RegisterSignal("StopLoadPreset", &stopLoadPreset);
     RegisterSignal("PresetLoadedAllDone", &presetLoadedAllDone);
+    RegisterSignal("OpenAudioSettings", &openAudioSettings);
+    RegisterSignal("OpenAbout", &openAbout);
+    RegisterSignal("TutoClicked", &tutoClicked);
+    RegisterSignal("ZoomIn", &zoomIn);
+    RegisterSignal("ZoomOut", &zoomOut);
+    RegisterSignal("CreateNewPlaylist", &createNewPlaylist);
+    RegisterSignal("DiscoverSimilarPresets", &discoverSimilarPresets);
+    RegisterSignal("IsPreviewMode", &isPreviewMode);
+    RegisterSignal("ImportSuccessful", &importSuccessful);
+    RegisterSignal("Save", &saveSignal);
+    RegisterSignal("SaveDone", &saveDone);
+    RegisterSignal("DeletePreset", &deletePreset);
+    RegisterSignal("DeletePlaylistPreset", &deletePlaylistPreset);
     RegisterSignal("IsStandalone", &isStandalone);
+    RegisterSignal("PresetSelectedInToolbar", &presetSelectedInToolbar);
 
+    RegisterSlot<void(int)>("SetAudioSettingsEnabled", [this](int value) { audioSettingsEnabled = value > 0; });
     RegisterSlot<void()>("ResultListChanged", [] {});
     RegisterSlot<void(const std::string&, int)>("NewPresetToLoad", [this](const std::string& path, int target) {
         HandOverPreset(path, target);
     });
+    RegisterSlot<void()>("Save", [this] { Save(false, 0); });
+    RegisterSlot<void()>("SaveAs", [this] { Save(true, 0); });
+    RegisterSlot<void()>("OpenSettingsMenu", [this] { OpenSettingsMenu(); });
+    RegisterSlot<void()>("ConvertSingleToMulti", [] {});
+    RegisterSlot<void()>("ConvertSingleToMultiWithoutDuplicatingChild", [] {});
+    RegisterSlot<void()>("ConvertMultiToSingle", [] {});
+    RegisterSlot<void()>("PresetInfoMenuClicked", [this] { ShowPresetMenu(); });
     RegisterSlot<void(int)>("LoadPreviousOrNextPreset", [this](int next) { Step(next != 0); });
+    RegisterSlot<void()>("FocusToolbar", [this] { FocusToolbar(); });
 }
 
 BrowserToolbarPreset::~BrowserToolbarPreset()
 {
     stopTimer(kLoadTimer);
     ForgetButtons();
-    if (presetManager != nullptr)
+    if (presetManager != nullptr) {
         presetManager->RemoveListener(this);
+        if (PresetBrowserController* browser = presetManager->FindBrowserController())
+            if (browser->GetToolbar() == this)
+                browser->SetToolbar(nullptr);
+    }
 }
 
 void BrowserToolbarPreset::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
@@ -58,6 +126,29 @@ void BrowserToolbarPreset::SetAttributes(const xml_tools::Node* node, const xml_
     SmartComponent::SetAttributes(node, styleNode, shared);
     loadDelayMs = XMLUtils::GetAttributeWithMax<int32_t>("preset-load-delay", node, styleNode, kDefaultLoadDelayMs,
                                                          shared.numericConstants, INT_MAX);
+    inlineDelete = GetNodeAttributeAsBool("inline-delete", node, styleNode, false, shared.numericConstants);
+    saveEnabled = GetNodeAttributeAsBool("enable-save", node, styleNode, true, shared.numericConstants);
+    updateFiltersAfterImport = GetNodeAttributeAsBool("update-filters-after-import", node, styleNode, true,
+                                                                shared.numericConstants);
+    const auto playlists = shared.numericConstants.find("IS_USING_PLAYLISTS");
+    playlistsInUse = playlists == shared.numericConstants.end() || playlists->second == 1.0;
+    // The extensions go to the browser before the toolbar is used (not from the parts' editors).
+    if (shared.slotIndex == 0 && presetManager != nullptr)
+        if (PresetBrowserController* browser = presetManager->FindBrowserController())
+            browser->SetPresetExtensions(shared.GetAttributeWithConstants("extension", node, styleNode, ""),
+                                         shared.GetAttributeWithConstants("backup-extension", node, styleNode, ""));
+}
+
+bool BrowserToolbarPreset::HasBrowser() const
+{
+    return presetManager != nullptr && presetManager->FindBrowserController() != nullptr;
+}
+
+PresetBrowserController& BrowserToolbarPreset::Browser() const
+{
+    if (presetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return presetManager->GetBrowserController();
 }
 
 void BrowserToolbarPreset::UpdateAfterChildrenLoading()
@@ -66,32 +157,101 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
     auto findButton = [this](const char* name) { return dynamic_cast<ButtonBase*>(FindChildByName(name, true)); };
     presetButton = findButton(kPresetButtonName);
     if (slotIndex == 0) {
+        const bool withBrowser = HasBrowser();
+        if (withBrowser)
+            Browser().SetToolbar(this);
+        settingsButton = findButton(kSettingsButtonName);
         nextButton = findButton(kNextButtonName);
         previousButton = findButton(kPreviousButtonName);
-        if (presetButton == nullptr || nextButton == nullptr || previousButton == nullptr) {
+        favoriteButton = findButton(kFavoriteButtonName);
+        libraryButton = findButton(kLibraryButtonName);
+        banner = FindChildByName(kBannerName, true);
+        // Without a browser (an editor that steps through the bank only)
+        // the settings and favourite buttons are optional.
+        const bool mandatory = presetButton != nullptr && nextButton != nullptr && previousButton != nullptr &&
+                               (!withBrowser || (settingsButton != nullptr && favoriteButton != nullptr));
+        if (!mandatory) {
             CLog::Log("internal", 4, "Missing mandatory button in toolbar. ");
             ForgetButtons();
             THROW_CEXCEPTION("Missing at least one mandatory button");
         }
     }
-    for (ButtonBase* button : {presetButton, nextButton, previousButton})
+    for (ButtonBase* button : {presetButton, settingsButton, nextButton, previousButton, favoriteButton})
         if (button != nullptr)
             SmartComponent::AddListener(button, this);
 }
 
 void BrowserToolbarPreset::InitAfterAllGUILoaded()
 {
+    if (slotIndex == 0 && builder != nullptr) {
+        InitPopups(*builder);
+        const auto found = builder->shared.components.find("PresetSavePopup");
+        savePopup = found != builder->shared.components.end() ? found->second : nullptr;
+        // The editor's save popup takes save-as, unless a test set its own.
+        if (auto* popup = dynamic_cast<PresetSavePopup*>(savePopup); popup != nullptr && !openSavePopup)
+            openSavePopup = [popup](const PresetDataId& identity, SavePopupListener& listener, int part) {
+                popup->Open(identity, &listener, part);
+            };
+    }
+    if (builder != nullptr) {
+        const auto container = builder->shared.components.find("PresetToolbarPopup Container");
+        popupContainer = container != builder->shared.components.end() ? container->second : nullptr;
+    }
     OnPresetStateChanged();
+    if (slotIndex == 0 && isVisible() && messagePopup != nullptr && HasBrowser() && !Browser().IsDatabaseAvailable())
+        ShowMessage(4, {}, "Some critical files are corrupted. Please reinstall your plugin.");
     isStandalone(standalone ? 1 : 0);
 }
 
 void BrowserToolbarPreset::ForgetButtons()
 {
-    for (ButtonBase* button : {presetButton, nextButton, previousButton})
+    for (ButtonBase* button : {presetButton, settingsButton, nextButton, previousButton, favoriteButton})
         if (button != nullptr)
             SmartComponent::RemoveListener(button, this);
-    presetButton = nextButton = previousButton = nullptr;
+    presetButton = settingsButton = nextButton = previousButton = favoriteButton = libraryButton = nullptr;
+    banner = nullptr;
 }
+
+// ---- Popups
+
+void BrowserToolbarPreset::ShowMessage(int type, const std::string& title, const std::string& text)
+{
+    if (messagePopup == nullptr) {
+        CLog::Log("gui", 4, "[BrowserToolbarPreset] ", title, " ", text);
+        return;
+    }
+    messagePopup->Reset(type);
+    if (!title.empty())
+        messagePopup->SetTitle(title);
+    messagePopup->SetMessage(text);
+    messagePopup->SetButton(0, "Ok", true, [] { return true; });
+    messagePopup->Open();
+}
+
+void BrowserToolbarPreset::ShowWaitingPopup(int type, const std::string& title, const std::string& text)
+{
+    if (messagePopup == nullptr)
+        return;
+    messagePopup->Reset(type);
+    if (!title.empty())
+        messagePopup->SetTitle(title);
+    messagePopup->SetMessage(text);
+    messagePopup->SetButton(0, "Please wait", true, [] { return true; });
+    messagePopup->Open();
+}
+
+void BrowserToolbarPreset::HideMessagePopup()
+{
+    if (messagePopup != nullptr)
+        messagePopup->Close();
+}
+
+std::vector<juce::File> BrowserToolbarPreset::ChooseFiles(const ChooserRequest& request)
+{
+    return chooseFiles ? chooseFiles(request) : std::vector<juce::File>();
+}
+
+bool BrowserToolbarPreset::IsSavePopupShown() const { return savePopup != nullptr && savePopup->isVisible(); }
 
 // ---- Shown preset
 
@@ -153,17 +313,34 @@ void BrowserToolbarPreset::EmitPresetName()
         changeCurrentPresetName(shown.name + ModifiedMarker());
 }
 
+void BrowserToolbarPreset::UpdateFavoriteButton()
+{
+    if (favoriteButton == nullptr || presetManager == nullptr)
+        return;
+    const PresetDataId current = presetManager->GetCurrentPresetId();
+    favoriteButton->SetToggleState(HasBrowser() ? Browser().IsPresetLiked(current) : current.liked);
+}
+
+void BrowserToolbarPreset::UpdateBanner()
+{
+    if (banner != nullptr)
+        banner->SetText(GetInstrumentDisplayName(kOwnInstrumentId));
+}
+
 // ---- Preset manager events
 
 void BrowserToolbarPreset::OnPresetStateChanged()
 {
+    UpdateBanner();
     if (slotIndex == 0)
         repaint();
     OnCurrentPresetChanged();
+    UpdateFavoriteButton();
 }
 
 void BrowserToolbarPreset::OnCurrentPresetChanged()
 {
+    isPreviewMode(0);
     const PresetDataId shown = GetShownPresetId();
     ShowName(shown.name + ModifiedMarker(), shown.name, !nameAnnounced);
     nameAnnounced = false;
@@ -174,7 +351,8 @@ void BrowserToolbarPreset::OnCurrentPresetChanged()
         loadPreset();
     loadAnyPreset();
     EmitPresetName();
-    isPlaylistPreset(shown.playlistPreset != 0 ? 1 : 0);
+    isPlaylistPreset(IsShownPresetInPlaylist() ? 1 : 0);
+    OnPresetViewUpdated();
     for (juce::Component* component : {static_cast<juce::Component*>(nextButton),
                                        static_cast<juce::Component*>(previousButton),
                                        static_cast<juce::Component*>(this)})
@@ -200,6 +378,22 @@ void BrowserToolbarPreset::OnPresetIdentityChanged(const PresetDataId& identity,
     EmitPresetName();
 }
 
+void BrowserToolbarPreset::ShowLoadState(int code)
+{
+    if (code == 0) {
+        for (ButtonBase* button : {nextButton, previousButton})
+            if (button != nullptr)
+                button->SetToggleState(false);
+        startLoadPreset();
+        return;
+    }
+    if (!isVisible())
+        return;
+    const std::string text = code == 1 ? std::string("The preset can't be found.") : versionMessage;
+    if (!text.empty())
+        ShowMessage(4, {}, text);
+}
+
 // ---- Previous and next
 
 void BrowserToolbarPreset::LoadNextPreset() { Step(true); }
@@ -208,11 +402,22 @@ void BrowserToolbarPreset::LoadPreviousPreset() { Step(false); }
 
 void BrowserToolbarPreset::Step(bool next)
 {
+    if (IsSavePopupShown())
+        return;
     CLog::Log("preset", 2, next ? "Load Next Preset - val:" : "Load Previous Preset - val:", 1);
     if (next ? HandleNext() : HandlePrevious())
         return;
     if (presetManager == nullptr || slotIndex != 0)
         return;
+    if (HasBrowser()) {
+        PresetBrowserController& browser = Browser();
+        const int32_t row = next ? browser.SelectNextPreset(true) : browser.SelectPreviousPreset(true);
+        if (row < 0)
+            return;
+        SelectPreset(browser.GetSelectedPresetPath(), browser.GetSelectedPresetId().name);
+        return;
+    }
+    // Without a browser the steps go through the current preset's bank.
     const BankPresets bank = presetManager->GetCurrentBankPresets();
     const int32_t count = static_cast<int32_t>(bank.paths.size());
     if (count == 0)
@@ -231,7 +436,8 @@ void BrowserToolbarPreset::Step(bool next)
 void BrowserToolbarPreset::SelectPreset(const std::string& path, const std::string& name)
 {
     selectedPath = path;
-    CLog::Log("preset", 2, "PreviousNextReloadTimer Selected : ", GetShownPresetId().bankName, ",", name);
+    const std::string bank = HasBrowser() ? Browser().GetSelectedPresetId().bankName : GetShownPresetId().bankName;
+    CLog::Log("preset", 2, "PreviousNextReloadTimer Selected : ", bank, ",", name);
     ShowName(name, name, true);
     nameAnnounced = true;
     stopTimer(kLoadTimer);
@@ -246,12 +452,14 @@ void BrowserToolbarPreset::timerCallback(int timerId)
     if (presetManager == nullptr || selectedPath.empty())
         return;
     try {
-        PresetLoadRequest request;
-        request.path = selectedPath;
-        request.slot = 0;
-        request.readFlags = 3;
-        request.async = true;
-        const int outcome = presetManager->Load(request);
+        const int outcome = HasBrowser() ? Browser().LoadPresetFromPath(true, 0, selectedPath, 3) : [this] {
+            PresetLoadRequest request;
+            request.path = selectedPath;
+            request.slot = 0;
+            request.readFlags = 3;
+            request.async = true;
+            return presetManager->Load(request);
+        }();
         if (outcome != kPresetLoaded)
             CLog::Log("preset", 4, "[BrowserToolbarPreset] ", selectedPath, " could not be loaded: ", outcome);
     } catch (const std::exception& error) {
@@ -279,39 +487,121 @@ void BrowserToolbarPreset::HandOverPreset(const std::string& path, int target)
     presetManager->Load(request);
 }
 
+// ---- Save
+
+void BrowserToolbarPreset::Save(bool saveAs, int part)
+{
+    PresetDataId identity = Browser().GetSaveIdentity(saveAs, part);
+    savePart = part;
+    if (saveAs) {
+        if (openSavePopup)
+            openSavePopup(identity, *this, part);
+        else
+            CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " has no save popup");
+        return;
+    }
+    identity.timeStamp = static_cast<int64_t>(std::time(nullptr));
+    PopupSaveOk(identity, false);
+}
+
+void BrowserToolbarPreset::PopupSaveOk(const PresetDataId& identity, bool saveAs)
+{
+    (void)saveAs;
+    std::string error;
+    if (Browser().SavePreset(identity, savePart, error)) {
+        saveDone();
+        return;
+    }
+    CLog::Log("preset", 4, "[BrowserToolbarPreset] save failed: ", identity.ToDebugString(), " ", error);
+    if (!error.empty())
+        ShowMessage(6, "Error", error);
+}
+
+void BrowserToolbarPreset::PopupClosed()
+{
+    for (ButtonBase* button : {nextButton, previousButton})
+        if (button != nullptr)
+            button->SetToggleState(false);
+}
+
 // ---- Mouse and keys
 
 void BrowserToolbarPreset::OnPresetButtonClicked()
 {
-    if (presetButton != nullptr)
-        presetButton->SetToggleState(false);
+    if (presetButton == nullptr)
+        return;
+    if (popupContainer != nullptr) {
+        popupContainer->SetShown(true);
+        return;
+    }
+    // The quick menu of the preset list is not part of this toolbar: the
+    // button only returns to its off state.
+    presetButton->SetToggleState(false);
+}
+
+void BrowserToolbarPreset::ClosePresetPopup()
+{
+    if (popupContainer != nullptr)
+        popupContainer->SetShown(false);
+}
+
+void BrowserToolbarPreset::SearchInBrowser(const std::string& text, bool flag)
+{
+    (void)text, (void)flag;
+}
+
+void BrowserToolbarPreset::FocusToolbar()
+{
+    if (libraryButton != nullptr)
+        libraryButton->grabKeyboardFocus();
 }
 
 void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)
 {
+    if (widget == nullptr)
+        return;
     try {
-        if (widget != nullptr && widget == nextButton)
+        if (widget == settingsButton) {
+            if (settingsButton->GetToggleState())
+                OpenSettingsMenu();
+        } else if (widget == nextButton)
             Step(true);
-        else if (widget != nullptr && widget == previousButton)
+        else if (widget == previousButton)
             Step(false);
-        else if (widget != nullptr && widget == presetButton)
+        else if (widget == presetButton)
             OnPresetButtonClicked();
+        else if (widget == favoriteButton)
+            Browser().SetCurrentPresetFavorite(favoriteButton->GetToggleState());
     } catch (const std::exception& error) {
-        CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " step failed: ", error.what());
+        CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " click failed: ", error.what());
     }
 }
 
 bool BrowserToolbarPreset::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
-    if (code != juce::KeyPress::downKey && code != juce::KeyPress::upKey)
-        return SmartComponent::keyPressed(key);
+    const juce::ModifierKeys mods = key.getModifiers();
     try {
-        Step(code == juce::KeyPress::downKey);
+        if (code == juce::KeyPress::downKey || code == juce::KeyPress::upKey) {
+            Step(code == juce::KeyPress::downKey);
+            return true;
+        }
+        if (mods.isCtrlDown() && !mods.isAltDown() && (code == 'L' || code == 'l')) {
+            if (favoriteButton != nullptr) {
+                const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
+                                             0.0f, 0.0f, 0.0f, 0.0f, 0.0f, favoriteButton, favoriteButton,
+                                             juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                                             juce::Time::getCurrentTime(), 1, false);
+                favoriteButton->mouseDown(event);
+                favoriteButton->mouseUp(event);
+            }
+            return true;
+        }
     } catch (const std::exception& error) {
-        CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " step failed: ", error.what());
+        CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " key failed: ", error.what());
+        return true;
     }
-    return true;
+    return SmartComponent::keyPressed(key);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

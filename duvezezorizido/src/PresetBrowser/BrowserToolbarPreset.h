@@ -3,28 +3,44 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/PresetBrowser/SavePopupListener.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
 class ButtonBase;
+class PresetBrowserController;
+class UIBuilder;
 
-// The preset bar of the editor ("browser_toolbar_preset"): its child button
-// "Toolbar_Preset_Preset" shows the name of the current preset ("*" after it
-// while the preset is modified), "Toolbar_Preset_Previous" and
-// "Toolbar_Preset_Next" step through the current preset's bank with
-// wrap-around. A step shows the new name at once and asks the preset manager
-// to load it only after the load delay, so that quick steps load only the
-// last preset. One toolbar per editor slot (0 main, 1 and 2 the parts); only
-// the main one steps through presets. Message thread.
+// The preset bar of the editor ("browser_toolbar_preset"). Its child button
+// "Toolbar_Preset_Preset" shows the name of the shown preset ("*" after it
+// while modified); "Toolbar_Preset_Previous" and "Toolbar_Preset_Next" step
+// through the browser's filtered result list with wrap-around (through the
+// current preset's bank while the preset manager has no browser
+// controller); "Toolbar_Preset_Favorite" likes the current preset;
+// "Toolbar_Settings_Button" opens the settings menu. A step shows the new
+// name at once and loads it only after the load delay, so that quick steps
+// load only the last preset. One toolbar per editor slot (0 main, 1 and 2
+// the parts); only the main one registers with the browser controller, steps
+// and shows popups. Message thread.
+//
+// Menus, file choosers and the save popup run through the replaceable
+// members runMenu, chooseFiles and openSavePopup (tests replace them).
 class BrowserToolbarPreset : public SmartComponent,
                              public ISmartComponentListener,
                              public IPresetManager::IListener,
+                             public SavePopupListener,
+                             public PopupsHelper,
                              public juce::MultiTimer
 {
 public:
@@ -32,30 +48,106 @@ public:
     static constexpr int kLoadTimer = 0;
     static constexpr int kDefaultLoadDelayMs = 10;
 
+    // A pop-up menu shown attached to anchor (null: at the mouse) with a
+    // minimum width; the picked entry's id, 0 when dismissed.
+    using MenuRunner = std::function<int(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)>;
+    // A file chooser: open (one or several files) or save (with overwrite
+    // warning); the chosen files, none when cancelled.
+    struct ChooserRequest
+    {
+        std::string title;
+        juce::File start;
+        std::string pattern;
+        bool save = false;
+        bool multiple = false;
+    };
+    using FileChooserRunner = std::function<std::vector<juce::File>(const ChooserRequest& request)>;
+    // Opens the save popup for identity with this toolbar as listener.
+    using SavePopupOpener = std::function<void(const PresetDataId& identity, SavePopupListener& listener, int part)>;
+
     // presetManager may be null (nothing to show or load); registers with it.
     BrowserToolbarPreset(const std::string& name, IPresetManager* presetManager, bool standalone, int32_t hostKind,
                          uint32_t slotIndex);
     ~BrowserToolbarPreset() override;
 
-    // Reads "preset-load-delay" (ms, at most 2147483647, default 10); throws CException.
+    // Reads the attributes of "browser_toolbar_preset"; throws CException.
     void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                        DeclarativeUI::SShared& shared) override;
-    // Finds the buttons; in the main slot a missing preset, previous or next
-    // button throws CException "Missing at least one mandatory button".
+    void SetBuilder(UIBuilder* uiBuilder) { builder = uiBuilder; }
+    // Finds the buttons; the main slot registers with the browser controller.
+    // A missing preset, previous, next button (and, with a browser
+    // controller, settings or favourite button) in the main slot throws
+    // CException "Missing at least one mandatory button".
     void UpdateAfterChildrenLoading() override;
-    // Shows the current preset and emits "IsStandalone".
+    // Takes the popups, shows the current preset and emits "IsStandalone".
     void InitAfterAllGUILoaded() override;
 
-    // Steps to the next (previous) preset of the bank: the first one when the
-    // current preset is not in it, nothing when the bank is empty.
+    // ---- Previous and next
     void LoadNextPreset();
     void LoadPreviousPreset();
-    // The preset button's click; the quick menu is not part of this toolbar
-    // yet, so the button only returns to its off state.
-    virtual void OnPresetButtonClicked();
     // A derived toolbar takes a step over by returning true.
     virtual bool HandleNext() { return false; }
     virtual bool HandlePrevious() { return false; }
+
+    // ---- Overridable operations
+    // Backup files are not imported by this toolbar.
+    virtual void ImportBackupFile(const std::string& path) { (void)path; }
+    // Opens the preset quick menu: the popup container when there is one.
+    virtual void OnPresetButtonClicked();
+    virtual void ClosePresetPopup();
+    // The asynchronous loader's outcome: 0 loaded, 1 file not found, 2 cannot be loaded.
+    virtual void ShowLoadState(int code);
+    // The favourite button follows the current preset's liked state.
+    virtual void UpdateFavoriteButton();
+    virtual void EmitPresetName();
+    virtual void OnPresetViewUpdated() {}
+    virtual bool IsShownPresetInPlaylist() const { return GetShownPresetId().playlistPreset != 0; }
+    // Save: the current identity saved at once; save-as: the save popup.
+    virtual void Save(bool saveAs, int part);
+    virtual void BeforeNewPreset() {}
+    // The banner shows the product's instrument name.
+    virtual void UpdateBanner();
+    virtual void EmitSave() { saveSignal(1); }
+
+    // ---- Menus (BrowserToolbarPresetMenus.cpp); each builder appends one group.
+    virtual bool AddNewPresetItem(juce::PopupMenu& menu);
+    virtual void AddSaveItems(juce::PopupMenu& menu);
+    virtual void AddDeleteItem(juce::PopupMenu& menu);
+    virtual void AddOpeningPresetItem(juce::PopupMenu& menu);
+    virtual void AddImportExportItems(juce::PopupMenu& menu);
+    virtual void AddResizeItems(juce::PopupMenu& menu);
+    virtual void AddThemeItems(juce::PopupMenu& menu);
+    virtual void AddAudioMidiSettingsItem(juce::PopupMenu& menu);
+    virtual void AddTutorialsItem(juce::PopupMenu& menu);
+    virtual void AddHelpItems(juce::PopupMenu& menu);
+    virtual void AddAboutItem(juce::PopupMenu& menu);
+    virtual void AddAuthoringItems(juce::PopupMenu& menu);
+    virtual void AddExtraItems(juce::PopupMenu& menu) { (void)menu; }
+    virtual void AddDiscoverSimilarItem(juce::PopupMenu& menu);
+    virtual void AddTagItems(juce::PopupMenu& menu, const PresetDataId& identity);
+    virtual void AddPlaylistItems(juce::PopupMenu& menu, const PresetDataId& identity);
+    // The settings menu at the settings button; the preset menu at the mouse.
+    void OpenSettingsMenu();
+    virtual void ShowPresetMenu();
+    // "Default Preset" confirmation; its OK writes the opening preset.
+    void ConfirmOpeningPreset();
+    bool WriteOpeningPreset();
+
+    // ---- Import and export (PresetImportExport.cpp)
+    // The "Import..." entry: chooser, then Import of every chosen file.
+    void ImportFromMenu(const std::string& presetPattern);
+    // Imports one file; true when it was fully imported. A file that is not
+    // a preset is refused with "An error occured while importing " + path.
+    bool Import(const std::string& path);
+    // "Export Preset...": the current sound into a chosen file.
+    void ExportPreset();
+    // "Export Bank": the bank's user presets into a chosen file.
+    void ExportBank(const std::string& bankName);
+    // Where the last import or export went; starts empty.
+    const juce::File& GetLastFolder() const { return lastFolder; }
+
+    virtual void SearchInBrowser(const std::string& text, bool flag);
+    virtual void FocusToolbar();
 
     // The name as it fits the preset button's width in its font: the name
     // and marker when the name alone fits, else the longest start of the
@@ -71,10 +163,14 @@ public:
     const std::string& GetSelectedPath() const { return selectedPath; }
     int GetLoadDelayMs() const { return loadDelayMs; }
     ButtonBase* GetPresetButton() const { return presetButton; }
+    ButtonBase* GetFavoriteButton() const { return favoriteButton; }
+    ButtonBase* GetSettingsButton() const { return settingsButton; }
+    bool IsInlineDelete() const { return inlineDelete; }
+    const std::string& GetVersionMessage() const { return versionMessage; }
 
-    // juce::Component: down arrow is next, up arrow is previous.
+    // juce::Component: down arrow is next, up arrow is previous, Ctrl+L the favourite.
     bool keyPressed(const juce::KeyPress& key) override;
-    // juce::MultiTimer: the load timer asks the preset manager for the selected preset.
+    // juce::MultiTimer: the load timer asks for the selected preset.
     void timerCallback(int timerId) override;
 
     // ISmartComponentListener
@@ -86,41 +182,103 @@ public:
     void OnAllLoadsDone() override;
     void OnPresetIdentityChanged(const PresetDataId& identity, int32_t partIndex, int32_t index) override;
 
+    // SavePopupListener
+    void PopupSaveOk(const PresetDataId& identity, bool saveAs) override;
+    void PopupClosed() override;
+
+    MenuRunner runMenu;
+    FileChooserRunner chooseFiles;
+    SavePopupOpener openSavePopup;
+    // The clock of export file names.
+    std::function<juce::Time()> now = [] { return juce::Time::getCurrentTime(); };
+
+protected:
+    // The browser controller; throws std::runtime_error "The preset Browser
+    // Controller hasn't been created yet" without one.
+    PresetBrowserController& Browser() const;
+    // Shows the menu through runMenu and runs the picked entry's action.
+    void RunMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth);
+    // Adds an entry whose action runs when it is picked from a menu that RunMenu shows.
+    void AddAction(juce::PopupMenu& menu, const std::string& text, bool enabled, bool ticked,
+                   std::function<void()> action);
+    bool IsSignatureValid() const { return true; }
+    void ShowMessage(int type, const std::string& title, const std::string& text);
+    void ShowWaitingPopup(int type, const std::string& title, const std::string& text);
+    void HideMessagePopup();
+    std::vector<juce::File> ChooseFiles(const ChooserRequest& request);
+
+    IPresetManager* presetManager;
+    UIBuilder* builder = nullptr;
+    uint32_t slotIndex;
+    bool standalone;
+    int32_t hostKind;
+    bool inlineDelete = false;
+    bool saveEnabled = true;
+    bool updateFiltersAfterImport = true;
+    bool playlistsInUse = true;
+    bool audioSettingsEnabled = false;
+    int savePart = 0;
+    juce::File lastFolder;
+
+    // Children of this toolbar (not owned); in parts only the preset button.
+    ButtonBase* presetButton = nullptr;
+    ButtonBase* settingsButton = nullptr;
+    ButtonBase* nextButton = nullptr;
+    ButtonBase* previousButton = nullptr;
+    ButtonBase* favoriteButton = nullptr;
+    ButtonBase* libraryButton = nullptr;
+    SmartComponent* banner = nullptr;
+    SmartComponent* popupContainer = nullptr;
+    SmartComponent* savePopup = nullptr;
+
 private:
     void Step(bool next);
     // Shows the selected name and restarts the load timer.
     void SelectPreset(const std::string& path, const std::string& name);
     void ShowName(const std::string& text, const std::string& accessibleTitle, bool announce);
-    void EmitPresetName();
     std::string ModifiedMarker() const;
     void HandOverPreset(const std::string& path, int slot);
     void ForgetButtons();
+    bool IsSavePopupShown() const;
+    bool HasBrowser() const;
 
-    IPresetManager* presetManager;
-    bool standalone;
-    int32_t hostKind;
-    uint32_t slotIndex;
     int loadDelayMs = kDefaultLoadDelayMs;
-
-    // Children of this toolbar (not owned); the preset button is optional in parts.
-    ButtonBase* presetButton = nullptr;
-    ButtonBase* nextButton = nullptr;
-    ButtonBase* previousButton = nullptr;
-
+    std::string versionMessage;
     std::string selectedPath;
     int32_t selectedIndex = -1;
     // Set when a step announced the selected name already.
     bool nameAnnounced = false;
+    // Actions of the menu being shown, by entry id.
+    std::map<int, std::function<void()>> menuActions;
+    int nextMenuId = 1;
 
+    DeclarativeUI::Signal<void(int)> customItemClicked;
     DeclarativeUI::Signal<void()> loadAnyPreset;
     DeclarativeUI::Signal<void()> loadPreset;
     DeclarativeUI::Signal<void()> loadPresetMulti;
     DeclarativeUI::Signal<void(int)> isPlaylistPreset;
     DeclarativeUI::Signal<void(const std::string&)> changeCurrentPresetName;
     DeclarativeUI::Signal<void(const std::string&)> changeCurrentPresetMultiName;
+    DeclarativeUI::Signal<void()> startLoadPresetMulti;
+    DeclarativeUI::Signal<void()> stopLoadPresetMulti;
+    DeclarativeUI::Signal<void()> startLoadPreset;
     DeclarativeUI::Signal<void()> stopLoadPreset;
     DeclarativeUI::Signal<void()> presetLoadedAllDone;
+    DeclarativeUI::Signal<void()> openAudioSettings;
+    DeclarativeUI::Signal<void()> openAbout;
+    DeclarativeUI::Signal<void()> tutoClicked;
+    DeclarativeUI::Signal<void()> zoomIn;
+    DeclarativeUI::Signal<void()> zoomOut;
+    DeclarativeUI::Signal<void()> createNewPlaylist;
+    DeclarativeUI::Signal<void()> discoverSimilarPresets;
+    DeclarativeUI::Signal<void(int)> isPreviewMode;
+    DeclarativeUI::Signal<void()> importSuccessful;
+    DeclarativeUI::Signal<void(int)> saveSignal;
+    DeclarativeUI::Signal<void()> saveDone;
+    DeclarativeUI::Signal<void()> deletePreset;
+    DeclarativeUI::Signal<void()> deletePlaylistPreset;
     DeclarativeUI::Signal<void(int)> isStandalone;
+    DeclarativeUI::Signal<void()> presetSelectedInToolbar;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -78,6 +78,7 @@ public:
     {
         return subtypesByType;
     }
+    const std::vector<std::pair<std::string, SimpleFilledComponent*>>& GetGroupViews() const { return groupViews; }
 
 private:
     // The first selected type of the types controller, or empty.
@@ -96,6 +97,8 @@ public:
     using SmartFilledController::SmartFilledController;
     ~FilterCharacteristicsController() override;
 
+    // The group's entry stays, without its view.
+    void DetachGroupView(SimpleFilledComponent* view) override;
     void ClearViews() override;
     std::string BuildItemsQuery(const std::string& joins, const std::string& where, const std::string& alias,
                                 const std::string& extraColumns, const std::string& prefix) override;
@@ -117,6 +120,7 @@ public:
     void RegisterGroupView(const std::string& name, SimpleFilledComponent* view);
     std::vector<std::string> GetGroupItems(const std::string& type) const;
     const std::map<std::string, std::vector<std::string>>& GetNamesByType() const { return namesByType; }
+    const std::vector<std::pair<std::string, SimpleFilledComponent*>>& GetGroupViews() const { return groupViews; }
     // The group keyboard and hardware navigation work in.
     void SetCurrentGroup(const std::string& group) { currentGroup = group; }
     const std::string& GetCurrentGroup() const { return currentGroup; }

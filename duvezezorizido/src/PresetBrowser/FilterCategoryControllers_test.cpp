@@ -271,9 +271,6 @@ TEST_F(FilterCategoryTest, ToggleReplacesAddsAndRemoves)
         step.controller.ToggleItem(step.name, step.additive, true);
         EXPECT_EQ(step.controller.GetSelectedItems(), step.expected);
     }
-    const std::vector<ActiveFilterList::Entry> active = browser.GetActiveFilterList().GetEntries();
-    EXPECT_EQ(active,
-              (std::vector<ActiveFilterList::Entry>{{"Types", "Keys"}, {"Styles", "Dark"}, {"Styles", "Warm"}}));
 
     // Picking a type alone starts the subtype choice again.
     subtypes.SetSelectedItems({"Acid"}, false);

@@ -28,7 +28,11 @@ int FilterCharacteristicsRow(void* argument, int count, char** values, char**)
 
 } // namespace
 
-FilterCharacteristicsController::~FilterCharacteristicsController() = default;
+FilterCharacteristicsController::~FilterCharacteristicsController()
+{
+    for (const auto& group : groupViews)
+        ReleaseView(group.second);
+}
 
 std::string FilterCharacteristicsController::GroupLookupKey(const std::string& name)
 {
@@ -54,6 +58,13 @@ std::vector<std::string> FilterCharacteristicsController::GetGroupItems(const st
 {
     const auto found = namesByType.find(type);
     return found != namesByType.end() ? found->second : std::vector<std::string>();
+}
+
+void FilterCharacteristicsController::DetachGroupView(SimpleFilledComponent* view)
+{
+    for (auto& entry : groupViews)
+        if (entry.second == view)
+            entry.second = nullptr;
 }
 
 void FilterCharacteristicsController::ClearViews()

@@ -82,7 +82,11 @@ void FilterTypesController::BuildWhereClause(const std::string& separator, std::
         out += subtypes;
 }
 
-FilterSubtypesController::~FilterSubtypesController() = default;
+FilterSubtypesController::~FilterSubtypesController()
+{
+    for (const auto& group : groupViews)
+        ReleaseView(group.second);
+}
 
 std::string FilterSubtypesController::ChosenType() const
 {

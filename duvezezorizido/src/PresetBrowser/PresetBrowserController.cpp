@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/banks/BankImages.h"
 
@@ -35,7 +36,11 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
     InitFilterControllers();
 }
 
-PresetBrowserController::~PresetBrowserController() = default;
+PresetBrowserController::~PresetBrowserController()
+{
+    // The population worker calls back into the browser when it ends.
+    StopPopulation();
+}
 
 void PresetBrowserController::SetCurrentFilterCategory(int32_t category, bool refresh)
 {

@@ -6,7 +6,11 @@
 #include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,7 +22,9 @@ class BrowserToolbarPreset;
 class IPlaylistController;
 class IPresetManager;
 class PresetBrowserModel;
+class PresetCataloguePopulation;
 class SmartComponent;
+class TagsListModel;
 
 // What the filter categories need of the browser view.
 class IPresetBrowserFilterView
@@ -206,6 +212,184 @@ public:
     void SetContextFromHostState(bool restored) { mContextFromHostState = restored; }
     bool IsContextFromHostState() const { return mContextFromHostState; }
 
+    // Loading from the browser's lists (PresetBrowserControllerLoading.cpp).
+    // Builds a request for this product's instrument (readFlags without bit 1,
+    // not marked modified) and hands it to the preset manager, timed; the
+    // loader's outcome (0 prepared, 1 file missing, 2 cannot be loaded).
+    int LoadPresetFromPath(bool async, uint32_t slot, const std::string& path, unsigned readFlags);
+    // Loads the result row's file into the main slot; false for a row
+    // outside the results or one without file.
+    bool LoadResultRow(int32_t row);
+    // Called by the loader after a synchronous load; nothing to do here.
+    virtual void OnSynchronousLoadDone(bool partLoaded);
+    // Stores the liked state of the result rows in the database and in the
+    // rows; rows outside the results are skipped.
+    void StoreLikedRows(const std::vector<int32_t>& rows, bool liked);
+
+
+    // The preset toolbar's operations (PresetBrowserControllerToolbar.cpp).
+    // Moves the selection one row in the filtered result list (from the last
+    // to the first and back with wrap), row 0 when none is selected; answers
+    // the selected row, or -1 when the list is empty (nothing changes).
+    int32_t SelectNextPreset(bool wrap);
+    int32_t SelectPreviousPreset(bool wrap);
+    // The selection of the result list; empty without model.
+    std::string GetSelectedPresetPath() const;
+    PresetDataId GetSelectedPresetId() const;
+    // The identity of the result row of path, else the one the file holds;
+    // an empty identity when neither.
+    PresetDataId GetPresetIdFromPath(const std::string& path) const;
+    // The browsable file of identity in the database (none for a playlist preset).
+    std::vector<std::string> GetPresetPaths(const PresetDataId& identity);
+    // The opening preset file; empty when it does not exist.
+    std::string GetNewPresetPath() const;
+    // The toolbar's "extension" and "backup-extension" (without dot), and the
+    // chooser pattern they make: "*.ext;*.backup", "*" when both are empty.
+    void SetPresetExtensions(const std::string& extension, const std::string& backupExtension);
+    const std::string& GetPresetExtension() const { return mPresetExtension; }
+    const std::string& GetBackupExtension() const { return mBackupExtension; }
+    std::string GetPresetFilePattern() const;
+    // The type names of browsable presets of the instrument, sorted without regard to case.
+    std::vector<std::string> GetTypeNames(uint32_t instrument);
+    // The liked state the database holds for identity's file (identity's own without one).
+    bool IsPresetLiked(const PresetDataId& identity);
+    // Writes the current sound under identity's name and bank (user folder
+    // below the preset root), records it in the database and makes it the
+    // current preset. A name or bank that is not a valid file name is refused
+    // with its message in error.
+    bool SavePreset(const PresetDataId& identity, int32_t part, std::string& error);
+    // The folder presets of the instrument live in: preset root / instrument name.
+    std::filesystem::path GetInstrumentPresetFolder(uint32_t instrument) const;
+
+    // ---- Database (PresetBrowserControllerDatabase.cpp) ----
+    // The same as SetModel, keeping the model alive as long as the browser.
+    void SetModel(std::shared_ptr<PresetBrowserModel> model);
+    // Set once after creation: a file or folder was at the database path.
+    void SetDatabaseFileExisted(bool existed) { mDatabaseFileExisted = existed; }
+    bool DidDatabaseFileExist() const { return mDatabaseFileExisted; }
+    bool IsDatabaseAvailable() const;
+    // The folder the catalogue is filled from; empty takes the preset root.
+    void SetBankRoot(const std::string& folder) { mBankRoot = folder; }
+    std::string GetBankRoot() const;
+    // Opens the database job: with background population the catalogue is
+    // filled on a worker with its own connection (IsPopulating meanwhile),
+    // otherwise at once on the calling thread. The first argument is unused.
+    void Start(bool unused, bool backgroundPopulation, int32_t reserved);
+    // Waits for a running population (the destructor does too).
+    void StopPopulation();
+    // True while the population worker runs (any thread).
+    bool IsPopulating() const { return mPopulating.load(std::memory_order_acquire); }
+    // Set by the population worker; a test stands in for one with it.
+    void SetPopulating(bool populating) { mPopulating.store(populating, std::memory_order_release); }
+    // One population run on the calling thread's connection: the preset
+    // files, then the playlist folders (PlaylistFolderHook). Never throws.
+    void populateDatabase();
+    // Called by populateDatabase with the "Playlists" folder below the
+    // preset root; the playlist files register themselves there. Unset: the
+    // playlist folders are not read.
+    std::function<void(const std::filesystem::path&)> PlaylistFolderHook;
+
+    // Stores the identity's lookup rows, its Preset_Id row for the path (an
+    // existing row keeps its key) and its characteristic links. Time 0 takes
+    // the file's last write time (now when unreadable). With ownTransaction,
+    // while no population runs, all of it is one transaction. The preset's
+    // key; 0 when nothing was stored (no database, a failed statement).
+    int32_t AddPresetToDatabase(const PresetDataId& identity, const std::string& path, uint64_t modificationTime,
+                                bool ownTransaction);
+    // Stamps the preset's "time_last_open" with the current time (seconds).
+    void UpdatePresetLastOpenTime(const std::string& path);
+    // file path -> (time_last_save, key) of the instrument's presets; key 105
+    // lists every instrument's.
+    using KnownPresets = std::map<std::string, std::pair<std::string, std::string>>;
+    void GetKnownPresets(KnownPresets& known, uint32_t instrumentKey);
+    // Registers the folder's preset files (recursively) that are new or were
+    // written since their known time; the known map takes them. False for a
+    // missing folder (logged "[DIR NOT FOUND] Cannot process presets ").
+    bool processPresetsFiles(const std::string& folder, int32_t flag, KnownPresets& known, const std::string& text,
+                             int32_t flag2);
+    // Deletes the preset's rows and its file; a file outside the preset root
+    // is never removed (then false). A missing file is no error. Failures are
+    // logged "Failed to remove preset <key> with error : <text>".
+    bool DeletePreset(const std::string& key, const std::string& path);
+    // Deletes the presets of the model's selected result rows (file and rows)
+    // and refreshes the list; the number deleted.
+    size_t DeleteSelectedPresets();
+    // The model's selected result rows (set by the result list).
+    std::vector<int32_t> selectedRows;
+    // Removes lookup rows no preset refers to any more; with ownTransaction
+    // and none open, in one transaction.
+    void DeleteUnusedLookupRows(bool ownTransaction);
+    bool PresetExists(const PresetDataId& identity, bool matchFactory);
+    std::string GetPresetFilePath(const PresetDataId& identity);
+    // Bank names for GetBankNames' kinds, in the order the banks were added.
+    std::vector<std::string> GetPackNames(int32_t filter);
+    // Factory filter and mode filter 2 add no condition; case-insensitive order.
+    std::vector<std::string> GetBankNamesForInstrument(int32_t factoryFilter, int32_t modeFilter, uint32_t instrument);
+    // Characteristic type name -> names of the browser's presets, merged with
+    // the built-in lists (alone in sound-design mode).
+    std::map<std::string, std::vector<std::string>> GetCharacteristicsByGroup();
+    // The name search statement of a lookup table; the pattern is bound as
+    // the statement's one parameter (SearchNames runs it).
+    std::string BuildSearchQuery(const std::string& table, const std::string& column, int32_t variation = 0);
+    // The table's names containing the text (case-insensitive; wildcards in
+    // the text match themselves).
+    // At most limit names when limit is not negative.
+    std::vector<std::string> SearchNames(const std::string& table, const std::string& column, const std::string& text,
+                                         int32_t limit = -1, int32_t variation = 0);
+
+    // ---- Presets (PresetBrowserControllerPresets.cpp) ----
+    // The liked state of a preset by its key (see SetCurrentPresetFavorite).
+    // False for an empty or unknown key and when the file cannot be read or
+    // written (logged under "preset").
+    bool SetFavorite(const std::string& key, bool liked, bool updateEditor, int32_t row, bool updateDatabase);
+    // The current preset (its first part for a part family in single mode);
+    // false when it has no database row or the change failed.
+    bool SetCurrentPresetFavorite(bool liked);
+    // Toggles the current preset's liked state; the new state.
+    bool ToggleCurrentLiked();
+    // Every filter category loses its selection.
+    void ClearFilters();
+    bool CanEditCurrentPreset() const;
+    bool CanSaveAs() const { return selectedRows.size() < 2; }
+    // The identity to save: the current preset's (or the part's, 1 or 2).
+    PresetDataId GetSaveIdentity(bool saveAs, int32_t part) const;
+    // Writes the current preset under the identity to the bank's folder of
+    // the user presets and stores it in the database; false when the name is
+    // refused or the file cannot be written (logged).
+    bool SavePreset(const PresetDataId& identity, int32_t part);
+    // The path SavePreset writes to; empty for a refused name.
+    std::string GetSavePath(const PresetDataId& identity) const;
+    // Tells the preset manager's listeners the identity changed.
+    void NotifyPresetIdChanged(const PresetDataId& identity);
+    // A MIDI controller message arrived (counted).
+    void NotifyControllerInput() { ++mControllerInputCount; }
+    int32_t GetControllerInputCount() const { return mControllerInputCount; }
+    void SetMidiControllerLock(int32_t mode) { mMidiControllerLock = mode; }
+    int32_t GetMidiControllerLock() const { return mMidiControllerLock; }
+    void SetMidiControllerName(const std::string& name) { mMidiControllerName = name; }
+    const std::string& GetMidiControllerName() const { return mMidiControllerName; }
+    // Bank select: the playlist at the index (the database's order) or the
+    // song at the index of the open playlist, through the playlist
+    // controller; false when there is none or no such playlist.
+    bool SelectPlaylist(int32_t index);
+    bool SelectSong(int32_t index);
+    // Program change: the row at the index of the current result list
+    // becomes current and is loaded; false when the list has no such row.
+    bool SelectPresetByIndex(int32_t index);
+    // The additional content folder (empty after construction).
+    const std::u16string& GetAdditionalContentFolder() const { return mAdditionalContentFolder; }
+    void SetAdditionalContentFolder(const std::u16string& folder) { mAdditionalContentFolder = folder; }
+    // Asks the hardware output to redraw its playlist view; true when one did.
+    // The seam answers whether there is an output (none in this product).
+    bool RefreshHardwarePlaylist();
+    std::function<bool()> HardwarePlaylistRefresh;
+
+    // Tags (PresetBrowserControllerTags.cpp): the built-in tags' files and rows after every population,
+    // and the tags list's model, made on first use and kept for the controller's life.
+    void InitTags();
+    TagsListModel& GetTagsListModel();
+    std::shared_ptr<TagsListModel> mTagsListModel;
+
 private:
     std::string mDatabasePath;
     IPresetManager& mPresetManager;
@@ -229,6 +413,7 @@ private:
     void InitFilterControllers();
     BrowserConditions BuildBrowserConditions() const;
     void BindFilterWidgets();
+    void RunPlaylistFolderHook();
 
     PacksController mBanksController;
     PacksController mSoundBanksController;
@@ -243,6 +428,18 @@ private:
     bool mFilterUpdatesEnabled = true;
     SmartComponent* mBrowserView = nullptr; // not owned
     std::string mLastPresetStatement;
+    std::string mPresetExtension; // toolbar's "extension"
+    std::string mBackupExtension; // toolbar's "backup-extension"
+
+    std::shared_ptr<PresetBrowserModel> mOwnedModel; // keeps mModel alive when given shared
+    bool mDatabaseFileExisted = false;
+    std::string mBankRoot;
+    std::atomic<bool> mPopulating{false};
+    std::unique_ptr<PresetCataloguePopulation> mPopulation; // message thread
+    int32_t mControllerInputCount = 0;
+    int32_t mMidiControllerLock = 0;
+    std::string mMidiControllerName;
+    std::u16string mAdditionalContentFolder;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

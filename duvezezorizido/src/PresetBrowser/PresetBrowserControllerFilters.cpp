@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -295,8 +296,13 @@ void PresetBrowserController::RefreshFilterViews()
 void PresetBrowserController::setBrowserComponent(SmartComponent* browserView)
 {
     mBrowserView = browserView;
-    if (mBrowserView != nullptr)
-        BindFilterWidgets();
+    if (mBrowserView == nullptr) {
+        mActiveFilters.Detach();
+        return;
+    }
+    BindFilterWidgets();
+    mActiveFilters.Attach(dynamic_cast<ActiveFiltersComponent*>(mBrowserView->FindChildByName("Active Filters", true)));
+    mActiveFilters.Rebuild();
 }
 
 void PresetBrowserController::BindFilterWidgets()
@@ -304,27 +310,34 @@ void PresetBrowserController::BindFilterWidgets()
     auto find = [this](const std::string& name) {
         return dynamic_cast<SimpleFilledComponent*>(mBrowserView->FindChildByName(name, true));
     };
+    // The list reads its names and selection from the controller it views.
+    auto bind = [](SmartFilledController& controller, SimpleFilledComponent* view) {
+        if (view != nullptr)
+            view->SetFilterController(&controller);
+    };
     auto pair = [&](const std::string& list, const std::string& grid, SmartFilledController& controller) {
         SimpleFilledComponent* first = find(list);
         SimpleFilledComponent* second = find(grid);
         if (first == nullptr && second == nullptr)
             throw CException("[PresetBrowserController] Missing filter widgets " + list + " and " + grid, __FILE__,
                              __LINE__);
-        controller.RegisterView(first);
-        controller.RegisterView(second);
+        bind(controller, first);
+        bind(controller, second);
     };
     pair("List Packs Filter", "Grid Packs Filter", mBanksController);
     pair("List Types Filter", "Grid Types Filter", mTypesController);
-    mSubtypesController.RegisterView(find("List Subtypes Filter"));
-    mDesignersController.RegisterView(find("List Designers Filter"));
-    mDesignersController.RegisterView(find("Grid Designers Filter"));
-    mArtistsController.RegisterView(find("List Artists Filter"));
+    bind(mSubtypesController, find("List Subtypes Filter"));
+    bind(mDesignersController, find("List Designers Filter"));
+    bind(mDesignersController, find("Grid Designers Filter"));
+    bind(mArtistsController, find("List Artists Filter"));
     for (const char* group : {"Styles", "Genres", "Characteristics"})
         for (const char* layout : {"List", "Grid"})
             if (SimpleFilledComponent* view =
-                    find(std::string(layout) + " Characteristics " + group + " Filter"))
+                    find(std::string(layout) + " Characteristics " + group + " Filter")) {
+                view->SetGroupController(&mStylesController);
                 mStylesController.RegisterGroupView(group, view);
-    mSoundBanksController.RegisterView(find("Browser Sound Banks Filter"));
+            }
+    bind(mSoundBanksController, find("Browser Sound Banks Filter"));
     mInstrumentsController.SetMainViewPointer(find("Home Instruments Filter"));
     mTypesController.SetMainViewPointer(find("Home Types Filter"));
     for (SmartFilledController* home : {static_cast<SmartFilledController*>(&mInstrumentsController),

@@ -2,6 +2,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/DropPresetComponent.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -24,8 +27,38 @@ std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, c
     if (builder.shared.slotIndex == 0)
         if (std::unique_ptr<SmartComponent> product = builder.CreateProductWidget(node, name))
             return product;
-    return std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(), builder.shared.standaloneHost, 0,
-                                                  builder.shared.slotIndex);
+    auto toolbar = std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(),
+                                                          builder.shared.standaloneHost, 0, builder.shared.slotIndex);
+    toolbar->SetBuilder(&builder);
+    return toolbar;
+}
+
+// Not offered to the product's widget hook.
+std::unique_ptr<SmartComponent> CreateSimpleBrowserToolbarPreset(UIBuilder& builder, const xml_tools::Node*,
+                                                                 const std::string& name, bool&)
+{
+    auto toolbar = std::make_unique<SimpleBrowserToolbarPreset>(
+        name, builder.GetPresetManager(), builder.shared.standaloneHost, 0, builder.shared.slotIndex);
+    toolbar->SetBuilder(&builder);
+    return toolbar;
+}
+
+std::unique_ptr<SmartComponent> CreateDropPresetComponent(UIBuilder& builder, const xml_tools::Node* node,
+                                                          const std::string& name, bool&)
+{
+    return DropPresetComponent::Create(node, name, builder.shared);
+}
+
+std::unique_ptr<SmartComponent> CreatePresetBrowserResultList(UIBuilder& builder, const xml_tools::Node* node,
+                                                              const std::string& name, bool&)
+{
+    return PresetBrowserResultList::Create(node, name, builder, builder.GetPresetManager());
+}
+
+std::unique_ptr<SmartComponent> CreatePresetBrowserResultListHeader(UIBuilder& builder, const xml_tools::Node* node,
+                                                                    const std::string& name, bool&)
+{
+    return PresetBrowserResultListHeader::Create(node, name, builder);
 }
 
 } // namespace
@@ -36,6 +69,10 @@ void RegisterPresetBrowserWidgets()
     registry.Register({"preset-viewer"}, CreatePresetBrowserStandIn);
     registry.Register({"presetbrowser"}, CreatePresetBrowserStandIn);
     registry.Register({"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset);
+    registry.Register({"droppresetcomponent"}, CreateDropPresetComponent);
+    registry.Register({"presetbrowserresultlist"}, CreatePresetBrowserResultList);
+    registry.Register({"presetbrowserresultlistheader"}, CreatePresetBrowserResultListHeader);
+    registry.Register({"simple_browser_toolbar_preset", "simplebrowsertoolbarpreset"}, CreateSimpleBrowserToolbarPreset);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -99,11 +99,12 @@ PresetDatabaseStartup StartPresetDatabase(const std::string& databasePath,
 
 PresetCataloguePopulation::PresetCataloguePopulation(std::shared_ptr<PresetBrowserModel> populated,
                                                      std::vector<uint32_t> instruments, std::string bankRoot,
-                                                     PresetIdentityReader reader)
+                                                     PresetIdentityReader reader,
+                                                     std::function<void(PresetBrowserModel&)> finish)
     : model(std::move(populated))
 {
     worker = std::thread(&PresetCataloguePopulation::Run, this, std::move(instruments), std::move(bankRoot),
-                         std::move(reader));
+                         std::move(reader), std::move(finish));
 }
 
 PresetCataloguePopulation::~PresetCataloguePopulation()
@@ -119,7 +120,7 @@ size_t PresetCataloguePopulation::Wait()
 }
 
 void PresetCataloguePopulation::Run(std::vector<uint32_t> instruments, std::string bankRoot,
-                                    PresetIdentityReader reader)
+                                    PresetIdentityReader reader, std::function<void(PresetBrowserModel&)> finish)
 {
     SetThreadName("Preset catalog");
     Database& database = model->GetDatabase();
@@ -129,6 +130,8 @@ void PresetCataloguePopulation::Run(std::vector<uint32_t> instruments, std::stri
     } catch (const std::exception& failure) {
         CLog::Log("database", 4, "Catalogue refresh not run: ", failure.what());
     }
+    if (finish)
+        finish(*model);
     database.CloseThreadConnection();
     done.store(true, std::memory_order_release);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -68,8 +69,11 @@ std::vector<uint32_t> FindInstrumentIndices(const std::vector<std::string>& inst
 class PresetCataloguePopulation
 {
 public:
+    // finish runs on the worker after the refresh (also after a failed one),
+    // on the worker's connection; it must not throw.
     PresetCataloguePopulation(std::shared_ptr<PresetBrowserModel> model, std::vector<uint32_t> instruments,
-                              std::string bankRoot, PresetIdentityReader reader = ReadPresetIdentity);
+                              std::string bankRoot, PresetIdentityReader reader = ReadPresetIdentity,
+                              std::function<void(PresetBrowserModel&)> finish = {});
     ~PresetCataloguePopulation();
     PresetCataloguePopulation(const PresetCataloguePopulation&) = delete;
     PresetCataloguePopulation& operator=(const PresetCataloguePopulation&) = delete;
@@ -80,7 +84,8 @@ public:
     size_t Wait();
 
 private:
-    void Run(std::vector<uint32_t> instruments, std::string bankRoot, PresetIdentityReader reader);
+    void Run(std::vector<uint32_t> instruments, std::string bankRoot, PresetIdentityReader reader,
+             std::function<void(PresetBrowserModel&)> finish);
 
     std::shared_ptr<PresetBrowserModel> model;
     size_t stored = 0; // written by the worker before done, read after the join

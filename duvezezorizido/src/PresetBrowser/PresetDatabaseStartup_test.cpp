@@ -67,7 +67,7 @@ TEST(PresetDatabaseStartup, FirstStartFillsTheCatalogueOnce)
     uint64_t timestamp = 0;
     first.model->GetStatusValue("DBUpdate", status, timestamp);
     EXPECT_EQ(status, "0");
-    const auto tags = first.model->GetTags(true);
+    const auto tags = first.model->GetTags(false);
     ASSERT_EQ(tags.size(), 7u);
     EXPECT_EQ(tags.front().name, "Red");
     EXPECT_EQ(tags.back().colour, "888888");
@@ -122,7 +122,8 @@ TEST(PresetDatabaseStartupThreaded, TheWorkerRefreshesWhileTheStartingThreadRead
     uint64_t timestamp = 0;
     startup.model->GetStatusValue("DBUpdate", status, timestamp);
     EXPECT_EQ(status, "0");
-    EXPECT_EQ(startup.model->GetTags(true).size(), 7u);
+    EXPECT_EQ(startup.model->GetTags(false).size(), 7u);
+    EXPECT_EQ(startup.model->GetTags(true).size(), 3u) << "Red, Orange and Yellow are shown";
 }
 
 TEST(PresetDatabaseStartup, AnInterruptedFillRunsAgainAndUpdatesInPlace)

@@ -11,7 +11,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+class IPresetManager;
+class PresetBrowserController;
 class TextBox;
+class UIBuilder;
 
 // A combobox of the preset browser ("browsercombobox"): a list of names (the
 // packs, say) shown in a menu, and an editable text box member, the first
@@ -23,6 +26,21 @@ class BrowserCombobox : public ComboboxView
 public:
     static std::unique_ptr<BrowserCombobox> Create(const xml_tools::Node* node, const std::string& name,
                                                    DeclarativeUI::SShared& shared);
+
+    // The factory's entry: Create, then the build's preset manager and its
+    // browser controller (both may be absent: the lists then stay as set).
+    static std::unique_ptr<SmartComponent> CreateForBuild(UIBuilder& builder, const xml_tools::Node* node,
+                                                          const std::string& name, bool& buildChildren);
+
+    // "item-type": "Types" lists the preset types with their subtypes,
+    // "Packs" the banks; anything else (or none) keeps the items as set.
+    enum ItemType : int
+    {
+        kTypes = 0,
+        kPacks = 1,
+        kOtherItems = 2,
+    };
+    static constexpr const char* kNewEntryLabel = " + New";
 
     explicit BrowserCombobox(const std::string& name);
     ~BrowserCombobox() override;
@@ -36,6 +54,24 @@ public:
     std::string GetEntryText() const;
     TextBox* GetTextBox() const { return mTextBox; }
     void OpenDropDown();
+    // Without a text box nothing happens. Read-only commits the editor's text
+    // and hides the live editor first; emits "TextIsEditable" (1 or 0).
+    void SetTextEditable(bool editable);
+    int GetItemType() const { return itemType; }
+    void SetItemType(int type) { itemType = type; }
+    void SetPresetManager(IPresetManager* manager);
+    // Rebuilds the items: the built-in type names, or the banks offered for
+    // saving (every bank in sound-design mode, else the user banks).
+    void FillItems();
+    // For types: every subtype of the last menu, in menu order.
+    const std::vector<std::string>& GetSubItems() const { return mSubItems; }
+
+    // For subtypes: the type of the current subtype, the type before the
+    // last new entry, and whether a new subtype is being typed. The save
+    // popup reads and writes them.
+    std::string currentGroup;
+    std::string previousGroup;
+    bool newEntryMode = false;
 
     // SmartComponent
     // The shared widget attributes; the view's are read by Create.
@@ -51,9 +87,20 @@ protected:
     void PaintOverlay(juce::Graphics&) override {}
 
 private:
+    // The types menu: a submenu of subtypes per type (ids from 1 across all
+    // types), each ending with " + New" (id subtype count + 1 + type index).
+    void OpenTypesMenu();
+    void OnTextBoxValidated();
+
     std::vector<std::string> mItems;
+    std::vector<std::string> mSubItems;
+    int itemType = kOtherItems;
+    IPresetManager* presetManager = nullptr;         // not owned, may be null
+    PresetBrowserController* browserController = nullptr; // not owned, may be null
+    std::unique_ptr<ISmartComponentListener> textListener;
     int mSelectedIndex = -1;
     TextBox* mTextBox = nullptr; // non-owning, a descendant
+    Signal<void(int)> textIsEditable;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -13,7 +13,12 @@
 #include "duvezezorizido/src/widgets/CableManager.h"
 #include "duvezezorizido/src/widgets/CableOutput.h"
 #include "duvezezorizido/src/widgets/CircularStatusBar.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+#include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
+#include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/LocalPresetComboboxBrowser.h"
+#include "duvezezorizido/src/widgets/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/ConfirmationButton.h"
 #include "duvezezorizido/src/widgets/CopyBlockComponent.h"
@@ -40,6 +45,9 @@
 #include "duvezezorizido/src/widgets/Led.h"
 #include "duvezezorizido/src/widgets/LiveClock.h"
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
+#include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
+#include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
+#include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/DraggableSlot.h"
 #include "duvezezorizido/src/widgets/WindowResizerButton.h"
 #include "duvezezorizido/src/widgets/LoggerOutputView.h"
@@ -60,6 +68,7 @@
 #include "duvezezorizido/src/widgets/StatusBar.h"
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/SmartSearchBar.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
@@ -211,10 +220,18 @@ void RegisterCommonWidgets()
     registry.Register({"circularbutton"}, CreateWidgetFromNode<CircularButton>);
     registry.Register({"codebox"}, CreateWidgetFromNode<CodeBox>);
     registry.Register({"combobox"}, CreateWidgetFromNode<Combobox>);
-    registry.Register({"browsercombobox"}, CreateWidgetFromNode<BrowserCombobox>);
+    registry.Register({"browsercombobox"}, BrowserCombobox::CreateForBuild);
+    registry.Register({"localpresetcombobrowser"}, CreateWidgetFromNode<LocalPresetComboboxBrowser>);
+    registry.Register({"localpresetcomboboxbrowsercontrolled", "localpresetcombobrowser_controlled"},
+                      CreateWidgetFromNode<LocalPresetComboboxBrowserControlled>);
+    registry.Register({"msegpresetbrowser"}, CreateWidgetFromNode<MsegPresetBrowser>);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
+    registry.Register({"smartsearchbarpresetbrowser"}, SmartSearchBarPresetBrowser::Create);
+    registry.Register({"searchresultdialog", "search-result-dialog"}, SearchResultDialog::Create);
+    registry.Register({"presetsavepopup", "preset-save-popup"}, PresetSavePopup::Create);
+    registry.Register({"tagslistcomponent"}, TagsListComponent::CreateWidget);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
@@ -256,6 +273,9 @@ void RegisterCommonWidgets()
     registry.Register({"smartfilledcomponent"}, CreateWidgetFromNode<SmartFilledComponent>);
     registry.Register({"smartfilledwithimage"}, CreateWidgetFromNode<SmartFilledWithImage>);
     registry.Register({"smartfilledicon"}, CreateWidgetFromNode<SmartFilledIcon>);
+    registry.Register({"activefilterscomponent"}, CreateWidgetFromNode<ActiveFiltersComponent>);
+    registry.Register({"editablesmartfilledcomponent"}, CreateWidgetFromNode<EditableSmartFilledComponent>);
+    registry.Register({"smartfilledtypes"}, CreateWidgetFromNode<SmartFilledTypes>);
     registry.Register({"zoomablecomponent"}, CreateWidgetFromNode<ZoomableComponent>);
     registry.Register({"zoomableheader"}, CreateWidgetFromNode<ZoomableHeader>);
     registry.Register({"logger_output"}, DeclarativeUI::CreateWidgetFromName<LoggerOutputView>);

@@ -356,7 +356,7 @@ void MacroContentPanel::StartAssign()
 {
     const int32_t slot = manager.GetCurrentSlot();
     if (manager.HasPresetSide())
-        manager.SetEditedSlot(slot);
+        manager.SetEditedPart(slot);
     openEditViewPanelSignal(slot);
     manager.SetAssignMode(true);
     manager.SetFocusedDestination(-1);

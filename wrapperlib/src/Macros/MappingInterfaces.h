@@ -120,6 +120,11 @@ public:
     virtual bool HasUndoSystem() const = 0;
     virtual bool IsUndoApplyingHistory() const = 0;
     virtual void AddUndoLambdaChange(std::function<void()> redo, std::function<void()> undo, const std::string& name) = 0;
+    // The current preset failed its signature verification (base answer: no).
+    virtual bool IsCurrentPresetUnverified() const { return false; }
+    // The preset manager's edited slot (0 main, 1 or 2 a part) becomes slot;
+    // the controller hears of a part slot.
+    virtual void SelectEditedSlot(int slot) { (void)slot; }
 };
 
 // The editor's macro panel as the manager calls it.

@@ -338,6 +338,8 @@ public:
     {
         undoSteps.push_back({std::move(redo), std::move(undo), name});
     }
+    bool IsCurrentPresetUnverified() const override { return unverified; }
+    void SelectEditedSlot(int slot) override { editedSlots.push_back(slot); }
 
     struct Step
     {
@@ -349,6 +351,8 @@ public:
     bool browser = true;
     bool allowSlotSelection = true;
     bool applying = false;
+    bool unverified = false;
+    std::vector<int> editedSlots;
     std::vector<int> slotRequests;
     std::vector<int> tabs;
     std::vector<int32_t> modified;

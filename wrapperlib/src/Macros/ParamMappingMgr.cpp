@@ -390,6 +390,24 @@ void ParamMappingMgr::SetMappingMode(bool on)
         macroPanel->RepaintAssignComponent();
 }
 
+void ParamMappingMgr::SelectEditedSlot(int32_t slot)
+{
+    if (presetSide)
+        presetSide->SelectEditedSlot(slot);
+    SetEditedSlot(slot);
+    if (slot == 0 && currentTab != 0)
+        SetMappingMode(false);
+}
+
+void ParamMappingMgr::SetEditedPart(int32_t slot)
+{
+    if (presetSide)
+        presetSide->SelectEditedSlot(slot);
+    SetEditedSlot(slot);
+    if (slot == 0 && currentSlot != 0)
+        SetAssignMode(false);
+}
+
 void ParamMappingMgr::SetSplitPointMode(bool on)
 {
     if (auto id = ReservedId(MappingReserved::SplitPointMode))

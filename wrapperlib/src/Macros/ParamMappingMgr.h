@@ -351,6 +351,15 @@ public:
     int32_t GetCurrentSlot() const { return currentSlot; }
     void SetCurrentSlot(int32_t slot) { currentSlot = slot; MarkStructureChanged(); }
     void SetEditedSlot(int32_t slot) { editedSlot = slot; }
+    // The preset manager's edited slot becomes slot (0 main, 1 or 2 a part)
+    // and so does this manager's; slot 0 while another tab is current ends
+    // the mapping mode. Without a preset side only this manager's changes.
+    void SelectEditedSlot(int32_t slot);
+    // The part the macro panel edits (its assign button): as SelectEditedSlot,
+    // but slot 0 while a part slot is current leaves assign mode.
+    void SetEditedPart(int32_t slot);
+    // The preset side marks the current preset as unverified; false without one.
+    bool IsCurrentPresetUnverified() const { return presetSide != nullptr && presetSide->IsCurrentPresetUnverified(); }
     int32_t GetEditedSlot() const { return editedSlot; }
     int32_t GetSelectedParam() const { return selectedParam; }
     bool IsMappingInProgress() const { return mappingInProgress; }

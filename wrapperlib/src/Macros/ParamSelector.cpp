@@ -240,9 +240,10 @@ void ParamSelector::mouseDown(const juce::MouseEvent& e)
     if (tab == 0 || tab == 2)
         menu.addSubMenu(kParamSelectorSlotMenus[2], slotMenus[2]);
     menu.addItem(kParamSelectorClear, "-", true, current == "-");
-    // No preset manager reaches the selector, so no preset is unverified here.
+    // An unverified preset takes no new assignment.
+    const bool verified = !manager->HasPresetSide() || !manager->IsCurrentPresetUnverified();
     const bool partHasItems = (tab != 1 && tab != 2) || ParamSelectorHasPlainItem(slotMenus[static_cast<size_t>(tab)]);
-    if (partHasItems)
+    if (verified && partHasItems)
         menu.addItem(kParamSelectorAssign, "Assign", true, false);
     const int result = RunMenu(menu);
     if (result == kParamSelectorAssign) {
@@ -252,6 +253,8 @@ void ParamSelector::mouseDown(const juce::MouseEvent& e)
             SetText("");
             repaint();
         }
+        if (manager->HasPresetSide())
+            manager->SelectEditedSlot(tab);
         if (manager->GetMacroPanel() != nullptr)
             EmitPanelSignal("OpenEditViewPanel", tab);
         manager->NotifyMacroAssignedParamIdChanged(-1, false);

@@ -152,6 +152,54 @@ TEST(ParamSelector, AChoiceAssignsItAndDashResets)
     EXPECT_EQ(selector.GetTextDrawable().GetText(), shown);
 }
 
+TEST(ParamSelector, AnUnverifiedPresetOffersNoAssign)
+{
+    ParamSelectorRig s;
+    s.Make(ParamSelectorRig::Row());
+    for (const bool unverified : {false, true}) {
+        SCOPED_TRACE(unverified);
+        s.rig->presetSide.unverified = unverified;
+        s.Press();
+        EXPECT_EQ(s.Find("Assign") == nullptr, unverified);
+        EXPECT_NE(s.Find("-"), nullptr);
+    }
+}
+
+TEST(ParamSelector, AssignMakesTheCurrentTabThePresetManagersEditedSlot)
+{
+    ParamSelectorRig s;
+    s.Make(ParamSelectorRig::Row());
+    ParamMappingMgr& manager = s.rig->manager;
+    manager.SetEditedSlot(2);
+    s.choice = -2;
+    s.Press();
+    EXPECT_EQ(s.rig->presetSide.editedSlots, std::vector<int>{0});
+    EXPECT_EQ(manager.GetEditedSlot(), 0);
+}
+
+TEST(ParamSelector, AnEditedMainPartLeavesAssignModeOnlyWhileAPartSlotIsCurrent)
+{
+    ParamSelectorRig s;
+    ParamMappingMgr& manager = s.rig->manager;
+    const struct
+    {
+        int32_t currentSlot;
+        int32_t editedPart;
+        bool assignAfter;
+    } rows[] = {{1, 0, false}, {0, 0, true}, {1, 1, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.currentSlot * 10 + row.editedPart);
+        s.rig->presetSide.editedSlots.clear();
+        manager.SetCurrentSlot(row.currentSlot);
+        manager.SetAssignMode(true);
+        manager.SetEditedPart(row.editedPart);
+        EXPECT_EQ(manager.IsAssignModeOn(), row.assignAfter);
+        EXPECT_EQ(manager.GetEditedSlot(), row.editedPart);
+        EXPECT_EQ(s.rig->presetSide.editedSlots, std::vector<int>{row.editedPart});
+    }
+    manager.SetCurrentSlot(0);
+}
+
 TEST(ParamSelector, WithoutPopupOnlyTheMacroIsSelected)
 {
     ParamSelectorRig s;

@@ -40,7 +40,6 @@
 
 namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserModel;
-class PresetCataloguePopulation;
 class PresetData;
 class SampleMissingPopup;
 class SmartComponent;
@@ -469,8 +468,12 @@ public:
     // Hooks of the primary table, base behaviours.
     virtual void OnInitializeEnd() {}
     // Preset browser (BaseControllerHost.cpp).
+    // Replaces the preset manager's browser controller with one over the
+    // opened database (none when the path is empty or the file does not open).
     virtual void CreatePresetBrowserController(const std::string& databasePath,
                                                const std::vector<std::string>& instrumentNames);
+    // Waits for the browser's catalogue worker (BaseControllerHost.cpp).
+    void StopPresetCataloguePopulation();
     // Units and program lists (BaseControllerUnits.cpp).
     virtual void ClearUnitsAndProgramLists();
     // Preset-manager listener reaction (BaseControllerAccessors.cpp).
@@ -680,7 +683,7 @@ public:
     void HandleMappingLongPress();
     bool IsLongPressHandled() const { return mLongPressHandled; }
     // The preset manager's browser controller and the parts of it the bridge uses.
-    virtual bool HasPresetBrowserController() const { return false; }
+    virtual bool HasPresetBrowserController() const;
     virtual void SetBrowserMidiControllerName(const std::string& name);
     virtual void SetBrowserMidiControllerLock(int32_t mode);
     // The browser toggles its current preset's liked state; true when it is now liked.
@@ -1319,9 +1322,6 @@ protected:
     std::shared_ptr<PresetManager> mPresetManager;
     // The preset database opened for the browser (null when none was configured or it could not open).
     std::shared_ptr<DuveZezorizIdo::PresetBrowserModel> mPresetBrowserModel;
-    // The catalogue refresh of mPresetBrowserModel's worker; reset (joined)
-    // before the browser's database is replaced and at terminate.
-    std::unique_ptr<DuveZezorizIdo::PresetCataloguePopulation> mCataloguePopulation;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<OutputHWManager> mOutputHWManager;

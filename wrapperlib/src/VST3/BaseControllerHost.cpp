@@ -1,7 +1,10 @@
 // Host identification and the preset-database start-up.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/PresetManager.h"
+
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 
@@ -14,6 +17,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
 
 namespace Vellmar::WrapperLib {
 
@@ -173,7 +179,18 @@ bool BaseController::InitPresetDatabase(std::vector<uint32_t>& instrumentsOut)
         instrumentsOut.push_back(ProductInstrumentIndex);
     }
 
+    std::error_code statusError;
+    const auto status = std::filesystem::status(databasePath, statusError);
+    const bool databaseExisted = !databasePath.empty() && status.type() != std::filesystem::file_type::not_found &&
+                                 status.type() != std::filesystem::file_type::none;
     CreatePresetBrowserController(databasePath, names);
+    if (mPresetManager)
+    {
+        Dz::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+        if (browser == nullptr)
+            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        browser->SetDatabaseFileExisted(databaseExisted);
+    }
     return true;
 }
 
@@ -181,24 +198,29 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
                                                    const std::vector<std::string>& instrumentNames)
 {
     namespace Dz = DuveZezorizIdo;
-    mCataloguePopulation.reset();
+    if (!mPresetManager)
+        return;
+    // The previous browser (and its population worker) goes before its database.
+    mPresetManager->SetBrowserController(nullptr);
     mPresetBrowserModel.reset();
-    if (databasePath.empty())
-        return;
-    mPresetBrowserModel = Dz::OpenPresetDatabase(databasePath, instrumentNames).model;
-    if (!mPresetBrowserModel)
-        return;
+    if (!databasePath.empty())
+        mPresetBrowserModel = Dz::OpenPresetDatabase(databasePath, instrumentNames).model;
+    // Without a database the browser still exists: it lists nothing.
+    auto browser = std::make_shared<Dz::PresetBrowserController>(databasePath, *mPresetManager, instrumentNames);
+    browser->SetModel(mPresetBrowserModel);
+    mPresetManager->SetBrowserController(browser);
     // The factory bank and the user's presets lie in the preset root, which
     // received the shipped bank before. The catalogue is brought up to it in
     // the background; the two unit-test programs wait for it.
-    const std::vector<uint32_t> instruments = Dz::FindInstrumentIndices(instrumentNames);
-    const std::string bankRoot = Dz::GetPresetRootPath();
-    if (Vellmar::Resources::IsUnitTestHost() || Vellmar::Resources::IsGuiUnitTestHost())
-    {
-        Dz::RefreshPresetCatalogue(*mPresetBrowserModel, instruments, bankRoot);
-        return;
-    }
-    mCataloguePopulation = std::make_unique<Dz::PresetCataloguePopulation>(mPresetBrowserModel, instruments, bankRoot);
+    const bool unitTestHost = Vellmar::Resources::IsUnitTestHost() || Vellmar::Resources::IsGuiUnitTestHost();
+    browser->Start(false, !unitTestHost, 0);
+}
+
+void BaseController::StopPresetCataloguePopulation()
+{
+    if (mPresetManager)
+        if (DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController())
+            browser->StopPopulation();
 }
 
 // The host extension interfaces of the hardware-integration standard.

@@ -4,6 +4,9 @@
 // goes on to PerformEdit (BaseControllerEdits.cpp).
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/PresetManager.h"
+
 #include "wrapperlib/src/Midi/ControllerValueRule.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -311,18 +314,25 @@ tresult BaseController::SetPlainParamValue(uint32_t id, uint32_t first, double v
 
 void BaseController::NotifyBrowserControllerInput()
 {
-    // A controller with a preset browser controller overrides this with the
-    // browser's controller-input notification; the base has no browser to tell.
+    if (mPresetManager)
+        if (DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController())
+            browser->NotifyControllerInput();
 }
 
-void BaseController::SelectPlaylistFromMidi(int32_t /*playlist*/)
+void BaseController::SelectPlaylistFromMidi(int32_t playlist)
 {
-    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    DuveZezorizIdo::PresetBrowserController* browser = mPresetManager ? mPresetManager->FindBrowserController() : nullptr;
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    browser->SelectPlaylist(playlist);
 }
 
-void BaseController::SelectSongFromMidi(int32_t /*song*/)
+void BaseController::SelectSongFromMidi(int32_t song)
 {
-    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    DuveZezorizIdo::PresetBrowserController* browser = mPresetManager ? mPresetManager->FindBrowserController() : nullptr;
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    browser->SelectSong(song);
 }
 
 void BaseController::ShowControllerValueOnHardware(uint32_t /*id*/, float /*value*/, int32_t /*controller*/,

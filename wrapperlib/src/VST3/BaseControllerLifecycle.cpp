@@ -253,7 +253,7 @@ void BaseController::ReleaseMembers()
         ShutdownJuceGuiRefCounted(this);
 
     // The preset loader's worker and the MIDI sender stop before the audio path they feed.
-    mCataloguePopulation.reset();
+    StopPresetCataloguePopulation();
     mPresetManager.reset();
     mOutputMidiManager.reset();
     mPlugInsMixer.reset();
@@ -659,7 +659,7 @@ tresult BaseController::TerminateOnMessageThread()
         // the catalogue's worker before the logging it writes to.
         if (mPresetManager)
             mPresetManager->Stop();
-        mCataloguePopulation.reset();
+        StopPresetCataloguePopulation();
 
         // 6-8: the engine and its slots before what they use.
         // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.

@@ -16,6 +16,7 @@
 #include "wrapperlib/src/PresetManager.h"
 
 #include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/log/CLog.h"
@@ -472,9 +473,21 @@ void BaseController::SelectPresetByProgramChange(int32_t program)
     LoadBankPresetByProgram(program);
 }
 
-void BaseController::SelectBrowserPresetByIndex(int32_t /*index*/)
+void BaseController::SelectBrowserPresetByIndex(int32_t index)
 {
-    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    DuveZezorizIdo::PresetBrowserController* browser = mPresetManager ? mPresetManager->FindBrowserController() : nullptr;
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    // The load runs on the message thread, as a host state's does.
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && !manager->isThisTheMessageThread()) {
+        Steinberg::IPtr<BaseController> self(this);
+        juce::MessageManager::callAsync([self, index] { self->SelectBrowserPresetByIndex(index); });
+        return;
+    }
+    // Until the browser's result list is filled, the current bank's order stands in.
+    if (!browser->SelectPresetByIndex(index))
+        LoadBankPresetByProgram(index);
 }
 
 bool BaseController::LoadBankPresetByProgram(int32_t program)

@@ -3,6 +3,9 @@
 // the main slot's reserved parameters. Message thread.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/PresetManager.h"
+
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -139,22 +142,35 @@ void BaseController::HandleMappingLongPress()
     CycleMapControllerTab();
 }
 
-// ---- The browser and mapping parts, until their subsystems exist ----
+// ---- The preset manager's browser controller ----
 
-void BaseController::SetBrowserMidiControllerName(const std::string& /*name*/)
+bool BaseController::HasPresetBrowserController() const
 {
-    ThrowNoBrowser();
+    return mPresetManager && mPresetManager->FindBrowserController() != nullptr;
 }
 
-void BaseController::SetBrowserMidiControllerLock(int32_t /*mode*/)
+void BaseController::SetBrowserMidiControllerName(const std::string& name)
 {
-    ThrowNoBrowser();
+    if (!HasPresetBrowserController())
+        ThrowNoBrowser();
+    mPresetManager->FindBrowserController()->SetMidiControllerName(name);
+}
+
+void BaseController::SetBrowserMidiControllerLock(int32_t mode)
+{
+    if (!HasPresetBrowserController())
+        ThrowNoBrowser();
+    mPresetManager->FindBrowserController()->SetMidiControllerLock(mode);
 }
 
 bool BaseController::ToggleBrowserPresetLiked(bool /*fromLongPress*/)
 {
-    ThrowNoBrowser();
+    if (!HasPresetBrowserController())
+        ThrowNoBrowser();
+    return mPresetManager->FindBrowserController()->ToggleCurrentLiked();
 }
+
+// ---- The browser parts whose subsystems are not built yet ----
 
 std::string BaseController::GetBrowserHardwareLine()
 {

@@ -4,6 +4,9 @@
 
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/Database.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -90,6 +93,43 @@ TEST(BaseControllerStartup, AFeaturedItemWithoutPathNeverStopsTheStart)
     EXPECT_GT(database.ExecuteInt("SELECT COUNT(*) FROM Featured"), 10) << "the good items are featured";
     EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Status WHERE name = 'DBUpdate' AND value = '0'"), 1)
         << "the fill finished";
+}
+
+// The product's start creates the preset browser controller over the opened
+// database and gives it to the preset manager; the calls that wait for it
+// reach it.
+TEST(BaseControllerStartup, TheStartCreatesTheBrowserControllerOverTheDatabase)
+{
+    testsupport::TempFolder data;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", data.path);
+    CopiedResources resources;
+    for (const bool existed : {false, true})
+    {
+        SCOPED_TRACE(existed);
+        StartedController started;
+        ASSERT_EQ(started.result, Steinberg::kResultOk);
+        TestController& controller = *started.controller;
+        ASSERT_TRUE(controller.HasPresetBrowserController());
+        Vellmar::DuveZezorizIdo::PresetBrowserController* browser =
+            controller.GetPresetManager()->FindBrowserController();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_NE(browser->GetModel(), nullptr);
+        EXPECT_TRUE(browser->IsDatabaseAvailable());
+        EXPECT_FALSE(browser->IsPopulating()) << "the unit-test program fills at once";
+        EXPECT_EQ(browser->DidDatabaseFileExist(), existed);
+        EXPECT_GT(browser->GetModel()->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 30);
+        EXPECT_FALSE(browser->GetBankNames(Vellmar::DuveZezorizIdo::PresetBrowserController::kFactoryBanks).empty());
+
+        // Bank select no longer throws "hasn't been created yet": without a
+        // playlist controller it selects nothing.
+        EXPECT_NO_THROW(controller.SelectPlaylistFromMidi(0));
+        EXPECT_NO_THROW(controller.SelectSongFromMidi(0));
+        const int32_t inputs = browser->GetControllerInputCount();
+        controller.NotifyBrowserControllerInput();
+        EXPECT_EQ(browser->GetControllerInputCount(), inputs + 1);
+        controller.SetMidiControllerLock(2);
+        EXPECT_EQ(browser->GetMidiControllerLock(), 2);
+    }
 }
 
 } // namespace

@@ -271,6 +271,12 @@ const IMappingPresetView* ControllerMappingHost::GetCurrentPreset() const
     return mCurrentView.get();
 }
 
+void ControllerMappingHost::SelectEditedSlot(int slot)
+{
+    if (PresetManager* presets = mController.GetPresetManager())
+        presets->SelectPartToEdit(slot);
+}
+
 bool ControllerMappingHost::IsPresetLoadInProgress() const
 {
     PresetManager* presets = mController.GetPresetManager();

@@ -94,6 +94,8 @@ public:
     bool HasUndoSystem() const override;
     bool IsUndoApplyingHistory() const override;
     void AddUndoLambdaChange(std::function<void()> redo, std::function<void()> undo, const std::string& name) override;
+    // The preset manager's edited part (PresetManager::SelectPartToEdit).
+    void SelectEditedSlot(int slot) override;
 
 private:
     // Hears a parameter for the manager and hands the change to it on the

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
@@ -139,7 +140,10 @@ void ISmartFilledBank<Base>::RunMenuItem(int id, EditableButton& button)
     }
     case BankMenuItem::Export:
         CLog::Log("gui", 1, "Right-Click - Export ", component);
-        // The toolbar's bank export comes with the browser's widgets.
+        // The preset toolbar exports the bank (chooser, waiting popup, outcome).
+        if (PresetBrowserController* browser = SmartFilledBankBrowser(*this))
+            if (BrowserToolbarPreset* toolbar = browser->GetToolbar())
+                toolbar->ExportBank(name);
         return;
     case BankMenuItem::ImportImage:
         CLog::Log("gui", 1, "Right-Click - Import Pack Image ", component);

@@ -1,6 +1,9 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/actions/AccessibilityLayer.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
+#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
@@ -100,6 +103,9 @@ SimpleFilledComponent::SimpleFilledComponent(const std::string& name)
 
 SimpleFilledComponent::~SimpleFilledComponent()
 {
+    // A group view (a subtype list) leaves its controller's groups too.
+    if (filterController != nullptr)
+        filterController->DetachGroupView(this);
     SetFilterController(nullptr);
     for (EditableButton* item : items)
         SmartComponent::RemoveListener(item, this);
@@ -212,6 +218,18 @@ void SimpleFilledComponent::EmitEmptiness()
 {
     if (isEmpty)
         (*isEmpty)(elementCount == 0 ? 1 : 0);
+}
+
+void SimpleFilledComponent::EmitAddOrRemove(const std::string& name, bool selected)
+{
+    if (addOrRemoveNames)
+        (*addOrRemoveNames)(name, selected ? 1 : 0);
+}
+
+void SimpleFilledComponent::RecordChange(const std::string& name, bool selected)
+{
+    if (trackingChanges)
+        pendingChanges.emplace_back(name, selected);
 }
 
 void SimpleFilledComponent::OnElementToggled(bool selected, const std::string& name, bool, bool notify)
@@ -348,9 +366,84 @@ void SimpleFilledComponent::InitElementButton(EditableButton& item)
     const int height = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
     item.setSize(height, height);
     item.GetTextDrawable().SetFont(GetTextDrawable().GetFont());
-    item.GetTextDrawable().SetJustification(GetTextDrawable().GetJustification());
+    // The icon font is loaded only for lists whose items carry an icon text.
+    if (!attributes.icon.iconText.empty())
+        item.SetIconAttributes(attributes.icon);
+    else
+        item.icon = attributes.icon;
+    if (attributes.previewPanel)
+        item.toggle = false;
+    ButtonToggleAttributes states;
+    states.onImage = attributes.itemBgImgOn;
+    states.offImage = attributes.itemBgImgOff;
+    states.hoverOnImage = attributes.itemBgImgOnHover.empty() ? attributes.itemBgImgOn : attributes.itemBgImgOnHover;
+    states.hoverOffImage =
+        attributes.itemBgImgOffHover.empty() ? attributes.itemBgImgOff : attributes.itemBgImgOffHover;
+    states.disabledImage = attributes.itemBgImgDisable;
+    states.toggle = !attributes.previewPanel;
+    states.textColourOn = attributes.textColorActive;
+    states.textHoverColour = attributes.textColorHover;
+    states.backgroundColourOn = attributes.itemActiveColor;
+    states.borderColourOn = attributes.borderColorActive;
+    states.borderHoverColour = attributes.borderHoverColor;
+    states.hoverColourOn = attributes.hoverActiveColor;
+    item.SetToggleAttributes(states);
+    ApplyElementColours(item);
+    item.maxLength = editMaxLength;
+    item.allowedCharacters = editAllowedCharacters;
+    item.GetTextDrawable().SetFontSize(GetTextDrawable().GetFontSize());
+    const int justification = GetTextDrawable().GetJustification();
+    item.GetTextDrawable().SetJustification(justification != 0 ? justification : 36);
+    if (GetBorder().GetThickness() > 0.0f) {
+        item.SetBorderEnabled(true);
+        const auto withAlpha = [this](uint32_t argb) {
+            const float alpha = std::clamp(attributes.highlightAlpha, 0.0f, 1.0f) * 255.0f;
+            return (argb & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+        };
+        if (attributes.borderColorActive == FilledComponentAttributes::kFilledUnsetColour) {
+            item.borderColourOn = attributes.textColorActive;
+            item.borderHoverColour = withAlpha(attributes.textColorActive);
+        } else {
+            item.borderColourOn = attributes.borderColorActive;
+            if (attributes.borderHoverColor == FilledComponentAttributes::kFilledUnsetColour)
+                item.borderHoverColour = withAlpha(attributes.borderColorActive);
+        }
+        item.ApplyBorderColours(item.GetState());
+    }
     item.noAlphaHitTest = false;
     SmartComponent::AddListener(&item, this);
+}
+
+void SimpleFilledComponent::ApplyElementColours(Button& item)
+{
+    const uint32_t unset = FilledComponentAttributes::kFilledUnsetColour;
+    const uint32_t ownText = GetTextDrawable().GetTextColour();
+    item.textColourOff = ownText != unset ? ownText : 0xFF000000u;
+    item.GetTextDrawable().SetTextColour(item.textColourOff);
+    item.backgroundColourOn = attributes.itemActiveColor;
+    item.backgroundColourOff = attributes.itemBgColor;
+    if (!item.GetState())
+        item.SetBackgroundColour(attributes.itemBgColor);
+    item.GetDisabledSet().SetBackgroundColour(attributes.itemDisableColor);
+    item.borderColourOff = GetBorder().GetColour();
+    item.SetBorderColour(item.borderColourOff);
+    item.borderColourOn = attributes.borderColorActive;
+    item.borderHoverColour = attributes.borderHoverColor;
+    item.GetBorder().SetThickness(static_cast<float>(attributes.itemBorderThickness) * zoom);
+    item.SetHoverColour(attributes.itemHoverColor != unset ? attributes.itemHoverColor : attributes.itemBgColor);
+    item.hoverColourOn = attributes.hoverActiveColor;
+    item.textColourOn = attributes.textColorActive;
+    item.textHoverColour = attributes.textColorHover;
+    item.SetBorderEnabled(GetBorderEnabled());
+    item.SetRoundedCorners(GetRoundedCorners());
+    item.SetTextDisplay(GetTextDisplay());
+    item.SetRoundedCornersSize(static_cast<float>(attributes.itemRoundedCornersSize) * zoom);
+    item.GetDisabledSet().GetBorder().SetColour(attributes.itemBorderDisableColor);
+    item.GetDisabledSet().GetTextDrawable().SetTextColour(GetDisabledSet().GetTextColour());
+    item.GetDisabledSet().SetBackgroundColour(attributes.itemBgDisableColor);
+    item.textColoursSet = true;
+    item.borderColoursSet = true;
+    item.backgroundColoursSet = true;
 }
 
 void SimpleFilledComponent::SetElementText(int index, const std::string& text)
@@ -361,7 +454,15 @@ void SimpleFilledComponent::SetElementText(int index, const std::string& text)
     item.SetText(text);
     ConfigureButton(item);
     item.SetAccessibilityTexts(text + accessibilitySuffix, {}, {}, false);
-    item.GetTextDrawable().SetJustification(GetTextDrawable().GetJustification());
+    // The additional element is where a new name is typed; every other item
+    // ends an edit in progress.
+    item.SetEditing(text == GetAdditionalElementName());
+    item.maxLength = editMaxLength;
+    item.allowedCharacters = editAllowedCharacters;
+    item.icon.iconText.clear();
+    item.UpdateIconLayout();
+    const int justification = GetTextDrawable().GetJustification();
+    item.GetTextDrawable().SetJustification(justification != 0 ? justification : 36);
     UpdateElement(index);
 }
 
@@ -381,7 +482,7 @@ void SimpleFilledComponent::UpdateElement(int index)
         item.SetSelected(selected);
         item.setEnabled(true);
         item.GetTextDrawable().SetTextColour(textColour);
-        item.SetBackgroundColour(GetElementFillColour(selected));
+        item.SetBackgroundColour(GetElementFillColourAt(index, selected));
         break;
     case FilledComponentAttributes::kHide:
         item.setVisible(available && index < elementCount);
@@ -395,7 +496,7 @@ void SimpleFilledComponent::UpdateElement(int index)
         item.GetTextDrawable().SetTextColour(!available && !selected ? (textColour & 0x00FFFFFFu) | 0x66000000u
                                                                      : textColour);
         item.setEnabled(available || selected);
-        item.SetBackgroundColour(GetElementFillColour(selected));
+        item.SetBackgroundColour(GetElementFillColourAt(index, selected));
         item.setVisible(index < elementCount);
         break;
     }
@@ -404,6 +505,23 @@ void SimpleFilledComponent::UpdateElement(int index)
     DecorateElement(item, text, selected);
     OnElementUpdated(item, text, selected, available);
     item.repaint();
+    InsertIntoAccessibilityLayer(item);
+}
+
+void SimpleFilledComponent::InsertIntoAccessibilityLayer(EditableButton& item)
+{
+    if (arrowKeyMode || accessibilityLayers == nullptr)
+        return;
+    AccessibilityLayer* layer = accessibilityLayers->GetLayerOf(this);
+    if (layer == nullptr || accessibilityLayers->GetLayerOf(&item) == layer)
+        return;
+    const std::vector<SmartComponent*>& order = layer->GetWidgets();
+    const auto own = std::find(order.begin(), order.end(), this);
+    if (own == order.end())
+        return;
+    const int32_t at = static_cast<int32_t>(own - order.begin()) + insertedIntoLayer;
+    if (layer->AddComponent(&item, at))
+        ++insertedIntoLayer;
 }
 
 void SimpleFilledComponent::OnElementUpdated(EditableButton&, const std::string&, bool, bool) {}
@@ -439,6 +557,14 @@ void SimpleFilledComponent::DecorateElement(EditableButton& item, const std::str
             former.push_back(entry.child.get());
     for (SmartComponent* child : former) {
         SmartComponent::RemoveListener(child, this);
+        // A nested filter list leaves its controller before it is deleted.
+        for (const ChildEntry& nested : child->GetSmartChildren())
+            if (auto* list = dynamic_cast<SimpleFilledComponent*>(nested.child.get())) {
+                SmartComponent::RemoveListener(list, this);
+                if (SmartFilledController* controller = list->GetFilterController())
+                    controller->DetachGroupView(list);
+                list->SetFilterController(nullptr);
+            }
         item.RemoveAndDeleteSmartChild(child);
     }
     SmartComponent* titleChild = SimpleFilledChild(item, title);
@@ -502,6 +628,19 @@ void SimpleFilledComponent::SetTextColorActive(const std::string& colourText)
     const uint32_t colour = AColour::ParseHexColour(colourText).value_or(juce::Colours::black).getARGB();
     attributes.textColorActive = colour;
     attributes.titleTextSelectedColor = colour;
+    const bool bordered = GetBorder().GetThickness() > 0.0f;
+    const uint32_t borderOn =
+        attributes.borderColorActive != FilledComponentAttributes::kFilledUnsetColour ? attributes.borderColorActive
+                                                                                      : colour;
+    const float alpha = std::clamp(attributes.highlightAlpha, 0.0f, 1.0f) * 255.0f;
+    for (EditableButton* item : items) {
+        item->textColourOn = colour;
+        if (bordered) {
+            item->borderColourOn = borderOn;
+            item->borderHoverColour = (borderOn & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+        }
+        item->ApplyStateColours();
+    }
     UpdateListenersColor();
     repaint();
 }
@@ -519,6 +658,10 @@ void SimpleFilledComponent::SetEditRestrictions(const std::string& allowedCharac
 {
     editMaxLength = 16;
     editAllowedCharacters = allowedCharacters;
+    for (EditableButton* item : items) {
+        item->maxLength = editMaxLength;
+        item->allowedCharacters = editAllowedCharacters;
+    }
 }
 
 void SimpleFilledComponent::UpdateListenersColor()
@@ -682,6 +825,12 @@ void SimpleFilledComponent::InitAfterAllGUILoaded()
             zoomableParent = zoomable;
             break;
         }
+    if (accessibilityLayers == nullptr)
+        for (juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+            if (auto* top = dynamic_cast<ATopLevelComponent*>(parent); top != nullptr && top->accessibilityLayers) {
+                accessibilityLayers = top->accessibilityLayers;
+                break;
+            }
 }
 
 std::unique_ptr<juce::AccessibilityHandler> SimpleFilledComponent::createAccessibilityHandler()

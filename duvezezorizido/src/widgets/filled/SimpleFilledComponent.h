@@ -18,6 +18,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace DeclarativeUI {
 class SShared;
 }
+class AccessibilityLayersManager;
+class Button;
 class EditableButton;
 class MessagePopup;
 class SmartFilledController;
@@ -83,6 +85,9 @@ public:
     // ---- The filter controller whose view the list is (null detaches).
     void SetFilterController(SmartFilledController* controller);
     SmartFilledController* GetFilterController() const { return filterController; }
+    // A group view (one type's subtypes): the list reads the controller but
+    // is not one of its views; the controller's groups hold it.
+    void SetGroupController(SmartFilledController* controller) { filterController = controller; }
     // Called by the controller after its selection changed: every item again.
     virtual void UpdateFromController();
     // Shows the controller's items (none without a controller).
@@ -113,6 +118,12 @@ public:
     virtual void SelectNames(const std::vector<std::string>& names, bool commandHeld, bool notify);
     virtual void ClearSelection(bool refilter);
     virtual uint32_t GetElementFillColour(bool selected) const;
+    // The background of the item at index; GetElementFillColour here.
+    virtual uint32_t GetElementFillColourAt(int index, bool selected) const
+    {
+        (void)index;
+        return GetElementFillColour(selected);
+    }
     virtual std::string GetElementImagePath(const std::string& name, bool hover, bool useDefault);
     // Places the item by "element-bounds" and its title by "title-bounds".
     virtual void PlaceElementTitle(int index);
@@ -173,10 +184,15 @@ public:
     void SetNavigationHint(const std::string& suffix) { accessibilitySuffix = suffix; }
     std::unordered_map<std::string, std::string>& GetItemImageCache() { return imagePathCache; }
     bool IsFocusable() const { return arrowKeyMode; }
+    // The layers Tab mode inserts the items into; found from the top-level
+    // component when the GUI is loaded unless set.
+    void SetAccessibilityLayers(AccessibilityLayersManager* layers) { accessibilityLayers = layers; }
     // The real-time Ctrl state unless set (tests).
     void SetCommandKeyProbe(std::function<bool()> probe) { commandKeyProbe = std::move(probe); }
 
 protected:
+    // The widget's item colours on an item or title button.
+    void ApplyElementColours(Button& item);
     // Called when an item gets a new text, before its title is set; empty here.
     virtual void ConfigureButton(EditableButton& button) { (void)button; }
     int IndexOfItem(const SmartComponent* component) const;
@@ -185,6 +201,10 @@ protected:
     void EmitSelectedNames();
     // "IsEmpty" with 1 for no item, when requested.
     void EmitEmptiness();
+    // "AddOrRemoveNames" (name, 1 or 0), when requested.
+    void EmitAddOrRemove(const std::string& name, bool selected);
+    // Appends (name, selected) to the pending changes while tracking is on.
+    void RecordChange(const std::string& name, bool selected);
 
     FilledComponentAttributes attributes;
     bool arrowKeyMode = true;
@@ -205,6 +225,9 @@ private:
     int TextWidth(const EditableButton& item) const;
     bool IsItemFocusable(const EditableButton& item) const;
     void FocusItem(int index);
+    // Tab mode: the item follows the widget (and the items before it) in the
+    // widget's accessibility layer.
+    void InsertIntoAccessibilityLayer(EditableButton& item);
 
     SmartFilledController* filterController = nullptr; // not owned
     std::vector<EditableButton*> items;      // children, owned through the tree
@@ -232,6 +255,8 @@ private:
     int elementBounds[4] = {0, 0, 0, 0};
     bool hasElementBounds = false;
     std::function<bool()> commandKeyProbe;
+    AccessibilityLayersManager* accessibilityLayers = nullptr; // the editor's, not owned
+    int32_t insertedIntoLayer = 1;
 
     std::unique_ptr<Signal<void(const std::string&, int)>> addOrRemoveNames;
     std::unique_ptr<Signal<void(const std::string&)>> selectedNames;

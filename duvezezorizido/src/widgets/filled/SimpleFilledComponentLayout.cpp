@@ -354,9 +354,7 @@ void SimpleFilledComponent::onSmartComponentClicked(SmartComponent* component, c
     auto* item = dynamic_cast<EditableButton*>(component);
     if (item == nullptr || index < 0)
         return;
-    // A momentary item (preview panel) keeps its state; a toggle item flips.
-    if (!attributes.previewPanel)
-        item->SetSelected(!item->IsSelected());
+    // The item's own click has already set its state.
     OnElementToggled(item->IsSelected(), item->GetItem(), commandHeld, true);
 }
 

@@ -188,16 +188,22 @@ TEST(SimpleFilledComponentItems, SelectionKeepsOnlyNamesThatAreShown)
     EXPECT_EQ(gui.List().GetSelectedNames(), Names({"A"}));
 }
 
-TEST(SimpleFilledComponentItems, ClicksToggleAndAnnounceTheName)
+TEST(SimpleFilledComponentItems, ClicksAnnounceTheStateTheItemsOwnClickSet)
 {
     SimpleFilledComponentGui gui(R"(item-h="20")");
     ASSERT_EQ(gui.Build(), "");
     gui.Record();
     gui.List().Fill({"A", "B"}, false, true);
     gui.emitted.clear();
-    gui.List().onSmartComponentClicked(&gui.Item(1), widgettest::EventOn(gui.Item(1)));
-    gui.List().onSmartComponentClicked(&gui.Item(0), widgettest::EventOn(gui.Item(0)));
-    gui.List().onSmartComponentClicked(&gui.Item(1), widgettest::EventOn(gui.Item(1)));
+    // A click toggles the item button itself, then tells the list (which
+    // replaces the former double toggle that left the item unchanged).
+    const auto click = [&gui](int index) {
+        gui.Item(index).SetSelected(!gui.Item(index).IsSelected());
+        gui.List().onSmartComponentClicked(&gui.Item(index), widgettest::EventOn(gui.Item(index)));
+    };
+    click(1);
+    click(0);
+    click(1);
     EXPECT_EQ(gui.emitted, Names({"AddOrRemoveNames(B,1)", "SelectedNames(B)", "AddOrRemoveNames(A,1)",
                                   "SelectedNames(A,B)", "AddOrRemoveNames(B,0)", "SelectedNames(A)"}));
     gui.emitted.clear();

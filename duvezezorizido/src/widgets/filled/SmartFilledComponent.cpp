@@ -37,6 +37,17 @@ bool SmartFilledComponent::IsNameSelected(const std::string& name) const
     return SimpleFilledComponent::IsNameSelected(name);
 }
 
+void SmartFilledComponent::AddName(const std::string& name)
+{
+    SmartFilledController* controller = GetFilterController();
+    if (controller == nullptr) {
+        SimpleFilledComponent::AddName(name);
+        return;
+    }
+    controller->AddUserItem(name);
+    EmitAddOrRemove(name, true);
+}
+
 void SmartFilledComponent::OnElementToggled(bool selected, const std::string& name, bool commandHeld, bool notify)
 {
     if (name.empty() || name == GetAdditionalElementName())
@@ -76,9 +87,29 @@ void SmartFilledComponent::InitAfterAllGUILoaded()
 
 void SmartFilledComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e)
 {
-    if (GetFilterController() != nullptr && GetAttributes().previewPanel)
-        return;
+    if (SmartFilledController* controller = GetFilterController()) {
+        if (GetAttributes().previewPanel) {
+            // The bubble opens inside the grid; the click selects nothing.
+            const RowEdges edges = GetRowEdges(component != nullptr ? component->GetText() : std::string());
+            const float size = GetAttributes().elementResize ? 100.0f : 10.0f * GetZoom();
+            controller->ShowItemInfo(component, size, edges.first, edges.last);
+            return;
+        }
+        controller->OnItemChosen(GetAttributes().closeOnClick);
+    }
     SimpleFilledComponent::onSmartComponentClicked(component, e);
+    if (focusResultsAfterClick && resultsFocus)
+        resultsFocus();
+}
+
+uint32_t SmartFilledComponent::GetElementFillColourAt(int index, bool selected) const
+{
+    SmartFilledController* controller = GetFilterController();
+    if (controller != nullptr && index == controller->GetFocusIndex()) {
+        const uint32_t hover = GetAttributes().itemHoverColor;
+        return hover != FilledComponentAttributes::kFilledUnsetColour ? hover : 0x66FFFFFFu;
+    }
+    return SimpleFilledComponent::GetElementFillColourAt(index, selected);
 }
 
 SmartFilledComponent::RowEdges SmartFilledComponent::GetRowEdges(const std::string& text) const
@@ -108,6 +139,7 @@ SmartFilledWithImage::SmartFilledWithImage(const std::string& name, const Filled
     : SmartFilledComponent(name, attributes)
 {
     arrowKeyMode = false;
+    focusResultsAfterClick = true;
     SetNavigationHint(kTabSuffix);
 }
 

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,25 @@ public:
     std::vector<std::string> GetAllNames() const override;
     bool IsNameAvailable(const std::string& name) const override;
     bool IsNameSelected(const std::string& name) const override;
+    // With a controller the name joins its items, selection and matching
+    // names; the views update refreshes the items.
+    void AddName(const std::string& name) override;
     void OnElementToggled(bool selected, const std::string& name, bool commandHeld, bool notify) override;
     void SelectNames(const std::vector<std::string>& names, bool commandHeld, bool notify) override;
     void ClearSelection(bool refilter) override;
     // Selects "default-selected" (the whole text, one name) when set.
     void InitAfterAllGUILoaded() override;
-    // With a controller in "preview-panel" mode a click selects nothing.
+    // With a controller: in "preview-panel" mode the item's information
+    // bubble opens and the click selects nothing; otherwise the controller
+    // hears the choice ("close-on-click") before the selection.
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
+    // The controller's focused item shows "item-hover-color" (or 40 % white).
+    uint32_t GetElementFillColourAt(int index, bool selected) const override;
+
+    // After a click the browser's result list takes the focus, through
+    // resultsFocus (set by the browser view).
+    bool focusResultsAfterClick = false;
+    std::function<void()> resultsFocus;
 
     // Whether the item of that text opens the first or the last cell of its
     // row (so that its information bubble opens inside the grid).

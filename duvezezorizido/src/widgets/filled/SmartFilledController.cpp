@@ -81,7 +81,19 @@ std::string FixedComparisonOperator(int32_t comparison)
     }
 }
 
-SmartFilledController::~SmartFilledController() = default;
+SmartFilledController::~SmartFilledController()
+{
+    // Views may outlive their controller: they forget it.
+    for (SimpleFilledComponent* view : views)
+        ReleaseView(view);
+    ReleaseView(mainView);
+}
+
+void SmartFilledController::ReleaseView(SimpleFilledComponent* view) const
+{
+    if (view != nullptr && view->GetFilterController() == this)
+        view->SetGroupController(nullptr);
+}
 
 void SmartFilledController::Init(const FilterCategoryDescriptor& descriptor, PresetBrowserController* browser)
 {

@@ -165,6 +165,8 @@ protected:
     // Fill (list, false, true) on the view; a null view is skipped.
     static void FillView(SimpleFilledComponent* view, const std::vector<std::string>& list);
     void CountUpdate() { ++mUpdateCount; }
+    // The view forgets this controller (when it still names it).
+    void ReleaseView(SimpleFilledComponent* view) const;
     bool HasAllItem() const { return allItemMode && !allItemUnlisted; }
 
     PresetBrowserController* owner = nullptr;

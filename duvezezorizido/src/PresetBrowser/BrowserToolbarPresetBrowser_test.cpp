@@ -1,0 +1,570 @@
+// The preset toolbars over the real browser controller and preset database
+// on preset files in a temporary preset root; menus and file choosers go
+// through the toolbar's replaceable members.
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+class ToolbarOverBrowserLoader : public PresetLoader
+{
+public:
+    using PresetLoader::PresetLoader;
+    int Load(const PresetLoadRequest& request) override
+    {
+        requests.push_back(request);
+        return kPresetLoaded;
+    }
+    std::vector<PresetLoadRequest> requests;
+};
+
+class ToolbarOverBrowserManager : public IPresetManager
+{
+public:
+    ToolbarOverBrowserManager()
+    {
+        auto recording = std::make_unique<ToolbarOverBrowserLoader>(*this);
+        loader = recording.get();
+        mPresetLoader = std::move(recording);
+    }
+    void SetSoundDesign(bool on) { mSoundDesignMode = on; }
+    ToolbarOverBrowserLoader* loader = nullptr;
+};
+
+// One entry of a shown menu, submenus walked in order.
+struct ToolbarOverBrowserEntry
+{
+    std::string text;
+    bool enabled = false;
+    bool ticked = false;
+    int id = 0;
+};
+
+std::vector<ToolbarOverBrowserEntry> ToolbarOverBrowserEntries(const juce::PopupMenu& menu)
+{
+    std::vector<ToolbarOverBrowserEntry> entries;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();) {
+        const juce::PopupMenu::Item& item = it.getItem();
+        if (item.isSeparator)
+            continue;
+        entries.push_back({item.text.toStdString(), item.isEnabled, item.isTicked, item.itemID});
+    }
+    return entries;
+}
+
+std::string ToolbarOverBrowserPopup()
+{
+    return R"(<message-popup title="MessagePopup" hide="1"><label title="MessagePopup Title"/>)"
+           R"(<label title="MessagePopup Message"/><button title="MessagePopup Buttons 1"/>)"
+           R"(<button title="MessagePopup Buttons 2"/></message-popup>)";
+}
+
+std::string ToolbarOverBrowserXml(const std::string& tag, const std::string& attributes, bool favourite = true)
+{
+    return "<" + tag + R"( title="Toolbar" x="0" y="0" w="300" h="30" )" + attributes + ">" +
+           R"(<ibutton title="Toolbar_Settings_Button" x="0" y="0" w="30" h="30"/>)"
+           R"(<ibutton title="Toolbar_Preset_Previous" x="30" y="0" w="30" h="30" monostable="1"/>)"
+           R"(<ibutton title="Toolbar_Preset_Preset" x="60" y="0" w="120" h="30"/>)"
+           R"(<ibutton title="Toolbar_Preset_Next" x="180" y="0" w="30" h="30" monostable="1"/>)" +
+           (favourite ? R"(<ibutton title="Toolbar_Preset_Favorite" x="210" y="0" w="30" h="30"/>)" : "") + "</" +
+           tag + ">" + ToolbarOverBrowserPopup();
+}
+
+// User bank "Mine" with Bass, Keys and Lead (types Bass, Keys, Lead), and a
+// factory bank "Factory" with Init; the list shows all four.
+struct ToolbarOverBrowser : testing::Test
+{
+    ToolbarOverBrowser()
+    {
+        juce::MessageManager::getInstance();
+        manager.SetBrowserController(browser);
+        browser->SetModel(&model);
+        for (const char* name : {"Bass", "Keys", "Lead"})
+            AddPreset(name, "Mine", false, name);
+        AddPreset("Init", "Factory", true, "Keys");
+        browser->UpdatePresetList(false, false);
+    }
+    ~ToolbarOverBrowser() override { tree.reset(); }
+
+    std::string AddPreset(const std::string& name, const std::string& bank, bool factory, const std::string& type)
+    {
+        PresetData preset;
+        preset.id.name = name;
+        preset.id.bankName = bank;
+        preset.id.factory = factory;
+        preset.id.type = type;
+        preset.id.instrumentId = kOwnInstrumentId;
+        const std::filesystem::path path =
+            preset.id.GetPresetFilePath(browser->GetInstrumentPresetFolder(kOwnInstrumentId), factory);
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        const std::string stored = NormalizePath(path.string(), true);
+        model.AddOrUpdatePreset(preset.id, stored, 1);
+        return stored;
+    }
+    // Makes the named row the preset manager's current preset.
+    void MakeCurrent(const std::string& name)
+    {
+        for (const PresetBrowserRow& row : model.resultRows)
+            if (row.identity.name == name) {
+                PresetData preset;
+                preset.id = row.identity;
+                manager.SetCurrentPreset(preset, 0);
+                return;
+            }
+        ADD_FAILURE() << name;
+    }
+    std::vector<std::string> RowNames() const
+    {
+        std::vector<std::string> names;
+        for (const PresetBrowserRow& row : model.resultRows)
+            names.push_back(row.identity.name);
+        return names;
+    }
+    template <typename T = BrowserToolbarPreset>
+    T& Built(const std::string& tag = "browser_toolbar_preset", const std::string& attributes = "")
+    {
+        tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml(tag, attributes), &manager);
+        EXPECT_EQ(tree->Build(), "");
+        T& toolbar = tree->As<T>("Toolbar");
+        // Menus answer the entry named pick (0 when none), after recording them.
+        toolbar.runMenu = [this](const juce::PopupMenu& menu, juce::Component*, int) {
+            shown = ToolbarOverBrowserEntries(menu);
+            for (const ToolbarOverBrowserEntry& entry : shown)
+                if (entry.text == pick)
+                    return entry.id;
+            return 0;
+        };
+        toolbar.chooseFiles = [this](const BrowserToolbarPreset::ChooserRequest& request) {
+            requests.push_back(request);
+            return chosen;
+        };
+        return toolbar;
+    }
+    void Click(const std::string& name)
+    {
+        auto& button = tree->As<IButton>(name);
+        button.mouseDown(widgettest::EventOn(button));
+        button.mouseUp(widgettest::EventOn(button));
+    }
+    MessagePopup& Popup() { return tree->As<MessagePopup>("MessagePopup"); }
+    const ToolbarOverBrowserEntry* Shown(const std::string& text) const
+    {
+        for (const ToolbarOverBrowserEntry& entry : shown)
+            if (entry.text == text)
+                return &entry;
+        return nullptr;
+    }
+    int64_t Favourite(const std::string& name)
+    {
+        return model.GetDatabase().ExecuteInt("SELECT favorite FROM Preset_Id WHERE name = ?", {name});
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
+    ToolbarOverBrowserManager manager;
+    std::shared_ptr<PresetBrowserController> browser =
+        std::make_shared<PresetBrowserController>(folder / "db.db3", manager, std::vector<std::string>());
+    std::unique_ptr<widgettest::Tree> tree;
+    std::string pick;
+    std::vector<ToolbarOverBrowserEntry> shown;
+    std::vector<juce::File> chosen;
+    std::vector<BrowserToolbarPreset::ChooserRequest> requests;
+};
+
+TEST_F(ToolbarOverBrowser, NextAndPreviousWrapAroundTheResultListAndLoadOnlyWhenTheDelayEnds)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    EXPECT_EQ(browser->GetToolbar(), &toolbar);
+    const std::vector<std::string> rows = RowNames();
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string shownName = [&] { return toolbar.GetPresetButton()->GetText(); }();
+    (void)shownName;
+    // No current row: next selects row 0; then on through the last to the first.
+    for (size_t step = 0; step <= rows.size(); ++step) {
+        SCOPED_TRACE(step);
+        Click("Toolbar_Preset_Next");
+        EXPECT_EQ(toolbar.GetPresetButton()->GetText(), rows[step % rows.size()]);
+    }
+    Click("Toolbar_Preset_Previous");
+    EXPECT_EQ(toolbar.GetPresetButton()->GetText(), rows.back());
+    // Only the last selection loads, once the timer fires.
+    EXPECT_TRUE(manager.loader->requests.empty());
+    EXPECT_TRUE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    toolbar.timerCallback(BrowserToolbarPreset::kLoadTimer);
+    ASSERT_EQ(manager.loader->requests.size(), 1u);
+    EXPECT_EQ(manager.loader->requests[0].path, model.resultRows.back().filePath);
+    EXPECT_TRUE(manager.loader->requests[0].async);
+    EXPECT_EQ(manager.loader->requests[0].readFlags, 3u);
+}
+
+TEST_F(ToolbarOverBrowser, AnEmptyListChangesNothing)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    model.ClearResults();
+    toolbar.LoadNextPreset();
+    EXPECT_FALSE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    EXPECT_EQ(toolbar.GetSelectedPath(), "");
+}
+
+TEST_F(ToolbarOverBrowser, TheFavouriteButtonAndCtrlLToggleTheLikedStateInTheDatabase)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    EXPECT_FALSE(toolbar.GetFavoriteButton()->GetToggleState());
+    Click("Toolbar_Preset_Favorite");
+    EXPECT_EQ(Favourite("Keys"), 1);
+    EXPECT_TRUE(toolbar.GetFavoriteButton()->GetToggleState());
+    EXPECT_TRUE(toolbar.keyPressed(juce::KeyPress('L', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(Favourite("Keys"), 0);
+    EXPECT_FALSE(toolbar.GetFavoriteButton()->GetToggleState());
+    // Ctrl+Alt+L is not the toolbar's.
+    EXPECT_FALSE(toolbar.keyPressed(
+        juce::KeyPress('L', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0)));
+    EXPECT_EQ(Favourite("Keys"), 0);
+}
+
+TEST_F(ToolbarOverBrowser, WithABrowserTheMainToolbarNeedsItsFavouriteButtonAPartToolbarDoesNot)
+{
+    const std::string xml = ToolbarOverBrowserXml("browser_toolbar_preset", "", false);
+    widgettest::Tree main(xml, &manager, 0);
+    EXPECT_EQ(main.Build(), "Missing at least one mandatory button");
+    widgettest::Tree part(xml, &manager, 1);
+    EXPECT_EQ(part.Build(), "");
+}
+
+TEST_F(ToolbarOverBrowser, SettingsMenuEntriesFollowThePresetAndTheAttributes)
+{
+    struct Row
+    {
+        const char* current;
+        const char* attributes;
+        bool standalone;
+        std::vector<std::pair<const char*, bool>> entries; // text, enabled
+        std::vector<const char*> absent;
+    };
+    const Row rows[] = {
+        {"Keys", "", false,
+         {{"Save Preset", true}, {"Save Preset As...", true}, {"Save as Opening Preset", true}, {"Import...", true},
+          {"Export Preset...", true}, {"Mine", true}, {"Zoom Out", true}, {"Zoom In", true}, {"Tutorials", true},
+          {"User Manual", true}, {"FAQ", true}, {"About", true}},
+         {"Audio Midi Settings", "Theme"}},
+        // A factory preset cannot be saved over.
+        {"Init", "", false, {{"Save Preset", false}, {"Save Preset As...", true}}, {}},
+        {"Keys", R"(enable-save="0")", false, {{"Tutorials", true}},
+         {"Save Preset", "Save Preset As...", "Save as Opening Preset", "Import...", "Export Preset..."}},
+        {"Keys", "", true, {{"Zoom Out (Ctrl -)", true}, {"Zoom In (Ctrl +)", true}}, {"Save as Opening Preset"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.current) + " " + row.attributes + (row.standalone ? " standalone" : ""));
+        MakeCurrent(row.current);
+        tree.reset();
+        BrowserToolbarPreset& toolbar = Built("browser_toolbar_preset", row.attributes);
+        if (row.standalone) {
+            tree.reset();
+            tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", ""), &manager);
+            tree->builder.shared.standaloneHost = true;
+            ASSERT_EQ(tree->Build(), "");
+            BrowserToolbarPreset& standalone = tree->As<BrowserToolbarPreset>("Toolbar");
+            standalone.runMenu = [this](const juce::PopupMenu& menu, juce::Component*, int) {
+                shown = ToolbarOverBrowserEntries(menu);
+                return 0;
+            };
+            standalone.OpenSettingsMenu();
+        } else
+            toolbar.OpenSettingsMenu();
+        for (const auto& [text, enabled] : row.entries) {
+            SCOPED_TRACE(text);
+            const ToolbarOverBrowserEntry* entry = Shown(text);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->enabled, enabled);
+        }
+        for (const char* text : row.absent)
+            EXPECT_EQ(Shown(text), nullptr) << text;
+    }
+}
+
+TEST_F(ToolbarOverBrowser, TheSettingsButtonOpensTheMenuAndItsEntriesRunTheirAction)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    int about = 0;
+    toolbar.GetSignalAs<void()>("OpenAbout")->connect([&] { ++about; });
+    pick = "About";
+    Click("Toolbar_Settings_Button");
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(about, 1);
+    EXPECT_FALSE(toolbar.GetSettingsButton()->GetToggleState());
+}
+
+TEST_F(ToolbarOverBrowser, ThePresetMenuOffersDeleteOnlyForAPresetThatMayBeEdited)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    int deletes = 0;
+    toolbar.GetSignalAs<void()>("DeletePreset")->connect([&] { ++deletes; });
+    MakeCurrent("Init");
+    toolbar.ShowPresetMenu();
+    EXPECT_EQ(Shown("Delete Preset"), nullptr);
+    ASSERT_NE(Shown("Save Preset"), nullptr);
+    EXPECT_FALSE(Shown("Save Preset")->enabled);
+    MakeCurrent("Lead");
+    pick = "Delete Preset";
+    toolbar.ShowPresetMenu();
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(ToolbarOverBrowser, SaveWritesTheCurrentSoundAndRefusesANameThatWouldLeaveItsFolder)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    int saved = 0;
+    toolbar.GetSignalAs<void()>("SaveDone")->connect([&] { ++saved; });
+
+    PresetDataId identity = manager.GetCurrentPresetId();
+    identity.name = "../Escape";
+    toolbar.PopupSaveOk(identity, true);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(Popup().GetMessage(), GetNameErrorMessage(ValidateFileName("../Escape"), "preset"));
+    EXPECT_FALSE(std::filesystem::exists(browser->GetInstrumentPresetFolder(kOwnInstrumentId) / "User" / "Escape"));
+
+    identity.name = "Keys 2";
+    toolbar.PopupSaveOk(identity, true);
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(std::filesystem::exists(browser->GetInstrumentPresetFolder(kOwnInstrumentId) / "User" / "Mine" /
+                                        "Keys 2"));
+    EXPECT_EQ(manager.GetCurrentPresetId().name, "Keys 2");
+    const std::vector<std::string> rows = RowNames();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Keys 2"), rows.end());
+
+    // Save-as goes through the save popup with the current identity.
+    std::string opened;
+    toolbar.openSavePopup = [&](const PresetDataId& id, SavePopupListener& listener, int part) {
+        opened = id.name;
+        EXPECT_EQ(&listener, static_cast<SavePopupListener*>(&toolbar));
+        EXPECT_EQ(part, 0);
+    };
+    toolbar.Save(true, 0);
+    EXPECT_EQ(opened, "Keys 2");
+}
+
+TEST_F(ToolbarOverBrowser, AnExportedPresetImportsBackIntoItsBankAndTheBankFilterSelectsIt)
+{
+    MakeCurrent("Lead");
+    BrowserToolbarPreset& toolbar = Built();
+    int imported = 0;
+    toolbar.GetSignalAs<void()>("ImportSuccessful")->connect([&] { ++imported; });
+    testsupport::TempFolder outside;
+    const juce::File exported(juce::String(outside / "Lead.export"));
+    chosen = {exported};
+    toolbar.now = [] { return juce::Time(2025, 0, 31, 14, 5); };
+    toolbar.ExportPreset();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].title, "Export Preset User\\Mine\\Lead");
+    EXPECT_EQ(requests[0].start.getFileName().toStdString(), "Kestrolyn One_Preset_Lead_20250131_14h05");
+    ASSERT_TRUE(exported.existsAsFile());
+    EXPECT_EQ(toolbar.GetLastFolder().getFullPathName().toStdString(), outside.path);
+
+    // Gone from the browser, then imported again.
+    const std::string path = browser->GetPresetPaths(manager.GetCurrentPresetId()).at(0);
+    ASSERT_TRUE(browser->DeletePreset(model.GetPresetKeyFromPath(path), path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    pick.clear();
+    toolbar.ImportFromMenu(browser->GetPresetFilePattern());
+    EXPECT_EQ(requests.back().pattern, "*.vplst;*;");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(model.GetPresetKeyFromPath(path).empty());
+    EXPECT_EQ(browser->GetBanksController().GetSelectedItems(), std::vector<std::string>({"Mine"}));
+    EXPECT_EQ(Popup().GetMessage(), "Presets imported successfully.");
+    Popup().OnButtonClicked(0);
+    EXPECT_EQ(imported, 1);
+}
+
+TEST_F(ToolbarOverBrowser, AFileThatIsNoPresetIsRefusedWithAClearMessage)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    const std::string junk = folder.MakeFile("elsewhere/notes.txt", "no preset here");
+    EXPECT_FALSE(toolbar.Import(junk));
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(Popup().GetMessage(), "An error occured while importing " + junk);
+    // A backup file is not imported, a SysEx file (any case) cannot be converted.
+    browser->SetPresetExtensions("kone", "konebak");
+    EXPECT_FALSE(toolbar.Import(folder.MakeFile("elsewhere/old.konebak", "x")));
+    EXPECT_FALSE(toolbar.Import(folder / "missing.SYX"));
+    EXPECT_EQ(Popup().GetMessage(), "The Sysex file could not be converted.");
+    EXPECT_EQ(browser->GetPresetFilePattern(), "*.kone;*.konebak");
+}
+
+TEST_F(ToolbarOverBrowser, CancellingTheExportChooserClosesTheWaitingPopupAndWritesNothing)
+{
+    MakeCurrent("Lead");
+    BrowserToolbarPreset& toolbar = Built();
+    toolbar.ExportPreset();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(Popup().IsOpen());
+    EXPECT_EQ(toolbar.GetLastFolder(), juce::File());
+}
+
+TEST_F(ToolbarOverBrowser, AnExportedBankHoldsItsPresetsAndImportsWhole)
+{
+    MakeCurrent("Lead");
+    BrowserToolbarPreset& toolbar = Built();
+    testsupport::TempFolder outside;
+    const juce::File exported(juce::String(outside / "Mine.bank"));
+    chosen = {exported};
+    toolbar.ExportBank("Mine");
+    ASSERT_TRUE(exported.existsAsFile());
+    EXPECT_EQ(requests.at(0).title, "Export Bank User\\Mine");
+    std::vector<PresetData> presets;
+    std::vector<std::string> failed;
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(exported.getFullPathName().toStdString(), presets, failed, error));
+    std::vector<std::string> names;
+    for (const PresetData& preset : presets)
+        names.push_back(preset.id.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"Bass", "Keys", "Lead"}));
+    EXPECT_TRUE(failed.empty());
+}
+
+// ---- The simple toolbar
+
+TEST_F(ToolbarOverBrowser, TheSimpleToolbarFiltersByBankOrTypeAndDismissingChangesNothing)
+{
+    auto& toolbar = Built<SimpleBrowserToolbarPreset>("simple_browser_toolbar_preset");
+    pick = "Mine";
+    Click("Toolbar_Preset_Preset");
+    EXPECT_EQ(toolbar.GetFilterKind(), SimpleBrowserToolbarPreset::kOneBank);
+    EXPECT_EQ(RowNames().size(), 3u);
+    EXPECT_TRUE(Shown("ALL")->ticked);
+    EXPECT_EQ(Shown("Delete current"), nullptr);
+
+    pick = "Lead";
+    Click("Toolbar_Preset_Preset");
+    EXPECT_FALSE(Shown("ALL")->ticked);
+    EXPECT_TRUE(Shown("Mine")->ticked);
+    EXPECT_EQ(toolbar.GetFilterKind(), SimpleBrowserToolbarPreset::kOneType);
+    EXPECT_TRUE(browser->GetBanksController().GetSelectedItems().empty());
+    EXPECT_EQ(RowNames(), std::vector<std::string>({"Lead"}));
+
+    pick.clear();
+    Click("Toolbar_Preset_Preset");
+    EXPECT_TRUE(Shown("Lead")->ticked);
+    EXPECT_FALSE(Shown("Mine")->ticked);
+    EXPECT_EQ(toolbar.GetFilterKind(), SimpleBrowserToolbarPreset::kOneType);
+    EXPECT_EQ(RowNames(), std::vector<std::string>({"Lead"}));
+
+    pick = "ALL";
+    Click("Toolbar_Preset_Preset");
+    EXPECT_EQ(RowNames().size(), 4u);
+}
+
+TEST_F(ToolbarOverBrowser, TheSimpleToolbarDeletesTheShownPresetOnlyAfterConfirmation)
+{
+    auto& toolbar = Built<SimpleBrowserToolbarPreset>("simple_browser_toolbar_preset", R"(inline-delete="1")");
+    (void)toolbar;
+    MakeCurrent("Init");
+    pick = "Delete current";
+    Click("Toolbar_Preset_Preset");
+    EXPECT_EQ(Popup().GetMessage(), "You are not allowed to delete the selected preset");
+    Popup().OnButtonClicked(0);
+    EXPECT_EQ(RowNames().size(), 4u);
+
+    MakeCurrent("Lead");
+    const std::string path = browser->GetPresetPaths(manager.GetCurrentPresetId()).at(0);
+    Click("Toolbar_Preset_Preset");
+    EXPECT_EQ(Popup().GetMessage(), "Are you sure you want to delete preset Lead?");
+    Popup().OnButtonClicked(1);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    Click("Toolbar_Preset_Preset");
+    Popup().OnButtonClicked(0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(RowNames(), std::vector<std::string>({"Bass", "Init", "Keys"}));
+}
+
+TEST_F(ToolbarOverBrowser, DeleteRefusesAPathOutsideThePresetRoot)
+{
+    testsupport::TempFolder elsewhere;
+    const std::string outside = elsewhere.MakeFile("Keep", "data");
+    model.GetDatabase().Execute("UPDATE Preset_Id SET file_path = ? WHERE name = 'Bass'", {outside});
+    EXPECT_FALSE(browser->DeletePreset(model.GetPresetKeyFromPath(outside), outside));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_FALSE(model.GetPresetKeyFromPath(outside).empty());
+}
+
+TEST_F(ToolbarOverBrowser, LoaderOutcomesBecomeMessagesAndTheBannerNamesTheInstrument)
+{
+    tree = std::make_unique<widgettest::Tree>(
+        ToolbarOverBrowserXml("browser_toolbar_preset", "").insert(ToolbarOverBrowserXml("browser_toolbar_preset", "")
+                                                                      .find("<ibutton"),
+                                                                  R"(<label title="Toolbar_banner"/>)"),
+        &manager);
+    ASSERT_EQ(tree->Build(), "");
+    BrowserToolbarPreset& toolbar = tree->As<BrowserToolbarPreset>("Toolbar");
+    EXPECT_EQ(tree->Widget("Toolbar_banner").GetText(), GetInstrumentDisplayName(kOwnInstrumentId));
+    toolbar.setVisible(true);
+    int started = 0;
+    toolbar.GetSignalAs<void()>("StartLoadPreset")->connect([&] { ++started; });
+    toolbar.ShowLoadState(0);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(Popup().IsOpen());
+    toolbar.ShowLoadState(1);
+    EXPECT_EQ(Popup().GetMessage(), "The preset can't be found.");
+    toolbar.ShowLoadState(2);
+    EXPECT_EQ(Popup().GetMessage(), toolbar.GetVersionMessage());
+    EXPECT_EQ(toolbar.GetVersionMessage(),
+              "This preset can't be opened in this version of Kestrolyn One.\nPlease update to the latest version.");
+}
+
+TEST_F(ToolbarOverBrowser, AnImportedPresetWhoseNameWouldLeaveItsFolderIsListedInErrorAndNotWritten)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    testsupport::TempFolder outside;
+    PresetData preset;
+    preset.id.name = "../../Escape";
+    preset.id.bankName = "Mine";
+    preset.id.instrumentId = kOwnInstrumentId;
+    const std::string file = outside / "escape.preset";
+    ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+    EXPECT_FALSE(toolbar.Import(file));
+    EXPECT_EQ(Popup().GetMessage(),
+              "An error occured while importing " + file + ". List of preset in error :\n../../Escape\n");
+    EXPECT_FALSE(std::filesystem::exists(browser->GetInstrumentPresetFolder(kOwnInstrumentId) / "Escape"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path) / "Escape"));
+}
+
+TEST_F(ToolbarOverBrowser, WhileTheSavePopupIsShownTheStepsDoNothing)
+{
+    tree = std::make_unique<widgettest::Tree>(
+        ToolbarOverBrowserXml("browser_toolbar_preset", "") + R"(<label title="PresetSavePopup"/>)", &manager);
+    ASSERT_EQ(tree->Build(), "");
+    BrowserToolbarPreset& toolbar = tree->As<BrowserToolbarPreset>("Toolbar");
+    tree->Widget("PresetSavePopup").setVisible(true);
+    EXPECT_TRUE(toolbar.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    toolbar.LoadPreviousPreset();
+    EXPECT_FALSE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    tree->Widget("PresetSavePopup").setVisible(false);
+    toolbar.LoadNextPreset();
+    EXPECT_EQ(toolbar.GetSelectedPath(), model.resultRows.front().filePath);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,303 @@
+// The preset toolbar's settings menu and preset menu. Entries carry their
+// action; RunMenu runs the picked one after the menu closed.
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
+
+#include "basictools/log/CLog.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+// Host kinds the plug-in core detects.
+constexpr int32_t kBrowserToolbarPresetMenusLiveHost = 1;
+constexpr int32_t kBrowserToolbarPresetMenusProToolsHost = 7;
+} // namespace
+
+void BrowserToolbarPreset::AddAction(juce::PopupMenu& menu, const std::string& text, bool enabled, bool ticked,
+                                     std::function<void()> action)
+{
+    const int id = nextMenuId++;
+    menuActions[id] = std::move(action);
+    menu.addItem(id, juce::String::fromUTF8(text.c_str()), enabled, ticked);
+}
+
+void BrowserToolbarPreset::RunMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)
+{
+    const int picked = runMenu ? runMenu(menu, anchor, minimumWidth) : 0;
+    std::map<int, std::function<void()>> actions = std::move(menuActions);
+    menuActions.clear();
+    nextMenuId = 1;
+    const auto found = actions.find(picked);
+    if (found != actions.end() && found->second)
+        found->second();
+}
+
+// ---- Opening
+
+void BrowserToolbarPreset::OpenSettingsMenu()
+{
+    menuActions.clear();
+    nextMenuId = 1;
+    juce::PopupMenu menu;
+    if (AddNewPresetItem(menu))
+        menu.addSeparator();
+    if (saveEnabled) {
+        AddSaveItems(menu);
+        AddOpeningPresetItem(menu);
+        AddImportExportItems(menu);
+        menu.addSeparator();
+    }
+    AddResizeItems(menu);
+    AddThemeItems(menu);
+    AddAudioMidiSettingsItem(menu);
+    menu.addSeparator();
+    AddTutorialsItem(menu);
+    AddHelpItems(menu);
+    AddAboutItem(menu);
+    menu.addSeparator();
+    AddAuthoringItems(menu);
+    AddExtraItems(menu);
+    if (settingsButton != nullptr)
+        settingsButton->SetToggleState(true);
+    RunMenu(menu, settingsButton, settingsButton != nullptr ? settingsButton->getWidth() : 0);
+    if (settingsButton != nullptr)
+        settingsButton->SetToggleState(false);
+}
+
+void BrowserToolbarPreset::ShowPresetMenu()
+{
+    menuActions.clear();
+    nextMenuId = 1;
+    const PresetDataId identity = presetManager != nullptr ? presetManager->GetCurrentPresetId() : PresetDataId();
+    juce::PopupMenu menu;
+    AddSaveItems(menu);
+    AddDeleteItem(menu);
+    // This product's core offers no similar-preset discovery.
+    AddTagItems(menu, identity);
+    AddPlaylistItems(menu, identity);
+    RunMenu(menu, nullptr, 0);
+}
+
+// ---- Entries
+
+bool BrowserToolbarPreset::AddNewPresetItem(juce::PopupMenu& menu)
+{
+    const std::string path = Browser().GetNewPresetPath();
+    if (path.empty())
+        return false;
+    AddAction(menu, "New Preset", true, false, [this, path] {
+        BeforeNewPreset();
+        Browser().LoadPresetFromPath(false, 0, path, 3);
+        Browser().SetCurrentPresetFavorite(false);
+    });
+    return true;
+}
+
+void BrowserToolbarPreset::AddSaveItems(juce::PopupMenu& menu)
+{
+    PresetBrowserController& browser = Browser();
+    const bool soundDesign = presetManager != nullptr && presetManager->IsSoundDesignMode();
+    AddAction(menu, soundDesign ? "Save (SD)" : "Save Preset", IsSignatureValid() && browser.CanEditCurrentPreset(),
+              false, [this] { EmitSave(); });
+    AddAction(menu, "Save Preset As...", IsSignatureValid() && browser.CanSaveAs(), false,
+              [this] { Save(true, 0); });
+}
+
+void BrowserToolbarPreset::AddDeleteItem(juce::PopupMenu& menu)
+{
+    if (!Browser().CanEditCurrentPreset() || presetManager == nullptr)
+        return;
+    const PresetDataId identity = presetManager->GetCurrentPresetId();
+    if (identity.hideInBrowser)
+        return;
+    AddAction(menu, "Delete Preset", true, false, [this, identity] {
+        if (identity.playlistPreset != 0)
+            deletePlaylistPreset();
+        else
+            deletePreset();
+    });
+}
+
+void BrowserToolbarPreset::AddOpeningPresetItem(juce::PopupMenu& menu)
+{
+    if (standalone || hostKind == kBrowserToolbarPresetMenusProToolsHost)
+        return;
+    AddAction(menu, "Save as Opening Preset", IsSignatureValid() && Browser().CanSaveAs(), false,
+              [this] { ConfirmOpeningPreset(); });
+}
+
+void BrowserToolbarPreset::AddImportExportItems(juce::PopupMenu& menu)
+{
+    PresetBrowserController& browser = Browser();
+    AddAction(menu, "Import...", IsSignatureValid(), false, [this] {
+        ImportFromMenu(Browser().GetPresetFilePattern());
+        Browser().GetActiveFilterList().Rebuild();
+    });
+    juce::PopupMenu exportMenu;
+    AddAction(exportMenu, "Export Preset...", IsSignatureValid(), false, [this] { ExportPreset(); });
+    juce::PopupMenu bankMenu;
+    const bool soundDesign = presetManager != nullptr && presetManager->IsSoundDesignMode();
+    for (const std::string& bank :
+         browser.GetBankNames(soundDesign ? PresetBrowserController::kAllBanks : PresetBrowserController::kUserBanks))
+        AddAction(bankMenu, bank, true, false, [this, bank] { ExportBank(bank); });
+    exportMenu.addSubMenu("Export Bank", bankMenu, IsSignatureValid());
+    menu.addSubMenu("Export", exportMenu, true);
+}
+
+void BrowserToolbarPreset::AddResizeItems(juce::PopupMenu& menu)
+{
+    const bool hints = standalone || hostKind == kBrowserToolbarPresetMenusLiveHost;
+    juce::PopupMenu resize;
+    AddAction(resize, hints ? "Zoom Out (Ctrl -)" : "Zoom Out", true, false, [this] { zoomOut(); });
+    AddAction(resize, hints ? "Zoom In (Ctrl +)" : "Zoom In", true, false, [this] { zoomIn(); });
+    if (builder != nullptr)
+        for (const DeclarativeUI::ResolutionRecord& resolution : builder->shared.resolutions) {
+            const std::string name = resolution.name;
+            AddAction(resize, name, true, name == builder->shared.currentResolution,
+                      [this, name] { builder->SetResolution(name); });
+        }
+    menu.addSubMenu("Resize Window", resize);
+}
+
+void BrowserToolbarPreset::AddThemeItems(juce::PopupMenu& menu)
+{
+    if (builder == nullptr || builder->shared.skins.size() <= 1)
+        return;
+    juce::PopupMenu themes;
+    for (const DeclarativeUI::SkinRecord& skin : builder->shared.skins) {
+        const std::string name = skin.name;
+        const bool current = name == builder->shared.currentSkin;
+        AddAction(themes, skin.displayName, true, current, [this, name, current] {
+            if (current || presetManager == nullptr)
+                return;
+            // The editor rebuilds with the skin the next time it is built.
+            presetManager->SetGUIValue("__SKIN__", name, true, slotIndex);
+        });
+    }
+    menu.addSubMenu("Theme", themes);
+}
+
+void BrowserToolbarPreset::AddAudioMidiSettingsItem(juce::PopupMenu& menu)
+{
+    if (audioSettingsEnabled)
+        AddAction(menu, "Audio Midi Settings", true, false, [this] { openAudioSettings(); });
+}
+
+void BrowserToolbarPreset::AddTutorialsItem(juce::PopupMenu& menu)
+{
+    AddAction(menu, "Tutorials", true, false, [this] { tutoClicked(); });
+}
+
+void BrowserToolbarPreset::AddHelpItems(juce::PopupMenu& menu)
+{
+    juce::PopupMenu help;
+    const std::map<std::string, std::string> info = GetInstrumentInfo(kOwnInstrumentId);
+    for (const auto& [text, key] : {std::pair{"User Manual", "ResourcesUrl"}, std::pair{"FAQ", "FAQUrl"}}) {
+        const auto found = info.find(key);
+        const std::string link = found != info.end() ? found->second : std::string();
+        AddAction(help, text, true, false, [link] {
+            if (!link.empty())
+                juce::URL(juce::String::fromUTF8(link.c_str())).launchInDefaultBrowser();
+        });
+    }
+    menu.addSubMenu("Help", help);
+}
+
+void BrowserToolbarPreset::AddAboutItem(juce::PopupMenu& menu)
+{
+    AddAction(menu, "About", true, false, [this] { openAbout(); });
+}
+
+void BrowserToolbarPreset::AddAuthoringItems(juce::PopupMenu& menu)
+{
+    // The authoring and diagnostic windows come with their own modes.
+    (void)menu;
+}
+
+void BrowserToolbarPreset::AddDiscoverSimilarItem(juce::PopupMenu& menu)
+{
+    AddAction(menu, "Discover Similar Presets", true, false, [this] { discoverSimilarPresets(); });
+}
+
+void BrowserToolbarPreset::AddTagItems(juce::PopupMenu& menu, const PresetDataId& identity)
+{
+    if (identity.playlistPreset != 0)
+        return;
+    PresetBrowserModel* model = Browser().GetModel();
+    if (model == nullptr)
+        return;
+    menu.addSeparator();
+    const std::vector<std::string> paths = Browser().GetPresetPaths(identity);
+    const std::set<std::string> carried = model->GetTagsOfPresets(paths);
+    for (const TagMenuEntry& tag : model->GetTags(false)) {
+        const bool ticked = carried.count(tag.name) != 0;
+        const std::string tagKey = model->GetTagKey(tag.name);
+        AddAction(menu, tag.displayName, true, ticked, [this, identity, ticked, tagKey] {
+            PresetBrowserModel* current = Browser().GetModel();
+            if (current == nullptr || tagKey.empty())
+                return;
+            for (const std::string& path : Browser().GetPresetPaths(identity)) {
+                const std::string presetKey = current->GetPresetKeyFromPath(path);
+                if (presetKey.empty())
+                    continue;
+                if (ticked)
+                    current->UntagPreset(presetKey, tagKey);
+                else
+                    current->TagPreset(presetKey, tagKey);
+            }
+        });
+    }
+}
+
+void BrowserToolbarPreset::AddPlaylistItems(juce::PopupMenu& menu, const PresetDataId& identity)
+{
+    if (!playlistsInUse || identity.playlistPreset != 0)
+        return;
+    menu.addSeparator();
+    juce::PopupMenu playlists;
+    // Appending presets to a playlist comes with the playlist controller;
+    // until then the playlists are listed for the new-playlist entry only.
+    if (PresetBrowserModel* model = Browser().GetModel()) {
+        const std::vector<std::string> names = model->GetPlaylistNames(std::to_string(kOwnInstrumentId));
+        for (const std::string& name : names)
+            AddAction(playlists, name, false, false, {});
+        if (!names.empty())
+            playlists.addSeparator();
+    }
+    AddAction(playlists, "+ New Playlist", true, false, [this] { createNewPlaylist(); });
+    menu.addSubMenu("Add To Playlist", playlists);
+}
+
+// ---- Opening preset
+
+void BrowserToolbarPreset::ConfirmOpeningPreset()
+{
+    if (messagePopup == nullptr)
+        return;
+    messagePopup->Reset(0);
+    messagePopup->SetTitle("Default Preset");
+    messagePopup->SetMessage("Are you sure you want to change the opening preset?");
+    messagePopup->SetButton(0, "Overwrite", true, [this] { return WriteOpeningPreset(); });
+    messagePopup->SetButton(1, "Cancel", true, [] { return true; });
+    messagePopup->Open();
+}
+
+bool BrowserToolbarPreset::WriteOpeningPreset()
+{
+    if (presetManager == nullptr)
+        return false;
+    const PresetData preset = presetManager->GetCurrentPresetData();
+    const bool written = PresetData::WritePresetFile(GetDefaultPresetPath({}), preset);
+    if (!written)
+        CLog::Log("preset", 4, "[BrowserToolbarPreset] the opening preset could not be written");
+    return written;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

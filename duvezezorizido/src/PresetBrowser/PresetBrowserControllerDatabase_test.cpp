@@ -1,0 +1,325 @@
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/Preset/PresetDataFactoryModified.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vellmar::DuveZezorizIdo;
+
+// A preset root in a temporary folder with its database; preset files are
+// written in the product's own format below "<root>/<instrument>/".
+struct BrowserCatalogue : testing::Test
+{
+    BrowserCatalogue()
+    {
+        juce::MessageManager::getInstance();
+        browser.SetModel(model);
+        browser.SetBankRoot(root);
+    }
+
+    static PresetDataId Identity(const std::string& name, const std::string& bank, bool factory)
+    {
+        PresetDataId identity;
+        identity.name = name;
+        identity.bankName = bank;
+        identity.factory = factory;
+        identity.instrumentId = kOwnInstrumentId;
+        identity.type = "Lead";
+        identity.soundDesigner = "Someone";
+        return identity;
+    }
+
+    std::string WritePreset(const std::string& name, const std::string& bank, bool factory)
+    {
+        const PresetDataId identity = Identity(name, bank, factory);
+        const std::string path =
+            identity.GetPresetFilePath(std::filesystem::path(root) / GetInstrumentName(kOwnInstrumentId, true), factory)
+                .string();
+        EXPECT_TRUE(PresetData::WritePresetFile(path, PresetData(identity)));
+        return NormalizePath(path, true);
+    }
+
+    std::string Add(const std::string& name, const std::string& bank, bool factory = false)
+    {
+        const std::string path = WritePreset(name, bank, factory);
+        EXPECT_NE(browser.AddPresetToDatabase(Identity(name, bank, factory), path, 0, true), 0);
+        return path;
+    }
+
+    int Count(const std::string& sql) { return model->GetDatabase().ExecuteInt(sql); }
+    std::string KeyOf(const std::string& path) { return model->GetPresetKeyFromPath(path); }
+
+    testsupport::TempFolder folder;
+    std::string root = NormalizePath(folder.path, true);
+    std::shared_ptr<PresetBrowserModel> model = std::make_shared<PresetBrowserModel>(
+        root + "/db.db3", std::vector<std::string>{GetInstrumentName(kOwnInstrumentId, true)});
+    IPresetManager presets;
+    PresetBrowserController browser{root + "/db.db3", presets, {GetInstrumentName(kOwnInstrumentId, true)}};
+};
+
+TEST_F(BrowserCatalogue, AnAddedPresetIsFoundAndAddingItAgainKeepsItsKey)
+{
+    const std::string path = WritePreset("Bright", "Mine", false);
+    const PresetDataId identity = Identity("Bright", "Mine", false);
+    const int32_t key = browser.AddPresetToDatabase(identity, path, 1234, true);
+    ASSERT_NE(key, 0);
+    EXPECT_TRUE(browser.PresetExists(identity, true));
+    EXPECT_FALSE(browser.PresetExists(Identity("Dark", "Mine", false), false));
+    EXPECT_EQ(browser.GetPresetFilePath(identity), path);
+    EXPECT_EQ(browser.AddPresetToDatabase(identity, path, 0, true), key);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
+    EXPECT_EQ(browser.GetPackNames(1), std::vector<std::string>({"Mine"}));
+    EXPECT_EQ(browser.GetBankNamesForInstrument(1, 2, kOwnInstrumentId), std::vector<std::string>({"Mine"}));
+    EXPECT_TRUE(browser.GetBankNamesForInstrument(0, 2, kOwnInstrumentId).empty());
+}
+
+TEST_F(BrowserCatalogue, KnownPresetsListPathTimeAndKeyPerInstrument)
+{
+    const std::string path = Add("Bright", "Mine");
+    PresetBrowserController::KnownPresets known;
+    browser.GetKnownPresets(known, kOwnInstrumentId);
+    ASSERT_EQ(known.count(path), 1u);
+    EXPECT_EQ(known[path].second, KeyOf(path));
+    EXPECT_FALSE(known[path].first.empty());
+    PresetBrowserController::KnownPresets other;
+    browser.GetKnownPresets(other, kOwnInstrumentId + 1);
+    EXPECT_TRUE(other.empty());
+    browser.GetKnownPresets(other, 105);
+    EXPECT_EQ(other.size(), 1u);
+}
+
+TEST_F(BrowserCatalogue, ProcessingAFolderRegistersOnlyNewFiles)
+{
+    const std::string known = Add("Bright", "Mine");
+    WritePreset("Dark", "Mine", false);
+    PresetBrowserController::KnownPresets presetsKnown;
+    browser.GetKnownPresets(presetsKnown, kOwnInstrumentId);
+    const std::string keyBefore = KeyOf(known);
+    EXPECT_TRUE(browser.processPresetsFiles(root + "/" + GetInstrumentName(kOwnInstrumentId, true), 1, presetsKnown, "",
+                                            0));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 2);
+    EXPECT_EQ(presetsKnown.size(), 2u);
+    EXPECT_EQ(KeyOf(known), keyBefore);
+    EXPECT_FALSE(browser.processPresetsFiles(root + "/Nowhere", 1, presetsKnown, "", 0));
+}
+
+TEST_F(BrowserCatalogue, LikingAUserPresetRewritesItsFileAndRow)
+{
+    const std::string path = Add("Bright", "Mine");
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), true, false, -1, true));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 0));
+    EXPECT_TRUE(read.id.liked);
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 1);
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), false, false, -1, true));
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 0);
+}
+
+TEST_F(BrowserCatalogue, LikingAFactoryPresetWritesOnlyItsSideFile)
+{
+    const std::string path = Add("Bright", "Factory", true);
+    const auto written = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), true, false, -1, true));
+    PresetDataFactoryModified marks;
+    ASSERT_TRUE(PresetDataFactoryModified::Read(path, marks));
+    EXPECT_TRUE(marks.liked);
+    EXPECT_EQ(std::filesystem::last_write_time(path), written);
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 1);
+}
+
+// An outside key text is never spliced into the statement: it is refused.
+TEST_F(BrowserCatalogue, AKeyThatIsNoNumberIsRefused)
+{
+    Add("Bright", "Mine");
+    for (const char* key : {"", "1 OR 1=1", "1; DELETE FROM Preset_Id", "-1", "x"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(browser.SetFavorite(key, true, false, -1, true));
+        EXPECT_FALSE(browser.DeletePreset(key, ""));
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 0);
+}
+
+TEST_F(BrowserCatalogue, TheCurrentPresetsLikedStateToggles)
+{
+    const std::string path = Add("Bright", "Mine");
+    presets.SetCurrentPreset(PresetData(Identity("Bright", "Mine", false)), 0);
+    EXPECT_TRUE(browser.ToggleCurrentLiked());
+    EXPECT_TRUE(presets.GetCurrentPresetId().liked);
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 1);
+    EXPECT_FALSE(browser.ToggleCurrentLiked());
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 0);
+}
+
+TEST_F(BrowserCatalogue, DeletingAPresetTakesItsFileAndRowsAndThenItsLookupRows)
+{
+    const std::string path = Add("Bright", "Mine");
+    Add("Dark", "Kept");
+    ASSERT_TRUE(browser.DeletePreset(KeyOf(path), path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = 'Mine'"), 1);
+    browser.DeleteUnusedLookupRows(true);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = 'Mine'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = 'Kept'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Sound_Designers WHERE name = 'Someone'"), 1);
+}
+
+TEST_F(BrowserCatalogue, AMissingFileIsNoErrorButAFileOutsideTheRootIsKept)
+{
+    const std::string path = Add("Bright", "Mine");
+    std::filesystem::remove(path);
+    EXPECT_TRUE(browser.DeletePreset(KeyOf(path), path));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 0);
+
+    testsupport::TempFolder elsewhere;
+    const std::string outside = elsewhere.MakeFile("Keep", "data");
+    const std::string inside = Add("Dark", "Mine");
+    EXPECT_FALSE(browser.DeletePreset(KeyOf(inside), outside));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
+}
+
+TEST_F(BrowserCatalogue, TheSelectedRowsAreDeleted)
+{
+    Add("Bright", "Mine");
+    Add("Dark", "Mine");
+    browser.UpdatePresetList(false, false);
+    ASSERT_EQ(model->resultRows.size(), 2u);
+    const std::string gone = model->resultRows[1].filePath;
+    browser.selectedRows = {1};
+    EXPECT_TRUE(browser.CanSaveAs());
+    EXPECT_EQ(browser.DeleteSelectedPresets(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_EQ(model->resultRows.size(), 1u);
+    EXPECT_TRUE(browser.selectedRows.empty());
+}
+
+TEST_F(BrowserCatalogue, SearchTextsMatchTheirWildcardsLiterally)
+{
+    Add("One", "50%");
+    Add("Two", "500");
+    Add("Three", "5_0");
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(browser.SearchNames("Packs", "pack", "0%"), Names({"50%"}));
+    EXPECT_EQ(browser.SearchNames("Packs", "pack", "5_"), Names({"5_0"}));
+    EXPECT_EQ(browser.SearchNames("Packs", "pack", "50").size(), 2u);
+    EXPECT_EQ(browser.SearchNames("Packs", "pack", "' OR 1=1 --"), Names());
+    EXPECT_EQ(browser.BuildSearchQuery("Packs; DROP TABLE Packs", "pack"), "");
+    EXPECT_EQ(browser.BuildSearchQuery("Packs", "pack = 1 OR pack"), "");
+}
+
+TEST_F(BrowserCatalogue, SavingWritesTheFileAndItsRowAndRefusesNamesThatLeaveTheFolder)
+{
+    presets.SetCurrentPreset(PresetData(Identity("Bright", "Factory", true)), 0);
+    const PresetDataId identity = browser.GetSaveIdentity(true, 0);
+    EXPECT_FALSE(identity.factory);
+    PresetDataId saved = identity;
+    saved.name = "Copy";
+    saved.bankName = "Mine";
+    ASSERT_TRUE(browser.SavePreset(saved, 0));
+    const std::string path = browser.GetSavePath(saved);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(browser.PresetExists(saved, false));
+
+    for (const char* name : {"", "../Escape", "a/b", " Space"}) {
+        SCOPED_TRACE(name);
+        PresetDataId refused = saved;
+        refused.name = name;
+        EXPECT_FALSE(browser.SavePreset(refused, 0));
+        PresetDataId refusedBank = saved;
+        refusedBank.bankName = name;
+        EXPECT_FALSE(browser.SavePreset(refusedBank, 0));
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / GetInstrumentName(kOwnInstrumentId, true) /
+                                         "User" / "Escape"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
+}
+
+TEST_F(BrowserCatalogue, EditingRightsFollowTheCurrentPreset)
+{
+    presets.SetCurrentPreset(PresetData(Identity("Bright", "Factory", true)), 0);
+    EXPECT_FALSE(browser.CanEditCurrentPreset());
+    PresetDataId playlist = Identity("Bright", "Factory", true);
+    playlist.playlistMarker = true;
+    presets.SetCurrentPreset(PresetData(playlist), 0);
+    EXPECT_TRUE(browser.CanEditCurrentPreset());
+    presets.SetCurrentPreset(PresetData(Identity("Bright", "Mine", false)), 0);
+    EXPECT_TRUE(browser.CanEditCurrentPreset());
+    browser.selectedRows = {0, 1};
+    EXPECT_FALSE(browser.CanSaveAs());
+}
+
+TEST_F(BrowserCatalogue, AStartWithoutBackgroundPopulationFillsAtOnce)
+{
+    WritePreset("Bright", "Mine", false);
+    WritePreset("Dark", "Factory", true);
+    std::vector<std::filesystem::path> hooked;
+    browser.PlaylistFolderHook = [&](const std::filesystem::path& playlists) { hooked.push_back(playlists); };
+    browser.Start(false, false, 0);
+    EXPECT_FALSE(browser.IsPopulating());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 2);
+    ASSERT_EQ(hooked.size(), 1u);
+    EXPECT_EQ(hooked[0], std::filesystem::path(root) / "Playlists");
+}
+
+TEST_F(BrowserCatalogue, AStartInTheBackgroundThreadedFillsOnTheWorker)
+{
+    WritePreset("Bright", "Mine", false);
+    browser.Start(false, true, 0);
+    browser.StopPopulation();
+    EXPECT_FALSE(browser.IsPopulating());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
+}
+
+struct BrowserCataloguePlaylists : IPlaylistController
+{
+    std::string GetCurrentPlaylistName() const override { return opened; }
+    std::string GetCurrentEntryUuid() const override { return {}; }
+    bool PlaylistExists(const std::string&) const override { return true; }
+    void OpenPlaylistByName(const std::string& name) override { opened = name; }
+    bool SelectEntryByUuid(const std::string&) override { return false; }
+    void SelectSongPreset(int32_t songIndex, int32_t presetIndex, bool) override
+    {
+        song = songIndex;
+        preset = presetIndex;
+    }
+    std::string opened;
+    int32_t song = -1;
+    int32_t preset = -1;
+};
+
+TEST_F(BrowserCatalogue, BankSelectReachesThePlaylistController)
+{
+    EXPECT_FALSE(browser.SelectPlaylist(0));
+    EXPECT_FALSE(browser.SelectSong(0));
+    auto playlists = std::make_shared<BrowserCataloguePlaylists>();
+    browser.SetPlaylistController(playlists);
+    const std::string instrument = model->GetRegisteredInstrumentKeys().front();
+    model->AddPlaylist("First", instrument, 0);
+    model->AddPlaylist("Second", instrument, 1);
+    EXPECT_TRUE(browser.SelectPlaylist(1));
+    EXPECT_EQ(playlists->opened, "Second");
+    EXPECT_FALSE(browser.SelectPlaylist(2));
+    EXPECT_TRUE(browser.SelectSong(3));
+    EXPECT_EQ(playlists->song, 3);
+    EXPECT_EQ(playlists->preset, 0);
+}
+
+} // namespace

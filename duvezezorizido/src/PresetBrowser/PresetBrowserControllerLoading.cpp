@@ -1,0 +1,58 @@
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+
+#include "basictools/timing/CTiming.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace Vellmar::DuveZezorizIdo {
+
+int PresetBrowserController::LoadPresetFromPath(bool async, uint32_t slot, const std::string& path,
+                                                unsigned readFlags)
+{
+    PresetLoadRequest request;
+    request.path = std::filesystem::path(path);
+    request.slot = slot;
+    request.instrumentId = kOwnInstrumentId;
+    request.readFlags = readFlags & ~2u;
+    request.markModified = false;
+    request.async = async;
+    CTiming timing("PresetBrowserController::LoadPresetFromPath " + path, 1, "timing");
+    return mPresetManager.Load(request);
+}
+
+bool PresetBrowserController::LoadResultRow(int32_t row)
+{
+    if (mModel == nullptr || row < 0 || static_cast<size_t>(row) >= mModel->resultRows.size())
+        return false;
+    const PresetBrowserRow& entry = mModel->resultRows[static_cast<size_t>(row)];
+    if (entry.filePath.empty())
+        return false;
+    return LoadPresetFromPath(false, 0, entry.filePath, PresetData::kReadCheckFileSystem | PresetData::kReadNormalize)
+           == kPresetLoaded;
+}
+
+void PresetBrowserController::OnSynchronousLoadDone(bool /*partLoaded*/) {}
+
+void PresetBrowserController::StoreLikedRows(const std::vector<int32_t>& rows, bool liked)
+{
+    if (mModel == nullptr)
+        return;
+    std::vector<std::string> keys;
+    for (const int32_t row : rows)
+    {
+        if (row < 0 || static_cast<size_t>(row) >= mModel->resultRows.size())
+            continue;
+        PresetBrowserRow& entry = mModel->resultRows[static_cast<size_t>(row)];
+        entry.identity.liked = liked;
+        keys.push_back(std::to_string(entry.presetKey));
+    }
+    mModel->SetFavorites(keys, liked);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

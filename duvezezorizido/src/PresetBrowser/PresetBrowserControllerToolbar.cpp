@@ -1,0 +1,187 @@
+// The browser controller's operations for the preset toolbar: stepping
+// through the result list, loads, favourites, delete and save.
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <ctime>
+#include <system_error>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+
+int PresetBrowserControllerToolbarTextRow(void* argument, int columns, char** values, char**)
+{
+    auto* names = static_cast<std::vector<std::string>*>(argument);
+    if (columns > 0 && values[0] != nullptr)
+        names->emplace_back(values[0]);
+    return 0;
+}
+
+} // namespace
+
+int32_t PresetBrowserController::SelectNextPreset(bool wrap)
+{
+    if (mModel == nullptr || mModel->resultRows.empty())
+        return -1;
+    const int32_t count = static_cast<int32_t>(mModel->resultRows.size());
+    int32_t row = mModel->currentIndex;
+    if (row < 0 || row >= count)
+        row = 0;
+    else if (row + 1 < count)
+        ++row;
+    else if (wrap)
+        row = 0;
+    mModel->SelectFirstValidFrom(row);
+    return mModel->currentIndex;
+}
+
+int32_t PresetBrowserController::SelectPreviousPreset(bool wrap)
+{
+    if (mModel == nullptr || mModel->resultRows.empty())
+        return -1;
+    const int32_t count = static_cast<int32_t>(mModel->resultRows.size());
+    int32_t row = mModel->currentIndex;
+    if (row < 0 || row >= count)
+        row = 0;
+    else if (row > 0)
+        --row;
+    else if (wrap)
+        row = count - 1;
+    mModel->SelectLastValidFrom(row);
+    return mModel->currentIndex;
+}
+
+std::string PresetBrowserController::GetSelectedPresetPath() const
+{
+    return mModel != nullptr ? mModel->currentPresetPath : std::string();
+}
+
+PresetDataId PresetBrowserController::GetSelectedPresetId() const
+{
+    return mModel != nullptr ? mModel->currentPreset : PresetDataId();
+}
+
+PresetDataId PresetBrowserController::GetPresetIdFromPath(const std::string& path) const
+{
+    if (mModel != nullptr)
+        for (const PresetBrowserRow& row : mModel->resultRows)
+            if (row.filePath == path)
+                return row.identity;
+    PresetDataId identity;
+    if (!path.empty() && PresetData::ReadPresetId(path, identity, 0))
+        return identity;
+    return {};
+}
+
+std::vector<std::string> PresetBrowserController::GetPresetPaths(const PresetDataId& identity)
+{
+    if (mModel == nullptr)
+        return {};
+    const std::string path = mModel->GetPresetPathByName(identity, true);
+    if (path.empty())
+        return {};
+    return {path};
+}
+
+std::string PresetBrowserController::GetNewPresetPath() const
+{
+    const std::string path = GetDefaultPresetPath({});
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? path : std::string();
+}
+
+void PresetBrowserController::SetPresetExtensions(const std::string& extension, const std::string& backupExtension)
+{
+    mPresetExtension = extension;
+    mBackupExtension = backupExtension;
+}
+
+std::string PresetBrowserController::GetPresetFilePattern() const
+{
+    std::string pattern;
+    if (!mPresetExtension.empty())
+        pattern = "*." + mPresetExtension;
+    if (!mPresetExtension.empty() && !mBackupExtension.empty())
+        pattern += ";";
+    if (!mBackupExtension.empty())
+        pattern += "*." + mBackupExtension;
+    if (pattern.find_first_not_of(" \t\r\n") == std::string::npos)
+        pattern = "*";
+    return pattern;
+}
+
+std::vector<std::string> PresetBrowserController::GetTypeNames(uint32_t instrument)
+{
+    std::vector<std::string> names;
+    if (mModel == nullptr)
+        return names;
+    mModel->GetDatabase().Execute("SELECT DISTINCT t.name FROM Preset_Id pi INNER JOIN Types_V2 t ON t.key_id = "
+                                  "pi.type_v2 WHERE pi.hide_in_browser = 0 AND pi.instrument_key = ? ORDER BY "
+                                  "t.name COLLATE NOCASE",
+                                  {instrument}, PresetBrowserControllerToolbarTextRow, &names);
+    return names;
+}
+
+bool PresetBrowserController::IsPresetLiked(const PresetDataId& identity)
+{
+    if (mModel == nullptr)
+        return identity.liked;
+    const std::vector<std::string> paths = GetPresetPaths(identity);
+    if (paths.empty())
+        return identity.liked;
+    return mModel->GetDatabase().ExecuteInt("SELECT favorite FROM Preset_Id WHERE file_path = ?",
+                                            {paths.front()}) != 0;
+}
+
+std::filesystem::path PresetBrowserController::GetInstrumentPresetFolder(uint32_t instrument) const
+{
+    const std::filesystem::path root =
+        mModel != nullptr ? mModel->GetDatabaseFolder() : std::filesystem::path(GetPresetRootPath());
+    return root / GetInstrumentName(instrument, false);
+}
+
+bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t part, std::string& error)
+{
+    (void)part;
+    for (const auto& [text, kind] : {std::pair{identity.name, "preset"}, std::pair{identity.bankName, "bank"}}) {
+        const int32_t code = ValidateFileName(text);
+        if (code != NameAllowed) {
+            error = GetNameErrorMessage(code, kind);
+            return false;
+        }
+    }
+    PresetData preset = mPresetManager.GetCurrentPresetData();
+    const bool factory = identity.factory && mPresetManager.IsSoundDesignMode();
+    preset.id = identity;
+    preset.id.factory = factory;
+    if (preset.id.instrumentId == 0)
+        preset.id.instrumentId = kOwnInstrumentId;
+    if (preset.id.timeStamp == 0)
+        preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
+    const std::filesystem::path path =
+        preset.id.GetPresetFilePath(GetInstrumentPresetFolder(preset.id.instrumentId), factory);
+    if (!PresetData::WritePresetFile(path, preset)) {
+        error = "The preset could not be written to " + path.string();
+        return false;
+    }
+    if (mModel != nullptr) {
+        const std::string stored = NormalizePath(path.string(), true);
+        mModel->AddOrUpdatePreset(preset.id, stored, static_cast<uint64_t>(preset.id.timeStamp));
+        UpdatePresetList(true, true);
+        mModel->SelectCurrentPreset(preset.id, stored, mModel->FindResultIndex(preset.id, -1));
+    }
+    mPresetManager.SetCurrentPreset(preset, 0);
+    return true;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

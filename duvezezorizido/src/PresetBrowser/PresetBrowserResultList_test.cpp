@@ -1,0 +1,669 @@
+// The browser's preset list, its header and the drop zone, built from GUI XML
+// over a real browser controller and database on preset files in a temporary
+// preset root.
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/DropPresetComponent.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using resultlisttest::EventAt;
+using resultlisttest::kStyle;
+
+// Looks the slot up, checks its signature and calls it.
+template <typename Signature, typename... Args>
+void PresetBrowserResultListCallSlot(SmartComponent& widget, const std::string& name, Args&&... args)
+{
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(widget.GetSlot(name, entry)) << name;
+    ASSERT_EQ(entry.type, DeclarativeUI::SignalTypeOf<Signature>::value) << name;
+    boost::any_cast<std::function<Signature>>(entry.value)(std::forward<Args>(args)...);
+}
+
+class PresetBrowserResultListWrapper : public IPresetParamWrapper
+{
+public:
+    void SetFilterMode(uint32_t, uint32_t) override {}
+    uint32_t GetFilterMode() const override { return 0; }
+    bool ApplyPresetToParameters(const PresetData& preset, uint32_t slot, bool) override
+    {
+        applied.push_back(preset.id.name + "@" + std::to_string(slot));
+        cutoff = preset.values.count("Cutoff") != 0 ? preset.values.at("Cutoff") : -1.0f;
+        return true;
+    }
+    bool BuildPresetFromParameters(PresetData&, uint32_t) override { return false; }
+    std::vector<uint32_t> GetParameterIds(uint32_t) const override { return {}; }
+    std::string GetParameterName(uint32_t) const override { return {}; }
+
+    std::vector<std::string> applied;
+    float cutoff = -1.0f;
+};
+
+class PresetBrowserResultListManager : public IPresetManager
+{
+public:
+    PresetBrowserResultListManager()
+    {
+        auto owned = std::make_unique<PresetBrowserResultListWrapper>();
+        wrapper = owned.get();
+        mPresetParamWrapper = std::move(owned);
+        mPresetLoader = std::make_unique<PresetLoader>(*this);
+    }
+    PresetBrowserResultListWrapper* wrapper = nullptr;
+};
+
+struct PresetBrowserResultListFixturePreset
+{
+    const char* name;
+    const char* type;
+    const char* subtype;
+    const char* designer;
+    float cutoff;
+};
+
+constexpr PresetBrowserResultListFixturePreset kPresetBrowserResultListPresets[] = {
+    {"Alpha", "Bass", "", "Ann", 0.1f},
+    {"Bravo", "Keys", "Piano", "Bob", 0.2f},
+    {"Charlie", "Lead", "", "Cid", 0.3f},
+};
+
+std::string PresetBrowserResultListXml(const std::string& extra = {})
+{
+    return std::string(R"(<presetbrowserresultlist title="PRL" x="0" y="0" w="300" h="200" )") + kStyle + " " +
+           extra + "/>";
+}
+
+// Three presets of a user bank, catalogued, and the browser's results of them.
+struct PresetBrowserResultListTest : testing::Test
+{
+    PresetBrowserResultListTest()
+    {
+        juce::MessageManager::getInstance();
+        browser = std::make_shared<PresetBrowserController>(databasePath, manager, std::vector<std::string>{});
+        manager.SetBrowserController(browser);
+        browser->SetModel(&model);
+        for (const PresetBrowserResultListFixturePreset& fixture : kPresetBrowserResultListPresets) {
+            PresetData preset;
+            preset.id.name = fixture.name;
+            preset.id.bankName = "Mine";
+            preset.id.type = fixture.type;
+            preset.id.subtype = fixture.subtype;
+            preset.id.soundDesigner = fixture.designer;
+            preset.id.instrumentId = kOwnInstrumentId;
+            preset.values["Cutoff"] = fixture.cutoff;
+            const std::filesystem::path path = root / "Kestrolyn One/User/Mine" / fixture.name;
+            EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+            paths.push_back(path.string());
+            model.AddOrUpdatePreset(preset.id, path.string(), 1);
+        }
+        browser->UpdatePresetList(false, false);
+    }
+    ~PresetBrowserResultListTest() override { manager.SetBrowserController(nullptr); }
+
+    PresetBrowserResultList& Built(guitest::Tree& tree)
+    {
+        EXPECT_EQ(tree.Build(false), "");
+        auto& list = tree.As<PresetBrowserResultList>("PRL");
+        list.GetSignalAs<void(const std::string&)>("NbPresetsChanged")->connect([this](const std::string& text) {
+            counts.push_back(text);
+        });
+        tree.Init();
+        return list;
+    }
+    juce::MouseEvent ClickAt(PresetBrowserResultList& list, int row, int x, bool right = false)
+    {
+        clock += 1000; // never a double click
+        const juce::ModifierKeys mods = right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys();
+        return EventAt(list, x, list.RowTop(row) + list.GetRowHeight() / 2, clock, mods);
+    }
+    int LikeZoneX(PresetBrowserResultList& list)
+    {
+        const ResultListColumn& first = list.GetColumns().at(0);
+        return (first.textX - first.x) / 2 + list.GetMargin();
+    }
+
+    testsupport::TempFolder folder;
+    std::filesystem::path root{folder.path};
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    std::string databasePath = (root / "db.db3").string();
+    PresetBrowserModel model{databasePath, {GetInstrumentName(kOwnInstrumentId, true)}};
+    PresetBrowserResultListManager manager;
+    std::shared_ptr<PresetBrowserController> browser;
+    std::vector<std::string> paths;
+    std::vector<std::string> counts;
+    int64_t clock = 0;
+};
+
+TEST_F(PresetBrowserResultListTest, ShowsTheBrowserResultsAsRows)
+{
+    ASSERT_EQ(model.resultRows.size(), 3u);
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    EXPECT_EQ(list.GetColumnMode(), 2);
+    EXPECT_EQ(list.GetColumns().size(), 3u);
+    ASSERT_EQ(list.GetRowCount(), 3);
+    std::vector<std::string> shown;
+    for (int row = 0; row < 3; ++row)
+        shown.push_back(list.GetCellText(row, 0) + "|" + list.GetCellText(row, 1) + "|" + list.GetCellText(row, 2));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Alpha|Bass|Ann", "Bravo|Keys > Piano|Bob", "Charlie|Lead|Cid"}));
+    EXPECT_EQ(list.GetCellText(5, 0), "");
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), "3 presets");
+    EXPECT_EQ(list.GetDragDescription(), "ROW_PRESET_DRAG");
+    EXPECT_TRUE(list.IsPlaylistMenuEnabled());
+    EXPECT_EQ(list.GetCurrentPresetRow(), -1); // no recommendation mark for this product
+}
+
+TEST_F(PresetBrowserResultListTest, TheCountNamesOneOrSeveralPresets)
+{
+    const struct
+    {
+        int count;
+        const char* text;
+    } rows[] = {{0, "0 preset"}, {1, "1 preset"}, {2, "2 presets"}, {12, "12 presets"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(PresetsResultList::CountText(row.count), row.text);
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    list.SetRows({});
+    EXPECT_EQ(counts.back(), "0 preset");
+}
+
+TEST_F(PresetBrowserResultListTest, ColumnModesFollowTheAttributesAndPlaylistsTheConstant)
+{
+    const struct
+    {
+        const char* attributes;
+        int mode;
+    } rows[] = {
+        {R"(display-only-preset-name="true" display-only-two-columns="true")", 0},
+        {R"(display-only-two-columns="1")", 1},
+        {"", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        guitest::Tree tree(PresetBrowserResultListXml(row.attributes), &manager);
+        EXPECT_EQ(tree.Build(), "");
+        auto& list = tree.As<PresetBrowserResultList>("PRL");
+        EXPECT_EQ(list.GetColumnMode(), row.mode);
+        EXPECT_EQ(list.GetColumns().size(), static_cast<size_t>(row.mode + 1));
+    }
+    guitest::Tree withoutPlaylists(PresetBrowserResultListXml(R"(featured-icon-middle-offset-x="12")"), &manager);
+    withoutPlaylists.builder.shared.AddNumericConstant("IS_USING_PLAYLISTS", 0, true);
+    EXPECT_EQ(withoutPlaylists.Build(), "");
+    EXPECT_FALSE(withoutPlaylists.As<PresetBrowserResultList>("PRL").IsPlaylistMenuEnabled());
+    EXPECT_EQ(withoutPlaylists.As<PresetBrowserResultList>("PRL").GetFeaturedOffset(), 12);
+}
+
+TEST_F(PresetBrowserResultListTest, WithoutBrowserControllerTheListIsNotBuilt)
+{
+    IPresetManager bare;
+    guitest::Tree tree(PresetBrowserResultListXml(), &bare);
+    // The builder reports the list's runtime error as the GUI file's error.
+    EXPECT_EQ(tree.Build(), "[XML] Error on node presetbrowserresultlist title = PRL: "
+                            "The preset Browser Controller hasn't been created yet");
+}
+
+TEST_F(PresetBrowserResultListTest, AClickOrARightClickLoadsTheRowsPreset)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    const int bravo = std::find(paths.begin(), paths.end(), model.resultRows.at(1).filePath) - paths.begin();
+    list.mouseUp(ClickAt(list, 1, 150));
+    EXPECT_EQ(list.GetSelection(), std::vector<int>{1});
+    ASSERT_EQ(manager.wrapper->applied.size(), 1u);
+    EXPECT_EQ(manager.GetCurrentPresetId().name, model.resultRows[1].identity.name);
+    EXPECT_FLOAT_EQ(manager.wrapper->cutoff, kPresetBrowserResultListPresets[bravo].cutoff);
+    // The loaded preset's last-open time is stamped.
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id WHERE time_last_open != '0'"), 1);
+
+    // This product opens no row menu: the right click loads as well.
+    list.mouseUp(ClickAt(list, 2, 150, true));
+    EXPECT_EQ(list.GetSelection(), std::vector<int>{2});
+    ASSERT_EQ(manager.wrapper->applied.size(), 2u);
+    EXPECT_EQ(manager.GetCurrentPresetId().name, model.resultRows[2].identity.name);
+}
+
+TEST_F(PresetBrowserResultListTest, RowsWhoseFileIsMissingOrUnreadableLoadNothing)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    list.mouseUp(ClickAt(list, 0, 150));
+    const std::string loaded = manager.GetCurrentPresetId().name;
+    ASSERT_FALSE(loaded.empty());
+    std::filesystem::remove(model.resultRows[1].filePath);
+    std::ofstream(model.resultRows[2].filePath) << "not a preset";
+    const struct
+    {
+        int row;
+        int outcome;
+    } rows[] = {{1, kPresetFileNotFound}, {2, kPresetNotLoaded}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        list.mouseUp(ClickAt(list, row.row, 150));
+        EXPECT_EQ(manager.GetCurrentPresetId().name, loaded);
+        PresetLoadRequest request;
+        request.path = model.resultRows[static_cast<size_t>(row.row)].filePath;
+        EXPECT_EQ(manager.Load(request), row.outcome);
+        EXPECT_FALSE(browser->LoadResultRow(row.row));
+    }
+    EXPECT_EQ(manager.wrapper->applied.size(), 1u);
+    EXPECT_FALSE(browser->LoadResultRow(7));
+}
+
+TEST_F(PresetBrowserResultListTest, AClickInTheHeartZoneLikesWithoutLoadingOrSelecting)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    list.SetSelection({0, 1}, false);
+    // An unselected row: only that row, the selection stays.
+    list.mouseUp(ClickAt(list, 2, LikeZoneX(list)));
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(list.GetRows()[2].liked);
+    EXPECT_FALSE(list.GetRows()[0].liked);
+    EXPECT_TRUE(manager.wrapper->applied.empty());
+    EXPECT_TRUE(model.resultRows[2].identity.liked);
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id WHERE favorite = 1"), 1);
+    // A selected, unliked row: the whole selection.
+    list.mouseUp(ClickAt(list, 1, LikeZoneX(list)));
+    EXPECT_TRUE(list.GetRows()[0].liked);
+    EXPECT_TRUE(list.GetRows()[1].liked);
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id WHERE favorite = 1"), 3);
+    // Ctrl+L toggles the selection after the first selected row.
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress('L', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FALSE(list.GetRows()[0].liked);
+    EXPECT_FALSE(list.GetRows()[1].liked);
+    EXPECT_TRUE(list.GetRows()[2].liked);
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id WHERE favorite = 1"), 1);
+}
+
+TEST_F(PresetBrowserResultListTest, EscapeWithoutModifierIsSignalled)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    int escapes = 0;
+    list.GetSignalAs<void()>("EscapePressed")->connect([&] { ++escapes; });
+    list.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ(escapes, 0);
+    list.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(escapes, 1);
+}
+
+TEST_F(PresetBrowserResultListTest, TheAccessibilityTitleCountsOrNamesTheSelection)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    list.SetSelection({}, false);
+    list.UpdateAccessibilityTitle("Liked", true);
+    EXPECT_EQ(list.getTitle().toStdString(), "Liked presets, 3 presets found");
+    list.UpdateAccessibilityTitle("", true);
+    EXPECT_EQ(list.getTitle().toStdString(), "3 presets found");
+    list.SetSelection({1}, false);
+    list.SetLiked({1}, true);
+    list.UpdateAccessibilityTitle("", true);
+    EXPECT_EQ(list.getTitle().toStdString(), model.resultRows[1].identity.name + ", liked");
+}
+
+// Drags rows as the base list does once the pointer moved far enough.
+class PresetBrowserResultListDragProbe : public PresetBrowserResultList
+{
+public:
+    using PresetBrowserResultList::PresetBrowserResultList;
+    void Drag(const std::vector<int>& rows)
+    {
+        draggedRows = rows;
+        dragging = true;
+        StartRowDrag(nullptr, juce::Image(), {});
+    }
+};
+
+struct PresetBrowserResultListDragTest : PresetBrowserResultListTest
+{
+    PresetBrowserResultListDragTest()
+    {
+        const resultlisttest::StyleRead read(kStyle);
+        list = std::make_unique<PresetBrowserResultListDragProbe>(
+            "PRL", std::make_unique<PresetsResultListController>(browser.get()), read.style, 2, &manager);
+        list->setBounds(0, 0, 300, 200);
+        list->UpdateAfterChildrenLoading();
+        list->InitAfterAllGUILoaded();
+        for (const char* signal : {"StartDraggingPreset", "StartDraggingPresetRestricted", "PresetDropped"})
+            list->GetSignalAs<void()>(signal)->connect([this, signal] { events.push_back(signal); });
+        list->GetSignalAs<void(int)>("StartDraggingPresetList")->connect([this](int count) {
+            events.push_back("StartDraggingPresetList " + std::to_string(count));
+        });
+    }
+
+    std::unique_ptr<PresetBrowserResultListDragProbe> list;
+    std::vector<std::string> events;
+};
+
+TEST_F(PresetBrowserResultListDragTest, DraggingOneRowOrSeveralSendsTheirSignals)
+{
+    list->Drag({1});
+    EXPECT_EQ(events, (std::vector<std::string>{"StartDraggingPresetList 1", "StartDraggingPreset",
+                                                 "StartDraggingPresetRestricted"}));
+    EXPECT_EQ(list->GetDraggedPresetCount(), 1);
+    EXPECT_EQ(list->GetFirstPresetPath(), model.resultRows[1].filePath);
+    events.clear();
+    list->Drag({0, 1, 2});
+    EXPECT_EQ(events, std::vector<std::string>{"StartDraggingPresetList 3"});
+    // The release ends the drag and runs the finished callback later.
+    bool finished = false;
+    list->dragFinished = [&] { finished = true; };
+    events.clear();
+    list->mouseUp(ClickAt(*list, 0, 150));
+    EXPECT_EQ(events, std::vector<std::string>{"PresetDropped"});
+    EXPECT_FALSE(list->dragFinished);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(PresetBrowserResultListDragTest, DraggedPresetsAreReadFromTheirFilesAndUnreadableOnesSkipped)
+{
+    testsupport::LogCapture log("internal error\n");
+    list->SetSelection({0, 1, 2}, false);
+    std::filesystem::remove(model.resultRows[1].filePath);
+    const std::vector<DraggedPreset> dragged = list->GetDraggedPresets();
+    ASSERT_EQ(dragged.size(), 2u);
+    EXPECT_EQ(dragged[0].path, model.resultRows[0].filePath);
+    EXPECT_EQ(dragged[0].preset.id.name, model.resultRows[0].identity.name);
+    EXPECT_EQ(dragged[1].path, model.resultRows[2].filePath);
+    if (testsupport::LogCapture::Active("internal", 4)) {
+        EXPECT_EQ(log.Matching(4, "Preset " + model.resultRows[1].filePath + " could not be read").size(), 1u);
+    }
+    list->SetSelection({}, false);
+    EXPECT_EQ(list->GetFirstPresetPath(), "");
+    EXPECT_TRUE(list->GetDraggedPresets().empty());
+}
+
+TEST_F(PresetBrowserResultListDragTest, TagsAndPathsSkipRowsOutsideTheResults)
+{
+    const auto [tags, found] = list->GetTagsAndPaths({2, 9, -1, 0});
+    EXPECT_TRUE(tags.empty());
+    EXPECT_EQ(found, (std::vector<std::string>{model.resultRows[2].filePath, model.resultRows[0].filePath}));
+    EXPECT_EQ(list->GetPresetIdentity(0).name, model.resultRows[0].identity.name);
+    EXPECT_EQ(list->GetPresetIdentity(3), PresetDataId());
+}
+
+// The drop zones of the tests: a normal one for slot 2 and a drag-only one.
+struct PresetBrowserResultListDropTest : PresetBrowserResultListDragTest
+{
+    PresetBrowserResultListDropTest()
+    {
+        EXPECT_EQ(tree.Build(), "");
+        for (const char* name : {"Drop", "Hover"}) {
+            auto& zone = tree.As<DropPresetComponent>(name);
+            const std::string prefix = std::string(name) + " ";
+            for (const char* signal : {"DragEnter", "DragExit"})
+                zone.GetSignalAs<void()>(signal)->connect([this, prefix, signal] { heard.push_back(prefix + signal); });
+            for (const char* signal : {"DragIsOver", "DragEnteredOnDragOnly"})
+                zone.GetSignalAs<void(int)>(signal)->connect([this, prefix, signal](int value) {
+                    heard.push_back(prefix + signal + " " + std::to_string(value));
+                });
+            zone.GetSignalAs<void(const std::string&, int)>("SlotToLoad")
+                ->connect([this, prefix](const std::string& path, int slot) {
+                    heard.push_back(prefix + "SlotToLoad " + path + " " + std::to_string(slot));
+                });
+        }
+    }
+    juce::DragAndDropTarget::SourceDetails From(juce::Component* source, juce::Point<int> at = {5, 5})
+    {
+        return juce::DragAndDropTarget::SourceDetails("ROW_PRESET_DRAG", source, at);
+    }
+    DropPresetComponent& Drop() { return tree.As<DropPresetComponent>("Drop"); }
+    DropPresetComponent& Hover() { return tree.As<DropPresetComponent>("Hover"); }
+
+    guitest::Tree tree{R"(<droppresetcomponent title="Drop" slot="2" fg_drag_color="#C8FF0000" color="#FF000010"/>)"
+                       R"(<droppresetcomponent title="Hover" drag_only="1" fg_drag_color="#80FFFFFF"/>)",
+                       &manager};
+    std::vector<std::string> heard;
+};
+
+TEST_F(PresetBrowserResultListDropTest, OnePresetDroppedAsksForItsSlot)
+{
+    testsupport::LogCapture log("gui verbose\n");
+    EXPECT_EQ(Drop().GetSlot(), 2);
+    EXPECT_EQ(Drop().GetShownColour(), DropPresetComponent::kNoColour);
+    list->SetSelection({1}, false);
+    ASSERT_TRUE(Drop().isInterestedInDragSource(From(list.get())));
+    Drop().itemDragEnter(From(list.get()));
+    EXPECT_EQ(Drop().GetShownColour(), 0xC8FF0000u);
+    Drop().itemDropped(From(list.get()));
+    EXPECT_EQ(Drop().GetShownColour(), 0xFF000010u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Drop DragEnter", "Drop DragIsOver 1",
+                                               "Drop SlotToLoad " + model.resultRows[1].filePath + " 2"}));
+    if (testsupport::LogCapture::Active("gui", 2)) {
+        EXPECT_EQ(log.Matching(2, "drop on slot 2 preset " + model.resultRows[1].filePath).size(), 1u);
+    }
+    // A drop on the drag-only zone loads nothing.
+    heard.clear();
+    Hover().itemDropped(From(list.get()));
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(PresetBrowserResultListDropTest, SeveralPresetsOnlyHoverTheDragOnlyZone)
+{
+    list->SetSelection({0, 1, 2}, false);
+    EXPECT_FALSE(Drop().isInterestedInDragSource(From(list.get())));
+    Drop().itemDragEnter(From(list.get()));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(Drop().GetShownColour(), DropPresetComponent::kNoColour);
+    Hover().itemDragEnter(From(list.get()));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Hover DragEnter", "Hover DragIsOver 1",
+                                               "Hover DragEnteredOnDragOnly 1"}));
+    EXPECT_EQ(Hover().GetShownColour(), DropPresetComponent::kNoColour); // never tinted
+    heard.clear();
+    Hover().itemDragExit(From(list.get()));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Hover DragExit", "Hover DragIsOver 0"}));
+    // A source that is no preset list is not accepted at all.
+    SmartComponent other("Other");
+    EXPECT_FALSE(Hover().isInterestedInDragSource(From(&other)));
+}
+
+TEST_F(PresetBrowserResultListDropTest, ADisabledZoneIgnoresDragsUntilEnabledAgain)
+{
+    list->SetSelection({0}, false);
+    PresetBrowserResultListCallSlot<void(int)>(Drop(), "DisableDropPreset", 1);
+    EXPECT_FALSE(Drop().IsDropEnabled());
+    Drop().itemDragEnter(From(list.get()));
+    Drop().itemDropped(From(list.get()));
+    EXPECT_TRUE(heard.empty());
+    PresetBrowserResultListCallSlot<void(int)>(Drop(), "DisableDropPreset", 0);
+    Drop().itemDragEnter(From(list.get()));
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(PresetBrowserResultListDropTest, TheFlashFadesTheDragColourInElevenSteps)
+{
+    PresetBrowserResultListCallSlot<void()>(Drop(), "StartDraggingPreset");
+    EXPECT_TRUE(Drop().isTimerRunning());
+    std::vector<uint32_t> alphas;
+    while (Drop().isTimerRunning() && alphas.size() < 20) {
+        Drop().timerCallback();
+        alphas.push_back(Drop().GetShownColour() >> 24);
+    }
+    alphas.pop_back(); // the call that found the fade over
+    EXPECT_EQ(alphas, (std::vector<uint32_t>{200, 180, 160, 140, 120, 100, 80, 60, 40, 20, 0}));
+    EXPECT_FALSE(Drop().isTimerRunning());
+    // A drag-only zone does not flash.
+    Hover().StartFlash();
+    EXPECT_FALSE(Hover().isTimerRunning());
+}
+
+// ---- Header
+
+constexpr const char* kPresetBrowserResultListHeaderChildren =
+    R"(<button title="PRL Header Favorites Button" x="0" y="0" w="20" h="20"/>)"
+    R"(<button title="PRL Header Featured Button" x="40" y="0" w="20" h="20"/>)"
+    R"(<button title="PRL Header Sort Button 1" x="60" y="0" w="20" h="20"/>)"
+    R"(<button title="PRL Header Sort Button 2" x="80" y="0" w="20" h="20"/>)"
+    R"(<button title="PRL Header Sort Button 3" x="100" y="0" w="20" h="20"/>)";
+
+std::string PresetBrowserResultListHeaderXml(const std::string& children, const std::string& extra = {})
+{
+    return std::string(R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="0" w="300" h="20" )") + kStyle +
+           " " + extra + ">" + children + "</presetbrowserresultlistheader>";
+}
+
+class PresetBrowserResultListHeaderProbe : public PresetsResultListHeader::IListener
+{
+public:
+    void OnColumnChoiceSelected(int column, int choice, bool byUser) override
+    {
+        events.push_back("choice " + std::to_string(column) + " " + std::to_string(choice) +
+                         (byUser ? " user" : ""));
+    }
+    void OnSortChanged(int column, int choice, bool reversed) override
+    {
+        events.push_back("sort " + std::to_string(column) + " " + std::to_string(choice) +
+                         (reversed ? " reversed" : ""));
+    }
+    void OnFavoritesFilterChanged(bool on, bool byUser) override
+    {
+        events.push_back(std::string("favorites ") + (on ? "on" : "off") + (byUser ? " user" : ""));
+    }
+    void OnFeaturedFilterChanged(bool on, bool byUser) override
+    {
+        events.push_back(std::string("featured ") + (on ? "on" : "off") + (byUser ? " user" : ""));
+    }
+    std::vector<std::string> events;
+};
+
+struct PresetBrowserResultListHeaderTest : testing::Test
+{
+    PresetBrowserResultListHeaderTest() { juce::MessageManager::getInstance(); }
+    void Click(guitest::Tree& tree, const std::string& name)
+    {
+        tree.Widget(name).keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    }
+};
+
+TEST_F(PresetBrowserResultListHeaderTest, SortButtonsAndFiltersReachTheListeners)
+{
+    guitest::Tree tree(PresetBrowserResultListHeaderXml(kPresetBrowserResultListHeaderChildren));
+    ASSERT_EQ(tree.Build(), "");
+    auto& header = tree.As<PresetBrowserResultListHeader>("PRL Header");
+    PresetBrowserResultListHeaderProbe probe;
+    header.AddListener(&probe);
+    std::vector<std::string> titles;
+    for (const ResultListColumn& column : header.GetColumns())
+        titles.push_back(column.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"NAME", "TYPE", "DESIGNER"}));
+    EXPECT_EQ(header.GetColumns()[2].choices, std::vector<std::string>{"DESIGNER"});
+
+    Click(tree, "PRL Header Sort Button 2");
+    Click(tree, "PRL Header Sort Button 2");
+    EXPECT_EQ(header.GetSortColumn(), 1);
+    Click(tree, "PRL Header Favorites Button");
+    Click(tree, "PRL Header Featured Button");
+    header.NotifyFeaturedFilter(false, false);
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"sort 1 0", "sort 1 0 reversed",
+                                                      std::string("favorites ") +
+                                                          (header.GetFavoritesButton()->GetToggleState() ? "on" : "off") +
+                                                          " user",
+                                                      std::string("featured ") +
+                                                          (header.GetFeaturedButton()->GetToggleState() ? "on" : "off") +
+                                                          " user",
+                                                      "featured off"}));
+    probe.events.clear();
+    header.ResetSorting(-1);
+    EXPECT_EQ(header.GetSortColumn(), 0);
+    EXPECT_TRUE(probe.events.empty());
+    header.ResetSorting(0);
+    EXPECT_EQ(probe.events, std::vector<std::string>{"choice 2 0"});
+    header.RemoveListener(&probe);
+}
+
+TEST_F(PresetBrowserResultListHeaderTest, ResetSortingShowsTheChosenThirdTitle)
+{
+    const resultlisttest::StyleRead read(kStyle);
+    PresetsResultListHeader header("H", read.style);
+    header.SetColumns(false, 1); // a kind that offers both titles
+    EXPECT_EQ(header.GetColumns()[2].choices, (std::vector<std::string>{"DESIGNER", "BANK"}));
+    PresetBrowserResultListHeaderProbe probe;
+    header.AddListener(&probe);
+    header.ResetSorting(-1);
+    EXPECT_EQ(header.GetColumns()[2].title, "DESIGNER");
+    header.ResetSorting(1);
+    EXPECT_EQ(header.GetColumns()[2].title, "BANK");
+    EXPECT_EQ(probe.events, std::vector<std::string>{"choice 2 1"});
+    header.SetColumns(true);
+    EXPECT_EQ(header.GetColumns().size(), 2u);
+    EXPECT_TRUE(header.IsTwoColumnMode());
+}
+
+TEST_F(PresetBrowserResultListHeaderTest, CountsAreTextsOfPresetsAndSelection)
+{
+    guitest::Tree tree(PresetBrowserResultListHeaderXml(kPresetBrowserResultListHeaderChildren,
+                                                        R"(display-only-two-columns="true")"));
+    ASSERT_EQ(tree.Build(), "");
+    auto& header = tree.As<PresetBrowserResultListHeader>("PRL Header");
+    EXPECT_TRUE(header.IsTwoColumnMode());
+    std::string selectedText;
+    std::string resultsText;
+    header.GetSignalAs<void(const std::string&)>("NumSelectedText")->connect([&](const std::string& text) {
+        selectedText = text;
+    });
+    header.GetSignalAs<void(const std::string&)>("NumSelectedShowResultsText")
+        ->connect([&](const std::string& text) { resultsText = text; });
+    const struct
+    {
+        int selected;
+        int results;
+        const char* count;
+        const char* show;
+    } rows[] = {
+        {0, 1, "1 preset", "Show results (1)"},
+        {0, 40, "40 presets", "Show results (40)"},
+        {3, 40, "40 presets ( 3 selected )", "Show results (40)"},
+        {1, 40, "40 presets", "Show results (40)"},
+        {0, 0, "0 preset", "Show results (0)"},
+    };
+    for (const auto& row : rows) {
+        header.SetCounts(row.selected, row.results);
+        EXPECT_EQ(selectedText, row.count);
+        EXPECT_EQ(header.GetCountText(), row.count);
+        EXPECT_EQ(resultsText, row.show);
+    }
+}
+
+TEST_F(PresetBrowserResultListHeaderTest, BothFilterButtonsAreRequired)
+{
+    const struct
+    {
+        const char* children;
+        const char* error;
+    } rows[] = {
+        {R"(<button title="PRL Header Favorites Button"/>)", "PRL component is missing : PRL Header Featured Button"},
+        {R"(<button title="PRL Header Featured Button"/>)", "PRL component is missing : PRL Header Favorites Button"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.children);
+        guitest::Tree tree(PresetBrowserResultListHeaderXml(row.children));
+        EXPECT_EQ(tree.Build(), row.error);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,335 @@
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+
+#include "basictools/log/CLog.h"
+
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace PresetImportExport {
+
+namespace {
+bool PresetImportExportIsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool PresetImportExportIsZip(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    char magic[4] = {};
+    return stream.read(magic, 4) && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
+}
+} // namespace
+
+std::string FormatDateStamp(const juce::Time& time) { return time.formatted("%Y%m%d_%Hh%M").toStdString(); }
+
+std::string PresetExportFileName(const std::string& instrumentName, const std::string& presetName,
+                                 const juce::Time& time)
+{
+    return instrumentName + "_Preset_" + presetName + "_" + FormatDateStamp(time);
+}
+
+std::string BankExportFileName(const std::string& instrumentName, const std::string& bankName, const juce::Time& time)
+{
+    return instrumentName + "_Bank_" + bankName + "_" + FormatDateStamp(time);
+}
+
+std::string BuildImportPattern(const std::string& presetPattern)
+{
+    const std::string pattern = std::string("*") + kPlaylistExtension + ";" + presetPattern + ";";
+    return PresetImportExportIsBlank(pattern) ? "*" : pattern;
+}
+
+std::string BuildExportPattern(const std::string& presetPattern)
+{
+    return PresetImportExportIsBlank(presetPattern) ? "*" : presetPattern;
+}
+
+bool ExportPresets(const std::filesystem::path& target, const std::vector<PresetData>& presets,
+                   const std::string& extension, std::string& error)
+{
+    if (presets.empty()) {
+        error = "There is no preset to export.";
+        return false;
+    }
+    if (presets.size() == 1) {
+        if (PresetData::WritePresetFile(target, presets.front()))
+            return true;
+        error = "The file " + target.string() + " could not be written.";
+        return false;
+    }
+    juce::ZipFile::Builder builder;
+    for (const PresetData& preset : presets) {
+        const std::string text = preset.ToArchiveText();
+        const std::string entry =
+            preset.id.bankName + "/" + preset.id.name + (extension.empty() ? std::string() : "." + extension);
+        builder.addEntry(new juce::MemoryInputStream(text.data(), text.size(), true), 9,
+                         juce::String::fromUTF8(entry.c_str()), juce::Time::getCurrentTime());
+    }
+    // Written beside the target and renamed over it: a failure keeps the old file.
+    const juce::File file(juce::String::fromUTF8(target.string().c_str()));
+    juce::TemporaryFile temporary(file);
+    bool written = false;
+    {
+        std::unique_ptr<juce::FileOutputStream> stream = temporary.getFile().createOutputStream();
+        written = stream != nullptr && stream->openedOk() && builder.writeToStream(*stream, nullptr);
+        if (written) {
+            stream->flush();
+            written = !stream->getStatus().failed();
+        }
+    }
+    if (!written || !temporary.overwriteTargetFileWithTemporary()) {
+        error = "The file " + target.string() + " could not be written.";
+        return false;
+    }
+    return true;
+}
+
+bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
+                 std::vector<std::string>& failedNames, std::string& error)
+{
+    std::error_code fileError;
+    if (!std::filesystem::is_regular_file(source, fileError)) {
+        error = "The file " + source.string() + " does not exist.";
+        return false;
+    }
+    if (!PresetImportExportIsZip(source)) {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(source, preset, 0)) {
+            error = "The file " + source.string() + " is not a preset.";
+            return false;
+        }
+        presets.push_back(std::move(preset));
+        return true;
+    }
+    juce::ZipFile zip(juce::File(juce::String::fromUTF8(source.string().c_str())));
+    if (zip.getNumEntries() == 0) {
+        error = "The file " + source.string() + " is not a preset archive.";
+        return false;
+    }
+    for (int i = 0; i < zip.getNumEntries(); ++i) {
+        const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
+        if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/'))
+            continue;
+        std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
+        PresetData preset;
+        juce::MemoryBlock bytes;
+        if (stream != nullptr)
+            stream->readIntoMemoryBlock(bytes);
+        if (stream == nullptr || !preset.ReadFromArchiveText(bytes.toString().toStdString()))
+            failedNames.push_back(entry->filename.toStdString());
+        else
+            presets.push_back(std::move(preset));
+    }
+    return true;
+}
+
+} // namespace PresetImportExport
+
+// ---- The toolbar's import and export
+
+void BrowserToolbarPreset::ImportFromMenu(const std::string& presetPattern)
+{
+    ChooserRequest request;
+    request.title = "Import";
+    request.start = lastFolder;
+    request.pattern = PresetImportExport::BuildImportPattern(presetPattern);
+    request.multiple = presetManager != nullptr && presetManager->IsSoundDesignMode();
+    ShowWaitingPopup(3, {}, "Importing, please wait . . .");
+    const std::vector<juce::File> files = ChooseFiles(request);
+    if (files.empty()) {
+        HideMessagePopup();
+        return;
+    }
+    bool all = true;
+    for (const juce::File& file : files) {
+        lastFolder = file.getParentDirectory();
+        all = Import(file.getFullPathName().toStdString()) && all;
+    }
+    if (!all)
+        return;
+    if (messagePopup != nullptr) {
+        messagePopup->Reset(3);
+        messagePopup->SetMessage("Presets imported successfully.");
+        messagePopup->SetButton(0, "Ok", true, [this] {
+            importSuccessful();
+            return true;
+        });
+        messagePopup->Open();
+    }
+    Browser().UpdatePresetList(true, true);
+}
+
+bool BrowserToolbarPreset::Import(const std::string& path)
+{
+    PresetBrowserController& browser = Browser();
+    const std::string failure = "An error occured while importing " + path;
+    const std::string extension = juce::File(juce::String::fromUTF8(path.c_str())).getFileExtension().toStdString();
+    const auto same = [&](const std::string& other) { return juce::String(extension).equalsIgnoreCase(juce::String(other)); };
+    if (same(".syx")) {
+        ShowMessage(6, "Error", "The Sysex file could not be converted.");
+        return false;
+    }
+    if (same(PresetImportExport::kPlaylistExtension)) {
+        // Playlist archives are taken in by the playlist controller.
+        ShowMessage(4, {}, failure);
+        CLog::Log("playlist", 4, "[BrowserToolbarPreset::Import] ", path);
+        return false;
+    }
+    if (!browser.GetBackupExtension().empty() && same("." + browser.GetBackupExtension())) {
+        ImportBackupFile(path);
+        return false;
+    }
+    if (presetManager != nullptr)
+        presetManager->RecordEvent("Preset", "Import Files", {}, 0);
+
+    std::vector<PresetData> read;
+    std::vector<std::string> failedNames;
+    std::string error;
+    bool success = false;
+    std::vector<PresetData> imported;
+    try {
+        success = PresetImportExport::ReadPresets(path, read, failedNames, error);
+        for (PresetData& preset : read) {
+            // Imported presets become user presets below the preset root.
+            preset.id.factory = false;
+            if (preset.id.instrumentId == 0)
+                preset.id.instrumentId = kOwnInstrumentId;
+            const int32_t nameCode = ValidateFileName(preset.id.name);
+            const int32_t bankCode = ValidateFileName(preset.id.bankName);
+            if (nameCode != NameAllowed || bankCode != NameAllowed || preset.id.bankName == "Factory") {
+                failedNames.push_back(preset.id.name);
+                continue;
+            }
+            const std::filesystem::path target =
+                preset.id.GetPresetFilePath(browser.GetInstrumentPresetFolder(preset.id.instrumentId), false);
+            if (preset.id.timeStamp == 0)
+                preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
+            if (!PresetData::WritePresetFile(target, preset)) {
+                failedNames.push_back(preset.id.name);
+                continue;
+            }
+            if (PresetBrowserModel* model = browser.GetModel())
+                model->AddOrUpdatePreset(preset.id, NormalizePath(target.string(), true),
+                                         static_cast<uint64_t>(preset.id.timeStamp));
+            imported.push_back(std::move(preset));
+        }
+    } catch (const std::exception& exception) {
+        CLog::Log("preset", 4, "[BrowserToolbarPreset::Import] ", path, " : ", exception.what());
+        success = false;
+    }
+    if (success && !imported.empty() && updateFiltersAfterImport) {
+        std::vector<std::string> banks;
+        for (const PresetData& preset : imported)
+            banks.push_back(preset.id.bankName);
+        browser.GetBanksController().SetSelectedItems(banks, true);
+    }
+    if (!success) {
+        CLog::Log("preset", 4, "[BrowserToolbarPreset::Import] ", path, " : ", error);
+        ShowMessage(6, "Error", failure);
+    }
+    if (!failedNames.empty()) {
+        if (messagePopup != nullptr) {
+            messagePopup->Reset(4);
+            std::string details;
+            for (const std::string& name : failedNames)
+                details += name + "\n";
+            messagePopup->SetMessage(failure + ". List of preset in error :\n" + details);
+            messagePopup->SetButton(0, "Ok", true, [this] {
+                importSuccessful();
+                return true;
+            });
+            messagePopup->Open();
+        }
+        browser.UpdatePresetList(true, true);
+        return false;
+    }
+    return success;
+}
+
+void BrowserToolbarPreset::ExportPreset()
+{
+    if (presetManager == nullptr)
+        return;
+    PresetBrowserController& browser = Browser();
+    const PresetData copy = presetManager->GetCurrentPresetData();
+    const std::string fileName =
+        PresetImportExport::PresetExportFileName(GetInstrumentName(copy.id.instrumentId, false), copy.id.name, now());
+    ShowWaitingPopup(6, "Export Preset", "Exporting , please wait . . .");
+    ChooserRequest request;
+    request.title = "Export Preset " + std::string(copy.id.factory ? "Factory" : "User") + "\\" + copy.id.bankName +
+                    "\\" + copy.id.name;
+    request.start = lastFolder.getChildFile(juce::String::fromUTF8(fileName.c_str()));
+    request.pattern = PresetImportExport::BuildExportPattern(browser.GetPresetFilePattern());
+    request.save = true;
+    const std::vector<juce::File> chosen = ChooseFiles(request);
+    if (chosen.empty()) {
+        HideMessagePopup();
+        return;
+    }
+    lastFolder = chosen.front().getParentDirectory();
+    presetManager->RecordEvent("Preset", "Export", copy.id.ToJson(chosen.front().getFullPathName().toStdString()), 0);
+    std::string error;
+    if (PresetImportExport::ExportPresets(chosen.front().getFullPathName().toStdString(), {copy},
+                                          browser.GetPresetExtension(), error)) {
+        HideMessagePopup();
+        return;
+    }
+    ShowMessage(4, {}, error.empty() ? "An error occured while exporting the preset(s)." : error);
+}
+
+void BrowserToolbarPreset::ExportBank(const std::string& bankName)
+{
+    if (presetManager == nullptr)
+        return;
+    PresetBrowserController& browser = Browser();
+    const std::string fileName =
+        PresetImportExport::BankExportFileName(GetInstrumentName(kOwnInstrumentId, false), bankName, now());
+    ShowWaitingPopup(6, "Export Bank", "Exporting, please wait . . .");
+    ChooserRequest request;
+    request.title = "Export Bank " + std::string(presetManager->GetCurrentPresetId().factory ? "Factory" : "User") +
+                    "\\" + bankName;
+    request.start = lastFolder.getChildFile(juce::String::fromUTF8(fileName.c_str()));
+    request.pattern = PresetImportExport::BuildExportPattern(browser.GetPresetFilePattern());
+    request.save = true;
+    const std::vector<juce::File> chosen = ChooseFiles(request);
+    if (chosen.empty()) {
+        HideMessagePopup();
+        return;
+    }
+    std::vector<PresetData> presets;
+    if (PresetBrowserModel* model = browser.GetModel()) {
+        const bool soundDesign = presetManager->IsSoundDesignMode();
+        std::vector<std::string> paths = model->GetBankPresetPaths(bankName, false, kOwnInstrumentId);
+        if (soundDesign) {
+            const std::vector<std::string> factory = model->GetBankPresetPaths(bankName, true, kOwnInstrumentId);
+            paths.insert(paths.end(), factory.begin(), factory.end());
+        }
+        for (const std::string& path : paths) {
+            PresetData preset;
+            if (PresetData::ReadPresetFile(path, preset, 0))
+                presets.push_back(std::move(preset));
+        }
+    }
+    lastFolder = chosen.front().getParentDirectory();
+    presetManager->RecordEvent("Preset", "Export Bank", bankName, 0);
+    std::string error;
+    if (PresetImportExport::ExportPresets(chosen.front().getFullPathName().toStdString(), presets,
+                                          browser.GetPresetExtension(), error)) {
+        HideMessagePopup();
+        return;
+    }
+    ShowMessage(4, {}, error.empty() ? "An error occured while exporting the bank." : error);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,90 @@
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+std::string PresetImportExportTestRead(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+TEST(PresetImportExportNames, TheDefaultFileNamesCarryTheLocalDateStamp)
+{
+    const juce::Time time(2025, 0, 31, 14, 5);
+    EXPECT_EQ(PresetImportExport::FormatDateStamp(time), "20250131_14h05");
+    EXPECT_EQ(PresetImportExport::PresetExportFileName("Kestrolyn One", "Lead", time),
+              "Kestrolyn One_Preset_Lead_20250131_14h05");
+    EXPECT_EQ(PresetImportExport::BankExportFileName("Kestrolyn One", "Mine", time),
+              "Kestrolyn One_Bank_Mine_20250131_14h05");
+}
+
+TEST(PresetImportExportNames, PatternsOfTheChoosers)
+{
+    EXPECT_EQ(PresetImportExport::BuildImportPattern("*.kone"), "*.vplst;*.kone;");
+    EXPECT_EQ(PresetImportExport::BuildExportPattern(" "), "*");
+    EXPECT_EQ(PresetImportExport::BuildExportPattern("*.kone;*.konebak"), "*.kone;*.konebak");
+}
+
+TEST(PresetImportExportFiles, AFailedBankWriteIsReportedAndKeepsWhatWasThere)
+{
+    testsupport::TempFolder folder;
+    // A folder in the target's place cannot be replaced by the archive.
+    const std::string kept = folder.MakeFile("Mine.bank/keep", "before");
+    std::vector<PresetData> presets(2);
+    presets[0].id.name = "A";
+    presets[1].id.name = "B";
+    std::string error;
+    EXPECT_FALSE(PresetImportExport::ExportPresets(folder / "Mine.bank", presets, "", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(PresetImportExportTestRead(kept), "before");
+    // No temporary file stays beside it.
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(PresetImportExportFiles, AnArchiveEntryThatIsNoPresetIsNamedTheOthersAreRead)
+{
+    testsupport::TempFolder folder;
+    std::vector<PresetData> presets(2);
+    presets[0].id.name = "A";
+    presets[1].id.name = "B";
+    const std::string target = folder / "two.bank";
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ExportPresets(target, presets, "", error)) << error;
+    std::vector<PresetData> read;
+    std::vector<std::string> failed;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(target, read, failed, error));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(failed.empty());
+
+    juce::ZipFile::Builder builder;
+    builder.addEntry(new juce::MemoryInputStream("junk", 4, true), 9, "Mine/Junk", juce::Time());
+    const std::string text = presets[0].ToArchiveText();
+    builder.addEntry(new juce::MemoryInputStream(text.data(), text.size(), true), 9, "Mine/A", juce::Time());
+    const std::string mixed = folder / "mixed.bank";
+    {
+        juce::FileOutputStream stream{juce::File(juce::String(mixed))};
+        ASSERT_TRUE(builder.writeToStream(stream, nullptr));
+    }
+    read.clear();
+    ASSERT_TRUE(PresetImportExport::ReadPresets(mixed, read, failed, error));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].id.name, "A");
+    EXPECT_EQ(failed, std::vector<std::string>({"Mine/Junk"}));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

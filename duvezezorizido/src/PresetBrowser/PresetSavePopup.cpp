@@ -1,0 +1,429 @@
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+
+#include "basictools/CException.h"
+#include "basictools/log/CLog.h"
+#include "basictools/xml/XMLUtils.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/widgets/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+constexpr const char* kSavePopupSource = "duvezezorizido/src/PresetBrowser/PresetSavePopup";
+constexpr std::uint32_t kSavePopupShortNameInstrument = 66;
+constexpr std::uint32_t kSavePopupMultiInstrument = 60;
+constexpr const char* kSavePopupGroups[] = {"Styles", "Genres", "Characteristics"};
+
+PresetBrowserController& SavePopupController(IPresetManager* presetManager)
+{
+    PresetBrowserController* controller = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
+    if (controller == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *controller;
+}
+
+bool SavePopupIsSoundDesign(IPresetManager* presetManager)
+{
+    return presetManager != nullptr && presetManager->IsSoundDesignMode();
+}
+
+} // namespace
+
+std::unique_ptr<SmartComponent> PresetSavePopup::Create(UIBuilder& builder, const xml_tools::Node* node,
+                                                        const std::string& name, bool&)
+{
+    auto popup = std::make_unique<PresetSavePopup>(name, builder.GetPresetManager());
+    popup->builder = &builder;
+    popup->hostedBuild = builder.shared.hosted;
+    popup->SetAttributesFromXML(node, name, builder.shared);
+    return popup;
+}
+
+PresetSavePopup::PresetSavePopup(const std::string& name, IPresetManager* manager)
+    : ATopLevelComponent(name, kDarkenParent | kCentreOnOpening)
+{
+    presetManager = manager;
+    showMessage = [this](const std::string& heading, const std::string& message) { ShowPopup(heading, message); };
+    askConfirmation = [this](const std::string& question, std::function<void()> ok, std::function<void()> cancel) {
+        if (messagePopup == nullptr)
+            return;
+        messagePopup->Reset(6);
+        messagePopup->SetTitle("Error");
+        messagePopup->SetMessage(question);
+        messagePopup->SetButton(0, "Ok", true, [ok] {
+            ok();
+            return true;
+        });
+        messagePopup->SetButton(1, "Cancel", true, [cancel] {
+            cancel();
+            return true;
+        });
+        messagePopup->Open();
+    };
+    presetFileExists = [this](const PresetDataId& identity) {
+        PresetBrowserController* controller = presetManager != nullptr ? presetManager->FindBrowserController()
+                                                                       : nullptr;
+        const std::filesystem::path root = controller != nullptr && controller->GetModel() != nullptr
+                                               ? controller->GetModel()->GetDatabaseFolder()
+                                               : std::filesystem::path(GetPresetRootPath());
+        std::error_code error;
+        return std::filesystem::exists(identity.GetPresetFilePath(root, identity.factory), error);
+    };
+    partName = [](const PresetDataId&, int part) { return "Part " + std::to_string(part + 1); };
+}
+
+PresetSavePopup::~PresetSavePopup() { stopTimer(); }
+
+void PresetSavePopup::SetAttributesFromXML(const xml_tools::Node* node, const std::string& name,
+                                           DeclarativeUI::SShared& shared)
+{
+    ATopLevelComponent::SetAttributesFromXML(node, name, shared);
+    editableCharacteristics = GetNodeAttributeAsBool("editable-characteristics", node, shared.GetStyleNode(node),
+                                                     true, shared.numericConstants);
+}
+
+void PresetSavePopup::InitAfterAllGUILoaded()
+{
+    ATopLevelComponent::InitAfterAllGUILoaded();
+    if (hostedBuild)
+        return;
+    const std::string own = GetComponentName();
+    auto find = [&](const char* suffix) { return FindChildByName(own + suffix, true); };
+    nameEditor = dynamic_cast<TextBox*>(find(" Save Preset Name Editor"));
+    authorEditor = dynamic_cast<TextBox*>(find(" Save Author Name Editor"));
+    artistEditor = dynamic_cast<TextBox*>(find(" Save Artist Name Editor"));
+    bankSelector = dynamic_cast<BrowserCombobox*>(find(" Save Pack Selector"));
+    subtypeSelector = dynamic_cast<BrowserCombobox*>(find(" Save Type Selector"));
+    commentEditor = dynamic_cast<TextBox*>(find(" Save Comment Name Editor"));
+    viewers.clear();
+    for (const char* group : kSavePopupGroups)
+        if (auto* viewer = dynamic_cast<SimpleFilledComponent*>(
+                find((std::string(" Save Viewer Characteristics ") + group).c_str()))) {
+            viewers.emplace_back(group, viewer);
+            viewer->SetEditRestrictions(kFileNameCharacters);
+        }
+    cancelButton = dynamic_cast<ButtonBase*>(find(" Save Buttons Cancel"));
+    okButton = dynamic_cast<ButtonBase*>(find(" Save Buttons Ok"));
+    title = find(" Toolbar_Save Title");
+    if (nameEditor == nullptr || authorEditor == nullptr || bankSelector == nullptr || subtypeSelector == nullptr ||
+        commentEditor == nullptr || cancelButton == nullptr || okButton == nullptr || title == nullptr)
+        throw CException("Missing mandatory components in PresetSavePopup", kSavePopupSource, 0);
+
+    subtypeSelector->SetTextEditable(false);
+    authorEditor->SetInputRestrictions(kAuthorLength, kFileNameCharacters);
+    if (TextBox* subtypeBox = subtypeSelector->GetTextBox())
+        subtypeBox->SetInputRestrictions(kSubtypeLength, std::string(kFileNameCharacters) + kExtraTextCharacters);
+    commentEditor->SetInputRestrictions(kCommentLength, std::string(kFileNameCharacters) + kExtraTextCharacters);
+    if (artistEditor != nullptr)
+        artistEditor->SetInputRestrictions(kAuthorLength, kFileNameCharacters);
+
+    for (SmartComponent* part : std::initializer_list<SmartComponent*>{
+             artistEditor, nameEditor, authorEditor, bankSelector, bankSelector->GetTextBox(), subtypeSelector,
+             subtypeSelector->GetTextBox(), commentEditor, cancelButton, okButton})
+        if (part != nullptr)
+            SmartComponent::AddListener(part, this);
+    if (builder != nullptr)
+        InitPopups(*builder);
+}
+
+void PresetSavePopup::Open(const PresetDataId& identity, SavePopupListener* listener, int partNumber)
+{
+    saveListener = listener;
+    storedIdentity = identity;
+    storedIdentity.playlistPreset = 0;
+    if (nameEditor == nullptr)
+        return;
+    nameEditor->SetInputRestrictions(
+        identity.instrumentId == kSavePopupShortNameInstrument ? kShortNameLength : kNameLength, kFileNameCharacters);
+    if (TextBox* bankBox = bankSelector->GetTextBox())
+        bankBox->SetInputRestrictions(kBankLength, kFileNameCharacters);
+    authorEditor->SetTextBoxText(identity.soundDesigner);
+    if (artistEditor != nullptr)
+        artistEditor->SetTextBoxText(identity.artist);
+
+    const std::vector<std::string> banks = GetBanksForSave();
+    std::string bank = "User";
+    if (identity.bankName == "Factory") {
+        if (SavePopupIsSoundDesign(presetManager))
+            bank = "Factory";
+    } else if (std::find(banks.begin(), banks.end(), identity.bankName) != banks.end()) {
+        bank = identity.bankName;
+    }
+    SetSelectorText(bankSelector, bank);
+
+    if (partNumber > 0)
+        titleText = "Save As (" + partName(identity, partNumber - 1) + ")";
+    else if (identity.instrumentId == kSavePopupMultiInstrument && identity.mode == 1)
+        titleText = "Save As " + GetInstrumentName(kSavePopupMultiInstrument, false) + " Preset";
+    else
+        titleText = "Save As";
+    title->SetText(titleText);
+
+    SetSelectorText(subtypeSelector, identity.subtype.empty() ? std::string("Default") : identity.subtype);
+    subtypeSelector->newEntryMode = false;
+    subtypeSelector->currentGroup.clear();
+
+    commentEditor->SetTextBoxText(identity.comment);
+    nameEditor->SetTextBoxText(identity.name);
+
+    const std::map<std::string, std::vector<std::string>> groups = GetCharacteristicGroups();
+    std::vector<std::string> chosen;
+    for (const auto& [group, names] : identity.characteristics)
+        chosen.insert(chosen.end(), names.begin(), names.end());
+    for (auto& [group, viewer] : viewers) {
+        const auto offered = groups.find(group);
+        if (offered == groups.end())
+            continue;
+        std::vector<std::string> names = offered->second;
+        if (editableCharacteristics)
+            names.push_back(viewer->GetAdditionalElementName());
+        viewer->Fill(names, false, true);
+        viewer->SetSelectedNames(chosen, true);
+    }
+    nameEditor->SetEditorVisible(true);
+}
+
+void PresetSavePopup::Show()
+{
+    ATopLevelComponent::Open();
+    shown = true;
+    startTimer(kFocusDelayMs);
+}
+
+void PresetSavePopup::Hide()
+{
+    stopTimer();
+    ATopLevelComponent::Close();
+    shown = false;
+    if (saveListener != nullptr)
+        saveListener->PopupClosed();
+    if (subtypeSelector != nullptr)
+        subtypeSelector->SetTextEditable(false);
+}
+
+void PresetSavePopup::timerCallback()
+{
+    stopTimer();
+    if (nameEditor == nullptr)
+        return;
+    nameEditor->StartEditing();
+}
+
+std::string PresetSavePopup::Trimmed(const std::string& text)
+{
+    return juce::String::fromUTF8(text.c_str()).trim().toStdString();
+}
+
+std::string PresetSavePopup::SelectorText(const BrowserCombobox* selector)
+{
+    return selector != nullptr ? selector->GetEntryText() : std::string();
+}
+
+void PresetSavePopup::SetSelectorText(BrowserCombobox* selector, const std::string& text)
+{
+    if (selector == nullptr)
+        return;
+    if (TextBox* box = selector->GetTextBox())
+        box->SetTextBoxText(text);
+}
+
+PresetDataId PresetSavePopup::BuildPresetDataId()
+{
+    PresetDataId identity = storedIdentity;
+    identity.timeStamp = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    if (SavePopupIsSoundDesign(presetManager)) {
+        CLog::Log("preset", 2, "Sound Design Mode : save into Factory");
+        identity.factory = true;
+    } else {
+        identity.factory = false;
+        if (storedIdentity.factory) {
+            identity.originalFactory = true;
+            identity.originalPackName = storedIdentity.bankName;
+            identity.originalPresetName = storedIdentity.name;
+        }
+    }
+    if (nameEditor == nullptr)
+        return identity;
+    identity.name = Trimmed(nameEditor->GetText());
+    identity.soundDesigner = Trimmed(authorEditor->GetText());
+    if (artistEditor != nullptr)
+        identity.artist = Trimmed(artistEditor->GetText());
+    identity.bankName = Trimmed(SelectorText(bankSelector));
+    identity.subtype = Trimmed(SelectorText(subtypeSelector));
+
+    identity.type = subtypeSelector->currentGroup;
+    if (identity.type.empty()) {
+        identity.type = FindTypeOfSubtype(identity.instrumentId, identity.subtype);
+        if (!identity.type.empty()) {
+            subtypeSelector->currentGroup = identity.type;
+            subtypeSelector->previousGroup = identity.type;
+        } else {
+            identity.type = "Custom";
+        }
+    }
+    identity.comment = commentEditor->GetText();
+    identity.characteristics.clear();
+    for (const auto& [group, viewer] : viewers)
+        identity.characteristics[group] = viewer->GetSelectedNames();
+    return identity;
+}
+
+bool PresetSavePopup::ReportInvalidPreset(const PresetDataId& identity)
+{
+    const size_t nameLimit = identity.instrumentId == kSavePopupShortNameInstrument ? kShortNameLength : kNameLength;
+    const struct
+    {
+        const std::string& name;
+        const char* kind;
+        size_t limit;
+    } names[] = {{identity.name, "preset", nameLimit}, {identity.bankName, "bank", kBankLength}};
+    for (const auto& entry : names) {
+        int32_t code = ValidateFileName(entry.name);
+        if (code == NameAllowed && juce::String::fromUTF8(entry.name.c_str()).length() > static_cast<int>(entry.limit))
+            code = NameForbiddenCharacter;
+        if (code != NameAllowed) {
+            showMessage("Error", GetNameErrorMessage(code, entry.kind));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PresetSavePopup::RefuseCaseOnlyOverwrite(const PresetDataId& identity)
+{
+    if (!presetFileExists(identity) || PresetExistsInDatabase(identity))
+        return false;
+    showMessage("Overwriting (Case-Sensitive)", "You are trying to update to an existing preset.\nOperation not permitted.");
+    return true;
+}
+
+bool PresetSavePopup::ConfirmFactoryOverwrite(const PresetDataId& identity)
+{
+    if (!SavePopupIsSoundDesign(presetManager) || storedIdentity.factory || !PresetExistsInDatabase(identity))
+        return false;
+    ConfirmThenSave("You are trying to save a modified USER preset under a FACTORY preset with the SAME PRESET and "
+                    "BANK name. This will erase the FACTORY preset. Are you sure you want to overwrite it ? This "
+                    "operation cannot be reverted.");
+    return true;
+}
+
+bool PresetSavePopup::ConfirmOverwrite(const PresetDataId& identity)
+{
+    if (!PresetExistsInDatabase(identity))
+        return false;
+    std::string suffix;
+    if (SavePopupIsSoundDesign(presetManager))
+        suffix = std::string(" (") + (identity.factory ? "FACTORY" : "USER") + ")";
+    ConfirmThenSave("The preset you chose already exists" + suffix +
+                    ". Are you sure you want to overwrite it ? This operation cannot be reverted.");
+    return true;
+}
+
+void PresetSavePopup::ConfirmThenSave(const std::string& question)
+{
+    ATopLevelComponent::Close();
+    shown = false;
+    askConfirmation(
+        question,
+        [this] {
+            const PresetDataId identity = BuildPresetDataId();
+            if (saveListener != nullptr)
+                saveListener->PopupSaveOk(identity, true);
+        },
+        [this] {
+            Show();
+            const PresetDataId identity = BuildPresetDataId();
+            CLog::Log("preset", 1, "save action canceled by the user to not overwrite another preset ",
+                      identity.ToDebugString());
+        });
+}
+
+void PresetSavePopup::SaveClicked()
+{
+    const PresetDataId identity = BuildPresetDataId();
+    if (ReportInvalidPreset(identity) || RefuseCaseOnlyOverwrite(identity) || ConfirmFactoryOverwrite(identity) ||
+        ConfirmOverwrite(identity))
+        return;
+    if (saveListener != nullptr)
+        saveListener->PopupSaveOk(identity, true);
+    Hide();
+}
+
+bool PresetSavePopup::PresetExistsInDatabase(const PresetDataId& identity)
+{
+    PresetBrowserController* controller = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
+    return controller != nullptr && controller->PresetExists(identity, true);
+}
+
+std::vector<std::string> PresetSavePopup::GetBanksForSave()
+{
+    return SavePopupController(presetManager)
+        .GetBankNames(SavePopupIsSoundDesign(presetManager) ? PresetBrowserController::kAllBanks
+                                                            : PresetBrowserController::kUserBanks);
+}
+
+std::map<std::string, std::vector<std::string>> PresetSavePopup::GetCharacteristicGroups()
+{
+    PresetBrowserController& controller = SavePopupController(presetManager);
+    std::map<std::string, std::vector<std::string>> groups;
+    PresetBrowserModel* model = controller.GetModel();
+    if (model == nullptr)
+        return groups;
+    for (const auto& [key, characteristic] : model->LoadCharacteristicCache()) {
+        (void)characteristic;
+        groups[key.second].push_back(key.first);
+    }
+    for (auto& [group, names] : groups)
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return juce::String(a).compareIgnoreCase(juce::String(b)) < 0;
+        });
+    return groups;
+}
+
+void PresetSavePopup::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e)
+{
+    if (widget == cancelButton)
+        Hide();
+    else if (widget == okButton)
+        SaveClicked();
+    else
+        ATopLevelComponent::onSmartComponentClicked(widget, e);
+}
+
+void PresetSavePopup::onTextBoxEditingFinished(SmartComponent* widget, bool validated)
+{
+    if (!validated)
+        return;
+    if (widget == nameEditor || widget == authorEditor || (artistEditor != nullptr && widget == artistEditor)) {
+        auto* box = static_cast<TextBox*>(widget);
+        box->SetTextBoxText(Trimmed(box->GetText()));
+    } else if (bankSelector != nullptr && (widget == bankSelector || widget == bankSelector->GetTextBox())) {
+        SetSelectorText(bankSelector, Trimmed(SelectorText(bankSelector)));
+    }
+}
+
+void PresetSavePopup::onSmartComponentReturnPressed(SmartComponent* widget)
+{
+    SaveClicked();
+    if (subtypeSelector != nullptr && (widget == subtypeSelector || widget == subtypeSelector->GetTextBox()))
+        subtypeSelector->SetTextEditable(false);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,271 @@
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/widgets/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vellmar::DuveZezorizIdo;
+using Names = std::vector<std::string>;
+
+std::string SavePopupXml(bool withAuthor = true)
+{
+    return std::string(R"(<preset-save-popup title="Save" x="0" y="0" w="400" h="300">)"
+                       R"(<textbox title="Save Save Preset Name Editor" x="0" y="0" w="200" h="20" editable="1"/>)") +
+           (withAuthor ? R"(<textbox title="Save Save Author Name Editor" x="0" y="20" w="200" h="20" editable="1"/>)"
+                       : "") +
+           R"(<browsercombobox title="Save Save Pack Selector" x="0" y="40" w="200" h="20">)"
+           R"(<textbox title="Save Pack Text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
+           R"(<browsercombobox title="Save Save Type Selector" x="0" y="60" w="200" h="20">)"
+           R"(<textbox title="Save Type Text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
+           R"(<textbox title="Save Save Comment Name Editor" x="0" y="80" w="200" h="20" editable="1"/>)"
+           R"(<ibutton title="Save Save Buttons Cancel" x="0" y="100" w="50" h="20"/>)"
+           R"(<ibutton title="Save Save Buttons Ok" x="60" y="100" w="50" h="20"/>)"
+           R"(<label title="Save Toolbar_Save Title" x="0" y="120" w="200" h="20"/>)"
+           R"(</preset-save-popup>)";
+}
+
+struct PresetSavePopupListener : SavePopupListener
+{
+    void PopupSaveOk(const PresetDataId& identity, bool saveAs) override
+    {
+        saved.push_back(identity);
+        EXPECT_TRUE(saveAs);
+    }
+    void PopupClosed() override { ++closed; }
+    std::vector<PresetDataId> saved;
+    int closed = 0;
+};
+
+// A user bank "Mine" holding "Lead" in a temporary preset root; the popup
+// built from XML with its messages and confirmations recorded.
+struct PresetSavePopupFixture : testing::Test
+{
+    PresetSavePopupFixture()
+    {
+        juce::MessageManager::getInstance();
+        controller = std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{});
+        controller->SetModel(&model);
+        presets.SetBrowserController(controller);
+        existing.name = "Lead";
+        existing.bankName = "Mine";
+        existing.instrumentId = kOwnInstrumentId;
+        existing.soundDesigner = "Ann";
+        existing.subtype = "";
+        model.AddOrUpdatePreset(existing, folder.MakeFile("User/Mine/Lead", "preset"), 1);
+        EXPECT_EQ(tree.Build(), "");
+        popup = &tree.As<PresetSavePopup>("Save");
+        popup->showMessage = [this](const std::string& title, const std::string& message) {
+            messages.push_back(title + ": " + message);
+        };
+        popup->askConfirmation = [this](const std::string& question, std::function<void()> ok,
+                                        std::function<void()> cancel) {
+            questions.push_back(question);
+            confirm = std::move(ok);
+            refuse = std::move(cancel);
+        };
+    }
+
+    void OpenWith(const PresetDataId& identity)
+    {
+        popup->Open(identity, &listener, 0);
+        popup->Show();
+    }
+
+    testsupport::TempFolder folder;
+    PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
+    IPresetManager presets;
+    std::shared_ptr<PresetBrowserController> controller;
+    guitest::Tree tree{SavePopupXml(), &presets};
+    PresetSavePopup* popup = nullptr;
+    PresetSavePopupListener listener;
+    PresetDataId existing;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::function<void()> confirm;
+    std::function<void()> refuse;
+};
+
+TEST_F(PresetSavePopupFixture, OpeningFillsTheFieldsAndTheTitle)
+{
+    PresetDataId identity = existing;
+    identity.comment = "warm";
+    OpenWith(identity);
+    EXPECT_TRUE(popup->IsPopupShown());
+    EXPECT_EQ(popup->GetNameEditor()->GetText(), "Lead");
+    EXPECT_EQ(popup->GetAuthorEditor()->GetText(), "Ann");
+    EXPECT_EQ(popup->GetBankSelector()->GetEntryText(), "Mine");
+    EXPECT_EQ(popup->GetSubtypeSelector()->GetEntryText(), "Default"); // no subtype
+    EXPECT_EQ(popup->GetCommentEditor()->GetText(), "warm");
+    EXPECT_EQ(popup->GetTitleText(), "Save As");
+}
+
+TEST_F(PresetSavePopupFixture, FactoryAndUnofferedBanksOpenAsUser)
+{
+    for (const char* bank : {"Factory", "Elsewhere"}) {
+        SCOPED_TRACE(bank);
+        PresetDataId identity = existing;
+        identity.bankName = bank;
+        OpenWith(identity);
+        EXPECT_EQ(popup->GetBankSelector()->GetEntryText(), "User");
+    }
+}
+
+// Names that would leave the bank folder, or that the file system refuses,
+// are reported with the name rule's text; nothing is saved.
+TEST_F(PresetSavePopupFixture, RefusedNamesShowTheNameRuleMessage)
+{
+    const struct
+    {
+        const char* name;
+        const char* message;
+    } rows[] = {
+        {"..", "Error: preset name cannot start or end with a dot."},
+        {"../x", "Error: preset name cannot start or end with a dot."},
+        {"a..b", "Error: This preset name is not allowed."},
+        {"   ", "Error: preset name cannot be empty."},
+        {"CON", "Error: preset name cannot be used because it's reserved by the system."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        OpenWith(existing);
+        popup->GetNameEditor()->SetTextBoxText(row.name);
+        popup->SaveClicked();
+        EXPECT_EQ(messages, Names({row.message}));
+        EXPECT_TRUE(popup->IsPopupShown());
+    }
+    EXPECT_TRUE(listener.saved.empty());
+}
+
+// Separators and over-long names never reach the name: the field drops
+// what its character set lacks and keeps 32 characters.
+TEST_F(PresetSavePopupFixture, TheNameFieldKeepsOnlyFileNameCharacters)
+{
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+    } rows[] = {{"a/b", "ab"},
+                {"x\\y:z", "xyz"},
+                {"A name that is longer than 32 chars", "A name that is longer than 32 ch"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        OpenWith(existing);
+        popup->GetNameEditor()->SetTextBoxText(row.typed);
+        EXPECT_EQ(popup->GetNameEditor()->GetText(), row.kept);
+    }
+}
+
+TEST_F(PresetSavePopupFixture, ABankNameThatLeavesTheFolderIsRefused)
+{
+    OpenWith(existing);
+    popup->GetNameEditor()->SetTextBoxText("New");
+    popup->GetBankSelector()->GetTextBox()->SetTextBoxText("../Mine");
+    popup->SaveClicked();
+    EXPECT_EQ(messages, Names({"Error: bank name cannot start or end with a dot."})); // "/" is dropped
+    EXPECT_TRUE(listener.saved.empty());
+}
+
+TEST_F(PresetSavePopupFixture, ANewNameIsSavedTrimmedAndThePopupHides)
+{
+    OpenWith(existing);
+    popup->GetNameEditor()->SetTextBoxText("  Lead 2 ");
+    popup->GetAuthorEditor()->SetTextBoxText(" Bo ");
+    popup->GetCommentEditor()->SetTextBoxText(" as typed ");
+    popup->onSmartComponentReturnPressed(popup->GetNameEditor());
+    ASSERT_EQ(listener.saved.size(), 1u);
+    const PresetDataId& saved = listener.saved[0];
+    EXPECT_EQ(saved.name, "Lead 2");
+    EXPECT_EQ(saved.soundDesigner, "Bo");
+    EXPECT_EQ(saved.comment, " as typed ");
+    EXPECT_EQ(saved.bankName, "Mine");
+    EXPECT_FALSE(saved.factory);
+    EXPECT_EQ(saved.subtype, "Default");
+    EXPECT_EQ(saved.type, FindTypeOfSubtype(kOwnInstrumentId, "Default").empty()
+                              ? std::string("Custom")
+                              : FindTypeOfSubtype(kOwnInstrumentId, "Default"));
+    EXPECT_GT(saved.timeStamp, 0);
+    EXPECT_FALSE(popup->IsPopupShown());
+    EXPECT_EQ(listener.closed, 1);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(PresetSavePopupFixture, SavingOverAnExistingPresetAsksFirst)
+{
+    OpenWith(existing);
+    popup->SaveClicked();
+    ASSERT_EQ(questions, Names({"The preset you chose already exists. Are you sure you want to overwrite it ? This "
+                                "operation cannot be reverted."}));
+    EXPECT_FALSE(popup->IsPopupShown());
+    EXPECT_TRUE(listener.saved.empty());
+    confirm();
+    ASSERT_EQ(listener.saved.size(), 1u);
+    EXPECT_EQ(listener.saved[0].name, "Lead");
+    EXPECT_FALSE(popup->IsPopupShown());
+}
+
+TEST_F(PresetSavePopupFixture, CancellingTheOverwriteReopensWithTheSameValues)
+{
+    OpenWith(existing);
+    popup->GetCommentEditor()->SetTextBoxText("changed");
+    popup->SaveClicked();
+    ASSERT_TRUE(refuse);
+    refuse();
+    EXPECT_TRUE(popup->IsPopupShown());
+    EXPECT_EQ(popup->GetCommentEditor()->GetText(), "changed");
+    EXPECT_TRUE(listener.saved.empty());
+}
+
+// The file system here tells letter cases apart, so only an existing file
+// that the database does not list reaches this check.
+TEST_F(PresetSavePopupFixture, AFileTheDatabaseDoesNotListIsNotOverwritten)
+{
+    popup->presetFileExists = [](const PresetDataId& identity) { return identity.name == "lead"; };
+    OpenWith(existing);
+    popup->GetNameEditor()->SetTextBoxText("lead");
+    popup->SaveClicked();
+    EXPECT_EQ(messages, Names({"Overwriting (Case-Sensitive): You are trying to update to an existing preset.\n"
+                               "Operation not permitted."}));
+    EXPECT_TRUE(listener.saved.empty());
+    EXPECT_TRUE(popup->IsPopupShown());
+}
+
+TEST_F(PresetSavePopupFixture, CancelHidesAndTellsTheListener)
+{
+    OpenWith(existing);
+    SmartComponent& cancel = *tree.builder.shared.components.at("Save Save Buttons Cancel");
+    cancel.mouseDown(widgettest::EventOn(cancel));
+    cancel.mouseUp(widgettest::EventOn(cancel));
+    EXPECT_FALSE(popup->IsPopupShown());
+    EXPECT_EQ(listener.closed, 1);
+    EXPECT_TRUE(listener.saved.empty());
+}
+
+TEST(PresetSavePopupCreation, AMissingRequiredPartIsNamed)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    IPresetManager presets;
+    presets.SetBrowserController(std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{}));
+    guitest::Tree tree(SavePopupXml(false), &presets);
+    EXPECT_EQ(tree.Build(), "Missing mandatory components in PresetSavePopup");
+}
+
+} // namespace

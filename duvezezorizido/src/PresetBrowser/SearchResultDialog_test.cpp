@@ -1,0 +1,236 @@
+#include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vellmar::DuveZezorizIdo;
+using Names = std::vector<std::string>;
+
+std::string SearchDialogXml()
+{
+    std::string zones;
+    for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "Designer", "Artist"})
+        zones += std::string(R"(<label title=")") + category + R"( Filter Zone" x="0" y="0" w="400" h="50">)" +
+                 R"(<label title=")" + category + R"( Filter Result" x="0" y="0" w="400" h="45"/></label>)";
+    return R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="400" h="300" )"
+           R"(item-text-color="FF101010" item-text-color-active="FFF0F000">)" +
+           zones + R"(</search-result-dialog>)" +
+           R"(<smartsearchbarpresetbrowser title="Search" x="20" y="10" w="300" h="30"/>)";
+}
+
+// Fixture presets in a temporary preset root, the browser's controller and
+// the search widgets built from XML.
+struct SearchResultDialogFixture : testing::Test
+{
+    SearchResultDialogFixture()
+    {
+        juce::MessageManager::getInstance();
+        controller = std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{});
+        controller->SetModel(&model);
+        presets.SetBrowserController(controller);
+        const struct
+        {
+            const char* name;
+            const char* bank;
+            const char* type;
+        } rows[] = {
+            {"One", "Pad Bank", "Pad"},     {"Two", "Pads Two", "Pad Soft"}, {"Three", "Padded", "Pad's"},
+            {"Four", "Padlock", "Pad_X"},   {"Five", "Mine", "Pad%Y"},       {"Six", "Mine", "Bass"},
+            {"Seven", "Mine", "PadXX"},
+        };
+        for (const auto& row : rows) {
+            PresetDataId identity;
+            identity.name = row.name;
+            identity.bankName = row.bank;
+            identity.instrumentId = kOwnInstrumentId;
+            identity.type = row.type;
+            identity.subtype = "Warm";
+            model.AddOrUpdatePreset(identity, folder.MakeFile(std::string("p/") + row.name, "preset"), 1);
+        }
+        EXPECT_EQ(tree.Build(), "");
+        dialog = &tree.As<SearchResultDialog>("SearchResultDialog");
+        bar = &tree.As<SmartSearchBarPresetBrowser>("Search");
+    }
+
+    Names Values(SearchResultCategory category) const
+    {
+        Names values;
+        for (const SearchResultComponent* chip : dialog->GetResults())
+            if (chip->GetCategory() == category)
+                values.push_back(chip->GetValue());
+        return values;
+    }
+
+    testsupport::TempFolder folder;
+    PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
+    IPresetManager presets;
+    std::shared_ptr<PresetBrowserController> controller;
+    guitest::Tree tree{SearchDialogXml(), &presets};
+    SearchResultDialog* dialog = nullptr;
+    SmartSearchBarPresetBrowser* bar = nullptr;
+};
+
+TEST_F(SearchResultDialogFixture, MatchesAreChipsLimitedPerCategoryInRowsOfTheirZones)
+{
+    dialog->ShowResults("PAD", 5, 40, 600);
+    ASSERT_TRUE(dialog->IsDialogVisible());
+    EXPECT_EQ(Values(SearchResultCategory::Type).size(), 3u);   // of six matching types
+    EXPECT_EQ(Values(SearchResultCategory::Bank).size(), 2u);   // of four matching banks
+    EXPECT_TRUE(Values(SearchResultCategory::Subtype).empty()); // "Warm" does not match
+    EXPECT_EQ(dialog->GetRowsShown(), 2);
+    EXPECT_TRUE(dialog->GetZone(SearchResultCategory::Type)->isVisible());
+    EXPECT_FALSE(dialog->GetZone(SearchResultCategory::Style)->isVisible());
+    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(5, 40, 600, 100));
+    const SearchResultComponent& first = *dialog->GetResults().front();
+    EXPECT_EQ(first.GetComponentName(), "Type " + first.GetValue() + " Filter Result");
+    EXPECT_EQ(first.GetText(), first.GetValue());
+    // Chips of a row follow each other with a gap, longer values wider.
+    const SearchResultComponent& second = *dialog->GetResults()[1];
+    ASSERT_EQ(second.GetCategory(), SearchResultCategory::Type);
+    EXPECT_GT(second.getX(), first.getRight());
+    EXPECT_EQ(first.GetValue().size() < second.GetValue().size(), first.getWidth() < second.getWidth());
+    for (size_t i = 0; i < dialog->GetResults().size(); ++i)
+        EXPECT_EQ(dialog->GetResults()[i]->GetIndex(), static_cast<int>(i));
+}
+
+TEST_F(SearchResultDialogFixture, WildcardsAndQuotesInTheTextMatchThemselves)
+{
+    const struct
+    {
+        const char* text;
+        Names types;
+    } rows[] = {{"_", {"Pad_X"}}, {"%", {"Pad%Y"}}, {"'", {"Pad's"}}, {"d's", {"Pad's"}}, {"b_nk", {}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        dialog->ShowResults(row.text, 0, 0, 600);
+        EXPECT_EQ(Values(SearchResultCategory::Type), row.types);
+        EXPECT_EQ(dialog->IsDialogVisible(), !row.types.empty());
+    }
+}
+
+TEST_F(SearchResultDialogFixture, NothingMatchingLeavesTheDialogHidden)
+{
+    dialog->ShowResults("zzz", 0, 0, 600);
+    EXPECT_FALSE(dialog->IsDialogVisible());
+    EXPECT_TRUE(dialog->GetResults().empty());
+}
+
+TEST_F(SearchResultDialogFixture, AnActiveFilterChipTakesTheActiveTextColour)
+{
+    controller->GetTypesController().ToggleItem("Pad_X", true, false);
+    dialog->ShowResults("pad_", 0, 0, 600);
+    ASSERT_EQ(dialog->GetResults().size(), 1u);
+    EXPECT_EQ(dialog->GetResults()[0]->GetTextColour(), 0xFFF0F000u);
+    dialog->ShowResults("pad%", 0, 0, 600);
+    EXPECT_EQ(dialog->GetResults()[0]->GetTextColour(), 0xFF101010u);
+}
+
+TEST_F(SearchResultDialogFixture, DownHighlightsTheFirstChipThenTheNextRowAndUpClearsIt)
+{
+    dialog->ShowResults("pad", 0, 0, 600);
+    dialog->MoveDown();
+    EXPECT_TRUE(dialog->IsHighlightSet());
+    EXPECT_EQ(dialog->GetHighlightIndex(), 0);
+    dialog->MoveDown();
+    EXPECT_EQ(dialog->GetResults()[static_cast<size_t>(dialog->GetHighlightIndex())]->GetCategory(),
+              SearchResultCategory::Bank);
+    dialog->MoveDown(); // no row below: the last chip
+    EXPECT_EQ(dialog->GetHighlightIndex(), static_cast<int>(dialog->GetResults().size()) - 1);
+    dialog->MoveUp();
+    EXPECT_EQ(dialog->GetHighlightIndex(), 0);
+    dialog->MoveUp();
+    EXPECT_FALSE(dialog->IsHighlightSet());
+}
+
+TEST_F(SearchResultDialogFixture, TheSearchBarShowsTheDialogUnderItselfAfterThePause)
+{
+    EXPECT_EQ(dialog->GetOwner(), bar);
+    bar->SetTextBoxText("pad");
+    bar->timerCallback(SmartSearchBar::kSearchPauseTimer);
+    ASSERT_TRUE(dialog->IsDialogVisible());
+    EXPECT_EQ(dialog->getPosition(), juce::Point<int>(20, 40));
+    EXPECT_EQ(dialog->getWidth(), 300);
+    bar->SetTextBoxText("");
+    bar->timerCallback(SmartSearchBar::kSearchPauseTimer);
+    EXPECT_FALSE(dialog->IsDialogVisible());
+}
+
+TEST_F(SearchResultDialogFixture, ChoosingAResultAddsItsFilterAndClearsTheSearch)
+{
+    bar->SetTextBoxText("pad_"); // "_" matches only itself
+    bar->timerCallback(SmartSearchBar::kSearchPauseTimer);
+    ASSERT_EQ(dialog->GetResults().size(), 1u);
+    EXPECT_TRUE(bar->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_TRUE(dialog->IsHighlightSet());
+    bar->OnSearchValidated(); // Return after the pause
+    EXPECT_TRUE(controller->GetTypesController().IsSelected("Pad_X"));
+    EXPECT_EQ(bar->GetText(), "");
+    EXPECT_FALSE(dialog->IsDialogVisible());
+    EXPECT_FALSE(bar->SelectResult(5));
+}
+
+TEST_F(SearchResultDialogFixture, ReturnWithoutHighlightHidesTheDialogAndLoadsTheFirstPreset)
+{
+    int loads = 0, focuses = 0;
+    bar->loadFirstPreset = [&loads] { ++loads; };
+    bar->focusFirstRow = [&focuses] { ++focuses; };
+    bar->SetTextBoxText("pad");
+    bar->timerCallback(SmartSearchBar::kSearchPauseTimer);
+    bar->OnSearchValidated();
+    EXPECT_FALSE(dialog->IsDialogVisible());
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(focuses, 1);
+    EXPECT_EQ(bar->GetText(), "pad");
+}
+
+TEST_F(SearchResultDialogFixture, WithoutActiveFilterViewTheTextsSayNoActiveFilters)
+{
+    EXPECT_EQ(bar->GetActiveFiltersText(), "Currently no active filters.");
+    EXPECT_EQ(bar->GetEditorAccessibilityTitle(),
+              "Search editor, Currently no active filters. Type in to search presets then press Enter to apply "
+              "filter, use arrow keys to select filters or tab to exit the editor. ");
+}
+
+TEST(SearchResultDialogCreation, WithoutBrowserControllerTheWidgetsAreRefused)
+{
+    juce::MessageManager::getInstance();
+    IPresetManager presets;
+    for (const char* xml : {R"(<search-result-dialog title="SearchResultDialog"/>)",
+                            R"(<smartsearchbarpresetbrowser title="Search"/>)"}) {
+        SCOPED_TRACE(xml);
+        guitest::Tree tree(xml, &presets);
+        const std::string message = tree.Build();
+        EXPECT_NE(message.find("The preset Browser Controller hasn't been created yet"), std::string::npos)
+            << message;
+    }
+}
+
+TEST(SearchResultDialogCreation, MissingRowsOrZonesAreNamed)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    IPresetManager presets;
+    presets.SetBrowserController(std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{}));
+    guitest::Tree tree(R"(<search-result-dialog title="SearchResultDialog"/>)", &presets);
+    const std::string message = tree.Build();
+    EXPECT_NE(message.find("SearchResultDialog not all mandatory Results component have been found."),
+              std::string::npos)
+        << message;
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "duvezezorizido/src/UserPresets/UserPresetsViewBase.h"
+
+#include "duvezezorizido/src/widgets/Button.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vellmar::DuveZezorizIdo;
+
+// The base with a mouse the test holds.
+struct UserPresetsViewBaseList : UserPresetsViewBase
+{
+    UserPresetsViewBaseList() : UserPresetsViewBase("List")
+    {
+        mouseState = [this] { return mouse; };
+        GetSignalAs<void(int)>("IsEmpty")->connect([this](int empty) { emptied.push_back(empty); });
+        setSize(100, 60);
+    }
+    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
+    void itemDropped(const SourceDetails&) override {}
+    void Add(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto item = std::make_unique<Button>("List_Item_" + std::to_string(GetItems().size()), true);
+            item->setBounds(0, 20 * static_cast<int>(GetItems().size()), 100, 20);
+            AddItem(std::move(item));
+        }
+    }
+
+    MouseState mouse;
+    std::vector<int> emptied;
+};
+
+struct UserPresetsViewBaseTest : testing::Test
+{
+    UserPresetsViewBaseTest() { juce::MessageManager::getInstance(); }
+    UserPresetsViewBaseList list;
+};
+
+TEST_F(UserPresetsViewBaseTest, IsEmptyFollowsEveryAddAndClear)
+{
+    list.Add(2);
+    list.ClearItems();
+    list.Add(1);
+    EXPECT_EQ(list.emptied, (std::vector<int>{0, 0, 1, 0}));
+    EXPECT_EQ(list.GetItems().size(), 1u);
+    EXPECT_EQ(list.GetItems()[0]->getParentComponent(), &list);
+}
+
+TEST_F(UserPresetsViewBaseTest, APressedItemOutlivesTheClearThatRemovedIt)
+{
+    list.Add(3);
+    Button* pressed = list.GetItems()[1].get();
+    list.selection = {0, 2};
+    list.currentIndex = 2;
+    list.mouse = {true, pressed};
+    list.ClearItems();
+    EXPECT_TRUE(list.GetItems().empty());
+    ASSERT_EQ(list.GetHeldItem(), pressed) << "not deleted while its click runs";
+    EXPECT_FALSE(pressed->isVisible());
+    EXPECT_TRUE(list.selection.empty());
+    EXPECT_EQ(list.currentIndex, -1);
+
+    list.Add(1);
+    list.ClearItems(); // still pressed: the held item stays held
+    EXPECT_EQ(list.GetHeldItem(), pressed);
+    list.mouse = {};
+    list.ClearItems();
+    EXPECT_EQ(list.GetHeldItem(), nullptr);
+    EXPECT_TRUE(list.GetItems().empty());
+    for (int i = 0; i < list.getNumChildComponents(); ++i)
+        EXPECT_EQ(list.getChildComponent(i), &list.GetDraggingLine()) << "only the dragging line is left";
+}
+
+TEST_F(UserPresetsViewBaseTest, TheDraggingLineStaysInsideTheList)
+{
+    const struct
+    {
+        int y;
+        int top;
+    } rows[] = {{0, 0}, {1, 0}, {30, 29}, {58, 57}, {500, 57}, {-10, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.y);
+        list.ShowDraggingLine(row.y);
+        EXPECT_EQ(list.GetDraggingLine().getBounds(), juce::Rectangle<int>(0, row.top, 100, 3));
+        EXPECT_TRUE(list.GetDraggingLine().isVisible());
+    }
+    list.HideDraggingLine();
+    EXPECT_FALSE(list.GetDraggingLine().isVisible());
+}
+
+TEST_F(UserPresetsViewBaseTest, SeparatorsAreDrawnUnderVisibleItemsOnlyWhenOn)
+{
+    list.Add(2);
+    list.separatorColour = 0xFFFF0000u;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        list.separators = on;
+        juce::Image canvas(juce::Image::ARGB, 100, 60, true);
+        juce::Graphics g(canvas);
+        list.PaintSeparators(g);
+        EXPECT_EQ(canvas.getPixelAt(50, 19).getARGB(), on ? 0xFFFF0000u : 0u);
+        EXPECT_EQ(canvas.getPixelAt(50, 39).getARGB(), on ? 0xFFFF0000u : 0u);
+        EXPECT_EQ(canvas.getPixelAt(50, 18).getAlpha(), 0) << "one pixel at scale 1";
+    }
+}
+
+TEST_F(UserPresetsViewBaseTest, ItemStatesFollowTheSelection)
+{
+    list.Add(3);
+    list.selection = {1};
+    list.UpdateItemStates();
+    EXPECT_FALSE(list.GetItems()[0]->GetState());
+    EXPECT_TRUE(list.GetItems()[1]->GetState());
+    EXPECT_EQ(list.IndexOfItem(list.GetItems()[2].get()), 2);
+    EXPECT_EQ(list.IndexOfItem(&list), -1);
+}
+
+} // namespace
