@@ -901,25 +901,33 @@ def header_button(parent, title, x, w, text, **extra):
                hover_bg_color="KNOB_HOVER", rounded_corners_size=px(4), **text_attributes(11, "TEXT"), **extra)
 
 
+TOOLBAR_W = 306
+
+
 def build_header_tools(header, actions):
     """Right of the tabs, in a flex row: the preset toolbar (previous, name,
-    next), the MIDI learn switch, the about button and the status line,
+    next, favourite, settings), the MIDI learn switch, the about button and the status line,
     which takes the rest of the row."""
     tools = sub(header, "flex-horizontal", title="HeaderTools", x=px(476), y="0", w=px(EDITOR_W - 8 - 476),
                 h=px(HEADER_H - 2), align_items="flex-start")
-    toolbar = sub(tools, "browser_toolbar_preset", title="PresetToolbar", x="0", y="0", w=px(230),
+    toolbar = sub(tools, "browser_toolbar_preset", title="PresetToolbar", x="0", y="0", w=px(TOOLBAR_W),
                   h=px(HEADER_H - 2))
     header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
     name = header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")
     name.set("text-color", "ACCENT")
     header_button(toolbar, "Toolbar_Preset_Next", 206, 24, ">", monostable="1")
+    # The liked state of the preset (a toggle) and the settings menu.
+    header_button(toolbar, "Toolbar_Preset_Favorite", 234, 34, "FAV", active_bg_color="ACCENT",
+                  active_text_color="RECESS")
+    header_button(toolbar, "Toolbar_Settings_Button", 272, 34, "...", monostable="1")
     # The reserved internal parameter "MIDI Assign": on, a click on a control
     # selects it for the next MIDI controller.
     flex_item(header_button(tools, "MidiLearn", 0, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
                             active_bg_color="ACCENT", active_text_color="RECESS"), 8, 8)
     flex_item(header_button(tools, "AboutButton", 0, 52, "ABOUT", monostable="1"), 8, 8)
     # The message manager's status line: the hovered control's name and value.
-    status = sub(tools, "autoscroll-label", title="Toolbar_bottom_Description", x="0", y="0", w=px(EDITOR_W - 868),
+    status = sub(tools, "autoscroll-label", title="Toolbar_bottom_Description", x="0", y="0",
+                 w=px(EDITOR_W - 638 - TOOLBAR_W),
                  h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
     flex_item(status, 10, 8, grow=True)
     sub(actions, "connect", src="AboutButton", signal="MouseUpVoid", dest="View Component", slot="OpenAbout")

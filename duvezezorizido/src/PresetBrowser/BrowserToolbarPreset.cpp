@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
@@ -409,7 +410,8 @@ void BrowserToolbarPreset::Step(bool next)
         return;
     if (presetManager == nullptr || slotIndex != 0)
         return;
-    if (HasBrowser()) {
+    // The steps go through the browser's result list while it shows one.
+    if (HasBrowser() && Browser().GetModel() != nullptr && !Browser().GetModel()->resultRows.empty()) {
         PresetBrowserController& browser = Browser();
         const int32_t row = next ? browser.SelectNextPreset(true) : browser.SelectPreviousPreset(true);
         if (row < 0)
@@ -417,7 +419,7 @@ void BrowserToolbarPreset::Step(bool next)
         SelectPreset(browser.GetSelectedPresetPath(), browser.GetSelectedPresetId().name);
         return;
     }
-    // Without a browser the steps go through the current preset's bank.
+    // Otherwise through the current preset's bank.
     const BankPresets bank = presetManager->GetCurrentBankPresets();
     const int32_t count = static_cast<int32_t>(bank.paths.size());
     if (count == 0)

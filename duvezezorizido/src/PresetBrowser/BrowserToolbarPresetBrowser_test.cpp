@@ -211,7 +211,8 @@ TEST_F(ToolbarOverBrowser, NextAndPreviousWrapAroundTheResultListAndLoadOnlyWhen
     ASSERT_EQ(manager.loader->requests.size(), 1u);
     EXPECT_EQ(manager.loader->requests[0].path, model.resultRows.back().filePath);
     EXPECT_TRUE(manager.loader->requests[0].async);
-    EXPECT_EQ(manager.loader->requests[0].readFlags, 3u);
+    // The browser asks for the file check (1) without the extra read flag 2.
+    EXPECT_EQ(manager.loader->requests[0].readFlags, 1u);
 }
 
 TEST_F(ToolbarOverBrowser, AnEmptyListChangesNothing)

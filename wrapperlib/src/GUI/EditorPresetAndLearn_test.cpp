@@ -43,6 +43,8 @@ constexpr const char* kGui = R"(<?xml version="1.0"?>
       <ibutton title="Toolbar_Preset_Previous" x="0" y="0" w="40" h="40" monostable="1"/>
       <ibutton title="Toolbar_Preset_Preset" x="40" y="0" w="300" h="40" text="?"/>
       <ibutton title="Toolbar_Preset_Next" x="340" y="0" w="40" h="40" monostable="1"/>
+      <ibutton title="Toolbar_Preset_Favorite" x="380" y="0" w="10" h="40"/>
+      <ibutton title="Toolbar_Settings_Button" x="390" y="0" w="10" h="40" monostable="1"/>
     </browser_toolbar_preset>
     <ibutton title="Learn" param="MIDI Assign" internal="1" x="420" y="0" w="80" h="40"/>
     <softknob title="BruteFactor" param="KestrolynVCF_BruteFactor" x="0" y="60" w="90" h="90"/>
