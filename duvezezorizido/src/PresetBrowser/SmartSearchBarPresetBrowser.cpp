@@ -65,6 +65,11 @@ SmartSearchBarPresetBrowser::~SmartSearchBarPresetBrowser()
         dialog->SetOwner(nullptr);
 }
 
+SearchResultDialog* SmartSearchBarPresetBrowser::GetDialog() const
+{
+    return dialog.getComponent();
+}
+
 void SmartSearchBarPresetBrowser::InitAfterAllGUILoaded()
 {
     SmartSearchBar::InitAfterAllGUILoaded();
@@ -229,13 +234,13 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key, juce::Co
     }
     if (SearchBarPlainKey(key, juce::KeyPress::upKey))
         return true;
-    if (SearchBarPlainKey(key, juce::KeyPress::escapeKey) && dialog->IsDialogVisible()) {
+    if (SearchBarPlainKey(key, juce::KeyPress::escapeKey) && dialog != nullptr && dialog->IsDialogVisible()) {
         dialog->Hide();
         StartEditing();
         return true;
     }
     if (SearchBarPlainKey(key, juce::KeyPress::downKey)) {
-        if (dialog->IsDialogVisible())
+        if (dialog != nullptr && dialog->IsDialogVisible())
             dialog->MoveDown();
         else if (inEditor && announce)
             announce("No filter found");

@@ -52,7 +52,7 @@ public:
     // The title of the live editor for assistive technology.
     std::string GetEditorAccessibilityTitle() const;
 
-    SearchResultDialog* GetDialog() const { return dialog; }
+    SearchResultDialog* GetDialog() const;
     // The browser's active-filter view, or null.
     SimpleFilledComponent* GetActiveFilters() const;
 
@@ -77,7 +77,8 @@ private:
 
     PresetBrowserController* controller = nullptr; // not owned
     SmartComponent* container = nullptr;           // the editor's root, not owned
-    SearchResultDialog* dialog = nullptr;          // shared, not owned
+    // Shared, not owned; null once the dialog is destroyed.
+    juce::Component::SafePointer<SearchResultDialog> dialog;
     DeclarativeUI::SShared* shared = nullptr;      // the build's, not owned
     Signal<void()> filterValidatedVoid;
     Signal<void(int)> filterValidated;

@@ -48,9 +48,18 @@ std::string LocalPresetComboFile(const std::string& value)
 }
 
 // One menu shown: its rows by id, and the entries without a row.
+// A row as it was shown: the browser drops its rows once the menu is closed.
+struct LocalPresetComboRowState
+{
+    std::string name;
+    bool removable = false;
+    bool current = false;
+};
+
 struct LocalPresetComboShownMenu
 {
-    std::vector<std::pair<int, LocalPresetPopupItem*>> rows;
+    std::vector<std::pair<int, LocalPresetPopupItem*>> rows; // valid while the menu is shown
+    std::vector<LocalPresetComboRowState> states;
     std::vector<std::string> headers;
     std::map<std::string, std::pair<int, bool>> entries; // text -> id, enabled
 };
@@ -91,9 +100,11 @@ struct LocalPresetComboFixture : testing::Test
                 const juce::PopupMenu::Item& item = it.getItem();
                 if (item.isSectionHeader)
                     shown.headers.push_back(item.text.toStdString());
-                else if (item.customComponent != nullptr)
-                    shown.rows.emplace_back(item.itemID, dynamic_cast<LocalPresetPopupItem*>(
-                                                             item.customComponent->getChildComponent(0)));
+                else if (item.customComponent != nullptr) {
+                    auto* row = dynamic_cast<LocalPresetPopupItem*>(item.customComponent->getChildComponent(0));
+                    shown.rows.emplace_back(item.itemID, row);
+                    shown.states.push_back({row->GetName(), row->IsRemovable(), row->IsCurrent()});
+                }
                 else if (!item.isSeparator)
                     shown.entries[item.text.toStdString()] = {item.itemID, item.isEnabled};
             }
@@ -145,7 +156,7 @@ TEST_F(LocalPresetComboFixture, ListsLoadsSavesAndRemovesThroughTheMenu)
     EXPECT_EQ(shown.headers, std::vector<std::string>{"Filters"});
     EXPECT_EQ(shown.rows[2].first, 3);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(shown.rows[i].second->IsRemovable(), i == 2) << i;
+        EXPECT_EQ(shown.states[i].removable, i == 2) << i;
     EXPECT_FALSE(shown.entries.at("Save").second);
     EXPECT_TRUE(shown.entries.at("Save As").second);
     EXPECT_EQ(shown.entries.at("More").first, 6);
@@ -158,7 +169,7 @@ TEST_F(LocalPresetComboFixture, ListsLoadsSavesAndRemovesThroughTheMenu)
     EXPECT_EQ(browser->GetText(), "Mine");
     Pick([](LocalPresetComboShownMenu&) { return 0; });
     EXPECT_TRUE(shown.entries.at("Save").second);
-    EXPECT_TRUE(shown.rows[2].second->IsCurrent());
+    EXPECT_TRUE(shown.states[2].current);
 
     // "Save As" saves the entered name, then closes the popup.
     generator.model.params[10].value = 0.75f;
@@ -202,7 +213,7 @@ TEST_F(LocalPresetComboFixture, ListsLoadsSavesAndRemovesThroughTheMenu)
     EXPECT_FALSE(fs::exists(Folder() + "/User/Mine.lpr"));
     Pick([](LocalPresetComboShownMenu&) { return 0; });
     ASSERT_EQ(shown.rows.size(), 3u);
-    EXPECT_EQ(shown.rows[2].second->GetName(), "Wide");
+    EXPECT_EQ(shown.states[2].name, "Wide");
 
     // A press left of the icon loads.
     generator.model.params[10].value = 0.0f;
@@ -238,7 +249,7 @@ TEST_F(LocalPresetComboFixture, GlobalPresetRulesAndTheCustomEntry)
 
     Pick([](LocalPresetComboShownMenu&) { return 0; });
     ASSERT_EQ(shown.rows.size(), 4u);
-    EXPECT_FALSE(shown.rows[3].second->IsRemovable());
+    EXPECT_FALSE(shown.states[3].removable);
     PickRow("Global");
     PickRow("B");
     EXPECT_EQ(global, (std::vector<int>{1, 0}));
@@ -322,8 +333,8 @@ TEST_F(LocalPresetComboFixture, FollowsItsTargetAndIgnoresOtherTargetsNames)
     Pick([](LocalPresetComboShownMenu&) { return 0; });
     EXPECT_EQ(shown.headers, std::vector<std::string>{"x"});
     ASSERT_EQ(shown.rows.size(), 3u);
-    EXPECT_EQ(shown.rows[1].second->GetName(), "a");
-    EXPECT_EQ(shown.rows[2].second->GetName(), "b");
+    EXPECT_EQ(shown.states[1].name, "a");
+    EXPECT_EQ(shown.states[2].name, "b");
 
     browser->OnPresetNameChanged(1, "A");
     EXPECT_EQ(browser->GetCurrentIndex(), -1);
