@@ -12,6 +12,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetCatalogueFill.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSearchQuery.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,18 +62,6 @@ int PresetBrowserControllerPairRow(void* argument, int count, char** values, cha
     if (count >= 2 && values[0] != nullptr && values[1] != nullptr)
         static_cast<std::vector<std::pair<std::string, std::string>>*>(argument)->emplace_back(values[0], values[1]);
     return 0;
-}
-
-// The text with LIKE's wildcards and the escape character escaped by '\'.
-std::string PresetBrowserControllerLikeText(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text) {
-        if (c == '%' || c == '_' || c == '\\')
-            escaped += '\\';
-        escaped += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return "%" + escaped + "%";
 }
 
 } // namespace
@@ -446,7 +435,7 @@ std::vector<std::string> PresetBrowserController::SearchNames(const std::string&
     std::string sql = BuildSearchQuery(table, column, variation);
     if (sql.empty() || !IsDatabaseAvailable())
         return names;
-    SqlParameters parameters{PresetBrowserControllerLikeText(text)};
+    SqlParameters parameters{BuildSearchPattern(text)};
     if (limit >= 0) {
         sql += " LIMIT ?";
         parameters.emplace_back(limit);

@@ -495,6 +495,15 @@ bool IPlaylistController::CheckNewSongName(const std::string& playlistName, std:
     }
 }
 
+bool IPlaylistController::SaveEditedPlaylist(PlaylistFile& file, const std::string& playlistName, std::string& error)
+{
+    const bool saved = PlaylistModelSave(file);
+    OnPlaylistModified(playlistName);
+    if (!saved)
+        error = "The playlist could not be written";
+    return saved;
+}
+
 bool IPlaylistController::AddSong(const std::string& playlistName, std::string songName, std::string& error,
                                   bool renameIfExists)
 {
@@ -502,11 +511,7 @@ bool IPlaylistController::AddSong(const std::string& playlistName, std::string s
         return false;
     PlaylistFile file(playlistName, instrumentName, browser, model);
     file.AddSong(songName, -1);
-    const bool saved = PlaylistModelSave(file);
-    OnPlaylistModified(playlistName);
-    if (!saved)
-        error = "The playlist could not be written";
-    return saved;
+    return SaveEditedPlaylist(file, playlistName, error);
 }
 
 bool IPlaylistController::RenameSong(const std::string& playlistName, const std::string& oldName,
@@ -529,11 +534,7 @@ bool IPlaylistController::RenameSong(const std::string& playlistName, const std:
     }
     PlaylistFile file(playlistName, instrumentName, browser, model);
     file.RenameSong(oldName, newName);
-    const bool saved = PlaylistModelSave(file);
-    OnPlaylistModified(playlistName);
-    if (!saved)
-        error = "The playlist could not be written";
-    return saved;
+    return SaveEditedPlaylist(file, playlistName, error);
 }
 
 bool IPlaylistController::RenamePreset(const std::string& playlistName, const std::string& oldName,
@@ -550,11 +551,7 @@ bool IPlaylistController::RenamePreset(const std::string& playlistName, const st
         error = "This preset does not exist.";
         return false;
     }
-    const bool saved = PlaylistModelSave(file);
-    OnPlaylistModified(playlistName);
-    if (!saved)
-        error = "The playlist could not be written";
-    return saved;
+    return SaveEditedPlaylist(file, playlistName, error);
 }
 
 void IPlaylistController::DeleteSongs(const std::string& playlistName, const std::vector<std::string>& songNames)

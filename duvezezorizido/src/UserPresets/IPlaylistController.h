@@ -19,6 +19,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 class IPlaylistsMenu;
 class IPresetManager;
+class PlaylistFile;
 class PresetBrowserController;
 class PresetBrowserModel;
 
@@ -115,6 +116,9 @@ public:
 
     // ---- Song and entry edits of any playlist ----
     bool CheckNewSongName(const std::string& playlistName, std::string& name, std::string& error, bool renameIfExists);
+    // Writes an edited playlist file and records the change; false with the
+    // error text when the file could not be written.
+    bool SaveEditedPlaylist(PlaylistFile& file, const std::string& playlistName, std::string& error);
     virtual bool AddSong(const std::string& playlistName, std::string songName, std::string& error,
                          bool renameIfExists);
     virtual bool RenameSong(const std::string& playlistName, const std::string& oldName, const std::string& newName,
