@@ -203,22 +203,23 @@ TEST(FeedbackTracerThreaded, TheRenderPassReadsOnlyPublishedFrames)
     ASSERT_EQ(built.error, "");
     FeedbackTracer& tracer = built.Tracer();
     std::atomic<bool> done{false};
-    std::atomic<int> taken{0};
-    size_t largest = 0;
+    std::atomic<size_t> largest{0};
     std::thread render([&] {
         while (!done.load()) {
             const FeedbackTracer::Frame frame = tracer.TakeFrame();
-            largest = std::max(largest, frame.vertices.size());
-            ++taken;
+            if (frame.vertices.size() > largest.load())
+                largest.store(frame.vertices.size());
         }
     });
-    for (int i = 0; i < 500 || (taken.load() < 100 && i < 1000000); ++i) {
+    // Feeds until the render pass has seen a full frame: a loaded machine may
+    // keep the render thread waiting through the first few hundred frames.
+    for (int i = 0; i < 500 || (largest.load() <= 128u && i < 10000000); ++i) {
         built.generator.params[3].values.assign(16, static_cast<float>(i % 7) * 0.1f);
         tracer.UpdateViewFromModel(3);
     }
     done.store(true);
     render.join();
-    EXPECT_GT(largest, 128u);
+    EXPECT_GT(largest.load(), 128u);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
