@@ -48,6 +48,11 @@ function(kestrolyn_juce_library target)
   endif()
   target_compile_definitions(${target}_objects PRIVATE ${definitions})
   target_compile_options(${target}_objects PRIVATE -w)
+  # AddressSanitizer checks JUCE's memory accesses; undefined behaviour is looked
+  # for in our own code only.
+  if(KESTROLYN_SANITIZE STREQUAL "address")
+    target_compile_options(${target}_objects PRIVATE -fno-sanitize=undefined)
+  endif()
 
   add_library(${target} INTERFACE)
   add_dependencies(${target} ${target}_objects)

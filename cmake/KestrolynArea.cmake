@@ -59,10 +59,12 @@ option(KESTROLYN_THREADED_TESTS_ONLY "Test programs of the threaded tests alone"
 
 # The sanitized trees compile each area's sources in batches (unity builds): the
 # instrumented code of the inline functions and templates a batch shares is
-# generated once. The plain tree compiles every source alone, so it still catches
-# what a batch hides (a missing include). A batch holds up to eight sources of one
-# folder, so a source added to one folder moves no other folder's batches; names at
-# file scope (an anonymous namespace, static) are unique within a folder.
+# generated once. The test command builds its plain tree in batches too; a plain
+# tree configured without the option compiles every source alone, so it still
+# catches what a batch hides (a missing include). A batch holds up to eight
+# sources of one folder, so a source added to one folder moves no other folder's
+# batches; names at file scope (an anonymous namespace, static) are unique within
+# a folder.
 if(NOT KESTROLYN_SANITIZE STREQUAL "")
   set(unity_default ON)
 else()
@@ -114,8 +116,11 @@ function(kestrolyn_threaded_test_sources sources_variable)
   set(${sources_variable} ${kept} PARENT_SCOPE)
 endfunction()
 
+# With TESTS_ADDRESS_ONLY, the AddressSanitizer tree compiles the area's test
+# sources without UndefinedBehaviorSanitizer's checks, which take as long to compile
+# as the rest of the instrumented test code: the area's library keeps both.
 function(kestrolyn_area target)
-  cmake_parse_arguments(AREA "" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
+  cmake_parse_arguments(AREA "TESTS_ADDRESS_ONLY" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources "")
@@ -160,6 +165,9 @@ function(kestrolyn_area target)
     kestrolyn_warnings(${target}_tests)
     kestrolyn_test_pch(${target}_tests ${AREA_PCH})
     kestrolyn_unity(${target}_tests ${test_sources})
+    if(AREA_TESTS_ADDRESS_ONLY AND KESTROLYN_SANITIZE STREQUAL "address")
+      target_compile_options(${target}_tests PRIVATE -fno-sanitize=undefined)
+    endif()
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "KESTROLYN_DATA_ROOT=${CMAKE_CURRENT_BINARY_DIR}/test-data-root")

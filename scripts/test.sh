@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs every test: the plain build (CTest, then
 # each test program once as a whole process), the engine's tests on a
-# baseline-kernel build, a build under AddressSanitizer and
+# baseline-kernel build, each test program once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
 # Prints the time of each step at the end. With KESTROLYN_DISCARD_BUILDS=1 each
 # build tree is removed once its tests have run (the plain one after the baseline
@@ -124,8 +124,11 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 trap 'stop_xvfb; print_timings' EXIT
 
+# Every tree of the run compiles each folder's sources in batches; a developer's
+# own tree (scripts/build.sh alone) compiles every source alone, which is where a
+# source that leans on its batch-mates' includes shows.
 begin_step "Build"
-BUILD_DIR=$build_dir "$root/scripts/build.sh"
+BUILD_DIR=$build_dir "$root/scripts/build.sh" -DKESTROLYN_UNITY_BUILD=ON
 end_step "build"
 begin_step "Tests"
 run_ctest "$build_dir"
@@ -156,7 +159,6 @@ done < <(test_and_host_programs "$build_dir")
 
 # Again with only the baseline kernels, which processors without AVX2 run: the
 # kernels live in the engine, so the engine's test programs are what this build runs.
-# The plain tree has compiled every source alone: this one compiles them in batches.
 baseline_programs=(engine_tests product_engine_tests kestrolyn_render_tests)
 begin_step "Baseline-kernel build"
 if [ ! -f "$baseline_dir/CMakeCache.txt" ]; then
@@ -180,9 +182,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 begin_step "AddressSanitizer build"
 BUILD_DIR=$asan_dir "$root/scripts/build.sh" -DKESTROLYN_SANITIZE=address -DKESTROLYN_BENCHMARKS=OFF
 end_step "asan build"
-begin_step "AddressSanitizer tests"
-run_ctest "$asan_dir"
-end_step "asan tests (ctest)"
+# Each test program once as a whole process: every test runs once under the
+# sanitizers, and a test that leaves memory behind for a later one to misuse shows.
 begin_step "AddressSanitizer test programs as whole processes"
 run_whole_programs "$asan_dir"
 end_step "asan tests (whole programs)"
