@@ -29,7 +29,7 @@ constexpr const char* kFilledListExtrasViews =
        <smartfilledwithimage title="Grid Packs Filter" x="0" y="30" w="300" h="20" item-h="100" elem-by-row="2"
            padding="10" image-horizontal-padding="10" image-top-padding="5" image-corner="4"/>
        <smartfilledwithimage title="Plain Pictures" x="0" y="150" w="300" h="20" item-h="20"/>
-       <smartfilledcomponent title="List Designers Filter" x="0" y="180" w="300" h="20" item-h="20"
+       <smartfilledcomponent title="List Types Filter" x="0" y="180" w="300" h="20" item-h="20"
            last-element="1" last-element-name="More"/>
        <editablesmartfilledcomponent title="List Artists Filter" x="0" y="210" w="300" h="20" item-h="20"
            last-element="1" last-element-name=" + "/>)";
@@ -57,16 +57,17 @@ protected:
             EXPECT_NE(model.AddOrUpdatePreset(identity, file, 1), 0) << bank;
         }
         // Only "Mine" has a picture.
-        std::filesystem::create_directories(folder / "packs");
+        const std::string packs = folder / "packs";
+        std::filesystem::create_directories(packs);
         {
             juce::Image picture(juce::Image::ARGB, 8, 8, true);
-            juce::FileOutputStream stream(juce::File((folder / "packs" / "Mine.png").string()));
+            juce::FileOutputStream stream(juce::File(packs + "/Mine.png"));
             juce::PNGImageFormat().writeImageToStream(picture, stream);
         }
-        browser.GetBanksController().SetImagesFolder((folder / "packs").string());
+        browser.GetBanksController().SetImagesFolder(packs);
         browser.UpdateSmartFilledControllers(false);
         EXPECT_EQ(tree.Build(false), "");
-        for (const char* list : {"List Packs Filter", "List Designers Filter", "List Artists Filter"})
+        for (const char* list : {"List Packs Filter", "List Types Filter", "List Artists Filter"})
             Widget(list).GetSignalAs<void(int)>("IsEmpty")->connect([this, list](int empty) {
                 emptiness[list].push_back(empty);
             });
@@ -131,7 +132,7 @@ TEST_F(FilledListExtrasTest, IconSizesInPixelsBecomeFractionsOfTheNewItemsWidth)
     // "icon-fontsize" 12 on items created 20 x 20; a list without it keeps 0.
     EXPECT_FLOAT_EQ(Widget("List Packs Filter").GetAttributes().icon.fontSize, 12.0f);
     EXPECT_FLOAT_EQ(Item("List Packs Filter", 0).icon.fontSize, 0.6f);
-    EXPECT_FLOAT_EQ(Item("List Designers Filter", 0).icon.fontSize, 0.0f);
+    EXPECT_FLOAT_EQ(Item("List Types Filter", 0).icon.fontSize, 0.0f);
 }
 
 TEST_F(FilledListExtrasTest, PicturesSitAboveTheCaptionInsetByTheImageAttributes)
@@ -190,7 +191,7 @@ TEST_F(FilledListExtrasTest, PicturesSitAboveTheCaptionInsetByTheImageAttributes
 TEST_F(FilledListExtrasTest, AListShowingOnlyItsLastElementCountsAsEmptyOnceLoaded)
 {
     ASSERT_TRUE(browser.GetArtistsController().GetItems().empty());
-    ASSERT_EQ(browser.GetDesignersController().GetItems(), std::vector<std::string>{"Zed"});
+    ASSERT_EQ(browser.GetTypesController().GetItems(), std::vector<std::string>{"Bass"});
     const struct
     {
         const char* list;
@@ -198,7 +199,7 @@ TEST_F(FilledListExtrasTest, AListShowingOnlyItsLastElementCountsAsEmptyOnceLoad
         int isEmpty;
     } rows[] = {
         {"List Packs Filter", 2, 0},     // two names, no last element
-        {"List Designers Filter", 2, 0}, // one name and the last element
+        {"List Types Filter", 2, 0}, // one name and the last element
         {"List Artists Filter", 1, 1},   // the " + " entry alone
     };
     for (const auto& row : rows) {

@@ -188,13 +188,22 @@ juce::Rectangle<int> SmartFilledWithImage::PictureBounds(const EditableButton& i
             side, side};
 }
 
-void SmartFilledWithImage::OnElementUpdated(EditableButton& item, const std::string& name, bool, bool enabled)
+namespace {
+
+// The caption starts at 0.375 of the item's height, below the picture.
+void SmartFilledWithImagePlaceCaption(EditableButton& item)
 {
     TextDrawable& caption = item.GetTextDrawable();
-    const juce::Rectangle<float> captionBounds = caption.GetBounds();
-    caption.SetBounds(captionBounds.withY(0.375f * static_cast<float>(item.getHeight())));
-    if (!caption.GetEllipsize())
-        caption.SetEllipsize(true);
+    caption.SetBounds(caption.GetBounds().withY(0.375f * static_cast<float>(item.getHeight())));
+}
+
+} // namespace
+
+void SmartFilledWithImage::OnElementUpdated(EditableButton& item, const std::string& name, bool, bool enabled)
+{
+    SmartFilledWithImagePlaceCaption(item);
+    if (!item.GetTextDrawable().GetEllipsize())
+        item.GetTextDrawable().SetEllipsize(true);
 
     const std::string pictureName = PictureName(name);
     std::vector<SmartComponent*> former;
@@ -238,6 +247,8 @@ void SmartFilledWithImage::OnElementUpdated(EditableButton& item, const std::str
 void SmartFilledWithImage::PlaceElementTitle(int index)
 {
     EditableButton& item = *GetItemButtons().at(static_cast<size_t>(index));
+    // Sizing the item placed its caption again.
+    SmartFilledWithImagePlaceCaption(item);
     if (SmartComponent* picture = item.FindChildByName(PictureName(item.GetItem()), false))
         picture->setBounds(PictureBounds(item));
 }
