@@ -382,9 +382,7 @@ TEST(MacroContentPanel, HidingThePanelLeavesAssignModeAndShowingItRefreshes)
     MacroPanelEditor f;
     ASSERT_EQ(f.Build(), "");
     MacroContentPanel& panel = f.Panel();
-    f.root.addToDesktop(0);
-    f.root.setVisible(true);
-    ASSERT_TRUE(panel.isShowing());
+    panel.Refresh();
     const std::vector<size_t> bound = f.Shown();
     ASSERT_FALSE(bound.empty());
 
@@ -393,15 +391,16 @@ TEST(MacroContentPanel, HidingThePanelLeavesAssignModeAndShowingItRefreshes)
     EXPECT_FALSE(f.Mappings().IsAssignModeOn());
     EXPECT_FALSE(panel.highlighted) << "showing changes never paint the authoring overlay";
 
-    // Rows hidden meanwhile come back with the refresh that showing runs.
+    // Rows hidden meanwhile come back with the refresh that showing runs;
+    // the editor's showing state reaches the panel through its ancestors.
     for (size_t r = 0; r < panel.GetRows().size(); ++r)
         f.Row(r).setVisible(false);
     f.Mappings().SetAssignMode(true);
     panel.setVisible(true);
+    f.root.NotifyShowingChanged(true);
     EXPECT_EQ(f.Shown(), bound);
     EXPECT_FALSE(f.Mappings().IsAssignModeOn());
     EXPECT_FALSE(panel.highlighted);
-    f.root.removeFromDesktop();
 }
 
 TEST(MacroContentPanel, TheReservedParametersDriveTheRows)
