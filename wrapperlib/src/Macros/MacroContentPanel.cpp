@@ -378,13 +378,10 @@ void MacroContentPanel::QuitAssignMode()
     LeaveAssignMode(true);
 }
 
-void MacroContentPanel::SetHighlighted(bool on)
+void MacroContentPanel::NotifyShowingChanged(bool showing)
 {
-    if (highlighted != on) {
-        highlighted = on;
-        repaint();
-    }
-    if (on)
+    SmartComponent::NotifyShowingChanged(showing);
+    if (showing)
         Refresh();
     LeaveAssignMode(false);
 }

@@ -95,8 +95,9 @@ public:
     void QuitAssignMode();
 
     // ---- SmartComponent and component ----
-    // The highlight flag; on refreshes; either way assign mode is left.
-    void SetHighlighted(bool on);
+    // The showing-state notification (the base's first): shown refreshes;
+    // either way assign mode is left.
+    void NotifyShowingChanged(bool showing) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;

@@ -369,15 +369,38 @@ TEST(MacroContentPanel, TheAddButtonEntersAndLeavesAssignMode)
     EXPECT_FALSE(add->GetState());
     EXPECT_FLOAT_EQ(f.Value("CurrentMapAssignTargetParamId"), -1.0f);
 
-    // The slot "QuitAssignMode" and the highlight both leave it.
+    // The slot "QuitAssignMode" leaves it.
     f.Mappings().SetAssignMode(true);
     auto quit = panel.GetSlotAs<void()>("QuitAssignMode");
     ASSERT_TRUE(quit.has_value());
     (*quit)();
     EXPECT_FALSE(f.Mappings().IsAssignModeOn());
+}
+
+TEST(MacroContentPanel, HidingThePanelLeavesAssignModeAndShowingItRefreshes)
+{
+    MacroPanelEditor f;
+    ASSERT_EQ(f.Build(), "");
+    MacroContentPanel& panel = f.Panel();
+    panel.Refresh();
+    const std::vector<size_t> bound = f.Shown();
+    ASSERT_FALSE(bound.empty());
+
     f.Mappings().SetAssignMode(true);
-    panel.SetHighlighted(true);
+    panel.setVisible(false);
     EXPECT_FALSE(f.Mappings().IsAssignModeOn());
+    EXPECT_FALSE(panel.highlighted) << "showing changes never paint the authoring overlay";
+
+    // Rows hidden meanwhile come back with the refresh that showing runs;
+    // the editor's showing state reaches the panel through its ancestors.
+    for (size_t r = 0; r < panel.GetRows().size(); ++r)
+        f.Row(r).setVisible(false);
+    f.Mappings().SetAssignMode(true);
+    panel.setVisible(true);
+    f.root.NotifyShowingChanged(true);
+    EXPECT_EQ(f.Shown(), bound);
+    EXPECT_FALSE(f.Mappings().IsAssignModeOn());
+    EXPECT_FALSE(panel.highlighted);
 }
 
 TEST(MacroContentPanel, TheReservedParametersDriveTheRows)

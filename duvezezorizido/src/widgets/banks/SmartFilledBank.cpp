@@ -276,7 +276,7 @@ std::unique_ptr<juce::AccessibilityHandler> SmartFilledBankImage::createAccessib
 
 void SmartFilledBankImage::ConfigureItem(EditableButton& button)
 {
-    SmartFilledWithImage::ConfigureItem(button);
+    (void)button;
     SetNavigationHint(kBankNavigationHint);
 }
 

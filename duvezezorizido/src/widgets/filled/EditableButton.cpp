@@ -286,11 +286,30 @@ void EditableButton::UpdateAfterChildrenLoading() { Button::UpdateAfterChildrenL
 
 int EditableButton::GetIconSide() const { return iconSize == -1 ? getHeight() * 3 / 4 : iconSize; }
 
+void EditableButton::AddDecoration(std::unique_ptr<IDrawable> drawable)
+{
+    if (!drawable)
+        return;
+    drawable->SetRepaintHandler(nullptr);
+    drawable->SetBounds(getLocalBounds().toFloat());
+    decorations.push_back(std::move(drawable));
+    repaint();
+}
+
+void EditableButton::PaintDrawables(juce::Graphics& g)
+{
+    Button::PaintDrawables(g);
+    for (const auto& decoration : decorations)
+        decoration->Draw(g);
+}
+
 void EditableButton::UpdateChildrenBounds()
 {
     Button::UpdateChildrenBounds();
     const int height = getHeight();
     const int width = getWidth();
+    for (const auto& decoration : decorations)
+        decoration->SetBounds(getLocalBounds().toFloat());
     const int side = GetIconSide();
     const int margin = std::max(0, (height - side) / 2);
     if (leadingIcon) {

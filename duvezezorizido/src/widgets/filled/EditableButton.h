@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -69,7 +70,13 @@ public:
     void OnTextChanged(const std::string& text) override;
     const std::string& GetText() const override;
 
+    // ---- Decorations: drawables of the owning list (copies of its declared
+    // graphics), owned, spanning the button, drawn over its own drawables.
+    void AddDecoration(std::unique_ptr<IDrawable> drawable);
+    const std::vector<std::unique_ptr<IDrawable>>& GetDecorations() const { return decorations; }
+
     // ---- SmartComponent
+    void PaintDrawables(juce::Graphics& g) override;
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
     void mouseUp(const juce::MouseEvent& e) override;
@@ -107,6 +114,7 @@ private:
     std::unique_ptr<Button> deleteCross;
     std::unique_ptr<Button> secondButton;
     std::unique_ptr<juce::Component> leadingIcon; // "icon" is the glyph of Button
+    std::vector<std::unique_ptr<IDrawable>> decorations;
     std::string fullCaption;
     bool settingCaption = false;
     bool editable;

@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/widgets/ATopLevelComponent.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
+#include "duvezezorizido/src/graphics/DrawableLine.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
@@ -220,6 +221,12 @@ void SimpleFilledComponent::EmitEmptiness()
         (*isEmpty)(elementCount == 0 ? 1 : 0);
 }
 
+void SimpleFilledComponent::EmitEmptinessBesidesLastElement()
+{
+    if (isEmpty)
+        (*isEmpty)(elementCount <= (attributes.lastElement ? 1 : 0) ? 1 : 0);
+}
+
 void SimpleFilledComponent::EmitAddOrRemove(const std::string& name, bool selected)
 {
     if (addOrRemoveNames)
@@ -366,11 +373,16 @@ void SimpleFilledComponent::InitElementButton(EditableButton& item)
     const int height = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
     item.setSize(height, height);
     item.GetTextDrawable().SetFont(GetTextDrawable().GetFont());
+    // "icon-fontsize" is read in pixels; the items keep it as a fraction of
+    // their width (equal to their height here), as their icon layout expects.
+    ButtonIconAttributes icon = attributes.icon;
+    if (icon.fontSize > 0.0f && item.getWidth() > 0)
+        icon.fontSize /= static_cast<float>(item.getWidth());
     // The icon font is loaded only for lists whose items carry an icon text.
-    if (!attributes.icon.iconText.empty())
-        item.SetIconAttributes(attributes.icon);
+    if (!icon.iconText.empty())
+        item.SetIconAttributes(icon);
     else
-        item.icon = attributes.icon;
+        item.icon = icon;
     if (attributes.previewPanel)
         item.toggle = false;
     ButtonToggleAttributes states;
@@ -412,6 +424,9 @@ void SimpleFilledComponent::InitElementButton(EditableButton& item)
     }
     item.noAlphaHitTest = false;
     SmartComponent::AddListener(&item, this);
+    for (const auto& decoration : itemDecorations)
+        item.AddDecoration(CopyDrawable(decoration.get()));
+    item.UpdateChildrenBounds();
 }
 
 void SimpleFilledComponent::ApplyElementColours(Button& item)
@@ -811,7 +826,28 @@ bool SimpleFilledComponent::CreateSlot(const std::string& name)
 
 // ---- Lifecycle
 
-void SimpleFilledComponent::UpdateAfterChildrenLoading() {}
+void SimpleFilledComponent::UpdateAfterChildrenLoading()
+{
+    // The element's graphics decorate every item instead of the list: the
+    // list keeps copies for its items and draws the declared ones nowhere.
+    const int columns = attributes.elemByRow;
+    const float cellWidth =
+        columns > 0 ? (static_cast<float>(getWidth())
+                       - static_cast<float>(columns - 1) * static_cast<float>(attributes.padding) * zoom)
+                          / static_cast<float>(columns)
+                    : static_cast<float>(getWidth());
+    for (const auto& declared : GetGraphicsDrawables()) {
+        std::unique_ptr<IDrawable> decoration = CopyDrawable(declared.get());
+        decoration->SetParent(static_cast<ADrawable*>(this));
+        if (columns > 0)
+            decoration->SetBounds({0.0f, 0.0f, cellWidth, static_cast<float>(attributes.itemH)});
+        itemDecorations.push_back(std::move(decoration));
+        if (auto* line = dynamic_cast<DrawableLine*>(declared.get()))
+            line->SetLine(0.0f, 0.0f, 0.0f, 0.0f);
+        else
+            declared->SetSubBounds({});
+    }
+}
 
 void SimpleFilledComponent::InitAfterAllGUILoaded()
 {

@@ -183,6 +183,9 @@ public:
     const std::string& GetNavigationHint() const { return accessibilitySuffix; }
     void SetNavigationHint(const std::string& suffix) { accessibilitySuffix = suffix; }
     std::unordered_map<std::string, std::string>& GetItemImageCache() { return imagePathCache; }
+    // The drawables declared as the element's graphics, copied into every
+    // new item (taken out of the list's own drawing after loading).
+    const std::vector<std::unique_ptr<IDrawable>>& GetItemDecorations() const { return itemDecorations; }
     bool IsFocusable() const { return arrowKeyMode; }
     // The layers Tab mode inserts the items into; found from the top-level
     // component when the GUI is loaded unless set.
@@ -201,6 +204,9 @@ protected:
     void EmitSelectedNames();
     // "IsEmpty" with 1 for no item, when requested.
     void EmitEmptiness();
+    // "IsEmpty" with 1 also when the only item is the fixed "last-element"
+    // entry (the list shows no name of its own), when requested.
+    void EmitEmptinessBesidesLastElement();
     // "AddOrRemoveNames" (name, 1 or 0), when requested.
     void EmitAddOrRemove(const std::string& name, bool selected);
     // Appends (name, selected) to the pending changes while tracking is on.
@@ -247,6 +253,7 @@ private:
     int editMaxLength = 0;
     std::string editAllowedCharacters;
     std::unordered_map<std::string, std::string> imagePathCache;
+    std::vector<std::unique_ptr<IDrawable>> itemDecorations;
     MessagePopup* messagePopup = nullptr;     // the editor's, not owned
     TextInputPopup* textInputPopup = nullptr; // the editor's, not owned
     juce::Component::SafePointer<SmartComponent> zoomableParent;

@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
+#include "basictools/xml/XMLUtils.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +84,7 @@ void SmartFilledComponent::InitAfterAllGUILoaded()
         EmitSelectedNames();
     }
     UpdateChildrenBounds();
-    EmitEmptiness();
+    EmitEmptinessBesidesLastElement();
 }
 
 void SmartFilledComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e)
@@ -135,8 +137,32 @@ SmartFilledComponent::RowEdges SmartFilledComponent::GetRowEdges(const std::stri
     return edges;
 }
 
-SmartFilledWithImage::SmartFilledWithImage(const std::string& name, const FilledComponentAttributes& attributes)
-    : SmartFilledComponent(name, attributes)
+std::unique_ptr<SmartComponent> SmartFilledWithImage::Create(const xml_tools::Node* node, const std::string& name,
+                                                            DeclarativeUI::SShared& shared)
+{
+    FilledComponentAttributes attributes;
+    GetFilledAttribute(attributes, node, shared);
+    return std::make_unique<SmartFilledWithImage>(name, attributes, ReadImageLayout(node, shared));
+}
+
+SmartFilledWithImage::ImageLayout SmartFilledWithImage::ReadImageLayout(const xml_tools::Node* node,
+                                                                        DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    const auto read = [&](const char* attribute, int32_t fallback) {
+        return XMLUtils::GetAttributeWithMax<int32_t>(attribute, node, style, fallback, shared.numericConstants,
+                                                      INT32_MAX);
+    };
+    ImageLayout layout;
+    layout.horizontalPadding = read("image-horizontal-padding", 15);
+    layout.topPadding = read("image-top-padding", 15);
+    layout.corner = read("image-corner", 0);
+    return layout;
+}
+
+SmartFilledWithImage::SmartFilledWithImage(const std::string& name, const FilledComponentAttributes& attributes,
+                                           const ImageLayout& layout)
+    : SmartFilledComponent(name, attributes), imageLayout(layout)
 {
     arrowKeyMode = false;
     focusResultsAfterClick = true;
@@ -148,25 +174,83 @@ SmartFilledWithImage::SmartFilledWithImage(const std::string& name)
 {
 }
 
-void SmartFilledWithImage::ConfigureItem(EditableButton& button)
+std::string SmartFilledWithImage::PictureName(const std::string& name) const
 {
-    const std::string prefix = GetComponentName() + " image ";
-    std::vector<std::string> former;
-    for (juce::Component* child : button.getChildren())
-        if (auto* smart = dynamic_cast<SmartComponent*>(child);
-            smart != nullptr && smart->GetComponentName().rfind(prefix, 0) == 0)
-            former.push_back(smart->GetComponentName());
-    for (const std::string& name : former)
-        button.RemoveSmartChildByName(name, false);
-    if (GetFilterController() == nullptr || button.GetItem().empty())
+    return GetComponentName() + " image " + name;
+}
+
+juce::Rectangle<int> SmartFilledWithImage::PictureBounds(const EditableButton& item) const
+{
+    const float z = GetZoom();
+    const int padding = static_cast<int>(static_cast<float>(imageLayout.horizontalPadding) * z);
+    const int side = std::max(item.getWidth() - 2 * padding, 0);
+    return {item.getX() + padding, item.getY() + static_cast<int>(static_cast<float>(imageLayout.topPadding) * z),
+            side, side};
+}
+
+namespace {
+
+// The caption starts at 0.375 of the item's height, below the picture.
+void SmartFilledWithImagePlaceCaption(EditableButton& item)
+{
+    TextDrawable& caption = item.GetTextDrawable();
+    caption.SetBounds(caption.GetBounds().withY(0.375f * static_cast<float>(item.getHeight())));
+}
+
+} // namespace
+
+void SmartFilledWithImage::OnElementUpdated(EditableButton& item, const std::string& name, bool, bool enabled)
+{
+    SmartFilledWithImagePlaceCaption(item);
+    if (!item.GetTextDrawable().GetEllipsize())
+        item.GetTextDrawable().SetEllipsize(true);
+
+    const std::string pictureName = PictureName(name);
+    std::vector<SmartComponent*> former;
+    for (const ChildEntry& entry : item.GetSmartChildren())
+        if (entry.name != pictureName)
+            former.push_back(entry.child.get());
+    for (SmartComponent* child : former) {
+        SmartComponent::RemoveListener(child, this);
+        item.RemoveAndDeleteSmartChild(child);
+    }
+
+    const std::string path = GetFilterController() != nullptr ? GetFilterController()->GetImagePath(name) : "";
+    if (path.empty())
         return;
-    auto picture = std::make_unique<SmartComponent>(prefix + button.GetItem());
-    const std::string path = GetFilterController()->GetImagePath(button.GetItem());
-    std::error_code ignored;
-    // A missing picture leaves the child without image.
-    if (!path.empty() && std::filesystem::exists(path, ignored))
-        picture->SetImageAttribute("image", path, false);
-    button.AddSmartChild(std::move(picture));
+    SmartComponent* picture = item.FindChildByName(pictureName, false);
+    if (picture == nullptr) {
+        auto created = std::make_unique<SmartComponent>(pictureName);
+        created->setInterceptsMouseClicks(false, false);
+        created->checkBounds = false;
+        created->SetParent(static_cast<ADrawable*>(this));
+        created->setAlpha(item.getAlpha());
+        created->setVisible(item.isVisible());
+        created->setBounds(PictureBounds(item));
+        if (imageLayout.corner > 0) {
+            // All four corners; the drawable applies the scale when it draws.
+            created->SetRoundedCorners(15);
+            created->SetRoundedCornersSize(static_cast<float>(imageLayout.corner));
+        }
+        picture = created.get();
+        item.AddSmartChild(std::move(created));
+        // Owned by the item, shown as a child of the list: list coordinates.
+        addChildComponent(picture);
+    }
+    // A path the image manager cannot read leaves the picture without image.
+    if (!picture->SetImageAttribute("bg-image", path, false))
+        picture->RemoveImageAttribute("bg-image");
+    picture->setVisible(enabled);
+    picture->repaint();
+}
+
+void SmartFilledWithImage::PlaceElementTitle(int index)
+{
+    EditableButton& item = *GetItemButtons().at(static_cast<size_t>(index));
+    // Sizing the item placed its caption again.
+    SmartFilledWithImagePlaceCaption(item);
+    if (SmartComponent* picture = item.FindChildByName(PictureName(item.GetItem()), false))
+        picture->setBounds(PictureBounds(item));
 }
 
 namespace {

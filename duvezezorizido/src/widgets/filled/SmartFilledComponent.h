@@ -64,22 +64,47 @@ protected:
     void ConfigureButton(EditableButton& button) override { ConfigureItem(button); }
 };
 
-// The filter list whose items each carry the controller's picture of the name;
-// reached with Tab.
+// Paddings and corner radius of the pictures of SmartFilledWithImage, in
+// pixels before zoom.
+struct SmartFilledImageLayout
+{
+    int32_t horizontalPadding = 15;
+    int32_t topPadding = 15;
+    int32_t corner = 0;
+};
+
+// The filter list whose items each carry the controller's picture of the name,
+// a square above the caption; reached with Tab.
 class SmartFilledWithImage : public SmartFilledComponent
 {
 public:
-    SmartFilledWithImage(const std::string& name, const FilledComponentAttributes& attributes);
+    using ImageLayout = SmartFilledImageLayout;
+
+    // The filled attributes, then "image-horizontal-padding" (15),
+    // "image-top-padding" (15) and "image-corner" (0).
     static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
-                                                  DeclarativeUI::SShared& shared)
-    {
-        return CreateFilled<SmartFilledWithImage>(node, name, shared);
-    }
+                                                  DeclarativeUI::SShared& shared);
+    static ImageLayout ReadImageLayout(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+
+    SmartFilledWithImage(const std::string& name, const FilledComponentAttributes& attributes,
+                         const ImageLayout& layout = ImageLayout());
     explicit SmartFilledWithImage(const std::string& name);
 
-    // The picture child "<list name> image <item>" with the controller's image
-    // path for the item (replacing the one of a former text).
-    void ConfigureItem(EditableButton& button) override;
+    const ImageLayout& GetImageLayout() const { return imageLayout; }
+    // "<list name> image <name>".
+    std::string PictureName(const std::string& name) const;
+
+    // The caption moves below the picture; children of former texts go; the
+    // picture child is created when the controller has a path for the name
+    // and shown while the item is enabled.
+    void OnElementUpdated(EditableButton& item, const std::string& name, bool selected, bool available) override;
+    // The picture follows its item: a square inset by the horizontal padding.
+    void PlaceElementTitle(int index) override;
+
+private:
+    juce::Rectangle<int> PictureBounds(const EditableButton& item) const;
+
+    ImageLayout imageLayout;
 };
 
 // The filter list whose items show the image file their text names, at the
