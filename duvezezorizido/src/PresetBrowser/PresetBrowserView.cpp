@@ -124,8 +124,11 @@ std::vector<int> PresetBrowser::GetSelectedRows() const
 
 void PresetBrowser::FocusResultList()
 {
-    if (resultList != nullptr)
-        resultList->ShowAndFocus();
+    if (resultList == nullptr)
+        return;
+    // The list takes its keys (liking, escape) once it has been focused so.
+    resultList->setWantsKeyboardFocus(true);
+    resultList->ShowAndFocus();
 }
 
 int32_t PresetBrowser::SortKindOfColumn(int column, int thirdChoice)

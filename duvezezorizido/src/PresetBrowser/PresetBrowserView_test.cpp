@@ -83,7 +83,13 @@ std::string PresetBrowserViewXml(bool withFilters = true, const std::string& ext
     if (withFilters)
         xml += R"(<smartfilledcomponent title="List Packs Filter" x="0" y="0" w="100" h="20" item-h="20"/>)"
                R"(<smartfilledcomponent title="List Types Filter" x="100" y="0" w="100" h="20" item-h="20"/>)";
-    xml += R"(<smartsearchbarpresetbrowser title="searchbar" x="200" y="0" w="200" h="20"/>)"
+    // The search bar needs its result dialog with the filter zones.
+    xml += R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="400" h="300">)";
+    for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "Designer", "Artist"})
+        xml += std::string(R"(<label title=")") + category + R"( Filter Zone" x="0" y="0" w="400" h="50">)" +
+               R"(<label title=")" + category + R"( Filter Result" x="0" y="0" w="400" h="45"/></label>)";
+    xml += R"(</search-result-dialog>)"
+           R"(<smartsearchbarpresetbrowser title="searchbar" x="200" y="0" w="200" h="20"/>)"
            R"(<button title="Liked" x="0" y="20" w="40" h="20"/>)"
            R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="40" w="300" h="20" )" +
            style +
