@@ -228,18 +228,23 @@ void PresetBrowser::OnLikedChanged(const std::map<int, SBrowserRow>& rows)
     // Each file takes the state; one statement then stores every stored one.
     std::vector<std::string> likedKeys;
     std::vector<std::string> unlikedKeys;
+    bool failed = false;
     for (const auto& [row, shown] : rows) {
         if (row < 0 || static_cast<size_t>(row) >= rowKeys.size())
             continue;
         const std::string key = std::to_string(rowKeys[static_cast<size_t>(row)]);
         if (controller->SetFavorite(key, shown.liked, row == model->currentIndex, row, false))
             (shown.liked ? likedKeys : unlikedKeys).push_back(key);
+        else
+            failed = true;
     }
     model->SetFavorites(likedKeys, true);
     model->SetFavorites(unlikedKeys, false);
     if (model->browsing.favouritesFirst ||
         controller->GetCurrentFilterCategory() == PresetBrowserController::kLikedPresetsCategory)
         Requery();
+    else if (failed)
+        FillResultRows(); // a row whose file kept its state shows it again
 }
 
 // ---- PresetsResultListHeader::IListener

@@ -276,6 +276,17 @@ TEST_F(PresetBrowserViewTest, LikedChangesReachTheFilesAndTheDatabase)
     EXPECT_EQ(FavoriteCount(), 0);
 }
 
+TEST_F(PresetBrowserViewTest, ALikeThatCannotBeWrittenLeavesTheRowUnliked)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    std::filesystem::remove(paths[1]);
+    view.GetResultList()->SetLiked({0, 1}, true);
+    EXPECT_TRUE(view.GetResultList()->GetRows()[0].liked);
+    EXPECT_FALSE(view.GetResultList()->GetRows()[1].liked);
+    EXPECT_EQ(FavoriteCount(), 1);
+}
+
 TEST_F(PresetBrowserViewTest, ALikeFromTheControllerMarksTheViewsRow)
 {
     guitest::Tree tree(PresetBrowserViewXml(), &manager);
