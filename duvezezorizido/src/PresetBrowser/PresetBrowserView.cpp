@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -147,6 +148,11 @@ void PresetBrowser::FillResultRows()
 {
     if (resultList == nullptr)
         return;
+    // The selection follows its presets (by key) into the new rows.
+    std::set<int64_t> selectedKeys;
+    for (const int row : resultList->GetSelection())
+        if (row >= 0 && static_cast<size_t>(row) < rowKeys.size())
+            selectedKeys.insert(rowKeys[static_cast<size_t>(row)]);
     std::vector<SBrowserRow> rows;
     rowKeys.clear();
     if (PresetBrowserModel* model = Model()) {
@@ -166,6 +172,12 @@ void PresetBrowser::FillResultRows()
         }
     }
     resultList->SetRows(std::move(rows));
+    std::vector<int> selection;
+    for (size_t i = 0; i < rowKeys.size(); ++i)
+        if (selectedKeys.count(rowKeys[i]) != 0)
+            selection.push_back(static_cast<int>(i));
+    if (selection != resultList->GetSelection())
+        resultList->SetSelection(selection, false);
     if (controller != nullptr)
         controller->selectedRows = resultList->GetSelection();
     if (header != nullptr)

@@ -389,6 +389,30 @@ TEST_F(PresetBrowserViewTest, TheSelectedRowsAreTheControllers)
     }
 }
 
+TEST_F(PresetBrowserViewTest, DeletingTheSelectedRowsRefreshesTheList)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    view.GetResultList()->SetSelection({0, 2}, false);
+    EXPECT_EQ(browser->DeleteSelectedPresets(), 2u);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Bravo"});
+    EXPECT_FALSE(std::filesystem::exists(paths[0]));
+    EXPECT_TRUE(std::filesystem::exists(paths[1]));
+    EXPECT_TRUE(browser->selectedRows.empty());
+    EXPECT_TRUE(view.GetSelectedRows().empty());
+}
+
+TEST_F(PresetBrowserViewTest, TheSelectionFollowsItsPresetsThroughANewOrder)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    view.GetResultList()->SetSelection({0}, false); // Alpha
+    view.GetResultListHeader()->NotifySortChanged(0, 0, true);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
+    EXPECT_EQ(view.GetSelectedRows(), std::vector<int>{2});
+    EXPECT_EQ(browser->selectedRows, std::vector<int>{2});
+}
+
 TEST_F(PresetBrowserViewTest, ChoosingTheLikedEntryFocusesTheResultList)
 {
     guitest::Tree tree(
