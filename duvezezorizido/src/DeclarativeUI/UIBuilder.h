@@ -29,6 +29,10 @@ class Layout;
 class TabbedGroup;
 class Tooltip;
 class ColorSelector;
+class BrowserToolbarPreset;
+class Button;
+class SmartSearchBarPresetBrowser;
+class TagsListComponent;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -385,6 +389,18 @@ public:
     std::vector<Layout*> layouts;
     // Keyboard-accessibility layers of the GUI; built once the GUI is loaded.
     std::unique_ptr<AccessibilityLayersManager> accessibilityLayers;
+
+    // Preset browser widgets for the editor's browser views, found after the
+    // build (FindPresetBrowserWidgets); not owned, null when absent.
+    BrowserToolbarPreset* toolbarPreset = nullptr;
+    SmartSearchBarPresetBrowser* searchBar = nullptr;
+    Button* allSoundsButton = nullptr;
+    Button* presetLibraryButton = nullptr;
+    TagsListComponent* tagsList = nullptr;
+    // Each reference still null takes the registered widget of its exact name
+    // ("ToolbarPreset", "searchbar", "All Sounds Button", "Toolbar_Preset_Lib",
+    // "Tags List") when it has the expected type.
+    void FindPresetBrowserWidgets();
 
 protected:
     // The "val" of the definition's child at the current item index of the

@@ -187,6 +187,8 @@ void UIBuilder::RunInitialisationPasses()
             if (action)
                 action->onAllGUILoaded();
         accessibilityLayers->BuildLayers(shared);
+        if (!Resources::IsUnitTestHost())
+            FindPresetBrowserWidgets();
     }
     const Performance::ScopedTimer timer("InitAsynchronouslyAtTheEnd (not asynchronous for now)", 1, "timing",
                                          performanceManager);

@@ -131,7 +131,7 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"slider", 0, true, false, "slider"},
         {"", 0, false, true, "product"},
         {"productpanel", 0, true, true, "product"},
-        {"presetbrowser", 0, false, true, ""},
+        {"presetbrowser", 0, true, true, ""},
         {"presetbrowser", 1, true, false, ""},
         {"preset-viewer", 2, true, false, ""},
         {"toolbarmidiconfig", 1, true, false, ""},

@@ -21,6 +21,7 @@ namespace Vellmar::DuveZezorizIdo {
 class BrowserToolbarPreset;
 class IPlaylistController;
 class IPresetManager;
+class PresetBrowser;
 class PresetBrowserModel;
 class PresetCataloguePopulation;
 class SmartComponent;
@@ -389,6 +390,10 @@ public:
     void InitTags();
     TagsListModel& GetTagsListModel();
     std::shared_ptr<TagsListModel> mTagsListModel;
+
+    // The browser view (PresetBrowserView.h) while it is attached; not owned.
+    // UpdatePresetList refills its rows, SetFavorite marks its row.
+    PresetBrowser* presetBrowserView = nullptr;
 
 private:
     std::string mDatabasePath;

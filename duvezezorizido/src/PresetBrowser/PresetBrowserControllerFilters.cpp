@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSearchQuery.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 
@@ -170,10 +171,12 @@ void PresetBrowserController::UpdatePresetList(bool keepSelection, bool notify)
     if (mModel == nullptr)
         return;
     std::string joins;
-    const std::vector<std::string> conditions = BuildFilterClauses(false, joins);
+    std::vector<std::string> conditions = BuildFilterClauses(false, joins);
     BrowserConditions own = BuildBrowserConditions();
     const std::string& search = mModel->browsing.searchText;
     const PresetBrowsingState& state = mModel->browsing;
+    if (state.featuredOnly)
+        conditions.emplace_back("(f.preset_key IS NOT NULL)");
     // With matching on, a preset must carry every selected style.
     std::string grouping;
     const size_t styles = mStylesController.GetSelection().size();
@@ -189,6 +192,8 @@ void PresetBrowserController::UpdatePresetList(bool keepSelection, bool notify)
     mFilterParameters = std::move(own.parameters);
     mModel->ClearResults();
     ExecuteFilterStatement(mLastPresetStatement, ReadSearchResultRow, mModel);
+    if (presetBrowserView != nullptr)
+        presetBrowserView->FillResultRows();
 }
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)

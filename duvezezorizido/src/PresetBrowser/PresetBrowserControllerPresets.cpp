@@ -14,6 +14,7 @@
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
@@ -96,6 +97,8 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool liked, bo
                                        [&](const PresetBrowserRow& entry) { return entry.presetKey == numericKey; });
              found != rows.end())
         found->identity.liked = liked;
+    if (presetBrowserView != nullptr)
+        presetBrowserView->MarkRowLiked(preset.id, liked);
     if (updateEditor) {
         PresetData current = mPresetManager.GetCurrentPresetData();
         PresetDataId& shown = PresetBrowserControllerIsPartFamily(current.id.instrumentId) && current.id.mode == 0 &&

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/DropPresetComponent.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
 namespace Vellmar::DuveZezorizIdo {
@@ -18,6 +19,15 @@ std::unique_ptr<SmartComponent> CreatePresetBrowserStandIn(UIBuilder& builder, c
         return nullptr;
     buildChildren = false;
     return std::make_unique<SmartComponent>(name);
+}
+
+// The browser view in the main slot; part slots keep the stand-in.
+std::unique_ptr<SmartComponent> CreatePresetBrowser(UIBuilder& builder, const xml_tools::Node* node,
+                                                    const std::string& name, bool& buildChildren)
+{
+    if (builder.shared.slotIndex != 0)
+        return CreatePresetBrowserStandIn(builder, node, name, buildChildren);
+    return std::make_unique<PresetBrowser>(name, builder.GetPresetManager());
 }
 
 // The main slot asks the product's widget hook first.
@@ -67,7 +77,7 @@ void RegisterPresetBrowserWidgets()
 {
     DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
     registry.Register({"preset-viewer"}, CreatePresetBrowserStandIn);
-    registry.Register({"presetbrowser"}, CreatePresetBrowserStandIn);
+    registry.Register({"presetbrowser"}, CreatePresetBrowser);
     registry.Register({"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset);
     registry.Register({"droppresetcomponent"}, CreateDropPresetComponent);
     registry.Register({"presetbrowserresultlist"}, CreatePresetBrowserResultList);

@@ -14,6 +14,8 @@ struct PresetBrowsingState
     int32_t listMode = 0;
     bool favouritesFirst = false;
     bool featuredFirst = false;
+    // Only the instrument's featured presets.
+    bool featuredOnly = false;
     int32_t primarySortKind = 1;
     bool primaryDescending = false;
     int32_t secondarySortKind = 3;

@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/Json/TagFile.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 
@@ -203,9 +204,13 @@ void TagsListComponent::PostSelectionRefresh()
 {
     std::weak_ptr<TagsListModel> weak = model.weak_from_this();
     juce::MessageManager::callAsync([weak] {
-        if (const auto owner = weak.lock())
+        if (const auto owner = weak.lock()) {
             if (TagsListComponent* shown = owner->GetList())
                 shown->Refresh(false);
+            // The browser view clears its pointer when it goes.
+            if (PresetBrowser* view = owner->GetController().presetBrowserView)
+                view->FocusResultList();
+        }
     });
 }
 

@@ -1,0 +1,511 @@
+// The browser view built from GUI XML over a real browser controller and
+// database on preset files in a temporary preset root, and the builder's
+// references to the browser widgets.
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
+#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+class PresetBrowserViewWrapper : public IPresetParamWrapper
+{
+public:
+    void SetFilterMode(uint32_t, uint32_t) override {}
+    uint32_t GetFilterMode() const override { return 0; }
+    bool ApplyPresetToParameters(const PresetData& preset, uint32_t, bool) override
+    {
+        applied.push_back(preset.id.name);
+        return true;
+    }
+    bool BuildPresetFromParameters(PresetData&, uint32_t) override { return false; }
+    std::vector<uint32_t> GetParameterIds(uint32_t) const override { return {}; }
+    std::string GetParameterName(uint32_t) const override { return {}; }
+
+    std::vector<std::string> applied;
+};
+
+class PresetBrowserViewManager : public IPresetManager
+{
+public:
+    PresetBrowserViewManager()
+    {
+        auto owned = std::make_unique<PresetBrowserViewWrapper>();
+        wrapper = owned.get();
+        mPresetParamWrapper = std::move(owned);
+        mPresetLoader = std::make_unique<PresetLoader>(*this);
+    }
+    PresetBrowserViewWrapper* wrapper = nullptr;
+};
+
+struct PresetBrowserViewPreset
+{
+    const char* name;
+    const char* type;
+    const char* subtype;
+    const char* designer;
+};
+
+// Name, type and designer orders all differ.
+constexpr PresetBrowserViewPreset kPresetBrowserViewPresets[] = {
+    {"Alpha", "Lead", "", "Max"},
+    {"Bravo", "Bass", "Piano", "Zed"},
+    {"Charlie", "Keys", "", "Amy"},
+};
+
+std::string PresetBrowserViewXml(bool withFilters = true, const std::string& extra = {})
+{
+    const std::string style = resultlisttest::kStyle;
+    std::string xml = R"(<presetbrowser title="Browser" x="0" y="0" w="400" h="300">)" + extra;
+    if (withFilters)
+        xml += R"(<smartfilledcomponent title="List Packs Filter" x="0" y="0" w="100" h="20" item-h="20"/>)"
+               R"(<smartfilledcomponent title="List Types Filter" x="100" y="0" w="100" h="20" item-h="20"/>)";
+    // The search bar needs its result dialog with the filter zones.
+    xml += R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="400" h="300">)";
+    for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "Designer", "Artist"})
+        xml += std::string(R"(<label title=")") + category + R"( Filter Zone" x="0" y="0" w="400" h="50">)" +
+               R"(<label title=")" + category + R"( Filter Result" x="0" y="0" w="400" h="45"/></label>)";
+    xml += R"(</search-result-dialog>)"
+           R"(<smartsearchbarpresetbrowser title="searchbar" x="200" y="0" w="200" h="20"/>)"
+           R"(<button title="Liked" x="0" y="20" w="40" h="20"/>)"
+           R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="40" w="300" h="20" )" +
+           style +
+           R"(><button title="PRL Header Favorites Button" x="0" y="0" w="20" h="20"/>)"
+           R"(<button title="PRL Header Featured Button" x="40" y="0" w="20" h="20"/>)"
+           R"(<button title="PRL Header Random" x="60" y="0" w="20" h="20"/>)"
+           R"(</presetbrowserresultlistheader>)"
+           R"(<presetbrowserresultlist title="PRL Body" x="0" y="60" w="300" h="200" )" +
+           style + "/></presetbrowser>";
+    return xml;
+}
+
+// Three catalogued presets of a user bank, the browser controller over them
+// and the browser view built from XML.
+struct PresetBrowserViewTest : testing::Test
+{
+    PresetBrowserViewTest()
+    {
+        juce::MessageManager::getInstance();
+        model.AddInstrumentsAndVariations({kOwnInstrumentId});
+        browser = std::make_shared<PresetBrowserController>(databasePath, manager, std::vector<std::string>{});
+        manager.SetBrowserController(browser);
+        browser->SetModel(&model);
+        for (const PresetBrowserViewPreset& fixture : kPresetBrowserViewPresets) {
+            PresetData preset;
+            preset.id.name = fixture.name;
+            preset.id.bankName = "Mine";
+            preset.id.type = fixture.type;
+            preset.id.subtype = fixture.subtype;
+            preset.id.soundDesigner = fixture.designer;
+            preset.id.instrumentId = kOwnInstrumentId;
+            const std::filesystem::path path = root / "Kestrolyn One/User/Mine" / fixture.name;
+            EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+            keys.push_back(model.AddOrUpdatePreset(preset.id, path.string(), 1));
+            paths.push_back(path.string());
+        }
+        browser->UpdatePresetList(false, false);
+    }
+    ~PresetBrowserViewTest() override { manager.SetBrowserController(nullptr); }
+
+    PresetBrowser& Built(guitest::Tree& tree)
+    {
+        EXPECT_EQ(tree.Build(), "");
+        return tree.As<PresetBrowser>("Browser");
+    }
+    static std::vector<std::string> Names(PresetBrowser& view)
+    {
+        std::vector<std::string> names;
+        for (const SBrowserRow& row : view.GetResultList()->GetRows())
+            names.push_back(row.columns[0]);
+        return names;
+    }
+    int FavoriteCount() { return model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id WHERE favorite = 1"); }
+    bool FileLiked(size_t fixture)
+    {
+        PresetData preset;
+        EXPECT_TRUE(PresetData::ReadPresetFile(paths.at(fixture), preset, 3));
+        return preset.id.liked;
+    }
+
+    testsupport::TempFolder folder;
+    std::filesystem::path root{folder.path};
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    std::string databasePath = (root / "db.db3").string();
+    PresetBrowserModel model{databasePath, {GetInstrumentName(kOwnInstrumentId, true)}};
+    PresetBrowserViewManager manager;
+    std::shared_ptr<PresetBrowserController> browser;
+    std::vector<int64_t> keys;
+    std::vector<std::string> paths;
+};
+
+TEST_F(PresetBrowserViewTest, FindsItsChildrenAndAttachesToTheController)
+{
+    {
+        guitest::Tree tree(PresetBrowserViewXml(), &manager);
+        PresetBrowser& view = Built(tree);
+        EXPECT_EQ(view.GetController(), browser.get());
+        EXPECT_EQ(browser->presetBrowserView, &view);
+        EXPECT_EQ(browser->GetBrowserComponent(), &view);
+        EXPECT_EQ(view.GetResultList(), &tree.Widget("PRL Body"));
+        EXPECT_EQ(view.GetResultListHeader(), &tree.Widget("PRL Header"));
+        EXPECT_EQ(view.GetSearchBar(), &tree.Widget("searchbar"));
+        EXPECT_EQ(view.GetLikedEntry(), &tree.Widget("Liked"));
+        EXPECT_EQ(view.GetTagsList(), nullptr);
+        EXPECT_FALSE(view.GetResultList()->HandlesRowsItself());
+    }
+    // Gone with the view: a later search reaches nothing.
+    EXPECT_EQ(browser->presetBrowserView, nullptr);
+    EXPECT_EQ(browser->GetBrowserComponent(), nullptr);
+    browser->UpdatePresetList(true, true);
+    EXPECT_EQ(model.resultRows.size(), 3u);
+}
+
+TEST_F(PresetBrowserViewTest, WithoutControllerTheViewDrivesNothing)
+{
+    IPresetManager bare;
+    // The search bar and the lists need the controller; the view alone builds.
+    guitest::Tree listOnly(R"(<presetbrowser title="Browser" x="0" y="0" w="100" h="100"/>)", &bare);
+    ASSERT_EQ(listOnly.Build(), "");
+    PresetBrowser& view = listOnly.As<PresetBrowser>("Browser");
+    EXPECT_EQ(view.GetController(), nullptr);
+    EXPECT_EQ(view.GetResultList(), nullptr);
+    view.FillResultRows();
+    view.OnRowActivated(0, 1);
+    view.OnFavoritesFilterChanged(true, true);
+    EXPECT_TRUE(view.GetSelectedRows().empty());
+    EXPECT_EQ(browser->presetBrowserView, nullptr);
+}
+
+TEST_F(PresetBrowserViewTest, WithoutTheFilterListsTheBuildFails)
+{
+    guitest::Tree tree(PresetBrowserViewXml(false), &manager);
+    EXPECT_EQ(tree.Build(), "[PresetBrowserController] Missing filter widgets List Packs Filter and Grid Packs Filter");
+}
+
+TEST_F(PresetBrowserViewTest, RowsFollowEverySearch)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    PresetBrowserResultList& list = *view.GetResultList();
+    ASSERT_EQ(list.GetRowCount(), 3);
+    std::vector<std::string> shown;
+    for (int row = 0; row < 3; ++row)
+        shown.push_back(list.GetCellText(row, 0) + "|" + list.GetCellText(row, 1) + "|" + list.GetCellText(row, 2));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Alpha|Lead|Max", "Bravo|Bass > Piano|Zed", "Charlie|Keys|Amy"}));
+    EXPECT_EQ(view.GetRowKeys(), keys);
+    EXPECT_EQ(view.GetResultListHeader()->GetCountText(), "3 presets");
+
+    model.browsing.searchText = "rav";
+    browser->UpdatePresetList(true, true);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Bravo"});
+    EXPECT_EQ(view.GetRowKeys(), std::vector<int64_t>{keys[1]});
+    EXPECT_EQ(view.GetResultListHeader()->GetCountText(), "1 preset");
+    EXPECT_FALSE(list.GetRows()[0].liked);
+    EXPECT_FALSE(list.GetRows()[0].multiPart);
+}
+
+TEST_F(PresetBrowserViewTest, AClickOrRightClickLoadsTheRowAndADoubleClickDoesNot)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    const struct
+    {
+        int row;
+        int type;
+        const char* loaded;
+    } rows[] = {{1, 0, ""}, {1, 1, "Bravo"}, {2, 2, "Charlie"}, {7, 1, ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.row) + " type " + std::to_string(row.type));
+        manager.wrapper->applied.clear();
+        view.GetResultList()->NotifyRowActivated(row.row, row.type);
+        if (*row.loaded == '\0') {
+            EXPECT_TRUE(manager.wrapper->applied.empty());
+            continue;
+        }
+        // Once: the list leaves the loading to the view.
+        EXPECT_EQ(manager.wrapper->applied, std::vector<std::string>{row.loaded});
+        EXPECT_EQ(manager.GetCurrentPresetId().name, row.loaded);
+        EXPECT_EQ(model.currentIndex, row.row);
+    }
+}
+
+TEST_F(PresetBrowserViewTest, LikedChangesReachTheFilesAndTheDatabase)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    PresetBrowserResultList& list = *view.GetResultList();
+    list.SetLiked({0, 2}, true);
+    EXPECT_EQ(FavoriteCount(), 2);
+    EXPECT_TRUE(FileLiked(0));
+    EXPECT_FALSE(FileLiked(1));
+    EXPECT_TRUE(FileLiked(2));
+    EXPECT_TRUE(model.resultRows[2].identity.liked);
+    list.SetLiked({0}, false);
+    EXPECT_EQ(FavoriteCount(), 1);
+    EXPECT_FALSE(FileLiked(0));
+    EXPECT_EQ(Names(view).size(), 3u);
+
+    // Under the favourites filter an unliked row leaves the list.
+    view.GetResultListHeader()->NotifyFavoritesFilter(true, true);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Charlie"});
+    list.SetLiked({0}, false);
+    EXPECT_TRUE(Names(view).empty());
+    EXPECT_EQ(FavoriteCount(), 0);
+}
+
+TEST_F(PresetBrowserViewTest, ALikeThatCannotBeWrittenLeavesTheRowUnliked)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    std::filesystem::remove(paths[1]);
+    view.GetResultList()->SetLiked({0, 1}, true);
+    EXPECT_TRUE(view.GetResultList()->GetRows()[0].liked);
+    EXPECT_FALSE(view.GetResultList()->GetRows()[1].liked);
+    EXPECT_EQ(FavoriteCount(), 1);
+}
+
+TEST_F(PresetBrowserViewTest, ALikeFromTheControllerMarksTheViewsRow)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    // The toolbar's path: by key, without row.
+    ASSERT_TRUE(browser->SetFavorite(std::to_string(keys[1]), true, false, -1, true));
+    EXPECT_TRUE(view.GetResultList()->GetRows()[1].liked);
+    EXPECT_EQ(FavoriteCount(), 1);
+    PresetDataId other;
+    other.name = "Bravo";
+    other.type = "Bass";
+    other.subtype = "Organ";
+    EXPECT_FALSE(view.MarkRowLiked(other, false));
+    other.subtype = "Piano";
+    EXPECT_TRUE(view.MarkRowLiked(other, false));
+    EXPECT_FALSE(view.GetResultList()->GetRows()[1].liked);
+    EXPECT_EQ(FavoriteCount(), 1); // a mark only
+}
+
+TEST_F(PresetBrowserViewTest, HeaderFiltersShowLikedOrFeaturedPresets)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    PresetsResultListHeader& header = *view.GetResultListHeader();
+    ASSERT_TRUE(browser->SetFavorite(std::to_string(keys[1]), true, false, -1, true));
+    header.NotifyFavoritesFilter(true, true);
+    EXPECT_EQ(browser->GetCurrentFilterCategory(), PresetBrowserController::kLikedPresetsCategory);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Bravo"});
+    header.NotifyFavoritesFilter(false, true);
+    EXPECT_EQ(Names(view).size(), 3u);
+
+    // Featured order: the higher index first.
+    for (const auto& [fixture, index] : {std::pair<size_t, int64_t>{0, 1}, {2, 2}})
+        model.GetDatabase().Execute("INSERT INTO Featured (instrument_key, preset_key, featured_idx) VALUES (?, ?, ?)",
+                                    {int64_t(kOwnInstrumentId), keys[fixture], index});
+    header.NotifyFeaturedFilter(true, true);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"Charlie", "Alpha"}));
+    EXPECT_TRUE(view.GetResultList()->GetRows()[0].featured);
+    header.NotifyFeaturedFilter(false, true);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+}
+
+TEST_F(PresetBrowserViewTest, SortingThroughTheHeaderOrdersTheRowsAndStopsRandom)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    PresetsResultListHeader& header = *view.GetResultListHeader();
+    ButtonBase* random = header.GetRandomButton();
+    ASSERT_NE(random, nullptr);
+    const struct
+    {
+        int column;
+        bool reversed;
+        std::vector<std::string> names;
+    } rows[] = {
+        {0, true, {"Charlie", "Bravo", "Alpha"}}, {1, false, {"Bravo", "Charlie", "Alpha"}},
+        {1, true, {"Alpha", "Charlie", "Bravo"}}, {2, false, {"Charlie", "Alpha", "Bravo"}},
+        {0, false, {"Alpha", "Bravo", "Charlie"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.column) + (row.reversed ? " reversed" : ""));
+        random->SetToggleState(true);
+        header.NotifySortChanged(row.column, 0, row.reversed);
+        EXPECT_EQ(Names(view), row.names);
+        EXPECT_FALSE(random->GetToggleState());
+    }
+    const struct
+    {
+        int column;
+        int choice;
+        int32_t kind;
+    } kinds[] = {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {2, 1, 5}, {5, 0, 1}};
+    for (const auto& kind : kinds)
+        EXPECT_EQ(PresetBrowser::SortKindOfColumn(kind.column, kind.choice), kind.kind);
+    // The third column's choice picks its text.
+    view.OnColumnChoiceSelected(2, 1, true);
+    EXPECT_EQ(view.GetResultList()->GetCellText(0, 2), "Mine");
+    view.OnColumnChoiceSelected(2, 0, true);
+    EXPECT_EQ(view.GetResultList()->GetCellText(0, 2), "Max");
+}
+
+TEST_F(PresetBrowserViewTest, TheSelectedRowsAreTheControllers)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    PresetBrowserResultList& list = *view.GetResultList();
+    const struct
+    {
+        std::vector<int> selection;
+        bool canSaveAs;
+        const char* count;
+    } rows[] = {{{0, 2}, false, "3 presets ( 2 selected )"}, {{1}, true, "3 presets"}, {{}, true, "3 presets"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.count);
+        list.SetSelection(row.selection, false);
+        EXPECT_EQ(view.GetSelectedRows(), row.selection);
+        EXPECT_EQ(browser->selectedRows, row.selection);
+        EXPECT_EQ(browser->CanSaveAs(), row.canSaveAs);
+        EXPECT_EQ(view.GetResultListHeader()->GetCountText(), row.count);
+    }
+}
+
+TEST_F(PresetBrowserViewTest, DeletingTheSelectedRowsRefreshesTheList)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    view.GetResultList()->SetSelection({0, 2}, false);
+    EXPECT_EQ(browser->DeleteSelectedPresets(), 2u);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Bravo"});
+    EXPECT_FALSE(std::filesystem::exists(paths[0]));
+    EXPECT_TRUE(std::filesystem::exists(paths[1]));
+    EXPECT_TRUE(browser->selectedRows.empty());
+    EXPECT_TRUE(view.GetSelectedRows().empty());
+}
+
+TEST_F(PresetBrowserViewTest, TheSelectionFollowsItsPresetsThroughANewOrder)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    view.GetResultList()->SetSelection({0}, false); // Alpha
+    view.GetResultListHeader()->NotifySortChanged(0, 0, true);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
+    EXPECT_EQ(view.GetSelectedRows(), std::vector<int>{2});
+    EXPECT_EQ(browser->selectedRows, std::vector<int>{2});
+}
+
+TEST_F(PresetBrowserViewTest, ChoosingTheLikedEntryFocusesTheResultList)
+{
+    guitest::Tree tree(
+        PresetBrowserViewXml(true, R"(<tagslistcomponent title="Tags List" x="0" y="270" w="200" h="10" item-h="20"/>)"),
+        &manager);
+    PresetBrowser& view = Built(tree);
+    tree.Show();
+    TagsListComponent* tags = view.GetTagsList();
+    ASSERT_EQ(tags, &tree.Widget("Tags List"));
+    EXPECT_EQ(tags->GetLikedEntry(), view.GetLikedEntry());
+    view.GetLikedEntry()->grabKeyboardFocus();
+    tags->SelectItem(-1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_TRUE(view.GetResultList()->hasKeyboardFocus(false));
+}
+
+TEST_F(PresetBrowserViewTest, TheFilterPopupSignalCarriesTheMode)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    std::vector<int> modes;
+    view.GetSignalAs<void(int)>("FilterPopupMode")->connect([&](int open) { modes.push_back(open); });
+    browser->NotifyFilterPopupMode(true);
+    browser->CloseFilterPopup();
+    EXPECT_EQ(modes, (std::vector<int>{1, 0}));
+}
+
+// ---- The builder's references
+
+struct PresetBrowserViewBuilderTest : PresetBrowserViewTest
+{
+    PresetBrowserViewBuilderTest()
+    {
+        toolbar = std::make_unique<BrowserToolbarPreset>("ToolbarPreset", &manager, false, 0, 0);
+        search = std::make_unique<SmartSearchBarPresetBrowser>("searchbar", TextBoxAttributes{}, 300, &manager);
+        allSounds = std::make_unique<Button>("All Sounds Button", false);
+        library = std::make_unique<Button>("Toolbar_Preset_Lib", false);
+        tags = std::make_unique<TagsListComponent>("Tags List", browser->GetTagsListModel());
+    }
+    void Register(SmartComponent& widget) { builder.shared.components[widget.GetComponentName()] = &widget; }
+
+    SmartComponent root{"Root"};
+    UIBuilder builder{&manager, nullptr, &root, 0};
+    std::unique_ptr<BrowserToolbarPreset> toolbar;
+    std::unique_ptr<SmartSearchBarPresetBrowser> search;
+    std::unique_ptr<Button> allSounds;
+    std::unique_ptr<Button> library;
+    std::unique_ptr<TagsListComponent> tags;
+};
+
+TEST_F(PresetBrowserViewBuilderTest, FindsTheFiveWidgetsByExactNameAndType)
+{
+    // Each name on a widget of the right type, of another type, or absent.
+    for (const int variant : {0, 1, 2}) {
+        SCOPED_TRACE(variant);
+        builder.toolbarPreset = nullptr;
+        builder.searchBar = nullptr;
+        builder.allSoundsButton = nullptr;
+        builder.presetLibraryButton = nullptr;
+        builder.tagsList = nullptr;
+        builder.shared.components.clear();
+        std::vector<std::unique_ptr<SmartComponent>> others;
+        for (SmartComponent* widget : std::initializer_list<SmartComponent*>{toolbar.get(), search.get(),
+                                                                              allSounds.get(), library.get(), tags.get()}) {
+            if (variant == 0)
+                Register(*widget);
+            else if (variant == 1)
+                Register(*others.emplace_back(std::make_unique<SmartComponent>(widget->GetComponentName())));
+        }
+        // A name that differs in case only is not the widget's.
+        Register(*others.emplace_back(std::make_unique<Button>("all sounds button", false)));
+        builder.FindPresetBrowserWidgets();
+        const bool found = variant == 0;
+        EXPECT_EQ(builder.toolbarPreset, found ? toolbar.get() : nullptr);
+        EXPECT_EQ(builder.searchBar, found ? search.get() : nullptr);
+        EXPECT_EQ(builder.allSoundsButton, found ? allSounds.get() : nullptr);
+        EXPECT_EQ(builder.presetLibraryButton, found ? library.get() : nullptr);
+        EXPECT_EQ(builder.tagsList, found ? tags.get() : nullptr);
+        builder.shared.components.clear();
+    }
+}
+
+TEST_F(PresetBrowserViewBuilderTest, AReferenceAlreadySetIsKept)
+{
+    Button earlier("Earlier", false);
+    builder.allSoundsButton = &earlier;
+    Register(*allSounds);
+    Register(*tags);
+    builder.FindPresetBrowserWidgets();
+    EXPECT_EQ(builder.allSoundsButton, &earlier);
+    EXPECT_EQ(builder.tagsList, tags.get());
+    builder.shared.components.clear();
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
