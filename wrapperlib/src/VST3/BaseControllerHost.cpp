@@ -208,6 +208,8 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     // Without a database the browser still exists: it lists nothing.
     auto browser = std::make_shared<Dz::PresetBrowserController>(databasePath, *mPresetManager, instrumentNames);
     browser->SetModel(mPresetBrowserModel);
+    // The playlists (bank select, host state, the playlist views) go through it.
+    browser->CreatePlaylistController();
     mPresetManager->SetBrowserController(browser);
     // The factory bank and the user's presets lie in the preset root, which
     // received the shipped bank before. The catalogue is brought up to it in
