@@ -20,7 +20,6 @@ namespace Vellmar::DuveZezorizIdo {
 
 class BrowserToolbarPreset;
 class IPlaylistController;
-class PlaylistController;
 class IPresetManager;
 class PresetBrowserModel;
 class PresetCataloguePopulation;
@@ -390,10 +389,6 @@ public:
     void InitTags();
     TagsListModel& GetTagsListModel();
     std::shared_ptr<TagsListModel> mTagsListModel;
-
-    // Playlists (PresetBrowserControllerPlaylists.cpp): makes the playlist controller over the model
-    // (replacing any), sets PlaylistFolderHook to its population step and loads its list; null without model.
-    PlaylistController* CreatePlaylistController();
 
 private:
     std::string mDatabasePath;

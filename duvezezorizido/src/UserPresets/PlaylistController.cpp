@@ -478,6 +478,10 @@ bool PlaylistController::ImportUnpacked(const fs::path& tmp, std::string name, c
     PlaylistControllerClearUnpack(tmp);
     if (!FinishImport(target, name, newName, uuids)) {
         PlaylistLegacyImporter::ClearPath(target.string());
+        // The folder was the arrived playlist's alone, so are any rows made for it.
+        const std::string key = model->GetPlaylistKey(newName, InstrumentKeyText());
+        if (!key.empty())
+            model->DeletePlaylist(key);
         return false;
     }
     return true;
@@ -517,8 +521,12 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
         return false;
     }
 
-    // The entries' paths name the playlist's own folder under its final name.
+    // The arrived playlist goes to the end of the list; its entries' paths
+    // name its own folder under its final name.
     document["name"] = newName;
+    document["version"] = 2;
+    document["idx"] = model->GetDatabase().ExecuteInt("SELECT count(*) FROM Playlists_V2 WHERE instrument_key = ?",
+                                                      {int64_t(FindInstrumentIndexByName(instrumentName))});
     if (document.contains("songs") && document["songs"].is_array())
         for (nlohmann::json& song : document["songs"])
             if (song.is_object() && song.contains("presets") && song["presets"].is_array() && song.contains("name") &&
@@ -625,6 +633,22 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     }
     // Import refreshes the lists on the message thread once the worker is done.
     return true;
+}
+
+PlaylistController* CreatePlaylistController(PresetBrowserController& browser, IPresetManager& presetManager)
+{
+    if (browser.GetModel() == nullptr)
+        return nullptr;
+    auto controller = std::make_shared<PlaylistController>(browser.GetModel(), &presetManager, &browser);
+    controller->programSong = -1;
+    // The population may run on its worker: it holds the controller only while it reads.
+    browser.PlaylistFolderHook = [weak = std::weak_ptr<PlaylistController>(controller)](const fs::path&) {
+        if (const std::shared_ptr<PlaylistController> playlists = weak.lock())
+            playlists->PopulatePlaylists();
+    };
+    controller->LoadPlaylists();
+    browser.SetPlaylistController(controller);
+    return controller.get();
 }
 
 // ---- Population steps ----

@@ -18,8 +18,8 @@ namespace Vellmar::DuveZezorizIdo {
 // the legacy playlists, pasting copied rows with fresh copies of their
 // presets, and the upkeep the database population runs (playlists whose
 // folder is gone lose their rows; the folders are read back into the files
-// and rows). Created by PresetBrowserController::CreatePlaylistController,
-// which owns it. Message thread, except Import's worker (ImportInNewThread,
+// and rows). Made by CreatePlaylistController for the browser, which owns
+// it. Message thread, except Import's worker (ImportInNewThread,
 // ProcessPresetsFromImport, ImportLegacy) and the population's steps
 // (RemoveMissingPlaylists, ImportLegacyPlaylists, CreateLegacyPlaylists,
 // ReadPlaylistFolders), which touch no in-memory list.
@@ -117,5 +117,11 @@ private:
     bool importing = false;             // message thread
     std::shared_future<bool> runningImport; // message thread; the destructor waits on it
 };
+
+// The browser's playlist controller over its model, made and given to the
+// browser (replacing any), with the browser's PlaylistFolderHook set to its
+// population step and its list loaded. Null, and nothing changed, while the
+// browser has no model. Call before the browser's population starts.
+PlaylistController* CreatePlaylistController(PresetBrowserController& browser, IPresetManager& presetManager);
 
 } // namespace Vellmar::DuveZezorizIdo

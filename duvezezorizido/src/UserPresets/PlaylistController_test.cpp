@@ -118,7 +118,7 @@ protected:
     PlaylistControllerTest()
     {
         browser.SetModel(&model);
-        playlists = browser.CreatePlaylistController();
+        playlists = CreatePlaylistController(browser, presets);
     }
 
     // "Live": [Song 1] A B [Song 2] C
@@ -167,7 +167,7 @@ TEST_F(PlaylistControllerTest, ExportThenImportIntoAFreshRootGivesTheSamePlaylis
     IPresetManager otherPresets;
     PresetBrowserController otherBrowser{std::string(), otherPresets, {}};
     otherBrowser.SetModel(&otherModel);
-    PlaylistController* imported = otherBrowser.CreatePlaylistController();
+    PlaylistController* imported = CreatePlaylistController(otherBrowser, otherPresets);
     ASSERT_TRUE(imported->Import(Archive("Live.vplst")));
 
     const std::string otherRootText = NormalizePath(otherFolder.path, true);
@@ -433,7 +433,7 @@ TEST_F(PlaylistControllerTest, EntryLoadReachesThePresetManager)
     PlaylistControllerTestManager manager;
     PresetBrowserController loadingBrowser{std::string(), manager, {}};
     loadingBrowser.SetModel(&model);
-    PlaylistController* loading = loadingBrowser.CreatePlaylistController();
+    PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
     loading->OpenPlaylistByName("Live");
     loading->OpenPlaylistByName("Live");
     ASSERT_TRUE(loading->SelectRow(2, false));
