@@ -165,6 +165,14 @@ void PlaylistController::RefreshHardwareView()
 
 // ---- Entry edits ----
 
+void PlaylistController::SaveWithRows(PlaylistFile& file, const std::string& playlistName)
+{
+    file.Save(true);
+    if (!file.LastSaveSucceeded())
+        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController] Couldn't save playlist : ", playlistName);
+    OnPlaylistModified(playlistName);
+}
+
 void PlaylistController::AppendPresets(const std::vector<std::string>& paths, const std::string& playlistName,
                                        int32_t /*extra*/)
 {
@@ -174,8 +182,7 @@ void PlaylistController::AppendPresets(const std::vector<std::string>& paths, co
         JsonData::Song& song = fileSongs.empty() ? file.AddSong(GetNewSongName(), -1) : fileSongs.back();
         file.AddPresetToSong(path, song, -1);
     }
-    std::string error;
-    SaveEditedPlaylist(file, playlistName, error);
+    SaveWithRows(file, playlistName);
 }
 
 void PlaylistController::AddPresetToNamedSong(const std::string& path, const std::string& playlistName,
@@ -183,8 +190,7 @@ void PlaylistController::AddPresetToNamedSong(const std::string& path, const std
 {
     PlaylistFile file(playlistName, instrumentName, browser, model);
     file.AddPresetToSongNamed(path, songName, -1);
-    std::string error;
-    SaveEditedPlaylist(file, playlistName, error);
+    SaveWithRows(file, playlistName);
 }
 
 void PlaylistController::InsertPresetsInSong(const std::vector<std::pair<std::string, int32_t>>& pathsWithIndex,
@@ -193,8 +199,7 @@ void PlaylistController::InsertPresetsInSong(const std::vector<std::pair<std::st
     PlaylistFile file(playlistName, instrumentName, browser, model);
     for (const auto& [path, index] : pathsWithIndex)
         file.AddPresetToSongNamed(path, songName, index);
-    std::string error;
-    SaveEditedPlaylist(file, playlistName, error);
+    SaveWithRows(file, playlistName);
 }
 
 void PlaylistController::RemovePlaylistEntries(const std::string& playlistName,
@@ -205,7 +210,7 @@ void PlaylistController::RemovePlaylistEntries(const std::string& playlistName,
         PlaylistFile::RemoveEntries(song.presets, entries);
     for (const Playlists::Entry& entry : entries)
         file.DeletePresetFile(entry.filePath);
-    file.Save(false);
+    file.Save(true);
 }
 
 // ---- Paste ----
@@ -670,8 +675,12 @@ void PlaylistController::ImportLegacyPlaylists(const PlaylistLegacyImporter::Pla
                                           [&](const JsonData::Song& song) { return song.name == legacySong.name; });
                 JsonData::Song& song = found != fileSongs.end() ? *found : file.AddSong(legacySong.name, -1);
                 std::vector<std::pair<std::string, std::string>> pairs;
-                for (const UserPresets::LegacyPresetEntry& entry : legacySong.entries)
-                    pairs.emplace_back(entry.uuid, entry.path);
+                for (const UserPresets::LegacyPresetEntry& entry : legacySong.entries) {
+                    // The copy needs its preset row before the entry rows are written.
+                    const std::string copy = NormalizePath(entry.path, true);
+                    RegisterCopy(copy);
+                    pairs.emplace_back(entry.uuid, copy);
+                }
                 file.AddPresetsToSong(song, pairs);
             }
             CLog::Log(kPlaylistControllerLog, 1, "Saving playlist ", playlistName);

@@ -110,6 +110,8 @@ private:
     bool FinishImport(const std::filesystem::path& folder, const std::string& name, const std::string& newName,
                       const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>& uuids);
     // Removes pasted copies (files, uuid folders and their rows).
+    // Writes the rows and the file (a failure is logged), then OnPlaylistModified.
+    void SaveWithRows(PlaylistFile& file, const std::string& playlistName);
     // Gives a playlist copy found on disk its preset row when it has none.
     void RegisterCopy(const std::string& path);
     void RemovePastedCopies(const std::vector<std::pair<std::filesystem::path, std::string>>& copies);
