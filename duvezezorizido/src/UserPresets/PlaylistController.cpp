@@ -12,6 +12,7 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistsMenu.h"
 
 #include <Poco/Delegate.h>
 #include <Poco/Exception.h>
@@ -115,6 +116,17 @@ int PlaylistControllerPlaylistRowCallback(void* argument, int count, char** valu
 }
 
 } // namespace
+
+void IPlaylistController::Deactivate()
+{
+    announced = false;
+    if (menu == nullptr)
+        return;
+    juce::MessageManager::callAsync([alive = std::weak_ptr<bool>(liveness), this] {
+        if (alive.lock() && menu != nullptr)
+            menu->UpdatePlaylists(false);
+    });
+}
 
 PlaylistController::PlaylistController(PresetBrowserModel* databaseModel, IPresetManager* manager,
                                        PresetBrowserController* browserController)

@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 
 #include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistsMenu.h"
 #include "duvezezorizido/src/UserPresets/PlaylistFixture_test.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +442,68 @@ TEST_F(PlaylistControllerTest, EntryLoadReachesThePresetManager)
     EXPECT_EQ(manager.loader->paths, (std::vector<std::string>{loading->GetRows()[2].entry.filePath}));
     EXPECT_EQ(loading->GetCurrentEntryUuid(), loading->GetRows()[2].entry.uuid);
     EXPECT_EQ(manager.events, (std::vector<std::string>{"Playlist Set Live 1", "Playlist Set Live 1"}));
+}
+
+struct PlaylistControllerTestMenu : IPlaylistsMenu
+{
+    void UpdatePlaylists(bool refresh) override { updates.push_back(refresh); }
+    void OnCurrentPlaylistSet() override { ++announcements; }
+    std::vector<bool> updates;
+    int announcements = 0;
+};
+
+TEST_F(PlaylistControllerTest, DeactivationAndRefreshesReachTheMenuAfterTheEvent)
+{
+    MakeLive();
+    playlists->Deactivate(); // no menu: nothing posted
+    PlaylistControllerTestMenu menu;
+    playlists->SetMenu(&menu);
+    playlists->OpenPlaylistByName("Live");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(playlists->IsAnnounced());
+    menu.updates.clear();
+
+    playlists->Deactivate();
+    EXPECT_FALSE(playlists->IsAnnounced());
+    playlists->RefreshPlaylists();
+    EXPECT_TRUE(menu.updates.empty()) << "posted, not called";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.updates, (std::vector<bool>{false, true}));
+
+    // A controller gone before its posted refresh runs is not reached.
+    playlists->Deactivate();
+    browser.SetPlaylistController(nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.updates.size(), 2u);
+}
+
+TEST_F(PlaylistControllerTest, ALegacyArchiveIsReadByTheLegacyImporter)
+{
+    // The legacy copies go below the shared preset root: a database there.
+    const fs::path presetRoot = GetPresetRootPath();
+    PresetBrowserModel rootModel{presetRoot / "db.db3", {kInstrument}};
+    IPresetManager rootPresets;
+    PresetBrowserController rootBrowser{std::string(), rootPresets, {}};
+    rootBrowser.SetModel(&rootModel);
+    PlaylistController* legacy = CreatePlaylistController(rootBrowser, rootPresets);
+    ASSERT_NE(legacy, nullptr);
+
+    const std::string preset = MakePreset("Pad");
+    std::ifstream presetFile(preset, std::ios::binary);
+    const std::string presetBytes{std::istreambuf_iterator<char>(presetFile), std::istreambuf_iterator<char>()};
+    WriteStoredZip(Archive("Old.vplst"),
+                   {{"Old.vplst/Playlist/plugin.concert.xml",
+                     "<rootnode><playlist name=\"Verse\"><preset path=\"Pad\"/></playlist></rootnode>"},
+                    {"Old.vplst/Playlist/Verse/Pad", presetBytes}});
+    ASSERT_TRUE(legacy->Import(Archive("Old.vplst")));
+
+    EXPECT_EQ(legacy->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Old", 0}}));
+    legacy->OpenPlaylistByName("Old");
+    ASSERT_EQ(legacy->GetRows().size(), 2u);
+    EXPECT_EQ(legacy->GetRows()[0].song.name, "Verse");
+    EXPECT_EQ(legacy->GetRows()[1].entry.name, "Pad");
+    EXPECT_TRUE(fs::exists(legacy->GetRows()[1].entry.filePath));
+    EXPECT_FALSE(fs::exists(presetRoot / "tmp"));
 }
 
 } // namespace
