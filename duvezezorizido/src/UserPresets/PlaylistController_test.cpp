@@ -38,7 +38,8 @@ void PlaylistControllerTestPut(std::string& out, uint32_t value, int bytes)
 }
 
 // Entries by name; a name ending in "/" is a folder entry.
-void WriteStoredZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+void PlaylistControllerTestWriteZip(const fs::path& path,
+                                    const std::vector<std::pair<std::string, std::string>>& entries)
 {
     std::string out, central;
     for (const auto& [name, data] : entries) {
@@ -77,7 +78,7 @@ void WriteStoredZip(const fs::path& path, const std::vector<std::pair<std::strin
     std::ofstream(path, std::ios::binary) << out;
 }
 
-std::string PlaylistJsonFor(const std::string& name, const std::string& instrumentLine)
+std::string PlaylistControllerTestJson(const std::string& name, const std::string& instrumentLine)
 {
     return "{\"version\": 2, \"name\": \"" + name + "\", " + instrumentLine + " \"idx\": 0, \"songs\": []}";
 }
@@ -208,7 +209,7 @@ TEST_F(PlaylistControllerTest, ImportUnderATakenNameGetsANumberedNameAndNewUuids
 
 TEST_F(PlaylistControllerTest, ArchivesThatFailTheChecksLeaveNothingBehind)
 {
-    const std::string good = PlaylistJsonFor("Live", "\"instrument\": \"" + kInstrument + "\",");
+    const std::string good = PlaylistControllerTestJson("Live", "\"instrument\": \"" + kInstrument + "\",");
     struct Case
     {
         const char* label;
@@ -220,9 +221,9 @@ TEST_F(PlaylistControllerTest, ArchivesThatFailTheChecksLeaveNothingBehind)
     const std::vector<Case> cases = {
         {"entry climbing out", "Live.vplst", {{"Live/Live.json", good}, {"Live/../../escaped.txt", "x"}}, false, ""},
         {"absolute entry", "Live.vplst", {{"Live/Live.json", good}, {"/tmp/escaped.txt", "x"}}, false, ""},
-        {"other instrument", "Live.vplst", {{"Live/Live.json", PlaylistJsonFor("Live", "\"instrument\": \"Other\",")}}, false, ""},
-        {"no instrument", "Live.vplst", {{"Live/Live.json", PlaylistJsonFor("Live", "")}}, false, ""},
-        {"instrument not text", "Live.vplst", {{"Live/Live.json", PlaylistJsonFor("Live", "\"instrument\": 3,")}}, false, ""},
+        {"other instrument", "Live.vplst", {{"Live/Live.json", PlaylistControllerTestJson("Live", "\"instrument\": \"Other\",")}}, false, ""},
+        {"no instrument", "Live.vplst", {{"Live/Live.json", PlaylistControllerTestJson("Live", "")}}, false, ""},
+        {"instrument not text", "Live.vplst", {{"Live/Live.json", PlaylistControllerTestJson("Live", "\"instrument\": 3,")}}, false, ""},
         {"broken JSON", "Live.vplst", {{"Live/Live.json", "{ nope"}}, false, ""},
         {"no JSON file", "Live.vplst", {{"Live/notes.txt", "x"}}, false, ""},
         {"renamed archive without folder entry", "Other.vplst", {{"Live/Live.json", good}}, false, ""},
@@ -235,7 +236,7 @@ TEST_F(PlaylistControllerTest, ArchivesThatFailTheChecksLeaveNothingBehind)
         if (c.entries.empty())
             std::ofstream(archive) << "not a zip";
         else
-            WriteStoredZip(archive, c.entries);
+            PlaylistControllerTestWriteZip(archive, c.entries);
         EXPECT_EQ(playlists->Import(archive.string()), c.imported);
         std::set<std::string> expectedTree;
         if (c.imported)
@@ -491,7 +492,7 @@ TEST_F(PlaylistControllerTest, ALegacyArchiveIsReadByTheLegacyImporter)
     const std::string preset = MakePreset("Pad");
     std::ifstream presetFile(preset, std::ios::binary);
     const std::string presetBytes{std::istreambuf_iterator<char>(presetFile), std::istreambuf_iterator<char>()};
-    WriteStoredZip(Archive("Old.vplst"),
+    PlaylistControllerTestWriteZip(Archive("Old.vplst"),
                    {{"Old.vplst/Playlist/plugin.concert.xml",
                      "<rootnode><playlist name=\"Verse\"><preset path=\"Pad\"/></playlist></rootnode>"},
                     {"Old.vplst/Playlist/Verse/Pad", presetBytes}});
