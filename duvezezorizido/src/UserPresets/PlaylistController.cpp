@@ -786,9 +786,10 @@ void PlaylistController::ReadPlaylistFolders()
 
 void PlaylistController::PopulatePlaylists()
 {
+    // The projects that were copied become playlists even when a later one failed.
     PlaylistLegacyImporter importer;
-    if (importer.ImportLegacyMVV())
-        CreateLegacyPlaylists(importer);
+    importer.ImportLegacyMVV();
+    CreateLegacyPlaylists(importer);
     RemoveMissingPlaylists();
     ReadPlaylistFolders();
 }
