@@ -175,6 +175,30 @@ void PlaylistController::RefreshHardwareView()
         browser->RefreshHardwarePlaylist();
 }
 
+// ---- Program change ----
+
+bool PlaylistController::LoadPresetByNumber(int32_t n)
+{
+    if (n < 0 || programSong >= int32_t(songs.size()))
+        return false;
+    if (programSong == -1)
+        programSong = 0;
+    int32_t base = -1;
+    for (size_t row = 0; programSong >= -1 && row < rows.size() && base == -1; ++row)
+        if (rows[row].isSong && rows[row].song.idx == programSong)
+            base = int32_t(row);
+    // Every song row from base up to the running target moves the target one row on.
+    int32_t target = base + n;
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].isSong && int32_t(row) >= base && int32_t(row) <= target)
+            ++target;
+    if (target >= int32_t(rows.size()))
+        return false;
+    if (base != -1)
+        SelectRow(target, false);
+    return true;
+}
+
 // ---- Entry edits ----
 
 void PlaylistController::SaveWithRows(PlaylistFile& file, const std::string& playlistName)

@@ -96,7 +96,13 @@ public:
     // The playlists folder of the instrument: preset root / instrument / "Playlists".
     std::filesystem::path GetPlaylistsFolder() const;
 
-    // The song LoadPresetByNumber last used; -1 until then.
+    // ---- Program change ----
+    // Loads preset n (from 0, song rows not counted) from the first preset of
+    // song programSong (0 when it is still -1) on. False for a negative n, a
+    // programSong beyond the songs, or a target beyond the rows.
+    bool LoadPresetByNumber(int32_t n);
+
+    // The song LoadPresetByNumber counts from; -1 until it is first used.
     int32_t programSong = -1;
 
     // Seams for tests. Runs the calling thread's message loop for a slice

@@ -445,6 +445,39 @@ TEST_F(PlaylistControllerTest, EntryLoadReachesThePresetManager)
     EXPECT_EQ(manager.events, (std::vector<std::string>{"Playlist Set Live 1", "Playlist Set Live 1"}));
 }
 
+TEST_F(PlaylistControllerTest, ProgramChangeCountsPresetsFromTheProgramSong)
+{
+    MakeLive(); // [Song 1] A B [Song 2] C
+    PlaylistControllerTestManager manager;
+    PresetBrowserController loadingBrowser{std::string(), manager, {}};
+    loadingBrowser.SetModel(&model);
+    PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
+    loading->OpenPlaylistByName("Live");
+    struct Case
+    {
+        int32_t programSong, n;
+        bool answered;
+        int32_t loadedRow; // -1: nothing loaded
+    };
+    const Case cases[] = {
+        {-1, 0, true, 1}, {0, 1, true, 2},   {0, 2, true, 4},   {0, 3, false, -1},
+        {1, 0, true, 4},  {1, 1, false, -1}, {0, -1, false, -1}, {2, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.programSong) + " " + std::to_string(c.n));
+        loading->programSong = c.programSong;
+        manager.loader->paths.clear();
+        EXPECT_EQ(loading->LoadPresetByNumber(c.n), c.answered);
+        std::vector<std::string> expected;
+        if (c.loadedRow >= 0)
+            expected.push_back(loading->GetRows()[size_t(c.loadedRow)].entry.filePath);
+        EXPECT_EQ(manager.loader->paths, expected);
+        if (c.programSong == -1) {
+            EXPECT_EQ(loading->programSong, 0);
+        }
+    }
+}
+
 struct PlaylistControllerTestMenu : IPlaylistsMenu
 {
     void UpdatePlaylists(bool refresh) override { updates.push_back(refresh); }
