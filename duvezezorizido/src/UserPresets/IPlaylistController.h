@@ -198,6 +198,10 @@ public:
     const std::string& GetInstrumentName() const { return instrumentName; }
     const std::string& GetInstrumentKey() const { return instrumentKey; }
 
+    // The deactivation step of the browser and the playlists menu (PlaylistController.cpp):
+    // clears the announced flag and, with a menu set, posts its UpdatePlaylists(false).
+    void Deactivate();
+
 protected:
     // For test doubles of the host state: no database behind it.
     IPlaylistController();

@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 
 #include "basictools/CException.h"
@@ -208,6 +209,8 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     // Without a database the browser still exists: it lists nothing.
     auto browser = std::make_shared<Dz::PresetBrowserController>(databasePath, *mPresetManager, instrumentNames);
     browser->SetModel(mPresetBrowserModel);
+    // The playlists (bank select, host state, the playlist views) go through it.
+    Dz::CreatePlaylistController(*browser, *mPresetManager);
     mPresetManager->SetBrowserController(browser);
     // The factory bank and the user's presets lie in the preset root, which
     // received the shipped bank before. The catalogue is brought up to it in

@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/Database.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -120,10 +121,22 @@ TEST(BaseControllerStartup, TheStartCreatesTheBrowserControllerOverTheDatabase)
         EXPECT_GT(browser->GetModel()->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 30);
         EXPECT_FALSE(browser->GetBankNames(Vellmar::DuveZezorizIdo::PresetBrowserController::kFactoryBanks).empty());
 
-        // Bank select no longer throws "hasn't been created yet": without a
-        // playlist controller it selects nothing.
+        // The playlist controller comes with the browser: bank select reaches
+        // it, and a playlist made at the first start is read back at the second.
+        Vellmar::DuveZezorizIdo::IPlaylistController* playlists = browser->GetPlaylistController();
+        ASSERT_NE(playlists, nullptr);
+        if (!existed)
+        {
+            std::string name = "Live", error;
+            ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {})) << error;
+            ASSERT_TRUE(playlists->AddSong("Live", "Intro", error, false)) << error;
+        }
+        playlists->LoadPlaylists();
         EXPECT_NO_THROW(controller.SelectPlaylistFromMidi(0));
+        EXPECT_EQ(playlists->GetCurrentPlaylistName(), "Live");
         EXPECT_NO_THROW(controller.SelectSongFromMidi(0));
+        ASSERT_EQ(playlists->GetCurrentSongs().size(), 1u);
+        EXPECT_EQ(playlists->GetCurrentSongs()[0].name, "Intro");
         const int32_t inputs = browser->GetControllerInputCount();
         controller.NotifyBrowserControllerInput();
         EXPECT_EQ(browser->GetControllerInputCount(), inputs + 1);

@@ -1,0 +1,543 @@
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
+
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistsMenu.h"
+#include "duvezezorizido/src/UserPresets/PlaylistFixture_test.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+
+namespace {
+
+using namespace playlisttest;
+namespace fs = std::filesystem;
+
+// ---- A minimal zip writer (stored entries) for archives the exporter would never write ----
+
+uint32_t PlaylistControllerTestCrc(const std::string& data)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PlaylistControllerTestPut(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+// Entries by name; a name ending in "/" is a folder entry.
+void PlaylistControllerTestWriteZip(const fs::path& path,
+                                    const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string out, central;
+    for (const auto& [name, data] : entries) {
+        const uint32_t offset = uint32_t(out.size());
+        const uint32_t crc = PlaylistControllerTestCrc(data);
+        for (std::string* header : {&out, &central}) {
+            const bool isCentral = header == &central;
+            PlaylistControllerTestPut(*header, isCentral ? 0x02014b50u : 0x04034b50u, 4);
+            if (isCentral)
+                PlaylistControllerTestPut(*header, 20, 2);
+            for (uint32_t value : {20u, 0u, 0u, 0u, 0x21u})
+                PlaylistControllerTestPut(*header, value, 2);
+            for (uint32_t value : {crc, uint32_t(data.size()), uint32_t(data.size())})
+                PlaylistControllerTestPut(*header, value, 4);
+            PlaylistControllerTestPut(*header, uint32_t(name.size()), 2);
+            PlaylistControllerTestPut(*header, 0, 2);
+            if (isCentral) {
+                for (int i = 0; i < 3; ++i)
+                    PlaylistControllerTestPut(*header, 0, 2);
+                PlaylistControllerTestPut(*header, name.back() == '/' ? 0x10u : 0u, 4);
+                PlaylistControllerTestPut(*header, offset, 4);
+            }
+            *header += name;
+        }
+        out += data;
+    }
+    const uint32_t centralOffset = uint32_t(out.size());
+    out += central;
+    PlaylistControllerTestPut(out, 0x06054b50u, 4);
+    PlaylistControllerTestPut(out, 0, 4);
+    PlaylistControllerTestPut(out, uint32_t(entries.size()), 2);
+    PlaylistControllerTestPut(out, uint32_t(entries.size()), 2);
+    PlaylistControllerTestPut(out, uint32_t(central.size()), 4);
+    PlaylistControllerTestPut(out, centralOffset, 4);
+    PlaylistControllerTestPut(out, 0, 2);
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+std::string PlaylistControllerTestJson(const std::string& name, const std::string& instrumentLine)
+{
+    return "{\"version\": 2, \"name\": \"" + name + "\", " + instrumentLine + " \"idx\": 0, \"songs\": []}";
+}
+
+// ---- Loading and usage events ----
+
+class PlaylistControllerTestLoader : public PresetLoader
+{
+public:
+    using PresetLoader::PresetLoader;
+    int Load(const PresetLoadRequest& request) override
+    {
+        paths.push_back(NormalizePath(request.path.string(), true));
+        return kPresetLoaded;
+    }
+    std::vector<std::string> paths;
+};
+
+class PlaylistControllerTestManager : public IPresetManager
+{
+public:
+    PlaylistControllerTestManager()
+    {
+        auto owned = std::make_unique<PlaylistControllerTestLoader>(*this);
+        loader = owned.get();
+        mPresetLoader = std::move(owned);
+    }
+    void RecordEvent(const std::string& category, const std::string& event, const std::string& content,
+                     int32_t revision) override
+    {
+        events.push_back(category + " " + event + " " + content + " " + std::to_string(revision));
+    }
+    PlaylistControllerTestLoader* loader = nullptr;
+    std::vector<std::string> events;
+};
+
+class PlaylistControllerTest : public PlaylistFixture
+{
+protected:
+    PlaylistControllerTest()
+    {
+        browser.SetModel(&model);
+        playlists = CreatePlaylistController(browser, presets);
+    }
+
+    // "Live": [Song 1] A B [Song 2] C
+    void MakeLive()
+    {
+        std::string name = "Live", error;
+        ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {})) << error;
+        playlists->AppendPresets({MakePreset("A"), MakePreset("B")}, "Live", 0);
+        ASSERT_TRUE(playlists->AddSong("Live", "Song 2", error, false)) << error;
+        playlists->AddPresetToNamedSong(MakePreset("C"), "Live", "Song 2");
+        playlists->OpenPlaylistByName("Live");
+        ASSERT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A", "B", "[Song 2]", "C"}));
+    }
+    std::vector<std::string> RowLabels() const
+    {
+        std::vector<std::string> labels;
+        for (const Playlists::Row& row : playlists->GetRows())
+            labels.push_back(row.isSong ? "[" + row.song.name + "]" : row.entry.name);
+        return labels;
+    }
+    std::vector<std::string> EntryRows(PresetBrowserModel& database)
+    {
+        RowValues values{{}, nullptr};
+        database.GetDatabase().Execute(
+            "SELECT p.name || '/' || s.name || '/' || s.idx || '/' || pp.idx || '/' || pp.uuid FROM Playlist_Presets pp "
+            "JOIN Playlist_Songs s ON s.key_id = pp.song_key JOIN Playlists_V2 p ON p.key_id = pp.playlist_key "
+            "ORDER BY 1",
+            {}, RowValuesCallback, &values);
+        return values.first;
+    }
+    bool TmpLeft() const { return fs::exists(root + "/tmp"); }
+    std::string Archive(const std::string& fileName) { return archives.path + "/" + fileName; }
+
+    PlaylistController* playlists = nullptr;
+    testsupport::TempFolder archives;
+};
+
+TEST_F(PlaylistControllerTest, ExportThenImportIntoAFreshRootGivesTheSamePlaylist)
+{
+    MakeLive();
+    ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
+
+    testsupport::TempFolder otherFolder;
+    testsupport::ScopedEnvironment otherRoot{"KESTROLYN_DATA_ROOT", otherFolder.path};
+    PresetBrowserModel otherModel{otherFolder / "db.db3", {kInstrument}};
+    IPresetManager otherPresets;
+    PresetBrowserController otherBrowser{std::string(), otherPresets, {}};
+    otherBrowser.SetModel(&otherModel);
+    PlaylistController* imported = CreatePlaylistController(otherBrowser, otherPresets);
+    ASSERT_TRUE(imported->Import(Archive("Live.vplst")));
+
+    const std::string otherRootText = NormalizePath(otherFolder.path, true);
+    std::set<std::string> otherTree;
+    for (const auto& item : fs::recursive_directory_iterator(otherRootText + "/" + kInstrument + "/Playlists"))
+        otherTree.insert(fs::relative(item.path(), otherRootText + "/" + kInstrument + "/Playlists").generic_string());
+    EXPECT_EQ(otherTree, PlaylistTree());
+    std::ifstream otherJson(otherRootText + "/" + kInstrument + "/Playlists/Live/Live.json");
+    EXPECT_EQ(nlohmann::json::parse(otherJson).get<JsonData::Playlist>(),
+              nlohmann::json::parse(JsonText("Live")).get<JsonData::Playlist>());
+    EXPECT_EQ(EntryRows(otherModel), EntryRows(model));
+    EXPECT_EQ(EntryRows(otherModel).size(), 3u);
+    EXPECT_EQ(imported->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Live", 0}}));
+    EXPECT_FALSE(fs::exists(otherRootText + "/tmp"));
+}
+
+TEST_F(PlaylistControllerTest, ImportUnderATakenNameGetsANumberedNameAndNewUuids)
+{
+    MakeLive();
+    ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
+    ASSERT_TRUE(playlists->Import(Archive("Live.vplst")));
+
+    ExpectInStep("Live");
+    ExpectInStep("Live (1)");
+    const auto original = nlohmann::json::parse(JsonText("Live")).get<JsonData::Playlist>();
+    const auto copy = nlohmann::json::parse(JsonText("Live (1)")).get<JsonData::Playlist>();
+    ASSERT_EQ(copy.songs.size(), original.songs.size());
+    for (size_t s = 0; s < copy.songs.size(); ++s)
+        for (size_t e = 0; e < copy.songs[s].presets.size(); ++e) {
+            EXPECT_EQ(copy.songs[s].presets[e].name, original.songs[s].presets[e].name);
+            EXPECT_NE(copy.songs[s].presets[e].uuid, original.songs[s].presets[e].uuid);
+        }
+    EXPECT_EQ(playlists->GetPlaylists().size(), 2u);
+    EXPECT_FALSE(TmpLeft());
+}
+
+TEST_F(PlaylistControllerTest, ArchivesThatFailTheChecksLeaveNothingBehind)
+{
+    const std::string good = PlaylistControllerTestJson("Live", "\"instrument\": \"" + kInstrument + "\",");
+    struct Case
+    {
+        const char* label;
+        std::string fileName;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool imported;
+        const char* playlist;
+    };
+    const std::vector<Case> cases = {
+        {"entry climbing out", "Live.vplst", {{"Live/Live.json", good}, {"Live/../../escaped.txt", "x"}}, false, ""},
+        {"absolute entry", "Live.vplst", {{"Live/Live.json", good}, {"/tmp/escaped.txt", "x"}}, false, ""},
+        {"other instrument", "Live.vplst", {{"Live/Live.json", PlaylistControllerTestJson("Live", "\"instrument\": \"Other\",")}}, false, ""},
+        {"no instrument", "Live.vplst", {{"Live/Live.json", PlaylistControllerTestJson("Live", "")}}, false, ""},
+        {"instrument not text", "Live.vplst", {{"Live/Live.json", PlaylistControllerTestJson("Live", "\"instrument\": 3,")}}, false, ""},
+        {"broken JSON", "Live.vplst", {{"Live/Live.json", "{ nope"}}, false, ""},
+        {"no JSON file", "Live.vplst", {{"Live/notes.txt", "x"}}, false, ""},
+        {"renamed archive without folder entry", "Other.vplst", {{"Live/Live.json", good}}, false, ""},
+        {"renamed archive with folder entry", "Other.vplst", {{"Live/", ""}, {"Live/Live.json", good}}, true, "Live"},
+        {"not an archive", "Live.vplst", {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path archive = Archive(c.fileName);
+        if (c.entries.empty())
+            std::ofstream(archive) << "not a zip";
+        else
+            PlaylistControllerTestWriteZip(archive, c.entries);
+        EXPECT_EQ(playlists->Import(archive.string()), c.imported);
+        std::set<std::string> expectedTree;
+        if (c.imported)
+            expectedTree = {c.playlist, std::string(c.playlist) + "/" + c.playlist + ".json"};
+        EXPECT_EQ(PlaylistTree(), expectedTree);
+        EXPECT_FALSE(TmpLeft());
+        EXPECT_FALSE(fs::exists(root + "/escaped.txt"));
+        EXPECT_FALSE(fs::exists(root + "/" + kInstrument + "/escaped.txt"));
+        EXPECT_FALSE(fs::exists("/tmp/escaped.txt"));
+        if (c.imported) {
+            ASSERT_TRUE(playlists->DeletePlaylist(c.playlist));
+        }
+    }
+}
+
+TEST_F(PlaylistControllerTest, ASecondImportIsRefusedWhileOneRunsThreaded)
+{
+    MakeLive();
+    ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    playlists->OnImportWorkerStarted = [released] { released.wait(); };
+    int slices = 0;
+    bool second = true;
+    playlists->DispatchMessages = [&](int milliseconds) {
+        EXPECT_EQ(milliseconds, 100);
+        if (slices++ == 0) {
+            EXPECT_TRUE(playlists->IsImporting());
+            second = playlists->Import(Archive("Live.vplst"));
+            release.set_value();
+        }
+    };
+    EXPECT_TRUE(playlists->Import(Archive("Live.vplst")));
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(playlists->IsImporting());
+    EXPECT_EQ(playlists->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Live", 0}, {"Live (1)", 1}}));
+}
+
+TEST_F(PlaylistControllerTest, AControllerDestroyedDuringTheImportIsNotTouchedThreaded)
+{
+    MakeLive();
+    ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    playlists->OnImportWorkerStarted = [released] { released.wait(); };
+    playlists->DispatchMessages = [&](int) {
+        release.set_value();
+        browser.SetPlaylistController(nullptr); // waits for the worker
+    };
+    PlaylistController* dying = playlists;
+    playlists = nullptr;
+    EXPECT_FALSE(dying->Import(Archive("Live.vplst")));
+    EXPECT_EQ(browser.GetPlaylistController(), nullptr);
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live (1)")));
+    EXPECT_FALSE(TmpLeft());
+}
+
+TEST_F(PlaylistControllerTest, ExportToAnUnwritablePlaceIsReported)
+{
+    MakeLive();
+    EXPECT_FALSE(playlists->Export("Live", Archive("missing/Live.vplst"), "Live"));
+    EXPECT_FALSE(playlists->Export("Nothing", Archive("Nothing.vplst"), "Nothing"));
+    EXPECT_FALSE(playlists->Export("Live", Archive("Bad.vplst"), "../Live"));
+    EXPECT_TRUE(fs::is_empty(archives.path));
+}
+
+TEST_F(PlaylistControllerTest, PasteInsertsFreshCopiesAtThePosition)
+{
+    struct Case
+    {
+        int32_t afterRow;
+        bool pasted;
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases = {
+        {-2, true, {"[Song 1]", "A", "B", "[Song 2]", "C", "A"}},
+        {-1, true, {"[Song 1]", "A", "A", "B", "[Song 2]", "C"}},
+        {0, true, {"[Song 1]", "A", "A", "B", "[Song 2]", "C"}},
+        {3, true, {"[Song 1]", "A", "B", "[Song 2]", "A", "C"}},
+        // Refused before any copy is made (a copy used to be left behind).
+        {5, false, {"[Song 1]", "A", "B", "[Song 2]", "C"}},
+    };
+    MakeLive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterRow);
+        playlists->CopyRows({1});
+        const std::set<std::string> treeBefore = PlaylistTree();
+        EXPECT_EQ(playlists->PasteCopiedElements(c.afterRow, ""), c.pasted);
+        playlists->OnPlaylistModified("Live");
+        EXPECT_EQ(RowLabels(), c.labels);
+        ExpectInStep("Live");
+        if (!c.pasted) {
+            EXPECT_EQ(PlaylistTree(), treeBefore);
+        }
+        // Back to the five rows for the next case.
+        if (c.pasted) {
+            std::set<int32_t> added;
+            for (size_t row = 0; row < playlists->GetRows().size(); ++row)
+                if (playlists->GetRows()[row].entry.name == "A" && playlists->GetRows()[row].entry.uuid !=
+                                                                       playlists->GetCopiedRows()[0].entry.uuid)
+                    added.insert(int32_t(row));
+            ASSERT_EQ(added.size(), 1u);
+            playlists->DeleteRows(added);
+            playlists->OnPlaylistModified("Live");
+        }
+    }
+}
+
+TEST_F(PlaylistControllerTest, PasteWithoutTargetOrCopiesOrIntoAnotherPlaylist)
+{
+    EXPECT_FALSE(playlists->PasteCopiedElements(-2, "")); // nothing copied
+    MakeLive();
+    playlists->CopyRows({1, 4});
+    playlists->OpenPlaylistByName("");
+    EXPECT_FALSE(playlists->PasteCopiedElements(-2, "")); // no current playlist
+    EXPECT_FALSE(playlists->PasteCopiedElements(-2, "Nowhere"));
+    std::string name = "Other", error;
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {MakePreset("D")})) << error;
+    EXPECT_TRUE(playlists->PasteCopiedElements(-2, "Other"));
+    ExpectInStep("Other");
+    playlists->OpenPlaylistByName("Other");
+    EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "D", "A", "C"}));
+}
+
+TEST_F(PlaylistControllerTest, AFailedPasteRemovesTheCopiesItMade)
+{
+    MakeLive();
+    playlists->CopyRows({1, 2});
+    ASSERT_TRUE(fs::remove(playlists->GetRows()[2].entry.filePath)); // B cannot be copied
+    const std::set<std::string> treeBefore = PlaylistTree();
+    const std::vector<std::string> rowsBefore = PlaylistRows();
+    EXPECT_FALSE(playlists->PasteCopiedElements(-2, ""));
+    EXPECT_EQ(PlaylistTree(), treeBefore);
+    EXPECT_EQ(PlaylistRows(), rowsBefore);
+}
+
+TEST_F(PlaylistControllerTest, AppendIntoAPlaylistWithoutSongsMakesTheFirstSong)
+{
+    std::string name = "Empty", error;
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {})) << error;
+    playlists->AppendPresets({MakePreset("A")}, "Empty", 0);
+    playlists->OpenPlaylistByName("Empty");
+    EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A"}));
+    ExpectInStep("Empty");
+}
+
+TEST_F(PlaylistControllerTest, LegacyPlaylistsBecomePlaylistFiles)
+{
+    const std::string copy = PlaylistFolder("Old") + "/Verse/aaaa-bbbb-cccc-dddd/Pad";
+    PresetDataId identity;
+    identity.name = "Pad";
+    identity.instrumentId = kOwnInstrumentId;
+    ASSERT_TRUE(PresetData::WritePresetFile(copy, PresetData(identity)));
+    UserPresets::PlaylistLegacyImporter::Playlists legacy;
+    legacy["Old"] = {{0, "Verse", "", {{0, copy, "Pad", "aaaa-bbbb-cccc-dddd"}}}, {1, "Chorus", "", {}}};
+    playlists->ImportLegacyPlaylists(legacy);
+
+    ExpectInStep("Old");
+    playlists->LoadPlaylists();
+    playlists->OpenPlaylistByName("Old");
+    EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Verse]", "Pad", "[Chorus]"}));
+    EXPECT_EQ(playlists->GetRows()[1].entry.uuid, "aaaa-bbbb-cccc-dddd");
+}
+
+TEST_F(PlaylistControllerTest, PopulationRebuildsPlaylistsFromTheirFolders)
+{
+    MakeLive();
+    std::set<std::string> uuids;
+    for (const Playlists::Row& row : playlists->GetRows())
+        if (!row.isSong)
+            uuids.insert(row.entry.uuid);
+    std::string name = "Gone", error;
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {MakePreset("G")})) << error;
+    fs::remove_all(PlaylistFolder("Gone"));
+    model.AddPlaylist("Elsewhere", "3", 0); // another instrument's, without folder
+    // The rows and the JSON file of "Live" are lost; its folders remain.
+    model.DeletePlaylist(model.GetPlaylistKey("Live", std::to_string(kOwnInstrumentId)));
+    fs::remove(PlaylistFolder("Live") + "/Live.json");
+
+    browser.populateDatabase();
+
+    EXPECT_EQ(Column("SELECT name FROM Playlists_V2 ORDER BY name"), (std::vector<std::string>{"Live"}));
+    ExpectInStep("Live");
+    playlists->LoadPlaylists();
+    playlists->OpenPlaylistByName("Live");
+    std::set<std::string> rebuilt;
+    for (const Playlists::Row& row : playlists->GetRows())
+        if (!row.isSong)
+            rebuilt.insert(row.entry.uuid);
+    EXPECT_EQ(rebuilt, uuids);
+    EXPECT_EQ(playlists->GetCurrentSongs().size(), 2u);
+}
+
+TEST_F(PlaylistControllerTest, EntryLoadReachesThePresetManager)
+{
+    MakeLive();
+    PlaylistControllerTestManager manager;
+    PresetBrowserController loadingBrowser{std::string(), manager, {}};
+    loadingBrowser.SetModel(&model);
+    PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
+    loading->OpenPlaylistByName("Live");
+    loading->OpenPlaylistByName("Live");
+    ASSERT_TRUE(loading->SelectRow(2, false));
+    EXPECT_EQ(manager.loader->paths, (std::vector<std::string>{loading->GetRows()[2].entry.filePath}));
+    EXPECT_EQ(loading->GetCurrentEntryUuid(), loading->GetRows()[2].entry.uuid);
+    EXPECT_EQ(manager.events, (std::vector<std::string>{"Playlist Set Live 1", "Playlist Set Live 1"}));
+}
+
+TEST_F(PlaylistControllerTest, ProgramChangeCountsPresetsFromTheProgramSong)
+{
+    MakeLive(); // [Song 1] A B [Song 2] C
+    PlaylistControllerTestManager manager;
+    PresetBrowserController loadingBrowser{std::string(), manager, {}};
+    loadingBrowser.SetModel(&model);
+    PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
+    loading->OpenPlaylistByName("Live");
+    struct Case
+    {
+        int32_t programSong, n;
+        bool answered;
+        int32_t loadedRow; // -1: nothing loaded
+    };
+    const Case cases[] = {
+        {-1, 0, true, 1}, {0, 1, true, 2},   {0, 2, true, 4},   {0, 3, false, -1},
+        {1, 0, true, 4},  {1, 1, false, -1}, {0, -1, false, -1}, {2, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.programSong) + " " + std::to_string(c.n));
+        loading->programSong = c.programSong;
+        manager.loader->paths.clear();
+        EXPECT_EQ(loading->LoadPresetByNumber(c.n), c.answered);
+        std::vector<std::string> expected;
+        if (c.loadedRow >= 0)
+            expected.push_back(loading->GetRows()[size_t(c.loadedRow)].entry.filePath);
+        EXPECT_EQ(manager.loader->paths, expected);
+        if (c.programSong == -1) {
+            EXPECT_EQ(loading->programSong, 0);
+        }
+    }
+}
+
+struct PlaylistControllerTestMenu : IPlaylistsMenu
+{
+    void UpdatePlaylists(bool refresh) override { updates.push_back(refresh); }
+    void OnCurrentPlaylistSet() override { ++announcements; }
+    std::vector<bool> updates;
+    int announcements = 0;
+};
+
+TEST_F(PlaylistControllerTest, DeactivationAndRefreshesReachTheMenuAfterTheEvent)
+{
+    MakeLive();
+    playlists->Deactivate(); // no menu: nothing posted
+    PlaylistControllerTestMenu menu;
+    playlists->SetMenu(&menu);
+    playlists->OpenPlaylistByName("Live");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(playlists->IsAnnounced());
+    menu.updates.clear();
+
+    playlists->Deactivate();
+    EXPECT_FALSE(playlists->IsAnnounced());
+    playlists->RefreshPlaylists();
+    EXPECT_TRUE(menu.updates.empty()) << "posted, not called";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.updates, (std::vector<bool>{false, true}));
+
+    // A controller gone before its posted refresh runs is not reached.
+    playlists->Deactivate();
+    browser.SetPlaylistController(nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.updates.size(), 2u);
+}
+
+TEST_F(PlaylistControllerTest, ALegacyArchiveIsReadByTheLegacyImporter)
+{
+    // The legacy copies go below the shared preset root: a database there.
+    const fs::path presetRoot = GetPresetRootPath();
+    PresetBrowserModel rootModel{presetRoot / "db.db3", {kInstrument}};
+    IPresetManager rootPresets;
+    PresetBrowserController rootBrowser{std::string(), rootPresets, {}};
+    rootBrowser.SetModel(&rootModel);
+    PlaylistController* legacy = CreatePlaylistController(rootBrowser, rootPresets);
+    ASSERT_NE(legacy, nullptr);
+
+    const std::string preset = MakePreset("Pad");
+    std::ifstream presetFile(preset, std::ios::binary);
+    const std::string presetBytes{std::istreambuf_iterator<char>(presetFile), std::istreambuf_iterator<char>()};
+    PlaylistControllerTestWriteZip(Archive("Old.vplst"),
+                   {{"Old.vplst/Playlist/plugin.concert.xml",
+                     "<rootnode><playlist name=\"Verse\"><preset path=\"Pad\"/></playlist></rootnode>"},
+                    {"Old.vplst/Playlist/Verse/Pad", presetBytes}});
+    ASSERT_TRUE(legacy->Import(Archive("Old.vplst")));
+
+    EXPECT_EQ(legacy->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Old", 0}}));
+    legacy->OpenPlaylistByName("Old");
+    ASSERT_EQ(legacy->GetRows().size(), 2u);
+    EXPECT_EQ(legacy->GetRows()[0].song.name, "Verse");
+    EXPECT_EQ(legacy->GetRows()[1].entry.name, "Pad");
+    EXPECT_TRUE(fs::exists(legacy->GetRows()[1].entry.filePath));
+    EXPECT_FALSE(fs::exists(presetRoot / "tmp"));
+}
+
+} // namespace
