@@ -136,6 +136,7 @@ void PlaylistLivePanel::Refresh()
     if (refreshing)
         return;
     refreshing = true;
+    const std::unique_ptr<bool, void (*)(bool*)> done(&refreshing, [](bool* flag) { *flag = false; });
     for (const auto& item : songItems) {
         SmartComponent::RemoveListener(item.get(), this);
         removeChildComponent(item.get());
@@ -182,7 +183,6 @@ void PlaylistLivePanel::Refresh()
     setSize(getWidth(), songItems.empty() ? 1 : y);
     setVisible(!songItems.empty());
     repaint();
-    refreshing = false;
 }
 
 void PlaylistLivePanel::OnCurrentRowChanged(int)

@@ -215,6 +215,9 @@ TEST_F(PlaylistLivePanelTest, ClickingTheCurrentSongOnlyShowsItAndAnotherSongLoa
     }
     // The song of the current entry, clicked while another is shown, only shows it.
     panel->ShowEntry(0, 0);
+    EXPECT_EQ(emitted["preset-name-changed"], "");
+    EXPECT_EQ(emitted["song-preset-name-changed"], "Intro : ");
+    EXPECT_EQ(emitted["preset-comments-changed"], "");
     Click(*panel->GetSongItems()[2]);
     RunPosted();
     EXPECT_EQ(Loaded(), "Strings");
