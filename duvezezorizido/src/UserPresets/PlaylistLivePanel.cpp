@@ -25,8 +25,8 @@ PresetBrowserController& PlaylistLivePanelRequireBrowser(IPresetManager* presetM
     return *browser;
 }
 
-// Moves the view so that the area, given in the coordinates of area's owner,
-// is centred vertically, unless the viewport shows it whole already.
+// Moves the view (x 0) so that the item's vertical centre is at the centre of
+// the visible area, unless the viewport shows the item whole already.
 void PlaylistLivePanelScrollIntoView(juce::Viewport& viewport, const juce::Component& item)
 {
     juce::Component* viewed = viewport.getViewedComponent();
