@@ -60,6 +60,7 @@ void PlaylistLiveComponent::SetSong(const std::string& name, int32_t songIdx,
 {
     songName = name;
     entries = songEntries;
+    songSet = true;
     for (const auto& button : buttons)
         removeChildComponent(button.get());
     buttons.clear();
@@ -102,7 +103,9 @@ void PlaylistLiveComponent::UpdateChildrenBounds()
         y += h;
     }
     SmartComponent::UpdateChildrenBounds();
-    LayOutButtons();
+    // Until the panel gives it a song the list keeps the element's size and visibility.
+    if (songSet)
+        LayOutButtons();
 }
 
 void PlaylistLiveComponent::LayOutButtons()

@@ -15,9 +15,10 @@ namespace Vellmar::DuveZezorizIdo {
 class UIBuilder;
 class ZoomableComponent;
 
-// "liveplaylistcomponent": the preset buttons of the song the live panel
+// "playlistlivecomponent": the preset buttons of the song the live panel
 // shows, one per entry with a name and a file, stacked from the top. Its
-// height follows the buttons (1 and hidden without any). Message thread.
+// height follows the buttons (1 and hidden without any) once it was given a
+// song. Message thread.
 class PlaylistLiveComponent : public SmartComponent
 {
 public:
@@ -57,6 +58,7 @@ private:
     std::vector<std::unique_ptr<PresetLiveComponent>> buttons; // in entry order
     ZoomableComponent* contentViewport = nullptr;              // not owned
     DeclarativeUI::SShared* buildContext = nullptr;            // for InitAfterAllGUILoaded, not owned
+    bool songSet = false;                                      // SetSong ran
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -229,7 +229,6 @@ void RegisterCommonWidgets()
     registry.Register({"msegpresetbrowser"}, CreateWidgetFromNode<MsegPresetBrowser>);
     registry.Register({"liveplaylistpanel"}, PlaylistLivePanel::Create);
     registry.Register({"playlistlivecomponent"}, PlaylistLiveComponent::Create);
-    registry.Register({"liveplaylistcomponent"}, PlaylistLiveComponent::Create);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
