@@ -360,7 +360,7 @@ TEST_F(PlaylistLivePanelTest, APanelClosedWhileItsCallbacksArePostedIsLeftAlone)
     EXPECT_EQ(Loaded(), "Strings");
 }
 
-TEST_F(PlaylistLivePanelTest, MissingPiecesAreReportedByName)
+TEST_F(PlaylistLivePanelTest, MissingComponentsAreReportedByName)
 {
     IPresetManager bare;
     try {
