@@ -19,6 +19,8 @@
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/LocalPresetComboboxBrowser.h"
 #include "duvezezorizido/src/widgets/MsegPresetBrowser.h"
+#include "duvezezorizido/src/UserPresets/PlaylistLiveComponent.h"
+#include "duvezezorizido/src/UserPresets/PlaylistLivePanel.h"
 #include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/ConfirmationButton.h"
 #include "duvezezorizido/src/widgets/CopyBlockComponent.h"
@@ -225,6 +227,8 @@ void RegisterCommonWidgets()
     registry.Register({"localpresetcomboboxbrowsercontrolled", "localpresetcombobrowser_controlled"},
                       CreateWidgetFromNode<LocalPresetComboboxBrowserControlled>);
     registry.Register({"msegpresetbrowser"}, CreateWidgetFromNode<MsegPresetBrowser>);
+    registry.Register({"liveplaylistpanel"}, PlaylistLivePanel::Create);
+    registry.Register({"playlistlivecomponent"}, PlaylistLiveComponent::Create);
     registry.Register({"combobox-custom"}, CreateWidgetFromNode<ComboboxCustom>);
     registry.Register({"textbox", "textboxcontrolled"}, CreateTextBox);
     registry.Register({"smartsearchbar"}, CreateWidgetFromNode<SmartSearchBar>);
