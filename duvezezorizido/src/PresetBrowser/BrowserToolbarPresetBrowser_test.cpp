@@ -628,8 +628,9 @@ TEST_F(ToolbarOverBrowser, TheQuickMenuListsThePresetsByTypeAndAPickLoadsAfterTh
     std::vector<std::string> texts;
     for (const ToolbarOverBrowserEntry& entry : entries) {
         texts.push_back(entry.text);
-        if (entry.text == "Keys" && entry.id <= toolbar.GetPresetQuickMenu().GetLastPresetEntry())
+        if (entry.text == "Keys" && entry.id > 0) {
             EXPECT_TRUE(entry.ticked);
+        }
     }
     EXPECT_EQ(texts, std::vector<std::string>({"Bass", "Bass", "Show All Bass", "Keys", "Init", "Keys",
                                                "Show All Keys", "Lead", "Lead", "Show All Lead"}));
@@ -739,8 +740,9 @@ TEST_F(ToolbarOverBrowser, TheBackgroundPictureFollowsTheTypeAndTheNameHash)
     const std::string prefix = resources + "images/ombrel8_images/bmp/__SIZE__/preset_bg/";
     PresetDataId identity;
     identity.type = "Bass";
-    identity.name = "a"; // FNV-1a 64 of "a" is 0xaf63dc4c8601ec8c: 2 modulo 3, variant 3
-    EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), prefix + "Bass/3/PRESET-INFO.png");
+    identity.name = "a"; // FNV-1a 64 of "a" is 0xaf63dc4c8601ec8c: 1 modulo 3, variant 2
+    EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), prefix + "Bass/2/PRESET-INFO.png");
+    EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), toolbar.GetBackgroundImagePath(identity));
     identity.type = "Keys";
     EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), prefix + "Default/PRESET-INFO.png");
     identity.type = "Pad";
@@ -879,8 +881,9 @@ TEST(PresetPopupMenu, TypesSubtypesAndShownCharacteristicsFollowTheConfiguration
                 inKeys = entry.text == "Keys";
             if (inKeys)
                 keys.push_back(entry.text);
-            if (entry.text == "Keys2 (Dark)")
+            if (entry.text == "Keys2 (Dark)") {
                 EXPECT_TRUE(entry.ticked);
+            }
         }
         EXPECT_EQ(keys, row.keys);
         EXPECT_EQ(menu.GetLastPresetEntry(), 4);
