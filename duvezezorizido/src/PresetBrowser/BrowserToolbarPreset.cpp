@@ -641,6 +641,12 @@ void BrowserToolbarPreset::OnPresetButtonClicked()
         popupContainer->SetShown(true);
         return;
     }
+    // The quick menu lists the browser's presets: without a browser the
+    // button only returns to its off state.
+    if (!HasBrowser()) {
+        presetButton->SetToggleState(false);
+        return;
+    }
     PresetBrowserController& browser = Browser();
     quickMenu.SetAnchor(presetButton, presetButton->getWidth());
     quickMenu.SetCurrentIdentity(browser.GetCurrentPresetId());
