@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/CException.h"
@@ -262,6 +263,47 @@ bool IPresetManager::GetSlotInstrumentName(std::string& name, uint32_t /*slot*/)
 {
     name = GetInstrumentName(kOwnInstrumentId, false);
     return true;
+}
+
+void IPresetManager::SaveUndoStateBeforeLoad(uint32_t slot)
+{
+    IUndoSystem* undo = GetUndoSystem();
+    if (undo == nullptr || undo->IsBusy() || !undo->IsEnabled())
+        return;
+    // The sound the undo puts back, and the one the redo puts back, taken
+    // when the step is undone (the load has replaced the current sound then).
+    struct Sounds
+    {
+        std::shared_ptr<const PresetData> before;
+        std::shared_ptr<const PresetData> after;
+    };
+    auto sounds = std::make_shared<Sounds>();
+    sounds->before = GetCurrentPresetShared();
+    // The history may outlive the manager: a step of a gone manager does nothing.
+    std::weak_ptr<ListenerState> alive = mListenerState;
+    auto manager = [this, alive]() -> IPresetManager* {
+        const std::shared_ptr<ListenerState> state = alive.lock();
+        if (state == nullptr)
+            return nullptr;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->owner != nullptr ? this : nullptr;
+    };
+    auto apply = [manager, slot](const std::shared_ptr<const PresetData>& preset) {
+        IPresetManager* owner = manager();
+        if (owner == nullptr || preset == nullptr)
+            return false;
+        PresetLoadRequest request;
+        request.slot = slot;
+        request.async = false;
+        return owner->ApplyLoadedPreset(*preset, request);
+    };
+    undo->AddLambdaChange([sounds, apply] { return apply(sounds->after); },
+                          [sounds, apply, manager] {
+                              if (IPresetManager* owner = manager())
+                                  sounds->after = owner->GetCurrentPresetShared();
+                              return apply(sounds->before);
+                          },
+                          "Load Preset");
 }
 
 } // namespace Vellmar::DuveZezorizIdo

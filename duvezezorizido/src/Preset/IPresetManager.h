@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -167,6 +168,34 @@ public:
     // the base keeps it for the manager's lifetime only.
     virtual void SetGUIValue(const std::string& key, const std::string& value, bool save, uint32_t slot);
 
+    // ---- Loads, signatures and save checks (the last two in IPresetManagerChecks.cpp) ----
+    // Message thread, before a synchronous load into slot: one undo step
+    // "Load Preset" whose undo puts back the sound current now (and whose
+    // redo the sound current when it is undone). Nothing without an undo
+    // system, while it is busy or disabled. Allocates.
+    virtual void SaveUndoStateBeforeLoad(uint32_t slot);
+    // Verifies the preset's signature; our preset files carry no signature
+    // block, so every preset passes. Records the outcome for
+    // IsPresetSignatureInvalid and answers true. Any thread.
+    virtual bool CheckPresetSignature(const PresetDataId& identity);
+    // True when the preset verified last (the current one) failed its signature.
+    bool IsPresetSignatureInvalid() const { return mPresetSignatureInvalid.load(); }
+    // The answer of CheckSaveAllowed: the refusal's popup title and message.
+    struct SaveCheck
+    {
+        bool allowed = true;
+        std::string title;
+        std::string message;
+    };
+    // Whether identity may be saved: a name, author, bank and type are
+    // required, "factory" (any case) is reserved outside sound-design mode,
+    // and bank and name must be valid file names. The first failure answers.
+    SaveCheck CheckSaveAllowed(const PresetDataId& identity) const;
+    // True when a file or folder is at identity's preset path (its factory
+    // flag choosing the folder) in the instrument's folder that saves write
+    // to: the browser's, else the one below the default preset root.
+    bool PresetFileExists(const PresetDataId& identity) const;
+
     // The instrument identifiers (decimal texts) of a product with an
     // instrument set; none otherwise.
     std::optional<std::vector<std::string>> instrumentList;
@@ -191,6 +220,7 @@ protected:
     bool mGuiReloadPending = false;
     std::map<std::pair<uint32_t, std::string>, std::string> mGUIValues;
     bool mLocalPresetLoading = false;
+    std::atomic<bool> mPresetSignatureInvalid{false}; // written by the loader's thread
 
 private:
     struct ListenerState;

@@ -85,9 +85,11 @@ int PresetLoader::Fail(int outcome)
     return outcome;
 }
 
-int PresetLoader::InitPresetToLoad(const PresetLoadRequest& request, PresetData& out, bool /*saveUndoState*/)
+int PresetLoader::InitPresetToLoad(const PresetLoadRequest& request, PresetData& out, bool saveUndoState)
 {
     RecordRequest(request);
+    if (saveUndoState)
+        mManager.SaveUndoStateBeforeLoad(request.slot);
 
     std::error_code error;
     if (request.path.empty() || !std::filesystem::exists(request.path, error))
@@ -113,6 +115,8 @@ int PresetLoader::InitPresetToLoad(const PresetLoadRequest& request, PresetData&
         return Fail(refused);
     if (const int refused = ConvertPlaylistPreset(request, out); refused >= 0)
         return Fail(refused);
+    // The outcome is recorded for the editor; the load goes on either way.
+    mManager.CheckPresetSignature(out.id);
     out.NormalizeForLoad();
     return ConvertForSlot(request, out);
 }
@@ -188,7 +192,8 @@ int PresetLoader::ConvertForSlot(const PresetLoadRequest& request, PresetData& o
         std::lock_guard<std::mutex> lock(mRequestMutex);
         mLastMainPath.clear();
     }
-    if (PresetBrowserController* browser = mManager.FindBrowserController())
+    if (PresetBrowserController* browser = mManager.FindBrowserController();
+        browser != nullptr && !mManager.IsPresetSignatureInvalid())
         browser->UpdatePresetLastOpenTime(request.path.string());
     return kPresetLoaded;
 }

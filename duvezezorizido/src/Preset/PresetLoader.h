@@ -61,7 +61,8 @@ public:
     // part slot yields the current multi without that part. Outcome:
     // kPresetLoaded, kPresetFileNotFound (main slot only) or kPresetNotLoaded
     // (out then empty, or as read/converted where the refusal says so).
-    // saveUndoState is accepted for the manager's undo record.
+    // With saveUndoState the manager first records an undo step of the
+    // current sound (synchronous loads; the asynchronous worker passes false).
     int InitPresetToLoad(const PresetLoadRequest& request, PresetData& out, bool saveUndoState);
     // Hands a prepared preset to the manager (IPresetManager::ApplyLoadedPreset)
     // and clears the loading flag; a preset without name or bank is refused.

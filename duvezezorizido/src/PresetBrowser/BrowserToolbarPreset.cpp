@@ -6,16 +6,25 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+#include "duvezezorizido/src/AFont.h"
+#include "duvezezorizido/src/BaseLookAndFeel.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+
+#include "basictools/resources/Resources.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -27,6 +36,20 @@ constexpr const char* kPreviousButtonName = "Toolbar_Preset_Previous";
 constexpr const char* kFavoriteButtonName = "Toolbar_Preset_Favorite";
 constexpr const char* kLibraryButtonName = "Toolbar_Preset_Lib";
 constexpr const char* kBannerName = "Toolbar_banner";
+constexpr const char* kBrowserToolbarPresetBackgroundName = "preset info viewer image background";
+// The icon font's glyphs the toolbar prepares, in order.
+constexpr juce::juce_wchar kBrowserToolbarPresetGlyphs[] = {0xEA1C, 0xEA1C, 0xEA1A, 0xEA1B, 0xEA1B, 0xEB2B,
+                                                          0xE90E, 0xE914, 0xE90F, 0xE982, 0xEA12, 0xE9F5};
+
+uint64_t BrowserToolbarPresetNameHash(const std::string& name)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char byte : name) {
+        hash ^= static_cast<uint8_t>(byte);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
 
 int BrowserToolbarPresetShowMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)
 {
@@ -131,6 +154,11 @@ void BrowserToolbarPreset::SetAttributes(const xml_tools::Node* node, const xml_
     saveEnabled = GetNodeAttributeAsBool("enable-save", node, styleNode, true, shared.numericConstants);
     updateFiltersAfterImport = GetNodeAttributeAsBool("update-filters-after-import", node, styleNode, true,
                                                                 shared.numericConstants);
+    quickMenu.Configure(GetNodeAttributeAsBool("popup-show-subtype", node, styleNode, false, shared.numericConstants),
+                        shared.GetAttributeWithConstants("popup-shown-characs", node, styleNode, ""),
+                        GetNodeAttributeAsBool("popup-preserve-type-order", node, styleNode, true,
+                                               shared.numericConstants),
+                        shared.GetAttributeWithConstants("popup-show-subtype-for-types", node, styleNode, ""));
     const auto playlists = shared.numericConstants.find("IS_USING_PLAYLISTS");
     playlistsInUse = playlists == shared.numericConstants.end() || playlists->second == 1.0;
     // The extensions go to the browser before the toolbar is used (not from the parts' editors).
@@ -155,6 +183,9 @@ PresetBrowserController& BrowserToolbarPreset::Browser() const
 void BrowserToolbarPreset::UpdateAfterChildrenLoading()
 {
     ForgetButtons();
+    imageFolder = Resources::GetInstance().GetResourcesFolder() + "images/ombrel8_images/bmp/";
+    backgroundPrefix = imageFolder + "__SIZE__/preset_bg/";
+    CountBackgroundVariants();
     auto findButton = [this](const char* name) { return dynamic_cast<ButtonBase*>(FindChildByName(name, true)); };
     presetButton = findButton(kPresetButtonName);
     if (slotIndex == 0) {
@@ -180,10 +211,80 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
     for (ButtonBase* button : {presetButton, settingsButton, nextButton, previousButton, favoriteButton})
         if (button != nullptr)
             SmartComponent::AddListener(button, this);
+    if (slotIndex == 0) {
+        if (presetButton != nullptr && !presetButton->GetTextDrawable().GetEllipsize()) {
+            presetButton->GetTextDrawable().SetEllipsize(true);
+            presetButton->repaint();
+        }
+        PrepareIconGlyphs();
+    }
+}
+
+void BrowserToolbarPreset::PrepareIconGlyphs()
+{
+    std::optional<juce::Font> font;
+    try {
+        if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel()))
+            font = lookAndFeel->GetSymbolFont();
+        else
+            font = AFont::GetInstance().GetFont("Vellmar.ttf");
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 3, "[BrowserToolbarPreset] no icon font: ", error.what());
+    }
+    for (size_t i = 0; i < kIconGlyphCount; ++i) {
+        TextDrawable& glyph = iconGlyphs[i];
+        if (font && !(glyph.GetBaseFont() == *font))
+            glyph.SetFont(*font);
+        glyph.SetJustification(juce::Justification::centred);
+        glyph.SetText(juce::String::charToString(kBrowserToolbarPresetGlyphs[i]).toStdString());
+    }
+}
+
+void BrowserToolbarPreset::CountBackgroundVariants()
+{
+    backgroundCounts.clear();
+    if (imageFolder.empty())
+        return;
+    const std::filesystem::path folder =
+        std::filesystem::path(imageFolder) / VellmarImageManager::GetInstance().GetSizeFolder() / "preset_bg";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return;
+    for (const auto& type : std::filesystem::directory_iterator(folder, error)) {
+        if (!type.is_directory(error))
+            continue;
+        int count = 0;
+        for (const auto& variant : std::filesystem::directory_iterator(type.path(), error))
+            if (variant.is_directory(error))
+                ++count;
+        backgroundCounts.emplace(type.path().filename().string(), count);
+    }
+}
+
+std::string BrowserToolbarPreset::GetBackgroundImagePath(const PresetDataId& identity) const
+{
+    std::string variant = "Default/";
+    if (const auto found = backgroundCounts.find(identity.type); found != backgroundCounts.end() && found->second > 0)
+        variant = identity.type + "/" +
+                  std::to_string(BrowserToolbarPresetNameHash(identity.name) % static_cast<uint64_t>(found->second) + 1) +
+                  "/";
+    return backgroundPrefix + variant + "PRESET-INFO.png";
+}
+
+void BrowserToolbarPreset::ShowBackgroundImage(const PresetDataId& identity)
+{
+    if (backgroundImage == nullptr)
+        return;
+    backgroundImage->SetBackgroundAndHoverImage(GetBackgroundImagePath(identity));
+    backgroundImage->repaint();
 }
 
 void BrowserToolbarPreset::InitAfterAllGUILoaded()
 {
+    if (builder != nullptr) {
+        const auto background = builder->shared.components.find(kBrowserToolbarPresetBackgroundName);
+        backgroundImage = background != builder->shared.components.end() ? background->second : nullptr;
+    }
     if (slotIndex == 0 && builder != nullptr) {
         InitPopups(*builder);
         const auto found = builder->shared.components.find("PresetSavePopup");
@@ -341,7 +442,7 @@ void BrowserToolbarPreset::OnPresetStateChanged()
 
 void BrowserToolbarPreset::OnCurrentPresetChanged()
 {
-    isPreviewMode(0);
+    isPreviewMode(IsSignatureValid() ? 0 : 1);
     const PresetDataId shown = GetShownPresetId();
     ShowName(shown.name + ModifiedMarker(), shown.name, !nameAnnounced);
     nameAnnounced = false;
@@ -359,6 +460,8 @@ void BrowserToolbarPreset::OnCurrentPresetChanged()
                                        static_cast<juce::Component*>(this)})
         if (component != nullptr)
             component->setEnabled(true);
+    if (presetManager != nullptr)
+        ShowBackgroundImage(presetManager->GetCurrentPresetId());
 }
 
 void BrowserToolbarPreset::OnAllLoadsDone() { presetLoadedAllDone(); }
@@ -453,6 +556,8 @@ void BrowserToolbarPreset::timerCallback(int timerId)
     stopTimer(kLoadTimer);
     if (presetManager == nullptr || selectedPath.empty())
         return;
+    if (HasBrowser())
+        ShowBackgroundImage(Browser().GetPresetIdFromPath(selectedPath));
     try {
         const int outcome = HasBrowser() ? Browser().LoadPresetFromPath(true, 0, selectedPath, 3) : [this] {
             PresetLoadRequest request;
@@ -536,9 +641,57 @@ void BrowserToolbarPreset::OnPresetButtonClicked()
         popupContainer->SetShown(true);
         return;
     }
-    // The quick menu of the preset list is not part of this toolbar: the
+    // The quick menu lists the browser's presets: without a browser the
     // button only returns to its off state.
+    if (!HasBrowser()) {
+        presetButton->SetToggleState(false);
+        return;
+    }
+    PresetBrowserController& browser = Browser();
+    quickMenu.SetAnchor(presetButton, presetButton->getWidth());
+    quickMenu.SetCurrentIdentity(browser.GetCurrentPresetId());
+    // A type filter narrows the menu to the result list.
+    quickMenu.SetMode(!browser.GetTypesController().GetSelection().empty());
+    presetButton->SetToggleState(true);
+    const int picked = quickMenu.ShowPopupMenu(browser);
     presetButton->SetToggleState(false);
+    if (picked > 0)
+        TakeQuickMenuPick(picked);
+}
+
+void BrowserToolbarPreset::TakeQuickMenuPick(int picked)
+{
+    PresetBrowserController& browser = Browser();
+    PresetBrowserModel* model = browser.GetModel();
+    const PresetDataId chosen = quickMenu.GetChosenIdentity();
+    std::string path = quickMenu.GetChosenPath();
+    if (path.empty() && !chosen.name.empty())
+        path = browser.GetPresetFilePath(chosen);
+    const bool listed = model != nullptr && !path.empty() &&
+                        std::any_of(model->resultRows.begin(), model->resultRows.end(),
+                                    [&](const PresetBrowserRow& row) { return row.filePath == path; });
+    if (!listed) {
+        browser.ClearFilters();
+        presetSelectedInToolbar();
+        if (picked > quickMenu.GetLastPresetEntry()) {
+            const std::string& type = quickMenu.GetChosenType();
+            browser.GetTypesController().SetSelectedItems({type}, false);
+            if (!quickMenu.GetChosenSubtype().empty() && quickMenu.ShowsSubtypesOf(type))
+                browser.GetSubtypesController().SetSelectedItems({quickMenu.GetChosenSubtype()}, false);
+        }
+        browser.GetActiveFilterList().Rebuild();
+        browser.UpdatePresetList(true, true);
+    }
+    if (model == nullptr)
+        return;
+    // A type entry names no preset: the browser forgets its current one and
+    // the shown name stays.
+    if (path.empty()) {
+        model->ResetCurrentPreset();
+        return;
+    }
+    model->SelectCurrentPreset(chosen, path, -1);
+    SelectPreset(browser.GetSelectedPresetPath(), browser.GetSelectedPresetId().name);
 }
 
 void BrowserToolbarPreset::ClosePresetPopup()

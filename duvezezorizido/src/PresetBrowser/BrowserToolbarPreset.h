@@ -3,12 +3,15 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/PresetBrowser/PresetPopupMenu.h"
 #include "duvezezorizido/src/PresetBrowser/SavePopupListener.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/graphics/TextDrawable.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,8 +37,14 @@ class UIBuilder;
 // the parts); only the main one registers with the browser controller, steps
 // and shows popups. Message thread.
 //
+// The preset button opens the preset quick menu (PresetPopupMenu); a pick
+// selects the preset (clearing the filters when it is not listed) and loads
+// it after the load delay. The shared component "preset info viewer image
+// background" shows a picture chosen by the current preset's type and name.
+//
 // Menus, file choosers and the save popup run through the replaceable
-// members runMenu, chooseFiles and openSavePopup (tests replace them).
+// members runMenu, chooseFiles and openSavePopup (tests replace them; the
+// quick menu's own runMenu likewise).
 class BrowserToolbarPreset : public SmartComponent,
                              public ISmartComponentListener,
                              public IPresetManager::IListener,
@@ -92,7 +101,10 @@ public:
     // ---- Overridable operations
     // Backup files are not imported by this toolbar.
     virtual void ImportBackupFile(const std::string& path) { (void)path; }
-    // Opens the preset quick menu: the popup container when there is one.
+    // Opens the preset quick menu (the popup container instead when there is
+    // one); a picked preset is selected and loads after the load delay, a
+    // preset outside the result list clears the filters first, and a picked
+    // type entry selects that type (and subtype) in the filters.
     virtual void OnPresetButtonClicked();
     virtual void ClosePresetPopup();
     // The asynchronous loader's outcome: 0 loaded, 1 file not found, 2 cannot be loaded.
@@ -167,6 +179,21 @@ public:
     ButtonBase* GetSettingsButton() const { return settingsButton; }
     bool IsInlineDelete() const { return inlineDelete; }
     const std::string& GetVersionMessage() const { return versionMessage; }
+    PresetPopupMenu& GetPresetQuickMenu() { return quickMenu; }
+    // The twelve centred glyphs of the icon font, prepared after the children load.
+    static constexpr size_t kIconGlyphCount = 12;
+    const TextDrawable& GetIconGlyph(size_t index) const { return iconGlyphs.at(index); }
+
+    // ---- Background picture of the shown preset
+    // Counts, per preset type, the numbered variant folders below the image
+    // folder's current size folder / "preset_bg" (read once after the children load).
+    void CountBackgroundVariants();
+    const std::map<std::string, int>& GetBackgroundCounts() const { return backgroundCounts; }
+    // Background prefix + (type / k / when the type has c > 0 variants, k =
+    // FNV-1a 64 of the name modulo c, plus 1; else "Default/") + "PRESET-INFO.png".
+    std::string GetBackgroundImagePath(const PresetDataId& identity) const;
+    // Gives the background component the picture of identity; nothing without one.
+    void ShowBackgroundImage(const PresetDataId& identity);
 
     // juce::Component: down arrow is next, up arrow is previous, Ctrl+L the favourite.
     bool keyPressed(const juce::KeyPress& key) override;
@@ -201,7 +228,11 @@ protected:
     // Adds an entry whose action runs when it is picked from a menu that RunMenu shows.
     void AddAction(juce::PopupMenu& menu, const std::string& text, bool enabled, bool ticked,
                    std::function<void()> action);
-    bool IsSignatureValid() const { return true; }
+    // False while the current preset failed its signature check.
+    bool IsSignatureValid() const { return presetManager == nullptr || !presetManager->IsPresetSignatureInvalid(); }
+    // The presets a tag or playlist entry acts on: those of the result list's
+    // selected rows when two or more are selected, else identity's file.
+    std::vector<std::string> GetPresetsActedOn(const PresetDataId& identity);
     void ShowMessage(int type, const std::string& title, const std::string& text);
     void ShowWaitingPopup(int type, const std::string& title, const std::string& text);
     void HideMessagePopup();
@@ -230,8 +261,12 @@ protected:
     SmartComponent* banner = nullptr;
     SmartComponent* popupContainer = nullptr;
     SmartComponent* savePopup = nullptr;
+    SmartComponent* backgroundImage = nullptr;
 
 private:
+    void PrepareIconGlyphs();
+    // Steps 3 to 5 of a quick-menu pick.
+    void TakeQuickMenuPick(int picked);
     void Step(bool next);
     // Shows the selected name and restarts the load timer.
     void SelectPreset(const std::string& path, const std::string& name);
@@ -244,6 +279,11 @@ private:
 
     int loadDelayMs = kDefaultLoadDelayMs;
     std::string versionMessage;
+    PresetPopupMenu quickMenu;
+    std::array<TextDrawable, kIconGlyphCount> iconGlyphs;
+    std::string imageFolder;      // the toolbar's image folder, ending in "/"
+    std::string backgroundPrefix; // imageFolder + "__SIZE__/preset_bg/"
+    std::map<std::string, int> backgroundCounts;
     std::string selectedPath;
     int32_t selectedIndex = -1;
     // Set when a step announced the selected name already.

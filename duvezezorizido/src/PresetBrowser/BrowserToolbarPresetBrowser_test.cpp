@@ -9,6 +9,10 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+#include "duvezezorizido/src/PresetBrowser/PresetPopupMenu.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "basictools/resources/Resources.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
@@ -16,6 +20,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +51,7 @@ public:
         mPresetLoader = std::move(recording);
     }
     void SetSoundDesign(bool on) { mSoundDesignMode = on; }
+    void SetSignatureInvalid(bool on) { mPresetSignatureInvalid.store(on); }
     ToolbarOverBrowserLoader* loader = nullptr;
 };
 
@@ -565,6 +573,351 @@ TEST_F(ToolbarOverBrowser, WhileTheSavePopupIsShownTheStepsDoNothing)
     tree->Widget("PresetSavePopup").setVisible(false);
     toolbar.LoadNextPreset();
     EXPECT_EQ(toolbar.GetSelectedPath(), model.resultRows.front().filePath);
+}
+
+TEST_F(ToolbarOverBrowser, AFailedSignatureSwitchesPreviewModeOnAndDisablesTheSaveEntries)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    std::vector<int> preview;
+    toolbar.GetSignalAs<void(int)>("IsPreviewMode")->connect([&](int on) { preview.push_back(on); });
+    const char* guarded[] = {"Save Preset", "Save Preset As...", "Save as Opening Preset", "Import...",
+                             "Export Preset...", "Export Bank"};
+    for (const bool invalid : {true, false}) {
+        SCOPED_TRACE(invalid ? "invalid" : "valid");
+        manager.SetSignatureInvalid(invalid);
+        preview.clear();
+        MakeCurrent("Lead");
+        EXPECT_EQ(preview, std::vector<int>({invalid ? 1 : 0}));
+        toolbar.OpenSettingsMenu();
+        for (const char* text : guarded) {
+            SCOPED_TRACE(text);
+            const ToolbarOverBrowserEntry* entry = Shown(text);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->enabled, !invalid);
+        }
+        ASSERT_NE(Shown("Export"), nullptr);
+        EXPECT_TRUE(Shown("Export")->enabled);
+    }
+}
+
+TEST_F(ToolbarOverBrowser, TheQuickMenuListsThePresetsByTypeAndAPickLoadsAfterTheDelay)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    std::vector<ToolbarOverBrowserEntry> entries;
+    std::vector<std::string> submenus;
+    std::string chosen = "Lead";
+    toolbar.GetPresetQuickMenu().runMenu = [&](const juce::PopupMenu& menu, juce::Component* anchor, int width) {
+        EXPECT_EQ(anchor, toolbar.GetPresetButton());
+        EXPECT_EQ(width, toolbar.GetPresetButton()->getWidth());
+        entries.clear();
+        submenus.clear();
+        for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next();)
+            submenus.push_back(it.getItem().text.toStdString());
+        for (const ToolbarOverBrowserEntry& entry : ToolbarOverBrowserEntries(menu))
+            if (entry.text == chosen && entry.id > 0)
+                return entry.id;
+        entries = ToolbarOverBrowserEntries(menu);
+        return 0;
+    };
+    // Dismissed: the entries, the types in the order met (names sorted), the current preset ticked.
+    chosen.clear();
+    Click("Toolbar_Preset_Preset");
+    EXPECT_EQ(submenus, std::vector<std::string>({"Bass", "Keys", "Lead"}));
+    std::vector<std::string> texts;
+    for (const ToolbarOverBrowserEntry& entry : entries) {
+        texts.push_back(entry.text);
+        if (entry.text == "Keys" && entry.id > 0) {
+            EXPECT_TRUE(entry.ticked);
+        }
+    }
+    EXPECT_EQ(texts, std::vector<std::string>({"Bass", "Bass", "Show All Bass", "Keys", "Init", "Keys",
+                                               "Show All Keys", "Lead", "Lead", "Show All Lead"}));
+    EXPECT_EQ(toolbar.GetPresetQuickMenu().GetLastPresetEntry(), 4);
+    EXPECT_FALSE(toolbar.GetPresetButton()->GetToggleState());
+    EXPECT_TRUE(manager.loader->requests.empty());
+
+    // A pick shows the name and loads after the delay.
+    chosen = "Lead";
+    Click("Toolbar_Preset_Preset");
+    EXPECT_EQ(toolbar.GetPresetButton()->GetText(), "Lead");
+    EXPECT_EQ(browser->GetSelectedPresetId().name, "Lead");
+    ASSERT_TRUE(manager.loader->requests.empty());
+    toolbar.timerCallback(BrowserToolbarPreset::kLoadTimer);
+    ASSERT_EQ(manager.loader->requests.size(), 1u);
+    EXPECT_EQ(NormalizePath(manager.loader->requests[0].path.string(), true), toolbar.GetSelectedPath());
+    EXPECT_EQ(std::filesystem::path(toolbar.GetSelectedPath()).filename().string(), "Lead");
+}
+
+TEST_F(ToolbarOverBrowser, AQuickMenuPickOutsideTheListClearsTheFiltersAndATypeEntryFiltersByIt)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    int selectedInToolbar = 0;
+    toolbar.GetSignalAs<void()>("PresetSelectedInToolbar")->connect([&] { ++selectedInToolbar; });
+    std::string chosen;
+    toolbar.GetPresetQuickMenu().runMenu = [&](const juce::PopupMenu& menu, juce::Component*, int) {
+        for (const ToolbarOverBrowserEntry& entry : ToolbarOverBrowserEntries(menu))
+            if (entry.text == chosen && entry.id > 0)
+                return entry.id;
+        return 0;
+    };
+    browser->GetBanksController().SetSelectedItems({"Mine"}, false);
+    browser->UpdatePresetList(false, false);
+    ASSERT_EQ(RowNames().size(), 3u);
+
+    chosen = "Init";
+    toolbar.OnPresetButtonClicked();
+    EXPECT_EQ(selectedInToolbar, 1);
+    EXPECT_TRUE(browser->GetBanksController().GetSelection().empty());
+    EXPECT_EQ(RowNames().size(), 4u);
+    EXPECT_EQ(browser->GetSelectedPresetId().name, "Init");
+
+    // A preset of the list is taken without touching the filters.
+    chosen = "Bass";
+    toolbar.OnPresetButtonClicked();
+    EXPECT_EQ(selectedInToolbar, 1);
+    EXPECT_EQ(browser->GetSelectedPresetId().name, "Bass");
+
+    chosen = "Show All Keys";
+    toolbar.OnPresetButtonClicked();
+    EXPECT_EQ(selectedInToolbar, 2);
+    EXPECT_EQ(browser->GetTypesController().GetSelectedItems(), std::vector<std::string>({"Keys"}));
+    std::vector<std::string> rows = RowNames();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, std::vector<std::string>({"Init", "Keys"}));
+    // With a type filter the menu lists the result list only.
+    chosen.clear();
+    toolbar.OnPresetButtonClicked();
+    EXPECT_TRUE(toolbar.GetPresetQuickMenu().GetMode());
+    EXPECT_EQ(toolbar.GetPresetQuickMenu().GetLastPresetEntry(), 2);
+}
+
+TEST_F(ToolbarOverBrowser, AddToPlaylistAppendsThePresetToThePlaylistFileAndRows)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    pick = "Gig";
+    // Without playlists the submenu holds the new-playlist entry only.
+    toolbar.ShowPresetMenu();
+    EXPECT_EQ(Shown("Gig"), nullptr);
+    ASSERT_NE(Shown("+ New Playlist"), nullptr);
+
+    auto playlists = std::make_shared<IPlaylistController>(&model, &manager, browser.get());
+    browser->SetPlaylistController(playlists);
+    std::string name = "Gig";
+    std::string error;
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {})) << error;
+    toolbar.ShowPresetMenu();
+    ASSERT_NE(Shown("Gig"), nullptr);
+    EXPECT_TRUE(Shown("Gig")->enabled);
+
+    const std::string key = model.GetPlaylistKey("Gig", std::to_string(kOwnInstrumentId));
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Playlist_Presets WHERE playlist_key = ?", {key}), 1);
+    const std::filesystem::path json = model.GetDatabaseFolder() / GetInstrumentName(kOwnInstrumentId, true) /
+                                       "Playlists" / "Gig" / "Gig.json";
+    std::ifstream in(json);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"name\":\"Keys\""), std::string::npos) << text.str();
+    browser->SetPlaylistController(nullptr);
+}
+
+TEST_F(ToolbarOverBrowser, TheBackgroundPictureFollowsTheTypeAndTheNameHash)
+{
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    const std::string resources = folder.path + "/res/";
+    const std::string sizeFolder = VellmarImageManager::GetInstance().GetSizeFolder();
+    for (const char* variant : {"Bass/1", "Bass/2", "Bass/3", "Keys"})
+        std::filesystem::create_directories(resources + "images/ombrel8_images/bmp/" + sizeFolder + "/preset_bg/" +
+                                            variant);
+    Resources::GetInstance().SetResourcesFolder(resources);
+    BrowserToolbarPreset& toolbar = Built();
+    Resources::GetInstance().SetResourcesFolder(previous);
+    EXPECT_EQ(toolbar.GetBackgroundCounts(), (std::map<std::string, int>{{"Bass", 3}, {"Keys", 0}}));
+    const std::string prefix = resources + "images/ombrel8_images/bmp/__SIZE__/preset_bg/";
+    PresetDataId identity;
+    identity.type = "Bass";
+    identity.name = "a"; // FNV-1a 64 of "a" is 0xaf63dc4c8601ec8c: 1 modulo 3, variant 2
+    EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), prefix + "Bass/2/PRESET-INFO.png");
+    EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), toolbar.GetBackgroundImagePath(identity));
+    identity.type = "Keys";
+    EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), prefix + "Default/PRESET-INFO.png");
+    identity.type = "Pad";
+    EXPECT_EQ(toolbar.GetBackgroundImagePath(identity), prefix + "Default/PRESET-INFO.png");
+}
+
+TEST_F(ToolbarOverBrowser, TheMainToolbarPreparesItsTwelveCentredIconGlyphs)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    const std::pair<size_t, const char*> glyphs[] = {{0, "\xEE\xA8\x9C"}, {2, "\xEE\xA8\x9A"}, {5, "\xEE\xAC\xAB"},
+                                                     {6, "\xEE\xA4\x8E"}, {11, "\xEE\xA7\xB5"}};
+    for (const auto& [index, text] : glyphs) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(toolbar.GetIconGlyph(index).GetText(), text);
+        EXPECT_EQ(toolbar.GetIconGlyph(index).GetJustification(), juce::Justification::centred);
+    }
+}
+
+TEST_F(ToolbarOverBrowser, WhileAPlaylistEntryIsCurrentTheStepsGoThroughThePlaylist)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    auto playlists = std::make_shared<IPlaylistController>(&model, &manager, browser.get());
+    browser->SetPlaylistController(playlists);
+    std::vector<std::string> loaded;
+    playlists->SetPresetLoader([&](const Playlists::Entry& entry) {
+        loaded.push_back(entry.name);
+        return true;
+    });
+    std::string name = "Gig";
+    std::string error;
+    std::vector<std::string> paths;
+    for (const PresetBrowserRow& row : model.resultRows)
+        if (row.identity.name == "Keys" || row.identity.name == "Lead")
+            paths.push_back(row.filePath);
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, paths)) << error;
+    playlists->OpenPlaylistByName("Gig");
+    ASSERT_EQ(playlists->GetRows().size(), 3u); // the song, then its two entries
+    ASSERT_TRUE(playlists->SelectRow(1, false));
+    PresetData entry;
+    entry.id.name = loaded.back();
+    entry.id.bankName = "Gig";
+    entry.id.instrumentId = kOwnInstrumentId;
+    entry.id.playlistPreset = 1;
+    manager.SetCurrentPreset(entry, 0);
+
+    toolbar.LoadNextPreset();
+    EXPECT_EQ(playlists->GetCurrentRow(), 2);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_NE(loaded[1], loaded[0]);
+    EXPECT_TRUE(toolbar.GetSelectedPath().empty()); // the result list was not stepped
+    toolbar.LoadPreviousPreset();
+    EXPECT_EQ(playlists->GetCurrentRow(), 1);
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[2], loaded[0]);
+
+    // A preset outside the playlist steps through the result list again.
+    MakeCurrent("Bass");
+    toolbar.LoadNextPreset();
+    EXPECT_FALSE(toolbar.GetSelectedPath().empty());
+    browser->SetPlaylistController(nullptr);
+}
+
+// ---- The quick menu alone
+
+PresetPopupMenu::Item PresetPopupMenuTestItem(const std::string& name, const std::string& type,
+                                              const std::string& subtype, std::vector<std::string> characteristics = {})
+{
+    PresetPopupMenu::Item item;
+    item.identity.name = name;
+    item.identity.bankName = "Mine";
+    item.identity.type = type;
+    item.identity.subtype = subtype;
+    item.path = "/presets/" + name;
+    item.characteristics = std::move(characteristics);
+    return item;
+}
+
+struct PresetPopupMenuTestEntry
+{
+    std::string text;
+    int id;
+    bool ticked;
+};
+
+std::vector<PresetPopupMenuTestEntry> PresetPopupMenuTestWalk(const juce::PopupMenu& menu, bool recursive)
+{
+    std::vector<PresetPopupMenuTestEntry> entries;
+    for (juce::PopupMenu::MenuItemIterator it(menu, recursive); it.next();)
+        if (!it.getItem().isSeparator)
+            entries.push_back({it.getItem().text.toStdString(), it.getItem().itemID, it.getItem().isTicked});
+    return entries;
+}
+
+const std::vector<PresetPopupMenu::Item> kPresetPopupMenuTestItems = {
+    PresetPopupMenuTestItem("Pad1", "Pad", "Soft", {"Warm"}),
+    PresetPopupMenuTestItem("Keys1", "Keys", "EP"),
+    PresetPopupMenuTestItem("Keys2", "Keys", "Organ", {"Bright", "Dark"}),
+    PresetPopupMenuTestItem("Bass1", "Bass", "Sub"),
+};
+
+TEST(PresetPopupMenu, TypesSubtypesAndShownCharacteristicsFollowTheConfiguration)
+{
+    const struct
+    {
+        const char* label;
+        bool showSubtype;
+        bool preserveOrder;
+        const char* subtypeTypes;
+        std::vector<std::string> top;
+        std::vector<std::string> keys; // the walk of the "Keys" submenu
+    } cases[] = {
+        {"order met, subtypes for Keys", false, true, "Keys, Lead", {"Pad", "Keys", "Bass"},
+         {"Keys", "EP", "Keys1", "Show All EP", "Organ", "Keys2 (Dark)", "Show All Organ", "Show All Keys"}},
+        {"sorted, no subtypes", false, false, "", {"Bass", "Keys", "Pad"},
+         {"Keys", "Keys1", "Keys2 (Dark)", "Show All Keys"}},
+        {"subtypes everywhere", true, false, "", {"Bass", "Keys", "Pad"},
+         {"Keys", "EP", "Keys1", "Show All EP", "Organ", "Keys2 (Dark)", "Show All Organ", "Show All Keys"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        PresetPopupMenu menu;
+        menu.Configure(row.showSubtype, "Warm,Dark", row.preserveOrder, row.subtypeTypes);
+        PresetDataId current = kPresetPopupMenuTestItems[2].identity;
+        menu.SetCurrentIdentity(current);
+        const juce::PopupMenu built = menu.BuildMenu(kPresetPopupMenuTestItems);
+        std::vector<std::string> top;
+        for (const auto& entry : PresetPopupMenuTestWalk(built, false)) {
+            top.push_back(entry.text);
+            EXPECT_EQ(entry.ticked, entry.text == "Keys") << entry.text;
+        }
+        EXPECT_EQ(top, row.top);
+        std::vector<std::string> keys;
+        bool inKeys = false;
+        for (const auto& entry : PresetPopupMenuTestWalk(built, true)) {
+            if (entry.id == 0 && std::find(row.top.begin(), row.top.end(), entry.text) != row.top.end())
+                inKeys = entry.text == "Keys";
+            if (inKeys)
+                keys.push_back(entry.text);
+            if (entry.text == "Keys2 (Dark)") {
+                EXPECT_TRUE(entry.ticked);
+            }
+        }
+        EXPECT_EQ(keys, row.keys);
+        EXPECT_EQ(menu.GetLastPresetEntry(), 4);
+    }
+}
+
+TEST(PresetPopupMenu, APickNamesThePresetOrTheFilterEntryAndDismissingKeepsNothing)
+{
+    PresetPopupMenu menu;
+    menu.Configure(false, "", true, "Keys");
+    const juce::PopupMenu built = menu.BuildMenu(kPresetPopupMenuTestItems);
+    int organ = 0;
+    for (const auto& entry : PresetPopupMenuTestWalk(built, true))
+        if (entry.text == "Show All Organ")
+            organ = entry.id;
+    ASSERT_GT(organ, menu.GetLastPresetEntry());
+
+    EXPECT_FALSE(menu.TakePick(0));
+    EXPECT_FALSE(menu.TakePick(-1));
+    EXPECT_FALSE(menu.TakePick(1000));
+
+    ASSERT_TRUE(menu.TakePick(2));
+    EXPECT_EQ(menu.GetChosenIdentity().name, "Keys1");
+    EXPECT_EQ(menu.GetChosenPath(), "/presets/Keys1");
+    EXPECT_EQ(menu.GetChosenType(), "Keys");
+    EXPECT_EQ(menu.GetChosenSubtype(), "EP");
+
+    ASSERT_TRUE(menu.TakePick(organ));
+    EXPECT_TRUE(menu.GetChosenIdentity().name.empty());
+    EXPECT_TRUE(menu.GetChosenPath().empty());
+    EXPECT_EQ(menu.GetChosenType(), "Keys");
+    EXPECT_EQ(menu.GetChosenSubtype(), "Organ");
+    EXPECT_TRUE(menu.ShowsSubtypesOf("Keys"));
+    EXPECT_FALSE(menu.ShowsSubtypesOf("Pad"));
 }
 
 } // namespace

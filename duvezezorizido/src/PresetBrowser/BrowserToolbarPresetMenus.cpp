@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/log/CLog.h"
@@ -234,7 +235,7 @@ void BrowserToolbarPreset::AddTagItems(juce::PopupMenu& menu, const PresetDataId
     if (model == nullptr)
         return;
     menu.addSeparator();
-    const std::vector<std::string> paths = Browser().GetPresetPaths(identity);
+    const std::vector<std::string> paths = GetPresetsActedOn(identity);
     const std::set<std::string> carried = model->GetTagsOfPresets(paths);
     for (const TagMenuEntry& tag : model->GetTags(false)) {
         const bool ticked = carried.count(tag.name) != 0;
@@ -243,7 +244,7 @@ void BrowserToolbarPreset::AddTagItems(juce::PopupMenu& menu, const PresetDataId
             PresetBrowserModel* current = Browser().GetModel();
             if (current == nullptr || tagKey.empty())
                 return;
-            for (const std::string& path : Browser().GetPresetPaths(identity)) {
+            for (const std::string& path : GetPresetsActedOn(identity)) {
                 const std::string presetKey = current->GetPresetKeyFromPath(path);
                 if (presetKey.empty())
                     continue;
@@ -262,17 +263,31 @@ void BrowserToolbarPreset::AddPlaylistItems(juce::PopupMenu& menu, const PresetD
         return;
     menu.addSeparator();
     juce::PopupMenu playlists;
-    // Appending presets to a playlist comes with the playlist controller;
-    // until then the playlists are listed for the new-playlist entry only.
     if (PresetBrowserModel* model = Browser().GetModel()) {
         const std::vector<std::string> names = model->GetPlaylistNames(std::to_string(kOwnInstrumentId));
+        // The playlist model appends; without one the playlists cannot take presets.
+        const bool editable = Browser().GetPlaylistController() != nullptr;
         for (const std::string& name : names)
-            AddAction(playlists, name, false, false, {});
+            AddAction(playlists, name, editable, false, [this, identity, name] {
+                IPlaylistController* controller = Browser().GetPlaylistController();
+                const std::vector<std::string> paths = GetPresetsActedOn(identity);
+                if (controller != nullptr && !paths.empty())
+                    controller->AddPresets(paths, name, -1);
+            });
         if (!names.empty())
             playlists.addSeparator();
     }
     AddAction(playlists, "+ New Playlist", true, false, [this] { createNewPlaylist(); });
     menu.addSubMenu("Add To Playlist", playlists);
+}
+
+std::vector<std::string> BrowserToolbarPreset::GetPresetsActedOn(const PresetDataId& identity)
+{
+    PresetBrowserController& browser = Browser();
+    if (!browser.CanSaveAs())
+        if (PresetBrowserModel* model = browser.GetModel())
+            return model->GetPresetPathsAtIndices(browser.selectedRows);
+    return browser.GetPresetPaths(identity);
 }
 
 // ---- Opening preset

@@ -254,12 +254,12 @@ public:
     std::vector<std::string> GetTypeNames(uint32_t instrument);
     // The liked state the database holds for identity's file (identity's own without one).
     bool IsPresetLiked(const PresetDataId& identity);
-    // Writes the current sound under identity's name and bank (user folder
-    // below the preset root), records it in the database and makes it the
-    // current preset. A name or bank that is not a valid file name is refused
-    // with its message in error.
+    // Writes the current sound (the part's entry for part 1 or 2) under
+    // identity to GetSavePath, records it in the database, refreshes the list
+    // and makes it the current preset. A refused name, a failed write or a
+    // failed database row answers false with the message in error.
     bool SavePreset(const PresetDataId& identity, int32_t part, std::string& error);
-    // The folder presets of the instrument live in: preset root / instrument name.
+    // The folder presets of the instrument live in: bank root / instrument name.
     std::filesystem::path GetInstrumentPresetFolder(uint32_t instrument) const;
 
     // ---- Database (PresetBrowserControllerDatabase.cpp) ----
@@ -354,11 +354,10 @@ public:
     bool CanSaveAs() const { return selectedRows.size() < 2; }
     // The identity to save: the current preset's (or the part's, 1 or 2).
     PresetDataId GetSaveIdentity(bool saveAs, int32_t part) const;
-    // Writes the current preset under the identity to the bank's folder of
-    // the user presets and stores it in the database; false when the name is
-    // refused or the file cannot be written (logged).
+    // The same without the message (logged).
     bool SavePreset(const PresetDataId& identity, int32_t part);
-    // The path SavePreset writes to; empty for a refused name.
+    // The path SavePreset writes to: the instrument folder / "User" (or
+    // "Factory" in sound-design mode) / bank / name; empty for a refused name.
     std::string GetSavePath(const PresetDataId& identity) const;
     // Tells the preset manager's listeners the identity changed.
     void NotifyPresetIdChanged(const PresetDataId& identity);

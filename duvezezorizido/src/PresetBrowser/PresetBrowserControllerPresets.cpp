@@ -180,32 +180,18 @@ std::string PresetBrowserController::GetSavePath(const PresetDataId& identity) c
     // Both names come from the user: neither may leave its folder.
     if (ValidateFileName(identity.name) != NameAllowed || ValidateFileName(identity.bankName) != NameAllowed)
         return {};
-    const std::string instrument = GetInstrumentName(identity.instrumentId, true);
+    const uint32_t instrumentId = identity.instrumentId != 0 ? identity.instrumentId : kOwnInstrumentId;
+    const std::string instrument = GetInstrumentName(instrumentId, true);
     if (instrument.empty() || ValidateFileName(instrument) != NameAllowed)
         return {};
-    return identity.GetPresetFilePath(std::filesystem::path(GetBankRoot()) / instrument, false).string();
+    const bool factory = identity.factory && mPresetManager.IsSoundDesignMode();
+    return identity.GetPresetFilePath(GetInstrumentPresetFolder(instrumentId), factory).string();
 }
 
 bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t part)
 {
-    const std::string path = GetSavePath(identity);
-    if (path.empty()) {
-        const int32_t code = std::max(ValidateFileName(identity.name), ValidateFileName(identity.bankName));
-        CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] ", GetNameErrorMessage(code, "preset"));
-        return false;
-    }
-    PresetData preset = mPresetManager.GetCurrentPresetData();
-    PresetDataId saved = identity;
-    saved.factory = false;
-    if ((part == 1 || part == 2) && static_cast<size_t>(part) <= preset.parts.size())
-        preset.parts[static_cast<size_t>(part) - 1] = saved;
-    else
-        preset.id = saved;
-    if (!PresetData::WritePresetFile(path, preset)) {
-        CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] Cannot write preset ", path);
-        return false;
-    }
-    return AddPresetToDatabase(saved, path, 0, true) != 0;
+    std::string error;
+    return SavePreset(identity, part, error);
 }
 
 void PresetBrowserController::NotifyPresetIdChanged(const PresetDataId& /*identity*/)

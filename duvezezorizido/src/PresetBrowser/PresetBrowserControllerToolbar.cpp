@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include "basictools/log/CLog.h"
 
@@ -27,10 +28,27 @@ int PresetBrowserControllerToolbarTextRow(void* argument, int columns, char** va
     return 0;
 }
 
+// While a playlist entry is the current preset, the playlist takes the step
+// and loads its adjacent entry; false when no playlist is being played.
+bool PresetBrowserControllerToolbarStepPlaylist(IPlaylistController* playlists, const IPresetManager& manager,
+                                                bool next)
+{
+    if (playlists == nullptr || manager.GetCurrentPresetId().playlistPreset == 0 ||
+        playlists->GetCurrentPlaylistName().empty() || playlists->GetCurrentRow() < 0)
+        return false;
+    if (next)
+        playlists->LoadNextPreset();
+    else
+        playlists->LoadPreviousPreset();
+    return true;
+}
+
 } // namespace
 
 int32_t PresetBrowserController::SelectNextPreset(bool wrap)
 {
+    if (PresetBrowserControllerToolbarStepPlaylist(mPlaylistController.get(), mPresetManager, true))
+        return -1;
     if (mModel == nullptr || mModel->resultRows.empty())
         return -1;
     const int32_t count = static_cast<int32_t>(mModel->resultRows.size());
@@ -47,6 +65,8 @@ int32_t PresetBrowserController::SelectNextPreset(bool wrap)
 
 int32_t PresetBrowserController::SelectPreviousPreset(bool wrap)
 {
+    if (PresetBrowserControllerToolbarStepPlaylist(mPlaylistController.get(), mPresetManager, false))
+        return -1;
     if (mModel == nullptr || mModel->resultRows.empty())
         return -1;
     const int32_t count = static_cast<int32_t>(mModel->resultRows.size());
@@ -145,42 +165,55 @@ bool PresetBrowserController::IsPresetLiked(const PresetDataId& identity)
 
 std::filesystem::path PresetBrowserController::GetInstrumentPresetFolder(uint32_t instrument) const
 {
-    const std::filesystem::path root =
-        mModel != nullptr ? mModel->GetDatabaseFolder() : std::filesystem::path(GetPresetRootPath());
-    return root / GetInstrumentName(instrument, false);
+    return std::filesystem::path(GetBankRoot()) / GetInstrumentName(instrument, true);
 }
 
 bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t part, std::string& error)
 {
-    (void)part;
-    for (const auto& [text, kind] : {std::pair{identity.name, "preset"}, std::pair{identity.bankName, "bank"}}) {
+    PresetDataId saved = identity;
+    if (saved.instrumentId == 0)
+        saved.instrumentId = kOwnInstrumentId;
+    // Saves go into the factory banks only in sound-design mode.
+    saved.factory = identity.factory && mPresetManager.IsSoundDesignMode();
+    if (saved.timeStamp == 0)
+        saved.timeStamp = static_cast<int64_t>(std::time(nullptr));
+    for (const auto& [text, kind] : {std::pair{saved.name, "preset"}, std::pair{saved.bankName, "bank"}}) {
         const int32_t code = ValidateFileName(text);
         if (code != NameAllowed) {
             error = GetNameErrorMessage(code, kind);
+            CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] ", error);
             return false;
         }
     }
+    const std::string path = GetSavePath(saved);
+    if (path.empty()) {
+        error = "The preset could not be saved for this instrument";
+        CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] ", error, " ", saved.instrumentId);
+        return false;
+    }
     PresetData preset = mPresetManager.GetCurrentPresetData();
-    const bool factory = identity.factory && mPresetManager.IsSoundDesignMode();
-    preset.id = identity;
-    preset.id.factory = factory;
-    if (preset.id.instrumentId == 0)
-        preset.id.instrumentId = kOwnInstrumentId;
-    if (preset.id.timeStamp == 0)
-        preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
-    const std::filesystem::path path =
-        preset.id.GetPresetFilePath(GetInstrumentPresetFolder(preset.id.instrumentId), factory);
+    const bool asPart = (part == 1 || part == 2) && static_cast<size_t>(part) <= preset.parts.size();
+    if (asPart)
+        preset.parts[static_cast<size_t>(part) - 1] = saved;
+    else
+        preset.id = saved;
     if (!PresetData::WritePresetFile(path, preset)) {
-        error = "The preset could not be written to " + path.string();
+        error = "The preset could not be written to " + path;
+        CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] Cannot write preset ", path);
         return false;
     }
     if (mModel != nullptr) {
-        const std::string stored = NormalizePath(path.string(), true);
-        mModel->AddOrUpdatePreset(preset.id, stored, static_cast<uint64_t>(preset.id.timeStamp));
+        const std::string stored = NormalizePath(path, true);
+        if (AddPresetToDatabase(saved, stored, static_cast<uint64_t>(saved.timeStamp), true) == 0) {
+            error = "The preset was written but could not be added to the preset list";
+            return false;
+        }
         UpdatePresetList(true, true);
-        mModel->SelectCurrentPreset(preset.id, stored, mModel->FindResultIndex(preset.id, -1));
+        if (!asPart)
+            mModel->SelectCurrentPreset(saved, stored, mModel->FindResultIndex(saved, -1));
     }
-    mPresetManager.SetCurrentPreset(preset, 0);
+    if (!asPart)
+        mPresetManager.SetCurrentPreset(preset, 0);
     return true;
 }
 

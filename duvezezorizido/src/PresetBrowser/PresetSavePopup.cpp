@@ -76,13 +76,10 @@ PresetSavePopup::PresetSavePopup(const std::string& name, IPresetManager* manage
         messagePopup->Open();
     };
     presetFileExists = [this](const PresetDataId& identity) {
-        PresetBrowserController* controller = presetManager != nullptr ? presetManager->FindBrowserController()
-                                                                       : nullptr;
-        const std::filesystem::path root = controller != nullptr && controller->GetModel() != nullptr
-                                               ? controller->GetModel()->GetDatabaseFolder()
-                                               : std::filesystem::path(GetPresetRootPath());
+        if (presetManager != nullptr)
+            return presetManager->PresetFileExists(identity);
         std::error_code error;
-        return std::filesystem::exists(identity.GetPresetFilePath(root, identity.factory), error);
+        return std::filesystem::exists(identity.GetPresetFilePath(GetPresetRootPath(), identity.factory), error);
     };
     partName = [](const PresetDataId&, int part) { return "Part " + std::to_string(part + 1); };
 }
@@ -287,6 +284,13 @@ PresetDataId PresetSavePopup::BuildPresetDataId()
 
 bool PresetSavePopup::ReportInvalidPreset(const PresetDataId& identity)
 {
+    if (presetManager != nullptr) {
+        const IPresetManager::SaveCheck check = presetManager->CheckSaveAllowed(identity);
+        if (!check.allowed) {
+            showMessage(check.title, check.message);
+            return true;
+        }
+    }
     const size_t nameLimit = identity.instrumentId == kSavePopupShortNameInstrument ? kShortNameLength : kNameLength;
     const struct
     {

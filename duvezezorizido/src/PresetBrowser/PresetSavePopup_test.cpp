@@ -128,7 +128,8 @@ TEST_F(PresetSavePopupFixture, FactoryAndUnofferedBanksOpenAsUser)
 }
 
 // Names that would leave the bank folder, or that the file system refuses,
-// are reported with the name rule's text; nothing is saved.
+// are reported with the preset manager's save check (the name rule's text);
+// nothing is saved.
 TEST_F(PresetSavePopupFixture, RefusedNamesShowTheNameRuleMessage)
 {
     const struct
@@ -136,11 +137,11 @@ TEST_F(PresetSavePopupFixture, RefusedNamesShowTheNameRuleMessage)
         const char* name;
         const char* message;
     } rows[] = {
-        {"..", "Error: preset name cannot start or end with a dot."},
-        {"../x", "Error: preset name cannot start or end with a dot."},
-        {"a..b", "Error: This preset name is not allowed."},
-        {"   ", "Error: preset name cannot be empty."},
-        {"CON", "Error: preset name cannot be used because it's reserved by the system."},
+        {"..", "Action canceled: preset name cannot start or end with a dot."},
+        {"../x", "Action canceled: preset name cannot start or end with a dot."},
+        {"a..b", "Action canceled: This preset name is not allowed."},
+        {"   ", "Missing information: Preset's name is mandatory"},
+        {"CON", "Action canceled: preset name cannot be used because it's reserved by the system."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -179,7 +180,7 @@ TEST_F(PresetSavePopupFixture, ABankNameThatLeavesTheFolderIsRefused)
     popup->GetNameEditor()->SetTextBoxText("New");
     popup->GetBankSelector()->GetTextBox()->SetTextBoxText("../Mine");
     popup->SaveClicked();
-    EXPECT_EQ(messages, Names({"Error: bank name cannot start or end with a dot."})); // "/" is dropped
+    EXPECT_EQ(messages, Names({"Action canceled: bank name cannot start or end with a dot."})); // "/" is dropped
     EXPECT_TRUE(listener.saved.empty());
 }
 
