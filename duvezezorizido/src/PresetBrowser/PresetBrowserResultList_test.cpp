@@ -383,6 +383,35 @@ struct PresetBrowserResultListMenuTest : PresetBrowserResultListTest
     std::function<void()> onOk;
 };
 
+TEST_F(PresetBrowserResultListTest, AClickInTheRecommendationZoneOpensItForASelectedRow)
+{
+    const struct
+    {
+        bool pinned;
+        std::vector<int> selected;
+        int clicked;
+        bool opens;
+    } rows[] = {
+        {false, {1}, 1, true},
+        {false, {1}, 2, false}, // selects the row first, opens nothing
+        {true, {1}, 2, true},
+        {true, {}, 0, false}, // the pinned row has no recommendation
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.pinned << " row " << row.clicked);
+        guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+        PresetBrowserResultList& list = Built(tree);
+        list.SetRecommendationMark(true);
+        list.SetPinnedFirstRow(row.pinned);
+        list.SetSelection(row.selected, false);
+        int opened = 0;
+        list.GetSignalAs<void()>("OpenRecommendation")->connect([&opened] { ++opened; });
+        list.mouseUp(ClickAt(list, row.clicked, list.getWidth() - 1));
+        EXPECT_EQ(opened, row.opens ? 1 : 0);
+        EXPECT_EQ(list.GetSelection(), std::vector<int>{row.clicked});
+    }
+}
+
 TEST_F(PresetBrowserResultListMenuTest, TheRowMenuOffersDeleteTagsAndPlaylists)
 {
     model.AddPlaylist("Gig", std::to_string(kOwnInstrumentId), 0);

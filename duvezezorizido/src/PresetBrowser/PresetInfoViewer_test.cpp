@@ -203,7 +203,8 @@ TEST_F(PresetInfoViewerTest, ANameThatIsNoFileNameIsRefusedWithItsMessage)
         {"", GetNameErrorMessage(NameEmpty, "preset")},
         {" Alpha", GetNameErrorMessage(NameSpaceAtEdge, "preset")},
         {"..", GetNameErrorMessage(ValidateFileName(".."), "preset")},
-        {"../Escape", GetNameErrorMessage(NameForbiddenCharacter, "preset")},
+        {"x/../Escape", GetNameErrorMessage(NameForbiddenCharacter, "preset")},
+        {"a\\b", GetNameErrorMessage(NameForbiddenCharacter, "preset")},
         {"a/b", GetNameErrorMessage(NameForbiddenCharacter, "preset")},
         {tooLong, "This preset name is not allowed."},
         {"Bravo", GetNameErrorMessage(NameExists, "preset")},
@@ -221,13 +222,32 @@ TEST_F(PresetInfoViewerTest, ANameThatIsNoFileNameIsRefusedWithItsMessage)
     // A good name renames the file and keeps the database key.
     const std::string key = viewer.GetInfo().keys.at(0);
     errors.clear();
-    EXPECT_TRUE(viewer.ApplyName("Alpha Two"));
+    EXPECT_TRUE(viewer.ApplyName("Alpha's Two"));
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(std::filesystem::exists(root / "Kestrolyn One/User/Mine/Alpha"));
-    const PresetInfoLookup renamed = ReadBack("Alpha Two");
+    const PresetInfoLookup renamed = ReadBack("Alpha's Two");
     ASSERT_EQ(renamed.info.keys.size(), 1u);
     EXPECT_EQ(renamed.info.keys[0], key);
-    EXPECT_EQ(renamed.info.name, "Alpha Two");
+    EXPECT_EQ(renamed.info.name, "Alpha's Two");
+}
+
+TEST_F(PresetInfoViewerTest, AFileThatCannotBeWrittenIsReportedAndNothingChanges)
+{
+    guitest::Tree tree(PresetInfoViewerXml(), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    LoadAndShow(viewer, "Bravo");
+    {
+        testsupport::ScopedFileSizeLimit limit(16);
+        EXPECT_FALSE(viewer.ApplyComment("never stored"));
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Error: The preset "), std::string::npos);
+    EXPECT_NE(errors[0].find(" could not be written"), std::string::npos);
+    EXPECT_EQ(Text(tree, "Info Comment"), "warm pad");
+    EXPECT_EQ(ReadBack("Bravo").info.comment, "warm pad");
+    PresetData file;
+    ASSERT_TRUE(PresetData::ReadPresetFile(root / "Kestrolyn One/User/Mine/Bravo", file, 0));
+    EXPECT_EQ(file.id.comment, "warm pad");
 }
 
 TEST_F(PresetInfoViewerTest, SeveralSelectedPresetsAreDescribedAndEditedTogether)

@@ -115,10 +115,7 @@ PresetsResultList::PresetsResultList(const std::string& name, std::unique_ptr<Pr
     RegisterSignal("EscapePressed", &escapePressed);
     RegisterSignal("CreateNewPlaylist", &createNewPlaylist);
     RegisterSignal("NbPresetsChanged", &nbPresetsChanged);
-    RegisterSlot<void()>("OpenRecommendation", [this] {
-        if (!dragging)
-            openRecommendation();
-    });
+    RegisterSlot<void()>("OpenRecommendation", [this] { RunRecommendation(); });
 }
 
 PresetsResultList::~PresetsResultList() = default;
@@ -256,6 +253,19 @@ void PresetsResultList::mouseUp(const juce::MouseEvent& e)
         ShowContextMenu(e);
         return;
     }
+    if (recommendationMark && !columns.empty()) {
+        const int inset = columns[0].textX - columns[0].x;
+        if (e.x > getWidth() - inset / 2 - GetRowHeight() / 4 - GetMargin()) {
+            const int row = RowAt(e.y);
+            const bool wasSelected = std::find(selection.begin(), selection.end(), row) != selection.end();
+            if (!wasSelected)
+                ResultList::mouseUp(e);
+            if (pinnedFirstRow ? row == 0 : !wasSelected)
+                return;
+            RunRecommendation();
+            return;
+        }
+    }
     if (InLikeZone(e.x)) {
         // The heart zone likes without changing the selection.
         const int row = RowAt(e.y);
@@ -267,6 +277,12 @@ void PresetsResultList::mouseUp(const juce::MouseEvent& e)
         return;
     }
     ResultList::mouseUp(e);
+}
+
+void PresetsResultList::RunRecommendation()
+{
+    if (!dragging)
+        openRecommendation();
 }
 
 void PresetsResultList::ShowContextMenu(const juce::MouseEvent& e)
@@ -510,6 +526,8 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
     g.setFont(glyphFont);
     const int count = GetRowCount();
     const int last = std::min(LastVisibleRow(), count);
+    // The row the recommendation mark stands on without a pinned row.
+    const int referenceRow = !recommendationMark ? -1 : selection.size() == 1 ? selection.front() : GetCurrentPresetRow();
     for (int row = std::max(FirstVisibleRow(), 0); row < last; ++row) {
         const SBrowserRow& data = rowsData[static_cast<size_t>(row)];
         const bool selected = std::find(selection.begin(), selection.end(), row) != selection.end();
@@ -532,7 +550,8 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
         else if (row == hoverRow)
             glyph(kPresetsResultListLikeHintGlyph, margin + inset / 2 - rowH / 2,
                   juce::Colour(textHoverColour).withAlpha(static_cast<juce::uint8>(51)));
-        if (recommendationMark && selected && selection.size() == 1 && (!pinnedFirstRow || row != 0))
+        const bool marked = pinnedFirstRow ? row != 0 && (selected || hovered) : selected && row == referenceRow;
+        if (recommendationMark && marked)
             glyph(kPresetsResultListRecommendGlyph, getWidth() - rowH, text);
     }
 }

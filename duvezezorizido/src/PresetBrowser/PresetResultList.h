@@ -111,6 +111,9 @@ public:
     // The tag at index of the full tag list, toggled for the selection; an
     // index beyond the list does nothing.
     void ToggleTagOfSelection(size_t index);
+    // Sends "OpenRecommendation" unless a row drag runs (the slot of that name
+    // and a click in the recommendation zone).
+    void RunRecommendation();
     // The delete confirmation for the rows; "Ok" deletes them.
     void ConfirmDelete(const std::vector<int>& rows);
     // Row menu ids: 1 the tags' title, 2.. the tags; the others follow.
