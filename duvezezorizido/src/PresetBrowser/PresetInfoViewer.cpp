@@ -1,7 +1,6 @@
 #include "duvezezorizido/src/PresetBrowser/PresetInfoViewer.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -54,9 +53,10 @@ PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* mana
       controller(PresetInfoViewerController(manager)), lookup(controller)
 {
     showError = [this](const std::string& title, const std::string& message) { ShowPopup(title, message); };
+    presetManager->AddListener(this);
 }
 
-PresetInfoViewer::~PresetInfoViewer() = default;
+PresetInfoViewer::~PresetInfoViewer() { presetManager->RemoveListener(this); }
 
 void PresetInfoViewer::UpdateAfterChildrenLoading()
 {

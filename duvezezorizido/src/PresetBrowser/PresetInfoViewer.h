@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetInfoLookup.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
@@ -14,7 +15,6 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class BrowserCombobox;
-class IPresetManager;
 class PresetBrowserController;
 class PresetData;
 class TextBox;
@@ -26,8 +26,12 @@ class UIBuilder;
 // sound designer and characteristics go to the preset files and the
 // database. Its optional parts are named after it: " Name", " Comment",
 // " Sound Designer" (text boxes) and " Pack" (a browser combobox of banks);
-// a validated text box applies its text. Message thread.
-class PresetInfoViewer : public SmartComponent, public ISmartComponentListener, public PopupsHelper
+// a validated text box applies its text. It refreshes whenever the preset
+// manager's current preset changes. Message thread.
+class PresetInfoViewer : public SmartComponent,
+                         public ISmartComponentListener,
+                         public PopupsHelper,
+                         private IPresetManager::IListener
 {
 public:
     static constexpr const char* kNameSuffix = " Name";
@@ -83,6 +87,9 @@ public:
     void onTextBoxEditingFinished(SmartComponent* sender, bool validated) override;
 
 private:
+    // IPresetManager::IListener
+    void OnCurrentPresetChanged() override { Refresh(); }
+
     struct DescribedPreset
     {
         int32_t key = 0;

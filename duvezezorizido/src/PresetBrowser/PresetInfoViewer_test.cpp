@@ -150,7 +150,8 @@ TEST_F(PresetInfoViewerTest, ShowsTheCurrentPresetsAttributes)
     ASSERT_EQ(model.resultRows.size(), 2u);
     guitest::Tree tree(PresetInfoViewerXml(), &manager);
     PresetInfoViewer& viewer = Built(tree);
-    LoadAndShow(viewer, "Bravo");
+    // Loading a preset refreshes the panel.
+    ASSERT_TRUE(browser->LoadResultRow(RowOf("Bravo")));
     ASSERT_EQ(viewer.GetInfo().keys.size(), 1u);
     EXPECT_EQ(Text(tree, "Info Name"), "Bravo");
     EXPECT_EQ(Text(tree, "Info Comment"), "warm pad");
