@@ -354,7 +354,11 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& e)
         menu.addSubMenu("Add To Playlist", playlists);
     }
     // 8. The chosen entry's action.
+    // The menu's loop may outlive the list.
+    const juce::Component::SafePointer<PresetsResultList> self(this);
     const int chosen = runMenu ? runMenu(menu, *this) : 0;
+    if (self == nullptr)
+        return;
     const auto action = actions.find(chosen);
     if (action != actions.end())
         action->second();
