@@ -5,10 +5,12 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Json/TagFile.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 
@@ -220,10 +222,18 @@ TEST_F(PresetInfoViewerTest, ANameThatIsNoFileNameIsRefusedWithItsMessage)
         EXPECT_EQ(Text(tree, "Info Name"), "Alpha") << "the stored name is shown again";
         EXPECT_TRUE(std::filesystem::exists(root / "Kestrolyn One/User/Mine/Alpha"));
     }
-    // A good name renames the file and keeps the database key.
+    // A good name renames the file and keeps the database key; the tag file
+    // follows the new path.
+    browser->InitTags();
+    const std::string tag = model.GetTags(false).at(0).name;
+    ASSERT_TRUE(browser->GetTagsListModel().AddPresetsToTag(
+        {NormalizePath((root / "Kestrolyn One/User/Mine/Alpha").string(), false)}, TagRow{tag, "", "", false}));
     const std::string key = viewer.GetInfo().keys.at(0);
     errors.clear();
     EXPECT_TRUE(viewer.ApplyName("Alpha's Two"));
+    const TagFile tagFile(tag, *browser);
+    ASSERT_EQ(tagFile.GetData().presets.size(), 1u);
+    EXPECT_EQ(tagFile.GetData().presets[0].path, "/Kestrolyn One/User/Mine/Alpha's Two");
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(std::filesystem::exists(root / "Kestrolyn One/User/Mine/Alpha"));
     const PresetInfoLookup renamed = ReadBack("Alpha's Two");
