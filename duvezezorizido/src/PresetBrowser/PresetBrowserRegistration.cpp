@@ -5,7 +5,10 @@
 #include "duvezezorizido/src/PresetBrowser/DropPresetComponent.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+#include "duvezezorizido/src/PresetBrowser/PresetInfoViewer.h"
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
+
+#include "basictools/xml/XMLUtils.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -71,12 +74,28 @@ std::unique_ptr<SmartComponent> CreatePresetBrowserResultListHeader(UIBuilder& b
     return PresetBrowserResultListHeader::Create(node, name, builder);
 }
 
+// Main slot: the information panel; "editable-characteristics" from the
+// element or its predefined style replaces the viewer's default.
+std::unique_ptr<SmartComponent> CreatePresetInfoViewer(UIBuilder& builder, const xml_tools::Node* node,
+                                                       const std::string& name, bool& buildChildren)
+{
+    if (std::unique_ptr<SmartComponent> standIn = CreatePresetBrowserStandIn(builder, node, name, buildChildren))
+        return standIn;
+    auto viewer = std::make_unique<PresetInfoViewer>(name, builder.GetPresetManager());
+    viewer->SetBuilder(&builder);
+    const xml_tools::Node* style = builder.shared.GetStyleNode(node);
+    viewer->SetEditableCharacteristics(GetNodeAttributeAsBool("editable-characteristics", node, style,
+                                                              viewer->HasEditableCharacteristics(),
+                                                              builder.shared.numericConstants));
+    return viewer;
+}
+
 } // namespace
 
 void RegisterPresetBrowserWidgets()
 {
     DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
-    registry.Register({"preset-viewer"}, CreatePresetBrowserStandIn);
+    registry.Register({"preset-viewer"}, CreatePresetInfoViewer);
     registry.Register({"presetbrowser"}, CreatePresetBrowser);
     registry.Register({"browser_toolbar_preset", "browsertoolbarpreset"}, CreateBrowserToolbarPreset);
     registry.Register({"droppresetcomponent"}, CreateDropPresetComponent);

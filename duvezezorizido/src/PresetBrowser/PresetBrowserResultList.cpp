@@ -30,6 +30,7 @@ std::unique_ptr<PresetBrowserResultList> PresetBrowserResultList::Create(const x
         name, std::make_unique<PresetsResultListController>(&browser), attributes, columnMode, presetManager);
     // Similar-preset discovery is off for this product.
     list->SetRecommendationMark(false);
+    list->SetPopupsBuilder(&builder);
     list->repaint();
     list->SetPlaylistMenuEnabled(shared.IsUsingPlaylists());
     list->SetFeaturedOffset(XMLUtils::GetAttributeWithMax<int32_t>("featured-icon-middle-offset-x", node, style, 40,
@@ -60,6 +61,11 @@ int PresetBrowserResultList::GetCurrentPresetRow()
         if (std::to_string(model->resultRows[i].presetKey) == key)
             return static_cast<int>(i);
     return -1;
+}
+
+bool PresetBrowserResultList::IsSoundDesignMode() const
+{
+    return presetManager != nullptr && presetManager->IsSoundDesignMode();
 }
 
 void PresetBrowserResultList::ShowAndFocus()

@@ -32,6 +32,7 @@ public:
     // The row of the preset manager's current preset; -1 without the
     // recommendation mark or when no row stands for it.
     int GetCurrentPresetRow() override;
+    bool IsSoundDesignMode() const override;
     virtual void ShowAndFocus();
 
     // Rows from the browser model's results: name, type ("type > subtype"

@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/PresetBrowser/DropPresetComponent.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -237,8 +239,12 @@ TEST_F(PresetBrowserResultListTest, AClickOrARightClickLoadsTheRowsPreset)
     // The loaded preset's last-open time is stamped.
     EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id WHERE time_last_open != '0'"), 1);
 
-    // This product opens no row menu: the right click loads as well.
+    // A right click on an unselected row loads it too, then shows the row menu.
+    int menus = 0;
+    list.runMenu = [&menus](const juce::PopupMenu&, juce::Component&) { return ++menus, 0; };
+    EXPECT_TRUE(list.RightClickOpensMenu());
     list.mouseUp(ClickAt(list, 2, 150, true));
+    EXPECT_EQ(menus, 1);
     EXPECT_EQ(list.GetSelection(), std::vector<int>{2});
     ASSERT_EQ(manager.wrapper->applied.size(), 2u);
     EXPECT_EQ(manager.GetCurrentPresetId().name, model.resultRows[2].identity.name);
@@ -325,6 +331,251 @@ TEST_F(PresetBrowserResultListTest, TheAccessibilityTitleCountsOrNamesTheSelecti
 }
 
 // Drags rows as the base list does once the pointer moved far enough.
+// The menu's entries as texts, submenus flattened in order; a tick is "*".
+void PresetBrowserResultListMenuTexts(const juce::PopupMenu& menu, std::vector<std::string>& texts,
+                                      std::map<std::string, int>* ids = nullptr)
+{
+    for (juce::PopupMenu::MenuItemIterator item(menu); item.next();) {
+        const juce::PopupMenu::Item& entry = item.getItem();
+        if (entry.isSeparator)
+            continue;
+        const std::string text = entry.text.toStdString();
+        texts.push_back(text + (entry.isTicked ? "*" : ""));
+        if (ids != nullptr)
+            (*ids)[text] = entry.itemID;
+        if (entry.subMenu != nullptr)
+            PresetBrowserResultListMenuTexts(*entry.subMenu, texts, ids);
+    }
+}
+
+// The list with the built-in tags, its menus, confirmations and
+// announcements caught.
+struct PresetBrowserResultListMenuTest : PresetBrowserResultListTest
+{
+    PresetBrowserResultListMenuTest() { browser->InitTags(); }
+
+    PresetBrowserResultList& Caught(guitest::Tree& tree)
+    {
+        PresetBrowserResultList& list = Built(tree);
+        list.runMenu = [this](const juce::PopupMenu& menu, juce::Component&) {
+            texts.clear();
+            ids.clear();
+            PresetBrowserResultListMenuTexts(menu, texts, &ids);
+            const auto found = ids.find(choice);
+            return found != ids.end() ? found->second : 0;
+        };
+        list.announce = [this](const std::string& text) { announced.push_back(text); };
+        list.confirm = [this](const std::string& title, const std::string& message, std::function<void()> ok) {
+            confirmations.push_back(title + "|" + message);
+            onOk = std::move(ok);
+        };
+        return list;
+    }
+    std::vector<std::string> TagsOf(int row) { return model.GetTagsOfPreset(model.resultRows.at(row).filePath); }
+    std::string FileName(int row) { return std::filesystem::path(model.resultRows.at(row).filePath).filename().string(); }
+    std::vector<TagMenuEntry> Tags() { return model.GetTags(false); }
+
+    std::string choice; // the entry the caught menu picks
+    std::vector<std::string> texts;
+    std::map<std::string, int> ids;
+    std::vector<std::string> announced;
+    std::vector<std::string> confirmations;
+    std::function<void()> onOk;
+};
+
+TEST_F(PresetBrowserResultListTest, AClickInTheRecommendationZoneOpensItForASelectedRow)
+{
+    const struct
+    {
+        bool pinned;
+        std::vector<int> selected;
+        int clicked;
+        bool opens;
+    } rows[] = {
+        {false, {1}, 1, true},
+        {false, {1}, 2, false}, // selects the row first, opens nothing
+        {true, {1}, 2, true},
+        {true, {}, 0, false}, // the pinned row has no recommendation
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.pinned << " row " << row.clicked);
+        guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+        PresetBrowserResultList& list = Built(tree);
+        list.SetRecommendationMark(true);
+        list.SetPinnedFirstRow(row.pinned);
+        list.SetSelection(row.selected, false);
+        int opened = 0;
+        list.GetSignalAs<void()>("OpenRecommendation")->connect([&opened] { ++opened; });
+        list.mouseUp(ClickAt(list, row.clicked, list.getWidth() - 1));
+        EXPECT_EQ(opened, row.opens ? 1 : 0);
+        EXPECT_EQ(list.GetSelection(), std::vector<int>{row.clicked});
+    }
+}
+
+TEST_F(PresetBrowserResultListMenuTest, TheRowMenuOffersDeleteTagsAndPlaylists)
+{
+    model.AddPlaylist("Gig", std::to_string(kOwnInstrumentId), 0);
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Caught(tree);
+    ASSERT_GE(Tags().size(), 3u);
+    const std::string third = Tags()[2].name;
+    ASSERT_TRUE(browser->GetTagsListModel().AddPresetsToTag({model.resultRows[1].filePath}, TagRow{third, "", "", false}));
+    list.ShowContextMenu(ClickAt(list, 1, 150, true));
+    std::vector<std::string> expected = {"Delete Preset", "Tags..."};
+    for (const TagMenuEntry& tag : Tags())
+        expected.push_back(tag.displayName + (tag.name == third ? "*" : ""));
+    for (const char* text : {"Add To Playlist", "Gig", "+ New Playlist"})
+        expected.push_back(text);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(ids.at("Tags..."), PresetsResultList::kMenuTagsTitleId);
+    EXPECT_EQ(ids.at(Tags()[0].displayName), PresetsResultList::kMenuFirstTagId);
+
+    // Without playlists in the build there is no playlist entry.
+    list.SetPlaylistMenuEnabled(false);
+    list.ShowContextMenu(ClickAt(list, 1, 150, true));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Add To Playlist"), 0);
+    // "+ New Playlist" asks for a playlist.
+    list.SetPlaylistMenuEnabled(true);
+    int asked = 0;
+    list.GetSignalAs<void()>("CreateNewPlaylist")->connect([&asked] { ++asked; });
+    choice = "+ New Playlist";
+    list.ShowContextMenu(ClickAt(list, 1, 150, true));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(PresetBrowserResultListMenuTest, TheMenuActsOnTheSelectionOrTheClickedRow)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Caught(tree);
+    const struct
+    {
+        std::vector<int> selected;
+        int clicked;
+        std::vector<int> working;
+    } rows[] = {
+        {{0, 1}, 2, {2}},    // an unselected row alone
+        {{0, 1}, 1, {0, 1}}, // a selected row keeps the selection
+        {{}, 0, {0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.clicked);
+        list.SetSelection(row.selected, false);
+        confirmations.clear();
+        choice = "Delete Preset";
+        list.ShowContextMenu(ClickAt(list, row.clicked, 150, true));
+        EXPECT_EQ(list.GetSelection(), row.working);
+        const size_t n = row.working.size();
+        ASSERT_EQ(confirmations.size(), 1u);
+        EXPECT_EQ(confirmations[0], n == 1 ? "Delete Preset|Are you sure you want to delete 1 preset?"
+                                           : "Delete Presets|Are you sure you want to delete 2 presets?");
+    }
+    // "Ok" deletes the confirmed presets' files.
+    const std::string path = model.resultRows[0].filePath;
+    ASSERT_TRUE(onOk);
+    onOk();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id"), 2);
+}
+
+TEST_F(PresetBrowserResultListMenuTest, AFactoryPresetIsDeletableOnlyInSoundDesignMode)
+{
+    struct SoundDesignManager : PresetBrowserResultListManager
+    {
+        void SetSoundDesign(bool on) { mSoundDesignMode = on; }
+    };
+    const struct
+    {
+        bool factory;
+        int32_t playlistPreset;
+        bool soundDesign;
+        bool offered;
+    } rows[] = {
+        {false, 0, false, true}, {true, 0, false, false}, {true, 0, true, true}, {true, 3, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.factory << row.playlistPreset << row.soundDesign);
+        SoundDesignManager designer;
+        designer.SetSoundDesign(row.soundDesign);
+        designer.SetBrowserController(browser);
+        guitest::Tree tree(PresetBrowserResultListXml(), &designer);
+        PresetBrowserResultList& list = Caught(tree);
+        model.resultRows[0].identity.factory = row.factory;
+        model.resultRows[0].identity.playlistPreset = row.playlistPreset;
+        list.ShowContextMenu(ClickAt(list, 0, 150, true));
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Delete Preset"), row.offered ? 1 : 0);
+        designer.SetBrowserController(nullptr);
+    }
+}
+
+TEST_F(PresetBrowserResultListMenuTest, CtrlAndADigitTogglesThatTagForTheSelection)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Caught(tree);
+    const std::string third = Tags().at(2).name;
+    const std::string names = FileName(0) + ", " + FileName(1);
+    const struct
+    {
+        std::vector<int> carriedBefore;
+        bool carriedAfter;
+        std::string announcement;
+    } rows[] = {
+        {{}, true, "Preset " + names + " added to tag " + third},
+        {{0}, false, "Preset " + names + " removed from tag " + third},
+        {{0, 1}, false, "Preset " + names + " removed from tag " + third},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.announcement);
+        TagsListModel& tags = browser->GetTagsListModel();
+        tags.RemovePresetsFromTag({model.resultRows[0].filePath, model.resultRows[1].filePath}, TagRow{third, "", "", false});
+        for (const int carried : row.carriedBefore)
+            tags.AddPresetsToTag({model.resultRows[carried].filePath}, TagRow{third, "", "", false});
+        list.SetSelection({0, 1}, false);
+        announced.clear();
+        EXPECT_TRUE(list.keyPressed(juce::KeyPress('3', juce::ModifierKeys::commandModifier, 0)));
+        for (const int r : {0, 1}) {
+            const std::vector<std::string> carried = TagsOf(r);
+            EXPECT_EQ(std::count(carried.begin(), carried.end(), third), row.carriedAfter ? 1 : 0) << r;
+        }
+        EXPECT_TRUE(TagsOf(2).empty());
+        EXPECT_EQ(announced, std::vector<std::string>{row.announcement});
+    }
+    // The keypad's digits are shortcuts too; a digit beyond the tags does nothing.
+    announced.clear();
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::numberPad1, juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ(announced.size(), 1u);
+    const std::vector<std::string> first = TagsOf(0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), Tags().at(0).name), 1);
+    if (Tags().size() < 9) {
+        announced.clear();
+        list.keyPressed(juce::KeyPress('9', juce::ModifierKeys::commandModifier, 0));
+        EXPECT_TRUE(announced.empty());
+    }
+    // With Alt held the digit is no shortcut.
+    announced.clear();
+    list.keyPressed(juce::KeyPress('3', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0));
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(PresetBrowserResultListMenuTest, ATagMenuEntryOrDeleteInATagViewTogglesTheTag)
+{
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Caught(tree);
+    const TagMenuEntry second = Tags().at(1);
+    choice = second.displayName;
+    list.ShowContextMenu(ClickAt(list, 2, 150, true));
+    std::vector<std::string> carried = TagsOf(2);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), second.name), 1);
+    EXPECT_EQ(announced.back(), "Preset " + FileName(2) + " added to tag " + second.name);
+    // Delete while that tag is shown takes the selection out of it.
+    browser->GetTagsListModel().selectedTag = second.name;
+    list.SetSelection({2}, false);
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    carried = TagsOf(2);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), second.name), 0);
+    EXPECT_TRUE(std::filesystem::exists(model.resultRows[2].filePath)) << "the preset itself stays";
+    browser->GetTagsListModel().selectedTag.clear();
+}
+
 class PresetBrowserResultListDragProbe : public PresetBrowserResultList
 {
 public:

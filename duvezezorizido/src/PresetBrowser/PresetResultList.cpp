@@ -1,7 +1,10 @@
 #include "duvezezorizido/src/PresetBrowser/PresetResultList.h"
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include "basictools/log/CLog.h"
 
@@ -50,6 +53,28 @@ std::vector<ResultListColumn> PresetsResultListColumns(int mode)
     return columns;
 }
 
+// Row menu ids after the tags'.
+constexpr int kPresetsResultListDeleteId = 100000;
+constexpr int kPresetsResultListNewPlaylistId = 100001;
+constexpr int kPresetsResultListFirstPlaylistId = 100100;
+
+int PresetsResultListShowMenu(const juce::PopupMenu& menu, juce::Component& list)
+{
+#if JUCE_MODAL_LOOPS_PERMITTED
+    juce::PopupMenu shown(menu);
+    return shown.showMenu(juce::PopupMenu::Options().withTargetComponent(&list));
+#else
+    (void)menu, (void)list;
+    return 0;
+#endif
+}
+
+void PresetsResultListAnnounce(const std::string& text)
+{
+    juce::AccessibilityHandler::postAnnouncement(juce::String::fromUTF8(text.c_str()),
+                                                 juce::AccessibilityHandler::AnnouncementPriority::high);
+}
+
 } // namespace
 
 PresetsResultListController::PresetsResultListController(PresetBrowserController* browser)
@@ -64,6 +89,24 @@ PresetsResultList::PresetsResultList(const std::string& name, std::unique_ptr<Pr
     columns = PresetsResultListColumns(mode);
     dragEnabled = true;
     rightClickActivates = true;
+    rightClickOpensMenu = GetInstrumentKind(kOwnInstrumentId) != 9;
+    runMenu = PresetsResultListShowMenu;
+    announce = PresetsResultListAnnounce;
+    confirm = [this](const std::string& title, const std::string& message, std::function<void()> onOk) {
+        if (messagePopup == nullptr)
+            return;
+        messagePopup->Reset(0);
+        messagePopup->SetTitle(title);
+        messagePopup->SetMessage(message);
+        juce::Component::SafePointer<PresetsResultList> self(this);
+        messagePopup->SetButton(0, "Ok", true, [self, onOk] {
+            if (self != nullptr && onOk)
+                onOk();
+            return true;
+        });
+        messagePopup->SetButton(1, "Cancel", true, [] { return true; });
+        messagePopup->Open();
+    };
     RegisterSignal("StartDraggingPreset", &startDraggingPreset);
     RegisterSignal("StartDraggingPresetRestricted", &startDraggingPresetRestricted);
     RegisterSignal("StartDraggingPresetList", &startDraggingPresetList);
@@ -72,10 +115,7 @@ PresetsResultList::PresetsResultList(const std::string& name, std::unique_ptr<Pr
     RegisterSignal("EscapePressed", &escapePressed);
     RegisterSignal("CreateNewPlaylist", &createNewPlaylist);
     RegisterSignal("NbPresetsChanged", &nbPresetsChanged);
-    RegisterSlot<void()>("OpenRecommendation", [this] {
-        if (!dragging)
-            openRecommendation();
-    });
+    RegisterSlot<void()>("OpenRecommendation", [this] { RunRecommendation(); });
 }
 
 PresetsResultList::~PresetsResultList() = default;
@@ -213,6 +253,19 @@ void PresetsResultList::mouseUp(const juce::MouseEvent& e)
         ShowContextMenu(e);
         return;
     }
+    if (recommendationMark && !columns.empty()) {
+        const int inset = columns[0].textX - columns[0].x;
+        if (e.x > getWidth() - inset / 2 - GetRowHeight() / 4 - GetMargin()) {
+            const int row = RowAt(e.y);
+            const bool wasSelected = std::find(selection.begin(), selection.end(), row) != selection.end();
+            if (!wasSelected)
+                ResultList::mouseUp(e);
+            if (pinnedFirstRow ? row == 0 : !wasSelected)
+                return;
+            RunRecommendation();
+            return;
+        }
+    }
     if (InLikeZone(e.x)) {
         // The heart zone likes without changing the selection.
         const int row = RowAt(e.y);
@@ -226,7 +279,144 @@ void PresetsResultList::mouseUp(const juce::MouseEvent& e)
     ResultList::mouseUp(e);
 }
 
-void PresetsResultList::ShowContextMenu(const juce::MouseEvent&) {}
+void PresetsResultList::RunRecommendation()
+{
+    if (!dragging)
+        openRecommendation();
+}
+
+void PresetsResultList::ShowContextMenu(const juce::MouseEvent& e)
+{
+    PresetBrowserModel* model = controller ? controller->GetModel() : nullptr;
+    PresetBrowserController* browser = controller ? controller->GetBrowserController() : nullptr;
+    if (model == nullptr || browser == nullptr)
+        return;
+    // 1. The working selection: the selection of two or more rows, else the
+    // clicked row, which a right click selects and activates first.
+    const int clicked = std::clamp(RowAt(e.y), 0, GetRowCount());
+    std::vector<int> working = selection.size() >= 2 ? selection : std::vector<int>{clicked};
+    const bool clickedSelected = std::find(selection.begin(), selection.end(), clicked) != selection.end();
+    if (!GetCellText(clicked, 0).empty() && !clickedSelected) {
+        ResultList::mouseUp(e);
+        working = selection;
+    }
+    // 2. Without a preset there is no menu.
+    const auto [tags, paths] = GetTagsAndPaths(working);
+    if (paths.empty())
+        return;
+    juce::PopupMenu menu;
+    std::map<int, std::function<void()>> actions;
+    // 3. Deleting: a factory preset only in sound-design mode (a playlist's
+    // copy is the user's).
+    const bool soundDesign = IsSoundDesignMode();
+    bool deletable = deleteKeyEnabled;
+    for (const int row : working)
+        if (const PresetBrowserRow* entry = ResultEntry(row))
+            if (entry->identity.factory && entry->identity.playlistPreset == 0 && !soundDesign)
+                deletable = false;
+    if (deletable) {
+        menu.addItem(kPresetsResultListDeleteId, "Delete Preset");
+        actions[kPresetsResultListDeleteId] = [this, working] { ConfirmDelete(working); };
+        menu.addSeparator();
+    }
+    // 4. The tags, ticked when a preset carries them.
+    menu.addItem(kMenuTagsTitleId, "Tags...", false);
+    const std::vector<TagMenuEntry> allTags = model->GetTags(false);
+    for (size_t i = 0; i < allTags.size(); ++i) {
+        const bool carried = tags.count(allTags[i].name) != 0;
+        const int id = kMenuFirstTagId + static_cast<int>(i);
+        juce::PopupMenu::Item item(juce::String::fromUTF8(allTags[i].displayName.c_str()));
+        item.itemID = id;
+        item.isTicked = carried;
+        item.image = std::make_unique<juce::DrawableImage>(
+            TagsListModel::CreateTagColourImage(allTags[i].colour, carried));
+        menu.addItem(std::move(item));
+        actions[id] = [this, name = allTags[i].name, tagSet = tags, tagPaths = paths] {
+            ToggleTag(name, tagSet, tagPaths);
+        };
+    }
+    // 5. The playlists of this product's instrument.
+    if (playlistMenu) {
+        juce::PopupMenu playlists;
+        const std::vector<std::string> names = model->GetPlaylistNames(std::to_string(kOwnInstrumentId));
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int id = kPresetsResultListFirstPlaylistId + static_cast<int>(i);
+            playlists.addItem(id, juce::String::fromUTF8(names[i].c_str()));
+            actions[id] = [browser, name = names[i], tagPaths = paths] {
+                if (IPlaylistController* playlistController = browser->GetPlaylistController())
+                    playlistController->AddPresets(tagPaths, name, -1);
+            };
+        }
+        if (!names.empty())
+            playlists.addSeparator();
+        playlists.addItem(kPresetsResultListNewPlaylistId, "+ New Playlist");
+        actions[kPresetsResultListNewPlaylistId] = [this] { createNewPlaylist(); };
+        menu.addSubMenu("Add To Playlist", playlists);
+    }
+    // 8. The chosen entry's action.
+    // The menu's loop may outlive the list.
+    const juce::Component::SafePointer<PresetsResultList> self(this);
+    const int chosen = runMenu ? runMenu(menu, *this) : 0;
+    if (self == nullptr)
+        return;
+    const auto action = actions.find(chosen);
+    if (action != actions.end())
+        action->second();
+}
+
+void PresetsResultList::ToggleTag(const std::string& tag, const std::set<std::string>& tags,
+                                  const std::vector<std::string>& paths)
+{
+    PresetBrowserController* browser = controller ? controller->GetBrowserController() : nullptr;
+    if (paths.empty() || browser == nullptr)
+        return;
+    TagsListModel& model = browser->GetTagsListModel();
+    TagRow row;
+    row.name = tag;
+    if (const auto found = model.FindTag(tag))
+        row = model.GetRows()[*found];
+    const bool adding = tags.count(tag) == 0;
+    if (adding)
+        model.AddPresetsToTag(paths, row);
+    else
+        model.RemovePresetsFromTag(paths, row);
+    std::string names;
+    for (const std::string& path : paths) {
+        std::string text = path;
+        std::replace(text.begin(), text.end(), '\\', '/');
+        const size_t slash = text.find_last_of('/');
+        names += (names.empty() ? "" : ", ") + (slash == std::string::npos ? text : text.substr(slash + 1));
+    }
+    if (announce)
+        announce("Preset " + names + " " + (adding ? "added to" : "removed from") + " tag " + tag);
+}
+
+void PresetsResultList::ToggleTagOfSelection(size_t index)
+{
+    PresetBrowserModel* model = controller ? controller->GetModel() : nullptr;
+    if (model == nullptr || selection.empty())
+        return;
+    const std::vector<TagMenuEntry> allTags = model->GetTags(false);
+    if (index >= allTags.size())
+        return;
+    const auto [tags, paths] = GetTagsAndPaths(selection);
+    ToggleTag(allTags[index].name, tags, paths);
+}
+
+void PresetsResultList::ConfirmDelete(const std::vector<int>& rows)
+{
+    PresetBrowserController* browser = controller ? controller->GetBrowserController() : nullptr;
+    if (rows.empty() || browser == nullptr || !confirm)
+        return;
+    const size_t count = rows.size();
+    const std::string plural = count >= 2 ? "s" : "";
+    confirm("Delete Preset" + plural,
+            "Are you sure you want to delete " + std::to_string(count) + " preset" + plural + "?",
+            [browser, rows] {
+                browser->selectedRows.assign(rows.begin(), rows.end());
+                browser->DeleteSelectedPresets();
+            });
+}
 
 void PresetsResultList::OnRowClicked(int type, int row, int x, const juce::ModifierKeys* mods)
 {
@@ -247,6 +437,22 @@ bool PresetsResultList::keyPressed(const juce::KeyPress& key)
         escapePressed();
         return ResultList::keyPressed(key);
     }
+    if (mods.isCommandDown() && !mods.isAltDown() && !selection.empty()) {
+        for (int digit = 1; digit <= 9; ++digit)
+            if (code == '0' + digit || code == juce::KeyPress::numberPad0 + digit) {
+                ToggleTagOfSelection(static_cast<size_t>(digit - 1));
+                return true;
+            }
+    }
+    if (code == juce::KeyPress::deleteKey && controller && controller->GetBrowserController() != nullptr) {
+        // A tag's presets are shown: Delete takes the selection out of it.
+        const std::string& shown = controller->GetBrowserController()->GetTagsListModel().selectedTag;
+        if (!shown.empty() && shown != TagsListModel::kLikedSelection && !selection.empty()) {
+            const auto [tags, paths] = GetTagsAndPaths(selection);
+            ToggleTag(shown, tags, paths);
+            return true;
+        }
+    }
     if (mods.isCommandDown() && !mods.isAltDown() && (code == 'L' || code == 'l') && !selection.empty()) {
         const int first = selection.front();
         if (first >= 0 && first < GetRowCount())
@@ -258,7 +464,9 @@ bool PresetsResultList::keyPressed(const juce::KeyPress& key)
 
 void PresetsResultList::focusGained(FocusChangeType cause)
 {
-    UpdateAccessibilityTitle({}, false);
+    PresetBrowserController* browser = controller ? controller->GetBrowserController() : nullptr;
+    UpdateAccessibilityTitle(browser != nullptr ? browser->GetTagsListModel().GetSelectedTagDisplayName() : "",
+                             false);
     SmartComponent::focusGained(cause);
     SendCount();
 }
@@ -266,6 +474,8 @@ void PresetsResultList::focusGained(FocusChangeType cause)
 void PresetsResultList::InitAfterAllGUILoaded()
 {
     ResultList::InitAfterAllGUILoaded();
+    if (popupsBuilder != nullptr)
+        InitPopups(*popupsBuilder);
     SendCount();
 }
 
@@ -320,6 +530,8 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
     g.setFont(glyphFont);
     const int count = GetRowCount();
     const int last = std::min(LastVisibleRow(), count);
+    // The row the recommendation mark stands on without a pinned row.
+    const int referenceRow = !recommendationMark ? -1 : selection.size() == 1 ? selection.front() : GetCurrentPresetRow();
     for (int row = std::max(FirstVisibleRow(), 0); row < last; ++row) {
         const SBrowserRow& data = rowsData[static_cast<size_t>(row)];
         const bool selected = std::find(selection.begin(), selection.end(), row) != selection.end();
@@ -342,7 +554,8 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
         else if (row == hoverRow)
             glyph(kPresetsResultListLikeHintGlyph, margin + inset / 2 - rowH / 2,
                   juce::Colour(textHoverColour).withAlpha(static_cast<juce::uint8>(51)));
-        if (recommendationMark && selected && selection.size() == 1 && (!pinnedFirstRow || row != 0))
+        const bool marked = pinnedFirstRow ? row != 0 && (selected || hovered) : selected && row == referenceRow;
+        if (recommendationMark && marked)
             glyph(kPresetsResultListRecommendGlyph, getWidth() - rowH, text);
     }
 }

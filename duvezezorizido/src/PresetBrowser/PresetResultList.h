@@ -2,9 +2,11 @@
 
 #include "duvezezorizido/src/Preset/PresetDataId.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDragSource.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/results/ResultList.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,10 +46,16 @@ private:
 
 // The scrolling list of the browser's presets: the generic result list with
 // the liked, featured and recommendation marks, liking by click in the heart
-// zone or Ctrl+L, row drags of presets (it is their drag source) and the
-// preset count ("NbPresetsChanged"). A right click activates the row like a
-// click for this product. Message thread.
-class PresetsResultList : public ResultList, public SRows<SBrowserRow>, public IPresetDragSource
+// zone or Ctrl+L, tagging by Ctrl+1..9 or the row menu, row drags of
+// presets (it is their drag source) and the preset count
+// ("NbPresetsChanged"). A right click opens the row menu unless this
+// product's instrument kind is 9 (effects): then it activates the row like a
+// click. Menus, confirmations and announcements go through the members
+// runMenu, confirm and announce, which tests replace. Message thread.
+class PresetsResultList : public ResultList,
+                          public SRows<SBrowserRow>,
+                          public IPresetDragSource,
+                          public PopupsHelper
 {
 public:
     class IListener : public ResultList::IListener
@@ -69,8 +77,8 @@ public:
     void SetRows(std::vector<SBrowserRow> newRows);
     const std::vector<SBrowserRow>& GetRows() const { return rowsData; }
 
-    // Off for this product: a right click activates the row instead of
-    // opening the row menu.
+    // Set from the instrument table at construction.
+    bool RightClickOpensMenu() const { return rightClickOpensMenu; }
     void SetRightClickOpensMenu(bool opens) { rightClickOpensMenu = opens; }
     void SetPinnedFirstRow(bool pinned) { pinnedFirstRow = pinned; }
     void SetPlaylistMenuEnabled(bool enabled) { playlistMenu = enabled; }
@@ -93,9 +101,36 @@ public:
     virtual PresetDataId GetPresetIdentity(int row);
     // Sets the rows' liked marks and tells the preset listeners.
     virtual void SetLiked(const std::vector<int>& rows, bool liked);
-    // The row menu; the menu itself is built by the browser's row-menu
-    // sections, which this list does not hold yet: nothing is shown.
+    // The row menu of the clicked row, or of the selection when it holds
+    // two or more rows: "Delete Preset", the tags, "Add To Playlist".
     virtual void ShowContextMenu(const juce::MouseEvent& e);
+
+    // Adds the presets to the tag when the tag set lacks it, else removes
+    // them, and announces "Preset <file names> added to|removed from tag <tag>".
+    void ToggleTag(const std::string& tag, const std::set<std::string>& tags, const std::vector<std::string>& paths);
+    // The tag at index of the full tag list, toggled for the selection; an
+    // index beyond the list does nothing.
+    void ToggleTagOfSelection(size_t index);
+    // Sends "OpenRecommendation" unless a row drag runs (the slot of that name
+    // and a click in the recommendation zone).
+    void RunRecommendation();
+    // The delete confirmation for the rows; "Ok" deletes them.
+    void ConfirmDelete(const std::vector<int>& rows);
+    // Row menu ids: 1 the tags' title, 2.. the tags; the others follow.
+    static constexpr int kMenuTagsTitleId = 1;
+    static constexpr int kMenuFirstTagId = 2;
+
+    // Shows the menu at the list and answers the chosen id (0 dismissed).
+    std::function<int(const juce::PopupMenu& menu, juce::Component& list)> runMenu;
+    // Asks to confirm with "Ok" and "Cancel"; onOk runs on "Ok". Defaults to
+    // the message popup (nothing without one).
+    std::function<void(const std::string& title, const std::string& message, std::function<void()> onOk)> confirm;
+    // Screen-reader announcement.
+    std::function<void(const std::string&)> announce;
+    // The preset manager's sound-design mode; none here.
+    virtual bool IsSoundDesignMode() const { return false; }
+    // The builder whose popups the list uses (InitAfterAllGUILoaded).
+    void SetPopupsBuilder(const UIBuilder* builder) { popupsBuilder = builder; }
 
     // ---- IPresetDragSource
     std::string GetFirstPresetPath() override;
@@ -135,6 +170,7 @@ protected:
     int featuredOffset = 40;
     bool rightClickOpensMenu = false;
     bool suppressSelection = false; // a click in the like zone keeps the selection
+    const UIBuilder* popupsBuilder = nullptr; // not owned, may be null
 
     Signal<void()> startDraggingPreset;
     Signal<void()> startDraggingPresetRestricted;

@@ -1,0 +1,345 @@
+#include "duvezezorizido/src/PresetBrowser/PresetInfoViewer.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/widgets/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+#include <system_error>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+PresetBrowserController& PresetInfoViewerController(IPresetManager* manager)
+{
+    PresetBrowserController* controller = manager != nullptr ? manager->FindBrowserController() : nullptr;
+    if (controller == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *controller;
+}
+
+// Database keys are decimal text; anything else is no key.
+std::vector<int32_t> PresetInfoViewerKeys(const std::vector<std::string>& texts)
+{
+    std::vector<int32_t> keys;
+    for (const std::string& text : texts) {
+        int32_t key = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), key);
+        if (error == std::errc() && end == text.data() + text.size())
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+void PresetInfoViewerSetText(TextBox* box, const std::string& text)
+{
+    if (box != nullptr)
+        box->SetTextBoxText(text);
+}
+
+} // namespace
+
+PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* manager)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), presetManager(manager),
+      controller(PresetInfoViewerController(manager)), lookup(controller)
+{
+    showError = [this](const std::string& title, const std::string& message) { ShowPopup(title, message); };
+    presetManager->AddListener(this);
+}
+
+PresetInfoViewer::~PresetInfoViewer() { presetManager->RemoveListener(this); }
+
+void PresetInfoViewer::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    const auto textBox = [this](const char* suffix) {
+        auto* box = dynamic_cast<TextBox*>(FindChildByName(GetComponentName() + suffix, true));
+        if (box != nullptr)
+            SmartComponent::AddListener(box, this);
+        return box;
+    };
+    nameBox = textBox(kNameSuffix);
+    commentBox = textBox(kCommentSuffix);
+    designerBox = textBox(kSoundDesignerSuffix);
+    packBox = dynamic_cast<BrowserCombobox*>(FindChildByName(GetComponentName() + kPackSuffix, true));
+    if (packBox != nullptr) {
+        packBox->SetPresetManager(presetManager);
+        packBox->SetItemType(BrowserCombobox::kPacks);
+        if (packBox->GetTextBox() != nullptr)
+            SmartComponent::AddListener(packBox->GetTextBox(), this);
+    }
+}
+
+void PresetInfoViewer::InitAfterAllGUILoaded()
+{
+    SmartComponent::InitAfterAllGUILoaded();
+    if (builder != nullptr)
+        InitPopups(*builder);
+    Refresh();
+}
+
+void PresetInfoViewer::Refresh()
+{
+    PresetBrowserModel* model = controller.GetModel();
+    edited.clear();
+    if (model != nullptr && controller.selectedRows.size() >= 2) {
+        std::vector<int32_t> keys;
+        for (const int32_t row : controller.selectedRows)
+            if (row >= 0 && static_cast<size_t>(row) < model->resultRows.size())
+                keys.push_back(static_cast<int32_t>(model->resultRows[static_cast<size_t>(row)].presetKey));
+        lookup.info.Load(keys, controller);
+    } else {
+        // The current preset, by its file when the database knows it.
+        PresetInfoRecord description;
+        const PresetDataId current = presetManager != nullptr ? presetManager->GetCurrentPresetId() : PresetDataId();
+        description.name = current.name;
+        description.packName = current.bankName;
+        description.instrumentKey = std::to_string(current.instrumentId);
+        description.factory = current.factory;
+        if (model != nullptr && !model->currentPresetPath.empty())
+            description.filePath = NormalizePath(model->currentPresetPath, false);
+        else if (!current.name.empty())
+            description.filePath = controller.GetPresetFilePath(current);
+        lookup.info.Clear();
+        if (!current.name.empty() && lookup.FindPresetKey(description)) {
+            lookup.info.Load(PresetInfoViewerKeys(lookup.info.keys), controller);
+        }
+    }
+    lookup.info.characteristics.clear();
+    if (!lookup.info.keys.empty())
+        lookup.LoadCharacteristics(lookup.info.characteristics, -1);
+    ShowTexts();
+}
+
+void PresetInfoViewer::ShowTexts()
+{
+    showing = true;
+    const PresetInfoRecord& info = lookup.info;
+    PresetInfoViewerSetText(nameBox, info.name);
+    PresetInfoViewerSetText(commentBox, info.comment);
+    PresetInfoViewerSetText(designerBox, info.soundDesigner);
+    if (packBox != nullptr) {
+        packBox->FillItems();
+        PresetInfoViewerSetText(packBox->GetTextBox(), info.packName);
+    }
+    if (nameBox != nullptr)
+        nameBox->setEnabled(info.keys.size() == 1);
+    showing = false;
+    repaint();
+}
+
+void PresetInfoViewer::onTextBoxEditingFinished(SmartComponent* sender, bool validated)
+{
+    if (!validated || showing || sender == nullptr)
+        return;
+    const std::string text = sender->GetText();
+    if (sender == nameBox)
+        ApplyName(text);
+    else if (sender == commentBox)
+        ApplyComment(text);
+    else if (sender == designerBox)
+        ApplySoundDesigner(text);
+    else if (packBox != nullptr && sender == packBox->GetTextBox())
+        ApplyPack(text);
+}
+
+bool PresetInfoViewer::Refuse(const std::string& message)
+{
+    lastError = message;
+    if (showError)
+        showError("Error", message);
+    ShowTexts(); // the refused text gives way to the stored one
+    return false;
+}
+
+bool PresetInfoViewer::CheckName(const std::string& text, const std::string& kind)
+{
+    const int32_t code = ValidateFileName(text);
+    if (code != NameAllowed)
+        return Refuse(GetNameErrorMessage(code, kind));
+    if (text.size() > kMaxNameLength)
+        return Refuse("This " + kind + " name is not allowed.");
+    return true;
+}
+
+std::vector<PresetInfoViewer::DescribedPreset> PresetInfoViewer::DescribedPresets()
+{
+    std::vector<DescribedPreset> presets;
+    PresetBrowserModel* model = controller.GetModel();
+    if (model == nullptr)
+        return presets;
+    const std::vector<int32_t> keys = PresetInfoViewerKeys(lookup.info.keys);
+    for (size_t index = 0; index < keys.size(); ++index) {
+        std::string path;
+        model->GetDatabase().Execute("SELECT file_path FROM Preset_Id WHERE key_id = ?", {SqlParameter(keys[index])},
+                                     [](void* target, int count, char** values, char**) {
+                                         if (count == 1 && values[0] != nullptr)
+                                             *static_cast<std::string*>(target) = values[0];
+                                         return 0;
+                                     },
+                                     &path);
+        if (!path.empty())
+            presets.push_back({keys[index], static_cast<int>(index), path});
+    }
+    return presets;
+}
+
+bool PresetInfoViewer::CanChange(const PresetData& preset) const
+{
+    return !preset.id.factory || (presetManager != nullptr && presetManager->IsSoundDesignMode());
+}
+
+bool PresetInfoViewer::EditPresets(const std::function<void(PresetData&, std::filesystem::path&)>& change)
+{
+    PresetBrowserModel* model = controller.GetModel();
+    const std::vector<DescribedPreset> presets = DescribedPresets();
+    if (model == nullptr || presets.empty())
+        return Refuse("No preset to change");
+    // Every preset is read and checked before the first one changes.
+    std::vector<PresetData> read(presets.size());
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (!PresetData::ReadPresetFile(presets[i].path, read[i], PresetData::kReadCheckFileSystem))
+            return Refuse("The preset " + presets[i].path + " could not be read");
+        if (!CanChange(read[i]))
+            return Refuse("A factory preset cannot be changed");
+    }
+    for (size_t i = 0; i < presets.size(); ++i) {
+        const std::filesystem::path oldPath = presets[i].path;
+        std::filesystem::path newPath = oldPath;
+        PresetData& preset = read[i];
+        change(preset, newPath);
+        std::error_code error;
+        const bool moved = newPath != oldPath;
+        if (moved && std::filesystem::exists(newPath, error))
+            return Refuse(GetNameErrorMessage(NameExists, "preset"));
+        if (moved)
+            std::filesystem::create_directories(newPath.parent_path(), error);
+        if (!PresetData::WritePresetFile(newPath, preset))
+            return Refuse("The preset " + newPath.string() + " could not be written");
+        if (moved) {
+            // The row keeps its key (and so its tags and playlists' links).
+            const std::string stored = NormalizePath(newPath.string(), false);
+            model->GetDatabase().Execute("UPDATE Preset_Id SET file_path = ? WHERE key_id = ?",
+                                         {SqlParameter(stored), SqlParameter(presets[i].key)});
+            std::filesystem::remove(oldPath, error);
+            if (error)
+                CLog::Log("preset", 4, "[PresetInfoViewer] Cannot remove ", oldPath.string(), " : ", error.message());
+            TagsListModel& tags = controller.GetTagsListModel();
+            for (const std::string& tag : model->GetTagsOfPreset(stored)) {
+                TagRow row;
+                row.name = tag;
+                tags.ReplacePresetPath(presets[i].path, stored, row);
+            }
+        }
+        controller.AddPresetToDatabase(preset.id, NormalizePath(newPath.string(), false), 0, true);
+    }
+    lastError.clear();
+    lookup.info.Load(PresetInfoViewerKeys(lookup.info.keys), controller);
+    lookup.info.characteristics.clear();
+    lookup.LoadCharacteristics(lookup.info.characteristics, -1);
+    ShowTexts();
+    return true;
+}
+
+bool PresetInfoViewer::ApplyName(const std::string& name)
+{
+    if (lookup.info.keys.size() != 1)
+        return Refuse("Only one preset can be renamed at a time");
+    if (name == lookup.info.name)
+        return true;
+    if (!CheckName(name, "preset"))
+        return false;
+    return EditPresets([&name](PresetData& preset, std::filesystem::path& path) {
+        preset.id.name = name;
+        path = path.parent_path() / (name + path.extension().string());
+    });
+}
+
+bool PresetInfoViewer::ApplyPack(const std::string& pack)
+{
+    if (pack == lookup.info.packName && !lookup.info.mixed[PresetInfoRecord::kPackName])
+        return true;
+    if (!CheckName(pack, "bank"))
+        return false;
+    return EditPresets([&pack](PresetData& preset, std::filesystem::path& path) {
+        preset.id.bankName = pack;
+        path = path.parent_path().parent_path() / pack / path.filename();
+    });
+}
+
+bool PresetInfoViewer::ApplyComment(const std::string& comment)
+{
+    if (comment == lookup.info.comment && !lookup.info.mixed[PresetInfoRecord::kComment])
+        return true;
+    return EditPresets([&comment](PresetData& preset, std::filesystem::path&) { preset.id.comment = comment; });
+}
+
+bool PresetInfoViewer::ApplySoundDesigner(const std::string& designer)
+{
+    if (designer == lookup.info.soundDesigner && !lookup.info.mixed[PresetInfoRecord::kSoundDesigner])
+        return true;
+    if (!CheckName(designer, "sound designer"))
+        return false;
+    return EditPresets(
+        [&designer](PresetData& preset, std::filesystem::path&) { preset.id.soundDesigner = designer; });
+}
+
+bool PresetInfoViewer::SetCharacteristicTicked(const std::string& type, const std::string& characteristic,
+                                               bool ticked)
+{
+    if (!editableCharacteristics || type.empty() || characteristic.empty())
+        return false;
+    std::vector<std::pair<std::string, bool>>& listed = edited[type];
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [&characteristic](const auto& entry) { return entry.first == characteristic; });
+    if (found != listed.end())
+        found->second = ticked;
+    else
+        listed.emplace_back(characteristic, ticked);
+    return true;
+}
+
+bool PresetInfoViewer::SaveCharacteristics()
+{
+    if (!editableCharacteristics)
+        return false;
+    // One preset: what it carries with the touched ones applied.
+    PresetInfoLookup::Characteristics chosen = lookup.info.characteristics;
+    for (const auto& [type, listed] : edited)
+        for (const auto& [name, ticked] : listed) {
+            std::vector<std::string>& names = chosen[type];
+            names.erase(std::remove(names.begin(), names.end(), name), names.end());
+            if (ticked)
+                names.push_back(name);
+        }
+    for (auto it = chosen.begin(); it != chosen.end();)
+        it = it->second.empty() ? chosen.erase(it) : std::next(it);
+    const bool saved = lookup.SaveCharacteristics(chosen, edited);
+    // The user presets' files carry their characteristics too, so that a
+    // rescan of the files keeps them.
+    const std::vector<DescribedPreset> presets = DescribedPresets();
+    for (size_t i = 0; i < presets.size(); ++i) {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(presets[i].path, preset, PresetData::kReadCheckFileSystem) ||
+            preset.id.factory)
+            continue;
+        PresetInfoLookup::Characteristics own;
+        lookup.LoadCharacteristics(own, presets[i].index);
+        preset.id.characteristics = own;
+        if (!PresetData::WritePresetFile(presets[i].path, preset))
+            return Refuse("The preset " + presets[i].path + " could not be written");
+    }
+    Refresh();
+    return saved;
+}
+
+} // namespace Vellmar::DuveZezorizIdo

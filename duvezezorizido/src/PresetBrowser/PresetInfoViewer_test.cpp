@@ -1,0 +1,337 @@
+// The browser's information panel built from GUI XML over a real browser
+// controller and database on preset files in a temporary preset root.
+#include "duvezezorizido/src/PresetBrowser/PresetInfoViewer.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Json/TagFile.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/widgets/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+class PresetInfoViewerWrapper : public IPresetParamWrapper
+{
+public:
+    void SetFilterMode(uint32_t, uint32_t) override {}
+    uint32_t GetFilterMode() const override { return 0; }
+    bool ApplyPresetToParameters(const PresetData&, uint32_t, bool) override { return true; }
+    bool BuildPresetFromParameters(PresetData&, uint32_t) override { return false; }
+    std::vector<uint32_t> GetParameterIds(uint32_t) const override { return {}; }
+    std::string GetParameterName(uint32_t) const override { return {}; }
+};
+
+class PresetInfoViewerManager : public IPresetManager
+{
+public:
+    PresetInfoViewerManager()
+    {
+        mPresetParamWrapper = std::make_unique<PresetInfoViewerWrapper>();
+        mPresetLoader = std::make_unique<PresetLoader>(*this);
+    }
+};
+
+struct PresetInfoViewerFixturePreset
+{
+    const char* name;
+    const char* comment;
+    const char* designer;
+    const char* mood;
+};
+
+constexpr PresetInfoViewerFixturePreset kPresetInfoViewerPresets[] = {
+    {"Alpha", "", "Ann", "Dark"},
+    {"Bravo", "warm pad", "Bob", "Bright"},
+};
+
+std::string PresetInfoViewerXml(const std::string& extra = {})
+{
+    return R"(<preset-viewer title="Info" x="0" y="0" w="300" h="200" )" + extra + ">" +
+           R"(<textbox title="Info Name" x="0" y="0" w="200" h="20" editable="1"/>)"
+           R"(<textbox title="Info Comment" x="0" y="20" w="200" h="20" editable="1"/>)"
+           R"(<textbox title="Info Sound Designer" x="0" y="40" w="200" h="20" editable="1"/>)"
+           R"(<browsercombobox title="Info Pack" x="0" y="60" w="200" h="20" item-type="Packs">)"
+           R"(<textbox title="Info Pack text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
+           "</preset-viewer>";
+}
+
+// Two user presets of the bank "Mine", catalogued with their characteristics.
+struct PresetInfoViewerTest : testing::Test
+{
+    PresetInfoViewerTest()
+    {
+        juce::MessageManager::getInstance();
+        browser = std::make_shared<PresetBrowserController>(databasePath, manager, std::vector<std::string>{});
+        manager.SetBrowserController(browser);
+        browser->SetModel(&model);
+        for (const PresetInfoViewerFixturePreset& fixture : kPresetInfoViewerPresets) {
+            PresetData preset;
+            preset.id.name = fixture.name;
+            preset.id.bankName = "Mine";
+            preset.id.type = "Pad";
+            preset.id.soundDesigner = fixture.designer;
+            preset.id.comment = fixture.comment;
+            preset.id.instrumentId = kOwnInstrumentId;
+            preset.id.characteristics["Mood"] = {fixture.mood};
+            const std::filesystem::path path = root / "Kestrolyn One/User/Mine" / fixture.name;
+            EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+            EXPECT_NE(browser->AddPresetToDatabase(preset.id, NormalizePath(path.string(), false), 1, true), 0);
+        }
+        browser->UpdatePresetList(false, false);
+    }
+    ~PresetInfoViewerTest() override { manager.SetBrowserController(nullptr); }
+
+    PresetInfoViewer& Built(guitest::Tree& tree)
+    {
+        EXPECT_EQ(tree.Build(), "");
+        auto& viewer = tree.As<PresetInfoViewer>("Info");
+        viewer.showError = [this](const std::string& title, const std::string& message) {
+            errors.push_back(title + ": " + message);
+        };
+        return viewer;
+    }
+    int RowOf(const std::string& name) const
+    {
+        for (size_t i = 0; i < model.resultRows.size(); ++i)
+            if (model.resultRows[i].identity.name == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // Loads the named preset and shows it.
+    void LoadAndShow(PresetInfoViewer& viewer, const std::string& name)
+    {
+        ASSERT_TRUE(browser->LoadResultRow(RowOf(name)));
+        viewer.Refresh();
+    }
+    // A fresh lookup of the preset by its path, as the database holds it.
+    PresetInfoLookup ReadBack(const std::string& name)
+    {
+        PresetInfoLookup lookup(*browser);
+        PresetInfoRecord description;
+        description.name = name;
+        description.filePath = NormalizePath((root / "Kestrolyn One/User/Mine" / name).string(), false);
+        lookup.FindPresetKey(description);
+        std::vector<int32_t> keys;
+        for (const std::string& key : lookup.info.keys)
+            keys.push_back(std::stoi(key));
+        lookup.info.Load(keys, *browser);
+        lookup.LoadCharacteristics(lookup.info.characteristics, -1);
+        return lookup;
+    }
+    std::string Text(guitest::Tree& tree, const std::string& name) { return tree.Widget(name).GetText(); }
+
+    testsupport::TempFolder folder;
+    std::filesystem::path root{folder.path};
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    std::string databasePath = (root / "db.db3").string();
+    PresetBrowserModel model{databasePath, {GetInstrumentName(kOwnInstrumentId, true)}};
+    PresetInfoViewerManager manager;
+    std::shared_ptr<PresetBrowserController> browser;
+    std::vector<std::string> errors;
+};
+
+TEST_F(PresetInfoViewerTest, ShowsTheCurrentPresetsAttributes)
+{
+    ASSERT_EQ(model.resultRows.size(), 2u);
+    guitest::Tree tree(PresetInfoViewerXml(), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    // Loading a preset refreshes the panel.
+    ASSERT_TRUE(browser->LoadResultRow(RowOf("Bravo")));
+    ASSERT_EQ(viewer.GetInfo().keys.size(), 1u);
+    EXPECT_EQ(Text(tree, "Info Name"), "Bravo");
+    EXPECT_EQ(Text(tree, "Info Comment"), "warm pad");
+    EXPECT_EQ(Text(tree, "Info Sound Designer"), "Bob");
+    EXPECT_EQ(Text(tree, "Info Pack text"), "Mine");
+    EXPECT_EQ(viewer.GetInfo().typeName, "Pad");
+    EXPECT_EQ(viewer.GetCharacteristics(), (PresetInfoLookup::Characteristics{{"Mood", {"Bright"}}}));
+    // The pack list holds the user banks.
+    const std::vector<std::string>& packs = tree.As<BrowserCombobox>("Info Pack").GetItems();
+    EXPECT_NE(std::find(packs.begin(), packs.end(), "Mine"), packs.end());
+    EXPECT_TRUE(viewer.HasEditableCharacteristics());
+}
+
+TEST_F(PresetInfoViewerTest, ACommentAndCharacteristicsReachTheDatabaseAndTheFile)
+{
+    guitest::Tree tree(PresetInfoViewerXml(), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    LoadAndShow(viewer, "Alpha");
+    // A validated comment box applies its text; free text may hold ", ?".
+    auto& comment = tree.As<TextBox>("Info Comment");
+    comment.SetTextBoxText("dark, low?");
+    viewer.onTextBoxEditingFinished(&comment, true);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(ReadBack("Alpha").info.comment, "dark, low?");
+
+    EXPECT_TRUE(viewer.SetCharacteristicTicked("Mood", "Dark", false));
+    EXPECT_TRUE(viewer.SetCharacteristicTicked("Texture", "Airy", true));
+    EXPECT_TRUE(viewer.SaveCharacteristics());
+    EXPECT_EQ(ReadBack("Alpha").info.characteristics, (PresetInfoLookup::Characteristics{{"Texture", {"Airy"}}}));
+    EXPECT_EQ(viewer.GetCharacteristics(), (PresetInfoLookup::Characteristics{{"Texture", {"Airy"}}}));
+    PresetData file;
+    ASSERT_TRUE(PresetData::ReadPresetFile(root / "Kestrolyn One/User/Mine/Alpha", file, 0));
+    EXPECT_EQ(file.id.comment, "dark, low?");
+    EXPECT_EQ(file.id.characteristics, (PresetInfoLookup::Characteristics{{"Texture", {"Airy"}}}));
+    // The other preset is untouched.
+    EXPECT_EQ(ReadBack("Bravo").info.characteristics, (PresetInfoLookup::Characteristics{{"Mood", {"Bright"}}}));
+}
+
+TEST_F(PresetInfoViewerTest, ANameThatIsNoFileNameIsRefusedWithItsMessage)
+{
+    guitest::Tree tree(PresetInfoViewerXml(), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    LoadAndShow(viewer, "Alpha");
+    const std::string tooLong(33, 'x');
+    const struct
+    {
+        std::string name;
+        std::string message;
+    } rows[] = {
+        {"", GetNameErrorMessage(NameEmpty, "preset")},
+        {" Alpha", GetNameErrorMessage(NameSpaceAtEdge, "preset")},
+        {"..", GetNameErrorMessage(ValidateFileName(".."), "preset")},
+        {"x/../Escape", GetNameErrorMessage(NameForbiddenCharacter, "preset")},
+        {"a\\b", GetNameErrorMessage(NameForbiddenCharacter, "preset")},
+        {"a/b", GetNameErrorMessage(NameForbiddenCharacter, "preset")},
+        {tooLong, "This preset name is not allowed."},
+        {"Bravo", GetNameErrorMessage(NameExists, "preset")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        EXPECT_FALSE(viewer.ApplyName(row.name));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "Error: " + row.message);
+        EXPECT_FALSE(row.message.empty());
+        EXPECT_EQ(Text(tree, "Info Name"), "Alpha") << "the stored name is shown again";
+        EXPECT_TRUE(std::filesystem::exists(root / "Kestrolyn One/User/Mine/Alpha"));
+    }
+    // A good name renames the file and keeps the database key; the tag file
+    // follows the new path.
+    browser->InitTags();
+    const std::string tag = model.GetTags(false).at(0).name;
+    ASSERT_TRUE(browser->GetTagsListModel().AddPresetsToTag(
+        {NormalizePath((root / "Kestrolyn One/User/Mine/Alpha").string(), false)}, TagRow{tag, "", "", false}));
+    const std::string key = viewer.GetInfo().keys.at(0);
+    errors.clear();
+    EXPECT_TRUE(viewer.ApplyName("Alpha's Two"));
+    const TagFile tagFile(tag, *browser);
+    ASSERT_EQ(tagFile.GetData().presets.size(), 1u);
+    EXPECT_EQ(tagFile.GetData().presets[0].path, "/Kestrolyn One/User/Mine/Alpha's Two");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(root / "Kestrolyn One/User/Mine/Alpha"));
+    const PresetInfoLookup renamed = ReadBack("Alpha's Two");
+    ASSERT_EQ(renamed.info.keys.size(), 1u);
+    EXPECT_EQ(renamed.info.keys[0], key);
+    EXPECT_EQ(renamed.info.name, "Alpha's Two");
+}
+
+TEST_F(PresetInfoViewerTest, AFileThatCannotBeWrittenIsReportedAndNothingChanges)
+{
+    guitest::Tree tree(PresetInfoViewerXml(), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    LoadAndShow(viewer, "Bravo");
+    {
+        testsupport::ScopedFileSizeLimit limit(16);
+        EXPECT_FALSE(viewer.ApplyComment("never stored"));
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Error: The preset "), std::string::npos);
+    EXPECT_NE(errors[0].find(" could not be written"), std::string::npos);
+    EXPECT_EQ(Text(tree, "Info Comment"), "warm pad");
+    EXPECT_EQ(ReadBack("Bravo").info.comment, "warm pad");
+    PresetData file;
+    ASSERT_TRUE(PresetData::ReadPresetFile(root / "Kestrolyn One/User/Mine/Bravo", file, 0));
+    EXPECT_EQ(file.id.comment, "warm pad");
+}
+
+TEST_F(PresetInfoViewerTest, SeveralSelectedPresetsAreDescribedAndEditedTogether)
+{
+    guitest::Tree tree(PresetInfoViewerXml(), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    browser->selectedRows = {0, 1};
+    viewer.Refresh();
+    const PresetInfoRecord& info = viewer.GetInfo();
+    EXPECT_EQ(info.keys.size(), 2u);
+    EXPECT_EQ(info.name, "");
+    EXPECT_TRUE(info.mixed[PresetInfoRecord::kName]);
+    EXPECT_EQ(info.packName, "Mine");
+    EXPECT_FALSE(info.mixed[PresetInfoRecord::kPackName]);
+    EXPECT_EQ(info.comment, "warm pad") << "an empty first comment takes the second unmarked";
+    EXPECT_EQ(viewer.GetCharacteristics(), (PresetInfoLookup::Characteristics{{"Mood", {"Bright", "Dark"}}}));
+    EXPECT_FALSE(viewer.ApplyName("Both")) << "a name names one preset";
+
+    EXPECT_TRUE(viewer.ApplySoundDesigner("Cid"));
+    EXPECT_TRUE(viewer.SetCharacteristicTicked("Texture", "Airy", true));
+    EXPECT_TRUE(viewer.SetCharacteristicTicked("Mood", "Dark", false));
+    EXPECT_TRUE(viewer.SaveCharacteristics());
+    const struct
+    {
+        const char* name;
+        PresetInfoLookup::Characteristics characteristics;
+    } rows[] = {
+        {"Alpha", {{"Texture", {"Airy"}}}},
+        {"Bravo", {{"Mood", {"Bright"}}, {"Texture", {"Airy"}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PresetInfoLookup stored = ReadBack(row.name);
+        EXPECT_EQ(stored.info.soundDesigner, "Cid");
+        EXPECT_EQ(stored.info.characteristics, row.characteristics);
+    }
+}
+
+TEST_F(PresetInfoViewerTest, EditableCharacteristicsFollowTheElementOrItsStyle)
+{
+    const struct
+    {
+        const char* attributes;
+        bool editable;
+    } rows[] = {
+        {"", true},
+        {R"(editable-characteristics="false")", false},
+        {R"(predefined-style="fixed")", false},
+        {R"(predefined-style="fixed" editable-characteristics="1")", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        guitest::Tree tree(PresetInfoViewerXml(row.attributes), &manager);
+        const auto styles = xml_tools::CreateDocumentFromString(
+            R"(<styles><style name="fixed" editable-characteristics="0"/></styles>)", false);
+        tree.builder.shared.predefinedStyles["fixed"] = styles->root->first_node();
+        PresetInfoViewer& viewer = Built(tree);
+        EXPECT_EQ(viewer.HasEditableCharacteristics(), row.editable);
+        EXPECT_EQ(viewer.SetCharacteristicTicked("Mood", "Dark", true), row.editable);
+    }
+}
+
+TEST_F(PresetInfoViewerTest, PartSlotsAndAMissingControllerGetNoViewer)
+{
+    guitest::Tree part(PresetInfoViewerXml(), &manager, 1);
+    EXPECT_EQ(part.Build(), "");
+    EXPECT_EQ(dynamic_cast<PresetInfoViewer*>(&part.Widget("Info")), nullptr);
+
+    IPresetManager bare;
+    guitest::Tree tree(PresetInfoViewerXml(), &bare);
+    EXPECT_EQ(tree.Build(), "[XML] Error on node preset-viewer title = Info: "
+                            "The preset Browser Controller hasn't been created yet");
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
