@@ -198,6 +198,10 @@ public:
     const std::string& GetInstrumentName() const { return instrumentName; }
     const std::string& GetInstrumentKey() const { return instrumentKey; }
 
+    // ---- Playlists menu ----
+    // A menu that finds a current playlist when it is made announces it at once.
+    void MarkAnnounced();
+
 protected:
     // For test doubles of the host state: no database behind it.
     IPlaylistController();
