@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/UserPresets/NewPlaylistButton.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -47,7 +48,17 @@ NewPlaylistButton::NewPlaylistButton(const std::string& name, IPresetManager* pr
 {
     SmartComponent::AddListener(this, this);
     RegisterSlot<void()>("DragEnded", [this] { EndDropHighlight(); });
-    RegisterSlot<void()>("NewPlaylistFromToolbar", [this] { CreateNewPlaylist(CollectToolbarPresets()); });
+    RegisterSlot<void()>("NewPlaylistFromToolbar", [this] {
+        // A slot runs inside the message loop: the missing controller is logged, not thrown on.
+        std::vector<DraggedPreset> presets;
+        try {
+            presets = CollectToolbarPresets();
+        } catch (const std::runtime_error& error) {
+            CLog::Log("playlists", 4, "[NewPlaylistButton] ", error.what());
+            return;
+        }
+        CreateNewPlaylist(std::move(presets));
+    });
 }
 
 NewPlaylistButton::~NewPlaylistButton()
@@ -114,8 +125,8 @@ std::vector<DraggedPreset> NewPlaylistButton::CollectToolbarPresets() const
     if (browser == nullptr)
         throw std::runtime_error(kNewPlaylistButtonNoController);
     std::vector<DraggedPreset> presets;
-    const std::vector<int32_t> rows =
-        browser->GetBrowserComponent() != nullptr ? browser->selectedRows : std::vector<int32_t>();
+    // Set by the browser view's result list; empty without one.
+    const std::vector<int32_t>& rows = browser->selectedRows;
     if (!rows.empty()) {
         if (PresetBrowserModel* browserModel = browser->GetModel())
             for (const std::string& path : browserModel->GetPresetPathsAtIndices(rows)) {

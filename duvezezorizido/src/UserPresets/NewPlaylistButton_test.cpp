@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,9 +130,7 @@ TEST_F(NewPlaylistButtonTest, FromTheToolbarTheSelectionOrElseTheCurrentPreset)
     fromToolbar("Now");
     EXPECT_EQ(Contents("Now"), (std::vector<std::string>{"Song 1: Current"}));
 
-    // Selected rows of the browser view's result list; an unreadable file is left out.
-    SmartComponent view("Browser");
-    browser.setBrowserComponent(&view);
+    // Rows selected in the browser view's result list; an unreadable file is left out.
     model.resultRows.resize(3);
     model.resultRows[0].filePath = MakePreset("First");
     model.resultRows[1].filePath = folder / "missing";
@@ -139,7 +138,17 @@ TEST_F(NewPlaylistButtonTest, FromTheToolbarTheSelectionOrElseTheCurrentPreset)
     browser.selectedRows = {2, 1, 0};
     fromToolbar("Picked");
     EXPECT_EQ(Contents("Picked"), (std::vector<std::string>{"Song 1: Third First"}));
-    browser.setBrowserComponent(nullptr);
+}
+
+TEST_F(NewPlaylistButtonTest, FromTheToolbarWithoutControllerLogsInsteadOfThrowingOutOfTheSlot)
+{
+    // Replaces the case where the slot threw "The preset Browser Controller
+    // hasn't been created yet" into the message loop.
+    recording.SetBrowserController(nullptr);
+    EXPECT_THROW(New().CollectToolbarPresets(), std::runtime_error);
+    EXPECT_NO_THROW((*New().GetSlotAs<void()>("NewPlaylistFromToolbar"))());
+    EXPECT_FALSE(Input().IsOpen());
+    EXPECT_TRUE(PlaylistNames().empty());
 }
 
 TEST_F(NewPlaylistButtonTest, WithoutModelNothingHappens)

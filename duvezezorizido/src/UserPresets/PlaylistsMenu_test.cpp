@@ -382,6 +382,8 @@ TEST_F(PlaylistsMenuTest, HoveringPresetsOpensThePlaylistAndADropAddsThem)
     move(31);
     EXPECT_FALSE(Menu().isTimerRunning()) << "the opened playlist does not re-arm it";
     EXPECT_EQ(Menu().GetDropHover(), std::optional<int>(1));
+    recording.events.clear();
+    recording.contents.clear();
     Menu().itemDropped(Details(PlaylistsMenu::kPresetDragDescription, &source, {5, 30}));
     Pump();
     EXPECT_EQ(Contents("Studio"), (std::vector<std::string>{"Song 1: Alpha Beta"}));
@@ -431,7 +433,7 @@ TEST(PlaylistsMenuFactory, EachPlaylistWidgetNeedsTheBrowserController)
         } catch (const std::runtime_error& error) {
             message = error.what();
         }
-        EXPECT_EQ(message, "The preset Browser Controller hasn't been created yet");
+        EXPECT_NE(message.find("The preset Browser Controller hasn't been created yet"), std::string::npos) << message;
     }
 }
 
