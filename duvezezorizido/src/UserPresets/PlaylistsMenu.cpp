@@ -363,24 +363,25 @@ void PlaylistsMenu::ShowItemMenu(Button* item)
         return;
     const std::string name = entry->playlistName;
     juce::PopupMenu menu;
-    menu.addItem(1, "Rename");
-    menu.addItem(2, "Duplicate");
-    menu.addItem(3, "Delete");
+    menu.addItem(static_cast<int>(ItemMenuEntry::Rename), "Rename");
+    menu.addItem(static_cast<int>(ItemMenuEntry::Duplicate), "Duplicate");
+    menu.addItem(static_cast<int>(ItemMenuEntry::Delete), "Delete");
     if (CanExport())
-        menu.addItem(4, "Export");
+        menu.addItem(static_cast<int>(ItemMenuEntry::Export), "Export");
     model->ExtendPlaylistMenu(menu, name);
+    // The entry is not used after the menu: the model's posted rebuilds may run while it is open.
     const int chosen = menuRunner ? menuRunner(menu, *entry) : 0;
-    switch (chosen) {
-    case 1:
+    switch (static_cast<ItemMenuEntry>(chosen)) {
+    case ItemMenuEntry::Rename:
         ShowRenamePopup(name);
         break;
-    case 2:
+    case ItemMenuEntry::Duplicate:
         ShowDuplicatePopup(name);
         break;
-    case 3:
+    case ItemMenuEntry::Delete:
         ShowDeleteConfirmation(name);
         break;
-    case 4:
+    case ItemMenuEntry::Export:
         ExportPlaylist(name);
         break;
     default:

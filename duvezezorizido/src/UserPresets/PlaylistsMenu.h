@@ -38,6 +38,15 @@ public:
     // Mouse travel (pixels, rounded) before an entry drag starts.
     static constexpr int kDragThreshold = 7;
 
+    // The ids of the item menu's entries.
+    enum class ItemMenuEntry : int
+    {
+        Rename = 1,
+        Duplicate = 2,
+        Delete = 3,
+        Export = 4,
+    };
+
     // Runs the item menu modally and answers the chosen id (0 when dismissed); tests replace it.
     using MenuRunner = std::function<int(const juce::PopupMenu& menu, Button& item)>;
     // Asks for the file to export to (save mode, overwrite warning); none when cancelled. Tests replace it.
