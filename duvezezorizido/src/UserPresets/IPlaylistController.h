@@ -202,6 +202,10 @@ public:
     // clears the announced flag and, with a menu set, posts its UpdatePlaylists(false).
     void Deactivate();
 
+    // ---- Playlists menu ----
+    // A menu that finds a current playlist when it is made announces it at once.
+    void MarkAnnounced();
+
 protected:
     // For test doubles of the host state: no database behind it.
     IPlaylistController();

@@ -10,6 +10,8 @@ public:
     virtual ~IPlaylistsMenu() = default;
     // Rebuilds the menu's list from the model's playlists.
     virtual void UpdatePlaylists(bool refresh) = 0;
+    // Mirrors the browser's playlists filter: the entry shown selected, -1 none.
+    virtual void SetHighlightedIndex(int index) { (void)index; }
     // The model's current playlist was set and is now announced.
     virtual void OnCurrentPlaylistSet() = 0;
 };

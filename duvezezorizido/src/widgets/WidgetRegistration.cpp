@@ -71,6 +71,8 @@
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/SmartSearchBar.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
+#include "duvezezorizido/src/UserPresets/NewPlaylistButton.h"
+#include "duvezezorizido/src/UserPresets/PlaylistsMenu.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
@@ -236,6 +238,8 @@ void RegisterCommonWidgets()
     registry.Register({"searchresultdialog", "search-result-dialog"}, SearchResultDialog::Create);
     registry.Register({"presetsavepopup", "preset-save-popup"}, PresetSavePopup::Create);
     registry.Register({"tagslistcomponent"}, TagsListComponent::CreateWidget);
+    registry.Register({"playlistsmenu"}, PlaylistsMenu::CreateWidget);
+    registry.Register({"newplaylistbutton"}, NewPlaylistButton::CreateWidget);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
