@@ -198,6 +198,9 @@ public:
     const std::string& GetInstrumentName() const { return instrumentName; }
     const std::string& GetInstrumentKey() const { return instrumentKey; }
 
+    // The playlist editor's lookups: the browser controller behind the model (may be null).
+    PresetBrowserController* GetBrowserController() const { return browser; }
+
 protected:
     // For test doubles of the host state: no database behind it.
     IPlaylistController();

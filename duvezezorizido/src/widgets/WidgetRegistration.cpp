@@ -69,6 +69,7 @@
 #include "duvezezorizido/src/widgets/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/SmartSearchBar.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
+#include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
@@ -232,6 +233,7 @@ void RegisterCommonWidgets()
     registry.Register({"searchresultdialog", "search-result-dialog"}, SearchResultDialog::Create);
     registry.Register({"presetsavepopup", "preset-save-popup"}, PresetSavePopup::Create);
     registry.Register({"tagslistcomponent"}, TagsListComponent::CreateWidget);
+    registry.Register({"playlistcomponent"}, PlaylistComponent::CreateWidget);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
