@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -480,7 +481,9 @@ TEST_F(PlaylistComponentTest, RowsAreDeletedOnlyAfterConfirmation)
     EXPECT_FALSE(Popup().IsOpen());
     EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A", "B", "[Outro]", "C"}));
 
-    Click(list, 2, kRight);
+    Popup().Close();
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_TRUE(Popup().IsOpen()) << "the Delete key asks too";
     Popup().OnButtonClicked(0);
     EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A", "[Outro]", "C"}));
     EXPECT_EQ(ItemLabels(list), RowLabels());
@@ -568,6 +571,27 @@ TEST_F(PlaylistComponentTest, PostedStepsRunLaterAndNeverReachAClosedEditor)
     EXPECT_TRUE(playlists->pastes.empty());
     std::string error;
     EXPECT_TRUE(playlists->AddSong("Live", "After", error, false)) << "the model no longer calls the editor";
+}
+
+TEST_F(PlaylistComponentTest, ShowRowCentresARowOutsideTheVisibleArea)
+{
+    std::string error;
+    ASSERT_TRUE(playlists->AddSong("Live", "Encore", error, false)) << error;
+    ASSERT_TRUE(playlists->AddSong("Live", "Coda", error, false)) << error;
+    PlaylistComponent& list = Build();
+    ASSERT_EQ(list.getHeight(), 140);
+    VellmarViewport& viewport = list.GetZoomable()->GetViewport();
+    const int visible = viewport.getViewHeight();
+    list.ShowRow(1);
+    EXPECT_EQ(viewport.getViewPositionY(), 0) << "wholly visible: no scroll";
+    list.ShowRow(5);
+    EXPECT_EQ(viewport.getViewPositionY(), std::min(100 + 10 - 60 / 2, 140 - visible));
+    list.editorDropping = true;
+    list.ShowRow(0);
+    EXPECT_NE(viewport.getViewPositionY(), 0) << "not while a drop runs";
+    list.editorDropping = false;
+    list.ShowRow(0);
+    EXPECT_EQ(viewport.getViewPositionY(), 0);
 }
 
 TEST_F(PlaylistComponentTest, ADoubleClickOpensTheRenamePopupOfItsRowLater)
