@@ -206,6 +206,9 @@ public:
     // A menu that finds a current playlist when it is made announces it at once.
     void MarkAnnounced();
 
+    // The playlist editor's lookups: the browser controller behind the model (may be null).
+    PresetBrowserController* GetBrowserController() const { return browser; }
+
 protected:
     // For test doubles of the host state: no database behind it.
     IPlaylistController();

@@ -73,6 +73,7 @@
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/UserPresets/NewPlaylistButton.h"
 #include "duvezezorizido/src/UserPresets/PlaylistsMenu.h"
+#include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/VelocityRollWithFloatParams.h"
@@ -240,6 +241,7 @@ void RegisterCommonWidgets()
     registry.Register({"tagslistcomponent"}, TagsListComponent::CreateWidget);
     registry.Register({"playlistsmenu"}, PlaylistsMenu::CreateWidget);
     registry.Register({"newplaylistbutton"}, NewPlaylistButton::CreateWidget);
+    registry.Register({"playlistcomponent"}, PlaylistComponent::CreateWidget);
     registry.Register({"paramtext"}, CreateWidgetFromNode<ParamTextDisplay>);
     registry.Register({"led"}, CreateWidgetFromNode<Led>);
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
