@@ -56,8 +56,8 @@ protected:
             const std::string file = folder.MakeFile("Kestrolyn One/" + std::string(bank) + "/" + std::to_string(++index), "p");
             EXPECT_NE(model.AddOrUpdatePreset(identity, file, 1), 0) << bank;
         }
-        // Only "Mine" has a picture.
-        const std::string packs = folder / "packs";
+        // Only "Mine" has a picture, in a folder images may be read from.
+        const std::string packs = resources.folder / "packs";
         std::filesystem::create_directories(packs);
         {
             juce::Image picture(juce::Image::ARGB, 8, 8, true);
@@ -84,6 +84,7 @@ protected:
     }
 
     testsupport::TempFolder folder;
+    guitest::ResourcesFolder resources;
     PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
     IPresetManager presets;
     PresetBrowserController browser{folder / "db.db3", presets, {}};
