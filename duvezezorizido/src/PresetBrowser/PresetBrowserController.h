@@ -373,8 +373,10 @@ public:
     // controller; false when there is none or no such playlist.
     bool SelectPlaylist(int32_t index);
     bool SelectSong(int32_t index);
-    // Program change: the row at the index of the current result list
-    // becomes current and is loaded; false when the list has no such row.
+    // Program change: while the open playlist has entries, its preset of that
+    // number (PlaylistController::LoadPresetByNumber); otherwise the row at the
+    // index of the current result list becomes current and is loaded. False
+    // when there is no such preset.
     bool SelectPresetByIndex(int32_t index);
     // The additional content folder (empty after construction).
     const std::u16string& GetAdditionalContentFolder() const { return mAdditionalContentFolder; }

@@ -17,6 +17,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 
 #include <algorithm>
 #include <cctype>
@@ -225,6 +226,10 @@ bool PresetBrowserController::SelectSong(int32_t index)
 
 bool PresetBrowserController::SelectPresetByIndex(int32_t index)
 {
+    // While the open playlist has entries, a program change counts through them.
+    if (auto* playlists = dynamic_cast<PlaylistController*>(GetPlaylistController()))
+        if (!playlists->GetRows().empty())
+            return playlists->LoadPresetByNumber(index);
     if (mModel == nullptr || index < 0 || static_cast<size_t>(index) >= mModel->resultRows.size())
         return false;
     const PresetBrowserRow& row = mModel->resultRows[static_cast<size_t>(index)];

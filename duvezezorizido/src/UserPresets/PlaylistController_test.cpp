@@ -478,6 +478,21 @@ TEST_F(PlaylistControllerTest, ProgramChangeCountsPresetsFromTheProgramSong)
     }
 }
 
+// A program change reaching the browser counts through the open playlist.
+TEST_F(PlaylistControllerTest, TheBrowsersProgramChangeLoadsThePlaylistsPresetOfThatNumber)
+{
+    MakeLive(); // [Song 1] A B [Song 2] C
+    PlaylistControllerTestManager manager;
+    PresetBrowserController loadingBrowser{std::string(), manager, {}};
+    loadingBrowser.SetModel(&model);
+    PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
+    loading->OpenPlaylistByName("Live");
+    manager.loader->paths.clear();
+    EXPECT_TRUE(loadingBrowser.SelectPresetByIndex(1));
+    EXPECT_EQ(manager.loader->paths, (std::vector<std::string>{loading->GetRows()[2].entry.filePath}));
+    EXPECT_FALSE(loadingBrowser.SelectPresetByIndex(5));
+}
+
 struct PlaylistControllerTestMenu : IPlaylistsMenu
 {
     void UpdatePlaylists(bool refresh) override { updates.push_back(refresh); }
