@@ -277,6 +277,13 @@ void ControllerMappingHost::SelectEditedSlot(int slot)
         presets->SelectPartToEdit(slot);
 }
 
+// The preset manager's record of the current preset's signature check.
+bool ControllerMappingHost::IsCurrentPresetUnverified() const
+{
+    const PresetManager* presets = mController.GetPresetManager();
+    return presets != nullptr && presets->IsPresetSignatureInvalid();
+}
+
 bool ControllerMappingHost::IsPresetLoadInProgress() const
 {
     PresetManager* presets = mController.GetPresetManager();

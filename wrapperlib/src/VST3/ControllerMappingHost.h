@@ -96,6 +96,7 @@ public:
     void AddUndoLambdaChange(std::function<void()> redo, std::function<void()> undo, const std::string& name) override;
     // The preset manager's edited part (PresetManager::SelectPartToEdit).
     void SelectEditedSlot(int slot) override;
+    bool IsCurrentPresetUnverified() const override;
 
 private:
     // Hears a parameter for the manager and hands the change to it on the
