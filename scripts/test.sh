@@ -95,6 +95,21 @@ run_named_programs() {
   test_and_host_programs "$dir" | grep -E "$pattern" | xargs -r -P "$jobs" -I{} bash -c 'run_program "$@"' _ {} "$@"
 }
 
+# The threaded tests of a tree, each program in shards (Google Test's own) that
+# run side by side: the tests that load the bundle take minutes one after another
+# under ThreadSanitizer.
+tsan_shards=${TSAN_SHARDS:-4}
+run_threaded_shards() {
+  local name program shard
+  for name in "${threaded_programs[@]}"; do
+    program=$(test_and_host_programs "$1" | grep -E "/$name\$")
+    for ((shard = 0; shard < tsan_shards; ++shard)); do
+      printf '%s\n%s\n' "$shard" "$program"
+    done
+  done | THREADED_FILTER=$threaded_filter xargs -r -d '\n' -n 2 -P "$jobs" bash -c \
+    'GTEST_TOTAL_SHARDS='"$tsan_shards"' GTEST_SHARD_INDEX=$1 run_program "$2" --gtest_filter="$THREADED_FILTER"' _
+}
+
 "$root/scripts/setup.sh"
 
 # The component tests draw on an X display: without one, an Xvfb on a free
@@ -218,6 +233,6 @@ done
 rm -rf "$threaded_lists"
 end_step "tsan build (${#threaded_programs[@]} test programs)"
 begin_step "ThreadSanitizer tests"
-run_named_programs "$tsan_dir" "${threaded_programs[@]}" -- --gtest_filter="$threaded_filter"
+run_threaded_shards "$tsan_dir"
 end_step "tsan tests"
 discard_build "$tsan_dir"
