@@ -116,11 +116,12 @@ function(kestrolyn_threaded_test_sources sources_variable)
   set(${sources_variable} ${kept} PARENT_SCOPE)
 endfunction()
 
-# With TESTS_ADDRESS_ONLY, the AddressSanitizer tree compiles the area's test
-# sources without UndefinedBehaviorSanitizer's checks, which take as long to compile
-# as the rest of the instrumented test code: the area's library keeps both.
+# With LIGHT_SANITIZED_TESTS, the AddressSanitizer tree compiles the area's test
+# sources unoptimised and without UndefinedBehaviorSanitizer's checks, which
+# together take more than half of their compile time: the area's library keeps
+# both sanitizers and its optimisation.
 function(kestrolyn_area target)
-  cmake_parse_arguments(AREA "TESTS_ADDRESS_ONLY" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
+  cmake_parse_arguments(AREA "LIGHT_SANITIZED_TESTS" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources "")
@@ -165,8 +166,8 @@ function(kestrolyn_area target)
     kestrolyn_warnings(${target}_tests)
     kestrolyn_test_pch(${target}_tests ${AREA_PCH})
     kestrolyn_unity(${target}_tests ${test_sources})
-    if(AREA_TESTS_ADDRESS_ONLY AND KESTROLYN_SANITIZE STREQUAL "address")
-      target_compile_options(${target}_tests PRIVATE -fno-sanitize=undefined)
+    if(AREA_LIGHT_SANITIZED_TESTS AND KESTROLYN_SANITIZE STREQUAL "address")
+      target_compile_options(${target}_tests PRIVATE -fno-sanitize=undefined -O0)
     endif()
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
