@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/PopupMenuShow.h"
 
 #include "basictools/resources/Resources.h"
 
@@ -51,15 +52,6 @@ uint64_t BrowserToolbarPresetNameHash(const std::string& name)
     return hash;
 }
 
-int BrowserToolbarPresetShowMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)
-{
-    juce::PopupMenu::Options options;
-    if (anchor != nullptr)
-        options = options.withTargetComponent(anchor).withMinimumWidth(minimumWidth);
-    juce::PopupMenu shown(menu);
-    return shown.showMenu(options);
-}
-
 std::vector<juce::File> BrowserToolbarPresetChoose(const BrowserToolbarPreset::ChooserRequest& request)
 {
     juce::FileChooser chooser(juce::String::fromUTF8(request.title.c_str()), request.start,
@@ -81,7 +73,7 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), presetManager(manager), slotIndex(slot),
       standalone(standaloneFlag), hostKind(hostKindValue)
 {
-    runMenu = BrowserToolbarPresetShowMenu;
+    runMenu = ShowPopupMenuAt;
     chooseFiles = BrowserToolbarPresetChoose;
     if (presetManager != nullptr)
         presetManager->AddListener(this);

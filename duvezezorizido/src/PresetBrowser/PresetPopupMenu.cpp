@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/PresetBrowser/Database.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/widgets/PopupMenuShow.h"
 
 #include <algorithm>
 #include <map>
@@ -13,15 +14,6 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 // The label of presets without a type.
 constexpr const char* kPresetPopupMenuNoType = "Other";
-
-int PresetPopupMenuShow(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)
-{
-    juce::PopupMenu::Options options;
-    if (anchor != nullptr)
-        options = options.withTargetComponent(anchor).withMinimumWidth(minimumWidth);
-    juce::PopupMenu shown(menu);
-    return shown.showMenu(options);
-}
 
 std::set<std::string> PresetPopupMenuSplit(const std::string& list)
 {
@@ -64,7 +56,7 @@ bool PresetPopupMenuSameIdentity(const PresetDataId& a, const PresetDataId& b)
 }
 } // namespace
 
-PresetPopupMenu::PresetPopupMenu() : runMenu(PresetPopupMenuShow) {}
+PresetPopupMenu::PresetPopupMenu() : runMenu(ShowPopupMenuAt) {}
 
 void PresetPopupMenu::Configure(bool showSubtypes, const std::string& characteristics, bool preserveOrder,
                                 const std::string& typesWithSubtypes)

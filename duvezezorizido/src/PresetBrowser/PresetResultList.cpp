@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/widgets/PopupMenuShow.h"
 
 #include "basictools/log/CLog.h"
 
@@ -61,8 +62,7 @@ constexpr int kPresetsResultListFirstPlaylistId = 100100;
 int PresetsResultListShowMenu(const juce::PopupMenu& menu, juce::Component& list)
 {
 #if JUCE_MODAL_LOOPS_PERMITTED
-    juce::PopupMenu shown(menu);
-    return shown.showMenu(juce::PopupMenu::Options().withTargetComponent(&list));
+    return ShowPopupMenuAt(menu, &list);
 #else
     (void)menu, (void)list;
     return 0;

@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/PopupMenuShow.h"
 
 #include <juce_events/juce_events.h>
 
@@ -24,8 +25,7 @@ constexpr const char* kTagsListNoController = "The preset Browser Controller has
 
 int TagsListComponentRunMenu(const juce::PopupMenu& menu, Button& item)
 {
-    juce::PopupMenu shown(menu);
-    return shown.showMenu(juce::PopupMenu::Options().withTargetComponent(&item));
+    return ShowPopupMenuAt(menu, &item);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
+#include "duvezezorizido/src/widgets/PopupMenuShow.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,8 +39,7 @@ enum PlaylistComponentItemMenu : int
 
 int PlaylistComponentRunMenu(const juce::PopupMenu& menu, juce::Component* target)
 {
-    juce::PopupMenu shown(menu);
-    return shown.showMenu(juce::PopupMenu::Options().withTargetComponent(target));
+    return ShowPopupMenuAt(menu, target);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/UserPresets/PlaylistFixture_test.h"
+#include "duvezezorizido/src/UserPresets/PlaylistWidgetFixture_test.h"
 #include "duvezezorizido/src/UserPresets/PresetsDetailComponent.h"
 #include "duvezezorizido/src/UserPresets/SongDetailComponent.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
@@ -73,20 +74,7 @@ juce::MouseEvent PlaylistComponentTestMouse(juce::Component& item, juce::Modifie
                             0.0f, &item, &item, now, down, now, 1, at != down);
 }
 
-const std::string kPlaylistComponentXml =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" hide="1">)"
-    R"(<label title="MessagePopup Title" x="10" y="5" w="280" h="20"/>)"
-    R"(<label title="MessagePopup Message" x="10" y="30" w="280" h="60"/>)"
-    R"(<ibutton title="MessagePopup Buttons 1" x="160" y="160" w="60" h="24"/>)"
-    R"(<ibutton title="MessagePopup Buttons 2" x="230" y="160" w="60" h="24"/>)"
-    "</message-popup>"
-    R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
-    R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
-    R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
-    R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/>)"
-    "</textinputpopup>"
+const std::string kPlaylistComponentXml = playlistwidgettest::kPlaylistWidgetPopupsXml +
     R"(<label title="PL Current Playlist Name" x="0" y="0" w="100" h="20"/>)"
     R"(<label title="PL Current Playlist Info" x="0" y="20" w="100" h="20"/>)"
     R"(<zoomablecomponent title="PL Zoomable" x="0" y="40" w="300" h="60" attached_comp="PL">)"

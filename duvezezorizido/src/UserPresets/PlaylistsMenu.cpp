@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/PopupMenuShow.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,8 +24,7 @@ constexpr const char* kPlaylistsMenuNoController = "The preset Browser Controlle
 
 int PlaylistsMenuRunMenu(const juce::PopupMenu& menu, Button& item)
 {
-    juce::PopupMenu shown(menu);
-    return shown.showMenu(juce::PopupMenu::Options().withTargetComponent(&item));
+    return ShowPopupMenuAt(menu, &item);
 }
 
 std::optional<juce::File> PlaylistsMenuChooseSaveFile(const std::string& title, const juce::File& start,
