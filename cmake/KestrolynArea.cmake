@@ -120,6 +120,27 @@ endfunction()
 # sources unoptimised and without UndefinedBehaviorSanitizer's checks, which
 # together take more than half of their compile time: the area's library keeps
 # both sanitizers and its optimisation.
+# The paths a test or benchmark program reads (in the checkout or the build tree)
+# go into a header of its own, "TestPaths.h", which only the sources naming one
+# include: compile commands then read alike in every checkout and a compiler
+# cache serves them all. Arguments: the target, then NAME VALUE pairs (values may
+# hold generator expressions).
+function(kestrolyn_test_paths target)
+  get_target_property(dir ${target} KESTROLYN_TEST_PATHS_DIR)
+  if(NOT dir)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+    set_target_properties(${target} PROPERTIES KESTROLYN_TEST_PATHS_DIR ${dir})
+    target_include_directories(${target} PRIVATE ${dir})
+    file(GENERATE OUTPUT ${dir}/TestPaths.h
+         CONTENT "#pragma once\n$<JOIN:$<TARGET_PROPERTY:${target},KESTROLYN_TEST_PATHS>,\n>\n")
+  endif()
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name value)
+    set_property(TARGET ${target} APPEND PROPERTY KESTROLYN_TEST_PATHS "#define ${name} \"${value}\"")
+  endwhile()
+endfunction()
+
 function(kestrolyn_area target)
   cmake_parse_arguments(AREA "LIGHT_SANITIZED_TESTS" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
@@ -160,9 +181,8 @@ function(kestrolyn_area target)
   if(KESTROLYN_TESTS AND test_sources)
     add_executable(${target}_tests ${test_sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${AREA_TEST_LINKS} GTest::gtest GTest::gmock kestrolyn_test_main)
-    target_compile_definitions(${target}_tests PRIVATE KESTROLYN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
-                               KESTROLYN_BINARY_DIR="${PROJECT_BINARY_DIR}"
-                               KESTROLYN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    kestrolyn_test_paths(${target}_tests KESTROLYN_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/testdata"
+                         KESTROLYN_BINARY_DIR "${PROJECT_BINARY_DIR}" KESTROLYN_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
     kestrolyn_warnings(${target}_tests)
     kestrolyn_test_pch(${target}_tests ${AREA_PCH})
     kestrolyn_unity(${target}_tests ${test_sources})

@@ -4,6 +4,7 @@
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 

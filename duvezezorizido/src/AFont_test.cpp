@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include "TestPaths.h"
 
 namespace Vellmar::DuveZezorizIdo::laftest {
 

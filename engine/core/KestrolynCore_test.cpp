@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 namespace Vellmar::Processor {
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 namespace Vellmar::Processor {
 namespace {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <unistd.h>
+#include "TestPaths.h"
 
 namespace Vellmar::Processor {
 namespace {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include "TestPaths.h"
 
 namespace Vellmar::engine {
 namespace {

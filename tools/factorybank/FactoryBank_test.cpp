@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include "TestPaths.h"
 
 using namespace Vellmar;
 using DuveZezorizIdo::PresetData;

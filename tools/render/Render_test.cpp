@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "TestPaths.h"
 
 extern char** environ;
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include "TestPaths.h"
 
 namespace testsupport {
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 using Vellmar::DuveZezorizIdo::PresetData;

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 using namespace presettest;
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "TestPaths.h"
 
 using namespace presettest;
 

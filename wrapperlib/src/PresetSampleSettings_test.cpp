@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include "TestPaths.h"
 
 using namespace presettest;
 

@@ -33,6 +33,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 namespace presettest {
 

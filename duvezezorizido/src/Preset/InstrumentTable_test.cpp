@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
+#include "TestPaths.h"
 
 using namespace Vellmar::DuveZezorizIdo;
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include "TestPaths.h"
 
 using namespace Vellmar::DuveZezorizIdo;
 

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include "TestPaths.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <vector>
+#include "TestPaths.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {

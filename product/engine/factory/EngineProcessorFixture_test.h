@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 // The engine's processor as a host drives it: loaded from the built library,
 // created by the factory, fed block by block in the host's calling order.

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "TestPaths.h"
 
 // The engine library as a host sees it: loaded with dlopen, entered through its
 // one export.

@@ -19,6 +19,7 @@
 #include <string>
 
 #include <X11/Xutil.h>
+#include "TestPaths.h"
 
 namespace {
 

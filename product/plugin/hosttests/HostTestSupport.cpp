@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+#include "TestPaths.h"
 
 namespace KestrolynHostTests {
 

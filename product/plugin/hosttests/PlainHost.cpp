@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <thread>
+#include "TestPaths.h"
 
 namespace KestrolynHostTests {
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "TestPaths.h"
 
 extern char** environ;
 

@@ -3,6 +3,7 @@
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace Vellmar::WrapperLib {
 namespace {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::WrapperLib::MidiTesting;

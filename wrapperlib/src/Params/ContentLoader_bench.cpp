@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include "TestPaths.h"
 
 using Vellmar::WrapperLib::Preferences;
 

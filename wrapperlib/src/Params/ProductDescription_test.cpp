@@ -35,6 +35,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 

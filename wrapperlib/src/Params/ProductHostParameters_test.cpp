@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 

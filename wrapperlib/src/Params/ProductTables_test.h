@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Params/VstParam.h"
 
 #include <string>
+#include "TestPaths.h"
 
 namespace Vellmar::WrapperLib {
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include "TestPaths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <vector>
+#include "TestPaths.h"
 
 using namespace Steinberg;
 using namespace Vellmar::WrapperLib;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include "TestPaths.h"
 
 using namespace Steinberg;
 using Vellmar::WrapperLib::BaseController;

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include "TestPaths.h"
 
 using namespace presettest;
 

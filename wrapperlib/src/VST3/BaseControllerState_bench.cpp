@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "TestPaths.h"
 
 using namespace Steinberg;
 using Vellmar::WrapperLib::BaseController;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 

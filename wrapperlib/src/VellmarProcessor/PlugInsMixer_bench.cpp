@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::Processor;

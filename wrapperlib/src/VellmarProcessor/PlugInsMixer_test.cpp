@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
 using testhost::HostPath;
