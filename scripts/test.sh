@@ -110,6 +110,37 @@ run_threaded_shards() {
     'GTEST_TOTAL_SHARDS='"$tsan_shards"' GTEST_SHARD_INDEX=$1 run_program "$2" --gtest_filter="$THREADED_FILTER"' _
 }
 
+# A build that overlaps another step's tests: it runs in the background at the
+# lowest priority, so the tests keep their pace, its output kept in a log that is
+# shown when it fails. finish_background waits for it and records its time.
+background_pid=""
+background_log=""
+background_start=0
+start_background() {
+  background_log=$(mktemp)
+  background_start=$SECONDS
+  (renice -n 19 -p "$BASHPID" >/dev/null; "$@") >"$background_log" 2>&1 &
+  background_pid=$!
+}
+stop_background() {
+  if [ -n "$background_pid" ]; then
+    pkill -TERM -P "$background_pid" 2>/dev/null || true
+  fi
+}
+finish_background() {
+  local rc=0
+  wait "$background_pid" || rc=$?
+  timings+=("$(printf '%-46s %5ds  %s free' "$1 (in the background)" $((SECONDS - background_start)) "$(df -h --output=avail "$root" | tail -1 | tr -d ' ')")")
+  if [ "$rc" -ne 0 ]; then
+    cat "$background_log"
+    echo "FAILED (exit $rc): $1"
+    exit 1
+  fi
+  tail -n 3 "$background_log"
+  rm -f "$background_log"
+  background_pid=""
+}
+
 "$root/scripts/setup.sh"
 
 # The component tests draw on an X display: without one, an Xvfb on a free
@@ -137,7 +168,7 @@ if [ -z "${DISPLAY:-}" ]; then
     xvfb_pid=""
   done
 fi
-trap 'stop_xvfb; print_timings' EXIT
+trap 'stop_xvfb; stop_background; print_timings' EXIT
 
 # Every tree of the run compiles each folder's sources in batches; a developer's
 # own tree (scripts/build.sh alone) compiles every source alone, which is where a
@@ -145,12 +176,6 @@ trap 'stop_xvfb; print_timings' EXIT
 begin_step "Build"
 BUILD_DIR=$build_dir "$root/scripts/build.sh" -DKESTROLYN_UNITY_BUILD=ON
 end_step "build"
-begin_step "Tests"
-run_ctest "$build_dir"
-end_step "tests (ctest)"
-begin_step "Test programs as whole processes"
-run_whole_programs "$build_dir"
-end_step "tests (whole programs)"
 
 # A program's --gtest_list_tests as "Suite.Test" lines, sorted: a tree that compiles
 # sources in batches registers the same tests in another order.
@@ -175,15 +200,24 @@ done < <(test_and_host_programs "$build_dir")
 # Again with only the baseline kernels, which processors without AVX2 run: the
 # kernels live in the engine, so the engine's test programs are what this build runs.
 baseline_programs=(engine_tests product_engine_tests kestrolyn_render_tests)
-begin_step "Baseline-kernel build"
-if [ ! -f "$baseline_dir/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S "$root" -B "$baseline_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTROLYN_BASELINE_KERNELS=ON -DKESTROLYN_BENCHMARKS=OFF -DKESTROLYN_UNITY_BUILD=ON
-fi
-cmake --build "$baseline_dir" --parallel "$jobs" --target kestrolynProcessor "${baseline_programs[@]}"
-end_step "baseline build"
+baseline_build() {
+  if [ ! -f "$baseline_dir/CMakeCache.txt" ]; then
+    local generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    cmake -S "$root" -B "$baseline_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKESTROLYN_BASELINE_KERNELS=ON -DKESTROLYN_BENCHMARKS=OFF -DKESTROLYN_UNITY_BUILD=ON
+  fi
+  cmake --build "$baseline_dir" --parallel "$jobs" --target kestrolynProcessor "${baseline_programs[@]}"
+}
+# The baseline tree builds while the plain tree's tests run.
+start_background baseline_build
+begin_step "Tests"
+run_ctest "$build_dir"
+end_step "tests (ctest)"
+begin_step "Test programs as whole processes"
+run_whole_programs "$build_dir"
+end_step "tests (whole programs)"
+finish_background "baseline build"
 begin_step "Baseline-kernel tests"
 run_named_programs "$baseline_dir" "${baseline_programs[@]}"
 end_step "baseline tests (whole programs)"
@@ -197,6 +231,22 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 begin_step "AddressSanitizer build"
 BUILD_DIR=$asan_dir "$root/scripts/build.sh" -DKESTROLYN_SANITIZE=address -DKESTROLYN_BENCHMARKS=OFF
 end_step "asan build"
+# The ThreadSanitizer tree builds while the AddressSanitizer tree's tests run.
+tsan_build() {
+  if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
+    local generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    cmake -S "$root" -B "$tsan_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKESTROLYN_SANITIZE=thread -DKESTROLYN_BENCHMARKS=OFF
+  fi
+  if [ ${#threaded_programs[@]} -gt 0 ]; then
+    # The threaded tests that load the product read the resource tree of the bundle.
+    cmake --build "$tsan_dir" --parallel "$jobs" --target bundle_resources "${threaded_programs[@]}"
+  else
+    echo "no test matches $threaded_filter"
+  fi
+}
+start_background tsan_build
 # Each test program once as a whole process: every test runs once under the
 # sanitizers, and a test that leaves memory behind for a later one to misuse shows.
 begin_step "AddressSanitizer test programs as whole processes"
@@ -208,19 +258,8 @@ discard_build "$asan_dir"
 # programs hold such tests; only those are built here, so the step costs a
 # configuration while there are none.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-begin_step "ThreadSanitizer build of the threaded tests"
-if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S "$root" -B "$tsan_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTROLYN_SANITIZE=thread -DKESTROLYN_BENCHMARKS=OFF
-fi
-if [ ${#threaded_programs[@]} -gt 0 ]; then
-  # The threaded tests that load the product read the resource tree of the bundle.
-  cmake --build "$tsan_dir" --parallel "$jobs" --target bundle_resources "${threaded_programs[@]}"
-else
-  echo "no test matches $threaded_filter"
-fi
+finish_background "tsan build (${#threaded_programs[@]} test programs)"
+begin_step "ThreadSanitizer test lists"
 for name in "${threaded_programs[@]}"; do
   program=$(test_and_host_programs "$tsan_dir" | grep -E "/$name\$")
   listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
@@ -231,7 +270,7 @@ for name in "${threaded_programs[@]}"; do
   fi
 done
 rm -rf "$threaded_lists"
-end_step "tsan build (${#threaded_programs[@]} test programs)"
+end_step "tsan test lists"
 begin_step "ThreadSanitizer tests"
 run_threaded_shards "$tsan_dir"
 end_step "tsan tests"
