@@ -120,7 +120,7 @@ endfunction()
 # go into a header of its own, "TestPaths.h", which only the sources naming one
 # include: compile commands then read alike in every checkout and a compiler
 # cache serves them all. Arguments: the target, then NAME VALUE pairs (values may
-# hold generator expressions).
+# hold generator expressions, evaluated for the target).
 function(kestrolyn_test_paths target)
   get_target_property(dir ${target} KESTROLYN_TEST_PATHS_DIR)
   if(NOT dir)
@@ -128,7 +128,7 @@ function(kestrolyn_test_paths target)
     set_target_properties(${target} PROPERTIES KESTROLYN_TEST_PATHS_DIR ${dir})
     target_include_directories(${target} PRIVATE ${dir})
     file(GENERATE OUTPUT ${dir}/TestPaths.h
-         CONTENT "#pragma once\n$<JOIN:$<TARGET_PROPERTY:${target},KESTROLYN_TEST_PATHS>,\n>\n")
+         CONTENT "#pragma once\n$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},KESTROLYN_TEST_PATHS>>,\n>\n")
   endif()
   set(pairs ${ARGN})
   while(pairs)

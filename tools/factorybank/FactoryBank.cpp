@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -118,6 +119,8 @@ bool ParseRecipes(std::istream& text, RecipeBook& book, std::string& error)
                 recipe.subtype = value;
             else if (key == "@comment")
                 recipe.comment = value;
+            else if (key == "@designer")
+                recipe.designer = value;
             else if (key == "@characteristics")
                 recipe.characteristics = value;
             else if (key == "@featured")
@@ -141,26 +144,57 @@ bool CheckRecipes(const RecipeBook& book, std::string& error)
 {
     std::set<std::string> names;
     std::map<std::string, int> defaults;
+    std::map<std::string, std::string> characteristicGroups; // name -> its group
+    const auto& subtypeTable = DuveZezorizIdo::GetSubtypeTable(DuveZezorizIdo::kOwnInstrumentId);
     for (const Recipe& recipe : book.recipes)
     {
         const std::string where = "line " + std::to_string(recipe.line) + ": ";
-        if (!IsBank(recipe.bank))
-        {
-            error = where + "unknown bank " + recipe.bank;
+        auto fail = [&](const std::string& message) {
+            error = where + message;
             return false;
-        }
+        };
+        // Both names become a folder and a file below the bank folder.
+        auto refused = [](const std::string& name, const char* kind) {
+            const auto code = DuveZezorizIdo::ValidateFileName(name);
+            return code == DuveZezorizIdo::NameAllowed ? std::string()
+                                                       : DuveZezorizIdo::GetNameErrorMessage(code, kind) + " (" +
+                                                             name + ")";
+        };
+        for (const std::string& message : {refused(recipe.bank, "bank"), refused(recipe.name, "preset")})
+            if (!message.empty())
+                return fail(message);
         if (!names.insert(recipe.bank + "/" + recipe.name).second)
-        {
-            error = where + "a second preset " + recipe.bank + "/" + recipe.name;
-            return false;
-        }
+            return fail("a second preset " + recipe.bank + "/" + recipe.name);
         if (recipe.type.empty())
+            return fail(recipe.name + " has no @type");
+        const auto type = subtypeTable.find(recipe.type);
+        if (type == subtypeTable.end())
+            return fail(recipe.name + " has the unknown type " + recipe.type);
+        const std::vector<std::string>& subtypes = type->second;
+        if (subtypes.empty() ? !recipe.subtype.empty()
+                             : std::find(subtypes.begin(), subtypes.end(), recipe.subtype) == subtypes.end())
+            return fail(recipe.name + " has no subtype of " + recipe.type + " (" + recipe.subtype + ")");
+        if (recipe.designer.empty())
+            return fail(recipe.name + " has no @designer");
+        const auto characteristics = PresetDataId::ParseCharacteristics(recipe.characteristics);
+        if (characteristics.empty())
+            return fail(recipe.name + " has no @characteristics");
+        for (const auto& [group, groupNames] : characteristics)
         {
-            error = where + recipe.name + " has no @type";
-            return false;
+            if (std::find_if(std::begin(kCharacteristicGroups), std::end(kCharacteristicGroups),
+                             [&](const char* known) { return group == known; }) == std::end(kCharacteristicGroups))
+                return fail("unknown characteristic group " + group);
+            for (const std::string& name : groupNames)
+                if (const auto [known, added] = characteristicGroups.emplace(name, group);
+                    !added && known->second != group)
+                    return fail("the characteristic " + name + " is in " + known->second + ", not " + group);
         }
         if (recipe.bankDefault)
+        {
+            if (!IsBank(recipe.bank))
+                return fail("a pack has no @default preset (" + recipe.bank + ")");
             ++defaults[recipe.bank];
+        }
     }
     for (const char* bank : kBanks)
         if (defaults[bank] != 1)
@@ -183,7 +217,7 @@ std::vector<std::pair<std::filesystem::path, PresetData>> BuildPresets(const Rec
         id.factory = true;
         id.timeStamp = kSaveTime;
         id.instrumentVersion = kInstrumentVersion;
-        id.soundDesigner = kSoundDesigner;
+        id.soundDesigner = recipe.designer;
         id.comment = recipe.comment;
         id.variationIndex = -1;
         id.part1VariationIndex = -1;

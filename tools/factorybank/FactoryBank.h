@@ -12,15 +12,17 @@
 namespace Vellmar::FactoryBank {
 
 // The product's folder under the preset root, and the banks ("kinds") the
-// default-preset search knows.
+// default-preset search knows; each holds exactly one default preset. Any
+// other bank is a pack: the browser lists it as a bank of its own.
 inline constexpr const char* kProductFolder = "Kestrolyn One";
 inline constexpr const char* kBanks[] = {"Factory", "Mono", "MonoToStereo", "Stereo"};
+// The characteristic groups the browser's style lists and the save popup show.
+inline constexpr const char* kCharacteristicGroups[] = {"Styles", "Genres", "Characteristics"};
 inline constexpr const char* kFeaturedFileName = "presets.featured.xml";
 // Every factory preset carries this save time and instrument version, so the
 // output depends on the recipes alone.
 inline constexpr std::int64_t kSaveTime = 1767225600; // 2026-01-01 00:00:00 UTC
 inline constexpr const char* kInstrumentVersion = "1.0.6";
-inline constexpr const char* kSoundDesigner = "Kestrolyn";
 
 // One preset of the recipe file.
 struct Recipe
@@ -30,6 +32,7 @@ struct Recipe
     std::string type;
     std::string subtype;
     std::string comment;
+    std::string designer;
     std::string characteristics; // "group,name;group,name"
     bool featured = false;
     bool bankDefault = false; // the default preset of its bank (listed first)
@@ -47,12 +50,16 @@ struct RecipeBook
 //   # comment
 //   [Base]                       values every preset starts from
 //   [Bank/Preset Name]           one preset
-//   @type = Bass                 @subtype, @comment, @characteristics,
-//   @featured = 1, @default = 1  identity and listing
+//   @type = Bass                 @subtype, @designer, @comment,
+//   @featured = 1, @default = 1  @characteristics: identity and listing
 //   Parameter_Name = 0.25        a normalized value 0..1
 // False with a message naming the line on any fault.
 bool ParseRecipes(std::istream& text, RecipeBook& book, std::string& error);
-// Bank names, one default per bank, unique names, values 0..1.
+// Bank and preset names that are valid file names, one default in each kind
+// bank and none in a pack, unique names, a type of the taxonomy with one of
+// its subtypes (none for a type without subtypes), a designer, and
+// characteristics of the browser's groups, each name in one group only (the
+// database keeps a characteristic name once).
 bool CheckRecipes(const RecipeBook& book, std::string& error);
 
 // The presets, each with its path relative to the output folder

@@ -1,14 +1,23 @@
 #include "tools/factorybank/FactoryBank.h"
 #include "tools/factorybank/PresetRender.h"
 
+#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/XMLReader.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetCatalogueFill.h"
+
+#include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include "TestPaths.h"
 
@@ -41,8 +50,11 @@ std::string ReadBytes(const std::filesystem::path& path)
 
 TEST(FactoryBankRecipesTest, FaultsNameTheirLine)
 {
-    const std::string defaults = "[Factory/A]\n@type = T\n@default = 1\n[Mono/B]\n@type = T\n@default = 1\n"
-                                 "[MonoToStereo/C]\n@type = T\n@default = 1\n[Stereo/D]\n@type = T\n@default = 1\n";
+    // Five lines per kind bank's default: the first appended line is 21.
+    const std::string kindDefault = "@type = Template\n@default = 1\n@designer = D\n@characteristics = Styles,Plain\n";
+    const std::string defaults = "[Factory/A]\n" + kindDefault + "[Mono/B]\n" + kindDefault + "[MonoToStereo/C]\n" +
+                                 kindDefault + "[Stereo/D]\n" + kindDefault;
+    const std::string bass = "@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Styles,Dark\n";
     struct Row
     {
         std::string text;
@@ -51,16 +63,37 @@ TEST(FactoryBankRecipesTest, FaultsNameTheirLine)
     const Row rows[] = {
         {defaults, ""},
         {"[Base]\nCutoff = 0.5\n" + defaults + "Cutoff = 1\n", ""},
+        {defaults + "[Some Pack/X]\n" + bass, ""}, // a bank beside the kinds is a pack
         {"Cutoff = 0.5\n" + defaults, "line 1: a value before the first section"},
-        {defaults + "Cutoff = 1.5\n", "line 13: the value of Cutoff is not a number from 0 to 1"},
-        {defaults + "Cutoff = half\n", "line 13: the value of Cutoff is not a number from 0 to 1"},
-        {defaults + "Cutoff\n", "line 13: expected 'name = value'"},
-        {defaults + "@colour = red\n", "line 13: unknown identity line @colour"},
-        {defaults + "[Lead]\n", "line 13: a preset section is [Bank/Preset Name]"},
-        {defaults + "[Drums/X]\n@type = T\n", "line 13: unknown bank Drums"},
-        {defaults + "[Factory/A]\n@type = T\n", "line 13: a second preset Factory/A"},
-        {defaults + "[Factory/E]\n", "line 13: E has no @type"},
-        {defaults + "[Factory/E]\n@type = T\n@default = 1\n", "bank Factory needs exactly one @default preset"},
+        {defaults + "Cutoff = 1.5\n", "line 21: the value of Cutoff is not a number from 0 to 1"},
+        {defaults + "Cutoff = half\n", "line 21: the value of Cutoff is not a number from 0 to 1"},
+        {defaults + "Cutoff\n", "line 21: expected 'name = value'"},
+        {defaults + "@colour = red\n", "line 21: unknown identity line @colour"},
+        {defaults + "[Lead]\n", "line 21: a preset section is [Bank/Preset Name]"},
+        {defaults + "[Factory/A]\n" + bass, "line 21: a second preset Factory/A"},
+        {defaults + "[Factory/E]\n", "line 21: E has no @type"},
+        {defaults + "[Factory/E]\n" + kindDefault, "bank Factory needs exactly one @default preset"},
+        {defaults + "[Some Pack/E]\n" + kindDefault, "line 21: a pack has no @default preset (Some Pack)"},
+        // Names become folders and files: none leaves the bank folder.
+        {defaults + "[../E]\n" + bass, "line 21: bank name cannot start or end with a dot. (..)"},
+        {defaults + "[Factory/E/../../F]\n" + bass, "line 21: This preset name is not allowed. (E/../../F)"},
+        {defaults + "[Factory/ E]\n" + bass, ""}, // trimmed
+        {defaults + "[Factory/E]\n@type = Drill\n@designer = D\n@characteristics = Styles,Dark\n",
+         "line 21: E has the unknown type Drill"},
+        {defaults + "[Factory/E]\n@type = Bass\n@designer = D\n@characteristics = Styles,Dark\n",
+         "line 21: E has no subtype of Bass ()"},
+        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Bell\n@designer = D\n@characteristics = Styles,Dark\n",
+         "line 21: E has no subtype of Bass (Bell)"},
+        {defaults + "[Factory/E]\n@type = Template\n@subtype = Bell\n@designer = D\n@characteristics = Styles,Dark\n",
+         "line 21: E has no subtype of Template (Bell)"},
+        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@characteristics = Styles,Dark\n",
+         "line 21: E has no @designer"},
+        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Dark\n",
+         "line 21: E has no @characteristics"},
+        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Timbre,Dark\n",
+         "line 21: unknown characteristic group Timbre"},
+        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Genres,Plain\n",
+         "line 21: the characteristic Plain is in Styles, not Genres"},
     };
     for (const Row& row : rows)
     {
@@ -116,6 +149,66 @@ TEST(FactoryBankTest, BankHoldsEveryKindWithItsDefaultAndEnoughSounds)
         }
     }
     EXPECT_GE(items, 8);
+}
+
+// The committed bank read into a fresh database, as at a first start: every
+// filter of the browser has names to offer, and each narrows the list.
+TEST(FactoryBankTest, EveryBrowserFilterListsTheBanksContent)
+{
+    using namespace DuveZezorizIdo;
+    using Names = std::vector<std::string>;
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder data;
+    const std::string database = data.path + "/db.db3";
+    PresetBrowserModel model(database, {GetInstrumentName(kOwnInstrumentId, true)});
+    const size_t stored = FillCatalogue(model, kBankFolder.string(), {kOwnInstrumentId});
+    EXPECT_EQ(stored, FactoryPresetFiles().size());
+    IPresetManager presets;
+    PresetBrowserController browser(database, presets, {});
+    browser.SetModel(&model);
+    browser.UpdateSmartFilledControllers(false);
+
+    EXPECT_EQ(browser.GetTypesController().GetItems(),
+              Names({"Bass", "Keys", "Lead", "Pad", "Electric Piano", "Organ", "Strings", "Brass & Winds", "Sequence",
+                     "Sound Effects", "Template"}));
+    EXPECT_GE(browser.GetSubtypesController().GetItems().size(), 15u);
+    // Only designers of 15 presets or more are listed.
+    EXPECT_EQ(browser.GetDesignersController().GetItems(), Names({"Teodor Amblewick", "Ysolde Varnquist"}));
+    const Names banks = browser.GetBanksController().GetItems();
+    const std::set<std::string> bankSet(banks.begin(), banks.end());
+    EXPECT_EQ(bankSet, std::set<std::string>({"Factory", "Halvane Pulse", "Mono", "MonoToStereo", "Orrowick Textures",
+                                              "Stereo"}));
+    for (const char* group : FactoryBank::kCharacteristicGroups)
+    {
+        SCOPED_TRACE(group);
+        EXPECT_GE(browser.GetStylesController().GetGroupItems(group).size(), 4u);
+    }
+
+    auto listed = [&] {
+        browser.UpdatePresetList(false, false);
+        return model.resultRows.size();
+    };
+    EXPECT_EQ(listed(), stored);
+    const struct
+    {
+        SmartFilledController& controller;
+        Names selection;
+        size_t rows;
+    } rows[] = {
+        {browser.GetBanksController(), {"Halvane Pulse"}, 3},
+        {browser.GetBanksController(), {"Orrowick Textures", "Halvane Pulse"}, 6},
+        {browser.GetTypesController(), {"Template"}, 4},
+        {browser.GetDesignersController(), {"Ysolde Varnquist"}, 18},
+        {browser.GetStylesController(), {"Arpeggiated"}, 5},
+        {browser.GetStylesController(), {"Ambient", "Percussive"}, 3}, // every selected style
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.controller.GetCategory() + " " + row.selection.front());
+        row.controller.SetSelectedItems(row.selection, false);
+        EXPECT_EQ(listed(), row.rows);
+        row.controller.ClearSelection(false);
+    }
 }
 
 class FactoryPresetTest : public testing::TestWithParam<std::filesystem::path>
