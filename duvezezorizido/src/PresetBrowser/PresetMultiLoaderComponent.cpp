@@ -317,9 +317,23 @@ void PresetMultiLoaderComponent::AssignSingleToGroup(int single, int group)
             self->AssignSingleToGroup(single, to);
             return true;
         };
-        undo->AddLambdaChange([move, group] { return move(group); }, [move, old] { return move(old); },
-                              "Assign Voice " + std::to_string(single + 1) + " to Group : " +
-                                  std::to_string(old + 1) + " --> " + std::to_string(group + 1));
+        // A single that leaves a group of its own for an occupied one takes
+        // that group's sound; moving it back would not return its own, so the
+        // undo puts back the whole sound of before the move.
+        std::shared_ptr<const PresetData> before;
+        if (FirstSingleOf(old, single) < 0 && FirstSingleOf(group, single) >= 0)
+            before = presetManager->GetCurrentPresetShared();
+        undo->AddLambdaChange(
+            [move, group] { return move(group); },
+            [self, move, old, before] {
+                if (!move(old))
+                    return false;
+                if (before != nullptr)
+                    self->RestoreSound(*before);
+                return true;
+            },
+            "Assign Voice " + std::to_string(single + 1) + " to Group : " + std::to_string(old + 1) + " --> " +
+                std::to_string(group + 1));
     }
     MoveSingle(single, group);
     const int formerFirst = FirstSingleOf(old);
@@ -328,6 +342,17 @@ void PresetMultiLoaderComponent::AssignSingleToGroup(int single, int group)
     RefreshPartName(single);
     if (old == currentGroup || group == currentGroup)
         AnnounceCurrentGroup();
+}
+
+void PresetMultiLoaderComponent::RestoreSound(const PresetData& sound)
+{
+    PresetLoadRequest request;
+    request.slot = static_cast<uint32_t>(std::max(slotIndex, 0));
+    // Without a loader the identities at least come back.
+    if (!presetManager->ApplyLoadedPreset(sound, request))
+        presetManager->SetCurrentPartIds(sound.parts);
+    for (int single = 0; single < GetSingleCount(); ++single)
+        RefreshPartName(single);
 }
 
 void PresetMultiLoaderComponent::MoveSingle(int single, int group)

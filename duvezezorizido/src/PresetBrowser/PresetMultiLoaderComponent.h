@@ -16,6 +16,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class IPresetManager;
+class PresetData;
 class UIBuilder;
 
 // What "presetmultiloadercomponent" reads from its element (or its
@@ -72,7 +73,8 @@ public:
     void AnnounceCurrentGroup();
     // Moves the single into the group (undoable "Assign Voice <s> to Group :
     // <old> --> <new>"); a single joining an occupied group takes the values and
-    // identity of that group's first single. Out-of-range values are ignored.
+    // identity of that group's first single, and undoing that move puts the
+    // former sound back. Out-of-range values are ignored.
     void AssignSingleToGroup(int single, int group);
     // After the named child loader loaded a preset into its single: copies it
     // to the other singles of its group (one "Load Preset" undo step). A multi
@@ -129,6 +131,8 @@ private:
     // being applied.
     void ApplyRename(const std::string& name, int single);
     void MoveSingle(int single, int group);
+    // Applies a whole sound again (an undone move); message thread.
+    void RestoreSound(const PresetData& sound);
     void PresetModified(int single);
 
     IPresetManager* presetManager;

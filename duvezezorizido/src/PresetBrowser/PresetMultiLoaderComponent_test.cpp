@@ -76,6 +76,12 @@ public:
         return true;
     }
     void SaveUndoStateBeforeLoad(uint32_t slot) override { loadSteps.push_back(slot); }
+    bool ApplyLoadedPreset(const PresetData& preset, const PresetLoadRequest& request) override
+    {
+        applied.push_back(preset.id.name);
+        SetCurrentPreset(preset, request.slot);
+        return true;
+    }
     void OnPresetIdentityChanged(const PresetDataId&, int32_t part, int32_t index) override
     {
         identityEvents.emplace_back(part, index);
@@ -114,6 +120,7 @@ public:
     mutable PresetMultiLoaderHistory history;
     std::vector<std::pair<int32_t, int32_t>> copies;
     std::vector<uint32_t> loadSteps;
+    std::vector<std::string> applied; // names of the sounds applied whole
     std::vector<std::pair<int32_t, int32_t>> identityEvents;
 };
 
@@ -368,11 +375,17 @@ TEST_F(PresetMultiLoader, AssignCopiesTheGroupsFirstSingleAndIsUndone)
     EXPECT_EQ(log.Matching(2, "Copy voice 3 to 4").size(), 1u);
     EXPECT_EQ(log.Matching(2, "Update Preset Name on voice 4 to Lead").size(), 1u);
 
+    // Moving it back alone in its group would keep the copied sound; the former
+    // sound, its own among it, is applied again.
     manager.history.Undo();
     EXPECT_EQ(multi.GetGroupOf(3), 3);
     EXPECT_EQ(log.Matching(2, "Assign Voice to group 4 not yet assigned").size(), 1u);
+    EXPECT_EQ(manager.applied, Strings{"Stack"});
+    EXPECT_EQ(manager.SingleNames(), (Strings{"Bass", "Bass", "Lead", "Pad"}));
+    EXPECT_EQ(Shown(multi), (Strings{"Bass", "Bass", "Lead", "Pad"}));
     manager.history.Redo();
     EXPECT_EQ(multi.GetGroupOf(3), 1);
+    EXPECT_EQ(manager.SingleNames()[3], "Lead");
     EXPECT_EQ(manager.history.steps.size(), 1u);
 
     // Moving a single into the current group turns it on.
