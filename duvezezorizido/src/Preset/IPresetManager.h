@@ -200,6 +200,14 @@ public:
     // instrument set; none otherwise.
     std::optional<std::vector<std::string>> instrumentList;
 
+    // ---- Multi presets edited by their singles (IPresetManagerParts.cpp; message thread) ----
+    // Sets the modified mark; with a preset current also keeps a copy of it as
+    // the modified data (part, item -1) and tells the listeners kPresetIdentityChanged.
+    void MarkPartModified(int32_t part);
+    // Replaces the current preset's part identities, its modified state kept;
+    // the listeners hear kPresetIdentityChanged.
+    void SetCurrentPartIds(std::vector<PresetDataId> parts);
+
 protected:
     void DeliverToListeners(int event);
 

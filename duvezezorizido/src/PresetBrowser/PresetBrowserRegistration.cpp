@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetInfoViewer.h"
+#include "duvezezorizido/src/PresetBrowser/PresetMultiLoaderComponent.h"
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -101,6 +102,7 @@ void RegisterPresetBrowserWidgets()
     registry.Register({"droppresetcomponent"}, CreateDropPresetComponent);
     registry.Register({"presetbrowserresultlist"}, CreatePresetBrowserResultList);
     registry.Register({"presetbrowserresultlistheader"}, CreatePresetBrowserResultListHeader);
+    registry.Register({"presetmultiloadercomponent"}, PresetMultiLoaderComponent::Create);
     registry.Register({"simple_browser_toolbar_preset", "simplebrowsertoolbarpreset"}, CreateSimpleBrowserToolbarPreset);
 }
 
