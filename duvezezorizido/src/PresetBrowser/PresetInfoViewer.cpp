@@ -118,10 +118,9 @@ void PresetInfoViewer::ShowTexts()
 {
     showing = true;
     const PresetInfoRecord& info = lookup.info;
-    const auto show = [&info](TextBox* box, const std::string& text, int field) {
+    const auto show = [this, &info](TextBox* box, const std::string& text, int field) {
         PresetInfoViewerSetText(box, text);
-        if (box != nullptr)
-            box->SetEmptyText(info.mixed[static_cast<size_t>(field)] ? kMultipleValues : "");
+        ShowPlaceholder(box, info.mixed[static_cast<size_t>(field)]);
     };
     show(nameBox, info.name, PresetInfoRecord::kName);
     show(commentBox, info.comment, PresetInfoRecord::kComment);

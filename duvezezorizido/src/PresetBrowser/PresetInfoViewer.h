@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -142,6 +143,8 @@ private:
     void ShowControls();
     void ShowField(BrowserCombobox* combobox, const std::vector<std::string>& items, const std::string& value,
                    bool mixed);
+    // kMultipleValues for a mixed field, else the box's own empty text.
+    void ShowPlaceholder(TextBox* box, bool mixed);
     void OnCharacteristicToggled(const std::string& kind, const std::string& name, bool ticked);
 
     IPresetManager* presetManager;        // not owned
@@ -162,6 +165,7 @@ private:
     // Kind -> its list part, not owned.
     std::vector<std::pair<std::string, SimpleFilledComponent*>> characteristicLists;
     std::vector<boost::signals2::scoped_connection> listConnections;
+    std::map<const TextBox*, std::string> ownEmptyTexts; // as built, per text part
     bool showing = false; // texts being shown: validations are not edits
 };
 

@@ -66,6 +66,7 @@ void PresetInfoViewer::BindControls()
         if (picked != nullptr)
             picked->SetTextEditable(false);
 
+    ownEmptyTexts.clear();
     listConnections.clear();
     characteristicLists.clear();
     PresetInfoViewerControlsFindLists(*this, GetComponentName() + kCharacteristicsPrefix, characteristicLists);
@@ -133,8 +134,16 @@ void PresetInfoViewer::ShowField(BrowserCombobox* combobox, const std::vector<st
         combobox->SelectItem(static_cast<int>(found - shown.begin()));
     else if (TextBox* box = combobox->GetTextBox())
         box->SetTextBoxText(value);
-    if (TextBox* box = combobox->GetTextBox())
-        box->SetEmptyText(mixed ? kMultipleValues : "");
+    ShowPlaceholder(combobox->GetTextBox(), mixed);
+}
+
+void PresetInfoViewer::ShowPlaceholder(TextBox* box, bool mixed)
+{
+    if (box == nullptr)
+        return;
+    // The first call keeps the box's own empty text for the unmixed state.
+    const auto own = ownEmptyTexts.try_emplace(box, box->GetEditor().getTextToShowWhenEmpty().toStdString()).first;
+    box->SetEmptyText(mixed ? kMultipleValues : own->second);
 }
 
 void PresetInfoViewer::ShowControls()

@@ -78,7 +78,7 @@ std::string PresetInfoViewerXml(const std::string& extra = {}, bool controls = f
 {
     return R"(<preset-viewer title="Info" x="0" y="0" w="300" h="200" )" + extra + ">" +
            R"(<textbox title="Info Name" x="0" y="0" w="200" h="20" editable="1"/>)"
-           R"(<textbox title="Info Comment" x="0" y="20" w="200" h="20" editable="1"/>)" +
+           R"(<textbox title="Info Comment" x="0" y="20" w="200" h="20" editable="1" empty-text="No comment"/>)" +
            (controls ? PresetInfoViewerCombobox("Info Sound Designer", 40)
                      : R"(<textbox title="Info Sound Designer" x="0" y="40" w="200" h="20" editable="1"/>)") +
            R"(<browsercombobox title="Info Pack" x="0" y="60" w="200" h="20" item-type="Packs">)"
@@ -471,12 +471,12 @@ TEST_F(PresetInfoViewerTest, DifferingPresetsShowThePlaceholderAndAnEditSetsAll)
         {subtype.GetTextBox(), PresetInfoViewer::kMultipleValues},
         {tree.As<BrowserCombobox>("Info Type").GetTextBox(), ""},
         {tree.As<BrowserCombobox>("Info Pack").GetTextBox(), ""},
-        {&tree.As<TextBox>("Info Comment"), ""},
+        {&tree.As<TextBox>("Info Comment"), "No comment"}, // its own empty text
     };
     for (const auto& field : shown) {
         SCOPED_TRACE(field.box->GetComponentName());
         EXPECT_EQ(Placeholder(*field.box), field.placeholder);
-        if (*field.placeholder != 0) {
+        if (std::string(field.placeholder) == PresetInfoViewer::kMultipleValues) {
             EXPECT_EQ(field.box->GetText(), "");
         }
     }
