@@ -70,13 +70,7 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
     nameBox = textBox(kNameSuffix);
     commentBox = textBox(kCommentSuffix);
     designerBox = textBox(kSoundDesignerSuffix);
-    packBox = dynamic_cast<BrowserCombobox*>(FindChildByName(GetComponentName() + kPackSuffix, true));
-    if (packBox != nullptr) {
-        packBox->SetPresetManager(presetManager);
-        packBox->SetItemType(BrowserCombobox::kPacks);
-        if (packBox->GetTextBox() != nullptr)
-            SmartComponent::AddListener(packBox->GetTextBox(), this);
-    }
+    BindControls();
 }
 
 void PresetInfoViewer::InitAfterAllGUILoaded()
@@ -124,15 +118,16 @@ void PresetInfoViewer::ShowTexts()
 {
     showing = true;
     const PresetInfoRecord& info = lookup.info;
-    PresetInfoViewerSetText(nameBox, info.name);
-    PresetInfoViewerSetText(commentBox, info.comment);
-    PresetInfoViewerSetText(designerBox, info.soundDesigner);
-    if (packBox != nullptr) {
-        packBox->FillItems();
-        PresetInfoViewerSetText(packBox->GetTextBox(), info.packName);
-    }
+    const auto show = [this, &info](TextBox* box, const std::string& text, int field) {
+        PresetInfoViewerSetText(box, text);
+        ShowPlaceholder(box, info.mixed[static_cast<size_t>(field)]);
+    };
+    show(nameBox, info.name, PresetInfoRecord::kName);
+    show(commentBox, info.comment, PresetInfoRecord::kComment);
+    show(designerBox, info.soundDesigner, PresetInfoRecord::kSoundDesigner);
     if (nameBox != nullptr)
         nameBox->setEnabled(info.keys.size() == 1);
+    ShowControls();
     showing = false;
     repaint();
 }
@@ -141,15 +136,38 @@ void PresetInfoViewer::onTextBoxEditingFinished(SmartComponent* sender, bool val
 {
     if (!validated || showing || sender == nullptr)
         return;
-    const std::string text = sender->GetText();
+    const auto entry = [](SmartComponent* part) {
+        auto* combobox = dynamic_cast<BrowserCombobox*>(part);
+        return combobox != nullptr ? combobox->GetEntryText() : part->GetText();
+    };
+    const std::string text = entry(sender);
+    // A field that shows the placeholder and is left empty keeps each
+    // preset's own value.
+    const std::pair<const SmartComponent*, int> fields[] = {
+        {nameBox, PresetInfoRecord::kName},           {commentBox, PresetInfoRecord::kComment},
+        {designerBox, PresetInfoRecord::kSoundDesigner}, {designerCombo, PresetInfoRecord::kSoundDesigner},
+        {packBox, PresetInfoRecord::kPackName},       {typeBox, PresetInfoRecord::kTypeName},
+        {subtypeBox, PresetInfoRecord::kSubtypeName},
+    };
+    for (const auto& [part, field] : fields)
+        if (part == sender && lookup.info.mixed[static_cast<size_t>(field)] &&
+            (text.empty() || text == kMultipleValues))
+            return;
     if (sender == nameBox)
         ApplyName(text);
     else if (sender == commentBox)
         ApplyComment(text);
     else if (sender == designerBox)
         ApplySoundDesigner(text);
-    else if (packBox != nullptr && sender == packBox->GetTextBox())
+    // The comboboxes tell their own picks and their text boxes' entries.
+    else if (sender == packBox)
         ApplyPack(text);
+    else if (sender == designerCombo)
+        ApplySoundDesigner(text);
+    else if (sender == typeBox)
+        ApplyType(text);
+    else if (sender == subtypeBox)
+        ApplySubtype(text);
 }
 
 bool PresetInfoViewer::Refuse(const std::string& message)
@@ -243,6 +261,9 @@ bool PresetInfoViewer::EditPresets(const std::function<void(PresetData&, std::fi
         controller.AddPresetToDatabase(preset.id, NormalizePath(newPath.string(), false), 0, true);
     }
     lastError.clear();
+    // The filter lists and the result rows show the new values.
+    controller.UpdateSmartFilledControllers(false);
+    controller.UpdatePresetList(true, true);
     lookup.info.Load(PresetInfoViewerKeys(lookup.info.keys), controller);
     lookup.info.characteristics.clear();
     lookup.LoadCharacteristics(lookup.info.characteristics, -1);

@@ -6,10 +6,14 @@
 #include "duvezezorizido/src/PresetBrowser/PresetInfoLookup.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -17,17 +21,31 @@ namespace Vellmar::DuveZezorizIdo {
 class BrowserCombobox;
 class PresetBrowserController;
 class PresetData;
+class SimpleFilledComponent;
 class TextBox;
 class UIBuilder;
 
 // The browser's information panel ("preset-viewer"): the attributes of the
 // current preset, or of the selected result rows when two or more are
 // selected, read through its PresetInfoLookup; edits of name, comment, pack,
-// sound designer and characteristics go to the preset files and the
-// database. Its optional parts are named after it: " Name", " Comment",
-// " Sound Designer" (text boxes) and " Pack" (a browser combobox of banks);
-// a validated text box applies its text. It refreshes whenever the preset
-// manager's current preset changes. Message thread.
+// sound designer, type, subtype and characteristics go to the preset files
+// and the database rows (keys kept), then the result list is refreshed.
+// Its optional parts are named after it:
+//   " Name", " Comment"           text boxes;
+//   " Sound Designer"             a text box, or a browser combobox of the
+//                                 database's sound designers;
+//   " Pack"                       a browser combobox of the banks offered;
+//   " Type", " Subtype"           browser comboboxes of the preset types and
+//                                 of the current type's subtypes;
+//   " Characteristics " + kind    a filter list (simplefilledcomponent) of
+//                                 one characteristic kind ("Mood", say),
+//                                 enabled only with editable characteristics;
+//                                 a click ticks or unticks and saves at once.
+// A validated text box or a pick from a combobox applies its text. When the
+// described presets disagree on a field, it shows the placeholder
+// kMultipleValues instead of a value, and an edit sets the value for all.
+// It refreshes whenever the preset manager's current preset changes.
+// Message thread.
 class PresetInfoViewer : public SmartComponent,
                          public ISmartComponentListener,
                          public PopupsHelper,
@@ -38,6 +56,10 @@ public:
     static constexpr const char* kCommentSuffix = " Comment";
     static constexpr const char* kPackSuffix = " Pack";
     static constexpr const char* kSoundDesignerSuffix = " Sound Designer";
+    static constexpr const char* kTypeSuffix = " Type";
+    static constexpr const char* kSubtypeSuffix = " Subtype";
+    static constexpr const char* kCharacteristicsPrefix = " Characteristics ";
+    static constexpr const char* kMultipleValues = "Multiple values";
     static constexpr size_t kMaxNameLength = 32;
 
     // Throws std::runtime_error "The preset Browser Controller hasn't been
@@ -67,6 +89,18 @@ public:
     bool ApplyComment(const std::string& comment);
     bool ApplyPack(const std::string& pack);
     bool ApplySoundDesigner(const std::string& designer);
+    // A type or subtype offered by the " Type" or " Subtype" lists; anything
+    // else is refused. A new type keeps each preset's subtype when the type
+    // offers it, else takes the type's first offered subtype. A subtype
+    // needs one type shared by the described presets.
+    bool ApplyType(const std::string& type);
+    bool ApplySubtype(const std::string& subtype);
+    // The names the combobox parts offer: every built-in and stored type, the
+    // subtypes of the described type (none when the presets disagree), the
+    // stored sound designers; each sorted without regard to case.
+    std::vector<std::string> OfferedTypes();
+    std::vector<std::string> OfferedSubtypes();
+    std::vector<std::string> OfferedSoundDesigners();
     // Ticks or unticks one characteristic for the next SaveCharacteristics;
     // false while characteristics are not editable.
     bool SetCharacteristicTicked(const std::string& type, const std::string& characteristic, bool ticked);
@@ -104,6 +138,14 @@ private:
     bool EditPresets(const std::function<void(PresetData&, std::filesystem::path&)>& change);
     bool CheckName(const std::string& text, const std::string& kind);
     void ShowTexts();
+    // PresetInfoViewerControls.cpp: the combobox and list parts.
+    void BindControls();
+    void ShowControls();
+    void ShowField(BrowserCombobox* combobox, const std::vector<std::string>& items, const std::string& value,
+                   bool mixed);
+    // kMultipleValues for a mixed field, else the box's own empty text.
+    void ShowPlaceholder(TextBox* box, bool mixed);
+    void OnCharacteristicToggled(const std::string& kind, const std::string& name, bool ticked);
 
     IPresetManager* presetManager;        // not owned
     PresetBrowserController& controller;  // not owned
@@ -117,6 +159,13 @@ private:
     TextBox* commentBox = nullptr;
     TextBox* designerBox = nullptr;
     BrowserCombobox* packBox = nullptr;
+    BrowserCombobox* designerCombo = nullptr;
+    BrowserCombobox* typeBox = nullptr;
+    BrowserCombobox* subtypeBox = nullptr;
+    // Kind -> its list part, not owned.
+    std::vector<std::pair<std::string, SimpleFilledComponent*>> characteristicLists;
+    std::vector<boost::signals2::scoped_connection> listConnections;
+    std::map<const TextBox*, std::string> ownEmptyTexts; // as built, per text part
     bool showing = false; // texts being shown: validations are not edits
 };
 

@@ -13,6 +13,9 @@
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/filled/EditableButton.h"
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -53,22 +56,37 @@ struct PresetInfoViewerFixturePreset
     const char* name;
     const char* comment;
     const char* designer;
+    const char* subtype;
     const char* mood;
 };
 
 constexpr PresetInfoViewerFixturePreset kPresetInfoViewerPresets[] = {
-    {"Alpha", "", "Ann", "Dark"},
-    {"Bravo", "warm pad", "Bob", "Bright"},
+    {"Alpha", "", "Ann", "Warm Pad", "Dark"},
+    {"Bravo", "warm pad", "Bob", "Bright Pad", "Bright"},
 };
 
-std::string PresetInfoViewerXml(const std::string& extra = {})
+std::string PresetInfoViewerCombobox(const std::string& title, int y)
+{
+    return R"(<browsercombobox title=")" + title + R"(" x="0" y=")" + std::to_string(y) +
+           R"(" w="200" h="20"><textbox title=")" + title + R"( text" x="0" y="0" w="180" h="20" editable="1"/>)" +
+           "</browsercombobox>";
+}
+
+// The panel's parts; with controls, the sound designer is a combobox and the
+// type, subtype and "Mood" characteristic parts are there too.
+std::string PresetInfoViewerXml(const std::string& extra = {}, bool controls = false)
 {
     return R"(<preset-viewer title="Info" x="0" y="0" w="300" h="200" )" + extra + ">" +
            R"(<textbox title="Info Name" x="0" y="0" w="200" h="20" editable="1"/>)"
-           R"(<textbox title="Info Comment" x="0" y="20" w="200" h="20" editable="1"/>)"
-           R"(<textbox title="Info Sound Designer" x="0" y="40" w="200" h="20" editable="1"/>)"
+           R"(<textbox title="Info Comment" x="0" y="20" w="200" h="20" editable="1" empty-text="No comment"/>)" +
+           (controls ? PresetInfoViewerCombobox("Info Sound Designer", 40)
+                     : R"(<textbox title="Info Sound Designer" x="0" y="40" w="200" h="20" editable="1"/>)") +
            R"(<browsercombobox title="Info Pack" x="0" y="60" w="200" h="20" item-type="Packs">)"
-           R"(<textbox title="Info Pack text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
+           R"(<textbox title="Info Pack text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)" +
+           (controls ? PresetInfoViewerCombobox("Info Type", 80) + PresetInfoViewerCombobox("Info Subtype", 100) +
+                           R"(<simplefilledcomponent title="Info Characteristics Mood" x="0" y="120" w="300" h="40")"
+                           R"( item-h="20"/>)"
+                     : std::string()) +
            "</preset-viewer>";
 }
 
@@ -86,6 +104,7 @@ struct PresetInfoViewerTest : testing::Test
             preset.id.name = fixture.name;
             preset.id.bankName = "Mine";
             preset.id.type = "Pad";
+            preset.id.subtype = fixture.subtype;
             preset.id.soundDesigner = fixture.designer;
             preset.id.comment = fixture.comment;
             preset.id.instrumentId = kOwnInstrumentId;
@@ -136,6 +155,23 @@ struct PresetInfoViewerTest : testing::Test
         return lookup;
     }
     std::string Text(guitest::Tree& tree, const std::string& name) { return tree.Widget(name).GetText(); }
+    // Picks the item from the combobox's menu as a click on it would.
+    static void Pick(BrowserCombobox& combobox, const std::string& item)
+    {
+        combobox.runMenu = [&combobox, item](juce::PopupMenu&, const juce::PopupMenu::Options&) {
+            const std::vector<std::string>& items = combobox.GetItems();
+            const auto found = std::find(items.begin(), items.end(), item);
+            return found == items.end() ? 0 : static_cast<int>(found - items.begin()) + 1;
+        };
+        combobox.OpenDropDown();
+    }
+    static std::string Placeholder(TextBox& box) { return box.GetEditor().getTextToShowWhenEmpty().toStdString(); }
+    PresetData File(const std::string& name) const
+    {
+        PresetData file;
+        EXPECT_TRUE(PresetData::ReadPresetFile(root / "Kestrolyn One/User/Mine" / name, file, 0));
+        return file;
+    }
 
     testsupport::TempFolder folder;
     std::filesystem::path root{folder.path};
@@ -331,6 +367,174 @@ TEST_F(PresetInfoViewerTest, PartSlotsAndAMissingControllerGetNoViewer)
     guitest::Tree tree(PresetInfoViewerXml(), &bare);
     EXPECT_EQ(tree.Build(), "[XML] Error on node preset-viewer title = Info: "
                             "The preset Browser Controller hasn't been created yet");
+}
+
+TEST_F(PresetInfoViewerTest, TheControlsItemsAndSelectionFollowTheCurrentPreset)
+{
+    guitest::Tree tree(PresetInfoViewerXml({}, true), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    auto& type = tree.As<BrowserCombobox>("Info Type");
+    auto& subtype = tree.As<BrowserCombobox>("Info Subtype");
+    auto& designer = tree.As<BrowserCombobox>("Info Sound Designer");
+    auto& mood = tree.As<SimpleFilledComponent>("Info Characteristics Mood");
+    const struct
+    {
+        const char* preset;
+        const char* subtype;
+        const char* designer;
+        std::vector<std::string> moods;
+    } rows[] = {
+        {"Bravo", "Bright Pad", "Bob", {"Bright"}},
+        {"Alpha", "Warm Pad", "Ann", {"Dark"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.preset);
+        ASSERT_TRUE(browser->LoadResultRow(RowOf(row.preset)));
+        EXPECT_EQ(type.GetItems(), viewer.OfferedTypes());
+        EXPECT_EQ(type.GetEntryText(), "Pad");
+        ASSERT_GE(type.GetSelectedIndex(), 0);
+        EXPECT_EQ(type.GetItems()[static_cast<size_t>(type.GetSelectedIndex())], "Pad");
+        // The type's subtypes: the built-in ones and those stored.
+        EXPECT_EQ(subtype.GetItems(), model.GetSubtypesOfType("Pad", kOwnInstrumentId));
+        EXPECT_EQ(subtype.GetEntryText(), row.subtype);
+        EXPECT_EQ(subtype.GetItems()[static_cast<size_t>(subtype.GetSelectedIndex())], row.subtype);
+        EXPECT_EQ(designer.GetItems(), (std::vector<std::string>{"Ann", "Bob"}));
+        EXPECT_EQ(designer.GetEntryText(), row.designer);
+        EXPECT_EQ(tree.As<BrowserCombobox>("Info Pack").GetEntryText(), "Mine");
+        EXPECT_EQ(mood.GetAllNames(), (std::vector<std::string>{"Bright", "Dark"}));
+        EXPECT_EQ(mood.GetSelectedNames(), row.moods);
+        EXPECT_TRUE(mood.isEnabled());
+        EXPECT_EQ(Placeholder(*subtype.GetTextBox()), "");
+    }
+}
+
+TEST_F(PresetInfoViewerTest, PickingATypeOrSubtypeUpdatesFileRowAndResultList)
+{
+    guitest::Tree tree(PresetInfoViewerXml({}, true), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    LoadAndShow(viewer, "Alpha");
+    const std::string key = viewer.GetInfo().keys.at(0);
+    const std::string firstBass = model.GetSubtypesOfType("Bass", kOwnInstrumentId).at(0);
+    const struct
+    {
+        const char* combobox;
+        const char* pick;
+        const char* type;
+        std::string subtype;
+    } rows[] = {
+        {"Info Subtype", "Evolving Pad", "Pad", "Evolving Pad"},
+        // A subtype the new type does not offer gives way to its first.
+        {"Info Type", "Bass", "Bass", firstBass},
+        {"Info Subtype", "Sub Bass", "Bass", "Sub Bass"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pick);
+        Pick(tree.As<BrowserCombobox>(row.combobox), row.pick);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(File("Alpha").id.type, row.type);
+        EXPECT_EQ(File("Alpha").id.subtype, row.subtype);
+        const PresetInfoLookup stored = ReadBack("Alpha");
+        ASSERT_EQ(stored.info.keys.size(), 1u);
+        EXPECT_EQ(stored.info.keys[0], key);
+        EXPECT_EQ(stored.info.typeName, row.type);
+        EXPECT_EQ(stored.info.subtypeName, row.subtype);
+        const PresetDataId& listed = model.resultRows.at(static_cast<size_t>(RowOf("Alpha"))).identity;
+        EXPECT_EQ(listed.type, row.type);
+        EXPECT_EQ(listed.subtype, row.subtype);
+        EXPECT_EQ(tree.As<BrowserCombobox>("Info Subtype").GetEntryText(), row.subtype);
+    }
+    EXPECT_EQ(tree.As<BrowserCombobox>("Info Subtype").GetItems(), model.GetSubtypesOfType("Bass", kOwnInstrumentId));
+    // Names that are not offered are refused and change nothing.
+    EXPECT_FALSE(viewer.ApplySubtype("Warm Pad"));
+    EXPECT_FALSE(viewer.ApplyType("No Such Type"));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Error: The subtype Warm Pad is not offered",
+                                                "Error: The type No Such Type is not offered"}));
+    EXPECT_EQ(File("Alpha").id.subtype, "Sub Bass");
+    EXPECT_EQ(File("Bravo").id.type, "Pad") << "the other preset is untouched";
+}
+
+TEST_F(PresetInfoViewerTest, DifferingPresetsShowThePlaceholderAndAnEditSetsAll)
+{
+    guitest::Tree tree(PresetInfoViewerXml({}, true), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    browser->selectedRows = {0, 1};
+    viewer.Refresh();
+    auto& designer = tree.As<BrowserCombobox>("Info Sound Designer");
+    auto& subtype = tree.As<BrowserCombobox>("Info Subtype");
+    const struct
+    {
+        TextBox* box;
+        const char* placeholder;
+    } shown[] = {
+        {&tree.As<TextBox>("Info Name"), PresetInfoViewer::kMultipleValues},
+        {designer.GetTextBox(), PresetInfoViewer::kMultipleValues},
+        {subtype.GetTextBox(), PresetInfoViewer::kMultipleValues},
+        {tree.As<BrowserCombobox>("Info Type").GetTextBox(), ""},
+        {tree.As<BrowserCombobox>("Info Pack").GetTextBox(), ""},
+        {&tree.As<TextBox>("Info Comment"), "No comment"}, // its own empty text
+    };
+    for (const auto& field : shown) {
+        SCOPED_TRACE(field.box->GetComponentName());
+        EXPECT_EQ(Placeholder(*field.box), field.placeholder);
+        if (std::string(field.placeholder) == PresetInfoViewer::kMultipleValues) {
+            EXPECT_EQ(field.box->GetText(), "");
+        }
+    }
+    EXPECT_EQ(designer.GetSelectedIndex(), -1);
+    // Validating a placeholder field left empty keeps each preset's value.
+    TextBox& designerText = *designer.GetTextBox();
+    designerText.textEditorReturnKeyPressed(designerText.GetEditor());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(File("Alpha").id.soundDesigner, "Ann");
+
+    Pick(designer, "Bob");
+    Pick(subtype, "Other");
+    EXPECT_TRUE(errors.empty());
+    for (const char* name : {"Alpha", "Bravo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(File(name).id.soundDesigner, "Bob");
+        EXPECT_EQ(File(name).id.subtype, "Other");
+        EXPECT_EQ(ReadBack(name).info.subtypeName, "Other");
+    }
+    EXPECT_EQ(designer.GetEntryText(), "Bob");
+    EXPECT_EQ(Placeholder(*designer.GetTextBox()), "");
+    EXPECT_EQ(Placeholder(*subtype.GetTextBox()), "");
+}
+
+TEST_F(PresetInfoViewerTest, CharacteristicTogglesTickAndSaveOnlyWhenEditable)
+{
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable);
+        guitest::Tree tree(
+            PresetInfoViewerXml(std::string("editable-characteristics=\"") + (editable ? "1" : "0") + "\"", true),
+            &manager);
+        PresetInfoViewer& viewer = Built(tree);
+        LoadAndShow(viewer, "Alpha");
+        auto& mood = tree.As<SimpleFilledComponent>("Info Characteristics Mood");
+        EXPECT_EQ(mood.isEnabled(), editable);
+        // A click sets the item's state, then tells the list.
+        const auto click = [&mood](const std::string& name) {
+            EditableButton& item = *mood.FindItemButton(name);
+            item.SetSelected(!item.IsSelected());
+            mood.onSmartComponentClicked(&item, widgettest::EventOn(item));
+        };
+        click("Bright");
+        const PresetInfoLookup::Characteristics expected =
+            editable ? PresetInfoLookup::Characteristics{{"Mood", {"Bright", "Dark"}}}
+                     : PresetInfoLookup::Characteristics{{"Mood", {"Dark"}}};
+        EXPECT_EQ(ReadBack("Alpha").info.characteristics, expected);
+        EXPECT_EQ(File("Alpha").id.characteristics, expected);
+        if (!editable)
+            continue;
+        click("Dark");
+        EXPECT_EQ(ReadBack("Alpha").info.characteristics, (PresetInfoLookup::Characteristics{{"Mood", {"Bright"}}}));
+        EXPECT_EQ(mood.GetSelectedNames(), (std::vector<std::string>{"Bright"}));
+        EXPECT_EQ(mood.GetAllNames(), (std::vector<std::string>{"Bright", "Dark"})) << "an unticked one stays listed";
+        click("Dark");
+        click("Bright");
+        EXPECT_EQ(ReadBack("Alpha").info.characteristics, (PresetInfoLookup::Characteristics{{"Mood", {"Dark"}}}));
+        EXPECT_EQ(ReadBack("Bravo").info.characteristics, (PresetInfoLookup::Characteristics{{"Mood", {"Bright"}}}));
+    }
 }
 
 } // namespace

@@ -95,6 +95,7 @@ void BrowserCombobox::OpenTypesMenu()
             mTextBox->SetTextBoxText(mSubItems[chosen - 1]);
             mTextBox->OnTextValidated(mSubItems[chosen - 1]);
         }
+        OnTextBoxValidated(true);
     } else if (chosen - mSubItems.size() - 1 < mItems.size()) {
         previousGroup = currentGroup;
         currentGroup = mItems[chosen - mSubItems.size() - 1];
@@ -105,13 +106,15 @@ void BrowserCombobox::OpenTypesMenu()
     }
 }
 
-void BrowserCombobox::OnTextBoxValidated()
+void BrowserCombobox::OnTextBoxValidated(bool validated)
 {
-    if (itemType != kTypes || mTextBox == nullptr)
-        return;
     // An abandoned new entry gives the type back.
-    if (mTextBox->GetText().empty() && !previousGroup.empty())
+    if (validated && itemType == kTypes && mTextBox != nullptr && mTextBox->GetText().empty() &&
+        !previousGroup.empty())
         currentGroup = previousGroup;
+    const auto notified = GetListeners();
+    for (ISmartComponentListener* listener : notified)
+        listener->onTextBoxEditingFinished(this, validated);
 }
 
 BrowserCombobox::BrowserCombobox(const std::string& name) : ComboboxView(name)
@@ -176,8 +179,10 @@ void BrowserCombobox::OpenDropDown()
         menu.addItem(static_cast<int>(i) + 1, mItems[i], true, static_cast<int>(i) == mSelectedIndex);
     const juce::PopupMenu::Options options = juce::PopupMenu::Options().withTargetComponent(this);
     const int result = runMenu ? runMenu(menu, options) : menu.showMenu(options);
-    if (result > 0)
+    if (result > 0 && static_cast<size_t>(result) <= mItems.size()) {
         SelectItem(result - 1);
+        OnTextBoxValidated(true);
+    }
 }
 
 const AttributesDescription& BrowserCombobox::DescribeAttributes() const
@@ -205,8 +210,7 @@ void BrowserCombobox::UpdateAfterChildrenLoading()
             explicit TextListener(BrowserCombobox& owner) : owner(owner) {}
             void onTextBoxEditingFinished(SmartComponent*, bool validated) override
             {
-                if (validated)
-                    owner.OnTextBoxValidated();
+                owner.OnTextBoxValidated(validated);
             }
             BrowserCombobox& owner;
         };

@@ -20,6 +20,8 @@ class UIBuilder;
 // packs, say) shown in a menu, and an editable text box member, the first
 // descendant TextBox, possibly none. Picking a name puts it into the text
 // box, where the user may also type one; owners read the text box's text.
+// A pick from the menu and a validated entry are told to the combobox's own
+// listeners as onTextBoxEditingFinished with the combobox as sender.
 // Message thread.
 class BrowserCombobox : public ComboboxView
 {
@@ -90,7 +92,8 @@ private:
     // The types menu: a submenu of subtypes per type (ids from 1 across all
     // types), each ending with " + New" (id subtype count + 1 + type index).
     void OpenTypesMenu();
-    void OnTextBoxValidated();
+    // Forwards the text box's end of editing to the combobox's listeners.
+    void OnTextBoxValidated(bool validated);
 
     std::vector<std::string> mItems;
     std::vector<std::string> mSubItems;

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -83,6 +84,39 @@ TEST_F(BrowserComboboxMenus, TheBankMenuListsTheUserBanksAndTicksTheCurrentOne)
     EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{1, "Mine"}, {2, "Other"}}));
     EXPECT_EQ(combo.GetEntryText(), "Other");
     EXPECT_EQ(combo.GetSelectedIndex(), 1);
+}
+
+// Records the validations the combobox tells its own listeners.
+struct BrowserComboboxValidations : ISmartComponentListener
+{
+    BrowserComboboxValidations() : ISmartComponentListener("Validations") {}
+    void onTextBoxEditingFinished(SmartComponent* sender, bool validated) override
+    {
+        told.push_back(sender->GetComponentName() + (validated ? " validated" : " abandoned"));
+    }
+    Names told;
+};
+
+TEST_F(BrowserComboboxMenus, PicksAndEntriesAreToldToTheComboboxsListeners)
+{
+    guitest::Tree tree(BrowserComboboxXml("Packs"), &presets);
+    BrowserCombobox& combo = Build(tree);
+    BrowserComboboxValidations validations;
+    SmartComponent::AddListener(&combo, &validations);
+    choice = 0; // dismissed: nothing
+    combo.OpenDropDown();
+    EXPECT_TRUE(validations.told.empty());
+    choice = 1;
+    combo.OpenDropDown();
+    EXPECT_EQ(validations.told, Names{"Combo validated"});
+    EXPECT_EQ(combo.GetEntryText(), "Mine");
+    // A typed entry: Return validates, Escape abandons.
+    TextBox& box = *combo.GetTextBox();
+    box.GetEditor().setText("Typed", false);
+    box.textEditorReturnKeyPressed(box.GetEditor());
+    box.textEditorEscapeKeyPressed(box.GetEditor());
+    EXPECT_EQ(validations.told, (Names{"Combo validated", "Combo validated", "Combo abandoned"}));
+    SmartComponent::RemoveListener(&combo, &validations);
 }
 
 TEST_F(BrowserComboboxMenus, SubtypeIdsRunAcrossTypesAndNewEntriesFollow)
