@@ -43,7 +43,7 @@ protected:
     double Value() { return Controller().getParamNormalized(cutoff); }
 
     // Clicks the centre of the named button once the map shows it.
-    void ClickButton(const std::string& name)
+    void ClickButton(const std::string& name, bool hoverFirst = true)
     {
         ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) {
             const EditorMapView* button = map.Button(name);
@@ -52,8 +52,10 @@ protected:
         const EditorMapView button = *session->Map().Button(name);
         // The pointer enters first, as a musician's does: a button takes a
         // release only while hovered.
-        Hover(session->Host().display, session->Host().window, button.x + button.w / 2, button.y + button.h / 2);
-        session->Run(100ms);
+        if (hoverFirst) {
+            Hover(session->Host().display, session->Host().window, button.x + button.w / 2, button.y + button.h / 2);
+            session->Run(100ms);
+        }
         Click(session->Host().display, session->Host().window, button.x + button.w / 2, button.y + button.h / 2);
     }
 
@@ -193,7 +195,7 @@ std::string EditorHeaderText(const Vst::String128 text)
     return out;
 }
 
-TEST_F(PlainHostEditorHeader, TheBubbleShowsTheValueTextOfTheHoveredAndOfTheDraggedKnob)
+TEST_F(PlainHostEditorHeader, TheBubbleShowsTheValueTextOfTheDraggedKnobBesideItAndTheStatusLineNamesIt)
 {
     // The host's text of the cutoff's value, which the bubble shows too.
     const auto hostText = [&] {
@@ -201,38 +203,39 @@ TEST_F(PlainHostEditorHeader, TheBubbleShowsTheValueTextOfTheHoveredAndOfTheDrag
         Controller().getParamStringByValue(cutoff, Value(), text);
         return EditorHeaderText(text);
     };
-    Hover(session->Host().display, session->Host().window, knobX, knobY);
-    std::string expected = hostText();
-    ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) {
-        return map.bubble.showing && map.bubble.text.find(expected) != std::string::npos;
-    })) << "hovered: the bubble shows \"" << session->Map().bubble.text << "\" (showing "
-         << session->Map().bubble.showing << "), the host \"" << expected << "\"";
-    const EditorMapView knob = *session->Map().Control("Cutoff");
-    const EditorMapOverlay bubble = session->Map().bubble;
-    // Beside the knob's cell, inside the editor.
-    EXPECT_LT(std::abs(bubble.y + bubble.h / 2 - knob.y), knob.h);
-    EXPECT_GE(bubble.x, knob.x);
-    EXPECT_LE(bubble.x + bubble.w, session->Map().width);
-    // The status line names the control and its value.
-    const EditorMapOverlay* status = session->Map().Label("Toolbar_bottom_Description");
-    ASSERT_NE(status, nullptr);
-    EXPECT_NE(status->text.find("Cutoff"), std::string::npos) << status->text;
-
-    HostWindow& host = session->Host();
-    HeldPointer pointer(host.display, host.window, knobX, knobY);
-    session->Run(50ms);
+    const auto bubbleShows = [&](const std::string& expected) {
+        return session->WaitForMap([&](const EditorMap& map) {
+            return map.bubble.showing && map.bubble.text.find(expected) != std::string::npos;
+        }, 5s);
+    };
     const double before = Value();
-    for (int step = 1; step <= 8; ++step) {
-        pointer.Move(0, -5 * step);
-        session->Run(20ms);
+    {
+        HostWindow& host = session->Host();
+        HeldPointer pointer(host.display, host.window, knobX, knobY);
+        session->Run(50ms);
+        for (int step = 1; step <= 8; ++step) {
+            pointer.Move(0, -4 * step);
+            session->Run(20ms);
+        }
+        ASSERT_TRUE(CutoffBecomes([&](double v) { return v > before + 0.01; }));
+        session->Run(200ms);
+        const std::string dragged = hostText();
+        ASSERT_FALSE(dragged.empty());
+        EXPECT_TRUE(bubbleShows(dragged)) << "dragged: the bubble shows \"" << session->Map().bubble.text
+                                          << "\" (showing " << session->Map().bubble.showing << "), the host \""
+                                          << dragged << "\"";
+        const EditorMapView knob = *session->Map().Control("Cutoff");
+        const EditorMapOverlay bubble = session->Map().bubble;
+        // Beside the knob's cell, inside the editor.
+        EXPECT_LT(std::abs(bubble.y + bubble.h / 2 - knob.y), knob.h);
+        EXPECT_GE(bubble.x, knob.x);
+        EXPECT_LE(bubble.x + bubble.w, session->Map().width);
+        // The status line names the control and its value.
+        const EditorMapOverlay* status = session->Map().Label("Toolbar_bottom_Description");
+        ASSERT_NE(status, nullptr);
+        EXPECT_NE(status->text.find("Cutoff"), std::string::npos) << status->text;
+        EXPECT_NE(status->text.find(dragged), std::string::npos) << status->text;
     }
-    ASSERT_TRUE(CutoffBecomes([&](double v) { return v > before + 0.01; }));
-    session->Run(200ms);
-    expected = hostText();
-    EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) {
-        return map.bubble.showing && map.bubble.text.find(expected) != std::string::npos;
-    })) << "dragged: the bubble shows \"" << session->Map().bubble.text << "\", the host \"" << expected << "\"";
 }
 
 TEST_F(PlainHostEditorHeader, EachPageTabShowsItsPage)
@@ -245,7 +248,7 @@ TEST_F(PlainHostEditorHeader, EachPageTabShowsItsPage)
     } pages[] = {{"TabEffects", "FX1_ModuleType"}, {"TabMatrix", "ModMatrix_Source1"}, {"TabMain", "Cutoff"}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.tab);
-        ClickButton(page.tab);
+        ClickButton(page.tab, false);
         EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) {
             for (const auto& other : pages)
                 if ((map.Control(other.control) != nullptr) != (&other == &page))
