@@ -126,7 +126,7 @@ TEST_F(PlainHostEditorThreaded, TheEditorOpensAtOneHundredPercentUnlessTheHostsC
     EXPECT_EQ(size(), std::pair(1000, 708));
     EXPECT_GT(frame.resizes, resizes);
     EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultOk);
-    EXPECT_EQ(size(), std::pair(1500, 1020));
+    EXPECT_EQ(size(), std::pair(1500, 1062));
 
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);
