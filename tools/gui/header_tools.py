@@ -173,13 +173,14 @@ def build_history_panel(gui, components, width):
                     border_thickness=gui.px(1), border_color="TRACK", **gui.PANEL_SHADOW)
     gui.sub(panel, "label", title="HistoryPanelTitle", x=gui.px(12), y=gui.px(4), w=gui.px(HISTORY_W - 24),
             h=gui.px(24), text="HISTORY", **gui.text_attributes(12, "ACCENT", "l"))
-    # The list grows with the history; its viewport scrolls it.
+    # The list grows with the history; its viewport scrolls it. The padding
+    # is a share of the list's width.
     view_w, view_h = HISTORY_W - 16, HISTORY_H - 38
     viewport = gui.sub(panel, "zoomablecomponent", title="UndoHistoryViewport", x=gui.px(8), y=gui.px(30),
                        w=gui.px(view_w), h=gui.px(view_h))
     viewport.set("attached_comp", "UndoHistoryList")  # the builder's spelling, with its underscore
     gui.sub(viewport, "undosystemdisplaylist", title="UndoHistoryList", x="0", y="0", w=gui.px(view_w - 8),
-            h=gui.px(view_h), font=gui.FONT, fontsize=gui.px(11), row_height=gui.px(22), padding_x=gui.px(6),
+            h=gui.px(view_h), font=gui.FONT, fontsize=gui.px(11), row_height=gui.px(22), padding_x="0.025",
             scrollbar_width=gui.px(6), text_color="TEXT", text_active_color="RECESS", bg_active_color="ACCENT",
             bg_hover_color="KNOB_HOVER", text_hover_color="TEXT", bar_color="TRACK", bg_color="RECESS",
             text_color_grey="TEXT_DIM", title_color="TEXT_DIM", header_color="PANEL", fontsize_title=gui.px(11),
