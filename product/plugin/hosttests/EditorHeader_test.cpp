@@ -1,9 +1,11 @@
 // The editor's header as a musician uses it, through a host on the SDK's
 // interfaces with the pointer of the X server: undo and redo of a turned
 // knob, the undo history, the A/B comparison of the whole sound, the value
-// bubble of a hovered or dragged knob and the page tabs. Values are the
-// ones the plug-in reports to the host.
+// bubble of a dragged knob with the status line, and the page tabs. Values
+// are read as a host reads them: from the plug-in's controller, or through
+// JUCE's hosting from its parameter objects.
 #include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,7 @@ TEST_F(PlainHostEditorHeader, TheBubbleShowsTheValueTextOfTheDraggedKnobBesideIt
                                           << dragged << "\"";
         const EditorMapView knob = *session->Map().Control("Cutoff");
         const EditorMapOverlay bubble = session->Map().bubble;
+        EXPECT_TRUE(WriteScreenshot(session->Screen(session->Map().width, session->Map().height), "header-bubble.png"));
         // Beside the knob's cell, inside the editor.
         EXPECT_LT(std::abs(bubble.y + bubble.h / 2 - knob.y), knob.h);
         EXPECT_GE(bubble.x, knob.x);
