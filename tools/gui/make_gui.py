@@ -3,9 +3,10 @@
 skin files under resources/gui_xml/skins/.
 
 The editor has three pages, chosen by the tabs of its header ("tabbed_group"
-actions); the header also holds the preset toolbar, the MIDI learn switch and
-the about button, and the popups and the about panel lie over the editor,
-hidden until opened:
+actions); the header (header_tools.py) also holds the preset toolbar, undo,
+redo and the undo history, the A/B comparison, the MIDI learn switch, the
+about button and the status line, and the popups, the undo history and the
+about panel lie over the editor, hidden until opened:
 
   MAIN      oscillator, filter, envelopes, LFO, vibrato, glide, unison,
             arpeggiator, master and macros, as rows of titled panels
@@ -51,6 +52,8 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+import header_tools
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "resources"
 DESCRIPTION = RESOURCES / "Kestrolyn One.xml"
@@ -89,7 +92,7 @@ FONT = "Inter-Regular.ttf"
 EDITOR_W = 1000
 PAGE_H = 640         # below the header; the main page's rows spread over it
 MARGIN = 8           # around and between panels
-HEADER_H = 40        # header with the page tabs
+HEADER_H = header_tools.HEADER_H  # two rows: tools, then page tabs and status line
 PANEL_TITLE_H = 22   # panel caption band
 PANEL_PAD = 8        # inside a panel, below the caption and at the sides
 CELL_W = 58          # one control with its label (main page)
@@ -394,7 +397,7 @@ class CellTemplates:
                           w=px(knob), h=px(knob), fg_color="DISPLAY" if read_only else "ACCENT", bg_color="TRACK",
                           ring_outline_thickness="0", ring_thickness="0.22", center_size="0.62",
                           center_color="KNOB_CENTER", center_hover_color="KNOB_HOVER", center_value_color="TEXT",
-                          value_marker_width="0.02", **bound)
+                          value_marker_width="0.02", **bound, **VALUE_BUBBLE)
             # A stepped knob lands on 0 by its steps: no magnet.
             knob_features(control, "bi" in options, "fb" in options, not read_only and "step" not in options)
             if "step" in options:
@@ -402,7 +405,8 @@ class CellTemplates:
                 control.set("steps", "s")
         elif widget == "stripknob":
             control = sub(element, "imageslider", x="cx+%s" % px((cell_w - 48) / 2), y="cy+%s" % px(label_h + 2),
-                          w=px(48), h=px(48), image="images/__SIZE__/knob_64.astr", image_nb="64", **bound)
+                          w=px(48), h=px(48), image="images/__SIZE__/knob_64.astr", image_nb="64", **bound,
+                          **VALUE_BUBBLE)
         elif widget == "items":
             control = sub(element, "textslider", x="cx+%s" % px(1), y="cy+%s" % px(field_y), w=px(cell_w - 2),
                           h=px(FIELD_H), bg_color="RECESS", rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
@@ -419,6 +423,11 @@ class CellTemplates:
             control.set("intercept-mouse", "0")
         if "int" in options:
             control.set("internal", "1")
+
+
+# A hovered or dragged knob shows its value in the message manager's bubble
+# beside its label, as well as in the status line.
+VALUE_BUBBLE = {"param_tooltip_popup": "1", "tooltip_container": "L_${p}"}
 
 
 def knob_features(knob, bipolar, feedback, editable=True):
@@ -844,7 +853,8 @@ def build(parameters):
     root.append(write_styles())
     shared = sub(root, "sharedcomponents")
     # Shows the hovered control's parameter as "<name>: <value text>".
-    sub(shared, "messagemanager", show_description="2")
+    sub(shared, "messagemanager", show_description="2", popup_bg_color="RECESS", popup_text_color="TEXT",
+        **text_attributes(11, "TEXT"))
     templates = sub(root, "templates")
     cells = CellTemplates(templates)
     fx_page_w = width - 2 * MARGIN
@@ -856,24 +866,7 @@ def build(parameters):
     actions = ET.Element("actions")
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
     main = sub(components, "label", title="Main", x="0", y="0", w=px(width), h=px(height), bg_color="BACKGROUND")
-    header = sub(main, "label", title="Header", x="0", y="0", w=px(width), h=px(HEADER_H), bg_color="PANEL",
-                 bg_gradient="1", gradient_color="0,PANEL;1,PANEL_LOW", gradient_direction="down")
-    sub(header, "label", title="ProductName", x=px(16), y="0", w=px(160), h=px(HEADER_H - 2), text="KESTROLYN ONE",
-        **text_attributes(16, "ACCENT", "l"))
-    sub(header, "label", title="HeaderRule", x="0", y=px(HEADER_H - 2), w=px(width), h=px(2), bg_color="ACCENT")
-    tabs = sub(actions, "tabbed_group", title="PageTabs")
-    for index, (page_name, caption) in enumerate(PAGES):
-        tab = "Tab" + page_name[len("Page"):]
-        sub(header, "ibutton", title=tab, x=px(190 + index * 92), y=px(7), w=px(86), h=px(24), text=caption,
-            bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4), active_text_color="RECESS",
-            **text_attributes(12, "TEXT"), type="icon", icon_text=PAGE_ICONS[page_name], icon_text_font=ICON_FONT,
-            icon_text_fontsize=px(11), icon_auto_position="l", icon_auto_position_padding="10")
-        sub(tabs, "controller", control=tab, component=page_name)
-    sub(tabs, "default", idx="0")
-    # A click on the product's name brings the main page back: the group's
-    # "SetActive" slot with the page's index as its argument.
-    sub(actions, "connect", src="ProductName", signal="MouseUpVoid", dest="PageTabs", slot="SetActive(0)")
-    build_header_tools(header, actions)
+    header_tools.build_header(sys.modules[__name__], main, actions, width)
 
     pages = {}
     for page_name, _ in PAGES:
@@ -887,6 +880,7 @@ def build(parameters):
     sub(main, "scalecornercomponent", title=SCALE_CORNER, x=px(width - MARGIN), y=px(height - MARGIN), w=px(MARGIN),
         h=px(MARGIN), min_scale="0.5")
     build_popups(components, width, height)
+    header_tools.build_history_panel(sys.modules[__name__], components, width)
     root.append(actions)
     styles = flattened_styles()
     apply_styles(templates, styles)
@@ -899,38 +893,6 @@ def build(parameters):
 def header_button(parent, title, x, w, text, **extra):
     return sub(parent, "ibutton", title=title, x=px(x), y=px(8), w=px(w), h=px(24), text=text, bg_color="TAB",
                hover_bg_color="KNOB_HOVER", rounded_corners_size=px(4), **text_attributes(11, "TEXT"), **extra)
-
-
-TOOLBAR_W = 306
-
-
-def build_header_tools(header, actions):
-    """Right of the tabs, in a flex row: the preset toolbar (previous, name,
-    next, favourite, settings), the MIDI learn switch, the about button and the status line,
-    which takes the rest of the row."""
-    tools = sub(header, "flex-horizontal", title="HeaderTools", x=px(476), y="0", w=px(EDITOR_W - 8 - 476),
-                h=px(HEADER_H - 2), align_items="flex-start")
-    toolbar = sub(tools, "browser_toolbar_preset", title="PresetToolbar", x="0", y="0", w=px(TOOLBAR_W),
-                  h=px(HEADER_H - 2))
-    header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
-    name = header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")
-    name.set("text-color", "ACCENT")
-    header_button(toolbar, "Toolbar_Preset_Next", 206, 24, ">", monostable="1")
-    # The liked state of the preset (a toggle) and the settings menu.
-    header_button(toolbar, "Toolbar_Preset_Favorite", 234, 34, "FAV", active_bg_color="ACCENT",
-                  active_text_color="RECESS")
-    header_button(toolbar, "Toolbar_Settings_Button", 272, 34, "...", monostable="1")
-    # The reserved internal parameter "MIDI Assign": on, a click on a control
-    # selects it for the next MIDI controller.
-    flex_item(header_button(tools, "MidiLearn", 0, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
-                            active_bg_color="ACCENT", active_text_color="RECESS"), 8, 8)
-    flex_item(header_button(tools, "AboutButton", 0, 52, "ABOUT", monostable="1"), 8, 8)
-    # The message manager's status line: the hovered control's name and value.
-    status = sub(tools, "autoscroll-label", title="Toolbar_bottom_Description", x="0", y="0",
-                 w=px(EDITOR_W - 638 - TOOLBAR_W),
-                 h=px(24), **text_attributes(11, "TEXT_DIM", "l"))
-    flex_item(status, 10, 8, grow=True)
-    sub(actions, "connect", src="AboutButton", signal="MouseUpVoid", dest="View Component", slot="OpenAbout")
 
 
 def flex_item(element, left, top, grow=False):
@@ -1126,7 +1088,7 @@ def may_overlap(title, other_title):
     """Pages of one group (shown one at a time), the popups (over the
     editor, hidden until opened) and the corner grip (over the pages'
     margin) may overlap."""
-    if {title, other_title} & POPUPS:
+    if {title, other_title} & (POPUPS | header_tools.POPUPS):
         return True
     # The corner grip lies over the pages' margin.
     if SCALE_CORNER in (title, other_title):

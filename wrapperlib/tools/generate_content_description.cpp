@@ -1320,6 +1320,15 @@ void WriteEnvelopeLink(std::ostringstream& out, const std::vector<EngineParamete
         }
 }
 
+// "ABView": which of the editor's two compared sounds, A or B, is the one
+// playing. The editor's A/B comparison flips it; it belongs to no sound.
+void WriteComparisonView(std::ostringstream& out)
+{
+    out << "    <param name=\"ABView\" display_name=\"A/B\" transmittedtoprocessor=\"0\" savedinstate=\"0\" "
+           "savedinpreset=\"0\" notsetmodified=\"1\">\n"
+        << "      <item text=\"A\"/>\n      <item text=\"B\"/>\n    </param>\n";
+}
+
 // A value the engine writes that shares its title with a control (an effect's
 // own mix beside its slot's "Dry/Wet") is titled as the current value of it.
 std::string MarkCurrentValueTitles(const std::string& document)
@@ -1440,6 +1449,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteMacroSlots(out);
     WriteModulationMatrix(out, shapes);
     WriteEnvelopeLink(out, parameters);
+    WriteComparisonView(out);
     out << "  </internal>\n</rootnode>\n";
     return MarkCurrentValueTitles(out.str());
 }

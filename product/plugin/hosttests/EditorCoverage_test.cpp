@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -84,6 +86,50 @@ TEST_F(PlainHostEditorCoverage, EveryParameterOfTheFourEffectSlotsHasABoundContr
     ASSERT_GT(slotParameters, 4u * 100u);
     EXPECT_TRUE(missing.empty()) << "effect parameters without a control, per slot and type:\n"
                                  << ListByGroup(missing, 4);
+}
+
+// The page tabs the bundle's GUI file groups: tab name -> page name.
+std::map<std::string, std::string> EditorCoveragePageTabs()
+{
+    std::ifstream in(BundleResources() + "/Kestrolyn One_gui.xml", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string gui = text.str();
+    std::map<std::string, std::string> tabs;
+    std::smatch group;
+    if (!std::regex_search(gui, group, std::regex(R"re(<tabbed_group title="PageTabs">([\s\S]*?)</tabbed_group>)re")))
+        return tabs;
+    const std::string body = group[1].str();
+    const std::regex controller(R"re(control="(\w+)" component="(\w+)")re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), controller); it != std::sregex_iterator(); ++it)
+        tabs[(*it)[1].str()] = (*it)[2].str();
+    return tabs;
+}
+
+TEST_F(PlainHostEditorCoverage, TheHeaderHoldsEachOfItsToolsOnceAndATabPerPage)
+{
+    // Name -> the parameter it is bound to ("" for none).
+    std::map<std::string, std::string> wanted = {
+        {"Undo", ""},       {"Redo", ""},           {"ShowHistory", ""},           {"ABSwitch", "ABView"},
+        {"ABCopy", ""},     {"MidiLearn", "MIDI Assign"}, {"AboutButton", ""}, {"Toolbar_Preset_Preset", ""}};
+    const std::map<std::string, std::string> tabs = EditorCoveragePageTabs();
+    ASSERT_GE(tabs.size(), 3u) << "the GUI file groups no page tabs";
+    for (const auto& [tab, page] : tabs) {
+        EXPECT_EQ(tab, "Tab" + page.substr(4)) << page;
+        wanted[tab] = "";
+    }
+    const EditorMap& map = session->Map();
+    for (const auto& [name, param] : wanted) {
+        SCOPED_TRACE(name);
+        int found = 0;
+        for (const EditorMapView& view : map.views)
+            if (view.name == name) {
+                ++found;
+                EXPECT_TRUE(view.showing);
+                EXPECT_EQ(view.params, param.empty() ? std::vector<std::string>{} : std::vector<std::string>{param});
+            }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 } // namespace

@@ -189,9 +189,9 @@ TEST_F(PlainHostEditorFeel, AClickOnTheProductNameBringsTheMainPageBack)
     const EditorMapView* mainTab = Button("TabMain");
     ASSERT_NE(tab, nullptr);
     ASSERT_NE(mainTab, nullptr);
-    // The name stands left of the tabs, at the header's height: at "100%" its
-    // centre is at (96, 19) and the main page's tab is 86 wide.
-    const double scale = mainTab->w / 86.0;
+    // The name stands at the header's upper left: at "100%" (1000 wide) its
+    // centre is at (96, 19).
+    const double scale = session->Map().width / 1000.0;
     const int nameX = static_cast<int>(96 * scale);
     const int nameY = static_cast<int>(19 * scale);
     HostWindow& host = session->Host();

@@ -78,6 +78,22 @@ const EditorMapView* EditorMap::Control(const std::string& param) const
     return best;
 }
 
+const EditorMapView* EditorMap::Button(const std::string& name) const
+{
+    for (const EditorMapView& view : views)
+        if (view.name == name)
+            return &view;
+    return nullptr;
+}
+
+const EditorMapOverlay* EditorMap::Label(const std::string& name) const
+{
+    for (const EditorMapOverlay& label : labels)
+        if (label.name == name)
+            return &label;
+    return nullptr;
+}
+
 bool ReadEditorMap(const std::string& path, EditorMap& map)
 {
     std::ifstream in(path, std::ios::binary);
@@ -109,6 +125,31 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             view.showing = Number(attributes, "showing") != 0;
             view.parent = attributes.count("parent") != 0 ? Number(attributes, "parent") : -1;
             map.views.push_back(std::move(view));
+        } else if (text.compare(tag, 8, "<bubble ") == 0 || text.compare(tag, 7, "<label ") == 0
+                   || text.compare(tag, 9, "<history ") == 0) {
+            const auto attributes = Attributes(text, text.find(' ', tag), end);
+            EditorMapOverlay overlay;
+            overlay.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
+            overlay.text = attributes.count("text") != 0 ? attributes.at("text") : std::string();
+            overlay.x = Number(attributes, "x");
+            overlay.y = Number(attributes, "y");
+            overlay.w = Number(attributes, "w");
+            overlay.h = Number(attributes, "h");
+            overlay.showing = Number(attributes, "showing") != 0;
+            if (text[tag + 1] == 'b')
+                map.bubble = overlay;
+            else if (text[tag + 1] == 'l')
+                map.labels.push_back(overlay);
+            else
+                map.history = overlay;
+        } else if (text.compare(tag, 5, "<row ") == 0) {
+            const auto attributes = Attributes(text, tag + 5, end);
+            EditorMapHistoryRow row;
+            row.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
+            row.y = Number(attributes, "y");
+            row.h = Number(attributes, "h");
+            row.selected = Number(attributes, "selected") != 0;
+            map.historyRows.push_back(std::move(row));
         } else if (text.compare(tag, 7, "<param ") == 0 && !map.views.empty()) {
             const auto attributes = Attributes(text, tag + 7, end);
             if (attributes.count("name") != 0)

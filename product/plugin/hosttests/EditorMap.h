@@ -22,6 +22,28 @@ struct EditorMapView
     std::vector<std::string> params;
 };
 
+// What the editor shows beside its controls: the value bubble, a status
+// label (name given), the undo history list.
+struct EditorMapOverlay
+{
+    std::string name;
+    std::string text;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool showing = false;
+};
+
+// One state of the undo history list, in the editor's coordinates.
+struct EditorMapHistoryRow
+{
+    std::string name;
+    int y = 0;
+    int h = 0;
+    bool selected = false;
+};
+
 struct EditorMap
 {
     int width = 0;
@@ -29,11 +51,19 @@ struct EditorMap
     // Frames the editor's OpenGL renderer drew so far.
     uint64_t frames = 0;
     std::vector<EditorMapView> views;
+    EditorMapOverlay bubble;
+    std::vector<EditorMapOverlay> labels;
+    EditorMapOverlay history;
+    std::vector<EditorMapHistoryRow> historyRows;
 
     // Whether view a lies inside view b in the widget tree.
     bool IsInside(size_t a, size_t b) const;
     // The showing view bound to the parameter with the largest area; null when none.
     const EditorMapView* Control(const std::string& param) const;
+    // The view of that name (shown or not); null when none.
+    const EditorMapView* Button(const std::string& name) const;
+    // The status label of that name; null when none.
+    const EditorMapOverlay* Label(const std::string& name) const;
 };
 
 // False when the file is missing or holds no editor element.

@@ -272,6 +272,71 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
     session.Close();
 }
 
+// The header's tools and page tabs: each shown and drawn inside the header's
+// two rows (68 high at "100%"), apart from each other; the undo history, once
+// opened, over the page and inside the editor.
+TEST_P(PlainHostEditorRegions, TheHeaderDrawsItsToolsAndTabsInItsRowsAndTheHistoryOpensOverThePage)
+{
+    const int percent = GetParam();
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
+    session.Run(300ms);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    ASSERT_TRUE(picture.IsValid());
+    EXPECT_TRUE(WriteScreenshot(picture, "regions-HEADER-" + std::to_string(percent) + ".png"));
+    const EditorMap map = session.Map();
+    const int headerBottom = 68 * percent / 100;
+
+    std::vector<std::string> names = {"Toolbar_Preset_Previous", "Toolbar_Preset_Preset", "Toolbar_Preset_Next",
+                                      "Undo", "Redo", "ShowHistory", "ABSwitch", "ABCopy", "MidiLearn",
+                                      "AboutButton"};
+    for (const EditorMapView& view : map.views)
+        if (view.name.rfind("Tab", 0) == 0)
+            names.push_back(view.name);
+    std::vector<EditorMapView> header;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const EditorMapView* found = nullptr;
+        for (const EditorMapView& view : map.views)
+            if (view.name == name)
+                found = &view;
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(found->showing);
+        EXPECT_GE(found->y, 0);
+        EXPECT_LE(found->y + found->h, headerBottom);
+        EXPECT_LE(found->x + found->w, size.getWidth());
+        EXPECT_GT(DrawnPixels(picture, *found, SurroundingColour(picture, *found)), 0) << Describe(*found);
+        header.push_back(*found);
+    }
+    for (size_t a = 0; a < header.size(); ++a)
+        for (size_t b = a + 1; b < header.size(); ++b)
+            EXPECT_FALSE(Overlap(header[a], header[b])) << Describe(header[a]) << " / " << Describe(header[b]);
+
+    const EditorMapView* history = map.Button("ShowHistory");
+    ASSERT_NE(history, nullptr);
+    Hover(session.Host().display, session.Host().window, history->x + history->w / 2, history->y + history->h / 2);
+    session.Run(100ms);
+    Click(session.Host().display, session.Host().window, history->x + history->w / 2, history->y + history->h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.history.showing; }));
+    session.Run(300ms);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+    const Snapshot opened = session.Screen(size.getWidth(), size.getHeight());
+    ASSERT_TRUE(opened.IsValid());
+    EXPECT_TRUE(WriteScreenshot(opened, "regions-HISTORY-" + std::to_string(percent) + ".png"));
+    const EditorMapOverlay& list = session.Map().history;
+    EXPECT_GE(list.x, 0);
+    EXPECT_LE(list.x + list.w, size.getWidth());
+    EXPECT_LE(list.y + list.h, size.getHeight());
+    // The list covers what the page showed there.
+    EXPECT_GT(opened.Differing(picture, list.x, list.y, list.w, list.h, 12), list.w * list.h / 4);
+    session.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorRegions, ::testing::Values(100, 200),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "At" + std::to_string(info.param);

@@ -28,9 +28,9 @@ using namespace std::chrono_literals;
 
 // The editor's sizes at its resolutions "100%" and "200%".
 constexpr int kWidth100 = 1000;
-constexpr int kHeight100 = 680;
+constexpr int kHeight100 = 708;
 constexpr int kWidth200 = 2000;
-constexpr int kHeight200 = 1360;
+constexpr int kHeight200 = 1416;
 
 // The palette's panel and accent colours (RGB).
 constexpr juce::uint32 kPanel = 0x2A2E35;
@@ -132,7 +132,7 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtOneHundredPercentWithItsPanelsDrawn)
 
 // The "Cutoff" knob's square in the editor at "100%".
 constexpr int kCutoffX = 405;
-constexpr int kCutoffY = 91;
+constexpr int kCutoffY = 119;
 constexpr int kKnobSize = 46;
 
 // The plug-in view's virtual key codes and modifier flag for the zoom keys.
@@ -211,11 +211,11 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
 }
 
 // The header's page tabs at "100%": left edge of the first, pitch, size.
-constexpr int kTabX = 190;
-constexpr int kTabPitch = 92;
-constexpr int kTabY = 7;
-constexpr int kTabWidth = 86;
-constexpr int kTabHeight = 24;
+constexpr int kTabX = 16;
+constexpr int kTabPitch = 110;
+constexpr int kTabY = 42;
+constexpr int kTabWidth = 104;
+constexpr int kTabHeight = 22;
 
 // A click on a page tab (each in an instance of its own, whose editor opens
 // on the main page) lights that tab, darkens the main one and hides

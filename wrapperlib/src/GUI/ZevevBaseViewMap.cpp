@@ -1,15 +1,77 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
+#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/BoundViews.h"
+#include "duvezezorizido/src/widgets/TooltipComponent.h"
+#include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 
 namespace Vellmar::WrapperLib {
+
+namespace {
+
+std::string ZevevBaseViewMapEscape(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string ZevevBaseViewMapPlace(const juce::Component& root, const juce::Component& component)
+{
+    const juce::Rectangle<int> r = root.getLocalArea(&component, component.getLocalBounds());
+    return " x=\"" + std::to_string(r.getX()) + "\" y=\"" + std::to_string(r.getY()) + "\" w=\""
+           + std::to_string(r.getWidth()) + "\" h=\"" + std::to_string(r.getHeight()) + "\" showing=\""
+           + (component.isShowing() ? "1" : "0") + "\"";
+}
+
+// What the editor shows beside its controls, for an inspector: the value
+// bubble with its text, the status line's text and the undo history's rows.
+void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component& component, std::string& out)
+{
+    using namespace DuveZezorizIdo;
+    if (const auto* bubble = dynamic_cast<const TooltipComponent*>(&component)) {
+        const auto active = std::find_if(bubble->lines.begin(), bubble->lines.end(),
+                                         [](const TooltipLine& line) { return line.active; });
+        const std::string text = bubble->lines.empty() ? std::string()
+                                 : bubble->LineText(active != bubble->lines.end() ? *active : bubble->lines.front());
+        out += "<bubble" + ZevevBaseViewMapPlace(root, component) + " text=\"" + ZevevBaseViewMapEscape(text)
+               + "\"/>\n";
+    } else if (const auto* label = dynamic_cast<const AutoScrollLabel*>(&component)) {
+        out += "<label name=\"" + ZevevBaseViewMapEscape(label->GetComponentName()) + "\""
+               + ZevevBaseViewMapPlace(root, component) + " text=\""
+               + ZevevBaseViewMapEscape(label->GetText()) + "\"/>\n";
+    } else if (const auto* history = dynamic_cast<const UndoSystemDisplayList*>(&component)) {
+        out += "<history" + ZevevBaseViewMapPlace(root, component) + ">\n";
+        const juce::Point<int> origin = root.getLocalPoint(&component, juce::Point<int>());
+        const std::vector<int>& selection = history->GetSelection();
+        for (int row = 0; row < history->GetRowCount(); ++row)
+            out += "<row y=\"" + std::to_string(origin.y + history->RowTop(row)) + "\" h=\""
+                   + std::to_string(history->GetRowHeight()) + "\" selected=\""
+                   + (std::find(selection.begin(), selection.end(), row) != selection.end() ? "1" : "0")
+                   + "\" name=\"" + ZevevBaseViewMapEscape(history->GetCellText(row, 0)) + "\"/>\n";
+        out += "</history>\n";
+    }
+    for (const juce::Component* child : component.getChildren())
+        ZevevBaseViewMapOverlays(root, *child, out);
+}
+
+} // namespace
 
 void ZevevBaseView::WriteEditorMapIfChanged()
 {
@@ -32,6 +94,7 @@ void ZevevBaseView::WriteEditorMap()
         // The frames the OpenGL renderer drew, so that a reader sees an idle editor stay idle.
         if (root != nullptr)
             map += "\n<!-- frames " + std::to_string(root->openGLFrames.load()) + " -->\n";
+        ZevevBaseViewMapOverlays(*this, *this, map);
         if (map == lastEditorMap)
             return;
         // Written aside and renamed, so that a reader never sees half a map.

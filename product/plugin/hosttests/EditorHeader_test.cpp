@@ -1,0 +1,366 @@
+// The editor's header as a musician uses it, through a host on the SDK's
+// interfaces with the pointer of the X server: undo and redo of a turned
+// knob, the undo history, the A/B comparison of the whole sound, the value
+// bubble of a dragged knob with the status line, and the page tabs. Values
+// are read as a host reads them: from the plug-in's controller, or through
+// JUCE's hosting from its parameter objects.
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kEditorHeaderAccent = 0xF2A03D;
+
+class PlainHostEditorHeader : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+        ASSERT_EQ(session->Open(), "");
+        ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return map.Control("Cutoff") != nullptr; }));
+        cutoff = session->Instance().FindParameter(u"Cutoff");
+        ASSERT_NE(cutoff, Vst::kNoParamId);
+        const EditorMapView* knob = session->Map().Control("Cutoff");
+        knobX = knob->x + knob->w / 2;
+        knobY = knob->y + knob->h / 2;
+    }
+    void TearDown() override { session.reset(); }
+
+    Vst::IEditController& Controller() { return *session->Instance().Controller(); }
+    double Value() { return Controller().getParamNormalized(cutoff); }
+
+    // Clicks the centre of the named button once the map shows it.
+    void ClickButton(const std::string& name, bool hoverFirst = true)
+    {
+        ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) {
+            const EditorMapView* button = map.Button(name);
+            return button != nullptr && button->showing;
+        }, 3s)) << name << " is not shown";
+        const EditorMapView button = *session->Map().Button(name);
+        // The pointer enters first, as a musician's does: a button takes a
+        // release only while hovered.
+        if (hoverFirst) {
+            Hover(session->Host().display, session->Host().window, button.x + button.w / 2, button.y + button.h / 2);
+            session->Run(100ms);
+        }
+        Click(session->Host().display, session->Host().window, button.x + button.w / 2, button.y + button.h / 2);
+    }
+
+    // Runs the editor until the controller's cutoff satisfies the condition,
+    // at most for a bound.
+    bool CutoffBecomes(const std::function<bool(double)>& condition)
+    {
+        for (int i = 0; i < 150 && !condition(Value()); ++i)
+            session->Run(20ms);
+        return condition(Value());
+    }
+
+    // The cutoff knob dragged up; the cutoff then. The pause after it ends
+    // the undo system's grouping of quick changes.
+    double TurnCutoffUp(int pixels)
+    {
+        const double before = Value();
+        Drag(session->Host().display, session->Host().window, knobX, knobY, -pixels);
+        EXPECT_TRUE(CutoffBecomes([&](double v) { return v > before + 0.01; })) << "the drag raised no cutoff";
+        session->Run(300ms);
+        return Value();
+    }
+
+    // Whether the controller gives the host the cutoff at the value within a bound.
+    bool ReportsCutoff(double wanted)
+    {
+        return CutoffBecomes([&](double v) { return std::abs(v - wanted) < 1e-4; });
+    }
+
+    int AccentPixels(const std::string& button)
+    {
+        const EditorMapView* view = session->Map().Button(button);
+        if (view == nullptr)
+            return -1;
+        const Snapshot picture = session->Screen(view->w, view->h, view->x, view->y);
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                count += Near(picture.At(x, y), kEditorHeaderAccent, 24) ? 1 : 0;
+        return count;
+    }
+
+    ScopedDataRoot dataRoot;
+    PlainModule module;
+    std::unique_ptr<PlainEditorSession> session;
+    Vst::ParamID cutoff = Vst::kNoParamId;
+    int knobX = 0;
+    int knobY = 0;
+};
+
+TEST_F(PlainHostEditorHeader, UndoAndRedoTakeATurnedKnobBackAndForth)
+{
+    const double before = Value();
+    const double turned = TurnCutoffUp(40);
+
+    ClickButton("Undo");
+    EXPECT_TRUE(ReportsCutoff(before)) << "undo did not bring " << before << " back";
+    session->Run(200ms);
+    EXPECT_NEAR(Value(), before, 1e-4);
+
+    ClickButton("Redo");
+    EXPECT_TRUE(ReportsCutoff(turned)) << "redo did not bring " << turned << " back";
+    session->Run(200ms);
+    EXPECT_NEAR(Value(), turned, 1e-4);
+}
+
+TEST_F(PlainHostEditorHeader, TheHistoryListsEachStepAndAClickOnARowGoesBackToThatState)
+{
+    const double before = Value();
+    ClickButton("ShowHistory");
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        return map.history.showing && !map.historyRows.empty() && map.historyRows.back().selected;
+    })) << "the history did not open on its newest state";
+    const size_t opened = session->Map().historyRows.size();
+    EXPECT_EQ(session->Map().historyRows.front().name, "Initial State");
+    ClickButton("ShowHistory");
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.history.showing; }))
+        << "a second click did not close the history";
+
+    TurnCutoffUp(20);
+    TurnCutoffUp(20);
+    ClickButton("ShowHistory");
+    // A row per turn, the newest selected.
+    ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) {
+        return map.history.showing && map.historyRows.size() == opened + 2 && map.historyRows.back().selected;
+    })) << "the history does not list the two turns";
+    const EditorMap shown = session->Map();
+    const EditorMapHistoryRow row = shown.historyRows[opened - 1];
+    Hover(session->Host().display, session->Host().window, shown.history.x + shown.history.w / 2, row.y + row.h / 2);
+    session->Run(100ms);
+    Click(session->Host().display, session->Host().window, shown.history.x + shown.history.w / 2,
+          row.y + row.h / 2);
+    EXPECT_TRUE(ReportsCutoff(before)) << "the state before the turns did not come back";
+    EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) {
+        return map.historyRows.size() == opened + 2 && map.historyRows[opened - 1].selected;
+    })) << "the state clicked is not selected";
+}
+
+TEST_F(PlainHostEditorHeader, TheABSwitchPlaysTheKeptSoundAndUndoOrCopyAnswerAsAMusicianExpects)
+{
+    // The sound as it opened is kept as B; A is then edited.
+    const double opened = Value();
+    const double edited = TurnCutoffUp(40);
+    const int litOnA = AccentPixels("ABSwitch");
+
+    ClickButton("ABSwitch");
+    EXPECT_TRUE(ReportsCutoff(opened)) << "switching to B did not bring the opened sound back";
+    session->Run(300ms);
+    EXPECT_GT(AccentPixels("ABSwitch"), litOnA + 20) << "the switch does not show B";
+
+    // Undoing the switch plays A again.
+    ClickButton("Undo");
+    EXPECT_TRUE(ReportsCutoff(edited)) << "undo did not switch back to A";
+    session->Run(300ms);
+    EXPECT_LT(AccentPixels("ABSwitch"), litOnA + 20) << "the switch does not show A again";
+
+    ClickButton("ABSwitch");
+    EXPECT_TRUE(ReportsCutoff(opened));
+    session->Run(300ms);
+    ClickButton("ABSwitch");
+    EXPECT_TRUE(ReportsCutoff(edited)) << "switching back did not bring A back";
+    session->Run(300ms);
+
+    // Copied into B, the edited sound stays whichever plays.
+    ClickButton("ABCopy");
+    session->Run(300ms);
+    ClickButton("ABSwitch");
+    session->Run(500ms);
+    EXPECT_NEAR(Value(), edited, 1e-4);
+}
+
+std::string EditorHeaderText(const Vst::String128 text)
+{
+    std::string out;
+    for (int i = 0; i < 128 && text[i] != 0; ++i)
+        out += static_cast<char>(text[i] < 128 ? text[i] : '?');
+    return out;
+}
+
+TEST_F(PlainHostEditorHeader, TheBubbleShowsTheValueTextOfTheDraggedKnobBesideItAndTheStatusLineNamesIt)
+{
+    // The host's text of the cutoff's value, which the bubble shows too.
+    const auto hostText = [&] {
+        Vst::String128 text{};
+        Controller().getParamStringByValue(cutoff, Value(), text);
+        return EditorHeaderText(text);
+    };
+    const auto bubbleShows = [&](const std::string& expected) {
+        return session->WaitForMap([&](const EditorMap& map) {
+            return map.bubble.showing && map.bubble.text.find(expected) != std::string::npos;
+        }, 5s);
+    };
+    const double before = Value();
+    {
+        HostWindow& host = session->Host();
+        HeldPointer pointer(host.display, host.window, knobX, knobY);
+        session->Run(50ms);
+        for (int step = 1; step <= 8; ++step) {
+            pointer.Move(0, -4 * step);
+            session->Run(20ms);
+        }
+        ASSERT_TRUE(CutoffBecomes([&](double v) { return v > before + 0.01; }));
+        session->Run(200ms);
+        const std::string dragged = hostText();
+        ASSERT_FALSE(dragged.empty());
+        EXPECT_TRUE(bubbleShows(dragged)) << "dragged: the bubble shows \"" << session->Map().bubble.text
+                                          << "\" (showing " << session->Map().bubble.showing << "), the host \""
+                                          << dragged << "\"";
+        const EditorMapView knob = *session->Map().Control("Cutoff");
+        const EditorMapOverlay bubble = session->Map().bubble;
+        EXPECT_TRUE(WriteScreenshot(session->Screen(session->Map().width, session->Map().height), "header-bubble.png"));
+        // Beside the knob's cell, inside the editor.
+        EXPECT_LT(std::abs(bubble.y + bubble.h / 2 - knob.y), knob.h);
+        EXPECT_GE(bubble.x, knob.x);
+        EXPECT_LE(bubble.x + bubble.w, session->Map().width);
+        // The status line names the control and its value.
+        const EditorMapOverlay* status = session->Map().Label("Toolbar_bottom_Description");
+        ASSERT_NE(status, nullptr);
+        EXPECT_NE(status->text.find("Cutoff"), std::string::npos) << status->text;
+        EXPECT_NE(status->text.find(dragged), std::string::npos) << status->text;
+    }
+}
+
+TEST_F(PlainHostEditorHeader, EachPageTabShowsItsPage)
+{
+    // A control of each page, shown only with it.
+    const struct
+    {
+        const char* tab;
+        const char* control;
+    } pages[] = {{"TabEffects", "FX1_ModuleType"}, {"TabMatrix", "ModMatrix_Source1"}, {"TabMain", "Cutoff"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.tab);
+        ClickButton(page.tab, false);
+        EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) {
+            for (const auto& other : pages)
+                if ((map.Control(other.control) != nullptr) != (&other == &page))
+                    return false;
+            return true;
+        })) << "the page of " << page.tab << " is not the one shown: Cutoff " << (session->Map().Control("Cutoff") != nullptr)
+             << ", FX1_ModuleType " << (session->Map().Control("FX1_ModuleType") != nullptr) << ", ModMatrix_Source1 "
+             << (session->Map().Control("ModMatrix_Source1") != nullptr);
+    }
+}
+
+// The same through JUCE's VST3 hosting: the values are those of the host's
+// own parameter objects.
+class JuceHostEditorHeader : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        mapPath = dataRoot.Path() + "/editor-map.xml";
+        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        instance.reset();
+        unsetenv("KESTROLYN_EDITOR_MAP");
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    // Runs the messages until the condition holds, at most for the bound.
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 5s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        }
+        return true;
+    }
+    bool MapHolds(const std::function<bool(const EditorMap&)>& condition)
+    {
+        return RunUntil([&] { return ReadEditorMap(mapPath, map) && condition(map); }, 20s);
+    }
+    void ClickButton(const std::string& name)
+    {
+        ASSERT_TRUE(MapHolds([&](const EditorMap& m) { return m.Button(name) != nullptr && m.Button(name)->showing; }))
+            << name;
+        const EditorMapView button = *map.Button(name);
+        Hover(display, window, button.x + button.w / 2, button.y + button.h / 2);
+        RunUntil([] { return false; }, 100ms);
+        Click(display, window, button.x + button.w / 2, button.y + button.h / 2);
+    }
+    bool CutoffNear(double wanted)
+    {
+        return RunUntil([&] { return std::abs(cutoff->getValue() - wanted) < 1e-4; });
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    ScopedDataRoot dataRoot;
+    std::string mapPath;
+    Display* display = nullptr;
+    Window window = 0;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::AudioProcessorParameter* cutoff = nullptr;
+    EditorMap map;
+};
+
+TEST_F(JuceHostEditorHeader, UndoRedoAndTheABSwitchMoveTheHostsCutoffThroughTheMouse)
+{
+    instance = CreateInstance(format, ScanInstrument(format), 48000.0, 256);
+    ASSERT_NE(instance, nullptr);
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+        if (parameter->getName(64) == "Cutoff")
+            cutoff = parameter;
+    ASSERT_NE(cutoff, nullptr);
+    editor.reset(instance->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->setOpaque(true);
+    editor->addToDesktop(0);
+    editor->setTopLeftPosition(0, 0);
+    editor->setVisible(true);
+    ASSERT_TRUE(MapHolds([](const EditorMap& m) { return m.Control("Cutoff") != nullptr; }));
+    window = static_cast<Window>(reinterpret_cast<uintptr_t>(editor->getPeer()->getNativeHandle()));
+    const EditorMapView knob = *map.Control("Cutoff");
+
+    const double opened = cutoff->getValue();
+    Drag(display, window, knob.x + knob.w / 2, knob.y + knob.h / 2, -40);
+    ASSERT_TRUE(RunUntil([&] { return cutoff->getValue() > opened + 0.01; })) << "the drag moved no cutoff";
+    RunUntil([] { return false; }, 300ms);
+    const double turned = cutoff->getValue();
+
+    ClickButton("Undo");
+    EXPECT_TRUE(CutoffNear(opened)) << "undo";
+    RunUntil([] { return false; }, 200ms);
+    ClickButton("Redo");
+    EXPECT_TRUE(CutoffNear(turned)) << "redo";
+    RunUntil([] { return false; }, 200ms);
+    ClickButton("ABSwitch");
+    EXPECT_TRUE(CutoffNear(opened)) << "switch to B";
+    RunUntil([] { return false; }, 200ms);
+    ClickButton("ABSwitch");
+    EXPECT_TRUE(CutoffNear(turned)) << "switch back to A";
+}
+
+} // namespace
