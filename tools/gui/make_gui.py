@@ -21,12 +21,16 @@ Every control is bound to a parameter of the product description
 follows the parameter's kind:
 
   continuous parameter   "softknob", a vector knob (ring track, accent arc)
-  item list              "textslider" showing the item's text
+  item list              "textslider" showing the item's text, or a
+                         "combobox" for the lists picked by name
+                         (control_cells.py)
   on/off switch          "ibutton" toggling the parameter
 
 A parameter the engine writes (its display name tells: a current value, a
 meter, a light, a gain reduction or a level) is shown by the same widget
-with the mouse switched off ("intercept-mouse" 0): it shows, it never writes.
+with the mouse switched off ("intercept-mouse" 0): it shows, it never writes;
+a meter or level is a bar meter. The envelope panels draw their envelope's
+shape, the master panel holds the output meters (control_cells.py).
 
 The cells are component templates of the GUI file, so each control is one
 line; the look of panels, captions, labels, knobs, fields, buttons and
@@ -52,6 +56,7 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+import control_cells
 import header_tools
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -151,16 +156,13 @@ MAIN_LAYOUT = [
         ("FILTER ENVELOPE", [
             [("FilterEnvs_Attack", "Attack"), ("FilterEnvs_Decay", "Decay"),
              ("FilterEnvs_Sustain", "Sustain"), ("FilterEnvs_Release", "Release"),
-             ("FilterEnvs_VelocityAmount", "Velocity")],
+             ("FilterEnvs_VelocityAmount", "Velocity"), control_cells.EnvelopeCell("FilterEnvs", "Shape")],
         ]),
         ("AMP ENVELOPE", [
             [("AmpEnvs_Attack", "Attack"), ("AmpEnvs_Decay", "Decay"),
              ("AmpEnvs_Sustain", "Sustain"), ("AmpEnvs_Release", "Release"),
-             ("AmpEnvs_VelocityAmount", "Velocity"), ("EnvelopeLink", "Link")],
-        ]),
-        ("GLIDE & PLAY", [
-            [("Glider_On", "Glide"), ("Glider_Time", "Time"), ("PlayMode", "Play Mode"),
-             ("MonoPriority", "Priority")],
+             ("AmpEnvs_VelocityAmount", "Velocity"), ("EnvelopeLink", "Link"),
+             control_cells.EnvelopeCell("AmpEnvs", "Shape")],
         ]),
     ],
     [
@@ -171,17 +173,21 @@ MAIN_LAYOUT = [
         ("ARPEGGIATOR", [
             [("Arp_OffOn", "Arp"), ("Arp_Pattern", "Pattern"), ("Arp_RateSynced", "Rate"),
              ("Arp_RateUnSynced", "Free Rate"), ("Arp_Spread", "Octaves"), ("Arp_Hold", "Latch"),
-             ("Arp_Mode", "Mode")],
+             ("Arp_Mode", "Mode"), ("Arp_PitchScale", "Scale")],
             [("Arp_Gate", "Gate"), ("Arp_Swing", "Swing"), ("Arp_MelodicPattern", "Melodic"),
              ("Arp_RandomAmount", "Random"), ("Arp_VelocityAmount", "Velocity"),
-             ("Arp_Transpose", "Transpose"), ("Arp_RepeatNote", "Repeat")],
+             ("Arp_Transpose", "Transpose"), ("Arp_RepeatNote", "Repeat"), ("Arp_ScaleRootNote", "Root")],
         ]),
         ("MASTER", [
-            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune")],
+            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune"), control_cells.OutputMeterCell("Output")],
             [("BendRange", "Bend"), ("VintageAmount", "Vintage")],
         ]),
     ],
     [
+        ("GLIDE & PLAY", [
+            [("Glider_On", "Glide"), ("Glider_Time", "Time"), ("PlayMode", "Play Mode"),
+             ("MonoPriority", "Priority")],
+        ]),
         ("MACROS", [
             LoopRow("macro", range(1, 9), "__Macro${macro}", "Macro ${macro}"),
         ]),
@@ -332,7 +338,7 @@ class CellTemplates:
     Arguments: p (parameter), t (label), cx, cy (the cell's corner, written
     size), and for some options f or s below. A cell's id names its family
     ("main", "fx": smaller knobs and two-line labels), its widget ("knob",
-    "stripknob", "items", "switch") and its options: "bi" (a bipolar knob,
+    "stripknob", "items", "switch", "combo", "meter") and its options: "bi" (a bipolar knob,
     its arc from the top, its value held a moment at 0 while dragged
     through unless it moves in steps), "step" (a knob that moves in steps
     of its plain value: s values across its range), "fb" (a knob that also marks the current
@@ -351,6 +357,7 @@ class CellTemplates:
         widget = {"continuous": "knob", "items": "items", "switch": "switch"}[parameter.kind]
         if parameter.name in STRIP_KNOBS:
             widget = "stripknob"
+        widget = control_cells.widget_of(parameter, widget)
         options = [family, widget]
         arguments = {"p": name}
         if widget == "knob" and parameter.steps:
@@ -372,6 +379,19 @@ class CellTemplates:
             self.made.add(template)
             self.make(template, family, widget, set(options[2:]))
         return template, arguments
+
+    def special(self, name):
+        """The template of an envelope's shape ("main-envelope") or of the
+        output meters ("main-outmeter"), made on first use."""
+        if name not in self.made:
+            self.made.add(name)
+            if name == "main-envelope":
+                control_cells.make_envelope_template(sub, px, text_attributes, self.templates, CELL_W, CELL_H,
+                                                     LABEL_H, KNOB)
+            else:
+                control_cells.make_output_meter_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
+                                                         KNOB)
+        return name
 
     def make(self, name, family, widget, options):
         cell_w, label_h, label_size, knob = (CELL_W, LABEL_H, 11, KNOB) if family == "main" else \
@@ -407,6 +427,12 @@ class CellTemplates:
             control = sub(element, "imageslider", x="cx+%s" % px((cell_w - 48) / 2), y="cy+%s" % px(label_h + 2),
                           w=px(48), h=px(48), image="images/__SIZE__/knob_64.astr", image_nb="64", **bound,
                           **VALUE_BUBBLE)
+        elif widget == "combo":
+            control = control_cells.combo(sub, px, text_attributes, element, "cx+%s" % px(1), "cy+%s" % px(field_y),
+                                          cell_w - 2, FIELD_H, 10, bound)
+        elif widget == "meter":
+            control = control_cells.meter(sub, px, element, "cx+%s" % px((cell_w - control_cells.METER_W) / 2),
+                                          "cy+%s" % px(label_h + 2), control_cells.METER_W, knob, bound)
         elif widget == "items":
             control = sub(element, "textslider", x="cx+%s" % px(1), y="cy+%s" % px(field_y), w=px(cell_w - 2),
                           h=px(FIELD_H), bg_color="RECESS", rounded_corners_size=px(4), text_auto_reduce_fontsize="1",
@@ -458,6 +484,19 @@ def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main")
     sub(parent, "template:" + template, **arguments, t=label, cx=px(x), cy=px(y))
 
 
+def add_wide_cell(parent, cells, parameters, bound, control, x, y):
+    """An envelope's shape or the output meters at (x, y), in 100 % units."""
+    for name in control.names():
+        if name not in parameters:
+            raise SystemExit("parameter %s is not in the description" % name)
+        bound.add(name)
+    if isinstance(control, control_cells.EnvelopeCell):
+        template, arguments = cells.special("main-envelope"), {"e": control.prefix}
+    else:
+        template, arguments = cells.special("main-outmeter"), {}
+    sub(parent, "template:" + template, **arguments, t=control.label, cx=px(x), cy=px(y))
+
+
 # --- Pages -----------------------------------------------------------------
 
 def build_main_page(page, cells, parameters, bound, width):
@@ -468,8 +507,9 @@ def build_main_page(page, cells, parameters, bound, width):
         raise SystemExit("the main page is higher than the editor")
     y = MARGIN
     for row in MAIN_LAYOUT:
-        columns = sum(len(p[1][0]) for p in row)
-        spare = width - MARGIN * (len(row) + 1) - sum(2 * PANEL_PAD + len(p[1][0]) * CELL_W for p in row)
+        columns = sum(control_cells.span_of(p[1][0]) for p in row)
+        spare = width - MARGIN * (len(row) + 1) - sum(2 * PANEL_PAD + control_cells.span_of(p[1][0]) * CELL_W
+                                                      for p in row)
         if spare < 0:
             raise SystemExit("the main page's row %s is wider than the editor" % row[0][0])
         height = PANEL_TITLE_H + len(row[0][1]) * pitch + PANEL_PAD
@@ -478,7 +518,7 @@ def build_main_page(page, cells, parameters, bound, width):
         x = MARGIN
         given = 0
         for index, (title, grid) in enumerate(row):
-            cols = len(grid[0])
+            cols = control_cells.span_of(grid[0])
             extra = spare - given if index == len(row) - 1 else spare * cols // columns
             given += extra
             panel_w = 2 * PANEL_PAD + cols * CELL_W + extra
@@ -495,8 +535,13 @@ def build_main_page(page, cells, parameters, bound, width):
                                   controls.label, "%s+(%s-%d)*%s" % (px(left), v, controls.numbers[0], px(cell_w)),
                                   cell_y, "main", v, controls.numbers)
                     continue
-                for c, (name, label) in enumerate(controls):
-                    add_cell(element, cells, parameters, bound, name, label, left + c * cell_w, cell_y)
+                c = 0
+                for control in controls:
+                    if isinstance(control, tuple):
+                        add_cell(element, cells, parameters, bound, control[0], control[1], left + c * cell_w, cell_y)
+                    else:
+                        add_wide_cell(element, cells, parameters, bound, control, left + c * cell_w, cell_y)
+                    c += control_cells.span_of([control])
             x += panel_w + MARGIN
         y += height + MARGIN
     return y
@@ -668,8 +713,9 @@ def build_slot(slot_page, cells, parameters, bound, width, height, actions):
     bound.update("FX%d_ModuleType" % slot for slot in FX_SLOTS)
     sub(strip, "label", title="L_" + type_name, x=px(PANEL_PAD), y=px(PANEL_TITLE_H), w=px(160),
         h=px(FX_LABEL_H), text="Type", **text_attributes(10, "TEXT_DIM", "l"))
-    sub(strip, "textslider", title=type_name, param=type_name, x=px(PANEL_PAD), y=px(PANEL_TITLE_H + FX_LABEL_H + 4),
-        w=px(160), h=px(26), bg_color="RECESS", rounded_corners_size=px(4), **text_attributes(12, "ACCENT"))
+    type_field = control_cells.combo(sub, px, text_attributes, strip, px(PANEL_PAD), px(PANEL_TITLE_H + FX_LABEL_H + 4),
+                                     160, 26, 12, {"title": type_name, "param": type_name})
+    type_field.set("text-color", "ACCENT")
     x = PANEL_PAD + 180
     for tail, label in FX_SLOT_CONTROLS:
         add_loop_cell(strip, cells, parameters, bound, "FX%s_%s" % (n, tail), label, px(x), PANEL_TITLE_H, "fx",
@@ -1002,7 +1048,7 @@ def check_bounds(element, templates, path="components", constants=None, files=No
             title = child.get("title")
             box = places[id(child)]
         elif child.tag.startswith("template:"):
-            title = expand_text(child.get("p") or child.get("amount"), scope)
+            title = expand_text(child.get("p") or child.get("amount") or child.get("e") or child.get("t"), scope)
             box = cell_box(child, scope)
         elif child.get("w") is not None:
             title = expand_text(child.get("title"), scope)
@@ -1081,6 +1127,8 @@ def cell_box(instance, scope):
     kind = instance.tag[len("template:"):]
     x, y = evaluate(instance.get("cx"), scope), evaluate(instance.get("cy"), scope)
     w, h = (CELL_W, CELL_H) if kind.startswith("main-") else (FX_CELL_W, FX_CELL_H)
+    if kind == "main-envelope":
+        w = control_cells.ENVELOPE_SPAN * CELL_W
     return x, y, int(px(w)), int(px(h))
 
 

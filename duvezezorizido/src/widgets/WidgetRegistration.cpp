@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/AboutPanel.h"
 #include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/AWindow.h"
+#include "duvezezorizido/src/widgets/ADSREnvelope.h"
 #include "duvezezorizido/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/BlurableComponent.h"
 #include "duvezezorizido/src/widgets/Button.h"
@@ -198,6 +199,7 @@ void RegisterCommonWidgets()
     registry.Register({"window"}, CreateWidgetFromNode<AWindow>);
     registry.Register({"curve-editor"}, CreateCurveEditor);
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
+    registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);

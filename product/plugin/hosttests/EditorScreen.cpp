@@ -171,4 +171,12 @@ void Hover(Display* display, Window host, int x, int y)
     Send(display, WindowAt(display, host, x, y, innerX, innerY), MotionNotify, innerX, innerY, 0);
 }
 
+void ParkPointer(Display* display)
+{
+    const int screen = DefaultScreen(display);
+    XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, DisplayWidth(display, screen) - 1,
+                 DisplayHeight(display, screen) - 1);
+    XSync(display, False);
+}
+
 } // namespace KestrolynHostTests

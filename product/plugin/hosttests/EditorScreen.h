@@ -59,5 +59,8 @@ private:
 // The mouse moved to the point with no button held: a mouse state left by an
 // earlier editor of the process (a button still held, a hovered knob) ends.
 void Hover(Display* display, Window host, int x, int y);
+// The real pointer moved to the screen's bottom-right corner, away from any
+// window the tests open: menus follow where it is, not the events sent.
+void ParkPointer(Display* display);
 
 } // namespace KestrolynHostTests

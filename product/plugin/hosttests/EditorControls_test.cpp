@@ -1,0 +1,344 @@
+// The authored editor's richer controls, as a host on the SDK's interfaces
+// sees them: an item picked from a combo box's menu is the value the plug-in
+// reports, an envelope's drawn shape follows its parameters, the output
+// meters show the levels the engine's meter parameters hold; at "100%" and
+// "200%" every one of them is shown and drawn.
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+// The display colour of engine-written values and the recess of empty meters.
+constexpr uint32_t kDisplayColour = 0x6FB3D2;
+
+class PlainHostEditorControls : public ::testing::Test
+{
+protected:
+    void Open()
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+        ASSERT_EQ(session->Open(), "");
+        ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+        ParkPointer(session->Host().display);
+    }
+    void TearDown() override { session.reset(); }
+
+    Vst::ParamID Parameter(const std::u16string& title) { return session->Instance().FindParameter(title); }
+    int32 StepCount(Vst::ParamID id)
+    {
+        Vst::IEditController& controller = *session->Instance().Controller();
+        for (int32 index = 0; index < controller.getParameterCount(); ++index) {
+            Vst::ParameterInfo info{};
+            if (controller.getParameterInfo(index, info) == kResultOk && info.id == id)
+                return info.stepCount;
+        }
+        return 0;
+    }
+    void ShowPage(const std::string& tab)
+    {
+        for (const EditorMapView& view : session->Map().views)
+            if (view.showing && view.params.empty() && view.name == tab) {
+                Click(session->Host().display, session->Host().window, view.x + view.w / 2, view.y + view.h / 2);
+                session->Run(200ms);
+                return;
+            }
+        ADD_FAILURE() << "no tab " << tab;
+    }
+    // The shown view of that name once the map has it; null when it never
+    // shows. Valid until the map is read again.
+    const EditorMapView* Named(const std::string& name)
+    {
+        const auto find = [&](const EditorMap& map) -> const EditorMapView* {
+            for (const EditorMapView& view : map.views)
+                if (view.showing && view.name == name && view.w > 0 && view.h > 0)
+                    return &view;
+            return nullptr;
+        };
+        session->WaitForMap([&](const EditorMap& map) { return find(map) != nullptr; }, 3s);
+        return find(session->Map());
+    }
+    int PixelsNear(const EditorMapView& view, uint32_t colour)
+    {
+        const Snapshot picture = session->Screen(view.w, view.h, view.x, view.y);
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                count += Near(picture.At(x, y), colour, 40) ? 1 : 0;
+        return count;
+    }
+
+    ScopedDataRoot dataRoot;
+    PlainModule module;
+    std::unique_ptr<PlainEditorSession> session;
+};
+
+// The top-level override-redirect windows mapped on the screen (a plug-in's menus).
+std::set<Window> EditorControlsMenus(Display* display)
+{
+    std::set<Window> menus;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return menus;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.override_redirect
+            && attributes.map_state == IsViewable)
+            menus.insert(children[i]);
+    }
+    XFree(children);
+    return menus;
+}
+
+// While the plug-in's menu loop holds the test's thread, a second X
+// connection waits for the menu to show, points at its last item and clicks
+// it; a menu that stays open is dismissed by a click on the editor, so that
+// the loop always ends. The menu takes a release only a quarter second after
+// it opened: the picker waits that long.
+class EditorControlsMenuPicker
+{
+public:
+    EditorControlsMenuPicker(Window editor) : editor(editor)
+    {
+        display = XOpenDisplay(nullptr);
+        before = EditorControlsMenus(display);
+        thread = std::thread([this] { Pick(); });
+    }
+    ~EditorControlsMenuPicker()
+    {
+        thread.join();
+        XCloseDisplay(display);
+    }
+    bool Picked() const { return picked.load(); }
+
+private:
+    void Pick()
+    {
+        Window menu = 0;
+        for (int look = 0; look < 200 && menu == 0; ++look) {
+            for (Window window : EditorControlsMenus(display))
+                if (before.count(window) == 0)
+                    menu = window;
+            if (menu == 0)
+                std::this_thread::sleep_for(25ms);
+        }
+        if (menu == 0)
+            return;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, menu, &attributes);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, menu, DefaultRootWindow(display), attributes.width / 2,
+                              attributes.height - 8, &x, &y, &child);
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+        XSync(display, False);
+        std::this_thread::sleep_for(400ms);
+        Hover(display, DefaultRootWindow(display), x, y);
+        std::this_thread::sleep_for(100ms);
+        Click(display, DefaultRootWindow(display), x, y);
+        for (int look = 0; look < 120; ++look) {
+            if (EditorControlsMenus(display).count(menu) == 0) {
+                picked.store(true);
+                return;
+            }
+            std::this_thread::sleep_for(25ms);
+        }
+        Click(display, editor, 4, 4);
+    }
+
+    Window editor;
+    Display* display = nullptr;
+    std::set<Window> before;
+    std::atomic<bool> picked{false};
+    std::thread thread;
+};
+
+TEST_F(PlainHostEditorControls, ThreadedTheLastItemPickedFromEachKindOfComboBoxIsTheValueThePlugInReports)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    struct Row
+    {
+        const char* param;
+        std::u16string title;
+        const char* tab;
+        int effectType; // the first slot's type shown first, 0: none
+    };
+    // "Multimode Filter" is the twelfth effect type of seventeen.
+    const Row rows[] = {
+        {"FX1_ModuleType", u"FX 1 Module Type", "TabEffects", 0},
+        {"FX1_MultiModeFilter_Mode", u"FX 1 Multimode Filter Mode", "TabEffects", 12},
+        {"KestrolynVCF_Mode", u"Filter Mode", "TabMain", 0},
+        {"Waveform", u"LFO Waveform", "TabMain", 0},
+        {"PlayMode", u"Play Mode", "TabMain", 0},
+        {"Arp_Pattern", u"Arpeggiator Pattern", "TabMain", 0},
+        {"Arp_PitchScale", u"Arpeggiator Pitch Scale", "TabMain", 0},
+    };
+    HostWindow& host = session->Host();
+    Vst::IEditController& controller = *session->Instance().Controller();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.param);
+        ShowPage(row.tab);
+        const Vst::ParamID id = Parameter(row.title);
+        ASSERT_NE(id, Vst::kNoParamId);
+        // The first item, so that the last one is a change.
+        controller.setParamNormalized(id, 0.0);
+        if (row.effectType > 0)
+            controller.setParamNormalized(Parameter(u"FX 1 Module Type"), row.effectType / 17.0);
+        session->Run(200ms);
+        const EditorMapView* combo = Named(row.param);
+        ASSERT_NE(combo, nullptr);
+        {
+            EditorControlsMenuPicker picker(host.window);
+            Click(host.display, host.window, combo->x + combo->w / 2, combo->y + combo->h / 2);
+            session->Run(300ms);
+            // The picker's thread ends once the menu is closed.
+        }
+        double reported = -1.0;
+        EXPECT_TRUE(session->Instance().Host().WaitForEdit(
+            id, [](double value) { return std::abs(value - 1.0) < 1e-6; }, 3s, &reported))
+            << "reported " << reported;
+        session->Run(100ms);
+    }
+}
+
+TEST_F(PlainHostEditorControls, AnEnvelopesDrawnShapeFollowsEachOfItsParameters)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    struct Row
+    {
+        const char* shape;
+        std::u16string title;
+    };
+    const Row rows[] = {
+        {"AmpEnvsShape", u"Amp Attack"},     {"AmpEnvsShape", u"Amp Decay"},
+        {"AmpEnvsShape", u"Amp Sustain"},    {"AmpEnvsShape", u"Amp Release"},
+        {"FilterEnvsShape", u"Filter Attack"}, {"FilterEnvsShape", u"Filter Sustain"},
+    };
+    Vst::IEditController& controller = *session->Instance().Controller();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shape + std::string(" ") + std::string(row.title.begin(), row.title.end()));
+        const Vst::ParamID id = Parameter(row.title);
+        ASSERT_NE(id, Vst::kNoParamId);
+        const EditorMapView* found = Named(row.shape);
+        ASSERT_NE(found, nullptr);
+        const EditorMapView shape = *found;
+        controller.setParamNormalized(id, 0.1);
+        session->Run(300ms);
+        const Snapshot low = session->Screen(shape.w, shape.h, shape.x, shape.y);
+        controller.setParamNormalized(id, 0.8);
+        session->Run(300ms);
+        const Snapshot high = session->Screen(shape.w, shape.h, shape.x, shape.y);
+        ASSERT_TRUE(low.IsValid() && high.IsValid());
+        EXPECT_GT(high.Differing(low, 0, 0, shape.w, shape.h, 24), shape.w * shape.h / 50);
+    }
+}
+
+TEST_F(PlainHostEditorControls, TheOutputMetersShowTheLevelsTheEngineReports)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // Copies: each look at the map replaces the one read before.
+    const EditorMapView* found = Named("VU_LevelLeft");
+    ASSERT_NE(found, nullptr);
+    const EditorMapView left = *found;
+    found = Named("VU_LevelRight");
+    ASSERT_NE(found, nullptr);
+    const EditorMapView right = *found;
+    const Vst::ParamID leftLevel = Parameter(u"Meters Level Left");
+    const Vst::ParamID rightLevel = Parameter(u"Meters Level Right");
+    ASSERT_NE(leftLevel, Vst::kNoParamId);
+    ASSERT_NE(rightLevel, Vst::kNoParamId);
+    Vst::IEditController& controller = *session->Instance().Controller();
+    struct Row
+    {
+        double left;
+        double right;
+    };
+    // A level of 0.2 lights about a fifth of its meter, 0.9 most of it,
+    // silence nothing.
+    const Row rows[] = {{0.0, 0.0}, {0.9, 0.2}, {0.2, 0.9}, {0.0, 0.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.left) + " / " + std::to_string(row.right));
+        controller.setParamNormalized(leftLevel, row.left);
+        controller.setParamNormalized(rightLevel, row.right);
+        session->Run(300ms);
+        for (const auto& [meter, level] : {std::pair{left, row.left}, std::pair{right, row.right}}) {
+            const double lit = static_cast<double>(PixelsNear(meter, kDisplayColour)) / (meter.w * meter.h);
+            if (level == 0.0)
+                EXPECT_LT(lit, 0.05) << meter.name;
+            else if (level < 0.5)
+                EXPECT_LT(lit, 0.3) << meter.name;
+            else
+                EXPECT_GT(lit, 0.6) << meter.name;
+        }
+    }
+}
+
+// The new controls at both ends of the editor's sizes: shown, scaled with the
+// editor, and drawn (not all one colour).
+class PlainHostEditorControlSizes : public PlainHostEditorControls, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PlainHostEditorControlSizes, EachNewControlIsShownAndDrawnAtTheSize)
+{
+    const int percent = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const ViewRect size =
+        session->Zoom(percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd, 3);
+    ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) { return map.width == size.getWidth(); }));
+    const double scale = percent / 100.0;
+    struct Row
+    {
+        const char* tab;
+        const char* name;
+        int w; // at "100%"
+        int h;
+    };
+    const Row rows[] = {
+        {"TabMain", "KestrolynVCF_Mode", 56, 20},  {"TabMain", "Waveform", 56, 20},
+        {"TabMain", "PlayMode", 56, 20},           {"TabMain", "Arp_Pattern", 56, 20},
+        {"TabMain", "Arp_PitchScale", 56, 20},     {"TabMain", "Arp_ScaleRootNote", 56, 20},
+        {"TabMain", "AmpEnvsShape", 108, 46},      {"TabMain", "FilterEnvsShape", 108, 46},
+        {"TabMain", "VU_LevelLeft", 10, 46},       {"TabMain", "VU_LevelRight", 10, 46},
+        {"TabEffects", "FX1_ModuleType", 160, 26},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShowPage(row.tab);
+        const EditorMapView* view = Named(row.name);
+        ASSERT_NE(view, nullptr);
+        EXPECT_NEAR(view->w, row.w * scale, 2.0);
+        EXPECT_NEAR(view->h, row.h * scale, 2.0);
+        const Snapshot picture = session->Screen(view->w, view->h, view->x, view->y);
+        ASSERT_TRUE(picture.IsValid());
+        int differing = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                differing += Near(picture.At(x, y), picture.At(0, 0), 6) ? 0 : 1;
+        EXPECT_GT(differing, 0) << "drawn in one colour";
+    }
+    const std::string page = "controls-" + std::to_string(percent) + ".png";
+    EXPECT_TRUE(WriteScreenshot(session->Screen(size.getWidth(), size.getHeight()), page));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorControlSizes, ::testing::Values(100, 200),
+                         [](const ::testing::TestParamInfo<int>& info) { return "At" + std::to_string(info.param); });
+
+} // namespace

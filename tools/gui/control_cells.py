@@ -1,0 +1,132 @@
+"""The editor's richer controls, used by make_gui.py's cells and pages:
+
+  combo box     an item list a musician picks by name (effect type, filter
+                mode or type, LFO shape, play mode, arpeggiator pattern,
+                scale and root): a "combobox" showing the item, a click opens
+                the menu of the items
+  meter         a level the engine writes (a meter, a gain reduction, an
+                input or output level): a "softbar" filled from the bottom
+                in the display colour, no mouse
+  envelope      an envelope's shape drawn from its attack, decay, sustain and
+                release parameters ("adsrenvelope", display only), beside
+                its knobs; it follows the parameters as they move
+  output meter  the left and right output levels the engine writes, two
+                meters under one label
+
+Every colour is a skin colour constant; sizes are 100 % units, written by
+the caller's px().
+"""
+import re
+
+# Writable item lists shown as combo boxes, by display name.
+COMBO = re.compile(r"(Module Type|Filter Mode|Filter Type|Multimode Filter Mode|Parametric EQ Mode \d|"
+                   r"LFO Waveform|LFO Shape|Play Mode|Arpeggiator Pattern|Pitch Scale|Scale Root Note|"
+                   r"Distortion Type|Multi Distortion Type)$")
+# Engine-written levels drawn as meters, by display name.
+METER = re.compile(r"Meter|Gain Reduction|Out (Input|Output) Level|Meters Level")
+
+METER_W = 10         # one meter bar's width
+ICON_FONT = "fontawesome-webfont.ttf"
+DROP_DOWN_GLYPH = "\uf0d7"  # caret down
+OUTPUT_METERS = ("VU_LevelLeft", "VU_LevelRight")
+ENVELOPE_ROLES = (("attack", "Attack"), ("decay", "Decay"), ("sustain", "Sustain"), ("release", "Release"))
+ENVELOPE_SPAN = 2    # cells an envelope display takes
+
+
+def span_of(controls):
+    """The cells a row of controls takes."""
+    return sum(getattr(control, "span", 1) for control in controls)
+
+
+def is_combo(parameter):
+    return parameter.kind == "items" and not parameter.read_only and bool(COMBO.search(parameter.display))
+
+
+def is_meter(parameter):
+    return parameter.kind == "continuous" and parameter.read_only and bool(METER.search(parameter.display))
+
+
+def widget_of(parameter, widget):
+    """The cell widget of the parameter: "combo" or "meter" where they serve,
+    else the widget its kind gives."""
+    if widget == "items" and is_combo(parameter):
+        return "combo"
+    if widget == "knob" and is_meter(parameter):
+        return "meter"
+    return widget
+
+
+def combo(sub, px, text_attributes, parent, x, y, w, h, size, bound):
+    """A combo box: the item's text, a drop-down arrow at its right."""
+    return sub(parent, "combobox", x=x, y=y, w=px(w), h=px(h), bg_color="RECESS", rounded_corners_size=px(4),
+               text_auto_reduce_fontsize="1", display_drop_down="1", drop_down_color="TEXT_DIM",
+               drop_down_font=ICON_FONT, custom_dropdown_icon=DROP_DOWN_GLYPH, **text_attributes(size, "TEXT"),
+               **bound)
+
+
+def meter(sub, px, parent, x, y, w, h, bound):
+    """A vertical meter bar: empty in the recess colour, the level in the display colour."""
+    control = sub(parent, "softbar", x=x, y=y, w=px(w), h=px(h), bg_color="RECESS", fg_color="DISPLAY",
+                  rounded_corners_size=px(2), **bound)
+    control.set("intercept-mouse", "0")
+    return control
+
+
+class EnvelopeCell:
+    """An envelope's shape in a panel's grid: the envelope module's prefix
+    ("AmpEnvs"), spanning ENVELOPE_SPAN cells."""
+    span = ENVELOPE_SPAN
+
+    def __init__(self, prefix, label):
+        self.prefix, self.label = prefix, label
+
+    def names(self):
+        return ["%s_%s" % (self.prefix, suffix) for _, suffix in ENVELOPE_ROLES]
+
+
+class OutputMeterCell:
+    """The left and right output meters under one label, in one cell."""
+    span = 1
+
+    def __init__(self, label):
+        self.label = label
+
+    def names(self):
+        return list(OUTPUT_METERS)
+
+
+def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, label_h, knob):
+    """The template "main-envelope": a label over the drawn shape of the
+    envelope "${e}" (its four parameters), ENVELOPE_SPAN cells wide."""
+    element = sub(templates, "template", id="main-envelope")
+    for attribute in ("e", "t"):
+        sub(element, "attribute", type="string", name=attribute)
+    for attribute in ("cx", "cy"):
+        sub(element, "attribute", type="double", name=attribute)
+    w = ENVELOPE_SPAN * cell_w
+    sub(element, "label", title="L_${e}Shape", x="cx", y="cy", w=px(w), h=px(label_h), text="${t}",
+        text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
+    shape = sub(element, "adsrenvelope", title="${e}Shape", x="cx+%s" % px(4), y="cy+%s" % px(label_h + 2),
+                w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), hl_color="ACCENT",
+                linear_time="0", sustain_style="line", sustain_size="1", point_size=px(6),
+                line_thickness=px(2), fill_below="1", pretty_alpha="1", pretty_alpha_amount="0.35")
+    shape.set("intercept-mouse", "0")
+    for role, suffix in ENVELOPE_ROLES:
+        sub(shape, "multiple_params", title=role, param="${e}_%s" % suffix)
+    return element
+
+
+def make_output_meter_template(sub, px, text_attributes, templates, cell_w, label_h, knob):
+    """The template "main-outmeter": a label over the left and right output meters."""
+    element = sub(templates, "template", id="main-outmeter")
+    sub(element, "attribute", type="string", name="t")
+    for attribute in ("cx", "cy"):
+        sub(element, "attribute", type="double", name=attribute)
+    sub(element, "label", title="L_OutputMeters", x="cx", y="cy", w=px(cell_w), h=px(label_h), text="${t}",
+        text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
+    gap = 4
+    left = (cell_w - 2 * METER_W - gap) / 2
+    for index, name in enumerate(OUTPUT_METERS):
+        meter(sub, px, element, "cx+%s" % px(left + index * (METER_W + gap)), "cy+%s" % px(label_h + 2), METER_W,
+              knob, {"title": name, "param": name})
+    return element
