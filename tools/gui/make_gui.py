@@ -51,6 +51,8 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+import browser_page
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "resources"
 DESCRIPTION = RESOURCES / "Kestrolyn One.xml"
@@ -214,10 +216,13 @@ FX_GLOBAL_CONTROLS = [("FX_Enable", "Effects"), ("FX_Routing", "Routing"), ("FX_
 MATRIX_ROWS = [1, 2]
 MATRIX_COLUMNS = list(range(1, 9))
 
-PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX")]
+PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX"), ("PageBrowser", "BROWSER")]
 # The page tabs' icons, left of their captions: symbols of the icon font.
 ICON_FONT = "fontawesome-webfont.ttf"
-PAGE_ICONS = {"PageMain": "\uf1de", "PageEffects": "\uf0d0", "PageMatrix": "\uf00a"}  # sliders, wand, grid
+PAGE_ICONS = {"PageMain": "\uf1de", "PageEffects": "\uf0d0", "PageMatrix": "\uf00a",
+              "PageBrowser": "\uf002"}  # sliders, wand, grid, magnifier
+# The page tabs in the header: left edge of the first, pitch, width.
+TAB_X, TAB_PITCH, TAB_W = 176, 75, 71
 
 # Display names of engine-written parameters.
 READ_ONLY = re.compile(r"\bCurrent\b|Meter|Clipping Light|Gain Reduction|Out (Input|Output) Level")
@@ -864,7 +869,7 @@ def build(parameters):
     tabs = sub(actions, "tabbed_group", title="PageTabs")
     for index, (page_name, caption) in enumerate(PAGES):
         tab = "Tab" + page_name[len("Page"):]
-        sub(header, "ibutton", title=tab, x=px(190 + index * 92), y=px(7), w=px(86), h=px(24), text=caption,
+        sub(header, "ibutton", title=tab, x=px(TAB_X + index * TAB_PITCH), y=px(7), w=px(TAB_W), h=px(24), text=caption,
             bg_color="TAB", active_bg_color="ACCENT", rounded_corners_size=px(4), active_text_color="RECESS",
             **text_attributes(12, "TEXT"), type="icon", icon_text=PAGE_ICONS[page_name], icon_text_font=ICON_FONT,
             icon_text_fontsize=px(11), icon_auto_position="l", icon_auto_position_padding="10")
@@ -881,12 +886,15 @@ def build(parameters):
     build_main_page(pages["PageMain"], cells, parameters, bound, width)
     build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
     build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
+    browser_page.build_browser_page(sys.modules[__name__], pages["PageBrowser"], actions, width, page_h)
+    browser_page.connect_browser_entries(sys.modules[__name__], actions, [p for p, _ in PAGES].index("PageBrowser"))
     # The grip in the editor's corner, in the margin beside the last panels: a
     # drag scales the editor, the release snaps it to the nearest resolution
     # (the smallest is half the size written here).
     sub(main, "scalecornercomponent", title=SCALE_CORNER, x=px(width - MARGIN), y=px(height - MARGIN), w=px(MARGIN),
         h=px(MARGIN), min_scale="0.5")
     build_popups(components, width, height)
+    browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
     root.append(actions)
     styles = flattened_styles()
     apply_styles(templates, styles)
@@ -947,7 +955,7 @@ def flex_item(element, left, top, grow=False):
 
 # Popups, drawn above the editor and hidden until code opens them. The names
 # of their parts are looked up by code, which fills their texts.
-POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"}
+POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"} | browser_page.POPUPS
 SCALE_CORNER = "ScaleCorner"
 
 
