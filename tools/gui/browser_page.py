@@ -152,8 +152,13 @@ def build_results(gui, browser, actions, centre_w, page_h):
     count_h = 18
     body_top = 6 + HEADER_H + 4
     body_h = panel_h - body_top - count_h - gui.PANEL_PAD
-    gui.sub(results, "presetbrowserresultlist", title="PRL Body", x=gui.px(gui.PANEL_PAD), y=gui.px(body_top),
-            w=gui.px(inner_w), h=gui.px(body_h), bg_color="PANEL", text_color="TEXT", **look)
+    # The list grows with its rows; the viewport around it scrolls them.
+    viewport = gui.sub(results, "zoomablecomponent", title="PRL Viewport", x=gui.px(gui.PANEL_PAD),
+                       y=gui.px(body_top), w=gui.px(inner_w), h=gui.px(body_h), zooming="0", stretch_width="1", scroll_x_on_drag="0", scrollbar_width=gui.px(6),
+                       scrollbar_color="TRACK", scrollbar_bg_color="PANEL")
+    viewport.set("attached_comp", "PRL Body")  # the builder's spelling, with its underscore
+    gui.sub(viewport, "presetbrowserresultlist", title="PRL Body", x="0", y="0", w=gui.px(inner_w),
+            h=gui.px(body_h), bg_color="PANEL", text_color="TEXT", **look)
     gui.sub(results, "label", title="Browser Result Count", x=gui.px(gui.PANEL_PAD),
             y=gui.px(body_top + body_h + 2), w=gui.px(inner_w), h=gui.px(count_h), text="",
             **gui.text_attributes(10, "TEXT_DIM", "l"))
@@ -181,7 +186,7 @@ def build_right_column(gui, browser, actions, right_x, page_h):
     list_y = gui.PANEL_TITLE_H + 22 + 4
     gui.sub(tags, "tagslistcomponent", title="Tags List", x=gui.px(gui.PANEL_PAD), y=gui.px(list_y),
             w=gui.px(inner_w), h=gui.px(tags_h - list_y - gui.PANEL_PAD), item_h=gui.px(20), item_spacing=gui.px(2),
-            tag_icon_x=gui.px(6), switch_color="ACCENT", item_active_color="KNOB_HOVER", bg_color="PANEL",
+            tag_icon_x=gui.px(inner_w - 18), switch_color="ACCENT", item_active_color="KNOB_HOVER", bg_color="PANEL",
             **gui.text_attributes(11, "TEXT", "l"))
     y += tags_h + gui.MARGIN
 
@@ -197,7 +202,7 @@ def build_right_column(gui, browser, actions, right_x, page_h):
     pack = gui.sub(viewer, "browsercombobox", title=owner + " Pack", x="0", y=gui.px(98), w=gui.px(inner_w),
                    h=gui.px(24), item_type="Packs", bg_color="RECESS", rounded_corners_size=gui.px(3))
     gui.sub(pack, "textbox", title=owner + " Pack text", x="0", y="0", w=gui.px(inner_w), h=gui.px(24),
-            editable="1", **gui.text_attributes(11, "TEXT", "l"))
+            editable="1", bg_color="RECESS", **gui.text_attributes(11, "TEXT", "l"))
     info_field(gui, viewer, owner, " Comment", "COMMENT", 126, h=84, multiline=True)
     y += info_h + gui.MARGIN
 
@@ -211,14 +216,15 @@ def build_right_column(gui, browser, actions, right_x, page_h):
                 w=gui.px(button_w), h=gui.px(24), text=text, monostable="1", bg_color="TAB",
                 hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(4), **gui.text_attributes(11, "TEXT"))
         gui.sub(actions, "connect", src=title, signal="MouseUpVoid", dest="PresetToolbar", slot=slot)
-    drop_y = 8 + 24 + 8
-    drop = gui.sub(tools, "filedroptarget", title="Browser Drop Zone", x=gui.px(gui.PANEL_PAD), y=gui.px(drop_y),
-                   w=gui.px(inner_w), h=gui.px(actions_h - drop_y - gui.PANEL_PAD), accept_file="1",
-                   use_bg_color="1", bg_color="RECESS", fg_color_drag="ACCENT", rounded_corners_size=gui.px(4),
-                   drag_text="Release to load the preset")
-    gui.sub(drop, "label", title="Browser Drop Zone Hint", x="0", y="0", w=gui.px(inner_w),
-            h=gui.px(actions_h - drop_y - gui.PANEL_PAD), text="Drop a preset file here to load it",
-            intercept_mouse="0", **gui.text_attributes(10, "TEXT_DIM"))
+    hint_y = 8 + 24 + 6
+    gui.sub(tools, "label", title="Browser Drop Zone Hint", x=gui.px(gui.PANEL_PAD), y=gui.px(hint_y),
+            w=gui.px(inner_w), h=gui.px(16), text="DROP A PRESET FILE BELOW TO LOAD IT",
+            **gui.text_attributes(9, "TEXT_DIM", "l"))
+    drop_y = hint_y + 18
+    gui.sub(tools, "filedroptarget", title="Browser Drop Zone", x=gui.px(gui.PANEL_PAD), y=gui.px(drop_y),
+            w=gui.px(inner_w), h=gui.px(actions_h - drop_y - gui.PANEL_PAD), accept_file="1", use_bg_color="1",
+            bg_color="RECESS", fg_color_drag="ACCENT", rounded_corners_size=gui.px(4),
+            drag_text="Release to load the preset")
     # A dropped file is loaded as the main slot's preset; save-as keeps it.
     gui.sub(actions, "connect", src="Browser Drop Zone", signal="FileDropped", dest="PresetToolbar",
             slot="NewPresetToLoad($1, 0)")
@@ -249,9 +255,13 @@ def build_search_dialog(gui, components):
     dialog.attrib.update({"search-result-width": gui.px(SEARCH_DIALOG_W), "item-bg-color": "RECESS",
                           "item-text-color": "TEXT", "item-text-color-active": "ACCENT"})
     label_w = 76
+    # The dialog shrinks to the rows it shows: a column stacks the shown
+    # zones from the top, each keeping its height.
+    rows = gui.sub(dialog, "flex-vertical", title=SEARCH_DIALOG + " Rows", x="0", y="0", w=gui.px(SEARCH_DIALOG_W),
+                   h=gui.px(h), align_items="flex-start")
     for index, zone in enumerate(SEARCH_ZONES):
-        row = gui.sub(dialog, "label", title=zone + " Filter Zone", x="0", y=gui.px(index * SEARCH_ZONE_H),
-                      w=gui.px(SEARCH_DIALOG_W), h=gui.px(SEARCH_ZONE_H))
+        row = gui.sub(rows, "label", title=zone + " Filter Zone", x="0", y=gui.px(index * SEARCH_ZONE_H),
+                      w=gui.px(SEARCH_DIALOG_W), h=gui.px(SEARCH_ZONE_H), using_scale="1")
         gui.sub(row, "label", title=zone + " Filter Caption", x=gui.px(8), y="0", w=gui.px(label_w - 8),
                 h=gui.px(SEARCH_ZONE_H), text=SEARCH_ZONE_LABELS[zone], **gui.text_attributes(9, "TEXT_DIM", "l"))
         gui.sub(row, "label", title=zone + " Filter Result", x=gui.px(label_w), y=gui.px(4),
@@ -272,7 +282,7 @@ def save_selector(gui, popup, suffix, text_suffix, label, y, w):
     selector = gui.sub(popup, "browsercombobox", title=SAVE_POPUP + suffix, x=gui.px(116), y=gui.px(y),
                        w=gui.px(w - 132), h=gui.px(24), bg_color="RECESS", rounded_corners_size=gui.px(3))
     gui.sub(selector, "textbox", title=SAVE_POPUP + text_suffix, x="0", y="0", w=gui.px(w - 132), h=gui.px(24),
-            editable="1", **gui.text_attributes(11, "TEXT", "l"))
+            editable="1", bg_color="RECESS", **gui.text_attributes(11, "TEXT", "l"))
 
 
 def build_save_popup(gui, components, width, height):

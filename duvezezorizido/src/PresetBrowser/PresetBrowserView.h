@@ -103,6 +103,11 @@ public:
     // Sort kinds of the browsing state for a header column and choice.
     static int32_t SortKindOfColumn(int column, int thirdColumnChoice);
 
+    // Coming into sight (its page shown), the view reads the catalogue again:
+    // the filter lists' items and the results, which the background
+    // population may have changed since the editor was built.
+    void visibilityChanged() override;
+
 private:
     void FindChildren();
     void DetachFromController();

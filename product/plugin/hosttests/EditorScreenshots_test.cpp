@@ -211,10 +211,10 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
 }
 
 // The header's page tabs at "100%": left edge of the first, pitch, size.
-constexpr int kTabX = 190;
-constexpr int kTabPitch = 92;
+constexpr int kTabX = 176;
+constexpr int kTabPitch = 75;
 constexpr int kTabY = 7;
-constexpr int kTabWidth = 86;
+constexpr int kTabWidth = 71;
 constexpr int kTabHeight = 24;
 
 // A click on a page tab (each in an instance of its own, whose editor opens
@@ -231,7 +231,8 @@ TEST(PlainHostEditorPicture, ATabShowsItsPageAndAnEffectSlotShowsThePageOfItsTyp
         int tab;
         const char* picture;
     };
-    for (const Row& row : {Row{1, "editor-100-effects.png"}, Row{2, "editor-100-matrix.png"}}) {
+    for (const Row& row :
+         {Row{1, "editor-100-effects.png"}, Row{2, "editor-100-matrix.png"}, Row{3, "editor-100-browser.png"}}) {
         SCOPED_TRACE(row.picture);
         std::unique_ptr<PlainInstance> instance = PlainInstance::Create(module);
         ASSERT_NE(instance, nullptr);
