@@ -2,7 +2,7 @@
 """Writes the editor's GUI files: resources/Kestrolyn One_gui.xml and the
 skin files under resources/gui_xml/skins/.
 
-The editor has three pages, chosen by the tabs of its header ("tabbed_group"
+The editor has four pages, chosen by the tabs of its header ("tabbed_group"
 actions); the header also holds the preset toolbar, the MIDI learn switch and
 the about button, and the popups and the about panel lie over the editor,
 hidden until opened:
@@ -14,6 +14,8 @@ hidden until opened:
             the page following the slot's type parameter
   MATRIX    the modulation matrix (internal parameters): a source per row, a
             destination per column, a bipolar amount per cell
+  BROWSER   the preset browser: filters, search, results, tags, preset
+            information, save and drop zone (tools/gui/browser_page.py)
 
 Every control is bound to a parameter of the product description
 (resources/Kestrolyn One.xml, its <vst> section) by name, and its widget

@@ -256,7 +256,11 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     const juce::PluginDescription description = ScanInstrument(format);
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 256);
     ASSERT_NE(instance, nullptr);
+    // The view writes its map (names and identifiers of the bound parameters) while it is open.
+    const std::string mapPath = dataRoot.Path() + "/editor-map.xml";
+    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    unsetenv("KESTROLYN_EDITOR_MAP");
     ASSERT_NE(editor, nullptr);
     editor->setOpaque(true);
     editor->addToDesktop(0);
@@ -270,9 +274,18 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     ASSERT_NE(display, nullptr);
     const auto window = reinterpret_cast<Window>(editor->getPeer()->getNativeHandle());
 
-    std::map<std::string, juce::AudioProcessorParameter*> byTitle;
+    EditorMap map;
+    ASSERT_TRUE(ReadEditorMap(mapPath, map)) << "the editor wrote no map";
+    std::map<std::string, juce::AudioProcessorParameter*> byIdentifier;
     for (juce::AudioProcessorParameter* parameter : instance->getParameters())
-        byTitle.emplace(parameter->getName(256).toStdString(), parameter);
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+            byIdentifier.emplace(hosted->getParameterID().toStdString(), parameter);
+    // The host's parameters by the names the presets use.
+    std::map<std::string, juce::AudioProcessorParameter*> byTitle;
+    for (const EditorMapView& view : map.views)
+        for (size_t i = 0; i < view.params.size() && i < view.paramIds.size(); ++i)
+            if (const auto found = byIdentifier.find(std::to_string(view.paramIds[i])); found != byIdentifier.end())
+                byTitle.emplace(view.params[i], found->second);
     // The bass whose values the host's parameters hold; null when none.
     const auto loadedBass = [&]() -> const EditorBrowserPreset* {
         for (const EditorBrowserPreset& preset : basses) {
@@ -305,7 +318,9 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
         run(100);
         loaded = loadedBass();
     }
+    const Snapshot picture = Capture(display, window, editor->getWidth(), editor->getHeight());
     XCloseDisplay(display);
+    EXPECT_TRUE(WriteScreenshot(picture, "browser-juce-host.png"));
     EXPECT_NE(loaded, nullptr) << "the host's parameters hold no bass preset's values";
     editor.reset();
     run(50);
