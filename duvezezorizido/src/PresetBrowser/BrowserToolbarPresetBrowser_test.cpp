@@ -11,7 +11,6 @@
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/PresetBrowser/PresetPopupMenu.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "basictools/resources/Resources.h"
@@ -600,7 +599,8 @@ TEST_F(ToolbarOverBrowser, SaveAsShowsTheEditorsSavePopupFilledWithTheCurrentPre
     ASSERT_FALSE(shown.isVisible());
     toolbar.Save(true, 0);
     EXPECT_TRUE(shown.isVisible()) << "save-as filled the popup but left it hidden";
-    EXPECT_EQ(tree->As<TextBox>("PresetSavePopup Save Preset Name Editor").GetFullText(), "Keys");
+    EXPECT_EQ(shown.GetStoredIdentity().name, "Keys");
+    EXPECT_EQ(shown.GetTitleText(), "Save As");
 }
 
 TEST_F(ToolbarOverBrowser, AFailedSignatureSwitchesPreviewModeOnAndDisablesTheSaveEntries)
