@@ -2,7 +2,7 @@
 """Writes the editor's GUI files: resources/Kestrolyn One_gui.xml and the
 skin files under resources/gui_xml/skins/.
 
-The editor has three pages, chosen by the tabs of its header ("tabbed_group"
+The editor has four pages, chosen by the tabs of its header ("tabbed_group"
 actions); the header (header_tools.py) also holds the preset toolbar, undo,
 redo and the undo history, the A/B comparison, the MIDI learn switch, the
 about button and the status line, and the popups, the undo history and the
@@ -15,6 +15,8 @@ about panel lie over the editor, hidden until opened:
             the page following the slot's type parameter
   MATRIX    the modulation matrix (internal parameters): a source per row, a
             destination per column, a bipolar amount per cell
+  BROWSER   the preset browser: filters, search, results, tags, preset
+            information, save and drop zone (tools/gui/browser_page.py)
 
 Every control is bound to a parameter of the product description
 (resources/Kestrolyn One.xml, its <vst> section) by name, and its widget
@@ -56,6 +58,7 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+import browser_page
 import control_cells
 import header_tools
 
@@ -223,10 +226,12 @@ FX_GLOBAL_CONTROLS = [("FX_Enable", "Effects"), ("FX_Routing", "Routing"), ("FX_
 MATRIX_ROWS = [1, 2]
 MATRIX_COLUMNS = list(range(1, 9))
 
-PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX")]
+PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX"), ("PageBrowser", "BROWSER")]
 # The page tabs' icons, left of their captions: symbols of the icon font.
 ICON_FONT = "fontawesome-webfont.ttf"
-PAGE_ICONS = {"PageMain": "\uf1de", "PageEffects": "\uf0d0", "PageMatrix": "\uf00a"}  # sliders, wand, grid
+PAGE_ICONS = {"PageMain": "\uf1de", "PageEffects": "\uf0d0", "PageMatrix": "\uf00a",
+              "PageBrowser": "\uf002"}  # sliders, wand, grid, magnifier
+# The page tabs in the header: left edge of the first, pitch, width.
 
 # Display names of engine-written parameters.
 READ_ONLY = re.compile(r"\bCurrent\b|Meter|Clipping Light|Gain Reduction|Out (Input|Output) Level")
@@ -920,6 +925,8 @@ def build(parameters):
     build_main_page(pages["PageMain"], cells, parameters, bound, width)
     build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
     build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
+    browser_page.build_browser_page(sys.modules[__name__], pages["PageBrowser"], actions, width, page_h)
+    browser_page.connect_browser_entries(sys.modules[__name__], actions, [p for p, _ in PAGES].index("PageBrowser"))
     # The grip in the editor's corner, in the margin beside the last panels: a
     # drag scales the editor, the release snaps it to the nearest resolution
     # (the smallest is half the size written here).
@@ -927,6 +934,7 @@ def build(parameters):
         h=px(MARGIN), min_scale="0.5")
     build_popups(components, width, height)
     header_tools.build_history_panel(sys.modules[__name__], components, width)
+    browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
     root.append(actions)
     styles = flattened_styles()
     apply_styles(templates, styles)
@@ -955,7 +963,7 @@ def flex_item(element, left, top, grow=False):
 
 # Popups, drawn above the editor and hidden until code opens them. The names
 # of their parts are looked up by code, which fills their texts.
-POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"}
+POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"} | browser_page.POPUPS
 SCALE_CORNER = "ScaleCorner"
 
 

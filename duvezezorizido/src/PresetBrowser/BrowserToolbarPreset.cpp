@@ -285,6 +285,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
         if (auto* popup = dynamic_cast<PresetSavePopup*>(savePopup); popup != nullptr && !openSavePopup)
             openSavePopup = [popup](const PresetDataId& identity, SavePopupListener& listener, int part) {
                 popup->Open(identity, &listener, part);
+                popup->Show();
             };
     }
     if (builder != nullptr) {

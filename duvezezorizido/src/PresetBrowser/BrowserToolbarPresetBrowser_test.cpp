@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/PresetBrowser/PresetPopupMenu.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "basictools/resources/Resources.h"
@@ -573,6 +574,33 @@ TEST_F(ToolbarOverBrowser, WhileTheSavePopupIsShownTheStepsDoNothing)
     tree->Widget("PresetSavePopup").setVisible(false);
     toolbar.LoadNextPreset();
     EXPECT_EQ(toolbar.GetSelectedPath(), model.resultRows.front().filePath);
+}
+
+// The editor's own save popup: save-as fills it with the current preset and shows it.
+TEST_F(ToolbarOverBrowser, SaveAsShowsTheEditorsSavePopupFilledWithTheCurrentPreset)
+{
+    MakeCurrent("Keys");
+    std::string popup = R"(<preset-save-popup title="PresetSavePopup" x="0" y="0" w="400" h="300" hide="1">)";
+    for (const char* box : {"Save Preset Name Editor", "Save Author Name Editor", "Save Comment Name Editor"})
+        popup += std::string(R"(<textbox title="PresetSavePopup )") + box +
+                 R"(" x="0" y="0" w="200" h="20" editable="1"/>)";
+    for (const char* selector : {"Pack", "Type"})
+        popup += std::string(R"(<browsercombobox title="PresetSavePopup Save )") + selector +
+                 R"( Selector" x="0" y="40" w="200" h="20"><textbox title="PresetSavePopup )" + selector +
+                 R"( Text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)";
+    popup += R"(<ibutton title="PresetSavePopup Save Buttons Cancel" x="0" y="100" w="50" h="20"/>)"
+             R"(<ibutton title="PresetSavePopup Save Buttons Ok" x="60" y="100" w="50" h="20"/>)"
+             R"(<label title="PresetSavePopup Toolbar_Save Title" x="0" y="120" w="200" h="20"/>)"
+             R"(</preset-save-popup>)";
+    tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", "") + popup, &manager);
+    ASSERT_EQ(tree->Build(), "");
+    BrowserToolbarPreset& toolbar = tree->As<BrowserToolbarPreset>("Toolbar");
+    auto& shown = tree->As<PresetSavePopup>("PresetSavePopup");
+    ASSERT_FALSE(shown.isVisible());
+    toolbar.Save(true, 0);
+    EXPECT_TRUE(shown.isVisible()) << "save-as filled the popup but left it hidden";
+    EXPECT_EQ(shown.GetStoredIdentity().name, "Keys");
+    EXPECT_EQ(shown.GetTitleText(), "Save As");
 }
 
 TEST_F(ToolbarOverBrowser, AFailedSignatureSwitchesPreviewModeOnAndDisablesTheSaveEntries)

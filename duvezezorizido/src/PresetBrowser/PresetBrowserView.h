@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetResultListHeader.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,18 @@ public:
 
     // Sort kinds of the browsing state for a header column and choice.
     static int32_t SortKindOfColumn(int column, int thirdColumnChoice);
+
+    // Coming into sight (its page shown), the view reads the catalogue again:
+    // the filter lists' items and the results, which the background
+    // population may have changed since the editor was built.
+    void visibilityChanged() override;
+
+    // The delete key on the result list: after a confirmation the selected
+    // rows' presets are deleted (files and rows); factory presets are kept.
+    // askConfirmation shows the question and runs confirmed on "Delete"; by
+    // default the editor's message popup, tests replace it.
+    std::function<void(const std::string& question, std::function<void()> confirmed)> askConfirmation;
+    void OnDeleteRequested(const std::vector<int>& rows) override;
 
 private:
     void FindChildren();

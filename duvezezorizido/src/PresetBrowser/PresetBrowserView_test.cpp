@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -505,6 +508,63 @@ TEST_F(PresetBrowserViewBuilderTest, AReferenceAlreadySetIsKept)
     EXPECT_EQ(builder.allSoundsButton, &earlier);
     EXPECT_EQ(builder.tagsList, tags.get());
     builder.shared.components.clear();
+}
+
+// Coming into sight again, the view reads the catalogue: a preset catalogued
+// since (as the background population does) is listed, its type offered.
+TEST_F(PresetBrowserViewTest, ComingIntoSightTheViewListsPresetsCataloguedSince)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    tree.Show();
+    PresetData preset;
+    preset.id.name = "Delta";
+    preset.id.bankName = "Mine";
+    preset.id.type = "Pad";
+    preset.id.instrumentId = kOwnInstrumentId;
+    const std::filesystem::path path = root / "Kestrolyn One/User/Mine/Delta";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+    model.AddOrUpdatePreset(preset.id, path.string(), 1);
+    EXPECT_EQ(Names(view).size(), 3u);
+
+    view.setVisible(false);
+    view.setVisible(true);
+    const std::vector<std::string> names = Names(view);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Delta"), names.end());
+    const std::vector<std::string>& types = browser->GetTypesController().GetItems();
+    EXPECT_NE(std::find(types.begin(), types.end(), "Pad"), types.end());
+}
+
+// The delete key's request is asked first: cancelled, nothing goes; confirmed,
+// the preset's file and row go.
+TEST_F(PresetBrowserViewTest, DeletingAsksFirstAndConfirmedRemovesTheFileAndTheRow)
+{
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        guitest::Tree tree(PresetBrowserViewXml(), &manager);
+        PresetBrowser& view = Built(tree);
+        std::string question;
+        std::function<void()> confirmed;
+        view.askConfirmation = [&](const std::string& text, std::function<void()> ok) {
+            question = text;
+            confirmed = std::move(ok);
+        };
+        const std::vector<std::string> before = Names(view);
+        const auto bravo = std::find(before.begin(), before.end(), "Bravo");
+        ASSERT_NE(bravo, before.end());
+        view.OnDeleteRequested({static_cast<int>(bravo - before.begin())});
+        EXPECT_EQ(question, "Delete the preset \"Bravo\"?");
+        EXPECT_TRUE(std::filesystem::exists(paths[1]));
+        EXPECT_EQ(Names(view), before);
+        ASSERT_TRUE(confirmed);
+        if (!confirm)
+            continue;
+        confirmed();
+        EXPECT_FALSE(std::filesystem::exists(paths[1]));
+        const std::vector<std::string> after = Names(view);
+        EXPECT_EQ(after.size(), 2u);
+        EXPECT_EQ(std::find(after.begin(), after.end(), "Bravo"), after.end());
+    }
 }
 
 } // namespace

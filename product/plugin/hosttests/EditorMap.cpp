@@ -152,8 +152,11 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             map.historyRows.push_back(std::move(row));
         } else if (text.compare(tag, 7, "<param ") == 0 && !map.views.empty()) {
             const auto attributes = Attributes(text, tag + 7, end);
-            if (attributes.count("name") != 0)
+            if (attributes.count("name") != 0) {
                 map.views.back().params.push_back(attributes.at("name"));
+                map.views.back().paramIds.push_back(static_cast<uint32_t>(std::strtoul(
+                    attributes.count("id") != 0 ? attributes.at("id").c_str() : "0", nullptr, 10)));
+            }
         }
     }
     const size_t frames = text.find("<!-- frames ");

@@ -20,6 +20,8 @@ struct EditorMapView
     // Index of the nearest listed ancestor; -1 when none.
     int parent = -1;
     std::vector<std::string> params;
+    // The parameters' identifiers, in the order of params.
+    std::vector<uint32_t> paramIds;
 };
 
 // What the editor shows beside its controls: the value bubble, a status

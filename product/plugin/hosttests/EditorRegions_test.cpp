@@ -20,8 +20,24 @@ namespace {
 using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
-// The editor's page tabs, in order.
-const char* const kPages[] = {"MAIN", "EFFECTS", "MATRIX"};
+// The editor's page tabs, in order, with the fewest bound controls each
+// shows and the buttons of its own that must show (the browser page binds
+// no parameter: its filter lists, search and results are the preset
+// browser's).
+struct RegionsPage
+{
+    const char* tab;
+    size_t bound;
+    std::vector<std::string> buttons;
+};
+const RegionsPage kPages[] = {
+    {"MAIN", 8, {}},
+    {"EFFECTS", 8, {}},
+    {"MATRIX", 8, {}},
+    {"BROWSER", 0,
+     {"Liked", "PRL Header Favorites Button", "PRL Header Featured Button", "Browser Save", "Browser Save As",
+      "Browser Preset Menu", "Browser Types Panel Next", "Browser SoundDesigners Panel Previous"}},
+};
 
 std::string Upper(std::string text)
 {
@@ -144,7 +160,7 @@ struct MadeUpPage
     }
     static EditorMapView Control(const std::string& name, int x, int w, int parent = -1)
     {
-        return EditorMapView{name, x, 5, w, 10, true, parent, {name + "_Param"}};
+        return EditorMapView{name, x, 5, w, 10, true, parent, {name + "_Param"}, {}};
     }
     static inline EditorMap map;
     static inline Snapshot picture;
@@ -193,7 +209,8 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
     ViewRect size;
     ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
 
-    for (const char* page : kPages) {
+    for (const RegionsPage& row : kPages) {
+        const char* page = row.tab;
         SCOPED_TRACE(page);
         const EditorMapView* tab = PageTab(session.Map(), page);
         ASSERT_NE(tab, nullptr) << "no tab for the page";
@@ -216,7 +233,14 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
         ASSERT_TRUE(picture.IsValid()) << "the screen could not be read";
         EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + "-" + std::to_string(percent) + ".png"));
         // Every page holds a panel's worth of controls at least.
-        EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
+        EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), row.bound);
+        for (const std::string& button : row.buttons) {
+            const auto found = std::find_if(session.Map().views.begin(), session.Map().views.end(),
+                                            [&](const EditorMapView& view) { return view.name == button; });
+            ASSERT_NE(found, session.Map().views.end()) << button;
+            EXPECT_TRUE(found->showing) << button;
+            EXPECT_GT(DrawnPixels(picture, *found, SurroundingColour(picture, *found)), 0) << button << " not drawn";
+        }
     }
     session.Close();
 }

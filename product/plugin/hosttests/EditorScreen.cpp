@@ -1,6 +1,7 @@
 #include "product/plugin/hosttests/EditorScreen.h"
 
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -162,6 +163,36 @@ void HeldPointer::Move(int toX, int toY)
     dx = toX;
     dy = toY;
     Send(display, target, MotionNotify, x + dx, y + dy, Button1Mask);
+}
+
+void TypeText(Display* display, Window host, int x, int y, const char* text)
+{
+    int innerX = 0;
+    int innerY = 0;
+    Window target = WindowAt(display, host, x, y, innerX, innerY);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus != None && focus != PointerRoot)
+        target = focus;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const char name[2] = {*c, '\0'};
+        const KeySym symbol = *c == ' ' ? XK_space : XStringToKeysym(name);
+        XEvent event{};
+        event.xkey.display = display;
+        event.xkey.window = target;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.x = innerX;
+        event.xkey.y = innerY;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        event.xkey.same_screen = True;
+        for (const int type : {KeyPress, KeyRelease}) {
+            event.xkey.type = type;
+            event.xkey.time = NextEventTime();
+            XSendEvent(display, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
+        XSync(display, False);
+    }
 }
 
 void Hover(Display* display, Window host, int x, int y)

@@ -231,7 +231,8 @@ TEST(PlainHostEditorPicture, ATabShowsItsPageAndAnEffectSlotShowsThePageOfItsTyp
         int tab;
         const char* picture;
     };
-    for (const Row& row : {Row{1, "editor-100-effects.png"}, Row{2, "editor-100-matrix.png"}}) {
+    for (const Row& row :
+         {Row{1, "editor-100-effects.png"}, Row{2, "editor-100-matrix.png"}, Row{3, "editor-100-browser.png"}}) {
         SCOPED_TRACE(row.picture);
         std::unique_ptr<PlainInstance> instance = PlainInstance::Create(module);
         ASSERT_NE(instance, nullptr);

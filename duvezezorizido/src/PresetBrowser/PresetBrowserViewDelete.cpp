@@ -1,0 +1,72 @@
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+
+#include <algorithm>
+
+namespace Vellmar::DuveZezorizIdo {
+
+void PresetBrowser::OnDeleteRequested(const std::vector<int>& rows)
+{
+    PresetBrowserModel* model = Model();
+    if (controller == nullptr || model == nullptr)
+        return;
+    std::vector<int> deletable;
+    std::string firstName;
+    for (const int row : rows)
+        if (row >= 0 && static_cast<size_t>(row) < model->resultRows.size() &&
+            !model->resultRows[static_cast<size_t>(row)].identity.factory) {
+            deletable.push_back(row);
+            if (firstName.empty())
+                firstName = model->resultRows[static_cast<size_t>(row)].identity.name;
+        }
+    if (deletable.empty())
+        return;
+    if (!askConfirmation) {
+        // The editor's message popup lies under its root component.
+        SmartComponent* root = this;
+        while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+            root = parent;
+        if (auto* popup = dynamic_cast<MessagePopup*>(root->FindChildByName("MessagePopup", true))) {
+            juce::Component::SafePointer<MessagePopup> shown(popup);
+            askConfirmation = [shown](const std::string& question, std::function<void()> confirmed) {
+                if (shown == nullptr)
+                    return;
+                shown->Reset(6);
+                shown->SetTitle("Delete");
+                shown->SetMessage(question);
+                shown->SetButton(0, "Delete", true, [confirmed] {
+                    confirmed();
+                    return true;
+                });
+                shown->SetButton(1, "Cancel", true, [] { return true; });
+                shown->Open();
+            };
+        }
+    }
+    if (!askConfirmation)
+        return;
+    // The rows' keys, not their numbers: the list may change before the answer.
+    std::vector<int64_t> keys;
+    for (const int row : deletable)
+        keys.push_back(model->resultRows[static_cast<size_t>(row)].presetKey);
+    const std::string question = deletable.size() == 1
+                                     ? "Delete the preset \"" + firstName + "\"?"
+                                     : "Delete the " + std::to_string(deletable.size()) + " selected presets?";
+    juce::Component::SafePointer<PresetBrowser> self(this);
+    askConfirmation(question, [self, keys] {
+        PresetBrowserModel* current = self != nullptr ? self->Model() : nullptr;
+        if (current == nullptr || self->controller == nullptr)
+            return;
+        std::vector<int32_t> selected;
+        for (size_t i = 0; i < current->resultRows.size(); ++i)
+            if (std::find(keys.begin(), keys.end(), current->resultRows[i].presetKey) != keys.end())
+                selected.push_back(static_cast<int32_t>(i));
+        self->controller->selectedRows = selected;
+        self->controller->DeleteSelectedPresets();
+        self->FillResultRows();
+    });
+}
+
+} // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,334 @@
+// The BROWSER page as a musician uses it, in the built bundle: opened from its
+// tab, "bass" typed into the search bar, the type the search found chosen, a
+// listed preset clicked; the preset's name reaches the header and its values
+// the host's parameters. Through a host on the SDK's interfaces at "100%" and
+// "200%" (a picture of each step into the build tree: screenshots/browser-*)
+// and through JUCE's VST3 hosting. Synthetic mouse and keys only.
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+// Places on the page at "100%" (the generator's browser recipes): the search
+// bar, the first chip of the search dialog's type row, the result list's
+// first row.
+constexpr int kEditorBrowserSearchX = 252 + 60;
+constexpr int kEditorBrowserSearchY = 40 + 8 + 14;
+constexpr int kEditorBrowserTypeChipX = 252 + 76 + 12;
+constexpr int kEditorBrowserTypeChipY = 40 + 8 + 28 + 4 + 10;
+constexpr int kEditorBrowserRowX = 252 + 8 + 80;
+constexpr int kEditorBrowserRowY = 40 + 8 + 28 + 8 + 38 + 11;
+// Below the search bar: where the dialog opens over the result list.
+constexpr int kEditorBrowserDialogX = 252;
+constexpr int kEditorBrowserDialogY = 40 + 8 + 28;
+constexpr int kEditorBrowserDialogW = 480;
+constexpr int kEditorBrowserDialogH = 64;
+
+// A factory preset of the bundle: its name (its file's), type and values.
+struct EditorBrowserPreset
+{
+    std::string name;
+    std::string type;
+    std::map<std::string, double> values;
+};
+
+// The length-prefixed text after "<length of key> <key> " in the archive.
+std::string EditorBrowserArchiveText(const std::string& text, const std::string& key)
+{
+    const std::string marker = " " + std::to_string(key.size()) + " " + key + " ";
+    const size_t at = text.find(marker);
+    if (at == std::string::npos)
+        return {};
+    size_t start = at + marker.size();
+    const size_t space = text.find(' ', start);
+    if (space == std::string::npos)
+        return {};
+    const int length = juce::String(text.substr(start, space - start)).getIntValue();
+    return text.substr(space + 1, static_cast<size_t>(std::max(length, 0)));
+}
+
+std::vector<EditorBrowserPreset> EditorBrowserFactoryPresets()
+{
+    std::vector<EditorBrowserPreset> presets;
+    const juce::File folder = juce::File(juce::String(BundleResources())).getChildFile("presets");
+    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, true)) {
+        if (file.hasFileExtension("xml"))
+            continue;
+        const std::string text = file.loadFileAsString().toStdString();
+        EditorBrowserPreset preset{file.getFileName().toStdString(), EditorBrowserArchiveText(text, "Type"), {}};
+        std::istringstream in(text);
+        std::vector<std::string> tokens;
+        for (std::string token; in >> token;)
+            tokens.push_back(token);
+        // The run of "<length> <name> <value>" triples.
+        for (size_t i = 0; i + 2 < tokens.size(); ++i)
+            if (juce::String(tokens[i]).containsOnly("0123456789") && tokens[i + 1].size() == std::stoul(tokens[i])
+                && tokens[i + 2].find('e') != std::string::npos
+                && juce::String(tokens[i + 2]).containsOnly("0123456789.e+-"))
+                preset.values[tokens[i + 1]] = juce::String(tokens[i + 2]).getDoubleValue();
+        presets.push_back(std::move(preset));
+    }
+    return presets;
+}
+
+const EditorMapView* EditorBrowserShownView(const EditorMap& map, const std::string& name)
+{
+    for (const EditorMapView& view : map.views)
+        if (view.showing && view.name == name)
+            return &view;
+    return nullptr;
+}
+
+// Opens the editor and steps it to its smallest (100) or largest size.
+void EditorBrowserOpenAt(PlainEditorSession& session, int percent, ViewRect& size)
+{
+    ASSERT_EQ(session.Open(), "");
+    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
+    size = session.Zoom(key, 3);
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
+        return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
+    }));
+}
+
+class PlainHostEditorBrowser : public ::testing::TestWithParam<int>
+{
+protected:
+    Snapshot Picture(PlainEditorSession& session, const ViewRect& size, const std::string& step)
+    {
+        session.Run(300ms);
+        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        EXPECT_TRUE(picture.IsValid());
+        EXPECT_TRUE(WriteScreenshot(picture, "browser-" + step + "-" + std::to_string(GetParam()) + ".png"));
+        return picture;
+    }
+};
+
+TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsItIntoTheHeaderAndTheHost)
+{
+    const int percent = GetParam();
+    const int s = percent / 100;
+    std::vector<EditorBrowserPreset> basses;
+    for (EditorBrowserPreset& preset : EditorBrowserFactoryPresets())
+        if (preset.type == "Bass")
+            basses.push_back(std::move(preset));
+    ASSERT_FALSE(basses.empty()) << "the factory bank has no preset of the type Bass";
+
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+
+    // The BROWSER tab shows the page: the liked entry and the result header's switches.
+    const EditorMapView* tab = EditorBrowserShownView(session.Map(), "TabBrowser");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(EditorBrowserShownView(session.Map(), "Liked"), nullptr) << "the browser shows before its tab is clicked";
+    Click(display, window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return EditorBrowserShownView(map, "Liked") != nullptr && EditorBrowserShownView(map, "PRL Header Favorites Button") != nullptr;
+    })) << "the browser page did not show";
+    const EditorMapView* name = EditorBrowserShownView(session.Map(), "Toolbar_Preset_Preset");
+    ASSERT_NE(name, nullptr);
+    const EditorMapView nameButton = *name;
+    const Snapshot page = Picture(session, size, "page");
+
+    // "bass" typed into the search bar opens the dialog under it.
+    Click(display, window, kEditorBrowserSearchX * s, kEditorBrowserSearchY * s);
+    session.Run(200ms);
+    TypeText(display, window, kEditorBrowserSearchX * s, kEditorBrowserSearchY * s, "bass");
+    session.Run(600ms);
+    const Snapshot searched = Picture(session, size, "search");
+    EXPECT_GT(searched.Differing(page, kEditorBrowserDialogX * s, kEditorBrowserDialogY * s, kEditorBrowserDialogW * s, kEditorBrowserDialogH * s, 8),
+              kEditorBrowserDialogW * s * kEditorBrowserDialogH * s / 4)
+        << "no search results under the search bar";
+
+    // The type found first ("Bass") becomes the type filter: the list holds the bank's basses.
+    Click(display, window, kEditorBrowserTypeChipX * s, kEditorBrowserTypeChipY * s);
+    session.Run(400ms);
+    const Snapshot filtered = Picture(session, size, "filtered");
+    const std::string stateBefore = session.Instance().GetState();
+
+    Click(display, window, kEditorBrowserRowX * s, kEditorBrowserRowY * s);
+    const EditorBrowserPreset* loaded = nullptr;
+    for (int wait = 0; wait < 40 && loaded == nullptr; ++wait) {
+        session.Run(100ms);
+        const std::string state = session.Instance().GetState();
+        if (state == stateBefore)
+            continue;
+        for (const EditorBrowserPreset& preset : basses)
+            if (state.find(" " + std::to_string(preset.name.size()) + " " + preset.name + " ") != std::string::npos)
+                loaded = &preset;
+    }
+    ASSERT_NE(loaded, nullptr) << "the clicked row loaded no preset of the type Bass";
+    const Snapshot after = Picture(session, size, "loaded");
+    EXPECT_GT(after.Differing(filtered, nameButton.x, nameButton.y, nameButton.w, nameButton.h, 8), 10)
+        << "the header still shows the former name";
+
+    // The host's parameters hold the preset's values (those the editor binds, by name).
+    std::map<std::string, uint32_t> ids;
+    for (const EditorMapView& view : session.Map().views)
+        for (size_t i = 0; i < view.params.size() && i < view.paramIds.size(); ++i)
+            ids.emplace(view.params[i], view.paramIds[i]);
+    int compared = 0;
+    Vst::IEditController& controller = *session.Instance().Controller();
+    for (const auto& [param, value] : loaded->values) {
+        const auto id = ids.find(param);
+        if (id == ids.end())
+            continue;
+        ++compared;
+        EXPECT_NEAR(controller.getParamNormalized(id->second), value, 1e-4) << loaded->name << " " << param;
+    }
+    EXPECT_GT(compared, 5) << "too few of the preset's parameters bound in the editor";
+    session.Close();
+}
+
+// Save-as from the page opens the save popup over the editor, centred, with
+// its fields and buttons; cancel closes it.
+TEST_P(PlainHostEditorBrowser, SaveAsOpensTheSavePopupAndCancelClosesIt)
+{
+    const int percent = GetParam();
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    const EditorMapView* tab = EditorBrowserShownView(session.Map(), "TabBrowser");
+    ASSERT_NE(tab, nullptr);
+    Click(display, window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return EditorBrowserShownView(map, "Browser Save As") != nullptr; }));
+    const EditorMapView saveAs = *EditorBrowserShownView(session.Map(), "Browser Save As");
+    Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
+    })) << "save-as opened no popup";
+    const EditorMapView ok = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+    const EditorMapView* cancel = EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Cancel");
+    ASSERT_NE(cancel, nullptr);
+    // Apart, inside the editor, the popup centred on it.
+    EXPECT_TRUE(ok.x >= cancel->x + cancel->w || cancel->x >= ok.x + ok.w);
+    EXPECT_LE(ok.x + ok.w, size.getWidth());
+    EXPECT_LE(ok.y + ok.h, size.getHeight());
+    session.Run(300ms);
+    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    ASSERT_TRUE(picture.IsValid());
+    EXPECT_TRUE(WriteScreenshot(picture, "browser-save-" + std::to_string(percent) + ".png"));
+
+    Click(display, window, cancel->x + cancel->w / 2, cancel->y + cancel->h / 2);
+    EXPECT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
+    })) << "cancel left the popup open";
+    session.Close();
+}
+
+// The same session through JUCE's VST3 hosting at its "100%": the host's
+// parameters take the values of the bass preset the click loaded.
+TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHostsParameters)
+{
+    std::vector<EditorBrowserPreset> basses;
+    for (EditorBrowserPreset& preset : EditorBrowserFactoryPresets())
+        if (preset.type == "Bass")
+            basses.push_back(std::move(preset));
+    ASSERT_FALSE(basses.empty());
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    const juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 256);
+    ASSERT_NE(instance, nullptr);
+    // The view writes its map (names and identifiers of the bound parameters) while it is open.
+    const std::string mapPath = dataRoot.Path() + "/editor-map.xml";
+    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    unsetenv("KESTROLYN_EDITOR_MAP");
+    ASSERT_NE(editor, nullptr);
+    editor->setOpaque(true);
+    editor->addToDesktop(0);
+    editor->setTopLeftPosition(0, 0);
+    editor->setVisible(true);
+    const auto run = [](int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); };
+    run(800);
+    ASSERT_EQ(editor->getWidth(), 1000) << "JUCE's host opens the editor at \"100%\"";
+    ASSERT_NE(editor->getPeer(), nullptr);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto window = reinterpret_cast<Window>(editor->getPeer()->getNativeHandle());
+
+    EditorMap map;
+    ASSERT_TRUE(ReadEditorMap(mapPath, map)) << "the editor wrote no map";
+    std::map<std::string, juce::AudioProcessorParameter*> byIdentifier;
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+            byIdentifier.emplace(hosted->getParameterID().toStdString(), parameter);
+    // The host's parameters by the names the presets use.
+    std::map<std::string, juce::AudioProcessorParameter*> byTitle;
+    for (const EditorMapView& view : map.views)
+        for (size_t i = 0; i < view.params.size() && i < view.paramIds.size(); ++i)
+            if (const auto found = byIdentifier.find(std::to_string(view.paramIds[i])); found != byIdentifier.end())
+                byTitle.emplace(view.params[i], found->second);
+    // The bass whose values the host's parameters hold; null when none.
+    const auto loadedBass = [&]() -> const EditorBrowserPreset* {
+        for (const EditorBrowserPreset& preset : basses) {
+            int matched = 0;
+            bool all = true;
+            for (const auto& [title, value] : preset.values)
+                if (const auto found = byTitle.find(title); found != byTitle.end()) {
+                    ++matched;
+                    all = all && std::abs(found->second->getValue() - value) < 1e-4;
+                }
+            if (all && matched > 5)
+                return &preset;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(loadedBass(), nullptr) << "the editor opened on a bass already";
+
+    // The BROWSER tab: the fourth of the header's tabs.
+    Click(display, window, 176 + 3 * 75 + 35, 7 + 12);
+    run(500);
+    Click(display, window, kEditorBrowserSearchX, kEditorBrowserSearchY);
+    run(200);
+    TypeText(display, window, kEditorBrowserSearchX, kEditorBrowserSearchY, "bass");
+    run(700);
+    Click(display, window, kEditorBrowserTypeChipX, kEditorBrowserTypeChipY);
+    run(500);
+    Click(display, window, kEditorBrowserRowX, kEditorBrowserRowY);
+    const EditorBrowserPreset* loaded = nullptr;
+    for (int wait = 0; wait < 40 && loaded == nullptr; ++wait) {
+        run(100);
+        loaded = loadedBass();
+    }
+    const Snapshot picture = Capture(display, window, editor->getWidth(), editor->getHeight());
+    XCloseDisplay(display);
+    EXPECT_TRUE(WriteScreenshot(picture, "browser-juce-host.png"));
+    EXPECT_NE(loaded, nullptr) << "the host's parameters hold no bass preset's values";
+    editor.reset();
+    run(50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorBrowser, ::testing::Values(100, 200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "At" + std::to_string(info.param);
+                         });
+
+} // namespace
