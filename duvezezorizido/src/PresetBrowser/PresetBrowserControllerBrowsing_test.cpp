@@ -4,12 +4,10 @@
 
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
-#include "duvezezorizido/src/Json/TagFile.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/ActiveFilterList.h"
-#include "duvezezorizido/src/PresetBrowser/BuiltInTags.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
@@ -80,11 +78,7 @@ protected:
         juce::MessageManager::getInstance();
         presets.SetBrowserController(browser);
         browser->SetModel(&model);
-        // The built-in tags with their files.
-        for (const JsonData::Tag& builtIn : BuiltInTags()) {
-            TagFile tag(builtIn.name, *browser);
-            TagFile::SerializeJsonFile(tag.path, tag.data);
-        }
+        browser->InitTags();
         model.AddTag(kBrowsingQuotedTag, kBrowsingQuotedTag, 7, true, "123456");
         model.AddTag(kBrowsingNearTag, kBrowsingNearTag, 8, true, "654321");
         for (const BrowsingFixturePreset& fixture : kBrowsingPresets) {
