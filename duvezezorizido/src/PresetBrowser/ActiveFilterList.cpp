@@ -114,8 +114,11 @@ void ActiveFilterList::Remove(size_t index, bool notify)
     }
     if (index >= filters.size() || filters[index].value != value || filters[index].category != category)
         return;
-    if (filters.size() == 1)
+    if (filters.size() == 1) {
+        // The last filter gone, a subtype node has nothing left to narrow.
+        owner.LeaveSubtypeBrowseNode();
         filters.clear();
+    }
     else
         filters.erase(filters.begin() + static_cast<std::ptrdiff_t>(index));
 }

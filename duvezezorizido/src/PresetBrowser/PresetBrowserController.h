@@ -396,6 +396,87 @@ public:
     // UpdatePresetList refills its rows, SetFavorite marks its row.
     PresetBrowser* presetBrowserView = nullptr;
 
+    // Browsing (PresetBrowserControllerBrowsing.cpp): the browse mode, the browse node, the
+    // "My Favorites" and "My Playlists" sections of the filter menu, and the keys the preset list passes on.
+    // One node of the browsing tree; the tree holds instrument, type, subtype, characteristic,
+    // bank and artist levels.
+    struct BrowseNode
+    {
+        enum class Kind
+        {
+            Instrument,
+            Type,
+            Subtype,
+            Characteristic,
+            Bank,
+            Artist,
+        };
+        Kind kind = Kind::Instrument;
+        std::string name;
+        std::shared_ptr<const BrowseNode> parent; // null at the top
+    };
+    static std::shared_ptr<const BrowseNode> MakeBrowseNode(BrowseNode::Kind kind, const std::string& name,
+                                                            std::shared_ptr<const BrowseNode> parent);
+    // Null when the browser is at no node.
+    std::shared_ptr<const BrowseNode> currentBrowseNode;
+    // A subtype node gives way to its parent; other nodes stay. True when it moved.
+    bool LeaveSubtypeBrowseNode();
+
+    // One section of the filter menu: its entries are set by the controller, the one
+    // selected entry is the section's current entry, and a choice goes to the owner's
+    // ChooseFavoritesEntry or ChoosePlaylistEntry.
+    class BrowseSectionController : public SmartFilledController
+    {
+    public:
+        using SmartFilledController::SmartFilledController;
+        // The entries in order; the current entry stays when it is still listed.
+        void SetEntries(const std::vector<std::string>& names);
+        // The entry shown current, empty for none; nobody is told.
+        void SetCurrentEntry(const std::string& name);
+        std::string GetCurrentEntry() const { return selected.empty() ? std::string() : *selected.begin(); }
+        // A view chose (or clicked the current entry again, which keeps it).
+        void NotifyController() override;
+
+    private:
+        std::string mCurrent;
+    };
+    static constexpr const char* kLikedSoundsEntry = "Liked Sounds";
+    BrowseSectionController mFavoritesSection{this};
+    BrowseSectionController mPlaylistsSection{this};
+    BrowseSectionController& GetFavoritesController() { return mFavoritesSection; }
+    BrowseSectionController& GetPlaylistsFilterController() { return mPlaylistsSection; }
+
+    // The browse mode: kAllPresetsCategory, kLikedPresetsCategory, or 2 for the presets of the
+    // tags list's selected tag. A different mode is stored (refresh as SetCurrentFilterCategory)
+    // and the preset query runs again.
+    void SetBrowserMode(int32_t mode, bool refresh);
+    int32_t GetBrowserMode() const { return mCurrentFilterCategory; }
+    // Makes the tag (by name) the tags list's selected tag and lists its presets, querying
+    // again when the tag mode was on already.
+    void ShowTagPresets(const std::string& tagName);
+    // The condition of the browse mode on Preset_Id pi (the tag name bound); none in mode 0.
+    void AppendBrowseModeCondition(std::vector<std::string>& conditions, SqlParameters& parameters) const;
+
+    // "My Favorites": "Liked Sounds", then the display name of every tag the tags list model lists.
+    void UpdateFavoritesFilters();
+    // "My Playlists": the playlist controller's playlist names; empty when there are none.
+    void UpdatePlaylistFilter();
+    // "Liked Sounds" shows the liked presets; a tag's display name shows its presets.
+    void ChooseFavoritesEntry(const std::string& displayName);
+    // Opens the playlist through the playlist controller.
+    void ChoosePlaylistEntry(const std::string& name);
+    // The tags list highlights the current favourites tag (none otherwise); the playlists menu
+    // the current playlist entry's index (-1 otherwise).
+    void UpdateBrowseHighlights();
+    // Binds the optional views "List Favorites Filter" and "List Playlists Filter" and fills them.
+    void BindBrowseSections();
+
+    // True while the playlist controller's current playlist is shown (announced).
+    bool IsPlaylistViewShown() const;
+    // The preset list's keys come here first (juce::KeyPress codes): in the playlist view Up and
+    // Down move the cued playlist row. True when the key was used.
+    bool HandleKey(int keyCode);
+
 private:
     std::string mDatabasePath;
     IPresetManager& mPresetManager;

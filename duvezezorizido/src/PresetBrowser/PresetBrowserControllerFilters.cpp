@@ -134,8 +134,7 @@ PresetBrowserController::BrowserConditions PresetBrowserController::BuildBrowser
         built.conditions.push_back(condition);
     for (SqlParameter& parameter : BuildSearchParameters(search))
         built.parameters.push_back(std::move(parameter));
-    if (mCurrentFilterCategory == kLikedPresetsCategory)
-        built.conditions.emplace_back("(pi.favorite = 1)");
+    AppendBrowseModeCondition(built.conditions, built.parameters);
     built.conditions.push_back(kPresetBrowserFiltersHidden);
     built.parameters.emplace_back(kFeaturedInstrumentParameter, SqlValue(int64_t(kOwnInstrumentId)));
     return built;
@@ -353,6 +352,7 @@ void PresetBrowserController::BindFilterWidgets()
     if (SimpleFilledComponent* view = mDesignersController.GetMainView())
         view->Fill(mDesignersController.GetItems(), false, true);
     mBanksController.SetMainView(find("Home Banks Filter"));
+    BindBrowseSections();
 }
 
 void PresetBrowserController::NotifyFilterPopupMode(bool stayOpen)

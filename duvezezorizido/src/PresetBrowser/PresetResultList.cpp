@@ -433,6 +433,10 @@ bool PresetsResultList::keyPressed(const juce::KeyPress& key)
 {
     const juce::ModifierKeys mods = key.getModifiers();
     const int code = key.getKeyCode();
+    // The browser takes the keys it uses first (the playlist view's cue moves).
+    if (PresetBrowserController* browser = controller ? controller->GetBrowserController() : nullptr;
+        browser != nullptr && browser->HandleKey(code))
+        return true;
     if (code == juce::KeyPress::escapeKey && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown()) {
         escapePressed();
         return ResultList::keyPressed(key);

@@ -229,9 +229,9 @@ void TagsListComponent::SelectItem(int index)
         ToggleRow(static_cast<size_t>(index));
         return;
     }
-    model.GetController().SetCurrentFilterCategory(TagsListModel::kTagBrowseMode, true);
     FocusItem(index);
-    model.selectedTag = rows[static_cast<size_t>(index)].name;
+    // The tag is selected before its presets are queried; another tag re-runs the query.
+    model.GetController().ShowTagPresets(rows[static_cast<size_t>(index)].name);
     PostSelectionRefresh();
 }
 

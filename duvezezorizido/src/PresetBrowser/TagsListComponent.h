@@ -58,6 +58,7 @@ public:
     void Refresh(bool rebuild);
     // The highlight that mirrors the browser's favourites filter; none clears it.
     void SetHighlight(std::optional<size_t> index);
+    std::optional<size_t> GetHighlight() const { return highlight; }
     // -1 is the Liked entry; false when there is no such item.
     bool FocusItem(int index);
     void SetLikedEntry(Button* entry);

@@ -75,6 +75,7 @@ bool TagsListModel::AddPresetsToTag(const std::vector<std::string>& paths, const
     if (!wasShown && tag.data.show_in_menu) {
         Refresh();
         PostListRefresh(true);
+        controller.UpdateFavoritesFilters();
     }
     RefreshTagResults();
     return written;
@@ -136,6 +137,7 @@ bool TagsListModel::RenameTag(const TagRow& row, const std::string& oldName, con
     }
     Refresh();
     PostListRefresh(true);
+    controller.UpdateFavoritesFilters();
     return true;
 }
 
@@ -160,6 +162,7 @@ bool TagsListModel::ToggleEditMode()
     editMode = !editMode;
     Refresh();
     PostListRefresh(true);
+    controller.UpdateFavoritesFilters();
     return editMode;
 }
 

@@ -160,6 +160,9 @@ void PlaylistController::RefreshPlaylists()
 {
     IPlaylistController::RefreshPlaylists();
     RefreshHardwareView();
+    // At once, on the calling thread: the browser's "My Playlists" section follows the names.
+    if (browser != nullptr)
+        browser->UpdatePlaylistFilter();
 }
 
 void PlaylistController::OpenPlaylistByName(const std::string& name)
