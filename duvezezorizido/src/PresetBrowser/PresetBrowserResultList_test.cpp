@@ -580,9 +580,12 @@ TEST_F(PresetBrowserResultListMenuTest, ATagMenuEntryOrDeleteInATagViewTogglesTh
     browser->GetTagsListModel().selectedTag.clear();
 }
 
-// The menu tests with the editor's popups beside the list.
+// The menu tests with the editor's popups beside the list; the fixture's
+// presets lie where the browser keeps user banks.
 struct PresetBrowserResultListCopyTest : PresetBrowserResultListMenuTest
 {
+    PresetBrowserResultListCopyTest() { browser->SetBankRoot(root.string()); }
+
     PresetBrowserResultList& BuiltWithPopups()
     {
         tree = std::make_unique<guitest::Tree>(playlistwidgettest::kPlaylistWidgetPopupsXml + PresetBrowserResultListXml(),
@@ -616,27 +619,23 @@ struct PresetBrowserResultListCopyTest : PresetBrowserResultListMenuTest
 
 TEST_F(PresetBrowserResultListCopyTest, TheCopyToBankSubmenuListsTheUserBanksThenNewBank)
 {
+    model.GetOrAddPackKey("Factory", true);
     const struct
     {
         const char* banks;
-        std::vector<const char*> factory;
-        std::vector<const char*> user;
+        int mineFactory;
+        const char* addedUserBank;
         std::vector<std::string> entries;
     } rows[] = {
-        {"no user bank", {"Mine", "Factory"}, {}, {"+ New Bank"}},
-        {"two user banks", {"Factory"}, {"Mine", "Other"}, {"Mine", "Other", "+ New Bank"}},
+        {"no user bank", 1, nullptr, {"+ New Bank"}},
+        {"two user banks", 0, "Other", {"Mine", "Other", "+ New Bank"}},
     };
     PresetBrowserResultList& list = BuiltWithPopups();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.banks);
-        for (const char* bank : row.factory) {
-            model.GetOrAddPackKey(bank, true);
-            model.GetDatabase().Execute("UPDATE Packs SET factory = 1 WHERE name = ?", {std::string(bank)});
-        }
-        for (const char* bank : row.user) {
-            model.GetOrAddPackKey(bank, false);
-            model.GetDatabase().Execute("UPDATE Packs SET factory = 0 WHERE name = ?", {std::string(bank)});
-        }
+        model.GetDatabase().Execute("UPDATE Packs SET factory = ? WHERE name = 'Mine'", {row.mineFactory});
+        if (row.addedUserBank != nullptr)
+            model.GetOrAddPackKey(row.addedUserBank, false);
         list.ShowContextMenu(ClickAt(list, 1, 150, true));
         EXPECT_EQ(CopyEntries(), row.entries);
     }
