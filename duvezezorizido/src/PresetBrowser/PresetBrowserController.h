@@ -19,8 +19,10 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class BrowserToolbarPreset;
+class IMessagePopup;
 class IPlaylistController;
 class IPresetManager;
+class PopupsHelper;
 class PresetBrowser;
 class PresetBrowserModel;
 class PresetCataloguePopulation;
@@ -476,6 +478,60 @@ public:
     // The preset list's keys come here first (juce::KeyPress codes): in the playlist view Up and
     // Down move the cued playlist row. True when the key was used.
     bool HandleKey(int keyCode);
+
+    // ---- Row menu sections and notices (PresetBrowserControllerCopyToBank.cpp, PresetBrowserControllerNotices.cpp) ----
+    // An entry of a row menu section: a separator when text is empty; with
+    // subItems a submenu. The action runs on the message thread once chosen.
+    struct PresetMenuItem
+    {
+        std::string text;
+        bool enabled = true;
+        std::function<void()> action;
+        std::vector<PresetMenuItem> subItems;
+    };
+    struct PresetMenuSection
+    {
+        std::string name;
+        std::vector<PresetMenuItem> items;
+    };
+    static constexpr const char* kCopyToBankMenuName = "Copy To Bank";
+    static constexpr const char* kNewBankItem = "+ New Bank";
+    // "Copy To Bank": one entry per user bank, then "+ New Bank", which asks
+    // the name in the popups' text input. The entries copy paths (the clicked
+    // result row's file when paths is empty); a refusal shows in the popups'
+    // message popup (logged without one). popups may be null.
+    PresetMenuSection BuildCopyToBankMenu(int32_t clickedRow, const std::vector<std::string>& paths,
+                                          PopupsHelper* popups);
+    // Further sections for the presets and whether a separator goes before
+    // them; this browser adds none.
+    virtual std::vector<PresetMenuSection> BuildPresetMenuSections(const std::vector<std::string>& paths,
+                                                                   PopupsHelper* popups, bool& separatorBefore);
+    // The user banks ("SELECT name FROM Packs WHERE factory = 0").
+    std::vector<std::string> GetUserBankNames();
+    // Copies the preset files into the user bank (created when new) and
+    // registers the copies. Refuses a bad bank name, an unreadable file and a
+    // copy whose file exists already (or that two presets would share):
+    // then nothing is written, false with the reason in error.
+    bool CopyPresetsToBank(const std::vector<std::string>& paths, const std::string& bank, std::string& error);
+    // Asks the new bank's name in the popups' text input, then copies there;
+    // a bad or existing name is refused and the popup stays open.
+    void AskNewBankAndCopy(const std::vector<std::string>& paths, PopupsHelper* popups);
+
+    static constexpr const char* kMissingFilesMessage =
+        "Some files are missing\nSoftware can be used but you might miss some content.";
+    static constexpr const char* kReinstallButton = "Reinstall";
+    // The preset manager's browser shows the missing-files notice. Throws
+    // std::runtime_error "The preset Browser Controller hasn't been created
+    // yet" without a browser controller.
+    static void MissingFilesNotice(IPresetManager& presetManager);
+    // The notice in the browser's message popup: the message and "Reinstall",
+    // which closes it (the files come back through the product's installer);
+    // false, logged, without a popup.
+    bool ShowMissingFilesNotice();
+    // The browser's message popup: set here, else the attached view's result
+    // list's, else the toolbar's; null without any.
+    IMessagePopup* GetMessagePopup() const;
+    IMessagePopup* messagePopup = nullptr; // not owned
 
 private:
     std::string mDatabasePath;

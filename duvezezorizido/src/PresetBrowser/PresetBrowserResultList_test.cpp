@@ -11,6 +11,10 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/UserPresets/PlaylistWidgetFixture_test.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
+#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
@@ -424,7 +428,7 @@ TEST_F(PresetBrowserResultListMenuTest, TheRowMenuOffersDeleteTagsAndPlaylists)
     std::vector<std::string> expected = {"Delete Preset", "Tags..."};
     for (const TagMenuEntry& tag : Tags())
         expected.push_back(tag.displayName + (tag.name == third ? "*" : ""));
-    for (const char* text : {"Add To Playlist", "Gig", "+ New Playlist"})
+    for (const char* text : {"Add To Playlist", "Gig", "+ New Playlist", "Copy To Bank", "Mine", "+ New Bank"})
         expected.push_back(text);
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(ids.at("Tags..."), PresetsResultList::kMenuTagsTitleId);
@@ -574,6 +578,151 @@ TEST_F(PresetBrowserResultListMenuTest, ATagMenuEntryOrDeleteInATagViewTogglesTh
     EXPECT_EQ(std::count(carried.begin(), carried.end(), second.name), 0);
     EXPECT_TRUE(std::filesystem::exists(model.resultRows[2].filePath)) << "the preset itself stays";
     browser->GetTagsListModel().selectedTag.clear();
+}
+
+// The menu tests with the editor's popups beside the list; the fixture's
+// presets lie where the browser keeps user banks.
+struct PresetBrowserResultListCopyTest : PresetBrowserResultListMenuTest
+{
+    PresetBrowserResultListCopyTest() { browser->SetBankRoot(root.string()); }
+
+    PresetBrowserResultList& BuiltWithPopups()
+    {
+        tree = std::make_unique<guitest::Tree>(playlistwidgettest::kPlaylistWidgetPopupsXml + PresetBrowserResultListXml(),
+                                               &manager);
+        PresetBrowserResultList& list = Caught(*tree);
+        list.SetPlaylistMenuEnabled(false);
+        return list;
+    }
+    // The entries of the "Copy To Bank" submenu.
+    std::vector<std::string> CopyEntries()
+    {
+        const auto start = std::find(texts.begin(), texts.end(), "Copy To Bank");
+        return start == texts.end() ? std::vector<std::string>{} : std::vector<std::string>(start + 1, texts.end());
+    }
+    std::filesystem::path UserBank(const std::string& bank)
+    {
+        return browser->GetInstrumentPresetFolder(kOwnInstrumentId) / "User" / bank;
+    }
+    std::vector<std::string> ResultNames()
+    {
+        std::vector<std::string> names;
+        for (const PresetBrowserRow& row : model.resultRows)
+            names.push_back(row.identity.name + "@" + row.identity.bankName);
+        return names;
+    }
+    MessagePopup& Message() { return tree->As<MessagePopup>("MessagePopup"); }
+    TextInputPopup& Input() { return tree->As<TextInputPopup>("TextInputPopup"); }
+
+    std::unique_ptr<guitest::Tree> tree;
+};
+
+TEST_F(PresetBrowserResultListCopyTest, TheCopyToBankSubmenuListsTheUserBanksThenNewBank)
+{
+    model.GetOrAddPackKey("Factory", true);
+    const struct
+    {
+        const char* banks;
+        int mineFactory;
+        const char* addedUserBank;
+        std::vector<std::string> entries;
+    } rows[] = {
+        {"no user bank", 1, nullptr, {"+ New Bank"}},
+        {"two user banks", 0, "Other", {"Mine", "Other", "+ New Bank"}},
+    };
+    PresetBrowserResultList& list = BuiltWithPopups();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.banks);
+        model.GetDatabase().Execute("UPDATE Packs SET factory = ? WHERE name = 'Mine'", {row.mineFactory});
+        if (row.addedUserBank != nullptr)
+            model.GetOrAddPackKey(row.addedUserBank, false);
+        list.ShowContextMenu(ClickAt(list, 1, 150, true));
+        EXPECT_EQ(CopyEntries(), row.entries);
+    }
+}
+
+TEST_F(PresetBrowserResultListCopyTest, ABankEntryCopiesTheSelectionIntoThatBanksFilter)
+{
+    model.GetOrAddPackKey("Other", false);
+    PresetBrowserResultList& list = BuiltWithPopups();
+    list.SetSelection({0, 1}, false);
+    choice = "Other";
+    list.ShowContextMenu(ClickAt(list, 1, 150, true));
+    for (const char* name : {"Alpha", "Bravo"}) {
+        SCOPED_TRACE(name);
+        PresetData copy;
+        ASSERT_TRUE(PresetData::ReadPresetFile(UserBank("Other") / name, copy, 0));
+        EXPECT_EQ(copy.id.bankName, "Other");
+        EXPECT_FALSE(copy.id.factory);
+    }
+    EXPECT_FALSE(std::filesystem::exists(UserBank("Other") / "Charlie"));
+    EXPECT_TRUE(std::filesystem::exists(paths[0])) << "the originals stay";
+    browser->GetBanksController().SetSelectedItems({"Other"}, true);
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"Alpha@Other", "Bravo@Other"}));
+    EXPECT_FALSE(Message().IsOpen());
+}
+
+TEST_F(PresetBrowserResultListCopyTest, ACopyOntoAnExistingPresetIsRefusedAndNothingIsOverwritten)
+{
+    model.GetOrAddPackKey("Other", false);
+    ASSERT_TRUE(PresetData::WritePresetFile(UserBank("Other") / "Bravo", PresetData()));
+    const auto before = std::filesystem::last_write_time(UserBank("Other") / "Bravo");
+    PresetBrowserResultList& list = BuiltWithPopups();
+    const struct
+    {
+        const char* bank;
+        std::vector<int> selected;
+    } rows[] = {
+        {"Mine", {0}},       // its own file
+        {"Other", {0, 1}},   // Bravo is there: Alpha is not copied either
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bank);
+        list.SetSelection(row.selected, false);
+        choice = row.bank;
+        list.ShowContextMenu(ClickAt(list, row.selected.back(), 150, true));
+        EXPECT_TRUE(Message().IsOpen());
+        EXPECT_NE(Message().GetMessage().find("already holds a preset named"), std::string::npos);
+        Message().Close();
+    }
+    EXPECT_FALSE(std::filesystem::exists(UserBank("Other") / "Alpha"));
+    EXPECT_EQ(std::filesystem::last_write_time(UserBank("Other") / "Bravo"), before);
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Preset_Id"), 3);
+}
+
+TEST_F(PresetBrowserResultListCopyTest, NewBankAsksTheNameAndRefusesBadOrExistingNames)
+{
+    PresetBrowserResultList& list = BuiltWithPopups();
+    list.SetSelection({2}, false);
+    choice = "+ New Bank";
+    list.ShowContextMenu(ClickAt(list, 2, 150, true));
+    ASSERT_TRUE(Input().IsOpen());
+    EXPECT_EQ(Input().GetTitle(), "New Bank");
+    const struct
+    {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"", "Bank name cannot be empty."},
+        {"a/b", "This Bank name is not allowed."},
+        {"..", "Bank name cannot start or end with a dot."},
+        {"Factory", "This Bank name is not allowed."},
+        {"Mine", "Bank already exists."},
+        {"MINE", "Bank already exists."},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.typed);
+        Input().GetTextBox()->SetTextBoxText(row.typed);
+        EXPECT_FALSE(Input().Confirm());
+        EXPECT_EQ(Message().GetMessage(), row.message);
+        Message().Close();
+    }
+    EXPECT_FALSE(std::filesystem::exists(UserBank("a")));
+    EXPECT_FALSE(std::filesystem::exists(UserBank("Mine") / "Charlie 2"));
+    Input().GetTextBox()->SetTextBoxText("Fresh");
+    EXPECT_TRUE(Input().Confirm());
+    EXPECT_TRUE(std::filesystem::exists(UserBank("Fresh") / "Charlie"));
+    EXPECT_EQ(browser->GetUserBankNames(), (std::vector<std::string>{"Mine", "Fresh"}));
 }
 
 class PresetBrowserResultListDragProbe : public PresetBrowserResultList

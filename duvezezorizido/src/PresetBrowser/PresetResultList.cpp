@@ -58,6 +58,50 @@ std::vector<ResultListColumn> PresetsResultListColumns(int mode)
 constexpr int kPresetsResultListDeleteId = 100000;
 constexpr int kPresetsResultListNewPlaylistId = 100001;
 constexpr int kPresetsResultListFirstPlaylistId = 100100;
+constexpr int kPresetsResultListFirstSectionId = 200000;
+
+using PresetsResultListMenuItem = PresetBrowserController::PresetMenuItem;
+
+// Whether an entry can be chosen, directly or inside its submenus.
+bool PresetsResultListHasEnabledItem(const std::vector<PresetsResultListMenuItem>& items)
+{
+    for (const PresetsResultListMenuItem& item : items) {
+        if (item.text.empty() || !item.enabled)
+            continue;
+        if (item.subItems.empty() || PresetsResultListHasEnabledItem(item.subItems))
+            return true;
+    }
+    return false;
+}
+
+// The entries as menu items with ids from nextId; each id's action.
+juce::PopupMenu PresetsResultListSectionMenu(const std::vector<PresetsResultListMenuItem>& items, int& nextId,
+                                             std::map<int, std::function<void()>>& actions)
+{
+    juce::PopupMenu menu;
+    for (const PresetsResultListMenuItem& item : items) {
+        const juce::String text = juce::String::fromUTF8(item.text.c_str());
+        if (item.text.empty()) {
+            menu.addSeparator();
+        } else if (!item.subItems.empty()) {
+            menu.addSubMenu(text, PresetsResultListSectionMenu(item.subItems, nextId, actions), item.enabled);
+        } else {
+            const int id = nextId++;
+            menu.addItem(id, text, item.enabled);
+            if (item.action)
+                actions[id] = item.action;
+        }
+    }
+    return menu;
+}
+
+void PresetsResultListAddSection(juce::PopupMenu& menu, const PresetBrowserController::PresetMenuSection& section,
+                                 int& nextId, std::map<int, std::function<void()>>& actions)
+{
+    if (PresetsResultListHasEnabledItem(section.items))
+        menu.addSubMenu(juce::String::fromUTF8(section.name.c_str()),
+                        PresetsResultListSectionMenu(section.items, nextId, actions));
+}
 
 int PresetsResultListShowMenu(const juce::PopupMenu& menu, juce::Component& list)
 {
@@ -353,6 +397,19 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& e)
         actions[kPresetsResultListNewPlaylistId] = [this] { createNewPlaylist(); };
         menu.addSubMenu("Add To Playlist", playlists);
     }
+    // 6. The browser's "Copy To Bank".
+    int nextSectionId = kPresetsResultListFirstSectionId;
+    PresetsResultListAddSection(menu, browser->BuildCopyToBankMenu(clicked, paths, this), nextSectionId, actions);
+    // 7. The browser's further sections, by name.
+    bool separatorBefore = false;
+    std::vector<PresetBrowserController::PresetMenuSection> sections =
+        browser->BuildPresetMenuSections(paths, this, separatorBefore);
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const auto& a, const auto& b) { return a.name < b.name; });
+    if (separatorBefore)
+        menu.addSeparator();
+    for (const PresetBrowserController::PresetMenuSection& section : sections)
+        PresetsResultListAddSection(menu, section, nextSectionId, actions);
     // 8. The chosen entry's action.
     // The menu's loop may outlive the list.
     const juce::Component::SafePointer<PresetsResultList> self(this);

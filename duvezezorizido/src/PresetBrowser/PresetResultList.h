@@ -102,7 +102,8 @@ public:
     // Sets the rows' liked marks and tells the preset listeners.
     virtual void SetLiked(const std::vector<int>& rows, bool liked);
     // The row menu of the clicked row, or of the selection when it holds
-    // two or more rows: "Delete Preset", the tags, "Add To Playlist".
+    // two or more rows: "Delete Preset", the tags, "Add To Playlist", the
+    // browser's "Copy To Bank" and its further sections.
     virtual void ShowContextMenu(const juce::MouseEvent& e);
 
     // Adds the presets to the tag when the tag set lacks it, else removes

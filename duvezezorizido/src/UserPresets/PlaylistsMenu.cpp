@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDragSource.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
@@ -562,7 +563,9 @@ void PlaylistsMenu::itemDropped(const SourceDetails& details)
         const std::string name = model->GetPlaylist(dropHoverIndex).name;
         PlaylistDetailComponent* entry = GetEntry(dropHoverIndex);
         const std::string description = details.description.toString().toStdString();
-        if (description == kEditorDragDescription && !model->IsFixedLayout()) {
+        // Rows of the playlist editor come as its copied rows; the description alone is not enough.
+        const bool fromEditor = dynamic_cast<PlaylistComponent*>(dragSource.getComponent()) != nullptr;
+        if (fromEditor && description == kEditorDragDescription && !model->IsFixedLayout()) {
             std::vector<Playlists::Song> songs;
             model->GetSongs(name, songs);
             std::string error;

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/UserPresets/PlaylistsMenu.h"
 
+#include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistWidgetFixture_test.h"
 
@@ -396,16 +397,29 @@ TEST_F(PlaylistsMenuTest, HoveringPresetsOpensThePlaylistAndADropAddsThem)
     ExpectInStep("Studio");
 }
 
-TEST_F(PlaylistsMenuTest, EditorRowsDroppedOnAPlaylistWithoutSongsGetASong)
+TEST_F(PlaylistsMenuTest, OnlyThePlaylistEditorsRowsDroppedOnAPlaylistWithoutSongsGetASong)
 {
-    FakePresetDragSource source;
-    source.presets = {Dragged("Alpha")};
+    PlaylistComponent editor("Editor", *playlists);
+    FakePresetDragSource foreign;
+    foreign.presets = {Dragged("Alpha")};
+    const struct
+    {
+        const char* source;
+        juce::Component* component;
+        std::vector<std::string> contents;
+    } rows[] = {
+        {"another widget with the editor's description", &foreign, {}},
+        {"the playlist editor", &editor, {"Song 1:"}},
+    };
     using Details = juce::DragAndDropTarget::SourceDetails;
-    Menu().itemDragMove(Details(PlaylistsMenu::kEditorDragDescription, &source, {5, 50}));
-    Menu().itemDropped(Details(PlaylistsMenu::kEditorDragDescription, &source, {5, 50}));
-    Pump();
-    EXPECT_EQ(Contents("Gig"), (std::vector<std::string>{"Song 1:"}));
-    EXPECT_EQ(source.reads, 0) << "the rows come from the model's copied rows";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        Menu().itemDragMove(Details(PlaylistsMenu::kEditorDragDescription, row.component, {5, 50}));
+        Menu().itemDropped(Details(PlaylistsMenu::kEditorDragDescription, row.component, {5, 50}));
+        Pump();
+        EXPECT_EQ(Contents("Gig"), row.contents);
+    }
+    EXPECT_EQ(foreign.reads, 0) << "the rows come from the model's copied rows";
 }
 
 TEST_F(PlaylistsMenuTest, WithoutModelTheMenuIsEmptyAndItsSlotsDoNothing)

@@ -280,7 +280,7 @@ void RegisterCommonWidgets()
     registry.Register({"highlightcontainer"}, CreateWidgetFromNode<HighlightContainer>);
     registry.Register({"highlightmenu"}, CreateWidgetFromNode<HighlightMenu>);
     registry.Register({"smartfilledbanklist"}, CreateWidgetFromName<SmartFilledBankList>);
-    registry.Register({"smartfilledbankimage"}, CreateWidgetFromName<SmartFilledBankImage>);
+    registry.Register({"smartfilledbankimage"}, CreateWidgetFromNode<SmartFilledBankImage>);
     registry.Register({"simplefilledcomponent"}, CreateWidgetFromNode<SimpleFilledComponent>);
     registry.Register({"smartfilledcomponent"}, CreateWidgetFromNode<SmartFilledComponent>);
     registry.Register({"smartfilledwithimage"}, CreateWidgetFromNode<SmartFilledWithImage>);

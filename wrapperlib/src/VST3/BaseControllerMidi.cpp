@@ -92,7 +92,19 @@ public:
     {
         controller.mDeferredTasks.push_back([task = std::move(task)](BaseController&) { task(); });
     }
-    void ShowMissingFilesNotice() override { CLog::Log("midi", 2, "The controller port-sharing library is missing."); }
+    // The browser tells the user; before it exists the notice is only logged.
+    void ShowMissingFilesNotice() override
+    {
+        CLog::Log("midi", 2, "The controller port-sharing library is missing.");
+        PresetManager* presetManager = controller.GetPresetManager();
+        if (presetManager == nullptr)
+            return;
+        try {
+            DuveZezorizIdo::PresetBrowserController::MissingFilesNotice(*presetManager);
+        } catch (const std::exception& error) {
+            CLog::Log("midi", 3, error.what());
+        }
+    }
     void OnControllerLeaving() override {}
     void OnControllerSelected(const ControllerDefinition& /*definition*/) override
     {

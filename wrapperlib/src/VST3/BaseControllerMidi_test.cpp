@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Midi/IOutputMidiCore.h"
 #include "wrapperlib/src/Midi/MidiAssignmentRecord.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
@@ -12,6 +13,9 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/PresetManager.h"
+
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -45,6 +49,7 @@ public:
     }
     void SetMainInstrument(uint32_t instrument) { mSlotRecords[0].mInstrumentId = instrument; }
     void ResetPresetManagerForTest() { mPresetManager.reset(); }
+    std::unique_ptr<IOutputMidiCore> MakeCoreForTest() { return MakeOutputMidiCore(*this); }
 
     void SetMpe(bool enabled, int32_t master, int32_t members)
     {
@@ -244,6 +249,31 @@ TEST_F(BaseControllerMidi, ProgramChangesRecordTheirUsageEventWithAPresetManager
     EXPECT_EQ(controller->events, std::vector<std::string>{"Preset/CC Program Change/1"});
     EXPECT_FALSE(controller->HandleProgramChangeParam(static_cast<int32_t>(first) + 2, 0.5f, 4));
     EXPECT_EQ(controller->events.size(), 1u);
+}
+
+TEST_F(BaseControllerMidi, TheMissingFilesNoticeShowsInTheBrowsersMessagePopupOnceThereIsOne)
+{
+    namespace Dz = Vellmar::DuveZezorizIdo;
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path);
+    const std::unique_ptr<IOutputMidiCore> core = controller->MakeCoreForTest();
+    controller->ResetPresetManagerForTest();
+    EXPECT_NO_THROW(core->ShowMissingFilesNotice()) << "no preset manager";
+    controller->CreatePresetManager();
+    PresetManager& presets = *controller->GetPresetManager();
+    presets.SetBrowserController(nullptr);
+    EXPECT_NO_THROW(core->ShowMissingFilesNotice()) << "no browser controller: logged, not thrown";
+
+    auto browser = std::make_shared<Dz::PresetBrowserController>(folder / "db.db3", presets, std::vector<std::string>{});
+    presets.SetBrowserController(browser);
+    Dz::MessagePopup popup;
+    browser->messagePopup = &popup;
+    core->ShowMissingFilesNotice();
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_EQ(popup.GetMessage(), Dz::PresetBrowserController::kMissingFilesMessage);
+    EXPECT_EQ(popup.GetButton(0).text, "Reinstall");
+    presets.SetBrowserController(nullptr);
 }
 
 // The maker's multi-instrument hosts (instruments 1, 50 and 60) keep a

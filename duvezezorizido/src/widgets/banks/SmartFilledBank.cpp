@@ -43,6 +43,12 @@ PresetBrowserController* SmartFilledBankBrowser(SimpleFilledComponent& bank)
 template <typename Base>
 ISmartFilledBank<Base>::ISmartFilledBank(const std::string& name) : Base(name)
 {
+    InitIcons();
+}
+
+template <typename Base>
+void ISmartFilledBank<Base>::InitIcons()
+{
     SmartFilledBankSetIcon(mDeleteIcon, kBankDeleteGlyph);
     SmartFilledBankSetIcon(mRenameIcon, kBankRenameGlyph);
     SmartFilledBankSetIcon(mExportIcon, kBankExportGlyph);
@@ -267,6 +273,14 @@ void SmartFilledBankList::OnBankImageChanged(const std::string&)
 {
     if (SmartFilledController* controller = GetFilterController())
         controller->UpdateViews();
+}
+
+std::unique_ptr<SmartComponent> SmartFilledBankImage::Create(const xml_tools::Node* node, const std::string& name,
+                                                            DeclarativeUI::SShared& shared)
+{
+    FilledComponentAttributes attributes;
+    GetFilledAttribute(attributes, node, shared);
+    return std::make_unique<SmartFilledBankImage>(name, attributes, ReadImageLayout(node, shared));
 }
 
 std::unique_ptr<juce::AccessibilityHandler> SmartFilledBankImage::createAccessibilityHandler()

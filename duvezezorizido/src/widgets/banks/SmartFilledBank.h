@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -28,6 +29,13 @@ public:
     static constexpr const char* kRefusalTitle = "Operation canceled";
 
     explicit ISmartFilledBank(const std::string& name);
+    // The base made with its own further arguments (attributes, layout).
+    template <typename... BaseArguments>
+    ISmartFilledBank(const std::string& name, BaseArguments&&... arguments)
+        : Base(name, std::forward<BaseArguments>(arguments)...)
+    {
+        InitIcons();
+    }
 
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
 
@@ -56,6 +64,7 @@ public:
     void SetDeferrer(Deferrer deferrer) { mDeferrer = std::move(deferrer); }
 
 private:
+    void InitIcons();
     juce::PopupMenu BuildMenu(const std::string& name);
     std::unique_ptr<juce::Drawable> IconFor(juce::juce_wchar glyph) const;
     void ImportImage(const std::string& name, const std::string& path);
@@ -98,7 +107,17 @@ public:
         }
     };
 
+    // The filled attributes and the picture layout, read as
+    // SmartFilledWithImage reads them.
+    static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
+                                                  DeclarativeUI::SShared& shared);
+
     explicit SmartFilledBankImage(const std::string& name) : ISmartFilledBank(name) {}
+    SmartFilledBankImage(const std::string& name, const FilledComponentAttributes& attributes,
+                         const ImageLayout& layout)
+        : ISmartFilledBank(name, attributes, layout)
+    {
+    }
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     // The picture, then the bank hint.

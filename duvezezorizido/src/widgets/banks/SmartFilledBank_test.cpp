@@ -36,7 +36,7 @@ const std::string kSmartFilledBankXml =
     R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/>)"
     "</textinputpopup>"
     R"(<smartfilledbanklist title="Banks" x="0" y="0" w="200" h="100"/>)"
-    R"(<smartfilledbankimage title="BankPics" x="0" y="100" w="200" h="100"/>)";
+    R"(<smartfilledbankimage title="BankPics" x="0" y="100" w="200" h="100" item-h="20"/>)";
 
 juce::MouseEvent SmartFilledBankClick(juce::Component& widget, bool right)
 {
@@ -262,6 +262,35 @@ TEST_F(SmartFilledBankTest, AnImportedPictureIsStoredAsItsCentredSquare)
     List().SetImageFileChooser([] { return juce::File(); });
     RightClick("Mine", static_cast<int>(BankMenuItem::ImportImage));
     EXPECT_FALSE(std::filesystem::exists(packs + "/Mine.png"));
+}
+
+TEST(SmartFilledBankImageAttributes, ThePictureLayoutAndTheFilledAttributesAreRead)
+{
+    const struct
+    {
+        const char* attributes;
+        int32_t horizontalPadding;
+        int32_t topPadding;
+        int32_t corner;
+    } rows[] = {
+        {"", 15, 15, 0},
+        {R"(image-horizontal-padding="4")", 4, 15, 0},
+        {R"(image-top-padding="7")", 15, 7, 0},
+        {R"(image-corner="6")", 15, 15, 6},
+        {R"(image-horizontal-padding="2" image-top-padding="3" image-corner="9")", 2, 3, 9},
+    };
+    juce::MessageManager::getInstance();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        widgettest::Tree tree(std::string(R"(<smartfilledbankimage title="Pics" x="0" y="0" w="200" h="100" )") +
+                              R"(item-h="40" )" + row.attributes + "/>");
+        ASSERT_EQ(tree.Build(), "");
+        const SmartFilledBankImage& pictures = tree.As<SmartFilledBankImage>("Pics");
+        EXPECT_EQ(pictures.GetImageLayout().horizontalPadding, row.horizontalPadding);
+        EXPECT_EQ(pictures.GetImageLayout().topPadding, row.topPadding);
+        EXPECT_EQ(pictures.GetImageLayout().corner, row.corner);
+        EXPECT_EQ(pictures.GetAttributes().itemH, 40);
+    }
 }
 
 } // namespace
