@@ -47,7 +47,9 @@ OutputMidiManager::OutputMidiManager(std::unique_ptr<IOutputMidiCore> coreLink,
         } catch (const std::exception&) {
             connection.portFactory = std::make_unique<JuceMidiOutputPortFactory>();
             CLog::Log("midi", 4, "singlemidiout.dll not found !");
-            if (core) {
+            // Only a library that is there but unusable means missing files: an
+            // installation without it (every one on this platform) is complete.
+            if (core && SingleMidiOutputPortFactory::IsLibraryInstalled()) {
                 IOutputMidiCore* link = core.get();
                 core->PostDeferredTask([link] { link->ShowMissingFilesNotice(); });
             }

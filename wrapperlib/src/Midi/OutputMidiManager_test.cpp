@@ -122,3 +122,31 @@ TEST(OutputMidiManager, DestroyingWhileTheSenderWaitsEmptiesTheRingsOnce)
     EXPECT_EQ(journal->Messages(), (std::vector<std::vector<uint8_t>>{{0x90, 64, 1}}));
     EXPECT_EQ(journal->closed, 1);
 }
+
+// A core that runs its deferred tasks at once and counts the missing-files notices.
+class OutputMidiManagerNoticeCore : public TestCore
+{
+public:
+    using TestCore::TestCore;
+    void PostDeferredTask(std::function<void()> task) override { task(); }
+    void ShowMissingFilesNotice() override { ++notices; }
+    int notices = 0;
+};
+
+TEST(OutputMidiManager, OnlyAPortSharingLibraryThatIsThereButUnusableShowsTheMissingFilesNotice)
+{
+    // The library is looked up in the working folder too: one folder without it,
+    // one with a file of that name that is no library.
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "an unusable library" : "no library");
+        testsupport::TempFolder folder;
+        if (present)
+            folder.MakeFile("singlemidiout.so", "not a library");
+        testsupport::ScopedWorkingDirectory inFolder(folder.path);
+        TestCoreState state;
+        auto core = std::make_unique<OutputMidiManagerNoticeCore>(state);
+        OutputMidiManagerNoticeCore* link = core.get();
+        OutputMidiManager manager(std::move(core), nullptr);
+        EXPECT_EQ(link->notices, present ? 1 : 0);
+    }
+}

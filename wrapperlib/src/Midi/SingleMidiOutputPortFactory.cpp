@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace Vellmar::WrapperLib {
@@ -84,6 +85,16 @@ SingleMidiOutputPortFactory::SingleMidiOutputPortFactory(PortStateCallback callb
 }
 
 SingleMidiOutputPortFactory::~SingleMidiOutputPortFactory() = default;
+
+bool SingleMidiOutputPortFactory::IsLibraryInstalled()
+{
+    try {
+        std::error_code error;
+        return std::filesystem::is_regular_file(DefaultLibraryPath(), error);
+    } catch (const std::exception&) {
+        return false; // no folder holds it
+    }
+}
 
 std::unique_ptr<IMidiOutputPort> SingleMidiOutputPortFactory::CreatePortByName(const std::string& /*identifier*/)
 {

@@ -51,6 +51,10 @@ public:
     explicit SingleMidiOutputPortFactory(PortStateCallback portStateCallback, const std::string& libraryPath = {});
     ~SingleMidiOutputPortFactory() override;
 
+    // Whether "singlemidiout.so" lies beside the plug-in module. The library is
+    // optional: this platform's installation never ships it.
+    static bool IsLibraryInstalled();
+
     // None, always: the library opens ports by index only.
     std::unique_ptr<IMidiOutputPort> CreatePortByName(const std::string& identifier) override;
     std::unique_ptr<IMidiOutputPort> CreatePortByIndex(int32_t index) override;
