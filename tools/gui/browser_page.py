@@ -39,8 +39,8 @@ CAPTION_ARROW = 18   # the paging arrows in a filter panel's caption
 FILTER_PANELS = [
     ("TYPES", [("List Types Filter", "smartfilledcomponent", 96)]),
     ("SUBTYPES", [("List Subtypes Filter", "smartfilledcomponent", 96)]),
-    ("CHARACTERISTICS", [("List Characteristics Styles Filter", "smartfilledcomponent", 52),
-                         ("List Characteristics Characteristics Filter", "smartfilledcomponent", 52)]),
+    ("CHARACTERISTICS", [("List Characteristics Styles Filter", "smartfilledcomponent", 60),
+                         ("List Characteristics Characteristics Filter", "smartfilledcomponent", 60)]),
     ("BANKS", [("List Packs Filter", "smartfilledcomponent", 50)]),
     ("SOUND DESIGNERS", [("List Designers Filter", "smartfilledcomponent", 50)]),
 ]

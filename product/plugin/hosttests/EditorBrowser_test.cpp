@@ -25,16 +25,17 @@ using namespace std::chrono_literals;
 
 // Places on the page at "100%" (the generator's browser recipes): the search
 // bar, the first chip of the search dialog's type row, the result list's
-// first row.
+// first row. The page starts below the header's two rows.
+constexpr int kEditorBrowserPageTop = 68;
 constexpr int kEditorBrowserSearchX = 252 + 60;
-constexpr int kEditorBrowserSearchY = 40 + 8 + 14;
+constexpr int kEditorBrowserSearchY = kEditorBrowserPageTop + 8 + 14;
 constexpr int kEditorBrowserTypeChipX = 252 + 76 + 12;
-constexpr int kEditorBrowserTypeChipY = 40 + 8 + 28 + 4 + 10;
+constexpr int kEditorBrowserTypeChipY = kEditorBrowserPageTop + 8 + 28 + 4 + 10;
 constexpr int kEditorBrowserRowX = 252 + 8 + 80;
-constexpr int kEditorBrowserRowY = 40 + 8 + 28 + 8 + 38 + 11;
+constexpr int kEditorBrowserRowY = kEditorBrowserPageTop + 8 + 28 + 8 + 38 + 11;
 // Below the search bar: where the dialog opens over the result list.
 constexpr int kEditorBrowserDialogX = 252;
-constexpr int kEditorBrowserDialogY = 40 + 8 + 28;
+constexpr int kEditorBrowserDialogY = kEditorBrowserPageTop + 8 + 28;
 constexpr int kEditorBrowserDialogW = 480;
 constexpr int kEditorBrowserDialogH = 64;
 
@@ -303,8 +304,9 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     };
     ASSERT_EQ(loadedBass(), nullptr) << "the editor opened on a bass already";
 
-    // The BROWSER tab: the fourth of the header's tabs.
-    Click(display, window, 176 + 3 * 75 + 35, 7 + 12);
+    // The BROWSER tab: the fourth of the header's tabs (16 from the left, 110 apart,
+    // 104 by 22, in the header's lower row at 42).
+    Click(display, window, 16 + 3 * 110 + 52, 42 + 11);
     run(500);
     Click(display, window, kEditorBrowserSearchX, kEditorBrowserSearchY);
     run(200);
