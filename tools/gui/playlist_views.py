@@ -133,8 +133,9 @@ def build_live_view(gui, view, actions, w, h):
             h=gui.px(18), text="CHOOSE PLAYLIST", monostable="1", bg_color="TAB", hover_bg_color="KNOB_HOVER",
             rounded_corners_size=gui.px(3), **gui.text_attributes(10, "TEXT"))
     y = gui.PANEL_TITLE_H
+    # Until a playlist plays, the song's line says how to start one.
     gui.sub(panel, "label", title="Live Song Name", x=gui.px(gui.PANEL_PAD), y=gui.px(y), w=gui.px(inner_w),
-            h=gui.px(18), text="", **gui.text_attributes(11, "TEXT_DIM", "l"))
+            h=gui.px(18), text="Choose a playlist to play it live", **gui.text_attributes(11, "TEXT_DIM", "l"))
     gui.sub(panel, "label", title="Live Preset Name", x=gui.px(gui.PANEL_PAD), y=gui.px(y + 18), w=gui.px(inner_w),
             h=gui.px(28), text="", **gui.text_attributes(18, "ACCENT", "l"))
     y += 18 + 28 + 4
