@@ -9,8 +9,10 @@ controller finds its parts by name, so the names below are the code's:
   centre   the search bar ("searchbar") with the active filter chips
            ("Active Filters"), then the result list ("PRL Body") under its
            header ("PRL Header": sorting by column, liked-only, featured-only)
-  right    the "Liked" entry over the tags list ("Tags List"), the preset
-           information panel ("preset-viewer"), the save, save-as and preset
+  right    three switches choosing the view below them: the "Liked" entry
+           over the tags list ("Tags List") and the preset information panel
+           ("preset-viewer"), or the playlists, or the live view
+           (playlist_views.py); under the views the save, save-as and preset
            menu buttons (the toolbar's slots; the menu holds rename, delete,
            import and export) and the file drop zone, which loads a dropped
            preset file
@@ -21,6 +23,7 @@ the save popup ("PresetSavePopup": name, designer, bank, type, comment,
 characteristics). Every length is in 100 % units, written through gui.px;
 every colour is a skin colour constant.
 """
+import playlist_views
 
 # Browser page geometry at 100 %, inside the page (below the header).
 LEFT_X = 8
@@ -30,6 +33,8 @@ RIGHT_W = 244
 SEARCH_H = 28
 HEADER_H = 28        # result list header: column titles
 ROW_H = 22           # result list rows
+TAGS_H = 144         # right column: tags panel, then the preset information
+INFO_H = 268
 FILTER_ITEM_H = 20
 FILTER_PAD = 2
 CAPTION_ARROW = 18   # the paging arrows in a filter panel's caption
@@ -175,11 +180,11 @@ def info_field(gui, parent, owner, suffix, label, y, h=24, multiline=False):
                    **gui.text_attributes(11, "TEXT", "l"), **extra)
 
 
-def build_right_column(gui, browser, actions, right_x, page_h):
+def build_preset_view(gui, view, w):
+    """The tags over the preset information, in the right column's first view."""
     inner_w = RIGHT_W - 2 * gui.PANEL_PAD
-    y = gui.MARGIN
-    tags_h = 176
-    tags = gui.panel(browser, "Browser Tags Panel", "TAGS", right_x, y, RIGHT_W, tags_h)
+    tags_h = TAGS_H
+    tags = gui.panel(view, "Browser Tags Panel", "TAGS", 0, 0, w, tags_h)
     gui.sub(tags, "button", title="Liked", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w),
             h=gui.px(22), text="LIKED", bg_color="RECESS", active_bg_color="ACCENT", active_text_color="RECESS",
             hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(3), **gui.text_attributes(11, "TEXT", "l"))
@@ -188,10 +193,10 @@ def build_right_column(gui, browser, actions, right_x, page_h):
             w=gui.px(inner_w), h=gui.px(tags_h - list_y - gui.PANEL_PAD), item_h=gui.px(20), item_spacing=gui.px(2),
             tag_icon_x=gui.px(inner_w - 18), switch_color="ACCENT", item_active_color="KNOB_HOVER", bg_color="PANEL",
             **gui.text_attributes(11, "TEXT", "l"))
-    y += tags_h + gui.MARGIN
+    y = tags_h + gui.MARGIN
 
-    info_h = 268
-    info = gui.panel(browser, "Browser Info Panel", "PRESET", right_x, y, RIGHT_W, info_h)
+    info_h = INFO_H
+    info = gui.panel(view, "Browser Info Panel", "PRESET", 0, y, w, info_h)
     owner = "Preset Info"
     viewer = gui.sub(info, "preset-viewer", title=owner, x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H),
                      w=gui.px(inner_w), h=gui.px(info_h - gui.PANEL_TITLE_H - gui.PANEL_PAD))
@@ -204,7 +209,16 @@ def build_right_column(gui, browser, actions, right_x, page_h):
     gui.sub(pack, "textbox", title=owner + " Pack text", x="0", y="0", w=gui.px(inner_w), h=gui.px(24),
             editable="1", bg_color="RECESS", **gui.text_attributes(11, "TEXT", "l"))
     info_field(gui, viewer, owner, " Comment", "COMMENT", 126, h=84, multiline=True)
-    y += info_h + gui.MARGIN
+
+
+def build_right_column(gui, browser, actions, right_x, page_h):
+    inner_w = RIGHT_W - 2 * gui.PANEL_PAD
+    y = gui.MARGIN
+    # The switches and their views (preset, playlists, live) over the actions.
+    views_h = playlist_views.TAB_H + gui.MARGIN + TAGS_H + gui.MARGIN + INFO_H
+    playlist_views.build_side_views(gui, browser, actions, right_x, y, RIGHT_W, views_h,
+                                    lambda view, w, h: build_preset_view(gui, view, w))
+    y += views_h + gui.MARGIN
 
     actions_h = page_h - gui.MARGIN - y
     tools = gui.panel(browser, "Browser Actions Panel", None, right_x, y, RIGHT_W, actions_h)

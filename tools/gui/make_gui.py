@@ -16,7 +16,9 @@ about panel lie over the editor, hidden until opened:
   MATRIX    the modulation matrix (internal parameters): a source per row, a
             destination per column, a bipolar amount per cell
   BROWSER   the preset browser: filters, search, results, tags, preset
-            information, save and drop zone (tools/gui/browser_page.py)
+            information, save and drop zone (tools/gui/browser_page.py);
+            beside the results, the playlists, the open playlist and the
+            live view that steps through it (tools/gui/playlist_views.py)
 
 Every control is bound to a parameter of the product description
 (resources/Kestrolyn One.xml, its <vst> section) by name, and its widget
@@ -59,6 +61,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 import browser_page
+import playlist_views
 import control_cells
 import header_tools
 
@@ -1145,6 +1148,9 @@ def may_overlap(title, other_title):
     editor, hidden until opened) and the corner grip (over the pages'
     margin) may overlap."""
     if {title, other_title} & (POPUPS | header_tools.POPUPS):
+        return True
+    # The browser's side views, shown one at a time.
+    if {title, other_title} <= playlist_views.OVERLAPPING:
         return True
     # The corner grip lies over the pages' margin.
     if SCALE_CORNER in (title, other_title):

@@ -132,4 +132,29 @@ TEST_F(PlainHostEditorCoverage, TheHeaderHoldsEachOfItsToolsOnceAndATabPerPage)
     }
 }
 
+// The browser page's side views each hold their tools once, bound to no
+// parameter, hidden until their page and switch show them.
+TEST_F(PlainHostEditorCoverage, TheBrowserHoldsEachPlaylistToolOnceHiddenUntilItsViewShows)
+{
+    const char* const tools[] = {"Browser Side Preset Tab", "Browser Side Playlists Tab", "Browser Side Live Tab",
+                                 "New Playlist", "Playlist Rename", "Playlist Delete",
+                                 "Stage Choose Playlist Menu Button", "Live Previous Song", "Live Previous Preset",
+                                 "Live Next Preset", "Live Next Song"};
+    const EditorMap& map = session->Map();
+    for (const char* name : tools) {
+        SCOPED_TRACE(name);
+        int found = 0;
+        for (const EditorMapView& view : map.views)
+            if (view.name == name) {
+                ++found;
+                EXPECT_FALSE(view.showing) << "shown on the page the editor opens with";
+                EXPECT_TRUE(view.params.empty());
+                EXPECT_GT(view.w, 0);
+                EXPECT_LE(view.x + view.w, map.width);
+                EXPECT_LE(view.y + view.h, map.height);
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 } // namespace

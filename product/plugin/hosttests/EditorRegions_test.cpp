@@ -23,12 +23,14 @@ using namespace std::chrono_literals;
 // The editor's page tabs, in order, with the fewest bound controls each
 // shows and the buttons of its own that must show (the browser page binds
 // no parameter: its filter lists, search and results are the preset
-// browser's).
+// browser's); a view's switch clicked on the page, when one is named.
 struct RegionsPage
 {
     const char* tab;
     size_t bound;
     std::vector<std::string> buttons;
+    std::string view = {};
+    const char* shot = "";
 };
 const RegionsPage kPages[] = {
     {"MAIN", 8, {}},
@@ -36,7 +38,14 @@ const RegionsPage kPages[] = {
     {"MATRIX", 8, {}},
     {"BROWSER", 0,
      {"Liked", "PRL Header Favorites Button", "PRL Header Featured Button", "Browser Save", "Browser Save As",
-      "Browser Preset Menu", "Browser Types Panel Next", "Browser SoundDesigners Panel Previous"}},
+      "Browser Preset Menu", "Browser Types Panel Next", "Browser SoundDesigners Panel Previous",
+      "Browser Side Preset Tab", "Browser Side Playlists Tab", "Browser Side Live Tab"}},
+    {"BROWSER", 0, {"New Playlist", "Playlist Rename", "Playlist Delete", "Browser Save"},
+     "Browser Side Playlists Tab", "-playlists"},
+    {"BROWSER", 0,
+     {"Stage Choose Playlist Menu Button", "Live Previous Song", "Live Previous Preset", "Live Next Preset",
+      "Live Next Song", "Browser Save"},
+     "Browser Side Live Tab", "-live"},
 };
 
 std::string Upper(std::string text)
@@ -211,10 +220,18 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
 
     for (const RegionsPage& row : kPages) {
         const char* page = row.tab;
-        SCOPED_TRACE(page);
+        SCOPED_TRACE(page + row.view);
         const EditorMapView* tab = PageTab(session.Map(), page);
         ASSERT_NE(tab, nullptr) << "no tab for the page";
         Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+        if (!row.view.empty()) {
+            ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
+                const EditorMapView* view = map.Button(row.view);
+                return view != nullptr && view->showing;
+            })) << row.view;
+            const EditorMapView view = *session.Map().Button(row.view);
+            Click(session.Host().display, session.Host().window, view.x + view.w / 2, view.y + view.h / 2);
+        }
         // Other controls show once the page does; the page shown first does not change.
         const EditorMap before = session.Map();
         session.WaitForMap(
@@ -231,7 +248,7 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
         ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
         const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
         ASSERT_TRUE(picture.IsValid()) << "the screen could not be read";
-        EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + "-" + std::to_string(percent) + ".png"));
+        EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + row.shot + "-" + std::to_string(percent) + ".png"));
         // Every page holds a panel's worth of controls at least.
         EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), row.bound);
         for (const std::string& button : row.buttons) {
