@@ -1381,6 +1381,13 @@ std::string HostParamLine(const EngineParameter& p, const std::map<std::string, 
     std::string line = ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, access);
     if (IsMatrixDrivenAmount(p.name, shapes))
         line.insert(line.size() - 3, " savedinpreset=\"0\" notsetmodified=\"1\"");
+    // A value the engine's tables declare as written by the engine is read
+    // back from it for the controller (and so for hosts and the editor's displays).
+    if (access == HostAccess::ReadOnly && shape != shapes.end() && shape->second.writtenByEngine) {
+        const std::string readOnly = " automatable=\"0\"";
+        if (const size_t at = line.find(readOnly); at != std::string::npos)
+            line.insert(at + readOnly.size(), " enginelistener=\"1\"");
+    }
     return line;
 }
 

@@ -165,7 +165,15 @@ void ABComparison::onAllGUILoaded()
         ReadCurrent(id);
     for (const auto& [id, data] : DataMap(currentData))
         ReadCurrent(id);
+    // B starts as the sound the editor opened on; the editor's opening is no
+    // step of the musician's history.
+    IUndoSystem* undo = UndoSystem();
+    const bool recording = undo != nullptr && undo->IsEnabled();
+    if (recording)
+        undo->SetEnabled(false);
     DuplicateState();
+    if (recording)
+        undo->SetEnabled(true);
 }
 
 void ABComparison::Switch()

@@ -11,7 +11,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// A history of named changes; Undo and Redo apply the last one while busy.
+// A history of named changes, none while disabled; Undo and Redo apply the
+// last one while busy.
 struct ABComparisonHistory : undofakes::SwitchableUndoSystem
 {
     struct Change
@@ -22,7 +23,8 @@ struct ABComparisonHistory : undofakes::SwitchableUndoSystem
     };
     void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo, const std::string& name) override
     {
-        changes.push_back({std::move(redo), std::move(undo), name});
+        if (enabled)
+            changes.push_back({std::move(redo), std::move(undo), name});
     }
     int32_t GetCurrentIndex() const override { return static_cast<int32_t>(changes.size()); }
     int32_t GetTransactionCount() const override { return static_cast<int32_t>(changes.size()); }
@@ -95,21 +97,23 @@ struct ABComparisonBuild
 
 } // namespace
 
+// The editor's opening keeps its sound as B without a step in the history
+// (in place of recording "Duplicate A / B" when the editor opens).
 TEST(ABComparison, UndoingASwitchSwitchesBackAndFlipsTheView)
 {
     ABComparisonBuild build;
     build.generator.model.params[0].value = 0.1f;
     build.Load();
     ASSERT_NE(build.comparison, nullptr);
-    ASSERT_EQ(build.History().changes.size(), 1u);
-    EXPECT_EQ(build.History().changes[0].name, "Duplicate A / B");
+    EXPECT_TRUE(build.History().changes.empty());
+    EXPECT_TRUE(build.History().IsEnabled());
     EXPECT_EQ(build.comparison->GetOtherValues().size(), 4u); // 0, 1, 2 and the last internal
 
     build.generator.model.Set(0, 0.7f);
     build.comparison->SwitchStates();
     EXPECT_FLOAT_EQ(build.generator.model.Value(0), 0.1f);
-    ASSERT_EQ(build.History().changes.size(), 2u);
-    EXPECT_EQ(build.History().changes[1].name, "Switch A / B");
+    ASSERT_EQ(build.History().changes.size(), 1u);
+    EXPECT_EQ(build.History().changes[0].name, "Switch A / B");
     EXPECT_TRUE(build.History().IsEnabled());
 
     build.History().Undo();
@@ -119,7 +123,7 @@ TEST(ABComparison, UndoingASwitchSwitchesBackAndFlipsTheView)
     EXPECT_FLOAT_EQ(build.generator.model.Value(0), 0.1f);
     EXPECT_FLOAT_EQ(build.generator.model.Value(kABComparisonView), 0.0f);
     // Applying the history recorded nothing more.
-    EXPECT_EQ(build.History().changes.size(), 2u);
+    EXPECT_EQ(build.History().changes.size(), 1u);
 }
 
 TEST(ABComparison, UndoingADuplicateRestoresTheOtherState)
@@ -128,6 +132,8 @@ TEST(ABComparison, UndoingADuplicateRestoresTheOtherState)
     build.Load();
     build.generator.model.Set(1, 0.9f);
     build.comparison->DuplicateState();
+    ASSERT_EQ(build.History().changes.size(), 1u);
+    EXPECT_EQ(build.History().changes[0].name, "Duplicate A / B");
     EXPECT_FLOAT_EQ(build.comparison->GetOtherValues().at(1), 0.9f);
     build.History().Undo();
     EXPECT_FLOAT_EQ(build.comparison->GetOtherValues().at(1), 0.0f);

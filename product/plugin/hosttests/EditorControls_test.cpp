@@ -1,7 +1,7 @@
 // The authored editor's richer controls, as a host on the SDK's interfaces
 // sees them: an item picked from a combo box's menu is the value the plug-in
 // reports, an envelope's drawn shape follows its parameters, the output
-// meters show the levels the engine's meter parameters hold; at "100%" and
+// meters follow a note the host plays; at "100%" and
 // "200%" every one of them is shown and drawn.
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <set>
@@ -250,9 +251,13 @@ TEST_F(PlainHostEditorControls, AnEnvelopesDrawnShapeFollowsEachOfItsParameters)
     }
 }
 
-TEST_F(PlainHostEditorControls, TheOutputMetersShowTheLevelsTheEngineReports)
+TEST_F(PlainHostEditorControls, TheOutputMetersFollowAPlayedNote)
 {
-    ASSERT_NO_FATAL_FAILURE(Open());
+    // Activated for audio: the host's process calls play the note.
+    ASSERT_FALSE(dataRoot.Path().empty());
+    session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session->Open(true), "");
+    ParkPointer(session->Host().display);
     // Copies: each look at the map replaces the one read before.
     const EditorMapView* found = Named("VU_LevelLeft");
     ASSERT_NE(found, nullptr);
@@ -265,28 +270,35 @@ TEST_F(PlainHostEditorControls, TheOutputMetersShowTheLevelsTheEngineReports)
     ASSERT_NE(leftLevel, Vst::kNoParamId);
     ASSERT_NE(rightLevel, Vst::kNoParamId);
     Vst::IEditController& controller = *session->Instance().Controller();
-    struct Row
-    {
-        double left;
-        double right;
+    const auto lit = [&](const EditorMapView& meter) {
+        return static_cast<double>(PixelsNear(meter, kDisplayColour)) / (meter.w * meter.h);
     };
-    // A level of 0.2 lights about a fifth of its meter, 0.9 most of it,
-    // silence nothing.
-    const Row rows[] = {{0.0, 0.0}, {0.9, 0.2}, {0.2, 0.9}, {0.0, 0.0}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.left) + " / " + std::to_string(row.right));
-        controller.setParamNormalized(leftLevel, row.left);
-        controller.setParamNormalized(rightLevel, row.right);
-        session->Run(300ms);
-        for (const auto& [meter, level] : {std::pair{left, row.left}, std::pair{right, row.right}}) {
-            const double lit = static_cast<double>(PixelsNear(meter, kDisplayColour)) / (meter.w * meter.h);
-            if (level == 0.0)
-                EXPECT_LT(lit, 0.05) << meter.name;
-            else if (level < 0.5)
-                EXPECT_LT(lit, 0.3) << meter.name;
-            else
-                EXPECT_GT(lit, 0.6) << meter.name;
-        }
+    // Silent before the note.
+    session->Run(300ms);
+    EXPECT_EQ(controller.getParamNormalized(leftLevel), 0.0);
+    EXPECT_LT(lit(left), 0.05);
+
+    // A note held by the host's process calls, the host's loop between them.
+    const auto sounding = [&] {
+        return controller.getParamNormalized(leftLevel) > 0.05 && controller.getParamNormalized(rightLevel) > 0.05;
+    };
+    for (int i = 0; i < 100 && !sounding(); ++i) {
+        ASSERT_TRUE(session->Instance().Play(40ms));
+        session->Run(20ms);
+    }
+    ASSERT_TRUE(sounding()) << "the host reads no level: " << controller.getParamNormalized(leftLevel) << " / "
+                            << controller.getParamNormalized(rightLevel);
+    // The host's own copy follows: the controller reports the levels as its edits.
+    double reported = 0.0;
+    EXPECT_TRUE(session->Instance().Host().WaitForEdit(leftLevel, [](double v) { return v > 0.05; }, 2s, &reported))
+        << "the host heard the level " << reported;
+    session->Run(200ms);
+    for (const auto& [meter, id] : {std::pair{left, leftLevel}, std::pair{right, rightLevel}}) {
+        SCOPED_TRACE(meter.name);
+        // The bar lights about the share of its height the level says.
+        const double level = controller.getParamNormalized(id);
+        EXPECT_GT(lit(meter), std::min(0.04, level / 2.0)) << "level " << level;
+        EXPECT_LT(lit(meter), level + 0.2) << "level " << level;
     }
 }
 

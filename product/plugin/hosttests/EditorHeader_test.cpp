@@ -124,14 +124,19 @@ TEST_F(PlainHostEditorHeader, UndoAndRedoTakeATurnedKnobBackAndForth)
     EXPECT_NEAR(Value(), turned, 1e-4);
 }
 
-TEST_F(PlainHostEditorHeader, TheHistoryListsEachStepAndAClickOnARowGoesBackToThatState)
+TEST_F(PlainHostEditorHeader, TheHistoryOpensOnTheInitialStateAloneAndAClickOnItBringsTheOpeningSoundBack)
 {
     const double before = Value();
     ClickButton("ShowHistory");
     ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
         return map.history.showing && !map.historyRows.empty() && map.historyRows.back().selected;
     })) << "the history did not open on its newest state";
+    // Start-up and the editor's opening are no steps of the musician's.
     const size_t opened = session->Map().historyRows.size();
+    std::string rows;
+    for (const EditorMapHistoryRow& row : session->Map().historyRows)
+        rows += "\"" + row.name + "\" ";
+    EXPECT_EQ(opened, 1u) << rows;
     EXPECT_EQ(session->Map().historyRows.front().name, "Initial State");
     ClickButton("ShowHistory");
     ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.history.showing; }))

@@ -117,10 +117,19 @@ tresult PLUGIN_API PlainHostContext::performEdit(Vst::ParamID id, Vst::ParamValu
 {
     std::lock_guard<std::mutex> lock(mutex);
     edits[id] = value;
+    pending.emplace_back(id, value);
     if (mirrored != nullptr)
         hostValues[id] = value;
     changed.notify_all();
     return kResultOk;
+}
+
+std::vector<std::pair<Vst::ParamID, double>> PlainHostContext::TakePendingEdits()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::pair<Vst::ParamID, double>> taken;
+    taken.swap(pending);
+    return taken;
 }
 
 tresult PLUGIN_API PlainHostContext::restartComponent(int32 flags)
@@ -330,9 +339,23 @@ bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<
             note.noteOn.velocity = 0.8f;
             note.noteOn.noteId = -1;
             events.events.push_back(note);
-            for (const auto& [id, value] : changes)
-                inputs.queues.emplace_back(id, value);
         }
+        // The controller's edits since the last block, as a host passes them
+        // on, then the test's own: one queue per parameter, its last value.
+        const auto add = [&inputs](Vst::ParamID id, double value) {
+            for (PlainPointQueue& queue : inputs.queues)
+                if (queue.id == id)
+                {
+                    queue.value = value;
+                    return;
+                }
+            inputs.queues.emplace_back(id, value);
+        };
+        for (const auto& [id, value] : host.TakePendingEdits())
+            add(id, value);
+        if (done == 0)
+            for (const auto& [id, value] : changes)
+                add(id, value);
         Vst::ProcessData data{};
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;

@@ -169,6 +169,10 @@ public:
     void MirrorValues(Steinberg::Vst::IEditController* controller);
     std::map<Steinberg::Vst::ParamID, double> HostValues();
 
+    // The values performEdit reported since the last call, oldest first: as a
+    // host does, the next process call hands them to the processor.
+    std::vector<std::pair<Steinberg::Vst::ParamID, double>> TakePendingEdits();
+
     // restartComponent calls so far that carried the flag.
     int RestartCount(Steinberg::int32 flag);
     // Waits until more than that many calls carried the flag, at most for the bound.
@@ -181,6 +185,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::map<Steinberg::Vst::ParamID, double> edits; // last value of each parameter
+    std::vector<std::pair<Steinberg::Vst::ParamID, double>> pending; // not yet handed to the processor
     std::vector<Steinberg::int32> restarts;          // the flags of each restartComponent
     Steinberg::Vst::IEditController* mirrored = nullptr;
     std::vector<Steinberg::Vst::ParamID> mirroredIds;

@@ -657,8 +657,15 @@ bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
     if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState ||
         source == ToInt(EditSource::MidiPosition) || source == ToInt(EditSource::Host))
         return false;
+    // The instance's own edits are no step of the musician's: what start-up,
+    // the mapping refresh and the editor's build write, and every value the
+    // engine reports (levels, read-backs: undoing them would fight the engine).
+    if (!mInitialized || mRefreshingMappings || mGuiLoadingDepth > 0 || source == ToInt(EditSource::Engine))
+        return false;
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-    if (source == ToInt(EditSource::Engine) && descriptor.HasFlag(HistoryIgnoreFromProcessor))
+    // Kept neither in a preset nor as a change of it: the instance's runtime
+    // state ("GUI Visible", the voice limiter, derived displays), not the sound.
+    if (!descriptor.HasFlag(SavedInPreset) && descriptor.HasFlag(NotSetModified))
         return false;
     if (source >= ToInt(EditSource::FirstRegistered) && descriptor.HasFlag(HistoryIgnoreFromUI))
         return false;

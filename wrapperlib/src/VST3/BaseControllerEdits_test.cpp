@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/VST3/ControllerMappingHost.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -286,6 +287,77 @@ TEST(BaseControllerEdits, OnlyAcceptedEditsOfTheInstrumentReachTheUndoHistory)
     EXPECT_EQ(undo.GetTransactionCount(), 1);
     undo.Undo();
     EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
+}
+
+// The instance's own edits make no step; the musician's and the controller's
+// edits of the sound do. Replaces recording every engine-reported value.
+TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
+{
+    struct OwnEditsController : TestController
+    {
+        OwnEditsController()
+        {
+            Vellmar::WrapperLib::UndoSystem::Environment environment;
+            environment.now = [this] { return nowNs; };
+            environment.post = [](std::function<void()> task) {
+                task();
+                return true;
+            };
+            environment.isMessageThread = [] { return true; };
+            mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+        }
+        void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
+        {
+            BaseController::RecordParameterEdit(source, id, value, forced);
+        }
+        using BaseController::mRefreshingMappings;
+        int64_t nowNs = 10'000'000'000;
+    };
+    // A value the instance keeps for itself: in no preset, marks none modified.
+    ParamDescriptor* runtime =
+        InstrumentParamDescArray::GetInstance().Create(kInstrument).GetMutableDescriptor(kStateOnly);
+    ASSERT_NE(runtime, nullptr);
+    const uint32_t flags = runtime->mFlags;
+    runtime->SetFlag(NotSetModified, true);
+    struct Row
+    {
+        const char* name;
+        std::function<void(OwnEditsController&)> arrange;
+        EditSource source;
+        uint32_t id;
+        bool step;
+    };
+    const Row rows[] = {
+        {"an editor's edit", [](OwnEditsController&) {}, EditSource::FirstRegistered, 1, true},
+        {"a behaviour's edit", [](OwnEditsController&) {}, EditSource::Controller, 1, true},
+        {"a MIDI controller", [](OwnEditsController&) {}, EditSource::MidiController, 1, true},
+        {"during start-up", [](OwnEditsController& c) { c.mInitialized = false; }, EditSource::Controller, 1, false},
+        {"a mapping refresh", [](OwnEditsController& c) { c.mRefreshingMappings = true; }, EditSource::Controller, 1,
+         false},
+        {"the editor's build", [](OwnEditsController& c) { c.SetGuiLoading(true); }, EditSource::FirstRegistered, 1,
+         false},
+        {"an engine-reported value", [](OwnEditsController&) {}, EditSource::Engine, 1, false},
+        {"runtime state", [](OwnEditsController&) {}, EditSource::Controller, kStateOnly, false},
+        {"runtime state from the editor", [](OwnEditsController&) {}, EditSource::FirstRegistered, kStateOnly, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<OwnEditsController, void (*)(OwnEditsController*)> controller(
+            new OwnEditsController, [](OwnEditsController* c) { c->release(); });
+        row.arrange(*controller);
+        controller->BeginEdit(ToInt(row.source), row.id);
+        EXPECT_TRUE(controller->PerformEdit(ToInt(row.source), row.id, ParamValue(0.6f)));
+        controller->EndEdit(ToInt(row.source), row.id);
+        EXPECT_FLOAT_EQ(controller->Value(row.id), 0.6f) << "the edit itself is stored";
+        EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), row.step ? 1 : 0);
+        // A mapping change made meanwhile follows the instance's state alone.
+        controller->nowNs += 1'000'000'000;
+        const int32_t before = controller->GetUndoSystem().GetTransactionCount();
+        const bool ownState = row.source != EditSource::Engine && row.id != kStateOnly && !row.step;
+        Vellmar::WrapperLib::ControllerMappingHost(*controller).AddUndoLambdaChange([] {}, [] {}, "Macro");
+        EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), before + (ownState ? 0 : 1));
+    }
+    runtime->mFlags = flags;
 }
 
 TEST(BaseControllerEditsThreaded, WorkerRenotificationAndChangedEditsArePosted)

@@ -340,6 +340,9 @@ bool ControllerMappingHost::IsUndoApplyingHistory() const
 void ControllerMappingHost::AddUndoLambdaChange(std::function<void()> redo, std::function<void()> undo,
                                                 const std::string& name)
 {
+    // A mapping the instance makes itself (start-up, a refresh) is no step.
+    if (!mController.IsUndoableEdit(ToInt(EditSource::MappingEdit), kNoParamId))
+        return;
     mController.GetUndoSystem().AddLambdaChange(
         [redo = std::move(redo)] {
             redo();
