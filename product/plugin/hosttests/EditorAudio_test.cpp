@@ -1,7 +1,6 @@
 // The authored editor open in JUCE's VST3 hosting while the host's audio
 // thread renders a held note: a drag of the "Cutoff" knob changes what is
-// rendered, the host's automation of the parameter moves the knob, and the
-// output meters light with the note.
+// rendered, and the host's automation of the parameter moves the knob.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -184,67 +182,6 @@ TEST_F(JuceHostEditorAudioThreaded, AKnobDragChangesTheSoundAndHostAutomationMov
             EXPECT_GT(moved.Differing(previous, 0, 0, knob.w, knob.h, 24), knob.w * knob.h / 100);
             previous = moved;
         }
-    }
-    XCloseDisplay(display);
-    editor.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    instance->releaseResources();
-}
-
-// The display colour the meters light in.
-constexpr uint32_t kEditorAudioMeterColour = 0x6FB3D2;
-
-TEST_F(JuceHostEditorAudioThreaded, TheOutputMetersLightWithAHeldNote)
-{
-    ASSERT_FALSE(dataRoot.Path().empty());
-    const std::string mapPath = dataRoot.Path() + "/editor-map.xml";
-    const juce::PluginDescription description = ScanInstrument(format);
-    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, kSampleRate, kBlockSize);
-    ASSERT_NE(instance, nullptr);
-    instance->prepareToPlay(kSampleRate, kBlockSize);
-    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
-    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
-    unsetenv("KESTROLYN_EDITOR_MAP");
-    ASSERT_NE(editor, nullptr);
-    editor->setOpaque(true);
-    editor->addToDesktop(0);
-    editor->setTopLeftPosition(0, 0);
-    editor->setVisible(true);
-    EditorMap map;
-    const auto meter = [&](const std::string& name) -> const EditorMapView* {
-        for (const EditorMapView& view : map.views)
-            if (view.showing && view.name == name && view.w > 0 && view.h > 0)
-                return &view;
-        return nullptr;
-    };
-    ASSERT_TRUE(RunUntil([&] {
-        return ReadEditorMap(mapPath, map) && map.width == editor->getWidth() && meter("VU_LevelLeft") != nullptr &&
-               meter("VU_LevelRight") != nullptr;
-    })) << "no shown meters in the editor's map";
-    const EditorMapView left = *meter("VU_LevelLeft");
-    const EditorMapView right = *meter("VU_LevelRight");
-    ASSERT_NE(editor->getPeer(), nullptr);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const auto window = reinterpret_cast<Window>(editor->getPeer()->getNativeHandle());
-    const auto lit = [&](const EditorMapView& view) {
-        const Snapshot picture = Capture(display, window, view.w, view.h, view.x, view.y);
-        int count = 0;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-                count += Near(picture.At(x, y), kEditorAudioMeterColour, 40) ? 1 : 0;
-        return static_cast<double>(count) / (view.w * view.h);
-    };
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    EXPECT_LT(lit(left), 0.05) << "a meter is lit before the note";
-    {
-        HeldNoteRenderer audio(*instance);
-        EXPECT_TRUE(RunUntil([&] { return lit(left) > 0.05 && lit(right) > 0.05; }, 10000))
-            << "the meters stay dark with the note: " << lit(left) << " / " << lit(right);
-        juce::AudioProcessorParameter* level = FindParameter(*instance, "Meters Level Left");
-        ASSERT_NE(level, nullptr);
-        EXPECT_TRUE(RunUntil([&] { return level->getValue() > 0.05f; }, 3000))
-            << "the host reads the level " << level->getValue();
     }
     XCloseDisplay(display);
     editor.reset();

@@ -288,10 +288,6 @@ TEST_F(PlainHostEditorControls, TheOutputMetersFollowAPlayedNote)
     }
     ASSERT_TRUE(sounding()) << "the host reads no level: " << controller.getParamNormalized(leftLevel) << " / "
                             << controller.getParamNormalized(rightLevel);
-    // The host's own copy follows: the controller reports the levels as its edits.
-    double reported = 0.0;
-    EXPECT_TRUE(session->Instance().Host().WaitForEdit(leftLevel, [](double v) { return v > 0.05; }, 2s, &reported))
-        << "the host heard the level " << reported;
     session->Run(200ms);
     for (const auto& [meter, id] : {std::pair{left, leftLevel}, std::pair{right, rightLevel}}) {
         SCOPED_TRACE(meter.name);

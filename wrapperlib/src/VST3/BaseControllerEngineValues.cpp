@@ -128,10 +128,6 @@ void BaseController::ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, 
     if (parameter != nullptr && parameter->GetValue().IsFloat() && parameter->GetValue().GetFloat() == result)
         return;
     PerformEditFromMessage(3, static_cast<int32_t>(id), ParamValue(result));
-    // A host keeps its own copy of its parameters: an engine-written one (a
-    // meter) reaches it as the controller's edit.
-    if (parameter != nullptr && (id & kInternalParamBit) == 0 && slot == 0)
-        SendDependentEditToHost(id);
 }
 
 bool BaseController::PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback)

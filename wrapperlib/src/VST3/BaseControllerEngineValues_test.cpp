@@ -1,6 +1,5 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
-#include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -201,12 +200,6 @@ public:
         dynamic_cast<BaseParameter*>(mParameterRegistry->FindParamInterface(id))->SetValue(ParamValue(value), 0, 2);
     }
     std::vector<std::shared_ptr<IParamAction>>& Behaviours() { return mSlotRecords[0].mParamActions; }
-    // Initialised, with a host's component handler (null: none).
-    void AttachHost(Steinberg::Vst::IComponentHandler* handler)
-    {
-        mInitialized = handler != nullptr;
-        setComponentHandler(handler);
-    }
 };
 
 // Every notification of origin o a listener hears.
@@ -283,19 +276,6 @@ TEST(BaseControllerEngineValues, DataOutputsAlwaysEditFloatsOnlyWhenTheyDiffer)
     EXPECT_EQ(heard.calls[0].id, blob);
     EXPECT_EQ(heard.calls[1].id, blob);
     EXPECT_EQ(heard.calls[2], (Heard::Call{1, 0.5f, 3}));
-}
-
-TEST(BaseControllerEngineValues, AChangedEngineWrittenHostParameterReachesTheHostsCopy)
-{
-    ValueControllerPtr c(new ValueController);
-    EditTesting::RecordingHandler host;
-    c->AttachHost(&host);
-    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    c->ApplyEngineOutputValue(0, 1, ParamValue(0.5f), 0);
-    c->ApplyEngineOutputValue(0, 1, ParamValue(0.5f), 0);                   // unchanged: not again
-    c->ApplyEngineOutputValue(0, kInternalParamBit, ParamValue(bytes, 8), 0);  // internal: not the host's
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 1", "perform 1 0.500000", "end 1"}));
-    c->AttachHost(nullptr);
 }
 
 TEST(BaseControllerEngineValues, PushingASlotSendsItsValuesAndRefreshingTellsItsBehaviours)
