@@ -414,12 +414,15 @@ int Database::RunPrepared(sqlite3* connection, const std::string& sql, const Sql
             if (callback == nullptr)
                 continue;
             const int count = api.column_count(statement);
-            values.resize(size_t(count));
-            names.resize(size_t(count));
-            for (int c = 0; c < count; ++c) {
-                values[size_t(c)] = reinterpret_cast<char*>(const_cast<unsigned char*>(api.column_text(statement, c)));
-                names[size_t(c)] = const_cast<char*>(api.column_name(statement, c));
+            // The names are the statement's: read once per run, not per row.
+            if (names.size() != size_t(count)) {
+                names.resize(size_t(count));
+                for (int c = 0; c < count; ++c)
+                    names[size_t(c)] = const_cast<char*>(api.column_name(statement, c));
             }
+            values.resize(size_t(count));
+            for (int c = 0; c < count; ++c)
+                values[size_t(c)] = reinterpret_cast<char*>(const_cast<unsigned char*>(api.column_text(statement, c)));
             int stop = 0;
             try {
                 stop = callback(argument, count, values.data(), names.data());

@@ -187,5 +187,32 @@ TEST_F(DatabaseTest, RowCallbacksFollowTheirContracts)
     EXPECT_EQ(text, "");
 }
 
+// The bound path reads the column names once per run: every row of every run
+// still receives them beside its own values.
+int DatabaseTestCollectNamedRow(void* argument, int count, char** values, char** names)
+{
+    auto& rows = *static_cast<std::vector<std::string>*>(argument);
+    std::string row;
+    for (int c = 0; c < count; ++c)
+        row += std::string(names[c]) + "=" + (values[c] != nullptr ? values[c] : "NULL") + ";";
+    rows.push_back(row);
+    return 0;
+}
+
+TEST_F(DatabaseTest, EveryRowOfABoundStatementReceivesTheColumnNames)
+{
+    Database database(path);
+    database.Execute("CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1, 'x'), (2, NULL), (3, 'z');");
+    const std::vector<std::string> expected = {"a=1;label=x;", "a=2;label=NULL;", "a=3;label=z;"};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::vector<std::string> rows;
+        EXPECT_EQ(database.Execute("SELECT a, b AS label FROM t WHERE a > ? ORDER BY a", {0},
+                                   DatabaseTestCollectNamedRow, &rows),
+                  0);
+        EXPECT_EQ(rows, expected);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -6,11 +6,13 @@
 // picture on the screen (goal: under 50 ms).
 
 #include "product/plugin/hosttests/EditorBenchDisplay.h"
+#include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -325,6 +327,186 @@ void BM_IdleEditor(benchmark::State& state)
     session.Close();
 }
 BENCHMARK(BM_IdleEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The editor opened by a host: createView, setFrame, attached and the
+// window sized, each iteration on a new instance, then opened again on the
+// same one. Counters in milliseconds, means over the iterations:
+// "first_open_ms" (goal: under 300) and "again_open_ms" (goal: under 150)
+// the host's call until the view is attached; "first_open_cpu_ms" and
+// "again_open_cpu_ms" the process's processor time from createView through
+// the 300 ms of the host's loop after it, the first pictures drawn;
+// "process_first_open_ms" the process's very first open, no cache of the
+// module's warm yet.
+void BM_EditorOpenFirstAndAgain(benchmark::State& state)
+{
+    double first = 0.0, again = 0.0, firstCpu = 0.0, againCpu = 0.0, processFirst = -1.0;
+    int count = 0;
+    for (auto _ : state) {
+        PlainEditorSession session(Module(), "");
+        if (const std::string error = session.Start(false); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        for (int open = 0; open < 2; ++open) {
+            const double cpuBefore = ProcessSeconds();
+            if (const std::string error = session.OpenView(); !error.empty()) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            const double cpuMs = 1000.0 * (ProcessSeconds() - cpuBefore);
+            (open == 0 ? first : again) += session.LastOpenMs();
+            (open == 0 ? firstCpu : againCpu) += cpuMs;
+            if (processFirst < 0.0)
+                processFirst = session.LastOpenMs();
+            session.CloseView();
+            session.Run(100ms);
+        }
+        session.Close();
+        ++count;
+    }
+    state.counters["first_open_ms"] = first / count;
+    state.counters["again_open_ms"] = again / count;
+    state.counters["first_open_cpu_ms"] = firstCpu / count;
+    state.counters["again_open_cpu_ms"] = againCpu / count;
+    state.counters["process_first_open_ms"] = processFirst;
+}
+BENCHMARK(BM_EditorOpenFirstAndAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The pages of the idle benchmark: the header's tab to show, and whether the
+// undo history is opened over it.
+struct IdleEditorPage
+{
+    const char* label;
+    const char* tab;
+    bool history;
+};
+const IdleEditorPage kIdleEditorPages[] = {
+    {"MAIN", "MAIN", false},       {"EFFECTS", "EFFECTS", false}, {"MATRIX", "MATRIX", false},
+    {"BROWSER", "BROWSER", false}, {"MAIN+history", "MAIN", true},
+};
+
+// The shown button (no parameter) whose upper-cased name holds the tab's title.
+const EditorMapView* IdleEditorTab(const EditorMap& map, const std::string& tab)
+{
+    for (const EditorMapView& view : map.views) {
+        std::string name = view.name;
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (view.showing && view.params.empty() && view.w > 0 && view.h > 0 && name.find(tab) != std::string::npos)
+            return &view;
+    }
+    return nullptr;
+}
+
+// The names of the shown views: which page shows.
+std::vector<std::string> IdleEditorShown(const EditorMap& map)
+{
+    std::vector<std::string> shown;
+    for (const EditorMapView& view : map.views)
+        if (view.showing && view.w > 0 && view.h > 0)
+            shown.push_back(view.name);
+    return shown;
+}
+
+// The idle editor with each page shown (argument: index of kIdleEditorPages).
+// The page is chosen in a view that writes its map, measured in a new view
+// of the same instance that writes none (the map's writing would count),
+// then checked still shown in a third view with its map, which also counts
+// "idle_frames" over three idle seconds (goal: 0). "idle_cpu_percent" is
+// the process's processor time over three seconds of the host's loop after
+// one to settle, in percent of one core (goal: under 2); "closed_cpu_percent"
+// the same before the editor was opened, "editor_cpu_percent" the difference.
+void BM_IdleEditorPage(benchmark::State& state)
+{
+    const IdleEditorPage& page = kIdleEditorPages[static_cast<size_t>(state.range(0))];
+    state.SetLabel(page.label);
+    const std::string mapPath = BenchFolder() + "/idle-page-map.xml";
+    std::filesystem::remove(mapPath);
+    PlainEditorSession session(Module(), mapPath);
+    if (const std::string error = session.Start(false); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto cpuPercent = [&] {
+        session.Run(1000ms);
+        const double cpuBefore = ProcessSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        session.Run(3000ms);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        return 100.0 * (ProcessSeconds() - cpuBefore) / wall;
+    };
+    double closed = 0.0, open = 0.0, frames = 0.0;
+    for (auto _ : state) {
+        closed = cpuPercent();
+        if (const std::string error = session.OpenView(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        if (!session.WaitForMap([&](const EditorMap& m) { return IdleEditorTab(m, page.tab) != nullptr; })) {
+            state.SkipWithError("no tab of the page in the editor's map");
+            return;
+        }
+        const EditorMapView tab = *IdleEditorTab(session.Map(), page.tab);
+        Click(session.Host().display, session.Host().window, tab.x + tab.w / 2, tab.y + tab.h / 2);
+        session.Run(800ms);
+        if (page.history) {
+            if (!session.WaitForMap([](const EditorMap& m) {
+                    const EditorMapView* button = m.Button("ShowHistory");
+                    return button != nullptr && button->showing;
+                })) {
+                state.SkipWithError("no history button shown");
+                return;
+            }
+            const EditorMapView button = *session.Map().Button("ShowHistory");
+            // A button takes a release only while hovered.
+            Hover(session.Host().display, session.Host().window, button.x + button.w / 2, button.y + button.h / 2);
+            session.Run(100ms);
+            Click(session.Host().display, session.Host().window, button.x + button.w / 2, button.y + button.h / 2);
+            if (!session.WaitForMap([](const EditorMap& m) { return m.history.showing; })) {
+                state.SkipWithError("the history did not open");
+                return;
+            }
+        }
+        session.Run(500ms);
+        session.WaitForMap([](const EditorMap&) { return true; });
+        const std::vector<std::string> chosen = IdleEditorShown(session.Map());
+        const bool historyChosen = session.Map().history.showing;
+        session.CloseView();
+
+        session.SetMapPath("");
+        if (const std::string error = session.OpenView(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        open = cpuPercent();
+        session.CloseView();
+
+        std::filesystem::remove(mapPath);
+        session.SetMapPath(mapPath);
+        if (const std::string error = session.OpenView(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        session.Run(1000ms);
+        if (!session.WaitForMap([&](const EditorMap& m) {
+                return IdleEditorShown(m) == chosen && m.history.showing == historyChosen;
+            }, 5s)) {
+            state.SkipWithError("a new view did not show the page chosen in the one before");
+            return;
+        }
+        const uint64_t framesBefore = session.Map().frames;
+        session.Run(3000ms);
+        session.WaitForMap([](const EditorMap&) { return true; });
+        frames = static_cast<double>(session.Map().frames - framesBefore);
+        session.CloseView();
+    }
+    state.counters["closed_cpu_percent"] = closed;
+    state.counters["idle_cpu_percent"] = open;
+    state.counters["editor_cpu_percent"] = open - closed;
+    state.counters["idle_frames"] = frames;
+    session.Close();
+}
+BENCHMARK(BM_IdleEditorPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // From the host's setParamNormalized of "Cutoff" to the knob's new picture
 // on the screen, the host's loop running meanwhile; each iteration's time is

@@ -41,6 +41,7 @@ std::string PlainEditorSession::OpenView()
     // The view reads the variable when it is made.
     if (!mapPath.empty())
         setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
     view = instance->Controller()->createView(Vst::ViewType::kEditor);
     unsetenv("KESTROLYN_EDITOR_MAP");
     if (view == nullptr)
@@ -56,6 +57,7 @@ std::string PlainEditorSession::OpenView()
                       static_cast<unsigned>(size.getHeight()));
         XSync(host.display, False);
     }
+    lastOpenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     frame.Run(std::chrono::milliseconds(300));
     return {};
 }

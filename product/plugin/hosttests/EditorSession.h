@@ -55,6 +55,9 @@ public:
     void Run(std::chrono::milliseconds duration) { frame.Run(duration); }
     Snapshot Screen(int width, int height, int left = 0, int top = 0) const;
 
+    // Milliseconds the last OpenView took from createView until the view was
+    // attached and sized, before the loop ran.
+    double LastOpenMs() const { return lastOpenMs; }
     const EditorMap& Map() const { return map; }
     PlainInstance& Instance() { return *instance; }
     IPlugView* View() const { return view; }
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<PlainInstance> instance;
     IPlugView* view = nullptr;
     bool attached = false;
+    double lastOpenMs = 0.0;
     EditorMap map;
 };
 
