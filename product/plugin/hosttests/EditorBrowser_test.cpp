@@ -240,6 +240,85 @@ TEST_P(PlainHostEditorBrowser, SaveAsOpensTheSavePopupAndCancelClosesIt)
     session.Close();
 }
 
+// The user presets below the data root whose file name holds the text.
+std::vector<juce::File> EditorBrowserUserPresets(const std::string& root, const std::string& text)
+{
+    std::vector<juce::File> found;
+    for (const juce::File& file :
+         juce::File(juce::String(root)).findChildFiles(juce::File::findFiles, true, "*" + juce::String(text) + "*"))
+        if (file.getFullPathName().contains("/User/") && !file.hasFileExtension("json"))
+            found.push_back(file);
+    return found;
+}
+
+// Save-as "My Bass" with the first tag chosen in the popup: the preset file is
+// written, the tag's file names it; the tag chosen in the page's tags list
+// lists it, and a click on its row loads it.
+TEST_P(PlainHostEditorBrowser, SavingAsMyBassWithATagListsItUnderThatTag)
+{
+    const int percent = GetParam();
+    const int s = percent / 100;
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    const EditorMapView* tab = EditorBrowserShownView(session.Map(), "TabBrowser");
+    ASSERT_NE(tab, nullptr);
+    Click(display, window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return EditorBrowserShownView(map, "Browser Save As") != nullptr; }));
+    const EditorMapView saveAs = *EditorBrowserShownView(session.Map(), "Browser Save As");
+    Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return EditorBrowserShownView(map, "PresetSavePopup Save Viewer Tags") != nullptr;
+    })) << "the save popup shows no tags";
+    const EditorMapView tags = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Viewer Tags");
+    const EditorMapView nameField = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Preset Name Editor");
+    const EditorMapView ok = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+
+    // The name typed after the opened one; the first tag chip ("Red") chosen.
+    Click(display, window, nameField.x + nameField.w - 4 * s, nameField.y + nameField.h / 2);
+    session.Run(200ms);
+    TypeText(display, window, nameField.x + nameField.w - 4 * s, nameField.y + nameField.h / 2, " My Bass");
+    session.Run(200ms);
+    Click(display, window, tags.x + tags.w / 8, tags.y + (2 + 10) * s);
+    session.Run(300ms);
+    EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()),
+                                "browser-save-tag-" + std::to_string(percent) + ".png"));
+    Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
+    })) << "the save popup stayed open";
+    session.Run(500ms);
+    const std::vector<juce::File> saved = EditorBrowserUserPresets(dataRoot.Path(), "My Bass");
+    ASSERT_EQ(saved.size(), 1u) << "no user preset named ... My Bass was written";
+    const std::string savedName = saved[0].getFileNameWithoutExtension().toStdString();
+    bool tagged = false;
+    for (const juce::File& tagFile : juce::File(juce::String(dataRoot.Path())).findChildFiles(juce::File::findFiles, true, "Red.json"))
+        tagged = tagged || tagFile.loadFileAsString().contains(juce::String(savedName));
+    EXPECT_TRUE(tagged) << "the tag's file does not name " << savedName;
+
+    // The tag chosen in the tags list: its only preset is the first row; a click loads it.
+    const EditorMapView* list = EditorBrowserShownView(session.Map(), "Tags List");
+    ASSERT_NE(list, nullptr);
+    Click(display, window, list->x + list->w / 3, list->y + 10 * s);
+    session.Run(500ms);
+    EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()),
+                                "browser-tag-list-" + std::to_string(percent) + ".png"));
+    Click(display, window, kEditorBrowserRowX * s, kEditorBrowserRowY * s);
+    bool loaded = false;
+    const std::string marker = " " + std::to_string(savedName.size()) + " " + savedName + " ";
+    for (int wait = 0; wait < 40 && !loaded; ++wait) {
+        session.Run(100ms);
+        loaded = session.Instance().GetState().find(marker) != std::string::npos;
+    }
+    EXPECT_TRUE(loaded) << "the tag's first row did not load " << savedName;
+    session.Close();
+}
+
 // The same session through JUCE's VST3 hosting at its "100%": the host's
 // parameters take the values of the bass preset the click loaded.
 TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHostsParameters)
