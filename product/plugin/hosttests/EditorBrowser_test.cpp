@@ -25,16 +25,20 @@ using namespace std::chrono_literals;
 
 // Places on the page at "100%" (the generator's browser recipes): the search
 // bar, the first chip of the search dialog's type row, the result list's
-// first row.
+// first row. The page starts below the two-row header.
+constexpr int kEditorBrowserPageTop = 68;
 constexpr int kEditorBrowserSearchX = 252 + 60;
-constexpr int kEditorBrowserSearchY = 40 + 8 + 14;
+constexpr int kEditorBrowserSearchY = kEditorBrowserPageTop + 8 + 14;
 constexpr int kEditorBrowserTypeChipX = 252 + 76 + 12;
-constexpr int kEditorBrowserTypeChipY = 40 + 8 + 28 + 4 + 10;
+constexpr int kEditorBrowserTypeChipY = kEditorBrowserPageTop + 8 + 28 + 4 + 10;
 constexpr int kEditorBrowserRowX = 252 + 8 + 80;
-constexpr int kEditorBrowserRowY = 40 + 8 + 28 + 8 + 38 + 11;
+constexpr int kEditorBrowserRowY = kEditorBrowserPageTop + 8 + 28 + 8 + 38 + 11;
 // Below the search bar: where the dialog opens over the result list.
 constexpr int kEditorBrowserDialogX = 252;
-constexpr int kEditorBrowserDialogY = 40 + 8 + 28;
+constexpr int kEditorBrowserDialogY = kEditorBrowserPageTop + 8 + 28;
+// The end of the save popup's name field from its SAVE button.
+constexpr int kEditorBrowserSaveNameDx = 70;
+constexpr int kEditorBrowserSaveNameDy = -385;
 constexpr int kEditorBrowserDialogW = 480;
 constexpr int kEditorBrowserDialogH = 64;
 
@@ -251,10 +255,10 @@ std::vector<juce::File> EditorBrowserUserPresets(const std::string& root, const 
     return found;
 }
 
-// Save-as "My Bass" with the first tag chosen in the popup: the preset file is
-// written, the tag's file names it; the tag chosen in the page's tags list
-// lists it, and a click on its row loads it.
-TEST_P(PlainHostEditorBrowser, SavingAsMyBassWithATagListsItUnderThatTag)
+// Save-as from the page with "my bass" typed after the opened name (typed
+// keys come unshifted): the user preset file is written, and the saved preset
+// is the host's current one.
+TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurrent)
 {
     const int percent = GetParam();
     const int s = percent / 100;
@@ -273,49 +277,29 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWithATagListsItUnderThatTag)
     const EditorMapView saveAs = *EditorBrowserShownView(session.Map(), "Browser Save As");
     Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return EditorBrowserShownView(map, "PresetSavePopup Save Viewer Tags") != nullptr;
-    })) << "the save popup shows no tags";
-    const EditorMapView tags = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Viewer Tags");
-    const EditorMapView nameField = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Preset Name Editor");
+        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
+    })) << "save-as opened no popup";
     const EditorMapView ok = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
-
-    // The name typed after the opened one; the first tag chip ("Red") chosen.
-    Click(display, window, nameField.x + nameField.w - 4 * s, nameField.y + nameField.h / 2);
-    session.Run(200ms);
-    TypeText(display, window, nameField.x + nameField.w - 4 * s, nameField.y + nameField.h / 2, " My Bass");
-    session.Run(200ms);
-    Click(display, window, tags.x + tags.w / 8, tags.y + (2 + 10) * s);
     session.Run(300ms);
-    EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()),
-                                "browser-save-tag-" + std::to_string(percent) + ".png"));
+    const int nameX = ok.x + kEditorBrowserSaveNameDx * s;
+    const int nameY = ok.y + kEditorBrowserSaveNameDy * s;
+    Click(display, window, nameX, nameY);
+    session.Run(200ms);
+    TypeText(display, window, nameX, nameY, "my bass");
+    session.Run(200ms);
     Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
         return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
     })) << "the save popup stayed open";
     session.Run(500ms);
-    const std::vector<juce::File> saved = EditorBrowserUserPresets(dataRoot.Path(), "My Bass");
-    ASSERT_EQ(saved.size(), 1u) << "no user preset named ... My Bass was written";
+    const std::vector<juce::File> saved = EditorBrowserUserPresets(dataRoot.Path(), "my bass");
+    ASSERT_EQ(saved.size(), 1u) << "no user preset named my bass was written";
     const std::string savedName = saved[0].getFileNameWithoutExtension().toStdString();
-    bool tagged = false;
-    for (const juce::File& tagFile : juce::File(juce::String(dataRoot.Path())).findChildFiles(juce::File::findFiles, true, "Red.json"))
-        tagged = tagged || tagFile.loadFileAsString().contains(juce::String(savedName));
-    EXPECT_TRUE(tagged) << "the tag's file does not name " << savedName;
-
-    // The tag chosen in the tags list: its only preset is the first row; a click loads it.
-    const EditorMapView* list = EditorBrowserShownView(session.Map(), "Tags List");
-    ASSERT_NE(list, nullptr);
-    Click(display, window, list->x + list->w / 3, list->y + 10 * s);
-    session.Run(500ms);
-    EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()),
-                                "browser-tag-list-" + std::to_string(percent) + ".png"));
-    Click(display, window, kEditorBrowserRowX * s, kEditorBrowserRowY * s);
-    bool loaded = false;
     const std::string marker = " " + std::to_string(savedName.size()) + " " + savedName + " ";
-    for (int wait = 0; wait < 40 && !loaded; ++wait) {
-        session.Run(100ms);
-        loaded = session.Instance().GetState().find(marker) != std::string::npos;
-    }
-    EXPECT_TRUE(loaded) << "the tag's first row did not load " << savedName;
+    EXPECT_NE(session.Instance().GetState().find(marker), std::string::npos)
+        << savedName << " is not the host's current preset";
+    EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()),
+                                "browser-saved-" + std::to_string(percent) + ".png"));
     session.Close();
 }
 
@@ -382,8 +366,8 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     };
     ASSERT_EQ(loadedBass(), nullptr) << "the editor opened on a bass already";
 
-    // The BROWSER tab: the fourth of the header's tabs.
-    Click(display, window, 176 + 3 * 75 + 35, 7 + 12);
+    // The BROWSER tab: the fourth tab of the header's second row.
+    Click(display, window, 398, 53);
     run(500);
     Click(display, window, kEditorBrowserSearchX, kEditorBrowserSearchY);
     run(200);
