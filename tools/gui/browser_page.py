@@ -232,16 +232,18 @@ def build_right_column(gui, browser, actions, right_x, page_h):
         gui.sub(actions, "connect", src=title, signal="MouseUpVoid", dest="PresetToolbar", slot=slot)
     hint_y = 8 + 24 + 6
     gui.sub(tools, "label", title="Browser Drop Zone Hint", x=gui.px(gui.PANEL_PAD), y=gui.px(hint_y),
-            w=gui.px(inner_w), h=gui.px(16), text="DROP A PRESET FILE BELOW TO LOAD IT",
+            w=gui.px(inner_w), h=gui.px(16), text="DROP A PRESET FILE BELOW TO IMPORT IT",
             **gui.text_attributes(9, "TEXT_DIM", "l"))
     drop_y = hint_y + 18
     gui.sub(tools, "filedroptarget", title="Browser Drop Zone", x=gui.px(gui.PANEL_PAD), y=gui.px(drop_y),
             w=gui.px(inner_w), h=gui.px(actions_h - drop_y - gui.PANEL_PAD), accept_file="1", use_bg_color="1",
             bg_color="RECESS", fg_color_drag="ACCENT", rounded_corners_size=gui.px(4),
-            drag_text="Release to load the preset")
-    # A dropped file is loaded as the main slot's preset; save-as keeps it.
+            drag_text="Release to import the preset")
+    # A dropped file becomes a user preset in the list; its copy is loaded.
     gui.sub(actions, "connect", src="Browser Drop Zone", signal="FileDropped", dest="PresetToolbar",
-            slot="NewPresetToLoad($1, 0)")
+            slot="ImportPresetFile($1)")
+    # The menu's "Delete Preset" asks the browser view, which confirms first.
+    gui.sub(actions, "connect", src="PresetToolbar", signal="DeletePreset", dest="Browser", slot="DeletePreset")
 
 
 def build_browser_page(gui, page, actions, width, page_h):
@@ -300,9 +302,9 @@ def save_selector(gui, popup, suffix, text_suffix, label, y, w):
 
 
 def build_save_popup(gui, components, width, height):
-    """Save-as: name, designer, bank, type, comment and the characteristics,
-    opened by the toolbar; centred over the editor."""
-    w, h = 440, 420
+    """Save-as: name, designer, bank, type, comment, the characteristics and
+    the tags, opened by the toolbar; centred over the editor."""
+    w, h = 440, 488
     popup = popup_frame(gui, components, "presetsavepopup", SAVE_POPUP, (width - w) // 2, (height - h) // 2, w, h)
     popup.set("center-on-opening", "1")
     gui.sub(popup, "label", title=SAVE_POPUP + " Toolbar_Save Title", x=gui.px(16), y=gui.px(8), w=gui.px(w - 32),
@@ -322,6 +324,13 @@ def build_save_popup(gui, components, width, height):
                 max_rows=str(max_rows(list_h)), multiple_selection="1", last_element="1", last_element_name=" + ",
                 edit_width=gui.px(96), edit_text_color="TEXT", **filter_list_look(gui))
         y += 18 + list_h + 6
+    # The tags list's tags as toggles; the chosen ones take the saved preset.
+    gui.sub(popup, "label", title=SAVE_POPUP + " Tags Label", x=gui.px(16), y=gui.px(y), w=gui.px(w - 32),
+            h=gui.px(16), text="TAGS", **gui.text_attributes(9, "TEXT_DIM", "l"))
+    tags_h = 44
+    gui.sub(popup, "simplefilledcomponent", title=SAVE_POPUP + " Save Viewer Tags", x=gui.px(16), y=gui.px(y + 18),
+            w=gui.px(w - 32), h=gui.px(tags_h), elem_by_row="4", max_rows=str(max_rows(tags_h)),
+            multiple_selection="1", **filter_list_look(gui))
     for index, (suffix, text) in enumerate(((" Save Buttons Ok", "SAVE"), (" Save Buttons Cancel", "CANCEL"))):
         gui.sub(popup, "ibutton", title=SAVE_POPUP + suffix, x=gui.px(w - 96 - index * 90), y=gui.px(h - 44),
                 w=gui.px(80), h=gui.px(28), monostable="1", text=text,

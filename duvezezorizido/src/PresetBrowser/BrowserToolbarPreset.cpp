@@ -113,6 +113,8 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
     RegisterSlot<void(const std::string&, int)>("NewPresetToLoad", [this](const std::string& path, int target) {
         HandOverPreset(path, target);
     });
+    RegisterSlot<void(const std::string&)>("ImportPresetFile",
+                                           [this](const std::string& path) { ImportDroppedFile(path); });
     RegisterSlot<void()>("Save", [this] { Save(false, 0); });
     RegisterSlot<void()>("SaveAs", [this] { Save(true, 0); });
     RegisterSlot<void()>("OpenSettingsMenu", [this] { OpenSettingsMenu(); });

@@ -219,6 +219,13 @@ public:
     // The clock of export file names.
     std::function<juce::Time()> now = [] { return juce::Time::getCurrentTime(); };
 
+    // A preset file dropped on the browser page (slot "ImportPresetFile"):
+    // imported as a user preset, then the imported copy of a single preset is
+    // loaded into the main slot. True when the file was fully imported.
+    bool ImportDroppedFile(const std::string& path);
+    // The preset files the last Import wrote, in order.
+    const std::vector<std::string>& GetLastImportedPaths() const { return lastImportedPaths; }
+
 protected:
     // The browser controller; throws std::runtime_error "The preset Browser
     // Controller hasn't been created yet" without one.
@@ -250,6 +257,7 @@ protected:
     bool audioSettingsEnabled = false;
     int savePart = 0;
     juce::File lastFolder;
+    std::vector<std::string> lastImportedPaths;
 
     // Children of this toolbar (not owned); in parts only the preset button.
     ButtonBase* presetButton = nullptr;

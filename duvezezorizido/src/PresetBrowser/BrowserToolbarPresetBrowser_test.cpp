@@ -407,6 +407,36 @@ TEST_F(ToolbarOverBrowser, AnExportedPresetImportsBackIntoItsBankAndTheBankFilte
     EXPECT_EQ(imported, 1);
 }
 
+// A preset file dropped on the page is taken in as a user preset and its
+// imported copy, not the dropped file, is loaded; a refused file loads nothing.
+TEST_F(ToolbarOverBrowser, ADroppedPresetFileIsImportedThenItsCopyLoaded)
+{
+    MakeCurrent("Lead");
+    BrowserToolbarPreset& toolbar = Built();
+    testsupport::TempFolder outside;
+    const juce::File exported(juce::String(outside / "Lead.export"));
+    chosen = {exported};
+    toolbar.ExportPreset();
+    ASSERT_TRUE(exported.existsAsFile());
+    const std::string path = browser->GetPresetPaths(manager.GetCurrentPresetId()).at(0);
+    ASSERT_TRUE(browser->DeletePreset(model.GetPresetKeyFromPath(path), path));
+
+    auto slot = toolbar.GetSlotAs<void(const std::string&)>("ImportPresetFile");
+    ASSERT_TRUE(slot.has_value());
+    manager.loader->requests.clear();
+    (*slot)(exported.getFullPathName().toStdString());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(model.GetPresetKeyFromPath(path).empty());
+    EXPECT_EQ(toolbar.GetLastImportedPaths(), std::vector<std::string>{path});
+    ASSERT_EQ(manager.loader->requests.size(), 1u);
+    EXPECT_EQ(manager.loader->requests[0].path, std::filesystem::path(path));
+    EXPECT_EQ(manager.loader->requests[0].slot, 0u);
+
+    manager.loader->requests.clear();
+    EXPECT_FALSE(toolbar.ImportDroppedFile(folder.MakeFile("elsewhere/notes.txt", "no preset here")));
+    EXPECT_TRUE(manager.loader->requests.empty());
+}
+
 TEST_F(ToolbarOverBrowser, AFileThatIsNoPresetIsRefusedWithAClearMessage)
 {
     BrowserToolbarPreset& toolbar = Built();

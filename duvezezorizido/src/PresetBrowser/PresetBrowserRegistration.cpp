@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetInfoViewer.h"
 #include "duvezezorizido/src/PresetBrowser/PresetMultiLoaderComponent.h"
+#include "duvezezorizido/src/PresetBrowser/PresetLoaderComponent.h"
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -103,6 +104,7 @@ void RegisterPresetBrowserWidgets()
     registry.Register({"presetbrowserresultlist"}, CreatePresetBrowserResultList);
     registry.Register({"presetbrowserresultlistheader"}, CreatePresetBrowserResultListHeader);
     registry.Register({"presetmultiloadercomponent"}, PresetMultiLoaderComponent::Create);
+    registry.Register({"presetloader"}, PresetLoaderComponent::Create);
     registry.Register({"simple_browser_toolbar_preset", "simplebrowsertoolbarpreset"}, CreateSimpleBrowserToolbarPreset);
 }
 

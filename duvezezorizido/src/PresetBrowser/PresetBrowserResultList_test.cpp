@@ -180,6 +180,31 @@ TEST_F(PresetBrowserResultListTest, ShowsTheBrowserResultsAsRows)
     EXPECT_EQ(list.GetCurrentPresetRow(), -1); // no recommendation mark for this product
 }
 
+// Every row mark is a drawn outline that stays inside its row square, so no
+// font's missing-glyph box can stand in for it.
+TEST(PresetBrowserResultListMarks, EachMarkIsADrawnShapeInsideItsSquare)
+{
+    using Mark = PresetsResultList::RowMark;
+    const juce::Rectangle<float> square(40.0f, 10.0f, 20.0f, 20.0f);
+    const std::pair<Mark, bool> marks[] = {
+        {Mark::featured, true}, {Mark::multiPart, false}, {Mark::liked, true},
+        {Mark::likeHint, false}, {Mark::recommend, false},
+    };
+    for (const auto& [mark, filled] : marks) {
+        SCOPED_TRACE(static_cast<int>(mark));
+        const juce::Path path = PresetsResultList::MarkPath(mark, square);
+        EXPECT_FALSE(path.isEmpty());
+        const juce::Rectangle<float> bounds = path.getBounds();
+        EXPECT_TRUE(square.contains(bounds)) << bounds.toString();
+        EXPECT_GT(bounds.getWidth(), square.getWidth() * 0.3f);
+        EXPECT_LT(bounds.getWidth(), square.getWidth() * 0.8f);
+        EXPECT_EQ(PresetsResultList::IsFilledMark(mark), filled);
+    }
+    // The featured star and the multi-part stack differ in shape.
+    EXPECT_NE(PresetsResultList::MarkPath(Mark::featured, square).getBounds(),
+              PresetsResultList::MarkPath(Mark::multiPart, square).getBounds());
+}
+
 TEST_F(PresetBrowserResultListTest, TheCountNamesOneOrSeveralPresets)
 {
     const struct

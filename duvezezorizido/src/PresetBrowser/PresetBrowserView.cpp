@@ -48,11 +48,13 @@ bool PresetBrowserViewTypeMatches(const std::string& text, const PresetDataId& i
 
 } // namespace
 
-PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* presetManager) : SmartComponent(name)
+PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* manager)
+    : SmartComponent(name), presetManager(manager)
 {
     if (presetManager != nullptr)
         controller = presetManager->FindBrowserController();
     RegisterSignal("FilterPopupMode", &filterPopupMode);
+    RegisterSlot<void()>("DeletePreset", [this] { DeleteCurrentPreset(); });
 }
 
 PresetBrowser::~PresetBrowser() { DetachFromController(); }

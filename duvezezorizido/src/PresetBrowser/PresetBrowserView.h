@@ -115,14 +115,22 @@ public:
     // default the editor's message popup, tests replace it.
     std::function<void(const std::string& question, std::function<void()> confirmed)> askConfirmation;
     void OnDeleteRequested(const std::vector<int>& rows) override;
+    // The toolbar's "Delete Preset" (slot "DeletePreset"): after the same
+    // confirmation the current preset's file and row are deleted; a factory
+    // preset, or one the catalogue does not know, is kept.
+    void DeleteCurrentPreset();
 
 private:
+    // Installs the default askConfirmation when there is none; false when
+    // there is still none (no message popup).
+    bool EnsureConfirmation();
     void FindChildren();
     void DetachFromController();
     PresetBrowserModel* Model() const;
     void Requery();
 
     PresetBrowserController* controller = nullptr; // not owned, may be null
+    IPresetManager* presetManager = nullptr;        // not owned, may be null
     PresetBrowserResultList* resultList = nullptr; // child, not owned
     PresetsResultListHeader* header = nullptr;      // child, not owned
     SmartSearchBarPresetBrowser* searchBar = nullptr;

@@ -1,11 +1,65 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 
+#include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include <algorithm>
 
 namespace Vellmar::DuveZezorizIdo {
+
+bool PresetBrowser::EnsureConfirmation()
+{
+    if (askConfirmation)
+        return true;
+    // The editor's message popup lies under its root component.
+    SmartComponent* root = this;
+    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+        root = parent;
+    if (auto* popup = dynamic_cast<MessagePopup*>(root->FindChildByName("MessagePopup", true))) {
+        juce::Component::SafePointer<MessagePopup> shown(popup);
+        askConfirmation = [shown](const std::string& question, std::function<void()> confirmed) {
+            if (shown == nullptr)
+                return;
+            shown->Reset(6);
+            shown->SetTitle("Delete");
+            shown->SetMessage(question);
+            shown->SetButton(0, "Delete", true, [confirmed] {
+                confirmed();
+                return true;
+            });
+            shown->SetButton(1, "Cancel", true, [] { return true; });
+            shown->Open();
+        };
+    }
+    return static_cast<bool>(askConfirmation);
+}
+
+void PresetBrowser::DeleteCurrentPreset()
+{
+    PresetBrowserModel* model = Model();
+    if (controller == nullptr || model == nullptr || presetManager == nullptr)
+        return;
+    const PresetDataId identity = presetManager->GetCurrentPresetId();
+    if (identity.factory || identity.name.empty())
+        return;
+    const std::vector<std::string> paths = controller->GetPresetPaths(identity);
+    if (paths.empty() || model->GetPresetKeyFromPath(paths.front()).empty())
+        return;
+    if (!EnsureConfirmation())
+        return;
+    const std::string path = paths.front();
+    juce::Component::SafePointer<PresetBrowser> self(this);
+    askConfirmation("Delete the preset \"" + identity.name + "\"?", [self, path] {
+        PresetBrowserModel* current = self != nullptr ? self->Model() : nullptr;
+        if (current == nullptr || self->controller == nullptr)
+            return;
+        const std::string key = current->GetPresetKeyFromPath(path);
+        if (!key.empty() && self->controller->DeletePreset(key, path))
+            self->controller->UpdatePresetList(false, true);
+        self->FillResultRows();
+    });
+}
 
 void PresetBrowser::OnDeleteRequested(const std::vector<int>& rows)
 {
@@ -23,29 +77,7 @@ void PresetBrowser::OnDeleteRequested(const std::vector<int>& rows)
         }
     if (deletable.empty())
         return;
-    if (!askConfirmation) {
-        // The editor's message popup lies under its root component.
-        SmartComponent* root = this;
-        while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-            root = parent;
-        if (auto* popup = dynamic_cast<MessagePopup*>(root->FindChildByName("MessagePopup", true))) {
-            juce::Component::SafePointer<MessagePopup> shown(popup);
-            askConfirmation = [shown](const std::string& question, std::function<void()> confirmed) {
-                if (shown == nullptr)
-                    return;
-                shown->Reset(6);
-                shown->SetTitle("Delete");
-                shown->SetMessage(question);
-                shown->SetButton(0, "Delete", true, [confirmed] {
-                    confirmed();
-                    return true;
-                });
-                shown->SetButton(1, "Cancel", true, [] { return true; });
-                shown->Open();
-            };
-        }
-    }
-    if (!askConfirmation)
+    if (!EnsureConfirmation())
         return;
     // The rows' keys, not their numbers: the list may change before the answer.
     std::vector<int64_t> keys;

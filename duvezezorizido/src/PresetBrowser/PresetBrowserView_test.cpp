@@ -567,5 +567,48 @@ TEST_F(PresetBrowserViewTest, DeletingAsksFirstAndConfirmedRemovesTheFileAndTheR
     }
 }
 
+// The toolbar menu's "Delete Preset" reaches the view's "DeletePreset" slot:
+// the current preset is deleted after the confirmation, a factory or
+// uncatalogued one is never offered.
+TEST_F(PresetBrowserViewTest, TheDeletePresetSlotDeletesTheCurrentUserPresetAfterConfirmation)
+{
+    struct Row
+    {
+        const char* name;
+        bool factory;
+        bool asked;
+    };
+    for (const Row& row : {Row{"Zulu", false, false}, Row{"Bravo", true, false}, Row{"Bravo", false, true}}) {
+        SCOPED_TRACE(std::string(row.name) + (row.factory ? " factory" : ""));
+        guitest::Tree tree(PresetBrowserViewXml(), &manager);
+        PresetBrowser& view = Built(tree);
+        std::string question;
+        std::function<void()> confirmed;
+        view.askConfirmation = [&](const std::string& text, std::function<void()> ok) {
+            question = text;
+            confirmed = std::move(ok);
+        };
+        PresetData current;
+        current.id.name = row.name;
+        current.id.bankName = "Mine";
+        current.id.factory = row.factory;
+        current.id.instrumentId = kOwnInstrumentId;
+        manager.SetCurrentPreset(current, 0);
+        auto slot = view.GetSlotAs<void()>("DeletePreset");
+        ASSERT_TRUE(slot.has_value());
+        (*slot)();
+        EXPECT_EQ(static_cast<bool>(confirmed), row.asked);
+        EXPECT_TRUE(std::filesystem::exists(paths[1]));
+        if (!row.asked)
+            continue;
+        EXPECT_EQ(question, "Delete the preset \"Bravo\"?");
+        confirmed();
+        EXPECT_FALSE(std::filesystem::exists(paths[1]));
+        const std::vector<std::string> after = Names(view);
+        EXPECT_EQ(after.size(), 2u);
+        EXPECT_EQ(std::find(after.begin(), after.end(), "Bravo"), after.end());
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -198,6 +198,7 @@ bool BrowserToolbarPreset::Import(const std::string& path)
     std::string error;
     bool success = false;
     std::vector<PresetData> imported;
+    lastImportedPaths.clear();
     try {
         success = PresetImportExport::ReadPresets(path, read, failedNames, error);
         for (PresetData& preset : read) {
@@ -222,6 +223,7 @@ bool BrowserToolbarPreset::Import(const std::string& path)
             if (PresetBrowserModel* model = browser.GetModel())
                 model->AddOrUpdatePreset(preset.id, NormalizePath(target.string(), true),
                                          static_cast<uint64_t>(preset.id.timeStamp));
+            lastImportedPaths.push_back(NormalizePath(target.string(), true));
             imported.push_back(std::move(preset));
         }
     } catch (const std::exception& exception) {
@@ -255,6 +257,16 @@ bool BrowserToolbarPreset::Import(const std::string& path)
         return false;
     }
     return success;
+}
+
+bool BrowserToolbarPreset::ImportDroppedFile(const std::string& path)
+{
+    if (!Import(path))
+        return false;
+    Browser().GetActiveFilterList().Rebuild();
+    if (lastImportedPaths.size() == 1)
+        HandOverPreset(lastImportedPaths.front(), 0);
+    return true;
 }
 
 void BrowserToolbarPreset::ExportPreset()

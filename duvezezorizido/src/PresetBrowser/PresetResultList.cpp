@@ -15,12 +15,18 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// Glyphs of the icon font, UTF-8.
-constexpr const char* kPresetsResultListFeaturedGlyph = "\xEE\xA4\x80";  // U+E900
-constexpr const char* kPresetsResultListLikedGlyph = "\xEE\xAA\xAD";     // U+EAAD
-constexpr const char* kPresetsResultListLikeHintGlyph = "\xEE\xAA\xAC";  // U+EAAC
-constexpr const char* kPresetsResultListRecommendGlyph = "\xEE\xA8\x8D"; // U+EA0D
-constexpr const char* kPresetsResultListIconFont = "Vellmar.ttf";
+// A heart filling the square's middle.
+juce::Path PresetsResultListHeart(juce::Rectangle<float> square)
+{
+    const juce::Rectangle<float> r = square.reduced(square.getWidth() * 0.22f);
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    juce::Path heart;
+    heart.startNewSubPath(x + w * 0.5f, y + h);
+    heart.cubicTo(x - w * 0.1f, y + h * 0.55f, x + w * 0.05f, y - h * 0.05f, x + w * 0.5f, y + h * 0.25f);
+    heart.cubicTo(x + w * 0.95f, y - h * 0.05f, x + w * 1.1f, y + h * 0.55f, x + w * 0.5f, y + h);
+    heart.closeSubPath();
+    return heart;
+}
 
 struct PresetsResultListColumnLayout
 {
@@ -579,6 +585,37 @@ void PresetsResultList::StartRowDrag(juce::DragAndDropContainer* container, cons
     }
 }
 
+juce::Path PresetsResultList::MarkPath(RowMark mark, juce::Rectangle<float> area)
+{
+    const juce::Rectangle<float> square = area.withSizeKeepingCentre(std::min(area.getWidth(), area.getHeight()),
+                                                                     std::min(area.getWidth(), area.getHeight()));
+    const float side = square.getWidth();
+    juce::Path path;
+    switch (mark) {
+    case RowMark::featured:
+        path.addStar(square.getCentre(), 5, side * 0.14f, side * 0.32f);
+        break;
+    case RowMark::multiPart: {
+        const float box = side * 0.38f;
+        const float corner = side * 0.06f;
+        const juce::Point<float> origin = square.getCentre() - juce::Point<float>(box * 0.7f, box * 0.7f);
+        path.addRoundedRectangle(origin.x, origin.y, box, box, corner);
+        path.addRoundedRectangle(origin.x + box * 0.4f, origin.y + box * 0.4f, box, box, corner);
+        break;
+    }
+    case RowMark::liked:
+    case RowMark::likeHint:
+        path = PresetsResultListHeart(square);
+        break;
+    case RowMark::recommend:
+        path.startNewSubPath(square.getX() + side * 0.28f, square.getY() + side * 0.52f);
+        path.lineTo(square.getX() + side * 0.44f, square.getY() + side * 0.68f);
+        path.lineTo(square.getX() + side * 0.72f, square.getY() + side * 0.34f);
+        break;
+    }
+    return path;
+}
+
 void PresetsResultList::PaintDrawables(juce::Graphics& g)
 {
     ResultList::PaintDrawables(g);
@@ -587,8 +624,6 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
         return;
     const int margin = GetMargin();
     const int inset = columns[0].textX - columns[0].x;
-    const juce::Font glyphFont = LoadFont(kPresetsResultListIconFont, 1.3f * fontSize * static_cast<float>(getWidth()));
-    g.setFont(glyphFont);
     const int count = GetRowCount();
     const int last = std::min(LastVisibleRow(), count);
     // The row the recommendation mark stands on without a pinned row.
@@ -603,21 +638,28 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
             g.setColour(juce::Colour(separatorColour));
             g.fillRect(margin, top + rowH - 1, getWidth() - 2 * margin, 1);
         }
-        const auto glyph = [&](const char* code, int x, juce::Colour colour) {
+        const auto mark = [&](RowMark kind, int x, juce::Colour colour) {
             g.setColour(colour);
-            g.drawText(juce::String::fromUTF8(code), x, top, rowH, rowH, juce::Justification::centred, false);
+            const auto area = juce::Rectangle<int>(x, top, rowH, rowH).toFloat();
+            const juce::Path path = MarkPath(kind, area);
+            if (IsFilledMark(kind))
+                g.fillPath(path);
+            else
+                g.strokePath(path, juce::PathStrokeType(std::max(1.0f, area.getWidth() * 0.08f)));
         };
+        const int featuredX = margin + columns[0].width - rowH / 2 - static_cast<int>(featuredOffset * GetScale());
         if (data.featured)
-            glyph(kPresetsResultListFeaturedGlyph,
-                  margin + columns[0].width - rowH / 2 - static_cast<int>(featuredOffset * GetScale()), text);
+            mark(RowMark::featured, featuredX, text);
+        if (data.multiPart)
+            mark(RowMark::multiPart, featuredX - rowH, text);
         if (data.liked)
-            glyph(kPresetsResultListLikedGlyph, margin + inset / 2 - rowH / 2, text);
+            mark(RowMark::liked, margin + inset / 2 - rowH / 2, text);
         else if (row == hoverRow)
-            glyph(kPresetsResultListLikeHintGlyph, margin + inset / 2 - rowH / 2,
-                  juce::Colour(textHoverColour).withAlpha(static_cast<juce::uint8>(51)));
+            mark(RowMark::likeHint, margin + inset / 2 - rowH / 2,
+                 juce::Colour(textHoverColour).withAlpha(static_cast<juce::uint8>(51)));
         const bool marked = pinnedFirstRow ? row != 0 && (selected || hovered) : selected && row == referenceRow;
         if (recommendationMark && marked)
-            glyph(kPresetsResultListRecommendGlyph, getWidth() - rowH, text);
+            mark(RowMark::recommend, getWidth() - rowH, text);
     }
 }
 

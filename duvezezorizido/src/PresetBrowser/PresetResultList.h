@@ -138,6 +138,19 @@ public:
     std::vector<DraggedPreset> GetDraggedPresets() override;
     int GetDraggedPresetCount() override;
 
+    // The row marks, drawn as paths (the text fonts have no such glyphs).
+    enum class RowMark
+    {
+        featured,   // filled star at the end of the name column
+        multiPart,  // two stacked outlines left of the featured mark
+        liked,      // filled heart in the first inset
+        likeHint,   // heart outline under the mouse
+        recommend,  // check mark at the right edge
+    };
+    // The mark's outline inside area (a row-height square); filled or stroked as IsFilledMark says.
+    static juce::Path MarkPath(RowMark mark, juce::Rectangle<float> area);
+    static bool IsFilledMark(RowMark mark) { return mark == RowMark::featured || mark == RowMark::liked; }
+
     // ---- juce::Component and ResultList
     void mouseUp(const juce::MouseEvent& e) override;
     bool keyPressed(const juce::KeyPress& key) override;

@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
@@ -114,6 +115,7 @@ void PresetSavePopup::InitAfterAllGUILoaded()
             viewers.emplace_back(group, viewer);
             viewer->SetEditRestrictions(kFileNameCharacters);
         }
+    tagsViewer = dynamic_cast<SimpleFilledComponent*>(find(" Save Viewer Tags"));
     cancelButton = dynamic_cast<ButtonBase*>(find(" Save Buttons Cancel"));
     okButton = dynamic_cast<ButtonBase*>(find(" Save Buttons Ok"));
     title = find(" Toolbar_Save Title");
@@ -191,6 +193,15 @@ void PresetSavePopup::Open(const PresetDataId& identity, SavePopupListener* list
             names.push_back(viewer->GetAdditionalElementName());
         viewer->Fill(names, false, true);
         viewer->SetSelectedNames(chosen, true);
+    }
+    if (tagsViewer != nullptr) {
+        std::vector<std::string> tagNames;
+        if (PresetBrowserController* controller =
+                presetManager != nullptr ? presetManager->FindBrowserController() : nullptr)
+            for (const TagRow& row : controller->GetTagsListModel().GetRows())
+                tagNames.push_back(row.displayName.empty() ? row.name : row.displayName);
+        tagsViewer->Fill(tagNames, false, true);
+        tagsViewer->SetSelectedNames({}, true);
     }
     nameEditor->SetEditorVisible(true);
 }
@@ -347,9 +358,7 @@ void PresetSavePopup::ConfirmThenSave(const std::string& question)
     askConfirmation(
         question,
         [this] {
-            const PresetDataId identity = BuildPresetDataId();
-            if (saveListener != nullptr)
-                saveListener->PopupSaveOk(identity, true);
+            SaveThroughListener(BuildPresetDataId());
         },
         [this] {
             Show();
@@ -365,9 +374,44 @@ void PresetSavePopup::SaveClicked()
     if (ReportInvalidPreset(identity) || RefuseCaseOnlyOverwrite(identity) || ConfirmFactoryOverwrite(identity) ||
         ConfirmOverwrite(identity))
         return;
-    if (saveListener != nullptr)
-        saveListener->PopupSaveOk(identity, true);
+    SaveThroughListener(identity);
     Hide();
+}
+
+void PresetSavePopup::SaveThroughListener(const PresetDataId& identity)
+{
+    if (saveListener == nullptr)
+        return;
+    saveListener->PopupSaveOk(identity, true);
+    if (!GetChosenTags().empty())
+        ApplyChosenTags(identity);
+}
+
+std::vector<std::string> PresetSavePopup::GetChosenTags() const
+{
+    return tagsViewer != nullptr ? tagsViewer->GetSelectedNames() : std::vector<std::string>{};
+}
+
+bool PresetSavePopup::ApplyChosenTags(const PresetDataId& identity)
+{
+    PresetBrowserController* controller = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
+    if (controller == nullptr)
+        return false;
+    const std::vector<std::string> paths = controller->GetPresetPaths(identity);
+    if (paths.empty()) {
+        CLog::Log("preset", 4, "[PresetSavePopup] saved preset not catalogued, tags not given: ",
+                  identity.ToDebugString());
+        return false;
+    }
+    TagsListModel& tags = controller->GetTagsListModel();
+    const std::vector<std::string> chosen = GetChosenTags();
+    bool all = true;
+    for (const TagRow& row : tags.GetRows()) {
+        const std::string& shown = row.displayName.empty() ? row.name : row.displayName;
+        if (std::find(chosen.begin(), chosen.end(), shown) != chosen.end() && !tags.AddPresetsToTag(paths, row))
+            all = false;
+    }
+    return all;
 }
 
 bool PresetSavePopup::PresetExistsInDatabase(const PresetDataId& identity)

@@ -121,12 +121,23 @@ public:
     // Label of part n (from 0) of the instrument, for the title.
     std::function<std::string(const PresetDataId& identity, int part)> partName;
 
+    // Tags given at saving: the optional "<popup> Save Viewer Tags" list offers
+    // the tags list's tags (none chosen on opening); after the listener saved,
+    // the saved preset joins each chosen tag through the tags list model.
+    SimpleFilledComponent* GetTagsViewer() const { return tagsViewer; }
+    std::vector<std::string> GetChosenTags() const;
+    // Adds the saved preset of identity to the chosen tags; false when it is
+    // not catalogued or a tag could not take it.
+    bool ApplyChosenTags(const PresetDataId& identity);
+
 private:
     static std::string Trimmed(const std::string& text);
     // The bank or subtype text of a selector: its text box's.
     static std::string SelectorText(const BrowserCombobox* selector);
     static void SetSelectorText(BrowserCombobox* selector, const std::string& text);
     void ConfirmThenSave(const std::string& question);
+    // The listener's save, then the chosen tags.
+    void SaveThroughListener(const PresetDataId& identity);
 
     SavePopupListener* saveListener = nullptr; // not owned
     const UIBuilder* builder = nullptr;        // the build's, for the shared popups
@@ -137,6 +148,7 @@ private:
     BrowserCombobox* subtypeSelector = nullptr;
     TextBox* commentEditor = nullptr;
     std::vector<std::pair<std::string, SimpleFilledComponent*>> viewers; // optional, in group order
+    SimpleFilledComponent* tagsViewer = nullptr;                          // optional
     ButtonBase* cancelButton = nullptr;
     ButtonBase* okButton = nullptr;
     SmartComponent* title = nullptr;

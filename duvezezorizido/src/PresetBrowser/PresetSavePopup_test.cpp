@@ -5,7 +5,10 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/Json/TagFile.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +28,7 @@ namespace {
 using namespace Vellmar::DuveZezorizIdo;
 using Names = std::vector<std::string>;
 
-std::string SavePopupXml(bool withAuthor = true)
+std::string SavePopupXml(bool withAuthor = true, const std::string& extra = {})
 {
     return std::string(R"(<preset-save-popup title="Save" x="0" y="0" w="400" h="300">)"
                        R"(<textbox title="Save Save Preset Name Editor" x="0" y="0" w="200" h="20" editable="1"/>)") +
@@ -37,7 +41,7 @@ std::string SavePopupXml(bool withAuthor = true)
            R"(<textbox title="Save Save Comment Name Editor" x="0" y="80" w="200" h="20" editable="1"/>)"
            R"(<ibutton title="Save Save Buttons Cancel" x="0" y="100" w="50" h="20"/>)"
            R"(<ibutton title="Save Save Buttons Ok" x="60" y="100" w="50" h="20"/>)"
-           R"(<label title="Save Toolbar_Save Title" x="0" y="120" w="200" h="20"/>)"
+           R"(<label title="Save Toolbar_Save Title" x="0" y="120" w="200" h="20"/>)" + extra +
            R"(</preset-save-popup>)";
 }
 
@@ -257,6 +261,76 @@ TEST_F(PresetSavePopupFixture, CancelHidesAndTellsTheListener)
     EXPECT_FALSE(popup->IsPopupShown());
     EXPECT_EQ(listener.closed, 1);
     EXPECT_TRUE(listener.saved.empty());
+}
+
+// A listener that saves as the toolbar does: the file below the root and its row.
+struct PresetSavePopupCataloguingListener : SavePopupListener
+{
+    void PopupSaveOk(const PresetDataId& identity, bool) override
+    {
+        const std::string path = folder->MakeFile("User/" + identity.bankName + "/" + identity.name, "preset");
+        model->AddOrUpdatePreset(identity, path, 2);
+        saved.push_back(path);
+    }
+    void PopupClosed() override {}
+    testsupport::TempFolder* folder = nullptr;
+    PresetBrowserModel* model = nullptr;
+    std::vector<std::string> saved;
+};
+
+// Save-as offers the tags list's tags; the chosen ones take the saved preset.
+TEST(PresetSavePopupTags, TheChosenTagsTakeTheSavedPresetAndNoneIsChosenAtOpening)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
+    IPresetManager presets;
+    auto controller = std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{});
+    controller->SetModel(&model);
+    presets.SetBrowserController(controller);
+    controller->InitTags();
+    controller->GetTagsListModel().Refresh();
+    guitest::Tree tree{SavePopupXml(true, R"(<simplefilledcomponent title="Save Save Viewer Tags" x="0" y="140" )"
+                                          R"(w="200" h="60" item-h="20" multiple-selection="1"/>)"),
+                       &presets};
+    ASSERT_EQ(tree.Build(), "");
+    auto& popup = tree.As<PresetSavePopup>("Save");
+    popup.askConfirmation = [](const std::string&, std::function<void()>, std::function<void()>) {
+        FAIL() << "no overwrite expected";
+    };
+    popup.showMessage = [](const std::string& title, const std::string& message) {
+        FAIL() << title << ": " << message;
+    };
+    ASSERT_NE(popup.GetTagsViewer(), nullptr);
+    PresetSavePopupCataloguingListener listener;
+    listener.folder = &folder;
+    listener.model = &model;
+
+    for (const std::vector<std::string>& chosen : {Names{}, Names{"Red", "Yellow"}}) {
+        SCOPED_TRACE(chosen.size());
+        PresetDataId identity;
+        identity.name = chosen.empty() ? "Plain" : "My Bass";
+        identity.bankName = "User";
+        identity.soundDesigner = "Ann";
+        identity.instrumentId = kOwnInstrumentId;
+        popup.Open(identity, &listener, 0);
+        popup.Show();
+        EXPECT_EQ(popup.GetTagsViewer()->GetAllNames(), (Names{"Red", "Orange", "Yellow"}));
+        EXPECT_TRUE(popup.GetChosenTags().empty());
+        popup.GetTagsViewer()->SetSelectedNames(chosen, true);
+        popup.SaveClicked();
+        ASSERT_FALSE(listener.saved.empty());
+        for (const char* tag : {"Red", "Orange", "Yellow"}) {
+            SCOPED_TRACE(tag);
+            const TagFile file(tag, *controller);
+            const bool expected = std::find(chosen.begin(), chosen.end(), tag) != chosen.end();
+            bool tagged = false;
+            for (const JsonData::TagPreset& entry : file.data.presets)
+                tagged = tagged || entry.name.rfind(identity.name, 0) == 0;
+            EXPECT_EQ(tagged, expected);
+        }
+    }
 }
 
 TEST(PresetSavePopupCreation, AMissingRequiredPartIsNamed)

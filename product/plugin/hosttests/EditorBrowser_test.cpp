@@ -36,6 +36,9 @@ constexpr int kEditorBrowserRowY = kEditorBrowserPageTop + 8 + 28 + 8 + 38 + 11;
 // Below the search bar: where the dialog opens over the result list.
 constexpr int kEditorBrowserDialogX = 252;
 constexpr int kEditorBrowserDialogY = kEditorBrowserPageTop + 8 + 28;
+// The end of the save popup's name field from its SAVE button.
+constexpr int kEditorBrowserSaveNameDx = 70;
+constexpr int kEditorBrowserSaveNameDy = -385;
 constexpr int kEditorBrowserDialogW = 480;
 constexpr int kEditorBrowserDialogH = 64;
 
@@ -238,6 +241,65 @@ TEST_P(PlainHostEditorBrowser, SaveAsOpensTheSavePopupAndCancelClosesIt)
     EXPECT_TRUE(session.WaitForMap([](const EditorMap& map) {
         return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
     })) << "cancel left the popup open";
+    session.Close();
+}
+
+// The user presets below the data root whose file name holds the text.
+std::vector<juce::File> EditorBrowserUserPresets(const std::string& root, const std::string& text)
+{
+    std::vector<juce::File> found;
+    for (const juce::File& file :
+         juce::File(juce::String(root)).findChildFiles(juce::File::findFiles, true, "*" + juce::String(text) + "*"))
+        if (file.getFullPathName().contains("/User/") && !file.hasFileExtension("json"))
+            found.push_back(file);
+    return found;
+}
+
+// Save-as from the page with "my bass" typed after the opened name (typed
+// keys come unshifted): the user preset file is written, and the saved preset
+// is the host's current one.
+TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurrent)
+{
+    const int percent = GetParam();
+    const int s = percent / 100;
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    const EditorMapView* tab = EditorBrowserShownView(session.Map(), "TabBrowser");
+    ASSERT_NE(tab, nullptr);
+    Click(display, window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return EditorBrowserShownView(map, "Browser Save As") != nullptr; }));
+    const EditorMapView saveAs = *EditorBrowserShownView(session.Map(), "Browser Save As");
+    Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
+    })) << "save-as opened no popup";
+    const EditorMapView ok = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+    session.Run(300ms);
+    const int nameX = ok.x + kEditorBrowserSaveNameDx * s;
+    const int nameY = ok.y + kEditorBrowserSaveNameDy * s;
+    Click(display, window, nameX, nameY);
+    session.Run(200ms);
+    TypeText(display, window, nameX, nameY, "my bass");
+    session.Run(200ms);
+    Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
+    })) << "the save popup stayed open";
+    session.Run(500ms);
+    const std::vector<juce::File> saved = EditorBrowserUserPresets(dataRoot.Path(), "my bass");
+    ASSERT_EQ(saved.size(), 1u) << "no user preset named my bass was written";
+    const std::string savedName = saved[0].getFileNameWithoutExtension().toStdString();
+    const std::string marker = " " + std::to_string(savedName.size()) + " " + savedName + " ";
+    EXPECT_NE(session.Instance().GetState().find(marker), std::string::npos)
+        << savedName << " is not the host's current preset";
+    EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()),
+                                "browser-saved-" + std::to_string(percent) + ".png"));
     session.Close();
 }
 
