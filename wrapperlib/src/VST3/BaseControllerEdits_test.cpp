@@ -314,6 +314,7 @@ TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
         int64_t nowNs = 10'000'000'000;
     };
     // A value the instance keeps for itself: in no preset, marks none modified.
+    FillInstrument();
     ParamDescriptor* runtime =
         InstrumentParamDescArray::GetInstance().Create(kInstrument).GetMutableDescriptor(kStateOnly);
     ASSERT_NE(runtime, nullptr);
