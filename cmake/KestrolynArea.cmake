@@ -139,12 +139,10 @@ endfunction()
 
 # With LIGHT_SANITIZED_TESTS, the AddressSanitizer tree compiles the area's test
 # sources unoptimised and without UndefinedBehaviorSanitizer's checks, which
-# together take more than half of their compile time. With
-# UNOPTIMISED_SANITIZED_LIBRARY it compiles the area's library unoptimised, with
-# both sanitizers: a third less compile time for template-heavy GUI code, every
-# check kept. Otherwise the library keeps both sanitizers and its optimisation.
+# together take more than half of their compile time: the area's library keeps
+# both sanitizers and its optimisation.
 function(kestrolyn_area target)
-  cmake_parse_arguments(AREA "LIGHT_SANITIZED_TESTS;UNOPTIMISED_SANITIZED_LIBRARY" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
+  cmake_parse_arguments(AREA "LIGHT_SANITIZED_TESTS" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources "")
@@ -171,9 +169,6 @@ function(kestrolyn_area target)
       kestrolyn_pch(${target} ${AREA_PCH})
     endif()
     kestrolyn_unity(${target} ${lib_sources})
-    if(AREA_UNOPTIMISED_SANITIZED_LIBRARY AND KESTROLYN_SANITIZE STREQUAL "address")
-      target_compile_options(${target} PRIVATE -O0)
-    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -231,22 +231,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 begin_step "AddressSanitizer build"
 BUILD_DIR=$asan_dir "$root/scripts/build.sh" -DKESTROLYN_SANITIZE=address -DKESTROLYN_BENCHMARKS=OFF
 end_step "asan build"
-# The ThreadSanitizer tree builds while the AddressSanitizer tree's tests run.
-tsan_build() {
-  if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
-    local generator=()
-    command -v ninja >/dev/null && generator=(-G Ninja)
-    cmake -S "$root" -B "$tsan_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKESTROLYN_SANITIZE=thread -DKESTROLYN_BENCHMARKS=OFF
-  fi
-  if [ ${#threaded_programs[@]} -gt 0 ]; then
-    # The threaded tests that load the product read the resource tree of the bundle.
-    cmake --build "$tsan_dir" --parallel "$jobs" --target bundle_resources "${threaded_programs[@]}"
-  else
-    echo "no test matches $threaded_filter"
-  fi
-}
-start_background tsan_build
 # Each test program once as a whole process: every test runs once under the
 # sanitizers, and a test that leaves memory behind for a later one to misuse shows.
 begin_step "AddressSanitizer test programs as whole processes"
@@ -258,8 +242,19 @@ discard_build "$asan_dir"
 # programs hold such tests; only those are built here, so the step costs a
 # configuration while there are none.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-finish_background "tsan build (${#threaded_programs[@]} test programs)"
-begin_step "ThreadSanitizer test lists"
+begin_step "ThreadSanitizer build of the threaded tests"
+if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$tsan_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTROLYN_SANITIZE=thread -DKESTROLYN_BENCHMARKS=OFF
+fi
+if [ ${#threaded_programs[@]} -gt 0 ]; then
+  # The threaded tests that load the product read the resource tree of the bundle.
+  cmake --build "$tsan_dir" --parallel "$jobs" --target bundle_resources "${threaded_programs[@]}"
+else
+  echo "no test matches $threaded_filter"
+fi
 for name in "${threaded_programs[@]}"; do
   program=$(test_and_host_programs "$tsan_dir" | grep -E "/$name\$")
   listed=$(cd "$(dirname "$program")" && "$program" --gtest_list_tests --gtest_filter="$threaded_filter")
@@ -270,7 +265,7 @@ for name in "${threaded_programs[@]}"; do
   fi
 done
 rm -rf "$threaded_lists"
-end_step "tsan test lists"
+end_step "tsan build (${#threaded_programs[@]} test programs)"
 begin_step "ThreadSanitizer tests"
 run_threaded_shards "$tsan_dir"
 end_step "tsan tests"
