@@ -17,7 +17,7 @@ packages=(
   libflac-dev libvorbis-dev libcurl4-openssl-dev libpng-dev libjpeg-dev
   xvfb xauth python3 python3-numpy python3-scipy python3-fonttools python3-fontforge python3-cairo
   fonts-inter fonts-font-awesome libgl1-mesa-dri libglx-mesa0
-  locales
+  locales gdb
 )
 
 missing=()

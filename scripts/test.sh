@@ -47,11 +47,34 @@ test_and_host_programs() {
   find "$1" \( -name '*_tests' -o -name '*_hosttests' \) -type f -executable -not -path '*/CMakeFiles/*' | sort
 }
 
-# Runs one test program the way CTest runs its tests (working directory, data
-# root), with extra arguments; its output is shown only when it fails. A program
-# still running after KESTROLYN_PROGRAM_TIMEOUT seconds is stopped and fails,
-# with what it printed so far.
+# Runs a command; one still running after KESTROLYN_PROGRAM_TIMEOUT seconds has
+# the stacks of its threads printed, is killed and fails with exit 124.
 export KESTROLYN_PROGRAM_TIMEOUT=${KESTROLYN_PROGRAM_TIMEOUT:-1500}
+run_with_deadline() {
+  "$@" &
+  local pid=$! rc=0 second
+  for ((second = 0; second < KESTROLYN_PROGRAM_TIMEOUT; ++second)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "==== still running after ${KESTROLYN_PROGRAM_TIMEOUT}s; its threads:"
+    if command -v gdb >/dev/null; then
+      timeout 120 gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 40' 2>&1 \
+        | grep -v -e '^\[New LWP' -e '^warning:' || true
+    fi
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 124
+  fi
+  wait "$pid" || rc=$?
+  return "$rc"
+}
+export -f run_with_deadline
+
+# Runs one test program the way CTest runs its tests (working directory, data
+# root), with extra arguments, under the deadline; its output is shown only when
+# it fails.
 run_program() {
   local program=$1
   shift
@@ -59,7 +82,7 @@ run_program() {
   dir=$(dirname "$program")
   log=$(mktemp)
   if (cd "$dir" && KESTROLYN_DATA_ROOT="$dir/test-data-root" \
-      timeout --kill-after=30 "$KESTROLYN_PROGRAM_TIMEOUT" "$program" "$@") >"$log" 2>&1; then
+      run_with_deadline "$program" "$@") >"$log" 2>&1; then
     echo "passed: $program${*:+ $*}"
     rm -f "$log"
   else
