@@ -5,9 +5,10 @@ MIDI page (its tab after BROWSER):
   left     the configuration panel: the configuration's name and its menu
            ("toolbar_midiconfig": load a factory or user configuration,
            save as through the save popup, save, delete, set as default,
-           import, export, reset to the factory default), and the learn
-           switch of the list ("Midi Assign From List", the reserved
-           internal parameter "MIDI Assign" as the header's MIDI LEARN)
+           import, export, reset to the factory default), the learn switch
+           (the reserved internal parameter "MIDI Assign", as the header's
+           MIDI LEARN) and the list's learn button, which offers the
+           parameters in a menu ("Midi Assign From List")
   right    the assignment list under its header: a row per assigned
            controller with its channel, controller number, the parameter
            and the range (minimum and maximum sliders)
@@ -83,13 +84,20 @@ def build_config_column(gui, page, page_h):
             text="Load, save, import or export the controller assignments.", **gui.text_attributes(10, "TEXT_DIM", "l"))
 
     learn_y = gui.MARGIN + config_h + gui.MARGIN
-    learn_h = 120
+    learn_h = 160
     learn = gui.panel(page, "MidiLearnPanel", "LEARN", gui.MARGIN, learn_y, CONFIG_W, learn_h)
-    gui.sub(learn, "button", title="Midi Assign From List", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H),
+    # The learn switch (as the header's MIDI LEARN): on, a click on a control
+    # selects it for the next controller moved.
+    gui.sub(learn, "ibutton", title="MidiPageLearn", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H),
             w=gui.px(inner_w), h=gui.px(24), text="LEARN", param="MIDI Assign", internal="1", bg_color="TAB",
             active_bg_color="ACCENT", active_text_color="RECESS", hover_bg_color="KNOB_HOVER",
             rounded_corners_size=gui.px(4), **gui.text_attributes(11, "TEXT"))
-    gui.sub(learn, "label", title="MidiLearnHint", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H + 30),
+    # The list's own: a menu of the parameters, the one picked waits for the
+    # next controller moved.
+    gui.sub(learn, "button", title="Midi Assign From List", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H + 30),
+            w=gui.px(inner_w), h=gui.px(24), text="LEARN FOR A PARAMETER...", bg_color="TAB",
+            hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(4), **gui.text_attributes(11, "TEXT"))
+    gui.sub(learn, "label", title="MidiLearnHint", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H + 60),
             w=gui.px(inner_w), h=gui.px(60), text_multiline="1",
             text="Switch learn on, click a control on any page, then move a knob of your controller.",
             **gui.text_attributes(10, "TEXT_DIM", "l"))
@@ -212,17 +220,20 @@ def build_macro_panel(gui, components, actions, width, height):
     inner_w = MACRO_W - 32
     gui.sub(panel, "label", title="Macro Panel Title", x=gui.px(16), y=gui.px(8), w=gui.px(200), h=gui.px(28),
             text="MACROS", **gui.text_attributes(14, "ACCENT", "l"))
-    small_button(gui, panel, "Panel Macro Add Destination", MACRO_W - 16 - 28 - 8 - 120, 10, 120, 24,
-                 "ADD DESTINATION", active_bg_color="ACCENT", active_text_color="RECESS")
+    # On, the next control clicked on the pages becomes the edited macro's destination.
+    gui.sub(panel, "button", title="Panel Macro Add Destination", x=gui.px(MACRO_W - 16 - 28 - 8 - 120), y=gui.px(10),
+            w=gui.px(120), h=gui.px(24), text="ADD DESTINATION", bg_color="TAB", hover_bg_color="KNOB_HOVER",
+            active_bg_color="ACCENT", active_text_color="RECESS", rounded_corners_size=gui.px(4),
+            **gui.text_attributes(11, "TEXT"))
     small_button(gui, panel, "Macro Panel Close", MACRO_W - 16 - 28, 10, 28, 24, "X", monostable="1")
     gui.sub(actions, "connect", src="Macro Panel Close", signal="MouseUpVoid", dest=MACRO_PANEL,
             slot="CloseComponentVoid")
     build_macro_strip(gui, panel, actions)
     build_macro_rows(gui, panel, actions, 150, inner_w)
-    # The content panel's requests: a selector's "Assign" leaves the panel
-    # so that the next control clicked on the pages becomes the destination.
-    for signal, slot in (("OpenMacroPanel", "OpenComponentVoid"), ("CloseMacroPanel", "CloseComponentVoid"),
-                         ("OpenEditViewPanel", "CloseComponentVoid()")):
+    # The content panel's requests to show or leave it. While assigning it
+    # stays open (hiding it ends the assign mode): the pages' outer columns
+    # beside it take the click on the new destination.
+    for signal, slot in (("OpenMacroPanel", "OpenComponentVoid"), ("CloseMacroPanel", "CloseComponentVoid")):
         gui.sub(actions, "connect", src="MacroContent", signal=signal, dest=MACRO_PANEL, slot=slot)
 
 
