@@ -2,7 +2,7 @@
 """Writes the editor's GUI files: resources/Kestrolyn One_gui.xml and the
 skin files under resources/gui_xml/skins/.
 
-The editor has four pages, chosen by the tabs of its header ("tabbed_group"
+The editor has five pages, chosen by the tabs of its header ("tabbed_group"
 actions); the header (header_tools.py) also holds the preset toolbar, undo,
 redo and the undo history, the A/B comparison, the MIDI learn switch, the
 about button and the status line, and the popups, the undo history and the
@@ -19,6 +19,9 @@ about panel lie over the editor, hidden until opened:
             information, save and drop zone (tools/gui/browser_page.py);
             beside the results, the playlists, the open playlist and the
             live view that steps through it (tools/gui/playlist_views.py)
+  MIDI      the MIDI controller assignments and their configurations
+            (tools/gui/midi_macros.py, also the macro panel over the
+            editor, opened from the macro row)
 
 Every control is bound to a parameter of the product description
 (resources/Kestrolyn One.xml, its <vst> section) by name, and its widget
@@ -64,6 +67,7 @@ import browser_page
 import playlist_views
 import control_cells
 import header_tools
+import midi_macros
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "resources"
@@ -229,11 +233,12 @@ FX_GLOBAL_CONTROLS = [("FX_Enable", "Effects"), ("FX_Routing", "Routing"), ("FX_
 MATRIX_ROWS = [1, 2]
 MATRIX_COLUMNS = list(range(1, 9))
 
-PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX"), ("PageBrowser", "BROWSER")]
+PAGES = [("PageMain", "MAIN"), ("PageEffects", "EFFECTS"), ("PageMatrix", "MATRIX"), ("PageBrowser", "BROWSER"),
+         midi_macros.PAGE]
 # The page tabs' icons, left of their captions: symbols of the icon font.
 ICON_FONT = "fontawesome-webfont.ttf"
 PAGE_ICONS = {"PageMain": "\uf1de", "PageEffects": "\uf0d0", "PageMatrix": "\uf00a",
-              "PageBrowser": "\uf002"}  # sliders, wand, grid, magnifier
+              "PageBrowser": "\uf002", midi_macros.PAGE[0]: midi_macros.PAGE_ICON}  # sliders, wand, grid, magnifier, note
 # The page tabs in the header: left edge of the first, pitch, width.
 
 # Display names of engine-written parameters.
@@ -930,6 +935,9 @@ def build(parameters):
     build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
     browser_page.build_browser_page(sys.modules[__name__], pages["PageBrowser"], actions, width, page_h)
     browser_page.connect_browser_entries(sys.modules[__name__], actions, [p for p, _ in PAGES].index("PageBrowser"))
+    midi_macros.build_midi_page(sys.modules[__name__], pages[midi_macros.PAGE[0]], width, page_h)
+    macros = next(e for e in pages["PageMain"] if e.get("title") == "PanelMacros")
+    midi_macros.add_macro_opener(sys.modules[__name__], macros, actions, int(macros.get("w")) // WRITE_SCALE)
     # The grip in the editor's corner, in the margin beside the last panels: a
     # drag scales the editor, the release snaps it to the nearest resolution
     # (the smallest is half the size written here).
@@ -938,6 +946,7 @@ def build(parameters):
     build_popups(components, width, height)
     header_tools.build_history_panel(sys.modules[__name__], components, width)
     browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
+    midi_macros.build_midi_macro_popups(sys.modules[__name__], components, actions, width, height)
     root.append(actions)
     styles = flattened_styles()
     apply_styles(templates, styles)
@@ -966,7 +975,7 @@ def flex_item(element, left, top, grow=False):
 
 # Popups, drawn above the editor and hidden until code opens them. The names
 # of their parts are looked up by code, which fills their texts.
-POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"} | browser_page.POPUPS
+POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"} | browser_page.POPUPS | midi_macros.POPUPS
 SCALE_CORNER = "ScaleCorner"
 
 
@@ -1155,7 +1164,7 @@ def may_overlap(title, other_title):
     # The corner grip lies over the pages' margin.
     if SCALE_CORNER in (title, other_title):
         return bool(re.match(r"^Page[A-Z]", other_title if title == SCALE_CORNER else title))
-    pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page))$")
+    pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page)|Macro \d Destinations)$")
     return bool(pages.match(title)) and bool(pages.match(other_title))
 
 

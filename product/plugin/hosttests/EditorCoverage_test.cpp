@@ -157,4 +157,46 @@ TEST_F(PlainHostEditorCoverage, TheBrowserHoldsEachPlaylistToolOnceHiddenUntilIt
     }
 }
 
+// The MIDI page's and the macro panel's parts, once each, bound as the code
+// that finds them by name expects; the page hidden until its tab shows it, the
+// panel until the macro row's EDIT opens it.
+TEST_F(PlainHostEditorCoverage, TheMidiPageAndTheMacroPanelHoldEachOfTheirPartsOnce)
+{
+    struct Part
+    {
+        std::string name;
+        std::string param; // "" for none
+        bool showing;      // on the main page as the editor opens
+    };
+    std::vector<Part> parts = {{"MidiPageLearn", "MIDI Assign", false},
+                               {"Midi Assign From List", "", false},
+                               {"Toolbar_MidiConfig_MidiMenu", "", false},
+                               {"MidiConfig Save Buttons Ok", "", false},
+                               {"MidiConfig Save Buttons Cancel", "", false},
+                               {"MacrosEdit", "", true},
+                               {"Macro Panel Close", "", false},
+                               {"Panel Macro Add Destination", "", false}};
+    for (int m = 1; m <= 8; ++m) {
+        const std::string n = std::to_string(m);
+        parts.push_back({"Macro " + n + " Tab", "", false});
+        parts.push_back({"Macro " + n + " Knob", "__Macro" + n, false});
+        parts.push_back({"Macro " + n + " Name", "Macro" + n + "_Name", false});
+    }
+    for (int r = 1; r <= 16; ++r)
+        parts.push_back({"Macro Container " + std::to_string(r), "", false});
+    const EditorMap& map = session->Map();
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.name);
+        int found = 0;
+        for (const EditorMapView& view : map.views)
+            if (view.name == part.name) {
+                ++found;
+                EXPECT_EQ(view.showing, part.showing);
+                EXPECT_EQ(view.params, part.param.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{part.param});
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 } // namespace

@@ -46,6 +46,9 @@ const RegionsPage kPages[] = {
      {"Stage Choose Playlist Menu Button", "Live Previous Song", "Live Previous Preset", "Live Next Preset",
       "Live Next Song", "Browser Save"},
      "Browser Side Live Tab", "-live"},
+    // The learn switch and the assignment list are bound; the list and its
+    // header draw their rows.
+    {"MIDI", 2, {"MidiPageLearn", "Midi Assign From List", "Toolbar_MidiConfig_MidiMenu"}},
 };
 
 std::string Upper(std::string text)
@@ -375,6 +378,67 @@ TEST_P(PlainHostEditorRegions, TheHeaderDrawsItsToolsAndTabsInItsRowsAndTheHisto
     EXPECT_LE(list.y + list.h, size.getHeight());
     // The list covers what the page showed there.
     EXPECT_GT(opened.Differing(picture, list.x, list.y, list.w, list.h, 12), list.w * list.h / 4);
+    session.Close();
+}
+
+// The views of the map whose names start with one of the prefixes, each
+// view's parent the nearest kept ancestor.
+EditorMap RegionsViewsNamed(const EditorMap& map, const std::vector<std::string>& prefixes)
+{
+    EditorMap kept = map;
+    kept.views.clear();
+    std::vector<int> index(map.views.size(), -1);
+    for (size_t i = 0; i < map.views.size(); ++i) {
+        const EditorMapView& view = map.views[i];
+        if (std::none_of(prefixes.begin(), prefixes.end(),
+                         [&](const std::string& prefix) { return view.name.rfind(prefix, 0) == 0; }))
+            continue;
+        EditorMapView copy = view;
+        int parent = view.parent;
+        while (parent >= 0 && index[static_cast<size_t>(parent)] < 0)
+            parent = map.views[static_cast<size_t>(parent)].parent;
+        copy.parent = parent >= 0 ? index[static_cast<size_t>(parent)] : -1;
+        index[i] = static_cast<int>(kept.views.size());
+        kept.views.push_back(std::move(copy));
+    }
+    return kept;
+}
+
+// The macro panel, opened from the macro row's caption over the main page:
+// its macros' tabs, knobs and names drawn apart, inside the editor.
+TEST_P(PlainHostEditorRegions, TheMacroPanelOpensOverTheMainPageItsMacrosDrawnApart)
+{
+    const int percent = GetParam();
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ViewRect size;
+    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
+    const EditorMapView* open = session.Map().Button("MacrosEdit");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->showing);
+    Hover(session.Host().display, session.Host().window, open->x + open->w / 2, open->y + open->h / 2);
+    session.Run(100ms);
+    Click(session.Host().display, session.Host().window, open->x + open->w / 2, open->y + open->h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        const EditorMapView* tab = map.Button("Macro 8 Tab");
+        return tab != nullptr && tab->showing;
+    })) << "the macro panel did not open";
+    session.Run(400ms);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    ASSERT_TRUE(picture.IsValid());
+    EXPECT_TRUE(WriteScreenshot(picture, "regions-MACROS-" + std::to_string(percent) + ".png"));
+    const EditorMap panel = RegionsViewsNamed(session.Map(), {"Macro ", "Panel Macro"});
+    // Eight knobs and eight names at least.
+    EXPECT_GE(ExpectControlsDrawnApart(panel, picture), 16u);
+    for (const EditorMapView& view : panel.views)
+        if (view.showing) {
+            EXPECT_GE(view.x, 0) << Describe(view);
+            EXPECT_LE(view.x + view.w, size.getWidth()) << Describe(view);
+            EXPECT_LE(view.y + view.h, size.getHeight()) << Describe(view);
+        }
     session.Close();
 }
 
