@@ -185,14 +185,14 @@ protected:
     }
     // The editor's scale: its width over the width at "100%".
     double Scale() const { return editor->getWidth() / 1000.0; }
-    // A switch shows on in the accent colour; read beside its text.
+    // A switch shows on in the accent colour; read at its left edge, clear of its text.
     bool SwitchShowsOn(const std::string& name)
     {
         if (!Shown(name))
             return false;
         const EditorMapView view = *map.Button(name);
         const Snapshot picture = Capture(display, window, view.w, view.h, view.x, view.y);
-        return picture.IsValid() && Near(picture.At(std::max(3, view.w / 12), view.h / 2), kMidiMacrosAccent, 24);
+        return picture.IsValid() && Near(picture.At(3, view.h / 2), kMidiMacrosAccent, 24);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
