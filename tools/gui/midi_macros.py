@@ -110,8 +110,11 @@ def build_assignment_list(gui, page, width, page_h):
     panel = gui.panel(page, "MidiAssignmentsPanel", "ASSIGNMENTS", x, gui.MARGIN, w, h)
     inner_w = w - 2 * gui.PANEL_PAD
     look = midi_list_look(gui)
+    # Nothing sorts this list: the header's first column, which it draws as
+    # the sort column in its text colour, takes the colour of the others.
     gui.sub(panel, "midiassignmentresultlistheader", title="MidiAssignmentHeader", x=gui.px(gui.PANEL_PAD),
-            y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w), h=gui.px(LIST_HEADER_H), bg_color="PANEL", **look)
+            y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w), h=gui.px(LIST_HEADER_H), bg_color="PANEL",
+            text_color="TEXT_DIM", **look)
     body_top = gui.PANEL_TITLE_H + LIST_HEADER_H + 4
     body_h = h - body_top - gui.PANEL_PAD
     # The list grows with its rows; the viewport around it scrolls them.
