@@ -99,7 +99,7 @@ def build_config_column(gui, page, page_h):
             hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(4), **gui.text_attributes(11, "TEXT"))
     gui.sub(learn, "label", title="MidiLearnHint", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H + 60),
             w=gui.px(inner_w), h=gui.px(60), text_multiline="1",
-            text="Switch learn on, click a control on any page, then move a knob of your controller.",
+            text="Pick a parameter, then move a knob of your controller. On any page, MIDI LEARN in the header learns the control you click.",
             **gui.text_attributes(10, "TEXT_DIM", "l"))
 
 

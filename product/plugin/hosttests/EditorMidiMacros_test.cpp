@@ -291,35 +291,30 @@ TEST_F(JuceHostEditorMidi, TheListShowsEachControllerNumberOnceUnderTitledColumn
     }
 }
 
-TEST_F(JuceHostEditorMidi, TheMidiPagesLearnSwitchShowsLearnsStateOverPageChanges)
+TEST_F(JuceHostEditorMidi, LearnEndsWhenTheMidiPageIsLeftAndTheHeadersSwitchLearnsOnAnyPage)
 {
-    // On from the page, learn lasts while the musician picks a control on another page.
+    // On from the page: the list stops showing as the page is left, and learn ends.
     ClickButton("TabMidi");
     ClickButton("MidiPageLearn");
     Pause(300ms);
     EXPECT_TRUE(SwitchShowsOn("MidiPageLearn"));
     ClickButton("TabMain");
     ASSERT_TRUE(MapHolds([](const EditorMap& m) { return m.Control("KestrolynVCF_Resonance") != nullptr; }));
-    EXPECT_TRUE(SwitchShowsOn("MidiLearn")) << "leaving the MIDI page ended learn";
-    ClickButton("TabMidi");
     Pause(300ms);
-    EXPECT_TRUE(SwitchShowsOn("MidiPageLearn")) << "the page's switch does not show learn on";
-    ClickButton("TabMain");
+    EXPECT_FALSE(SwitchShowsOn("MidiLearn")) << "learn lasted after the MIDI page was left";
+    // On from the header on the main page: a clicked control learns the controller.
+    ClickButton("MidiLearn");
     Pause(300ms);
+    EXPECT_TRUE(SwitchShowsOn("MidiLearn"));
     ClickAt(resonanceView.x + resonanceView.w / 2, resonanceView.y + resonanceView.h / 2);
     Pause(300ms);
     SendController(80, 64);
     Pause(300ms);
-    // Off from the header: the page's switch shows it off.
     ClickButton("MidiLearn");
     Pause(300ms);
     EXPECT_FALSE(SwitchShowsOn("MidiLearn"));
     EXPECT_TRUE(ResonanceFollows(80, 127, 1.0)) << "CC 80 was not learnt on the resonance: " << Resonance();
-    ClickButton("TabMidi");
-    Pause(300ms);
-    EXPECT_FALSE(SwitchShowsOn("MidiPageLearn"));
-    // On from the header, shown on by the page's switch.
-    ClickButton("TabMain");
+    // On from the header, shown on by the page's switch; off from the page's switch.
     ClickButton("MidiLearn");
     ClickButton("TabMidi");
     Pause(300ms);

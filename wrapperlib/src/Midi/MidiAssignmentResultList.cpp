@@ -560,9 +560,7 @@ void MidiAssignmentResultList::NotifyShowingChanged(bool showing)
     ResultList::NotifyShowingChanged(showing);
     if (showing || style.controllerEditMode)
         return;
-    // Learn itself stays on: the list hides whenever its page does, and a
-    // musician leaves the page to click the control to learn. Only the
-    // parameter picked from the list waits no longer.
+    assignmentManager.SetMidiLearnActive(false);
     assignmentManager.SetParamSelectedForLearn(-1, false);
     ClearSelectionForClick();
     for (int i = GetRowCount() - 1; i >= 0; --i)

@@ -217,11 +217,11 @@ TEST(MidiAssignmentResultList, AnUnlearnKeepsTheRowWithoutCellsUntilHidden)
     f.manager.SetParamSelectedForLearn(9, false);
     ASSERT_EQ(f.list->GetRowCount(), 3);
     EXPECT_EQ(f.list->GetSelection(), std::vector<int>{2});
-    // Hidden (its page left), it drops the parameter picked from it; learn stays on.
+    // Hidden (its page left), it ends learn and drops the parameter picked from it.
     f.manager.learnActive = true;
     f.list->setVisible(true);
     f.list->setVisible(false);
-    EXPECT_TRUE(f.manager.learnActive);
+    EXPECT_FALSE(f.manager.learnActive);
     EXPECT_EQ(f.manager.selected, -1);
     EXPECT_EQ(f.Column(2), std::vector<std::string>{"P5"});
 }
