@@ -14,6 +14,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
@@ -607,6 +608,44 @@ TEST_F(PresetBrowserViewTest, TheDeletePresetSlotDeletesTheCurrentUserPresetAfte
         const std::vector<std::string> after = Names(view);
         EXPECT_EQ(after.size(), 2u);
         EXPECT_EQ(std::find(after.begin(), after.end(), "Bravo"), after.end());
+    }
+}
+
+// Without a confirmation of its own the view asks through the browser's
+// message popup: without one nothing is asked nor deleted; "Cancel" keeps the
+// preset, "Delete" removes its file and row.
+TEST_F(PresetBrowserViewTest, DeletingAsksThroughTheBrowsersMessagePopup)
+{
+    const struct
+    {
+        const char* label;
+        bool popup;
+        int button;
+        bool deleted;
+    } rows[] = {{"no popup", false, -1, false}, {"cancelled", true, 1, false}, {"confirmed", true, 0, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        guitest::Tree tree(PresetBrowserViewXml(), &manager);
+        PresetBrowser& view = Built(tree);
+        MessagePopup popup;
+        browser->messagePopup = row.popup ? &popup : nullptr;
+        ASSERT_EQ(browser->GetMessagePopup() != nullptr, row.popup);
+        const std::vector<std::string> before = Names(view);
+        const auto bravo = std::find(before.begin(), before.end(), "Bravo");
+        ASSERT_NE(bravo, before.end());
+        view.OnDeleteRequested({static_cast<int>(bravo - before.begin())});
+        EXPECT_EQ(popup.IsOpen(), row.popup);
+        if (row.popup) {
+            EXPECT_EQ(popup.GetTitle(), "Delete");
+            EXPECT_EQ(popup.GetMessage(), "Delete the preset \"Bravo\"?");
+            EXPECT_EQ(popup.GetButton(0).text, "Delete");
+            EXPECT_EQ(popup.GetButton(1).text, "Cancel");
+            popup.OnButtonClicked(row.button);
+            EXPECT_FALSE(popup.IsOpen());
+        }
+        EXPECT_EQ(std::filesystem::exists(paths[1]), !row.deleted);
+        EXPECT_EQ(Names(view).size(), row.deleted ? 2u : 3u);
+        browser->messagePopup = nullptr;
     }
 }
 
