@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -608,6 +609,53 @@ TEST_F(PresetBrowserViewTest, TheDeletePresetSlotDeletesTheCurrentUserPresetAfte
         const std::vector<std::string> after = Names(view);
         EXPECT_EQ(after.size(), 2u);
         EXPECT_EQ(std::find(after.begin(), after.end(), "Bravo"), after.end());
+    }
+}
+
+// Coming into sight again, the view reads the catalogue only when its rows
+// changed since it last did (by this thread's connection or by a commit of
+// another, as the background population's) or a refresh was asked. The
+// search text set quietly shows whether it queried again.
+TEST_F(PresetBrowserViewTest, ComingIntoSightQueriesAgainOnlyAfterAChangeThreaded)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    tree.Show();
+    Database& database = model.GetDatabase();
+    const std::string like = "UPDATE Preset_Id SET favorite = 1 - favorite WHERE key_id = ?";
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        bool queried;
+    } rows[] = {
+        {"none", [] {}, false},
+        {"this connection", [&] { database.Execute(like, {keys[0]}); }, true},
+        {"another connection",
+         [&] {
+             std::thread other([&] {
+                 database.Execute(like, {keys[2]});
+                 database.CloseThreadConnection();
+             });
+             other.join();
+         },
+         true},
+        {"a refresh asked (a restored category)",
+         [&] { browser->SetCurrentFilterCategory(PresetBrowserController::kAllPresetsCategory, true); }, true},
+        {"none again", [] {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        model.browsing.searchText.clear();
+        browser->UpdatePresetList(true, true);
+        view.setVisible(false);
+        view.setVisible(true);
+        ASSERT_EQ(Names(view).size(), 3u);
+        model.browsing.searchText = "rav";
+        row.make();
+        view.setVisible(false);
+        view.setVisible(true);
+        EXPECT_EQ(Names(view).size(), row.queried ? 1u : 3u);
     }
 }
 
