@@ -948,7 +948,7 @@ void Button::mouseUp(const juce::MouseEvent& e)
         SetState(false);
     // A release over the button counts, judged by where it happened: the
     // pointer may have left by the time the event is handled.
-    if (!IsHovered() && !e.source.isTouch() && !reallyContains(e.getEventRelativeTo(this).getPosition(), false))
+    if (!IsHovered() && !e.source.isTouch() && !getLocalBounds().contains(e.getEventRelativeTo(this).getPosition()))
         return;
     if (toggle && !clickOnMouseDown && ClickCounts(e)) {
         const bool builderGuard = e.mods.isAltDown() && clickModifierFlags[0];

@@ -10,6 +10,7 @@
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
+#include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <X11/keysym.h>
@@ -17,12 +18,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +34,8 @@ namespace {
 using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
+constexpr double kMusicianSessionRate = 48000.0;
+constexpr int kMusicianSessionBlock = 256;
 constexpr int kMusicianSessionController = 74;
 constexpr const char* kMusicianSessionPreset = "My Bass";
 constexpr const char* kMusicianSessionPlaylist = "Gig";
@@ -38,49 +44,65 @@ constexpr const char* kMusicianSessionPlaylist = "Gig";
 constexpr const char* kMusicianSessionTagRow = "Tags List_Item_0";
 constexpr const char* kMusicianSessionTagChip = "PresetSavePopup Save Viewer Tags filters button 0";
 
-// An editor on an activated instance at "100%", with the host's side of the
-// steps: clicks on named views, knob drags, controllers sent as a host sends
-// them, values read from the plug-in's controller.
-class MusicianSessionEditor
+// The host's side of the steps, whichever host runs the editor: the map,
+// the run loop, X events to the editor's window, values read from the
+// plug-in's controller, controllers and automation sent as a host sends them.
+class MusicianSessionHost
 {
 public:
-    MusicianSessionEditor(const PlainModule& module, const std::string& mapPath) : session(module, mapPath) {}
+    virtual ~MusicianSessionHost() = default;
 
-    std::string Open() { return OpenEditorAt(session, 100, size, true); }
-
-    PlainEditorSession& Session() { return session; }
-    PlainInstance& Instance() { return session.Instance(); }
-    Vst::IEditController& Controller() { return *session.Instance().Controller(); }
-    Display* XDisplay() { return session.Host().display; }
-    Window HostWindow() { return session.Host().window; }
-
-    bool WaitShown(const std::string& name, bool shown = true)
-    {
-        return session.WaitForMap([&](const EditorMap& map) { return (ShownView(map, name) != nullptr) == shown; },
-                                  8s);
-    }
-    bool ClickWhenShown(const std::string& name) { return WaitShown(name) && ClickShownView(session, name); }
-    // Hovers the point, then clicks it.
-    void ClickAt(int x, int y)
-    {
-        Hover(XDisplay(), HostWindow(), x, y);
-        session.Run(100ms);
-        Click(XDisplay(), HostWindow(), x, y);
-    }
-
+    virtual bool WaitForMap(const std::function<bool(const EditorMap&)>& condition,
+                            std::chrono::milliseconds bound = 8s) = 0;
+    virtual const EditorMap& Map() const = 0;
+    virtual void Run(std::chrono::milliseconds duration) = 0;
+    virtual Display* XDisplay() = 0;
+    // The window the editor's views are placed in.
+    virtual Window EditorWindow() = 0;
+    virtual Snapshot Screen() = 0;
     // The value the controller holds once the module's message thread ran
     // the work queued before (a state save runs after it).
-    double Stored(Vst::ParamID id)
+    virtual double Stored(Vst::ParamID id) = 0;
+    // A controller move on channel 1 as the host delivers it.
+    virtual void SendController(int controller, int value) = 0;
+    // A value the host sets, as automation does.
+    virtual void HostSets(Vst::ParamID id, double value) = 0;
+    // The host's state of the instance, and its restore.
+    virtual std::string State() = 0;
+    virtual bool Restore(const std::string& state) = 0;
+    // Whether the instance's own state names the preset as its current one.
+    virtual bool CurrentPresetIs(const std::string& name) = 0;
+
+    // Clicks the tab and waits until the page shows the view.
+    virtual bool ShowPage(const std::string& tab, const std::string& pageView)
     {
-        Instance().GetState();
-        return Controller().getParamNormalized(id);
+        return ClickWhenShown(tab) && WaitShown(pageView);
+    }
+    bool WaitShown(const std::string& name, bool shown = true)
+    {
+        return WaitForMap([&](const EditorMap& map) { return (ShownView(map, name) != nullptr) == shown; });
+    }
+    // Clicks the centre of the shown view, the pointer entering first.
+    bool ClickWhenShown(const std::string& name)
+    {
+        if (!WaitShown(name))
+            return false;
+        const EditorMapView view = *ShownView(Map(), name);
+        ClickAt(view.x + view.w / 2, view.y + view.h / 2);
+        return true;
+    }
+    void ClickAt(int x, int y)
+    {
+        Hover(XDisplay(), EditorWindow(), x, y);
+        Run(100ms);
+        Click(XDisplay(), EditorWindow(), x, y);
     }
     bool Becomes(Vst::ParamID id, const std::function<bool(double)>& condition)
     {
         for (int i = 0; i < 100; ++i) {
             if (condition(Stored(id)))
                 return true;
-            session.Run(30ms);
+            Run(30ms);
         }
         return condition(Stored(id));
     }
@@ -88,40 +110,23 @@ public:
     {
         return Becomes(id, [&](double value) { return std::abs(value - wanted) < 1e-4; });
     }
-
     // The knob of the parameter dragged up by the pixels; the value then. The
     // pause after it ends the undo system's grouping of quick changes.
     double TurnUp(const std::string& param, Vst::ParamID id, int pixels)
     {
-        const EditorMapView* knob = session.Map().Control(param);
+        const EditorMapView* knob = Map().Control(param);
         EXPECT_NE(knob, nullptr) << param << " is not shown";
         if (knob == nullptr)
             return -1.0;
         const double before = Stored(id);
         const int x = knob->x + knob->w / 2;
         const int y = knob->y + knob->h / 2;
-        Hover(XDisplay(), HostWindow(), x, y);
-        session.Run(100ms);
-        Drag(XDisplay(), HostWindow(), x, y, -pixels);
+        Hover(XDisplay(), EditorWindow(), x, y);
+        Run(100ms);
+        Drag(XDisplay(), EditorWindow(), x, y, -pixels);
         EXPECT_TRUE(Becomes(id, [&](double value) { return value > before + 0.01; })) << "the drag raised no " << param;
-        session.Run(400ms);
+        Run(400ms);
         return Stored(id);
-    }
-
-    // A controller move on channel 1 as a host delivers it: its helper
-    // parameter (the host's MIDI mapping names it) changed in a block of the
-    // processor and in the controller.
-    void SendController(int controller, int value)
-    {
-        FUnknownPtr<Vst::IMidiMapping> mapping(Instance().Controller());
-        Vst::ParamID helper = Vst::kNoParamId;
-        ASSERT_TRUE(mapping);
-        ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, static_cast<Vst::CtrlNumber>(controller), helper),
-                  kResultTrue);
-        const double normalized = value / 127.0;
-        EXPECT_TRUE(Instance().Play(20ms, {{helper, normalized}}));
-        EXPECT_EQ(Controller().setParamNormalized(helper, normalized), kResultOk);
-        session.Run(50ms);
     }
     // Sends the controller's value until the parameter settles near the wanted one.
     bool Follows(Vst::ParamID id, int controller, int value, double wanted)
@@ -133,51 +138,236 @@ public:
         }
         return false;
     }
-
-    // A value the host sets, as automation does: in a block and in the controller.
-    void HostSets(Vst::ParamID id, double value)
-    {
-        EXPECT_TRUE(Instance().Play(20ms, {{id, value}}));
-        EXPECT_EQ(Controller().setParamNormalized(id, value), kResultOk);
-        session.Run(100ms);
-    }
-
-    // The host's values of the parameters the factory presets set and the
-    // editor binds (the sound), by name.
+    // The controller's values of the parameters the factory presets set and
+    // the editor binds (the sound), by name.
     std::map<std::string, double> Sound()
     {
         static const std::set<std::string> names = PresetParameterNames();
-        Instance().GetState();
         std::map<std::string, double> values;
-        for (const EditorMapView& view : session.Map().views)
+        for (const EditorMapView& view : Map().views)
             for (size_t i = 0; i < view.params.size() && i < view.paramIds.size(); ++i)
-                if (names.count(view.params[i]) != 0)
-                    values.emplace(view.params[i], Controller().getParamNormalized(view.paramIds[i]));
+                if (names.count(view.params[i]) != 0 && values.count(view.params[i]) == 0)
+                    values.emplace(view.params[i], Stored(view.paramIds[i]));
         return values;
     }
-
     void Picture(const std::string& step)
     {
-        session.Run(300ms);
-        EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()), "musician-" + step + ".png"));
+        Run(300ms);
+        EXPECT_TRUE(WriteScreenshot(Screen(), picturePrefix + step + ".png"));
     }
-
-    // Types the text into the shown text field at the point over its former text.
+    // Types the text into the text field at the point over its former text.
     void ReplaceText(int x, int y, const char* text)
     {
         ClickAt(x, y);
-        session.Run(200ms);
-        PressKey(XDisplay(), HostWindow(), XK_End);
+        Run(200ms);
+        PressKey(XDisplay(), EditorWindow(), XK_End);
         for (int i = 0; i < 48; ++i)
-            PressKey(XDisplay(), HostWindow(), XK_BackSpace);
-        TypeText(XDisplay(), HostWindow(), x, y, text);
-        session.Run(200ms);
+            PressKey(XDisplay(), EditorWindow(), XK_BackSpace);
+        TypeText(XDisplay(), EditorWindow(), x, y, text);
+        Run(200ms);
     }
 
-    ViewRect size;
+    // The pictures' file names start with it.
+    std::string picturePrefix = "musician-";
+};
+
+// The editor on an activated instance at "100%" in a host on the SDK's interfaces.
+class PlainMusicianSession : public MusicianSessionHost
+{
+public:
+    PlainMusicianSession(const PlainModule& module, const std::string& mapPath) : session(module, mapPath) {}
+
+    std::string Open() { return OpenEditorAt(session, 100, size, true); }
+    void Close() { session.Close(); }
+    PlainInstance& Instance() { return session.Instance(); }
+
+    bool WaitForMap(const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound) override
+    {
+        return session.WaitForMap(condition, bound);
+    }
+    const EditorMap& Map() const override { return session.Map(); }
+    void Run(std::chrono::milliseconds duration) override { session.Run(duration); }
+    Display* XDisplay() override { return session.Host().display; }
+    Window EditorWindow() override { return session.Host().window; }
+    Snapshot Screen() override { return session.Screen(size.getWidth(), size.getHeight()); }
+    double Stored(Vst::ParamID id) override
+    {
+        Instance().GetState();
+        return Instance().Controller()->getParamNormalized(id);
+    }
+    // The helper parameter the host's MIDI mapping names, changed in a block
+    // of the processor and in the controller.
+    void SendController(int controller, int value) override
+    {
+        FUnknownPtr<Vst::IMidiMapping> mapping(Instance().Controller());
+        Vst::ParamID helper = Vst::kNoParamId;
+        ASSERT_TRUE(mapping);
+        ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, static_cast<Vst::CtrlNumber>(controller), helper),
+                  kResultTrue);
+        const double normalized = value / 127.0;
+        EXPECT_TRUE(Instance().Play(20ms, {{helper, normalized}}));
+        EXPECT_EQ(Instance().Controller()->setParamNormalized(helper, normalized), kResultOk);
+        Run(50ms);
+    }
+    void HostSets(Vst::ParamID id, double value) override
+    {
+        EXPECT_TRUE(Instance().Play(20ms, {{id, value}}));
+        EXPECT_EQ(Instance().Controller()->setParamNormalized(id, value), kResultOk);
+        Run(100ms);
+    }
+    std::string State() override { return Instance().GetState(); }
+    bool Restore(const std::string& state) override { return Instance().SetState(state) == kResultOk; }
+    bool CurrentPresetIs(const std::string& name) override { return StateNamesPreset(Instance().GetState(), name); }
+    bool ShowPage(const std::string& tab, const std::string& pageView) override
+    {
+        return KestrolynHostTests::ShowPage(session, tab, pageView);
+    }
 
 private:
     PlainEditorSession session;
+    ViewRect size;
+};
+
+// The editor through JUCE's VST3 hosting, on the desktop at its "100%"; the
+// values are the plug-in's controller's, the controllers played in MIDI
+// blocks on an audio thread of the test's.
+class JuceMusicianSession : public MusicianSessionHost
+{
+public:
+    JuceMusicianSession(juce::VST3PluginFormat& format, std::string mapPath) : format(format), mapPath(std::move(mapPath))
+    {
+        picturePrefix = "musician-juce-";
+    }
+    ~JuceMusicianSession() override { Close(); }
+
+    std::string Open()
+    {
+        instance = CreateInstance(format, ScanInstrument(format), kMusicianSessionRate, kMusicianSessionBlock);
+        if (instance == nullptr)
+            return "JUCE's host made no instance";
+        instance->prepareToPlay(kMusicianSessionRate, kMusicianSessionBlock);
+        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+        editor.reset(instance->createEditorIfNeeded());
+        unsetenv("KESTROLYN_EDITOR_MAP");
+        if (editor == nullptr)
+            return "no editor";
+        editor->setOpaque(true);
+        editor->addToDesktop(0);
+        editor->setTopLeftPosition(0, 0);
+        editor->setVisible(true);
+        Run(500ms);
+        if (editor->getPeer() == nullptr)
+            return "the editor has no window";
+        window = static_cast<Window>(reinterpret_cast<uintptr_t>(editor->getPeer()->getNativeHandle()));
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return "no X display";
+        return WaitForMap([](const EditorMap& m) { return !m.views.empty(); }, 20s) ? "" : "the editor wrote no map";
+    }
+    void Close()
+    {
+        editor.reset();
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+        if (display != nullptr)
+            XCloseDisplay(display);
+        display = nullptr;
+    }
+
+    bool WaitForMap(const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound) override
+    {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        do {
+            Run(50ms);
+            EditorMap read;
+            if (ReadEditorMap(mapPath, read)) {
+                map = std::move(read);
+                if (condition(map))
+                    return true;
+            }
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    const EditorMap& Map() const override { return map; }
+    void Run(std::chrono::milliseconds duration) override
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(duration.count()));
+    }
+    Display* XDisplay() override { return display; }
+    Window EditorWindow() override { return window; }
+    Snapshot Screen() override { return Capture(display, window, editor->getWidth(), editor->getHeight()); }
+    double Stored(Vst::ParamID id) override
+    {
+        juce::MemoryBlock barrier;
+        instance->getStateInformation(barrier);
+        FUnknownPtr<Vst::IEditController> controller(GetComponent(*instance));
+        return controller ? controller->getParamNormalized(id) : -2.0;
+    }
+    // One block with the controller change at its start, played on a thread
+    // of its own while this (the message) thread runs the plug-in's messages.
+    void SendController(int controller, int value) override
+    {
+        std::atomic<bool> done{false};
+        std::thread audio([&] {
+            juce::AudioBuffer<float> buffer(2, kMusicianSessionBlock);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 0);
+            instance->processBlock(buffer, midi);
+            done.store(true);
+        });
+        while (!done.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        audio.join();
+        Run(50ms);
+    }
+    void HostSets(Vst::ParamID id, double value) override
+    {
+        for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+                if (hosted->getParameterID() == juce::String(id))
+                    parameter->setValue(static_cast<float>(value));
+        Run(100ms);
+    }
+    std::string State() override
+    {
+        juce::MemoryBlock block;
+        instance->getStateInformation(block);
+        return std::string(static_cast<const char*>(block.getData()), block.getSize());
+    }
+    bool Restore(const std::string& state) override
+    {
+        instance->setStateInformation(state.data(), static_cast<int>(state.size()));
+        return true;
+    }
+    bool CurrentPresetIs(const std::string& name) override
+    {
+        PlainStream stream;
+        Vst::IComponent* component = GetComponent(*instance);
+        return component != nullptr && component->getState(&stream) == kResultOk
+               && StateNamesPreset(stream.Bytes(), name);
+    }
+
+private:
+    juce::VST3PluginFormat& format;
+    std::string mapPath;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    Display* display = nullptr;
+    Window window = 0;
+    EditorMap map;
+};
+
+// What the steps find and keep for the later ones.
+struct MusicianSessionStory
+{
+    std::string dataRoot;
+    std::vector<FactoryPreset> basses;
+    const FactoryPreset* loaded = nullptr;
+    Vst::ParamID cutoff = Vst::kNoParamId;
+    Vst::ParamID resonance = Vst::kNoParamId;
+    double turned = 0.0;
 };
 
 // The files below the folder whose text holds the text.
@@ -218,166 +408,124 @@ std::vector<juce::File> MusicianSessionUserPresets(const std::string& root, cons
     return found;
 }
 
-class PlainHostEditorMusicianSession : public ::testing::Test
+void MusicianSessionFindAndLoadABass(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(dataRoot.Path().empty());
-        // Menus and hover follow the real pointer: away from the editor.
-        if (Display* display = XOpenDisplay(nullptr)) {
-            ParkPointer(display);
-            XCloseDisplay(display);
-        }
-        for (FactoryPreset& preset : FactoryPresets())
-            if (preset.type == "Bass")
-                basses.push_back(std::move(preset));
-        ASSERT_FALSE(basses.empty()) << "the factory bank has no preset of the type Bass";
-    }
-
-    // The steps, in the order a musician takes them, on the first instance.
-    void FindAndLoadABass(MusicianSessionEditor& editor);
-    void TurnUndoRedoAndCompare(MusicianSessionEditor& editor);
-    void SaveWithATag(MusicianSessionEditor& editor);
-    void FindByTagIntoANewPlaylist(MusicianSessionEditor& editor);
-    void StepLiveToIt(MusicianSessionEditor& editor);
-    void LearnTheController(MusicianSessionEditor& editor);
-
-    ScopedDataRoot dataRoot;
-    PlainModule module;
-    std::vector<FactoryPreset> basses;
-    const FactoryPreset* loaded = nullptr;
-    Vst::ParamID cutoff = Vst::kNoParamId;
-    Vst::ParamID resonance = Vst::kNoParamId;
-    double turned = 0.0;
-};
-
-void PlainHostEditorMusicianSession::FindAndLoadABass(MusicianSessionEditor& editor)
-{
-    PlainEditorSession& session = editor.Session();
-    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Liked")) << "the browser page did not show";
+    ASSERT_TRUE(editor.ShowPage("TabBrowser", "Liked")) << "the browser page did not show";
     editor.ClickAt(BrowserPlaces::kSearchX, BrowserPlaces::kSearchY);
-    session.Run(200ms);
-    TypeText(editor.XDisplay(), editor.HostWindow(), BrowserPlaces::kSearchX, BrowserPlaces::kSearchY, "bass");
-    session.Run(700ms);
+    editor.Run(200ms);
+    TypeText(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kSearchX, BrowserPlaces::kSearchY, "bass");
+    editor.Run(700ms);
     editor.Picture("search");
     // The type the search found first ("Bass") filters the list.
     editor.ClickAt(BrowserPlaces::kTypeChipX, BrowserPlaces::kTypeChipY);
-    session.Run(500ms);
-    const std::string before = editor.Instance().GetState();
+    editor.Run(500ms);
     editor.ClickAt(BrowserPlaces::kRowX, BrowserPlaces::kRowY);
-    for (int wait = 0; wait < 40 && loaded == nullptr; ++wait) {
-        session.Run(100ms);
-        const std::string state = editor.Instance().GetState();
-        if (state == before)
-            continue;
-        for (const FactoryPreset& preset : basses)
-            if (StateNamesPreset(state, preset.name))
-                loaded = &preset;
+    for (int wait = 0; wait < 40 && story.loaded == nullptr; ++wait) {
+        editor.Run(100ms);
+        for (const FactoryPreset& preset : story.basses)
+            if (editor.CurrentPresetIs(preset.name))
+                story.loaded = &preset;
     }
-    ASSERT_NE(loaded, nullptr) << "the first result loaded no preset of the type Bass";
+    ASSERT_NE(story.loaded, nullptr) << "the first result loaded no preset of the type Bass";
     editor.Picture("loaded");
 }
 
-void PlainHostEditorMusicianSession::TurnUndoRedoAndCompare(MusicianSessionEditor& editor)
+void MusicianSessionTurnUndoRedoAndCompare(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
-    PlainEditorSession& session = editor.Session();
     ASSERT_TRUE(editor.ClickWhenShown("TabMain"));
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.Control("Cutoff") != nullptr; }));
-    const double opened = editor.Stored(cutoff);
-    ASSERT_NEAR(opened, loaded->values.at("Cutoff"), 1e-4) << "the host's cutoff is not the loaded bass's";
-    turned = editor.TurnUp("Cutoff", cutoff, 40);
+    ASSERT_TRUE(editor.WaitForMap([](const EditorMap& map) { return map.Control("Cutoff") != nullptr; }));
+    const double opened = editor.Stored(story.cutoff);
+    ASSERT_NEAR(opened, story.loaded->values.at("Cutoff"), 1e-4) << "the host's cutoff is not the loaded bass's";
+    story.turned = editor.TurnUp("Cutoff", story.cutoff, 40);
 
     ASSERT_TRUE(editor.ClickWhenShown("Undo"));
-    EXPECT_TRUE(editor.Reports(cutoff, opened)) << "undo did not bring the bass's cutoff back";
-    session.Run(200ms);
+    EXPECT_TRUE(editor.Reports(story.cutoff, opened)) << "undo did not bring the bass's cutoff back";
+    editor.Run(200ms);
     ASSERT_TRUE(editor.ClickWhenShown("Redo"));
-    EXPECT_TRUE(editor.Reports(cutoff, turned)) << "redo did not bring the turned cutoff back";
-    session.Run(300ms);
+    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "redo did not bring the turned cutoff back";
+    editor.Run(300ms);
 
     // B holds another sound; switching back plays the turned one, every value of it.
     const std::map<std::string, double> soundA = editor.Sound();
     ASSERT_TRUE(editor.ClickWhenShown("ABSwitch"));
-    EXPECT_TRUE(editor.Becomes(cutoff, [&](double value) { return std::abs(value - turned) > 0.01; }))
+    EXPECT_TRUE(editor.Becomes(story.cutoff, [&](double value) { return std::abs(value - story.turned) > 0.01; }))
         << "B plays the same cutoff as A";
-    session.Run(300ms);
+    editor.Run(300ms);
     editor.Picture("b");
     ASSERT_TRUE(editor.ClickWhenShown("ABSwitch"));
-    EXPECT_TRUE(editor.Reports(cutoff, turned)) << "switching back did not bring A back";
-    session.Run(300ms);
+    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "switching back did not bring A back";
+    editor.Run(300ms);
     EXPECT_EQ(editor.Sound(), soundA) << "A came back changed";
 }
 
-void PlainHostEditorMusicianSession::SaveWithATag(MusicianSessionEditor& editor)
+void MusicianSessionSaveWithATag(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
-    PlainEditorSession& session = editor.Session();
-    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
+    ASSERT_TRUE(editor.ShowPage("TabBrowser", "Browser Save As"));
     ASSERT_TRUE(editor.ClickWhenShown("Browser Save As"));
     ASSERT_TRUE(editor.WaitShown("PresetSavePopup Save Buttons Ok")) << "save-as opened no popup";
-    session.Run(300ms);
-    const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+    editor.Run(300ms);
+    const EditorMapView ok = *ShownView(editor.Map(), "PresetSavePopup Save Buttons Ok");
     editor.ReplaceText(ok.x + BrowserPlaces::kSaveNameDx, ok.y + BrowserPlaces::kSaveNameDy, kMusicianSessionPreset);
     ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionTagChip)) << "the save popup offers no tag";
-    session.Run(300ms);
+    editor.Run(300ms);
     editor.Picture("save");
     ASSERT_TRUE(editor.ClickWhenShown("PresetSavePopup Save Buttons Ok"));
     ASSERT_TRUE(editor.WaitShown("PresetSavePopup Save Buttons Ok", false)) << "the save popup stayed open";
-    session.Run(500ms);
-    ASSERT_EQ(MusicianSessionUserPresets(dataRoot.Path(), kMusicianSessionPreset).size(), 1u)
+    editor.Run(500ms);
+    ASSERT_EQ(MusicianSessionUserPresets(story.dataRoot, kMusicianSessionPreset).size(), 1u)
         << "no user preset named " << kMusicianSessionPreset << " was written";
-    EXPECT_TRUE(StateNamesPreset(editor.Instance().GetState(), kMusicianSessionPreset))
+    EXPECT_TRUE(editor.CurrentPresetIs(kMusicianSessionPreset))
         << "the saved preset is not the host's current one";
 }
 
-void PlainHostEditorMusicianSession::FindByTagIntoANewPlaylist(MusicianSessionEditor& editor)
+void MusicianSessionFindByTagIntoANewPlaylist(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
-    PlainEditorSession& session = editor.Session();
     // The tag's row filters the list: the saved preset alone is listed.
     ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionTagRow)) << "the tags list shows no tag";
-    session.Run(600ms);
+    editor.Run(600ms);
     editor.Picture("tag");
 
     ASSERT_TRUE(editor.ClickWhenShown("Browser Side Playlists Tab"));
     ASSERT_TRUE(editor.ClickWhenShown("New Playlist")) << "the playlists view did not show";
     ASSERT_TRUE(editor.WaitShown("TextInputPopup Buttons 1")) << "the new playlist button asked for no name";
-    const EditorMapView nameOk = *ShownView(session.Map(), "TextInputPopup Buttons 1");
+    const EditorMapView nameOk = *ShownView(editor.Map(), "TextInputPopup Buttons 1");
     editor.ReplaceText(nameOk.x - 84, nameOk.y - 40, kMusicianSessionPlaylist);
     ASSERT_TRUE(editor.ClickWhenShown("TextInputPopup Buttons 1"));
     ASSERT_TRUE(editor.WaitShown("TextInputPopup Buttons 1", false)) << "the name popup stayed open";
     ASSERT_TRUE(editor.WaitShown("Playlists Menu_Item_0")) << "the menu lists no playlist";
-    EXPECT_EQ(MusicianSessionPlaylists(dataRoot.Path()), std::set<std::string>{kMusicianSessionPlaylist});
+    EXPECT_EQ(MusicianSessionPlaylists(story.dataRoot), std::set<std::string>{kMusicianSessionPlaylist});
     ASSERT_TRUE(editor.ClickWhenShown("Playlists Menu_Item_0"));
-    session.Run(300ms);
+    editor.Run(300ms);
 
     // The listed preset dragged onto the open playlist's first song, the row
     // under the playlist's caption (its panel starts below the rename button).
-    const EditorMapView rename = *ShownView(session.Map(), "Playlist Rename");
+    const EditorMapView rename = *ShownView(editor.Map(), "Playlist Rename");
     const int dropX = rename.x + 60;
     const int dropY = rename.y + 66;
-    Hover(editor.XDisplay(), editor.HostWindow(), BrowserPlaces::kRowX, BrowserPlaces::kRowY);
-    session.Run(100ms);
+    Hover(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kRowX, BrowserPlaces::kRowY);
+    editor.Run(100ms);
     {
-        HeldPointer pointer(editor.XDisplay(), editor.HostWindow(), BrowserPlaces::kRowX, BrowserPlaces::kRowY);
-        session.Run(100ms);
+        HeldPointer pointer(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kRowX, BrowserPlaces::kRowY);
+        editor.Run(100ms);
         constexpr int kSteps = 16;
         for (int step = 1; step <= kSteps; ++step) {
             pointer.Move((dropX - BrowserPlaces::kRowX) * step / kSteps, (dropY - BrowserPlaces::kRowY) * step / kSteps);
-            session.Run(40ms);
+            editor.Run(40ms);
         }
-        session.Run(200ms);
+        editor.Run(200ms);
     }
-    session.Run(800ms);
+    editor.Run(800ms);
     editor.Picture("playlist");
-    const juce::File folder = MusicianSessionPlaylistFolder(dataRoot.Path(), kMusicianSessionPlaylist);
+    const juce::File folder = MusicianSessionPlaylistFolder(story.dataRoot, kMusicianSessionPlaylist);
     ASSERT_TRUE(folder.isDirectory());
     EXPECT_GT(MusicianSessionFilesHolding(folder, kMusicianSessionPreset), 0)
         << "the playlist does not hold " << kMusicianSessionPreset;
-    for (const FactoryPreset& preset : basses)
+    for (const FactoryPreset& preset : story.basses)
         EXPECT_EQ(MusicianSessionFilesHolding(folder, preset.name), 0)
             << "the tag listed the factory preset " << preset.name;
 }
 
-void PlainHostEditorMusicianSession::StepLiveToIt(MusicianSessionEditor& editor)
+void MusicianSessionStepLiveToIt(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
     // The stage view of the open playlist lists the song's entry; stepped to,
     // it is the current preset with its sound (the restored instance below
@@ -385,83 +533,145 @@ void PlainHostEditorMusicianSession::StepLiveToIt(MusicianSessionEditor& editor)
     ASSERT_TRUE(editor.ClickWhenShown("Browser Side Live Tab"));
     ASSERT_TRUE(editor.WaitShown("Live Next Preset")) << "the live view did not show";
     ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
-    editor.Session().Run(500ms);
-    EXPECT_TRUE(StateNamesPreset(editor.Instance().GetState(), kMusicianSessionPreset));
+    editor.Run(500ms);
+    EXPECT_TRUE(editor.CurrentPresetIs(kMusicianSessionPreset));
     // The entry holds the turned sound, as saved.
-    EXPECT_TRUE(editor.Reports(cutoff, turned)) << "the entry plays " << editor.Stored(cutoff);
+    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "the entry plays " << editor.Stored(story.cutoff);
     editor.Picture("live");
 }
 
-void PlainHostEditorMusicianSession::LearnTheController(MusicianSessionEditor& editor)
+void MusicianSessionLearnTheController(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
-    PlainEditorSession& session = editor.Session();
     ASSERT_TRUE(editor.ClickWhenShown("TabMain"));
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.Control("KestrolynVCF_Resonance") != nullptr; }));
-    const EditorMapView knob = *session.Map().Control("KestrolynVCF_Resonance");
+    ASSERT_TRUE(editor.WaitForMap([](const EditorMap& map) { return map.Control("KestrolynVCF_Resonance") != nullptr; }));
+    const EditorMapView knob = *editor.Map().Control("KestrolynVCF_Resonance");
     ASSERT_FALSE(knob.paramIds.empty());
-    resonance = knob.paramIds.front();
+    story.resonance = knob.paramIds.front();
     ASSERT_TRUE(editor.ClickWhenShown("MidiLearn"));
-    session.Run(300ms);
+    editor.Run(300ms);
     editor.ClickAt(knob.x + knob.w / 2, knob.y + knob.h / 2);
-    session.Run(300ms);
+    editor.Run(300ms);
     // The controller moved once is learnt; learn off, it drives the resonance.
     ASSERT_NO_FATAL_FAILURE(editor.SendController(kMusicianSessionController, 64));
-    session.Run(300ms);
+    editor.Run(300ms);
     ASSERT_TRUE(editor.ClickWhenShown("MidiLearn"));
-    session.Run(300ms);
-    EXPECT_TRUE(editor.Follows(resonance, kMusicianSessionController, 127, 1.0))
-        << "CC 74 did not reach the resonance: " << editor.Stored(resonance);
-    EXPECT_TRUE(editor.Follows(resonance, kMusicianSessionController, 0, 0.0)) << editor.Stored(resonance);
-    EXPECT_TRUE(editor.Follows(resonance, kMusicianSessionController, 100, 100.0 / 127.0)) << editor.Stored(resonance);
+    editor.Run(300ms);
+    EXPECT_TRUE(editor.Follows(story.resonance, kMusicianSessionController, 127, 1.0))
+        << "CC 74 did not reach the resonance: " << editor.Stored(story.resonance);
+    EXPECT_TRUE(editor.Follows(story.resonance, kMusicianSessionController, 0, 0.0)) << editor.Stored(story.resonance);
+    EXPECT_TRUE(editor.Follows(story.resonance, kMusicianSessionController, 100, 100.0 / 127.0)) << editor.Stored(story.resonance);
     // The MIDI page lists the assignments.
-    ASSERT_TRUE(ShowPage(session, "TabMidi", "MidiAssignmentList"));
+    ASSERT_TRUE(editor.ShowPage("TabMidi", "MidiAssignmentList"));
     editor.Picture("midi");
 }
 
-TEST_F(PlainHostEditorMusicianSession, TheSessionsPresetPlaylistAssignmentAndSoundSurviveTheHostsStateInAFreshInstance)
+// The whole session on a first instance; its host state restored into a
+// fresh one, whose editor finds the playlist and steps live to the user
+// preset from another sound.
+void MusicianSessionRun(MusicianSessionStory& story, const std::function<std::unique_ptr<MusicianSessionHost>(const std::string&)>& open)
 {
     std::string saved;
     std::map<std::string, double> sound;
     {
-        MusicianSessionEditor editor(module, dataRoot.Path() + "/editor-map.xml");
-        ASSERT_EQ(editor.Open(), "");
-        cutoff = editor.Instance().FindParameter(u"Cutoff");
-        ASSERT_NE(cutoff, Vst::kNoParamId);
-        ASSERT_NO_FATAL_FAILURE(FindAndLoadABass(editor));
-        ASSERT_NO_FATAL_FAILURE(TurnUndoRedoAndCompare(editor));
-        ASSERT_NO_FATAL_FAILURE(SaveWithATag(editor));
-        ASSERT_NO_FATAL_FAILURE(FindByTagIntoANewPlaylist(editor));
-        ASSERT_NO_FATAL_FAILURE(StepLiveToIt(editor));
-        ASSERT_NO_FATAL_FAILURE(LearnTheController(editor));
-        sound = editor.Sound();
-        saved = editor.Instance().GetState();
+        const std::unique_ptr<MusicianSessionHost> editor = open(story.dataRoot + "/editor-map.xml");
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionFindAndLoadABass(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionTurnUndoRedoAndCompare(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionSaveWithATag(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionFindByTagIntoANewPlaylist(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionStepLiveToIt(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionLearnTheController(*editor, story));
+        sound = editor->Sound();
+        saved = editor->State();
         ASSERT_FALSE(saved.empty());
-        editor.Session().Close();
     }
 
-    MusicianSessionEditor fresh(module, dataRoot.Path() + "/fresh-map.xml");
-    ASSERT_EQ(fresh.Open(), "");
-    ASSERT_EQ(fresh.Instance().SetState(saved), kResultOk);
-    fresh.Session().Run(500ms);
+    const std::unique_ptr<MusicianSessionHost> fresh = open(story.dataRoot + "/fresh-map.xml");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(fresh->Restore(saved));
+    fresh->Run(500ms);
     // The sound, every value of it, and the current preset.
-    EXPECT_EQ(fresh.Sound(), sound) << "the restored sound differs";
-    EXPECT_TRUE(StateNamesPreset(fresh.Instance().GetState(), kMusicianSessionPreset));
+    EXPECT_EQ(fresh->Sound(), sound) << "the restored sound differs";
+    EXPECT_TRUE(fresh->CurrentPresetIs(kMusicianSessionPreset));
     // The assignment.
-    EXPECT_TRUE(fresh.Follows(resonance, kMusicianSessionController, 0, 0.0))
-        << "CC 74 does not drive the restored resonance: " << fresh.Stored(resonance);
+    EXPECT_TRUE(fresh->Follows(story.resonance, kMusicianSessionController, 0, 0.0))
+        << "CC 74 does not drive the restored resonance: " << fresh->Stored(story.resonance);
     // The playlist, opened from the menu, steps live to the user preset.
-    PlainEditorSession& session = fresh.Session();
-    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Side Playlists Tab"));
-    ASSERT_TRUE(fresh.ClickWhenShown("Browser Side Playlists Tab"));
-    ASSERT_TRUE(fresh.ClickWhenShown("Playlists Menu_Item_0")) << "the restored editor lists no playlist";
-    session.Run(300ms);
-    fresh.HostSets(cutoff, 0.05);
-    ASSERT_TRUE(fresh.Reports(cutoff, 0.05));
-    ASSERT_TRUE(fresh.ClickWhenShown("Browser Side Live Tab"));
-    ASSERT_TRUE(fresh.ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
-    EXPECT_TRUE(fresh.Reports(cutoff, sound.at("Cutoff"))) << "the playlist did not load " << kMusicianSessionPreset;
-    fresh.Picture("restored");
-    session.Close();
+    ASSERT_TRUE(fresh->ShowPage("TabBrowser", "Browser Side Playlists Tab"));
+    ASSERT_TRUE(fresh->ClickWhenShown("Browser Side Playlists Tab"));
+    ASSERT_TRUE(fresh->ClickWhenShown("Playlists Menu_Item_0")) << "the restored editor lists no playlist";
+    fresh->Run(300ms);
+    fresh->HostSets(story.cutoff, 0.05);
+    ASSERT_TRUE(fresh->Reports(story.cutoff, 0.05));
+    ASSERT_TRUE(fresh->ClickWhenShown("Browser Side Live Tab"));
+    ASSERT_TRUE(fresh->ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
+    EXPECT_TRUE(fresh->Reports(story.cutoff, sound.at("Cutoff"))) << "the playlist did not load " << kMusicianSessionPreset;
+    fresh->Picture("restored");
+}
+
+class MusicianSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        story.dataRoot = dataRoot.Path();
+        // Menus and hover follow the real pointer: away from the editor.
+        if (Display* display = XOpenDisplay(nullptr)) {
+            ParkPointer(display);
+            XCloseDisplay(display);
+        }
+        for (FactoryPreset& preset : FactoryPresets())
+            if (preset.type == "Bass")
+                story.basses.push_back(std::move(preset));
+        ASSERT_FALSE(story.basses.empty()) << "the factory bank has no preset of the type Bass";
+    }
+
+    ScopedDataRoot dataRoot;
+    MusicianSessionStory story;
+};
+
+class PlainHostEditorMusicianSession : public MusicianSessionTest
+{
+protected:
+    PlainModule module;
+};
+
+TEST_F(PlainHostEditorMusicianSession, TheSessionsPresetPlaylistAssignmentAndSoundSurviveTheHostsStateInAFreshInstance)
+{
+    MusicianSessionRun(story, [&](const std::string& mapPath) -> std::unique_ptr<MusicianSessionHost> {
+        auto editor = std::make_unique<PlainMusicianSession>(module, mapPath);
+        const std::string error = editor->Open();
+        EXPECT_EQ(error, "");
+        if (!error.empty())
+            return nullptr;
+        story.cutoff = editor->Instance().FindParameter(u"Cutoff");
+        EXPECT_NE(story.cutoff, Vst::kNoParamId);
+        return editor;
+    });
+}
+
+class JuceHostEditorMusicianSession : public MusicianSessionTest
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+};
+
+TEST_F(JuceHostEditorMusicianSession, TheSessionsPresetPlaylistAssignmentAndSoundSurviveTheHostsStateInAFreshInstance)
+{
+    MusicianSessionRun(story, [&](const std::string& mapPath) -> std::unique_ptr<MusicianSessionHost> {
+        auto editor = std::make_unique<JuceMusicianSession>(format, mapPath);
+        const std::string error = editor->Open();
+        EXPECT_EQ(error, "");
+        if (!error.empty())
+            return nullptr;
+        // The cutoff's identifier, as the editor binds it.
+        if (const EditorMapView* knob = editor->Map().Control("Cutoff"); knob != nullptr && !knob->paramIds.empty())
+            story.cutoff = knob->paramIds.front();
+        EXPECT_NE(story.cutoff, Vst::kNoParamId);
+        return editor;
+    });
 }
 
 } // namespace
