@@ -4,8 +4,9 @@
 // saved as "My Bass" with a tag, found again by the tag, put into a new
 // playlist and stepped to live, CC 74 learnt on the resonance; then the
 // host's state restored into a fresh instance holds the preset, the
-// playlist, the assignment and the sound. Pictures of the steps go into the
-// build tree (screenshots/musician-*).
+// playlist, the assignment and the sound. The same steps run through a host
+// on the SDK's interfaces and through JUCE's VST3 hosting. Pictures of the
+// steps go into the build tree (screenshots/musician-*).
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
